@@ -1,0 +1,148 @@
+#pragma once
+
+// The boundary between the ADO-shaped objects (Connection, Recordset, Command)
+// and the engines that run T-SQL: the embedded one (SQLite under the T-SQL
+// layer) and the ODBC one (a real SQL Server). The ADO objects build every
+// statement they need (including AddNew/Update/Delete on a recordset) as
+// T-SQL text with bound parameters and hand it to a Session.
+
+#include "platform/runtime/variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace wd::db {
+
+// ADO DataTypeEnum values the program reads.
+enum class AdoType : int {
+    Empty = 0, SmallInt = 2, Integer = 3, Single = 4, Double = 5, Currency = 6, Date = 7,
+    BSTR = 8, Error = 10, Boolean = 11, Variant = 12, Decimal = 14, TinyInt = 16,
+    UnsignedTinyInt = 17, BigInt = 20, GUID = 72, Binary = 128, Char = 129, WChar = 130,
+    Numeric = 131, DBDate = 133, DBTime = 134, DBTimeStamp = 135, VarChar = 200,
+    LongVarChar = 201, VarWChar = 202, LongVarWChar = 203, VarBinary = 204,
+    LongVarBinary = 205
+};
+
+// ADO FieldAttributeEnum bits.
+namespace fieldattr {
+inline constexpr int MayDefer = 0x2;
+inline constexpr int Updatable = 0x4;
+inline constexpr int UnknownUpdatable = 0x8;
+inline constexpr int Fixed = 0x10;
+inline constexpr int IsNullable = 0x20;
+inline constexpr int MayBeNull = 0x40;
+inline constexpr int IsLong = 0x80;
+inline constexpr int RowID = 0x100;
+inline constexpr int RowVersion = 0x200;
+} // namespace fieldattr
+
+// What a result column is, as the provider reports it.
+struct ColumnInfo {
+    QString name;
+    AdoType type = AdoType::VarChar;
+    int definedSize = 0;     // characters for texts, bytes otherwise
+    int precision = 0;
+    int numericScale = 0;
+    int attributes = 0;      // fieldattr bits; the identity column is exactly Fixed
+    QString baseTable;       // empty for computed columns
+    QString baseColumn;
+    bool isIdentity = false;
+    bool isKey = false;      // part of the base table's primary key or identity
+};
+
+// One native error as the server reports it; an engine throws DbError with
+// one or more of them, the ADO layer fills Connection::Errors from them.
+struct NativeError {
+    long nativeError = 0;    // SQL Server's number: 208, 207, 2627, 8152, 18456...
+    QString sqlState;        // "42S02", "23000"...
+    QString description;     // SQL Server's text
+    long hresult = 0;        // the number ADO raises: -2147217865...
+};
+
+class DbError : public std::exception {
+public:
+    explicit DbError(std::vector<NativeError> errors);
+    explicit DbError(NativeError error);
+    const std::vector<NativeError> &errors() const noexcept { return m_errors; }
+    const NativeError &first() const { return m_errors.front(); }
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+private:
+    std::vector<NativeError> m_errors;
+    std::string m_what;
+};
+
+enum class ParameterDirection : int { Unknown = 0, Input = 1, Output = 2, InputOutput = 3, ReturnValue = 4 };
+
+// A parameter bound by position ("?" in a text command, or the procedure's
+// parameters in order for a stored procedure call).
+struct BoundParameter {
+    QString name;            // "@Existencia"; may be empty for text commands
+    AdoType type = AdoType::VarWChar;
+    ParameterDirection direction = ParameterDirection::Input;
+    int size = 0;
+    int precision = 0;
+    int numericScale = 0;
+    wd::Variant value;       // in: the value; out: the engine writes it back
+};
+
+// One result of a statement batch: a row set, or a count of records affected.
+class ResultSet {
+public:
+    virtual ~ResultSet() = default;
+    virtual const std::vector<ColumnInfo> &columns() const = 0;
+    // Fills the next row; false at the end. Values follow ColumnInfo types:
+    // money Currency, numeric Decimal, datetime Date, bit Boolean, NULL Null.
+    virtual bool fetch(std::vector<wd::Variant> &row) = 0;
+};
+
+struct StatementResult {
+    // Row sets in the order the batch produced them (may be empty).
+    std::vector<std::unique_ptr<ResultSet>> resultSets;
+    // Sum of rows affected by INSERT/UPDATE/DELETE of the batch; -1 when none ran.
+    long recordsAffected = -1;
+};
+
+struct ConnectionParams {
+    QString server;          // Data Source
+    QString database;        // Initial Catalog
+    QString userId;
+    QString password;        // never logged
+    bool integratedSecurity = false;
+    int connectionTimeout = 15;
+    QString applicationName;
+};
+
+// One physical connection to a server.
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual void open(const ConnectionParams &params) = 0; // DbError on failure
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    virtual StatementResult execute(const QString &tsql, std::vector<BoundParameter> &params) = 0;
+    // Stored procedure by name; the parameters are bound by position, a
+    // ReturnValue parameter first when present. Output values are written back.
+    virtual StatementResult callProcedure(const QString &name, std::vector<BoundParameter> &params) = 0;
+
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+    virtual bool inTransaction() const = 0;
+
+    virtual QString currentDatabase() const = 0;
+    virtual void setCommandTimeout(int seconds) = 0; // 0 = wait without end
+};
+
+// Creates the session for a connection text's provider and server.
+class Engine {
+public:
+    virtual ~Engine() = default;
+    virtual std::unique_ptr<Session> createSession() = 0;
+};
+
+} // namespace wd::db
