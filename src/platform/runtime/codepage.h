@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace wd::ansi {
+
+// The ANSI code page (Windows-1252) by our own table: every byte 0 to 255 maps
+// to one character and back; a character outside the page becomes "?".
+QByteArray fromUnicode(const QString &text);
+QString toUnicode(const QByteArray &bytes);
+// Asc and Chr of the run time over the ANSI page.
+int asc(QChar c);
+QChar chr(int code); // RtError 5 outside 0..255
+
+} // namespace wd::ansi

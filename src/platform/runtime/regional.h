@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace wd {
+
+// The program's own regional settings (decimal ".", thousands ",", date
+// separator, short date order, month names), set at start-up. Number and date
+// code reads these, never the machine's locale.
+class RegionalSettings {
+public:
+    static RegionalSettings &current();
+
+    QChar decimalSeparator() const { return m_decimal; }
+    QChar thousandsSeparator() const { return m_thousands; }
+    QChar dateSeparator() const { return m_date; }
+    void setDecimalSeparator(QChar c) { m_decimal = c; }
+    void setThousandsSeparator(QChar c) { m_thousands = c; }
+    void setDateSeparator(QChar c) { m_date = c; }
+
+    // Full and abbreviated month names (January first), Portuguese by default.
+    const QStringList &monthNames() const { return m_monthNames; }
+    const QStringList &monthAbbreviations() const { return m_monthAbbreviations; }
+    void setMonthNames(QStringList full, QStringList abbreviated);
+
+    // Back to the program's defaults: "." "," "-", Portuguese month names.
+    void reset();
+
+private:
+    RegionalSettings();
+    QChar m_decimal;
+    QChar m_thousands;
+    QChar m_date;
+    QStringList m_monthNames;
+    QStringList m_monthAbbreviations;
+};
+
+} // namespace wd
