@@ -19,7 +19,8 @@ public:
     void setThousandsSeparator(QChar c) { m_thousands = c; }
     void setDateSeparator(QChar c) { m_date = c; }
 
-    // Full and abbreviated month names (January first), Portuguese by default.
+    // Full and abbreviated month names (January first), Portuguese by default;
+    // lists of another length than twelve are ignored.
     const QStringList &monthNames() const { return m_monthNames; }
     const QStringList &monthAbbreviations() const { return m_monthAbbreviations; }
     void setMonthNames(QStringList full, QStringList abbreviated);
