@@ -183,14 +183,15 @@ Digits fromScaled(i128::Int mantissa, int scale)
     return d;
 }
 
-Digits fromDouble(double value)
+Digits fromDouble(double value, int significant)
 {
     Digits d;
     if (!std::isfinite(value) || value == 0)
         return d;
     char buf[64];
-    // d.dddddddddddddde+XX: fifteen significant digits.
-    auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific, 14);
+    // d.dddde+XX with the significant digits asked for
+    auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific,
+                             significant - 1);
     std::string s(buf, res.ptr);
     size_t pos = 0;
     if (s[pos] == '-') {

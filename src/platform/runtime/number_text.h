@@ -39,8 +39,9 @@ Syntax regionalSyntax();
 
 Digits fromInt(i128::Int value);
 Digits fromScaled(i128::Int mantissa, int scale);
-// The double to 15 significant digits, as the run time reads a double's value.
-Digits fromDouble(double value);
+// The double to 15 significant digits (7 for a single), as the run time reads
+// a floating value.
+Digits fromDouble(double value, int significant = 15);
 Digits normalized(Digits d);
 
 // HUGE_VAL with the sign when out of range; tiny values become 0.
