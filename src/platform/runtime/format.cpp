@@ -42,29 +42,29 @@ QString format(const Variant &value, const QString &mask)
         return QString();
     if (mask.isEmpty() || type == Type::Bytes)
         return value.toString();
-    const bool dateMask = detail::isDateMask(mask);
+    const bool dateMask = maskfmt::isDateMask(mask);
     if (type == Type::String) {
         // A text is formatted when it reads as a date or a number, else left as it is.
         const QString &text = value.toString();
         if (dateMask) {
             if (const auto d = parseRegionalDate(text))
-                return detail::formatDate(*d, mask);
+                return maskfmt::formatDate(*d, mask);
         }
         if (const auto n = numtext::parse(text, numtext::regionalSyntax())) {
             if (dateMask) {
                 const double serial = numtext::toDouble(*n);
-                return detail::formatDate(Date::fromSerial(serial), mask);
+                return maskfmt::formatDate(Date::fromSerial(serial), mask);
             }
-            return detail::formatNumber(*n, mask);
+            return maskfmt::formatNumber(*n, mask);
         }
         return text;
     }
     if (type == Type::Date)
-        return dateMask ? detail::formatDate(value.toDate(), mask)
-                        : detail::formatNumber(numtext::fromDouble(value.toDouble()), mask);
+        return dateMask ? maskfmt::formatDate(value.toDate(), mask)
+                        : maskfmt::formatNumber(numtext::fromDouble(value.toDouble()), mask);
     if (dateMask)
-        return detail::formatDate(Date::fromSerial(value.toDouble()), mask);
-    return detail::formatNumber(format_cpp::exactDigits(value), mask);
+        return maskfmt::formatDate(Date::fromSerial(value.toDouble()), mask);
+    return maskfmt::formatNumber(format_cpp::exactDigits(value), mask);
 }
 
 QString format(double value, const QString &mask)

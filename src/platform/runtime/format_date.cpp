@@ -1,7 +1,7 @@
 #include "platform/runtime/format_internal.h"
 #include "platform/runtime/regional.h"
 
-namespace wd::rt::detail {
+namespace wd::rt::maskfmt {
 
 namespace format_date_cpp {
 namespace {
@@ -188,4 +188,4 @@ QString formatDate(const Date &value, const QString &mask)
     return out;
 }
 
-} // namespace wd::rt::detail
+} // namespace wd::rt::maskfmt

@@ -2,7 +2,7 @@
 #include "platform/runtime/format_internal.h"
 #include "platform/runtime/regional.h"
 
-namespace wd::rt::detail {
+namespace wd::rt::maskfmt {
 
 namespace format_number_cpp {
 namespace {
@@ -241,4 +241,4 @@ bool isDateMask(const QString &mask)
     return dateToken;
 }
 
-} // namespace wd::rt::detail
+} // namespace wd::rt::maskfmt

@@ -29,12 +29,13 @@ struct Syntax {
     QChar thousands;          // null: no grouping accepted
     bool exponent = false;    // "1e3", "1D3"
     bool hexOctal = false;    // "&H1F", "&O17"
+    bool signsAndParens = false; // "5-", "(5)" for -5
 };
 
 // The whole text (blanks at both ends allowed) as a number, or nullopt.
 std::optional<Digits> parse(QStringView text, const Syntax &syntax);
 // The syntax of the run time's text to number conversions: the regional
-// separators, exponents, "&H" and "&O".
+// separators, exponents, "&H" and "&O", a sign after the number, parentheses.
 Syntax regionalSyntax();
 
 Digits fromInt(i128::Int value);
