@@ -2,6 +2,8 @@
 #include "platform/runtime/format_internal.h"
 #include "platform/runtime/regional.h"
 
+#include <QHash>
+
 namespace wd::rt::maskfmt {
 
 namespace format_number_cpp {
@@ -199,19 +201,34 @@ QStringList splitSections(const QString &mask)
     return parts;
 }
 
+// Listings format thousands of values with a handful of masks: keep them parsed.
+const QList<Section> &parsedMask(const QString &mask)
+{
+    thread_local QHash<QString, QList<Section>> cache;
+    auto it = cache.constFind(mask);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 256)
+        cache.clear();
+    QList<Section> sections;
+    for (const QString &s : splitSections(mask))
+        sections.append(parseSection(s));
+    return *cache.insert(mask, sections);
+}
+
 } // namespace
 } // namespace format_number_cpp
 
 QString formatNumber(const numtext::Digits &value, const QString &mask)
 {
     using namespace format_number_cpp;
-    const QStringList sections = splitSections(mask);
+    const QList<Section> &sections = parsedMask(mask);
     const bool negative = value.negative && !value.isZero();
-    if (negative && sections.size() >= 2 && !sections[1].isEmpty())
-        return render(parseSection(sections[1]), value);
-    if (value.isZero() && sections.size() >= 3 && !sections[2].isEmpty())
-        return render(parseSection(sections[2]), value);
-    const QString text = render(parseSection(sections[0]), value);
+    if (negative && sections.size() >= 2 && !sections[1].items.isEmpty())
+        return render(sections[1], value);
+    if (value.isZero() && sections.size() >= 3 && !sections[2].items.isEmpty())
+        return render(sections[2], value);
+    const QString text = render(sections[0], value);
     if (!negative)
         return text;
     // A value that rounds to nothing but zeros shows no sign.
