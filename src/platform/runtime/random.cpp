@@ -17,4 +17,14 @@ QByteArray randomBytes(int count)
     return bytes;
 }
 
+double randomUnit()
+{
+    const QByteArray b = randomBytes(8);
+    quint64 v = 0;
+    for (char c : b)
+        v = (v << 8) | quint8(c);
+    // 53 random bits: every double of the form k / 2^53.
+    return double(v >> 11) / 9007199254740992.0;
+}
+
 } // namespace wd::rt

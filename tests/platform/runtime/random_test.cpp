@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace wd {
 namespace random_test {
 namespace {
@@ -23,6 +25,20 @@ TEST(RandomBytes, GivesTheCountAskedForAndDiffersEachCall)
     const QByteArray many = rt::randomBytes(1 << 16);
     QSet<char> values(many.begin(), many.end());
     EXPECT_EQ(values.size(), 256);
+}
+
+TEST(RandomUnit, StaysInTheHalfOpenUnitInterval)
+{
+    double low = 1, high = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const double v = rt::randomUnit();
+        ASSERT_GE(v, 0.0);
+        ASSERT_LT(v, 1.0);
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    EXPECT_LT(low, 0.01);
+    EXPECT_GT(high, 0.99);
 }
 
 } // namespace
