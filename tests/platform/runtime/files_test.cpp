@@ -11,7 +11,7 @@ namespace wd {
 namespace files_test {
 namespace {
 
-class FilesTest : public test::TempDirTest {
+class RuntimeFilesTest : public test::TempDirTest {
 protected:
     void setModified(const QString &path, const QDateTime &when)
     {
@@ -44,7 +44,7 @@ private:
     QList<Saved> m_saved;
 };
 
-TEST_F(FilesTest, TempFolderComesFromTheEnvironment)
+TEST_F(RuntimeFilesTest, TempFolderComesFromTheEnvironment)
 {
     EnvironmentGuard guard{"TEMP", "TMP", "TMPDIR"};
     struct Case { const char *temp; const char *tmp; const char *tmpdir; QString expected; };
@@ -70,7 +70,7 @@ TEST_F(FilesTest, TempFolderComesFromTheEnvironment)
     }
 }
 
-TEST_F(FilesTest, FindsFilesWithoutRegardToCase)
+TEST_F(RuntimeFilesTest, FindsFilesWithoutRegardToCase)
 {
     writeTempFile(QStringLiteral("Sub/factura.txt"), "x");
     writeTempFile(QStringLiteral(".escondido"), "x");
@@ -94,7 +94,7 @@ TEST_F(FilesTest, FindsFilesWithoutRegardToCase)
     EXPECT_EQ(files::fileLength(tempFile(QStringLiteral("sub/none.txt"))), -1);
 }
 
-TEST_F(FilesTest, ListsFilesByPatternsWithoutRegardToCase)
+TEST_F(RuntimeFilesTest, ListsFilesByPatternsWithoutRegardToCase)
 {
     for (const char *name : {"a.DAT", "b.dat", "c.xml", "d.Xml", "e.txt", "semext", ".h.dat"})
         writeTempFile(QString::fromLatin1(name), "x");
@@ -113,7 +113,7 @@ TEST_F(FilesTest, ListsFilesByPatternsWithoutRegardToCase)
         EXPECT_EQ(files::listFiles(tempPath(), QString::fromLatin1(c.patterns)), c.names) << c.patterns;
 }
 
-TEST_F(FilesTest, CopyKeepsTheModificationTime)
+TEST_F(RuntimeFilesTest, CopyKeepsTheModificationTime)
 {
     const QString source = writeTempFile(QStringLiteral("Factura.txt"), "conteúdo");
     const QDateTime when(QDate(2020, 5, 17), QTime(10, 11, 12));
@@ -127,7 +127,7 @@ TEST_F(FilesTest, CopyKeepsTheModificationTime)
     EXPECT_EQ(files::fileLength(target), files::fileLength(source));
 }
 
-TEST_F(FilesTest, CopyReplacesTheTargetEvenInAnotherCase)
+TEST_F(RuntimeFilesTest, CopyReplacesTheTargetEvenInAnotherCase)
 {
     const QString source = writeTempFile(QStringLiteral("novo.txt"), "novo");
     writeTempFile(QStringLiteral("Destino.TXT"), "antigo");
@@ -138,7 +138,7 @@ TEST_F(FilesTest, CopyReplacesTheTargetEvenInAnotherCase)
     EXPECT_EQ(f.readAll(), QByteArray("novo"));
 }
 
-TEST_F(FilesTest, CopyFailsWithoutLosingAnything)
+TEST_F(RuntimeFilesTest, CopyFailsWithoutLosingAnything)
 {
     const QString source = writeTempFile(QStringLiteral("a.txt"), "a");
     const QString readOnly = writeTempFile(QStringLiteral("b.txt"), "b");
@@ -153,7 +153,7 @@ TEST_F(FilesTest, CopyFailsWithoutLosingAnything)
     EXPECT_TRUE(files::fileExists(source));
 }
 
-TEST_F(FilesTest, RemovesWithoutRegardToCase)
+TEST_F(RuntimeFilesTest, RemovesWithoutRegardToCase)
 {
     writeTempFile(QStringLiteral("Semaforo.txt"), "");
     EXPECT_TRUE(files::removeFile(tempFile(QStringLiteral("SEMAFORO.TXT"))));

@@ -8,14 +8,14 @@ namespace {
 
 using rt::format;
 
-class FormatTest : public test::RegionalTest {};
+class MaskFormatTest : public test::RegionalTest {};
 
 Currency money(const char *text)
 {
     return *Currency::parse(QString::fromLatin1(text));
 }
 
-TEST_F(FormatTest, NumberMasks)
+TEST_F(MaskFormatTest, NumberMasks)
 {
     struct Case { double value; const char *mask; const char *text; };
     const Case cases[] = {
@@ -64,7 +64,7 @@ TEST_F(FormatTest, NumberMasks)
     }
 }
 
-TEST_F(FormatTest, ExactAmountsAndDecimals)
+TEST_F(MaskFormatTest, ExactAmountsAndDecimals)
 {
     EXPECT_EQ(format(money("2.345"), QStringLiteral("0.00")), QStringLiteral("2.35"));
     EXPECT_EQ(format(money("-2.345"), QStringLiteral("0.00")), QStringLiteral("-2.35"));
@@ -77,7 +77,7 @@ TEST_F(FormatTest, ExactAmountsAndDecimals)
     EXPECT_EQ(format(Variant(true), QStringLiteral("0")), QStringLiteral("-1"));
 }
 
-TEST_F(FormatTest, GroupsAndPointsWithTheRegionalSeparators)
+TEST_F(MaskFormatTest, GroupsAndPointsWithTheRegionalSeparators)
 {
     RegionalSettings::current().setDecimalSeparator(QLatin1Char(','));
     RegionalSettings::current().setThousandsSeparator(QLatin1Char('.'));
@@ -86,7 +86,7 @@ TEST_F(FormatTest, GroupsAndPointsWithTheRegionalSeparators)
     EXPECT_EQ(format(0.5, QStringLiteral("0.0")), QStringLiteral("0,5"));
 }
 
-TEST_F(FormatTest, DateMasks)
+TEST_F(MaskFormatTest, DateMasks)
 {
     const Date d = Date::fromDate(QDate(2026, 3, 5), QTime(14, 5, 9));
     struct Case { const char *mask; const char *text; };
@@ -121,7 +121,7 @@ TEST_F(FormatTest, DateMasks)
     }
 }
 
-TEST_F(FormatTest, MonthAbbreviationsArePortuguese)
+TEST_F(MaskFormatTest, MonthAbbreviationsArePortuguese)
 {
     const char *const months[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
                                   "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
@@ -135,7 +135,7 @@ TEST_F(FormatTest, MonthAbbreviationsArePortuguese)
     }
 }
 
-TEST_F(FormatTest, TextsAreFormattedWhenTheyReadAsDatesOrNumbers)
+TEST_F(MaskFormatTest, TextsAreFormattedWhenTheyReadAsDatesOrNumbers)
 {
     struct Case { const char *value; const char *mask; const char *text; };
     const Case cases[] = {
