@@ -60,6 +60,7 @@ struct RecordsetImpl {
     QString source;          // as given
     QString commandText;     // what runs on Requery
     bool storedProcedure = false;
+    std::vector<wd::db::BoundParameter> params; // bound again on Requery
     std::shared_ptr<ConnectionImpl> connection;
 
     std::vector<wd::db::ColumnInfo> columns;

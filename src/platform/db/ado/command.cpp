@@ -203,6 +203,7 @@ Recordset Command::Execute(long *recordsAffected, int options)
     rs.d->source = d->text;
     rs.d->commandText = tsql;
     rs.d->storedProcedure = type == adCmdStoredProc;
+    rs.d->params = bound;
     if (!noRecords) {
         rs.d->load(result);
         if (rs.d->open)

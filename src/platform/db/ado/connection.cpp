@@ -60,8 +60,9 @@ wd::db::Session &ConnectionImpl::openSession(const QString &source)
 void ConnectionImpl::raiseProviderError(const wd::db::DbError &error)
 {
     const QString secret = parsed.params.password;
+    // A password of one or two characters would blank out half the text.
     auto masked = [&secret](QString text) {
-        if (!secret.isEmpty())
+        if (secret.size() >= 3)
             text.replace(secret, QStringLiteral("****"));
         return text;
     };

@@ -97,7 +97,7 @@ void RecordsetImpl::load(wd::db::StatementResult &result)
 
 void RecordsetImpl::run()
 {
-    std::vector<wd::db::BoundParameter> params;
+    std::vector<wd::db::BoundParameter> params = this->params;
     wd::db::StatementResult result = storedProcedure
         ? connection->callProcedure(recordset_impl::kSource, commandText, params)
         : connection->execute(recordset_impl::kSource, commandText, params);
@@ -151,6 +151,46 @@ void saveBeforeMove(Recordset &rs, RecordsetImpl &r)
 {
     if (r.editMode != adEditNone)
         rs.Update();
+}
+
+[[noreturn]] void raiseTooManyRows()
+{
+    raiseAdoError(adoerr::Fail, providerErrorSource(),
+                  QStringLiteral("Key column information is insufficient or incorrect. Too many rows were affected by update."));
+}
+
+// Equal as the server compares them: texts without regard to case or trailing blanks.
+bool sameForServer(const wd::Variant &a, const wd::Variant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.isText() && b.isText()) {
+        QString x = a.toString();
+        QString y = b.toString();
+        while (x.endsWith(u' '))
+            x.chop(1);
+        while (y.endsWith(u' '))
+            y.chop(1);
+        return x.compare(y, Qt::CaseInsensitive) == 0;
+    }
+    return a == b;
+}
+
+// A row without identity or key is addressed by all its values: when another
+// row holds the same ones, the statement would change both.
+void refuseAmbiguousRow(const RecordsetImpl &r, const QString &table, const detail::RecordRow &row)
+{
+    bool byEveryValue = false;
+    const std::vector<size_t> columns = detail::addressingColumns(r.columns, table, &byEveryValue);
+    if (!byEveryValue)
+        return;
+    for (const detail::RecordRow &other : r.rows) {
+        if (&other == &row || other.deleted)
+            continue;
+        if (std::all_of(columns.begin(), columns.end(),
+                        [&](size_t c) { return sameForServer(other.original[c], row.original[c]); }))
+            raiseTooManyRows();
+    }
 }
 
 void refuseBackwards(const RecordsetImpl &r)
@@ -376,10 +416,13 @@ void Recordset::Update()
         d->added = {};
         d->pos = long(d->rows.size()) - 1;
     } else {
+        recordset_impl::refuseAmbiguousRow(*d, table, row);
         detail::RowStatement s = detail::updateStatement(table, d->columns, row.values, row.original, d->changed);
         const wd::db::StatementResult r = d->connection->execute(source, s.sql, s.params);
         if (r.recordsAffected == 0)
             raiseAdoError(adoerr::RowNotFound, providerErrorSource());
+        if (r.recordsAffected > 1)
+            recordset_impl::raiseTooManyRows();
         row.original = row.values;
     }
     d->changed.assign(d->columns.size(), false);
@@ -413,11 +456,14 @@ void Recordset::Delete()
         CancelUpdate();
     detail::RecordRow &row = d->current();
     const QString table = detail::baseTableOf(d->columns);
+    recordset_impl::refuseAmbiguousRow(*d, table, row);
     detail::RowStatement s = detail::deleteStatement(table, d->columns, row.original);
     const wd::db::StatementResult r = d->connection->execute(recordset_impl::kSource, s.sql, s.params);
     if (r.recordsAffected == 0)
         raiseAdoError(adoerr::RowNotFound, providerErrorSource());
     row.deleted = true;
+    if (r.recordsAffected > 1)
+        recordset_impl::raiseTooManyRows();
 }
 
 void Recordset::Requery()

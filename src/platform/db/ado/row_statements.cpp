@@ -42,19 +42,7 @@ wd::db::BoundParameter parameterFor(const wd::db::ColumnInfo &c, const wd::Varia
 QString whereClause(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
                     const std::vector<wd::Variant> &original, std::vector<wd::db::BoundParameter> &params)
 {
-    std::vector<size_t> keys;
-    const int identity = identityColumnOf(columns, table);
-    if (identity >= 0) {
-        keys.push_back(size_t(identity));
-    } else {
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (belongsTo(columns[i], table) && columns[i].isKey)
-                keys.push_back(i);
-        if (keys.empty())
-            for (size_t i = 0; i < columns.size(); ++i)
-                if (belongsTo(columns[i], table) && !isLong(columns[i]))
-                    keys.push_back(i);
-    }
+    const std::vector<size_t> keys = addressingColumns(columns, table);
     if (keys.empty())
         raiseAdoError(adoerr::Fail, providerErrorSource(),
                       QStringLiteral("Insufficient key column information for updating or refreshing."));
@@ -73,6 +61,29 @@ QString whereClause(const QString &table, const std::vector<wd::db::ColumnInfo> 
 
 } // namespace
 } // namespace row_statements
+
+std::vector<size_t> addressingColumns(const std::vector<wd::db::ColumnInfo> &columns, const QString &table,
+                                      bool *byEveryValue)
+{
+    using namespace row_statements;
+    std::vector<size_t> keys;
+    if (byEveryValue)
+        *byEveryValue = false;
+    const int identity = identityColumnOf(columns, table);
+    if (identity >= 0)
+        return {size_t(identity)};
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (belongsTo(columns[i], table) && columns[i].isKey)
+            keys.push_back(i);
+    if (!keys.empty())
+        return keys;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (belongsTo(columns[i], table) && !isLong(columns[i]))
+            keys.push_back(i);
+    if (byEveryValue)
+        *byEveryValue = true;
+    return keys;
+}
 
 QString baseTableOf(const std::vector<wd::db::ColumnInfo> &columns)
 {

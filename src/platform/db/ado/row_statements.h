@@ -24,6 +24,11 @@ QString baseTableOf(const std::vector<wd::db::ColumnInfo> &columns);
 // Index of the identity column of that table, -1 when the row set has none.
 int identityColumnOf(const std::vector<wd::db::ColumnInfo> &columns, const QString &table);
 
+// The columns that address a row in UPDATE and DELETE: the identity, else the
+// key columns, else every column but the long ones (then `byEveryValue`).
+std::vector<size_t> addressingColumns(const std::vector<wd::db::ColumnInfo> &columns, const QString &table,
+                                      bool *byEveryValue = nullptr);
+
 RowStatement insertStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
                              const std::vector<wd::Variant> &values, const std::vector<bool> &changed);
 RowStatement updateStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,

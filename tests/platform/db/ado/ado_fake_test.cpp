@@ -125,6 +125,29 @@ TEST_F(AdoOnFake, RowsWithoutIdentityAreAddressedByKeysElseByEveryOriginalValue)
     }
 }
 
+TEST_F(AdoOnFake, ARowWithoutKeyThatEqualsAnotherIsNotChangedAtAll)
+{
+    const QString t = QStringLiteral("LockFacCli");
+    server().addTable(t, {fakeColumn(QStringLiteral("Tmp"), AdoType::Integer, 4, t),
+                          fakeColumn(QStringLiteral("Nome"), AdoType::VarChar, 10, t)},
+                      {{wd::Variant::fromLong(1), QStringLiteral("a")}, {wd::Variant::fromLong(1), QStringLiteral("A ")},
+                       {wd::Variant::fromLong(2), QStringLiteral("a")}});
+    Recordset rs;
+    rs.Open(t, conn, adOpenKeyset, adLockOptimistic);
+    server().log.clear();
+    rs("Tmp").setValue(5);
+    EXPECT_EQ(rtErrorNumberOf([&] { rs.Update(); }), -2147467259);
+    rs.CancelUpdate();
+    EXPECT_EQ(rtErrorNumberOf([&] { rs.Delete(); }), -2147467259);
+    EXPECT_TRUE(server().log.empty()); // nothing reached the server
+    EXPECT_EQ(server().table(t).rows.size(), 3u);
+    // The third row is alone with its values: it can change.
+    rs.MoveLast();
+    rs("Tmp").setValue(5);
+    rs.Update();
+    EXPECT_EQ(server().table(t).rows[2][0].toLong(), 5);
+}
+
 TEST_F(AdoOnFake, UpdateOfARowThatIsGoneFailsAndKeepsTheEdit)
 {
     Recordset rs = openClientes();
@@ -176,6 +199,17 @@ TEST_F(AdoOnFake, EveryNativeErrorGoesToErrorsAndTheFirstIsRaised)
     // The next failure replaces them.
     EXPECT_EQ(rtErrorNumberOf([&] { conn.Execute(QStringLiteral("select * from Nada")); }), -2147217865);
     EXPECT_EQ(conn.Errors().Count(), 1);
+}
+
+TEST_F(AdoOnFake, TheConnectionsPasswordNeverShowsInAnError)
+{
+    server().fail(QStringLiteral("exec sp_password NULL, 'x', 'sa'"),
+                  fakeError(15151, QStringLiteral("Cannot alter the login 'sa' (password segredo)."), -2147217900));
+    const auto e = rtErrorOf([&] { conn.Execute(QStringLiteral("exec sp_password NULL, 'x', 'sa'")); });
+    ASSERT_TRUE(e.has_value());
+    EXPECT_FALSE(e->description().contains(QStringLiteral("segredo")));
+    EXPECT_FALSE(QString::fromUtf8(e->what()).contains(QStringLiteral("segredo")));
+    EXPECT_FALSE(conn.Errors().Item(0).Description().contains(QStringLiteral("segredo")));
 }
 
 TEST_F(AdoOnFake, ConnectionTextAndArgumentsReachTheEngine)
@@ -378,6 +412,24 @@ TEST_F(AdoOnFake, TextCommandBindsByPositionAndReturnsRows)
     ASSERT_EQ(last().params.size(), 2u);
     EXPECT_EQ(last().params[0].value.toLong(), 1);
     EXPECT_EQ(last().params[1].value.toString(), QStringLiteral("A%"));
+}
+
+TEST_F(AdoOnFake, RequeryRunsTheSourceAgainWithItsParameters)
+{
+    FakeCanned one;
+    one.columns = {fakeColumn(QStringLiteral("Nome"), AdoType::VarChar, 50, QStringLiteral("Clientes"))};
+    one.rows = {{QStringLiteral("Ana")}};
+    server().can(QStringLiteral("select Nome from Clientes where ID = ?"), one);
+    Command cmd;
+    cmd.setActiveConnection(conn);
+    cmd.setCommandText(QStringLiteral("select Nome from Clientes where ID = ?"));
+    cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("id"), adInteger, adParamInput, 4, 1));
+    Recordset rs = cmd.Execute();
+    server().can(QStringLiteral("select Nome from Clientes where ID = ?"), FakeCanned{one.columns, {}, -1, {}});
+    rs.Requery();
+    EXPECT_TRUE(rs.Eof());
+    ASSERT_EQ(last().params.size(), 1u);
+    EXPECT_EQ(last().params[0].value.toLong(), 1);
 }
 
 TEST_F(AdoOnFake, CommandWithoutConnectionOrTextIsRefused)
