@@ -74,10 +74,10 @@ TYPED_TEST_P(AdoApiTest, ForwardOnlyReadsEveryRowThenStopsAtEof)
         rs.MoveNext();
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Ana"), QStringLiteral("Bruno"), QStringLiteral("D'Ávila")}));
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.MoveNext(); }), 3021);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Fields("Nome").Value(); }), 3021);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.MovePrevious(); }), -2147217884);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.MoveLast(); }), -2147217884);
+    EXPECT_EQ(rtErrorOf([&] { rs.MoveNext(); }), 3021);
+    EXPECT_EQ(rtErrorOf([&] { rs.Fields("Nome").Value(); }), 3021);
+    EXPECT_EQ(rtErrorOf([&] { rs.MovePrevious(); }), -2147217884);
+    EXPECT_EQ(rtErrorOf([&] { rs.MoveLast(); }), -2147217884);
     // MoveFirst runs the query again.
     rs.MoveFirst();
     EXPECT_EQ(rs.Fields("Nome").Value().toString(), QStringLiteral("Ana"));
@@ -91,9 +91,9 @@ TYPED_TEST_P(AdoApiTest, EmptyResultIsBofAndEof)
     EXPECT_TRUE(rs.Bof());
     EXPECT_TRUE(rs.Eof());
     EXPECT_EQ(rs.RecordCount(), 0);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.MoveFirst(); }), 3021);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Fields(0).Value(); }), 3021);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Delete(); }), 3021);
+    EXPECT_EQ(rtErrorOf([&] { rs.MoveFirst(); }), 3021);
+    EXPECT_EQ(rtErrorOf([&] { rs.Fields(0).Value(); }), 3021);
+    EXPECT_EQ(rtErrorOf([&] { rs.Delete(); }), 3021);
 }
 
 TYPED_TEST_P(AdoApiTest, FieldsByNameWithoutCaseAndByIndex)
@@ -105,9 +105,9 @@ TYPED_TEST_P(AdoApiTest, FieldsByNameWithoutCaseAndByIndex)
         EXPECT_EQ(rs.Fields(name).Value().toString(), QStringLiteral("Ana")) << name;
     EXPECT_EQ(rs.Fields(1).Name(), QStringLiteral("Nome"));
     EXPECT_EQ(rs("saldo").Name(), QStringLiteral("Saldo"));
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Fields("Morada"); }), 3265);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Fields(5); }), 3265);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Fields(-1); }), 3265);
+    EXPECT_EQ(rtErrorOf([&] { rs.Fields("Morada"); }), 3265);
+    EXPECT_EQ(rtErrorOf([&] { rs.Fields(5); }), 3265);
+    EXPECT_EQ(rtErrorOf([&] { rs.Fields(-1); }), 3265);
 }
 
 TYPED_TEST_P(AdoApiTest, FieldsCarryTheirTypesAndTheIdentityIsFixed)
@@ -144,12 +144,12 @@ TYPED_TEST_P(AdoApiTest, KeysetCursorMovesBothWaysAndCounts)
     EXPECT_TRUE(rs.Bof());
     EXPECT_FALSE(rs.Eof());
     EXPECT_EQ(rs.AbsolutePosition(), adPosBOF);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.MovePrevious(); }), 3021);
+    EXPECT_EQ(rtErrorOf([&] { rs.MovePrevious(); }), 3021);
     rs.MoveNext();
     EXPECT_EQ(rs("Nome").Value().toString(), QStringLiteral("Ana"));
     rs.setAbsolutePosition(2);
     EXPECT_EQ(rs("Nome").Value().toString(), QStringLiteral("Bruno"));
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.setAbsolutePosition(4); }), 3001);
+    EXPECT_EQ(rtErrorOf([&] { rs.setAbsolutePosition(4); }), 3001);
 }
 
 TYPED_TEST_P(AdoApiTest, AddNewAndUpdateInsertTheRowAndReadTheIdentity)
@@ -224,7 +224,7 @@ TYPED_TEST_P(AdoApiTest, DeleteRemovesTheCurrentRow)
     Recordset rs = this->openClientes(adOpenDynamic, adLockOptimistic);
     rs.MoveNext();
     rs.Delete();
-    EXPECT_EQ(rtErrorNumberOf([&] { rs("Nome").Value(); }), 3021);
+    EXPECT_EQ(rtErrorOf([&] { rs("Nome").Value(); }), 3021);
     rs.MoveNext();
     EXPECT_EQ(rs("Nome").Value().toString(), QStringLiteral("D'Ávila"));
     EXPECT_EQ(rs.RecordCount(), 2);
@@ -240,7 +240,7 @@ TYPED_TEST_P(AdoApiTest, AssignmentsTheColumnRefusesChangeNothing)
     // Null column cleared as the program does: 0 first, then the empty text.
     for (const char *field : {"Saldo", "Activo", "Nome"}) {
         rs(field).setValue(0);
-        const long refused = rtErrorNumberOf([&] { rs(field).setValue(QString()); });
+        const long refused = rtErrorOf([&] { rs(field).setValue(QString()); });
         if (QByteArray(field) == "Nome") {
             EXPECT_EQ(refused, 0);
             EXPECT_EQ(rs(field).Value().toString(), QString());
@@ -249,10 +249,10 @@ TYPED_TEST_P(AdoApiTest, AssignmentsTheColumnRefusesChangeNothing)
             EXPECT_EQ(rs(field).Value().toDouble(), 0.0) << field;
         }
     }
-    EXPECT_EQ(rtErrorNumberOf([&] { rs("Saldo").setValue(QStringLiteral("abc")); }), -2147217887);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs("Nome").setValue(QString(51, u'x')); }), -2147217887);
+    EXPECT_EQ(rtErrorOf([&] { rs("Saldo").setValue(QStringLiteral("abc")); }), -2147217887);
+    EXPECT_EQ(rtErrorOf([&] { rs("Nome").setValue(QString(51, u'x')); }), -2147217887);
     rs("Nome").setValue(QString(50, u'x'));
-    EXPECT_EQ(rtErrorNumberOf([&] { rs("ID").setValue(9); }), -2147217887);
+    EXPECT_EQ(rtErrorOf([&] { rs("ID").setValue(9); }), -2147217887);
     rs.CancelUpdate();
     EXPECT_EQ(rs("Nome").Value().toString(), QStringLiteral("Ana"));
 }
@@ -261,9 +261,9 @@ TYPED_TEST_P(AdoApiTest, ReadOnlyRecordsetRefusesEditing)
 {
     using namespace wd::ado;
     Recordset rs = this->openClientes();
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.AddNew(); }), 3251);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs("Nome").setValue(QStringLiteral("x")); }), 3251);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Delete(); }), 3251);
+    EXPECT_EQ(rtErrorOf([&] { rs.AddNew(); }), 3251);
+    EXPECT_EQ(rtErrorOf([&] { rs("Nome").setValue(QStringLiteral("x")); }), 3251);
+    EXPECT_EQ(rtErrorOf([&] { rs.Delete(); }), 3251);
     EXPECT_EQ(this->names().front(), QStringLiteral("Ana"));
 }
 
@@ -272,22 +272,22 @@ TYPED_TEST_P(AdoApiTest, ClosedAndOpenObjectsRaiseAdosErrors)
     using namespace wd::ado;
     Recordset rs;
     EXPECT_EQ(rs.State(), adStateClosed);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Eof(); }), 3704);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.MoveNext(); }), 3704);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Close(); }), 3704);
+    EXPECT_EQ(rtErrorOf([&] { rs.Eof(); }), 3704);
+    EXPECT_EQ(rtErrorOf([&] { rs.MoveNext(); }), 3704);
+    EXPECT_EQ(rtErrorOf([&] { rs.Close(); }), 3704);
     rs = this->openClientes(adOpenDynamic, adLockOptimistic);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Open(QStringLiteral("Clientes"), this->conn); }), 3705);
+    EXPECT_EQ(rtErrorOf([&] { rs.Open(QStringLiteral("Clientes"), this->conn); }), 3705);
     rs.AddNew();
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Close(); }), 3219);
+    EXPECT_EQ(rtErrorOf([&] { rs.Close(); }), 3219);
     rs.CancelUpdate();
     rs.Close();
 
     Connection closed;
     EXPECT_EQ(closed.State(), adStateClosed);
-    EXPECT_EQ(rtErrorNumberOf([&] { closed.Execute(QStringLiteral("select * from Clientes")); }), 3709);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Open(QStringLiteral("Clientes"), closed); }), 3709);
-    EXPECT_EQ(rtErrorNumberOf([&] { closed.Close(); }), 3704);
-    EXPECT_EQ(rtErrorNumberOf([&] { this->conn.Open(); }), 3705);
+    EXPECT_EQ(rtErrorOf([&] { closed.Execute(QStringLiteral("select * from Clientes")); }), 3709);
+    EXPECT_EQ(rtErrorOf([&] { rs.Open(QStringLiteral("Clientes"), closed); }), 3709);
+    EXPECT_EQ(rtErrorOf([&] { closed.Close(); }), 3704);
+    EXPECT_EQ(rtErrorOf([&] { this->conn.Open(); }), 3705);
 }
 
 TYPED_TEST_P(AdoApiTest, BareTableNameOpensTheTable)
@@ -305,16 +305,16 @@ TYPED_TEST_P(AdoApiTest, RollbackUndoesAndCommitKeeps)
 {
     using namespace wd::ado;
     EXPECT_EQ(this->conn.BeginTrans(), 1);
-    EXPECT_EQ(rtErrorNumberOf([&] { this->conn.BeginTrans(); }), -2147168237);
+    EXPECT_EQ(rtErrorOf([&] { this->conn.BeginTrans(); }), -2147168237);
     Recordset rs = this->openClientes(adOpenDynamic, adLockOptimistic);
     rs.AddNew();
     rs("Nome").setValue(QStringLiteral("Temporário"));
     rs.Update();
-    EXPECT_EQ(rtErrorNumberOf([&] { this->conn.Close(); }), 3246);
+    EXPECT_EQ(rtErrorOf([&] { this->conn.Close(); }), 3246);
     this->conn.RollbackTrans();
     EXPECT_EQ(this->names().size(), 3);
-    EXPECT_EQ(rtErrorNumberOf([&] { this->conn.RollbackTrans(); }), -2147168242);
-    EXPECT_EQ(rtErrorNumberOf([&] { this->conn.CommitTrans(); }), -2147168242);
+    EXPECT_EQ(rtErrorOf([&] { this->conn.RollbackTrans(); }), -2147168242);
+    EXPECT_EQ(rtErrorOf([&] { this->conn.CommitTrans(); }), -2147168242);
 
     this->conn.BeginTrans();
     Recordset again = this->openClientes(adOpenDynamic, adLockOptimistic);
@@ -329,7 +329,7 @@ TYPED_TEST_P(AdoApiTest, UnknownTableFillsErrorsAndRaisesTheProviderNumber)
 {
     using namespace wd::ado;
     Recordset rs;
-    const auto e = rtErrorOf([&] { rs.Open(QStringLiteral("select * from Inexistente"), this->conn); });
+    const auto e = raisedError([&] { rs.Open(QStringLiteral("select * from Inexistente"), this->conn); });
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->number(), -2147217865);
     EXPECT_EQ(e->source(), QStringLiteral("Microsoft OLE DB Provider for SQL Server"));
@@ -340,7 +340,7 @@ TYPED_TEST_P(AdoApiTest, UnknownTableFillsErrorsAndRaisesTheProviderNumber)
     EXPECT_EQ(rs.State(), adStateClosed);
     this->conn.Errors().Clear();
     EXPECT_EQ(this->conn.Errors().Count(), 0);
-    EXPECT_EQ(rtErrorNumberOf([&] { this->conn.Errors().Item(0); }), 3265);
+    EXPECT_EQ(rtErrorOf([&] { this->conn.Errors().Item(0); }), 3265);
 }
 
 TYPED_TEST_P(AdoApiTest, LongTextInPiecesRoundTrips)

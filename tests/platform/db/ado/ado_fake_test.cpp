@@ -136,9 +136,9 @@ TEST_F(AdoOnFake, ARowWithoutKeyThatEqualsAnotherIsNotChangedAtAll)
     rs.Open(t, conn, adOpenKeyset, adLockOptimistic);
     server().log.clear();
     rs("Tmp").setValue(5);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Update(); }), -2147467259);
+    EXPECT_EQ(rtErrorOf([&] { rs.Update(); }), -2147467259);
     rs.CancelUpdate();
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Delete(); }), -2147467259);
+    EXPECT_EQ(rtErrorOf([&] { rs.Delete(); }), -2147467259);
     EXPECT_TRUE(server().log.empty()); // nothing reached the server
     EXPECT_EQ(server().table(t).rows.size(), 3u);
     // The third row is alone with its values: it can change.
@@ -153,9 +153,9 @@ TEST_F(AdoOnFake, UpdateOfARowThatIsGoneFailsAndKeepsTheEdit)
     Recordset rs = openClientes();
     server().table(QStringLiteral("Clientes")).rows.erase(server().table(QStringLiteral("Clientes")).rows.begin());
     rs("Nome").setValue(QStringLiteral("Ana Paula"));
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Update(); }), -2147217864);
+    EXPECT_EQ(rtErrorOf([&] { rs.Update(); }), -2147217864);
     EXPECT_EQ(rs.EditMode(), adEditInProgress);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.Delete(); }), -2147217864);
+    EXPECT_EQ(rtErrorOf([&] { rs.Delete(); }), -2147217864);
 }
 
 TEST_F(AdoOnFake, AJoinIsNotUpdatable)
@@ -170,7 +170,7 @@ TEST_F(AdoOnFake, AJoinIsNotUpdatable)
             adOpenDynamic, adLockOptimistic);
     server().log.clear();
     rs("Nome").setValue(QStringLiteral("x"));
-    const auto e = rtErrorOf([&] { rs.Update(); });
+    const auto e = raisedError([&] { rs.Update(); });
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->number(), -2147467259);
     EXPECT_TRUE(server().log.empty());
@@ -183,7 +183,7 @@ TEST_F(AdoOnFake, EveryNativeErrorGoesToErrorsAndTheFirstIsRaised)
                             QStringLiteral("23000")));
     server().canned[QStringLiteral("insert into clientes (nome) values ('x')")].errors.push_back(
         fakeError(3621, QStringLiteral("The statement has been terminated."), 0, QStringLiteral("01000")));
-    const auto e = rtErrorOf([&] { conn.Execute(QStringLiteral("insert into Clientes (Nome) values ('x')")); });
+    const auto e = raisedError([&] { conn.Execute(QStringLiteral("insert into Clientes (Nome) values ('x')")); });
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->number(), -2147217873);
     EXPECT_EQ(e->description(), QStringLiteral("Violation of PRIMARY KEY constraint 'PK_Clientes'."));
@@ -197,7 +197,7 @@ TEST_F(AdoOnFake, EveryNativeErrorGoesToErrorsAndTheFirstIsRaised)
     EXPECT_EQ(errors.Item(1).Source(), QStringLiteral("Microsoft OLE DB Provider for SQL Server"));
 
     // The next failure replaces them.
-    EXPECT_EQ(rtErrorNumberOf([&] { conn.Execute(QStringLiteral("select * from Nada")); }), -2147217865);
+    EXPECT_EQ(rtErrorOf([&] { conn.Execute(QStringLiteral("select * from Nada")); }), -2147217865);
     EXPECT_EQ(conn.Errors().Count(), 1);
 }
 
@@ -205,7 +205,7 @@ TEST_F(AdoOnFake, TheConnectionsPasswordNeverShowsInAnError)
 {
     server().fail(QStringLiteral("exec sp_password NULL, 'x', 'sa'"),
                   fakeError(15151, QStringLiteral("Cannot alter the login 'sa' (password segredo)."), -2147217900));
-    const auto e = rtErrorOf([&] { conn.Execute(QStringLiteral("exec sp_password NULL, 'x', 'sa'")); });
+    const auto e = raisedError([&] { conn.Execute(QStringLiteral("exec sp_password NULL, 'x', 'sa'")); });
     ASSERT_TRUE(e.has_value());
     EXPECT_FALSE(e->description().contains(QStringLiteral("segredo")));
     EXPECT_FALSE(QString::fromUtf8(e->what()).contains(QStringLiteral("segredo")));
@@ -228,8 +228,8 @@ TEST_F(AdoOnFake, ConnectionTextAndArgumentsReachTheEngine)
     EXPECT_EQ(server().commandTimeout, 120);
     EXPECT_EQ(c.State(), adStateOpen);
     EXPECT_EQ(c.DefaultDatabase(), QStringLiteral("Pravenor0001"));
-    EXPECT_EQ(rtErrorNumberOf([&] { c.setConnectionTimeout(5); }), 3705);
-    EXPECT_EQ(rtErrorNumberOf([&] { c.setConnectionString(QString()); }), 3705);
+    EXPECT_EQ(rtErrorOf([&] { c.setConnectionTimeout(5); }), 3705);
+    EXPECT_EQ(rtErrorOf([&] { c.setConnectionString(QString()); }), 3705);
 
     // Closed and opened again with what it had, the password included.
     c.Close();
@@ -243,7 +243,7 @@ TEST_F(AdoOnFake, ConnectionTextAndArgumentsReachTheEngine)
     c.setDefaultDatabase(QStringLiteral("master"));
     EXPECT_EQ(server().statements(), QStringList{QStringLiteral("Use [master]")});
     EXPECT_EQ(c.DefaultDatabase(), QStringLiteral("master"));
-    EXPECT_EQ(rtErrorNumberOf([&] { c.setDefaultDatabase(QStringLiteral("Nenhuma")); }), -2147217865);
+    EXPECT_EQ(rtErrorOf([&] { c.setDefaultDatabase(QStringLiteral("Nenhuma")); }), -2147217865);
 }
 
 TEST_F(AdoOnFake, FailedOpensReportTheServersNumbersAndNeverThePassword)
@@ -268,7 +268,7 @@ TEST_F(AdoOnFake, FailedOpensReportTheServersNumbersAndNeverThePassword)
     };
     for (const Case &c : cases) {
         Connection k;
-        const auto e = rtErrorOf([&] { k.Open(c.text, QString(), c.password); });
+        const auto e = raisedError([&] { k.Open(c.text, QString(), c.password); });
         ASSERT_TRUE(e.has_value()) << c.text.toStdString();
         EXPECT_EQ(e->number(), c.number) << c.text.toStdString();
         EXPECT_FALSE(e->description().contains(QStringLiteral("errada123")));
@@ -297,7 +297,7 @@ TEST_F(AdoOnFake, TransactionsReachTheSession)
 {
     conn.BeginTrans();
     EXPECT_TRUE(conn.inTransaction());
-    EXPECT_EQ(rtErrorNumberOf([&] { conn.BeginTrans(); }), -2147168237);
+    EXPECT_EQ(rtErrorOf([&] { conn.BeginTrans(); }), -2147168237);
     EXPECT_EQ(server().begun, 1);
     conn.CommitTrans();
     conn.BeginTrans();
@@ -329,7 +329,7 @@ TEST_F(AdoOnFake, ClosingTheConnectionClosesItsRecordsets)
     conn.Close();
     EXPECT_EQ(rs.State(), adStateClosed);
     EXPECT_EQ(viaExecute.State(), adStateClosed);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs.MoveNext(); }), 3704);
+    EXPECT_EQ(rtErrorOf([&] { rs.MoveNext(); }), 3704);
 }
 
 TEST_F(AdoOnFake, ForwardOnlyMoveFirstRunsTheQueryAgainOnlyWhenItMoved)
@@ -388,9 +388,9 @@ TEST_F(AdoOnFake, StoredProcedureParametersInOutAndReturnValue)
     EXPECT_EQ(numRegisto.Value().toLong(), 77);
     EXPECT_EQ(cmd.Parameters(0).Value().toString(), QStringLiteral("P'01")); // an input stays as it was
     EXPECT_EQ(server().commandTimeout, conn.CommandTimeout()); // the command's own time-out only while it ran
-    EXPECT_EQ(rtErrorNumberOf([&] { cmd.Parameters("@Nada"); }), 3265);
-    EXPECT_EQ(rtErrorNumberOf([&] { cmd.Parameters(4); }), 3265);
-    EXPECT_EQ(rtErrorNumberOf([&] { cmd.Parameters().Append(existencia); }), 3001);
+    EXPECT_EQ(rtErrorOf([&] { cmd.Parameters("@Nada"); }), 3265);
+    EXPECT_EQ(rtErrorOf([&] { cmd.Parameters(4); }), 3265);
+    EXPECT_EQ(rtErrorOf([&] { cmd.Parameters().Append(existencia); }), 3001);
 }
 
 TEST_F(AdoOnFake, TextCommandBindsByPositionAndReturnsRows)
@@ -436,14 +436,14 @@ TEST_F(AdoOnFake, CommandWithoutConnectionOrTextIsRefused)
 {
     Command cmd;
     cmd.setCommandText(QStringLiteral("select 1"));
-    EXPECT_EQ(rtErrorNumberOf([&] { cmd.Execute(); }), 3709);
+    EXPECT_EQ(rtErrorOf([&] { cmd.Execute(); }), 3709);
     Connection closed;
     cmd.setActiveConnection(closed);
-    EXPECT_EQ(rtErrorNumberOf([&] { cmd.Execute(); }), 3709);
+    EXPECT_EQ(rtErrorOf([&] { cmd.Execute(); }), 3709);
     cmd.setActiveConnection(conn);
     cmd.setCommandText(QString());
-    EXPECT_EQ(rtErrorNumberOf([&] { cmd.Execute(); }), -2147217908);
-    EXPECT_EQ(rtErrorNumberOf([&] { cmd.setCommandType(3); }), 3001);
+    EXPECT_EQ(rtErrorOf([&] { cmd.Execute(); }), -2147217908);
+    EXPECT_EQ(rtErrorOf([&] { cmd.setCommandType(3); }), 3001);
 }
 
 TEST_F(AdoOnFake, FieldSizesAndPieces)
@@ -475,8 +475,8 @@ TEST_F(AdoOnFake, FieldSizesAndPieces)
     rs("Dados").AppendChunk(QByteArray("cd"));
     rs.Update();
     EXPECT_EQ(server().table(t).rows[0][2].toBytes(), QByteArray("abcd"));
-    EXPECT_EQ(rtErrorNumberOf([&] { rs("Dados").setValue(QStringLiteral("texto")); }), -2147217887);
-    EXPECT_EQ(rtErrorNumberOf([&] { rs("Nome").setValue(QString(41, u'x')); }), -2147217887);
+    EXPECT_EQ(rtErrorOf([&] { rs("Dados").setValue(QStringLiteral("texto")); }), -2147217887);
+    EXPECT_EQ(rtErrorOf([&] { rs("Nome").setValue(QString(41, u'x')); }), -2147217887);
 }
 
 } // namespace ado_fake_tests

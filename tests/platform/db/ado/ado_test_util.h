@@ -1,17 +1,19 @@
 #pragma once
 
-#include "platform/runtime/rt_error.h"
+// rtErrorOf (the number a call raises) and QString printing come from the
+// run time's test helpers.
+#include "platform/runtime/rt_test_util.h"
 
-#include <QString>
+#include "platform/runtime/rt_error.h"
 
 #include <optional>
 #include <utility>
 
 namespace wd::test {
 
-// The RtError a call raises, or nullopt when it raises none.
+// The whole RtError a call raises (number, description, source), or nullopt.
 template <typename F>
-std::optional<wd::RtError> rtErrorOf(F &&call)
+std::optional<wd::RtError> raisedError(F &&call)
 {
     try {
         std::forward<F>(call)();
@@ -19,13 +21,6 @@ std::optional<wd::RtError> rtErrorOf(F &&call)
         return e;
     }
     return std::nullopt;
-}
-
-template <typename F>
-long rtErrorNumberOf(F &&call)
-{
-    const std::optional<wd::RtError> e = rtErrorOf(std::forward<F>(call));
-    return e ? e->number() : 0;
 }
 
 } // namespace wd::test

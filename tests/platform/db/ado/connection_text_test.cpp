@@ -38,22 +38,20 @@ const ParseCase kParseCases[] = {
     {"Data Source=S;Password='';Initial Catalog=a=b", "", "S", "a=b", "", "", false, 0},
 };
 
-class ConnectionTextParse : public ::testing::TestWithParam<ParseCase> {};
-
-TEST_P(ConnectionTextParse, ReadsEveryKey)
+TEST(ConnectionText, ReadsEveryKeyOfTheTextsAsAdoWritesThem)
 {
-    const ParseCase &c = GetParam();
-    const ConnectionText t = ConnectionText::parse(QString::fromUtf8(c.text));
-    EXPECT_EQ(t.provider, QString::fromUtf8(c.provider));
-    EXPECT_EQ(t.params.server, QString::fromUtf8(c.server));
-    EXPECT_EQ(t.params.database, QString::fromUtf8(c.database));
-    EXPECT_EQ(t.params.userId, QString::fromUtf8(c.user));
-    EXPECT_EQ(t.params.password, QString::fromUtf8(c.password));
-    EXPECT_EQ(t.params.integratedSecurity, c.integrated);
-    EXPECT_EQ(t.oleDbServices.value_or(0), c.oleDbServices);
+    for (const ParseCase &c : kParseCases) {
+        SCOPED_TRACE(c.text);
+        const ConnectionText t = ConnectionText::parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(t.provider, QString::fromUtf8(c.provider));
+        EXPECT_EQ(t.params.server, QString::fromUtf8(c.server));
+        EXPECT_EQ(t.params.database, QString::fromUtf8(c.database));
+        EXPECT_EQ(t.params.userId, QString::fromUtf8(c.user));
+        EXPECT_EQ(t.params.password, QString::fromUtf8(c.password));
+        EXPECT_EQ(t.params.integratedSecurity, c.integrated);
+        EXPECT_EQ(t.oleDbServices.value_or(0), c.oleDbServices);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, ConnectionTextParse, ::testing::ValuesIn(kParseCases));
 
 TEST(ConnectionText, ReadsTimeoutsAndSecurityFlags)
 {
@@ -75,7 +73,7 @@ TEST(ConnectionText, RefusesMalformedTexts)
         "Integrated Security=maybe",
     };
     for (const char *text : bad) {
-        const auto e = wd::test::rtErrorOf([&] { ConnectionText::parse(QString::fromUtf8(text)); });
+        const auto e = wd::test::raisedError([&] { ConnectionText::parse(QString::fromUtf8(text)); });
         ASSERT_TRUE(e.has_value()) << text;
         EXPECT_EQ(e->number(), -2147217805) << text;
         EXPECT_FALSE(e->description().contains(QStringLiteral("abc"))) << text;
