@@ -399,34 +399,41 @@ void Recordset::Update()
     if (d->editMode == adEditAdd) {
         detail::RowStatement s = detail::insertStatement(table, d->columns, row.values, d->changed);
         d->connection->execute(source, s.sql, s.params);
-        // The new identity, read on the same session right after the insert.
-        const int identity = detail::identityColumnOf(d->columns, table);
-        if (identity >= 0 && !d->changed[size_t(identity)]) {
-            std::vector<wd::db::BoundParameter> none;
-            wd::db::StatementResult r = d->connection->execute(source, QStringLiteral("SELECT @@IDENTITY"), none);
-            std::vector<wd::Variant> values;
-            if (!r.resultSets.empty() && r.resultSets.front()->fetch(values) && !values.empty()) {
-                try {
-                    row.values[size_t(identity)] = detail::valueForColumn(d->columns[size_t(identity)], values.front());
-                } catch (const RtError &) {
-                    row.values[size_t(identity)] = values.front();
-                }
-            }
-        }
+        // The row is in: the recordset takes it before anything else can fail,
+        // so that a second Update cannot insert it twice.
         row.original = row.values;
         d->rows.push_back(std::move(row));
         d->added = {};
         d->pos = long(d->rows.size()) - 1;
-    } else {
-        recordset_impl::refuseAmbiguousRow(*d, table, row);
-        detail::RowStatement s = detail::updateStatement(table, d->columns, row.values, row.original, d->changed);
-        const wd::db::StatementResult r = d->connection->execute(source, s.sql, s.params);
-        if (r.recordsAffected == 0)
-            raiseAdoError(adoerr::RowNotFound, providerErrorSource());
-        if (r.recordsAffected > 1)
-            recordset_impl::raiseTooManyRows();
-        row.original = row.values;
+        const std::vector<bool> assigned = d->changed;
+        d->changed.assign(d->columns.size(), false);
+        d->editMode = adEditNone;
+        // The new identity, read on the same session right after the insert.
+        const int identity = detail::identityColumnOf(d->columns, table);
+        if (identity >= 0 && !assigned[size_t(identity)]) {
+            std::vector<wd::db::BoundParameter> none;
+            wd::db::StatementResult r = d->connection->execute(source, QStringLiteral("SELECT @@IDENTITY"), none);
+            std::vector<wd::Variant> values;
+            if (!r.resultSets.empty() && r.resultSets.front()->fetch(values) && !values.empty()) {
+                detail::RecordRow &inserted = d->rows.back();
+                try {
+                    inserted.values[size_t(identity)] = detail::valueForColumn(d->columns[size_t(identity)], values.front());
+                } catch (const RtError &) {
+                    inserted.values[size_t(identity)] = values.front();
+                }
+                inserted.original[size_t(identity)] = inserted.values[size_t(identity)];
+            }
+        }
+        return;
     }
+    recordset_impl::refuseAmbiguousRow(*d, table, row);
+    detail::RowStatement s = detail::updateStatement(table, d->columns, row.values, row.original, d->changed);
+    const wd::db::StatementResult r = d->connection->execute(source, s.sql, s.params);
+    if (r.recordsAffected == 0)
+        raiseAdoError(adoerr::RowNotFound, providerErrorSource());
+    if (r.recordsAffected > 1)
+        recordset_impl::raiseTooManyRows();
+    row.original = row.values;
     d->changed.assign(d->columns.size(), false);
     d->editMode = adEditNone;
 }

@@ -64,6 +64,20 @@ TEST_F(AdoOnFake, AddNewSendsAParameterisedInsertThenReadsIdentityOnTheSameSessi
     EXPECT_EQ(server().table(QStringLiteral("Clientes")).rows.size(), 4u);
 }
 
+TEST_F(AdoOnFake, AnInsertThatWentInIsNotSentTwiceWhenTheIdentityReadFails)
+{
+    Recordset rs = openClientes();
+    server().fail(QStringLiteral("SELECT @@IDENTITY"), fakeError(0, QStringLiteral("General network error."), -2147467259));
+    rs.AddNew();
+    rs("Nome").setValue(QStringLiteral("Carla"));
+    EXPECT_EQ(rtErrorOf([&] { rs.Update(); }), -2147467259);
+    EXPECT_EQ(rs.EditMode(), adEditNone);
+    rs.Update();
+    rs.MoveFirst();
+    EXPECT_EQ(server().table(QStringLiteral("Clientes")).rows.size(), 4u);
+    EXPECT_EQ(rs.RecordCount(), 4);
+}
+
 TEST_F(AdoOnFake, AddNewWithoutValuesInsertsDefaults)
 {
     Recordset rs = openClientes();
