@@ -18,6 +18,18 @@
 
 namespace wd::test {
 
+// For backends on a real T-SQL engine: Clientes made by the program's own DDL.
+inline void createClientesBySql(wd::ado::Connection &conn)
+{
+    conn.Execute(QStringLiteral("CREATE TABLE [dbo].[Clientes] ([ID] [numeric](18, 0) IDENTITY (1, 1) NOT NULL, "
+                                "[Nome] [varchar] (50) NULL, [Saldo] [money] NULL, [Activo] [bit] NULL, "
+                                "[Obs] [text] NULL) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"));
+    conn.Execute(QStringLiteral("insert into Clientes (Nome, Saldo, Activo) values ('Ana', 10.5, 1)"));
+    conn.Execute(QStringLiteral("insert into Clientes (Nome, Saldo, Activo, Obs) values ('Bruno', 0, 0, 'nota')"));
+    conn.Execute(QStringLiteral("insert into Clientes (Nome, Saldo, Activo) values (")
+                 + wd::db::sqlQuote(QStringLiteral("D'Ávila")) + QStringLiteral(", -3.25, 1)"));
+}
+
 template <typename Backend>
 class AdoApiTest : public ::testing::Test {
 protected:
