@@ -212,7 +212,7 @@ void Engine::encryptFramed(QByteArray &data, const Progress &progress) const
     data = std::move(framed);
 }
 
-void Engine::decryptFramed(QByteArray &data, const Progress &progress) const
+bool Engine::decryptFramed(QByteArray &data, const Progress &progress) const
 {
     const qsizetype cipherLength = data.size();
     be::ProgressTracker tracker(progress, cipherLength);
@@ -233,13 +233,14 @@ void Engine::decryptFramed(QByteArray &data, const Progress &progress) const
     }
     // Not whole blocks, or too short for the framing: keep what was deciphered.
     if (offset != cipherLength || cipherLength < 12)
-        return;
+        return false;
     const qint64 plainLength = qint32(be::readLittleEndian(data, 8));
     const qint64 overhead = qint64(cipherLength) - plainLength;
     if (overhead < 12 || overhead > 19)
-        return; // a wrong key or a damaged text: the whole deciphered array stays
+        return false; // a wrong key or a damaged text: the whole deciphered array stays
     data = data.mid(12, qsizetype(plainLength));
     tracker.finish();
+    return true;
 }
 
 QString toHex(const QByteArray &bytes)

@@ -38,9 +38,10 @@ public:
 
     // The framed, chained form of the plain bytes, in place.
     void encryptFramed(QByteArray &data, const Progress &progress = {}) const;
-    // The inverse, in place. It never fails: a wrong key, a damaged text or a
-    // length that is not whole blocks leaves what was deciphered so far.
-    void decryptFramed(QByteArray &data, const Progress &progress = {}) const;
+    // The inverse, in place. It never throws: a wrong key, a damaged text or a
+    // length that is not whole blocks leaves what was deciphered so far, and
+    // the result is false (the framing was not found).
+    bool decryptFramed(QByteArray &data, const Progress &progress = {}) const;
 
     // Size of the framed form of plainLength bytes.
     static qsizetype framedLength(qsizetype plainLength);

@@ -31,11 +31,11 @@ void clsCrypBlowfish::EncryptByte(QByteArray &byteArray, const QString &Key)
     m_engine.encryptFramed(byteArray, [this](int percent) { Q_EMIT Progress(percent); });
 }
 
-void clsCrypBlowfish::DecryptByte(QByteArray &byteArray, const QString &Key)
+bool clsCrypBlowfish::DecryptByte(QByteArray &byteArray, const QString &Key)
 {
     if (!Key.isEmpty())
         setKey(Key);
-    m_engine.decryptFramed(byteArray, [this](int percent) { Q_EMIT Progress(percent); });
+    return m_engine.decryptFramed(byteArray, [this](int percent) { Q_EMIT Progress(percent); });
 }
 
 QString clsCrypBlowfish::EncryptString(const QString &Text, const QString &Key, bool OutputInHex)
@@ -81,8 +81,8 @@ bool clsCrypBlowfish::transformFile(const QString &inFile, const QString &outFil
         in.close();
         if (encrypt)
             EncryptByte(data, key);
-        else
-            DecryptByte(data, key);
+        else if (!DecryptByte(data, key))
+            return false; // what came out is not the file that was enciphered
         // Written beside the target and renamed over it: a failed write
         // leaves the old file as it was.
         QSaveFile out(outFile);

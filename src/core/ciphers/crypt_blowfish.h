@@ -20,7 +20,8 @@ public:
 
     // An empty Key keeps the current key.
     void EncryptByte(QByteArray &byteArray, const QString &Key = {});
-    void DecryptByte(QByteArray &byteArray, const QString &Key = {});
+    // Silent whatever happens; the result says whether the framing was found.
+    bool DecryptByte(QByteArray &byteArray, const QString &Key = {});
     QString EncryptString(const QString &Text, const QString &Key = {}, bool OutputInHex = false);
     QString DecryptString(const QString &Text, const QString &Key = {}, bool IsTextInHex = false);
 
@@ -28,7 +29,9 @@ public:
     void setKey(const QString &New_Value);
 
     // False when InFile is missing, when OutFile exists and Overwrite is false,
-    // or on any failure; OutFile is replaced only once the new one is whole.
+    // when deciphering does not find the framing (a wrong key or not an
+    // enciphered file), or on any failure; nothing is written then. OutFile is
+    // replaced only once the new one is whole.
     bool EncryptFile(const QString &InFile, const QString &OutFile, bool Overwrite, const QString &Key = {});
     bool DecryptFile(const QString &InFile, const QString &OutFile, bool Overwrite, const QString &Key = {});
 

@@ -172,3 +172,23 @@ TEST_F(CrypBlowfishFiles, MissingInputOrUnwritableTargetGivesFalse)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CrypBlowfishFiles, DecipheringWithTheWrongKeyWritesNothingAndSaysSo)
+{
+    const QString plain = writeTempFile(QStringLiteral("plain.txt"), "conteúdo do ficheiro");
+    const QString sealed = tempFile(QStringLiteral("sealed.bin"));
+    const QString target = writeTempFile(QStringLiteral("target.txt"), "antigo");
+    wd::clsCrypBlowfish cipher;
+    ASSERT_TRUE(cipher.EncryptFile(plain, sealed, false, QStringLiteral("certa")));
+    wd::clsCrypBlowfish other;
+    EXPECT_FALSE(other.DecryptFile(sealed, target, true, QStringLiteral("errada")));
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "antigo");
+    EXPECT_FALSE(cipher.DecryptFile(plain, tempFile(QStringLiteral("x")), true, QStringLiteral("certa")))
+        << "a file that was never enciphered";
+}
+
+} // namespace
