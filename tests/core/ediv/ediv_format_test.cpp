@@ -126,6 +126,16 @@ TEST_F(EDivFormat, ZerarFillsAndNeverCuts)
 
 TEST_F(EDivFormat, DatesAsText)
 {
+    const struct {
+        const char *text, *display, *stored;
+    } cases[] = {{"05-03-2024", "05-03-2024", "2024-03-05"}, {"5/3/2024", "05-03-2024", "2024-03-05"},
+                 {"2024-03-05", "05-03-2024", "2024-03-05"}, {"31.12.99", "31-12-1999", "1999-12-31"},
+                 {"01-01-24 23:59", "01-01-2024", "2024-01-01"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ediv.GData(QString::fromLatin1(c.text)), QString::fromLatin1(c.display));
+        EXPECT_EQ(ediv.PData(QString::fromLatin1(c.text)), QString::fromLatin1(c.stored));
+    }
     EXPECT_EQ(ediv.GData(QStringLiteral("05-03-2024")), QStringLiteral("05-03-2024"));
     EXPECT_EQ(ediv.PData(QStringLiteral("05-03-2024")), QStringLiteral("2024-03-05"));
     EXPECT_EQ(ediv.PData(QStringLiteral("05-03-2024 10:30:00")), QStringLiteral("2024-03-05"));
