@@ -1,8 +1,10 @@
 // The ODBC engine's own path, driven through unixODBC's SQLite driver.
 
 #include "platform/db/odbc/odbc_engine.h"
+#include "platform/db/odbc/odbc_test_support.h"
 #include "platform/db/odbc/sqlite_odbc_profile.h"
 #include "support/temp_dir.h"
+
 
 #include <gtest/gtest.h>
 
@@ -16,15 +18,6 @@ using wd::db::OdbcEngine;
 using wd::db::OdbcOptions;
 using wd::db::Session;
 using wd::db::StatementResult;
-
-std::string describe(const Variant &v)
-{
-    if (v.isNull())
-        return "Null";
-    if (v.isEmpty())
-        return "Empty";
-    return "type " + std::to_string(v.varType()) + " " + v.toString().toStdString();
-}
 
 BoundParameter input(AdoType type, const Variant &value)
 {
@@ -117,7 +110,7 @@ TEST_F(OdbcSqliteTest, EveryValueTypeTravelsBoundAndComesBackAsItsColumnsType)
     auto session = open();
     int n = 0;
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.declared) + " " + describe(c.value));
+        SCOPED_TRACE(std::string(c.declared) + " " + wd::test::describeVariant(c.value));
         const QString table = QStringLiteral("t%1").arg(++n);
         exec(*session, QStringLiteral("create table %1 (k int, v %2)").arg(table, QLatin1String(c.declared)));
         exec(*session, QStringLiteral("insert into %1 (k, v) values (1, ?)").arg(table), {input(c.paramType, c.value)});
@@ -130,9 +123,9 @@ TEST_F(OdbcSqliteTest, EveryValueTypeTravelsBoundAndComesBackAsItsColumnsType)
         EXPECT_EQ(r.resultSets[0]->columns()[0].type, c.columnType);
         std::vector<Variant> row;
         ASSERT_TRUE(r.resultSets[0]->fetch(row));
-        EXPECT_TRUE(row.at(0) == c.value) << describe(row.at(0));
+        EXPECT_TRUE(row.at(0) == c.value) << wd::test::describeVariant(row.at(0));
         ASSERT_TRUE(r.resultSets[0]->fetch(row));
-        EXPECT_TRUE(row.at(0).isNull()) << describe(row.at(0));
+        EXPECT_TRUE(row.at(0).isNull()) << wd::test::describeVariant(row.at(0));
         EXPECT_FALSE(r.resultSets[0]->fetch(row));
     }
 }
