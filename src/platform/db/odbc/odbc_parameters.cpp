@@ -300,6 +300,9 @@ AdoType effectiveParameterType(const BoundParameter &param)
 {
     if (param.type != AdoType::Empty && param.type != AdoType::Variant && param.type != AdoType::Error)
         return param.type;
+    // A procedure's return value is always an int.
+    if (param.direction == ParameterDirection::ReturnValue)
+        return AdoType::Integer;
     switch (param.value.type()) {
     case wd::Variant::Type::Integer: return AdoType::SmallInt;
     case wd::Variant::Type::Long: return AdoType::Integer;

@@ -38,7 +38,9 @@ OdbcOptions sqliteOdbcOptions(const QString &databaseFile)
     OdbcOptions options;
     options.driver = QStringLiteral("SQLite3");
     options.tdsVersion.clear();
-    options.extraAttributes = {{QStringLiteral("Database"), databaseFile}};
+    // The driver waits for a lock as long as "Timeout" (ms) says, not the
+    // statement's timeout: ADO's default command timeout, 30 s.
+    options.extraAttributes = {{QStringLiteral("Database"), databaseFile}, {QStringLiteral("Timeout"), QStringLiteral("30000")}};
     options.serverNativeNumbers = false;
     options.diagnosticTranslator = restateSqliteDiagnostic;
     return options;

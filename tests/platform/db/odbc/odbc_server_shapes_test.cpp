@@ -114,7 +114,7 @@ TEST_F(OdbcServerShapesTest, AProcedureWritesBackItsOutputsAndReturnValue)
     script->responses["{? = call MeteNoMovPro(?, ?, ?, ?, ?, ?)}"] = response;
 
     std::vector<BoundParameter> params = {
-        parameter("RETURN_VALUE", AdoType::Integer, ParameterDirection::ReturnValue),
+        parameter("RETURN_VALUE", AdoType::Empty, ParameterDirection::ReturnValue),
         parameter("@Artigo", AdoType::VarChar, ParameterDirection::Input, Variant(QStringLiteral("A001"))),
         parameter("@NumeroMov", AdoType::Integer, ParameterDirection::Output),
         parameter("@Existencia", AdoType::Numeric, ParameterDirection::InputOutput, Variant(wd::Decimal(55, 1))),
@@ -144,6 +144,7 @@ TEST_F(OdbcServerShapesTest, AProcedureWritesBackItsOutputsAndReturnValue)
     EXPECT_TRUE(e.prepared);
     ASSERT_EQ(e.params.size(), 7u);
     EXPECT_EQ(e.params[0].ioType, SQL_PARAM_OUTPUT);
+    EXPECT_EQ(e.params[0].sqlType, SQL_INTEGER); // a return value without a declared type
     EXPECT_EQ(e.params[1].ioType, SQL_PARAM_INPUT);
     EXPECT_EQ(e.params[1].sqlType, SQL_VARCHAR);
     EXPECT_EQ(e.params[1].value, std::optional<std::string>("A001"));
