@@ -21,7 +21,7 @@ public:
     template <class F> F &get()
     {
         const QString name = QString::fromLatin1(F::FormName);
-        if (auto *loaded = qobject_cast<F *>(find(name)))
+        if (auto *loaded = dynamic_cast<F *>(find(name)))
             return *loaded;
         auto form = std::make_unique<F>();
         F &ref = *form;

@@ -104,6 +104,8 @@ int escapeMessageResult(int style)
 
 bool PromptService::headless() const
 {
+    if (m_waitHeadless)
+        return false;
     return QGuiApplication::platformName() == QLatin1String("offscreen")
            || QGuiApplication::platformName() == QLatin1String("minimal");
 }

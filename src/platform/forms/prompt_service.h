@@ -51,9 +51,15 @@ public:
     // How many prompts are open right now (nested modal windows count each).
     int depth() const { return m_depth; }
 
+    // Without an answerer on a platform that shows nothing (offscreen), a
+    // prompt would wait for ever: it is then refused at once, with a warning.
+    // Tests of the modal loop itself allow waiting here.
+    void setWaitingAllowedWithoutDisplay(bool allowed) { m_waitHeadless = allowed; }
+
 private:
     PromptService() = default;
     bool headless() const;
+    bool m_waitHeadless = false;
     void answerWindow(QWidget &window, const QString &text);
     PromptAnswerer *m_answerer = nullptr;
     int m_depth = 0;

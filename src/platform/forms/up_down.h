@@ -26,6 +26,8 @@ public:
     bool wrap() const { return m_wrap; }
     void setWrap(bool wrap) { m_wrap = wrap; }
 
+    QSize sizeHint() const override { return {16, 22}; }
+
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
 
