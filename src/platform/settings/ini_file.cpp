@@ -19,7 +19,8 @@ QString escaped(const QString &text, bool name)
             out += QLatin1String("\\n");
         else if (c == QLatin1Char('\r'))
             out += QLatin1String("\\r");
-        else if (name && (c == QLatin1Char('=') || c == QLatin1Char(']') || c == QLatin1Char('[')))
+        else if (name && (c == QLatin1Char('=') || c == QLatin1Char(']') || c == QLatin1Char('[')
+                          || (out.isEmpty() && c == QLatin1Char(';'))))
             out += QLatin1Char('\\') + c;
         else
             out += c;

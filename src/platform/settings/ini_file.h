@@ -9,7 +9,8 @@ namespace wd::settings {
 // A small INI file: sections of key=value entries kept in their order, names
 // compared without regard to case and written as they were first given, in
 // UTF-8 without escaping the letters (so "Autenticação" reads as written).
-// Backslash, line breaks and, in names, "=" and "]" are escaped with "\".
+// Backslash, line breaks and, in names, "=", "[", "]" and a leading ";" are
+// escaped with "\".
 class IniFile {
 public:
     using Entries = QList<QPair<QString, QString>>;
