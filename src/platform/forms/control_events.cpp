@@ -1,5 +1,6 @@
 #include "platform/forms/control_events.h"
 
+#include "platform/forms/form.h"
 #include "platform/forms/up_down.h"
 
 #include <QAbstractButton>
@@ -178,7 +179,9 @@ int tabIndex(const QWidget *control)
     const QWidget *target = control;
     while (target->focusProxy())
         target = target->focusProxy();
-    QWidget *top = control->window();
+    const QWidget *top = formOf(control);
+    if (!top)
+        top = control->window();
     const QList<QWidget *> order = controlsInTabOrder(top);
     for (qsizetype i = 0; i < order.size(); ++i)
         if (order.at(i) == target)

@@ -57,7 +57,7 @@ void setLocked(QWidget *control, bool locked);
 bool isLocked(const QWidget *control);
 
 // The controls of a window in tab order (the focus chain), and a control's
-// 0-based place in it (its TabIndex); -1 when it takes no focus by Tab.
+// 0-based place in its form (its TabIndex); -1 when it takes no focus by Tab.
 QList<QWidget *> controlsInTabOrder(const QWidget *container);
 int tabIndex(const QWidget *control);
 

@@ -28,11 +28,16 @@ void EventHub::ensureInstalled()
 
 QWidget *controlFor(QWidget *widget, const Form *form)
 {
-    for (QWidget *w = widget; w && w != form; w = w->parentWidget()) {
-        if (ControlEvents::find(w))
-            return w;
+    // A composite control (spin box, editable combo, the program's own date
+    // box) hands its focus to an inner widget: the control is the composite.
+    QWidget *control = widget;
+    while (control && control != form) {
+        QWidget *parent = control->parentWidget();
+        if (!parent || parent == form || parent->focusProxy() != control)
+            break;
+        control = parent;
     }
-    return widget;
+    return control;
 }
 
 void EventHub::focusChanged(QWidget *, QWidget *now)
@@ -40,7 +45,7 @@ void EventHub::focusChanged(QWidget *, QWidget *now)
     if (!now)
         return; // another application or no window has the focus: nothing moves
     Form *form = formOf(now);
-    if (!form)
+    if (!form || form->m_inLostFocus)
         return;
     QWidget *control = controlFor(now, form);
     if (control == form)
@@ -48,15 +53,18 @@ void EventHub::focusChanged(QWidget *, QWidget *now)
     QPointer<QWidget> previous = form->m_activeControl;
     if (previous == control)
         return; // the focus came back to the control that had it in this form
-    form->m_activeControl = nullptr;
     if (previous) {
-        if (ControlEvents *events = ControlEvents::find(previous); events && events->lostFocus)
+        if (ControlEvents *events = ControlEvents::find(previous); events && events->lostFocus) {
+            // The handler may show a message or put the focus back: the moves
+            // it makes are not events of their own; the control that has the
+            // focus when it returns is the one that gets GotFocus.
+            form->m_inLostFocus = true;
             events->lostFocus();
-        // A LostFocus handler that moved the focus elsewhere has been seen by
-        // a nested call; the control we were going to has not received it.
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus || formOf(focus) != form || controlFor(focus, form) != control)
-            return;
+            form->m_inLostFocus = false;
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && formOf(focus) == form && controlFor(focus, form) != form)
+                control = controlFor(focus, form);
+        }
     }
     form->m_activeControl = control;
     if (ControlEvents *events = ControlEvents::find(control); events && events->gotFocus)

@@ -34,8 +34,8 @@ private:
     QEvent *m_resent = nullptr; // the key being delivered past the filter
 };
 
-// The control that stands for a focused widget in its form: the nearest
-// widget up to the form that has events of its own, else the widget.
+// The control that stands for a focused widget in its form: the widget, or
+// the composite control whose focus it takes (through focus proxies).
 QWidget *controlFor(QWidget *widget, const Form *form);
 
 } // namespace wd::forms

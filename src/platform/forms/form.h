@@ -128,6 +128,7 @@ private:
     bool m_modal = false;
     bool m_active = false;
     bool m_fixedDialog = false;
+    bool m_inLostFocus = false;
 };
 
 // The form a widget belongs to (itself when it is one); nullptr outside forms.

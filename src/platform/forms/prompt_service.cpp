@@ -133,9 +133,8 @@ int PromptService::message(const QString &text, int style, const QString &title)
     const QList<int> buttons = messageButtons(style);
     QList<QPushButton *> pushes;
     for (int result : buttons) {
-        QPushButton *push = box.addButton(prompt_service::buttonCaption(result),
-                                          result == vbCancel || result == vbNo ? QMessageBox::RejectRole
-                                                                               : QMessageBox::AcceptRole);
+        // No roles: Esc and the close box answer only where escapeMessageResult says.
+        QPushButton *push = box.addButton(prompt_service::buttonCaption(result), QMessageBox::ActionRole);
         push->setProperty("wd_result", result);
         pushes.append(push);
         if (result == defaultMessageResult(style))

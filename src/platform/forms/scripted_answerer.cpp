@@ -2,6 +2,7 @@
 
 #include "platform/forms/constants.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QWidget>
 
@@ -24,6 +25,29 @@ ScriptedAnswerer &ScriptedAnswerer::expectWindow(const QString &nameOrText, Wind
 {
     m_expectations.append({Prompt::Kind::Window, nameOrText, {}, std::move(answer), repeatable, 0});
     return *this;
+}
+
+ScriptedAnswerer &ScriptedAnswerer::expectWindowButton(const QString &nameOrText, const QString &button,
+                                                       bool repeatable)
+{
+    return expectWindow(
+        nameOrText,
+        [this, button](QWidget &window) {
+            const QList<QAbstractButton *> buttons = window.findChildren<QAbstractButton *>();
+            for (QAbstractButton *b : buttons) {
+                QString caption = b->text();
+                caption.remove(QLatin1Char('&'));
+                if (b->objectName() == button || caption == button) {
+                    if (!b->isEnabled() || !b->isVisible())
+                        fail(QStringLiteral("The button %1 of %2 cannot be pressed").arg(button, window.objectName()));
+                    else
+                        b->click();
+                    return;
+                }
+            }
+            fail(QStringLiteral("The window %1 has no button %2").arg(window.objectName(), button));
+        },
+        repeatable);
 }
 
 QStringList ScriptedAnswerer::unanswered() const

@@ -45,6 +45,10 @@ public:
     ScriptedAnswerer &expectMessage(const QString &text, int result, bool repeatable = false);
     ScriptedAnswerer &expectMessage(const QString &text, MessageAnswer answer, bool repeatable = false);
     ScriptedAnswerer &expectWindow(const QString &nameOrText, WindowAnswer answer, bool repeatable = false);
+    // A modal window answered by clicking one of its buttons, named by its
+    // object name ("cmdBotao1") or its caption without the "&" ("Sim").
+    ScriptedAnswerer &expectWindowButton(const QString &nameOrText, const QString &button,
+                                         bool repeatable = false);
 
     // Called at each failure as it happens (a test fixture reports it there).
     void setFailureHandler(std::function<void(const QString &)> handler) { m_onFailure = std::move(handler); }

@@ -146,6 +146,12 @@ void DemoForm::onKeyDown(int &keyCode, int shift)
         log.append(QStringLiteral("KeyDown F2 %1").arg(shift));
 }
 
+void DemoForm::onKeyUp(int &keyCode, int shift)
+{
+    if (keyCode == forms::vbKeyF1 + 1)
+        log.append(QStringLiteral("KeyUp F2 %1").arg(shift));
+}
+
 QuestionForm::QuestionForm() : Form(QString::fromLatin1(FormName))
 {
     setCaption(QStringLiteral("Pergunta"));

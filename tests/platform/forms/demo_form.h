@@ -37,6 +37,7 @@ protected:
     void onUnload(bool &cancel) override;
     void onKeyPress(int &keyAscii) override;
     void onKeyDown(int &keyCode, int shift) override;
+    void onKeyUp(int &keyCode, int shift) override;
 
 private:
     void gravar();

@@ -78,6 +78,48 @@ TEST_F(FormTest, LostFocusRunsOnceBeforeGotFocus)
     EXPECT_TRUE(form.log.filter(QStringLiteral("Focus")).isEmpty()) << form.log.join(", ").toStdString();
 }
 
+TEST_F(FormTest, LostFocusThatPutsTheFocusBackRaisesItOnce)
+{
+    DemoForm &form = openDemo();
+    forms::onLostFocus(form.ui().txtCodigo, [&form] {
+        form.log.append(QStringLiteral("LostFocus txtCodigo"));
+        if (form.ui().txtCodigo->text().isEmpty()) {
+            forms::msgBox(QStringLiteral("O Código é obrigatório !"), forms::vbExclamation);
+            form.ui().txtCodigo->setFocus();
+        }
+    });
+    focusOn(form.ui().txtCodigo);
+    form.log.clear();
+    prompts().expectMessage(QStringLiteral("O Código é obrigatório"), vbOK);
+    focusOn(form.ui().txtNome);
+    EXPECT_EQ(QApplication::focusWidget(), form.ui().txtCodigo);
+    EXPECT_EQ(form.log, QStringList({"LostFocus txtCodigo", "GotFocus txtCodigo"}));
+
+    typeText(form.ui().txtCodigo, QStringLiteral("7"));
+    form.log.clear();
+    focusOn(form.ui().txtNome);
+    EXPECT_EQ(form.log, QStringList({"LostFocus txtCodigo", "GotFocus txtNome"}));
+}
+
+TEST_F(FormTest, ActivateWhenTheFormBecomesTheActiveWindow)
+{
+    DemoForm &form = openDemo();
+    EXPECT_EQ(form.log.filter(QStringLiteral("Activate")).size(), 1);
+    QWidget other;
+    showActive(other);
+    showActive(form);
+    EXPECT_EQ(form.log.filter(QStringLiteral("Activate")).size(), 2);
+}
+
+TEST_F(FormTest, ScriptPressesAButtonOfAModalForm)
+{
+    DemoForm &form = openDemo();
+    prompts().expectWindowButton(QStringLiteral("Qual a resposta?"), QStringLiteral("OK"));
+    form.askQuestion();
+    EXPECT_TRUE(form.answer.isEmpty());
+    EXPECT_TRUE(prompts().failures().isEmpty());
+}
+
 TEST_F(FormTest, EnterAndEscMoveByTabOrderInControlsTaggedOne)
 {
     DemoForm &form = openDemo();
@@ -117,7 +159,7 @@ TEST_F(FormTest, KeyPressMayChangeOrSwallowTheKeyAndTheFormSeesItFirst)
     EXPECT_EQ(form.ui().txtNome->text(), QStringLiteral("João#"));
 
     QTest::keyClick(form.ui().txtNome, Qt::Key_F2, Qt::ShiftModifier);
-    EXPECT_EQ(form.log.filter(QStringLiteral("KeyDown")), QStringList({"KeyDown F2 1"}));
+    EXPECT_EQ(form.log.filter(QStringLiteral("Key")), QStringList({"KeyDown F2 1", "KeyUp F2 1"}));
 }
 
 TEST_F(FormTest, SaveAsksThroughTheScript)
