@@ -74,6 +74,34 @@ void Form::setCancelButton(QAbstractButton *button) { m_cancelButton = button; }
 
 QWidget *Form::control(const QString &name) const { return findChild<QWidget *>(name); }
 
+QList<QWidget *> Form::controls() const
+{
+    QList<QWidget *> list;
+    const QList<QWidget *> all = findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        const QString name = w->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && formOf(w) == this)
+            list.append(w);
+    }
+    return list;
+}
+
+QMap<int, QWidget *> Form::controlArray(const QString &name) const
+{
+    QMap<int, QWidget *> members;
+    const QString prefix = name + QLatin1Char('_');
+    for (QWidget *w : controls()) {
+        const QString objectName = w->objectName();
+        if (!objectName.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int index = objectName.mid(prefix.size()).toInt(&ok);
+        if (ok && index >= 0)
+            members.insert(index, w);
+    }
+    return members;
+}
+
 void Form::moveFocus(bool forward) { focusNextPrevChild(forward); }
 
 void Form::placeInMdiFrame()
@@ -91,8 +119,8 @@ void Form::showForm(ShowMode mode)
     load();
     if (!m_loaded)
         return;
-    if (m_fixedDialog && !minimumSize().isValid())
-        setFixedSize(size());
+    if (m_fixedDialog && minimumSize() != maximumSize())
+        setFixedSize(size().expandedTo(minimumSizeHint()));
     if (mode == ShowMode::Modal) {
         m_modal = true;
         PromptService::instance().showModal(*this, promptText());

@@ -3,6 +3,7 @@
 #include "platform/forms/constants.h"
 
 #include <QAbstractButton>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -85,6 +86,12 @@ public:
     {
         return findChild<T *>(name);
     }
+    // Every named control of the form (not those of forms inside it), each
+    // with its container as parentWidget().
+    QList<QWidget *> controls() const;
+    // A control array: the controls named "<name>_<index>" ("optTipo_0",
+    // "optTipo_1") by index.
+    QMap<int, QWidget *> controlArray(const QString &name) const;
     // The control that last had the focus in this form.
     QWidget *activeControl() const { return m_activeControl; }
     // Moves the focus to the next (or previous) control in tab order.

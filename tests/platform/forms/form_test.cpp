@@ -466,6 +466,31 @@ TEST_F(FormTest, SizesInTwips)
     EXPECT_EQ(forms::colorToLong(QColor(Qt::red)), 0x0000FFu);
 }
 
+TEST_F(FormTest, FixedDialogKeepsItsSizeAndControlsAreFoundByName)
+{
+    QuestionForm &question = forms::global<QuestionForm>();
+    question.setSizeTwips(4500, 1500);
+    question.showForm();
+    EXPECT_EQ(question.minimumSize(), question.maximumSize());
+    EXPECT_EQ(question.size(), QSize(300, 100));
+
+    DemoForm &form = forms::global<DemoForm>();
+    const QList<QWidget *> all = form.controls();
+    EXPECT_TRUE(all.contains(form.ui().txtCodigo));
+    EXPECT_TRUE(all.contains(form.ui().lvwLista));
+    for (QWidget *w : all)
+        EXPECT_FALSE(w->objectName().startsWith(QLatin1String("qt_")));
+
+    // A control array: members named with an index.
+    for (int i : {2, 0, 1}) {
+        auto *option = new QCheckBox(&form);
+        option->setObjectName(QStringLiteral("chkOpcao_%1").arg(i));
+    }
+    const QMap<int, QWidget *> array = form.controlArray(QStringLiteral("chkOpcao"));
+    EXPECT_EQ(array.keys(), QList<int>({0, 1, 2}));
+    EXPECT_EQ(array.value(1)->objectName(), QStringLiteral("chkOpcao_1"));
+}
+
 TEST_F(FormTest, DemonstrationFormScreenshot)
 {
     DemoForm &form = openDemo();
