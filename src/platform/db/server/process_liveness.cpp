@@ -87,14 +87,17 @@ QString ProcessLiveness::ownKey(const QString &folder)
     HeldLock lock;
     lock.key = newKey();
     lock.path = lockPath(folder, lock.key);
+    // Made and locked under a name no reader looks at, then renamed: a lock
+    // file under its real name is always locked while its process lives.
+    const QByteArray building = QFile::encodeName(QDir(lockFolder(folder)).filePath(QLatin1Char('.') + lock.key));
     const QByteArray name = QFile::encodeName(lock.path);
     // Close-on-exec: a child program must not keep this process looking alive.
-    lock.fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    lock.fd = ::open(building.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (lock.fd < 0)
         throw errors::internalFailure(QStringLiteral("cannot create %1").arg(lock.path));
-    if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0 || ::rename(building.constData(), name.constData()) != 0) {
         ::close(lock.fd);
-        ::unlink(name.constData());
+        ::unlink(building.constData());
         throw errors::internalFailure(QStringLiteral("cannot lock %1").arg(lock.path));
     }
     const QString key = lock.key;
@@ -128,6 +131,14 @@ void ProcessLiveness::forget(const QString &folder, const QString &key)
     using namespace process_liveness_detail;
     if (wellFormed(key) && !isAlive(folder, key))
         ::unlink(QFile::encodeName(lockPath(folder, key)).constData());
+}
+
+void ProcessLiveness::forgetDeadLockFiles(const QString &folder)
+{
+    using namespace process_liveness_detail;
+    const QStringList files = QDir(lockFolder(folder)).entryList({QStringLiteral("*.lock")}, QDir::Files);
+    for (const QString &file : files)
+        forget(folder, file.chopped(5));
 }
 
 } // namespace wd::db::server

@@ -18,6 +18,8 @@ public:
     static bool isAlive(const QString &folder, const QString &key);
     // Removes a dead process's lock file.
     static void forget(const QString &folder, const QString &key);
+    // Removes the lock files of every dead process, rows or no rows.
+    static void forgetDeadLockFiles(const QString &folder);
 };
 
 } // namespace wd::db::server

@@ -73,6 +73,7 @@ ServerFolder::ServerFolder(const QString &path) : m_path(path)
     m_tempdb = std::make_unique<SqliteDb>(QDir(path).filePath(QLatin1String(TempdbFile)), SqliteDb::Mode::Create);
     m_tempdb->exec("PRAGMA journal_mode = WAL");
     m_tempdb->exec(schema::TempdbRegistry);
+    ProcessLiveness::forgetDeadLockFiles(path);
 }
 
 ServerFolder::~ServerFolder() = default;
