@@ -97,6 +97,12 @@ DbError cannotOpenDatabase(const QString &database)
                                hresult::Unspecified));
 }
 
+DbError cannotOpenDefaultDatabase()
+{
+    return DbError(nativeError(4064, QStringLiteral("Cannot open user default database. Login failed."),
+                               hresult::Unspecified));
+}
+
 DbError databaseDoesNotExist(const QString &database)
 {
     return command(911, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered "

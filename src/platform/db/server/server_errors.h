@@ -35,6 +35,7 @@ DbError noPermission();                                         // 15247
 DbError lastSysadmin(const QString &login);                     // 15247
 
 DbError cannotOpenDatabase(const QString &database);            // 4060
+DbError cannotOpenDefaultDatabase();                            // 4064
 DbError databaseDoesNotExist(const QString &database);          // 911
 DbError databaseOffline(const QString &database);               // 942
 DbError databaseExists(const QString &database);                // 1801

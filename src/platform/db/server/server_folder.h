@@ -83,6 +83,15 @@ struct ConnectionInfo {
     QDateTime loginTime;
 };
 
+// What a new connection opens: its login, its database and that file, and
+// its id in the registry.
+struct ConnectionTarget {
+    LoginInfo login;
+    QString database;
+    QString file;
+    ConnectionId connection = 0;
+};
+
 class ServerFolder {
 public:
     // A new server in path (created when missing) with one sysadmin login.
@@ -115,6 +124,11 @@ public:
     // user); error 18456 when refused. The database is not checked here.
     LoginInfo authenticate(const ConnectionParams &params) const;
     bool verifyLogin(const QString &login, const QString &password) const;
+    // Login and the connection's database in one step, as the server does at
+    // connect time: authenticate, then the Initial Catalog or the login's
+    // default database (4060 / 942, or 4064 for an unusable default), then the
+    // connection is registered; unregisterConnection() when it closes.
+    ConnectionTarget connect(const ConnectionParams &params);
     static QString operatingSystemUser();
 
     void requireSysadmin(const QString &callerLogin) const; // 15247 unless sysadmin

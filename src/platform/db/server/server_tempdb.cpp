@@ -91,6 +91,39 @@ std::vector<TempObject> ServerFolder::sweepDeadProcesses()
     return released;
 }
 
+ConnectionTarget ServerFolder::connect(const ConnectionParams &params)
+{
+    std::lock_guard guard(m_mutex);
+    ConnectionTarget target;
+    target.login = authenticate(params);
+    const QString requested = params.database.trimmed();
+    // The server follows a refused database with the login failure itself.
+    const auto withLoginFailure = [&](const DbError &e) {
+        std::vector<NativeError> all = e.errors();
+        all.push_back(errors::loginFailed(target.login.name).first());
+        return DbError(std::move(all));
+    };
+    if (requested.isEmpty()) {
+        try {
+            target.file = databaseFile(target.login.defaultDatabase);
+        } catch (const DbError &) {
+            throw withLoginFailure(errors::cannotOpenDefaultDatabase());
+        }
+        target.database = target.login.defaultDatabase;
+    } else {
+        try {
+            target.file = databaseFile(requested);
+        } catch (const DbError &e) {
+            if (e.first().nativeError == 4060)
+                throw withLoginFailure(e);
+            throw;
+        }
+        target.database = database(requested)->name;
+    }
+    target.connection = registerConnection(target.login.name, target.database);
+    return target;
+}
+
 ConnectionId ServerFolder::registerConnection(const QString &login, const QString &database)
 {
     using namespace server_tempdb_detail;
