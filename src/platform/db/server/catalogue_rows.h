@@ -3,9 +3,13 @@
 // A small result the server model hands the engine for a catalogue view or
 // a system procedure: the columns (name and declared T-SQL type) and rows.
 
+#include "platform/db/engine.h"
+#include "platform/runtime/variant.h"
+
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace wd::db::server {
@@ -28,6 +32,14 @@ struct CatalogueRows {
         return -1;
     }
     const QVariant &value(size_t row, const QString &name) const { return rows.at(row).at(size_t(column(name))); }
+
+    // The column as a provider describes it, and a row as run-time values,
+    // both by the declared type.
+    ColumnInfo columnInfo(size_t col) const;
+    std::vector<wd::Variant> variantRow(size_t row) const;
 };
+
+// The rows as one result set of a statement (system procedures answer so).
+std::unique_ptr<ResultSet> toResultSet(CatalogueRows rows);
 
 } // namespace wd::db::server
