@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <new>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -26,24 +27,20 @@ struct HeldLock {
     int fd = -1;
 };
 
-// The locks this process holds, one per server folder. The files are removed
-// at a normal exit; after a crash the next reader removes them.
+// The locks this process holds, one per server folder. Never destroyed:
+// connections may still close while static objects are being destroyed, and
+// the kernel releases the locks when the process ends. The files left behind
+// are removed by the next reader that finds them unlocked.
 struct HeldLocks {
     std::mutex mutex;
     std::map<QString, HeldLock> byFolder;
-    ~HeldLocks()
-    {
-        for (auto &[folder, lock] : byFolder) {
-            ::unlink(QFile::encodeName(lock.path).constData());
-            ::close(lock.fd);
-        }
-    }
 };
 
 HeldLocks &heldLocks()
 {
-    static HeldLocks locks;
-    return locks;
+    alignas(HeldLocks) static unsigned char storage[sizeof(HeldLocks)];
+    static HeldLocks *const locks = new (storage) HeldLocks;
+    return *locks;
 }
 
 QString lockFolder(const QString &folder)

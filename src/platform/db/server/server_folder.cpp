@@ -76,7 +76,17 @@ ServerFolder::ServerFolder(const QString &path) : m_path(path)
     ProcessLiveness::forgetDeadLockFiles(path);
 }
 
-ServerFolder::~ServerFolder() = default;
+ServerFolder::~ServerFolder()
+{
+    const std::set<ConnectionId> open = m_connections;
+    for (ConnectionId connection : open) {
+        try {
+            unregisterConnection(connection);
+        } catch (const DbError &) {
+            // The process's end releases them all the same.
+        }
+    }
+}
 
 bool ServerFolder::exists(const QString &path)
 {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace wd::db::server {
@@ -207,6 +208,7 @@ private:
     std::vector<TempObject> dropTempRows(const char *where, ConnectionId connection);
 
     QString m_path;
+    std::set<ConnectionId> m_connections; // registered through this object; closed with it
     std::unique_ptr<SqliteDb> m_master;
     std::unique_ptr<SqliteDb> m_tempdb;
     mutable std::recursive_mutex m_mutex;

@@ -133,6 +133,7 @@ ConnectionId ServerFolder::registerConnection(const QString &login, const QStrin
                                 "database_name, login_time) VALUES (?, ?, ?, ?, ?, ?)");
     insert.bind(1, processKey()).bind(2, id).bind(3, qint64(::getpid())).bind(4, login);
     insert.bind(5, database).bind(6, now()).run();
+    m_connections.insert(id);
     return id;
 }
 
@@ -152,6 +153,7 @@ std::vector<TempObject> ServerFolder::unregisterConnection(ConnectionId connecti
     Statement drop(*m_tempdb, "DELETE FROM wdsrv_connections WHERE process_key = ? AND connection_id = ?");
     drop.bind(1, processKey()).bind(2, connection).run();
     tx.commit();
+    m_connections.erase(connection);
     return dropped;
 }
 

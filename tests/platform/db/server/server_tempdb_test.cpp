@@ -82,6 +82,17 @@ TEST_F(ServerTempdb, GlobalObjectsAreSharedAndGoWithTheirConnection)
     EXPECT_EQ(server->findTempObject(owner, lock)->connection, other);
 }
 
+TEST_F(ServerTempdb, ClosingTheServerObjectClosesItsConnections)
+{
+    auto other = ServerFolder::open(serverPath());
+    const auto c = other->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
+    other->registerTempObject(c, SessionMark);
+    EXPECT_EQ(countMarked(*server, SessionMark), 1);
+    other.reset();
+    EXPECT_EQ(countMarked(*server, SessionMark), 0);
+    EXPECT_TRUE(server->connections().empty());
+}
+
 TEST_F(ServerTempdb, NamesTheServerRefuses)
 {
     const auto c = server->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
