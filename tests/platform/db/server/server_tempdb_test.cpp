@@ -110,8 +110,8 @@ constexpr const char *ChildFolderVariable = "WD_SERVER_CHILD_FOLDER";
 constexpr const char *ChildObjectVariable = "WD_SERVER_CHILD_OBJECT";
 
 // Runs in the child: opens the server, makes the object on a connection of
-// its own, says READY and then obeys its input ("close"); at end of input it
-// leaves without closing anything.
+// its own, says READY (or REFUSED and the error) and then obeys its input
+// ("close"); at end of input it leaves without closing anything.
 TEST(ServerTempdbChild, HoldsATemporaryObject)
 {
     const QString folder = qEnvironmentVariable(ChildFolderVariable);
@@ -119,8 +119,12 @@ TEST(ServerTempdbChild, HoldsATemporaryObject)
         GTEST_SKIP() << "started by the cross-process tests";
     auto server = ServerFolder::open(folder);
     const auto connection = server->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
-    server->registerTempObject(connection, qEnvironmentVariable(ChildObjectVariable));
-    std::cout << "\nREADY" << std::endl;
+    try {
+        server->registerTempObject(connection, qEnvironmentVariable(ChildObjectVariable));
+        std::cout << "\nREADY" << std::endl;
+    } catch (const wd::db::DbError &e) {
+        std::cout << "\nREFUSED " << e.first().nativeError << std::endl;
+    }
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line == "close") {
@@ -149,21 +153,23 @@ public:
             m_process.waitForFinished(5000);
         }
     }
-    // Waits (bounded) for a line the child prints.
-    bool waitFor(const QByteArray &line, int timeoutMs = 20000)
+    // Waits (bounded) for one of the lines the child prints: the one it printed, or an empty text.
+    QByteArray waitForAny(const QList<QByteArray> &lines, int timeoutMs = 20000)
     {
         QElapsedTimer timer;
         timer.start();
-        const QByteArray wanted = QByteArray("\n" + line + "\n");
-        while (!m_output.contains(wanted)) {
+        for (;;) {
+            m_output += m_process.readAllStandardOutput();
+            for (const QByteArray &line : lines)
+                if (m_output.contains(QByteArray("\n" + line + "\n")))
+                    return line;
             const int left = timeoutMs - int(timer.elapsed());
             if (left <= 0 || m_process.state() == QProcess::NotRunning)
-                return false;
+                return {};
             m_process.waitForReadyRead(left);
-            m_output += m_process.readAllStandardOutput();
         }
-        return true;
     }
+    bool waitFor(const QByteArray &line, int timeoutMs = 20000) { return waitForAny({line}, timeoutMs) == line; }
     void send(const QByteArray &line)
     {
         m_process.write(QByteArray(line + '\n'));
@@ -239,6 +245,20 @@ TEST_F(ServerTempdb, GlobalLockOfAKilledProcessIsReleased)
     ASSERT_TRUE(child.killHard());
     const TempObject taken = server->registerTempObject(mine, lock);
     EXPECT_TRUE(taken.ownedByThisProcess);
+    EXPECT_EQ(countMarked(*server, lock), 1);
+}
+
+TEST_F(ServerTempdb, TwoProcessesRacingForAGlobalLockGetItOnce)
+{
+    const QString lock = QStringLiteral("##WPravenor_LockTipoMovAltera2013");
+    ChildProcess first(serverPath(), lock);
+    ChildProcess second(serverPath(), lock);
+    const QList<QByteArray> outcomes = {"READY", "REFUSED 2714"};
+    const QByteArray a = first.waitForAny(outcomes);
+    const QByteArray b = second.waitForAny(outcomes);
+    ASSERT_FALSE(a.isEmpty()) << first.output().toStdString();
+    ASSERT_FALSE(b.isEmpty()) << second.output().toStdString();
+    EXPECT_NE(a, b);
     EXPECT_EQ(countMarked(*server, lock), 1);
 }
 
