@@ -8,6 +8,12 @@
 // process dies. Every failure throws wd::db::DbError with the server's
 // native number and text.
 //
+// An engine keeps one ServerFolder per folder and, per session: connect()
+// at open (then opens ConnectionTarget::file), setConnectionDatabase() on
+// "Use", databaseFile() for another database, registerTempObject() and
+// dropTempObject() around "#"/"##" tables, unregisterConnection() at close.
+// Catalogue views and system procedures come as CatalogueRows.
+//
 // Permission checks are the caller's: an engine runs requireSysadmin() for
 // the login of the session before the administrative calls (logins, roles,
 // database creation, attach, detach, state changes). changePassword() applies

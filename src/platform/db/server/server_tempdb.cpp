@@ -118,7 +118,10 @@ ConnectionTarget ServerFolder::connect(const ConnectionParams &params)
                 throw withLoginFailure(e);
             throw;
         }
-        target.database = database(requested)->name;
+        const auto info = database(requested);
+        if (!info) // detached meanwhile
+            throw withLoginFailure(errors::cannotOpenDatabase(requested));
+        target.database = info->name;
     }
     target.connection = registerConnection(target.login.name, target.database);
     return target;
