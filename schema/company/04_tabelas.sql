@@ -71,7 +71,7 @@ CREATE TABLE [dbo].[TabTipoMov] (
     [Vias] smallint NULL,
     [ImpDoc] varchar(10) NULL,
     [ImpDoc2Via] varchar(10) NULL,
-    [Situacao] varchar(1) NULL,
+    [Situacao] varchar(3) NULL,
     [Utilizador] varchar(2) NULL,
     [DataSys] datetime NULL
 ) ON [PRIMARY];
