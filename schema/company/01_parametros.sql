@@ -1,9 +1,10 @@
 -- Company parameters: the one ParamGeral row, the database version and the
 -- works configuration.
 --
--- Types not fixed elsewhere follow the suite's habits: switches and decimal
--- counts are smallint, codes and dates are varchar, amounts are money.
--- Columns allow NULL; the program reads a NULL as 0 or as the empty text.
+-- Where the suite's own type is not known the plain one is used: switches and
+-- decimal counts smallint, codes, dates ("yyyy-mm-dd") and names varchar,
+-- amounts money. Columns allow NULL; the program reads a NULL as 0 or as the
+-- empty text.
 
 CREATE TABLE [dbo].[ParamGeral] (
     [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
