@@ -435,3 +435,25 @@ CREATE TABLE [dbo].[MovCaixa] (
 
 CREATE INDEX [IDX_MovCaixa_Documento] ON [dbo].[MovCaixa] ( [Tipo], [Numero], [Ano], [PagaComo] ) ON [PRIMARY];
 CREATE INDEX [IDX_MovCaixa_Caixa] ON [dbo].[MovCaixa] ( [Caixa], [Data] ) ON [PRIMARY];
+
+-- Receipt lines: one row per document settled by a receipt. The identity
+-- column is spelled NumRegsito in the suite's databases.
+CREATE TABLE [dbo].[LinRec] (
+    [NumRegsito] numeric(18,0) IDENTITY(1,1) NOT NULL,
+    -- the receipt
+    [TipoRec] varchar(3) NULL,
+    [NumRec] varchar(8) NULL,
+    [AnoRec] varchar(4) NULL,
+    -- the document it settles
+    [Tipo] varchar(3) NULL,
+    [Num] varchar(8) NULL,
+    [Ano] varchar(4) NULL,
+    [Afecta] varchar(2) NULL,
+    [Valor] money NULL,
+    [DescontoPP] money NULL,
+    [Utilizador] varchar(2) NULL,
+    [DataSys] datetime NULL
+) ON [PRIMARY];
+
+CREATE INDEX [IDX_LinRec_Recibo] ON [dbo].[LinRec] ( [TipoRec], [NumRec], [AnoRec] ) ON [PRIMARY];
+CREATE INDEX [IDX_LinRec_Documento] ON [dbo].[LinRec] ( [Tipo], [Num], [Ano] ) ON [PRIMARY];
