@@ -169,3 +169,20 @@ CREATE TABLE [dbo].[ConfigObras] (
     [PrecoDescontoOrcamento] smallint NULL,
     [MostrarApenasEmpregadosActivos] smallint NULL
 ) ON [PRIMARY];
+
+-- Further company parameters, one row.
+CREATE TABLE [dbo].[Paramgeral_OutrosDados] (
+    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
+    -- 1 = signed types and copy types number from the year's documents
+    [D8632_NaoAltNumerador] smallint NULL
+) ON [PRIMARY];
+
+-- Periods of the cash-basis VAT regime, one row per period; an empty
+-- DataFinal leaves the period open.
+CREATE TABLE [dbo].[ParamGeral_IvaCaixa] (
+    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
+    [DataInicial] varchar(10) NULL,
+    [DataFinal] varchar(10) NULL,
+    -- months after the document date at which the VAT falls due
+    [NumMesesLiquidacao] smallint NULL
+) ON [PRIMARY];
