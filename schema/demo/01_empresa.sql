@@ -37,6 +37,12 @@ INSERT INTO [dbo].[Actualiza] (
     '000100000000'
 );
 
+INSERT INTO [dbo].[Paramgeral_OutrosDados] (
+    [D8632_NaoAltNumerador]
+) VALUES (
+    0
+);
+
 INSERT INTO [dbo].[ConfigObras] (
     [Precario], [Percentagem], [PrecoDescontoOrcamento], [MostrarApenasEmpregadosActivos]
 ) VALUES (
