@@ -135,18 +135,17 @@ DbError divideByZero()
 
 DbError duplicateKeyIndex(const QString &table, const QString &index, const QString &value)
 {
+    const QString text = QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.").arg(table, index);
     return make(2601, QStringLiteral("23000"), hr::Integrity,
-                QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'. The "
-                               "duplicate key value is (%3).")
-                    .arg(table, index, value));
+                value.isEmpty() ? text : text + QStringLiteral(" The duplicate key value is (%1).").arg(value));
 }
 
 DbError duplicateKeyConstraint(const QString &constraint, const QString &table, const QString &value)
 {
+    const QString text = QStringLiteral("Violation of PRIMARY KEY constraint '%1'. Cannot insert duplicate key in object "
+                                        "'dbo.%2'.").arg(constraint, table);
     return make(2627, QStringLiteral("23000"), hr::Integrity,
-                QStringLiteral("Violation of PRIMARY KEY constraint '%1'. Cannot insert duplicate key in object "
-                               "'dbo.%2'. The duplicate key value is (%3).")
-                    .arg(constraint, table, value));
+                value.isEmpty() ? text : text + QStringLiteral(" The duplicate key value is (%1).").arg(value));
 }
 
 DbError nullNotAllowed(const QString &column, const QString &table, const QString &statement)

@@ -197,6 +197,13 @@ public:
         return true;
     }
     int parameterCount() const { return m_parameters; }
+    bool atEnd() const
+    {
+        size_t k = m_pos;
+        while (k < m_tokens.size() && m_tokens[k].isSymbol(";"))
+            ++k;
+        return k >= m_tokens.size() || m_tokens[k].kind == Token::Kind::End;
+    }
 
 private:
     // ---- tokens -------------------------------------------------------------------
@@ -2221,6 +2228,11 @@ BatchTranslator::~BatchTranslator() = default;
 bool BatchTranslator::next(TranslatedStatement &statement)
 {
     return d->next(statement);
+}
+
+bool BatchTranslator::atEnd() const
+{
+    return d->atEnd();
 }
 
 int BatchTranslator::parameterCount() const

@@ -55,6 +55,7 @@ public:
     BatchTranslator(const QString &text, Schema &schema);
     ~BatchTranslator();
     bool next(TranslatedStatement &statement); // false at the end of the batch
+    bool atEnd() const; // nothing but ";" left
     int parameterCount() const;
 
 private:
