@@ -115,6 +115,8 @@ Database::Database(const QString &folder, const QString &name, const QString &fi
     tsql::registerFunctions(m_db, &m_functions);
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    // A server keeps its working set in memory: 64 MiB of pages.
+    sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 }
 
 Database::~Database()

@@ -45,32 +45,77 @@ wd::Variant byStorage(sqlite3_stmt *st, int i)
 } // namespace
 } // namespace result_detail
 
-wd::Variant valueOf(sqlite3_stmt *st, int i, const tsql::SqlType &type)
+ValueReader ValueReader::forType(const tsql::SqlType &type)
+{
+    ValueReader r;
+    switch (type.kind()) {
+    case tsql::ValueKind::Text:
+        r.kind = Kind::Text;
+        break;
+    case tsql::ValueKind::Integer:
+        r.kind = type.name == QLatin1String("smallint") ? Kind::Int16
+            : type.name == QLatin1String("tinyint")     ? Kind::Byte
+            : type.name == QLatin1String("bigint")      ? Kind::Int64
+                                                        : Kind::Int;
+        break;
+    case tsql::ValueKind::Bit:
+        r.kind = Kind::Bit;
+        break;
+    case tsql::ValueKind::Money:
+        r.kind = Kind::Money;
+        break;
+    case tsql::ValueKind::Numeric:
+        r.kind = Kind::Numeric;
+        r.scale = type.scale;
+        break;
+    case tsql::ValueKind::Float:
+        r.kind = Kind::Float;
+        break;
+    case tsql::ValueKind::Real:
+        r.kind = Kind::Real;
+        break;
+    case tsql::ValueKind::DateTime:
+        r.kind = Kind::DateTime;
+        break;
+    case tsql::ValueKind::Binary:
+        r.kind = Kind::Binary;
+        break;
+    default:
+        r.kind = Kind::Storage;
+    }
+    return r;
+}
+
+wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
 {
     using namespace result_detail;
+    using Kind = ValueReader::Kind;
     const int storage = sqlite3_column_type(st, i);
     if (storage == SQLITE_NULL)
         return wd::Variant::null();
-    switch (type.kind()) {
-    case tsql::ValueKind::Text:
+    switch (reader.kind) {
+    case Kind::Text:
         if (storage == SQLITE_FLOAT)
             return wd::Variant(numberText(sqlite3_column_double(st, i)));
         return wd::Variant(textAt(st, i));
-    case tsql::ValueKind::Integer: {
+    case Kind::Int:
+    case Kind::Int16:
+    case Kind::Byte:
+    case Kind::Int64: {
         if (storage == SQLITE_TEXT || storage == SQLITE_BLOB)
             return byStorage(st, i);
         const qint64 v = sqlite3_column_int64(st, i);
-        if (type.name == QLatin1String("smallint"))
+        if (reader.kind == Kind::Int16)
             return wd::Variant::fromInteger(qint16(v));
-        if (type.name == QLatin1String("tinyint"))
+        if (reader.kind == Kind::Byte)
             return wd::Variant::fromByte(quint8(v));
-        if (type.name == QLatin1String("bigint"))
+        if (reader.kind == Kind::Int64)
             return wd::Variant(v);
         return v >= INT32_MIN && v <= INT32_MAX ? wd::Variant(int(v)) : wd::Variant(v);
     }
-    case tsql::ValueKind::Bit:
+    case Kind::Bit:
         return wd::Variant(sqlite3_column_int64(st, i) != 0);
-    case tsql::ValueKind::Money:
+    case Kind::Money:
         if (storage == SQLITE_INTEGER)
             return wd::Variant(wd::Currency::fromInt(sqlite3_column_int64(st, i)));
         if (storage == SQLITE_FLOAT)
@@ -78,30 +123,32 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const tsql::SqlType &type)
         if (auto c = wd::Currency::parse(textAt(st, i)))
             return wd::Variant(*c);
         return byStorage(st, i);
-    case tsql::ValueKind::Numeric:
-        if (storage == SQLITE_INTEGER)
-            return wd::Variant(wd::Decimal::fromInt(sqlite3_column_int64(st, i)).rescaled(type.scale));
+    case Kind::Numeric:
+        if (storage == SQLITE_INTEGER) {
+            const wd::Decimal d = wd::Decimal::fromInt(sqlite3_column_int64(st, i));
+            return wd::Variant(reader.scale == 0 ? d : d.rescaled(reader.scale));
+        }
         if (storage == SQLITE_FLOAT) {
-            // Through the shortest text at the column's scale: 12.35 stays 12.35.
+            // Through the text at the column's scale: 12.35 stays 12.35.
             const double d = sqlite3_column_double(st, i);
-            if (auto dec = wd::Decimal::parse(QString::number(d, 'f', std::min(type.scale, 15))))
-                return wd::Variant(dec->rescaled(type.scale));
+            if (auto dec = wd::Decimal::parse(QString::number(d, 'f', std::min(reader.scale, 15))))
+                return wd::Variant(dec->rescaled(reader.scale));
             return wd::Variant(d);
         }
         if (auto dec = wd::Decimal::parse(textAt(st, i)))
             return wd::Variant(*dec);
         return byStorage(st, i);
-    case tsql::ValueKind::Float:
+    case Kind::Float:
         return storage == SQLITE_TEXT ? byStorage(st, i) : wd::Variant(sqlite3_column_double(st, i));
-    case tsql::ValueKind::Real:
+    case Kind::Real:
         return storage == SQLITE_TEXT ? byStorage(st, i) : wd::Variant::fromSingle(float(sqlite3_column_double(st, i)));
-    case tsql::ValueKind::DateTime:
+    case Kind::DateTime:
         if (storage == SQLITE_TEXT) {
             if (auto d = wd::Date::parseIso(textAt(st, i)))
                 return wd::Variant(*d);
         }
         return byStorage(st, i);
-    case tsql::ValueKind::Binary:
+    case Kind::Binary:
         if (storage == SQLITE_BLOB)
             return wd::Variant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
         return wd::Variant(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
@@ -233,44 +280,55 @@ void EmbeddedResultSet::describe(const std::vector<tsql::ResultColumn> &given)
         } else if (c.type.name.isEmpty()) {
             c.type = tsql::SqlType::fromName(QStringLiteral("varchar"), 8000);
         }
-        m_types.push_back(c.type);
+        m_readers.push_back(ValueReader::forType(c.type));
         m_columns.push_back(columnInfo(c));
     }
 }
 
 void EmbeddedResultSet::readRow(std::vector<wd::Variant> &row) const
 {
-    const int n = int(m_types.size());
+    const int n = int(m_readers.size());
     row.resize(size_t(n));
     for (int i = 0; i < n; ++i)
-        row[size_t(i)] = valueOf(m_statement, i, m_types[size_t(i)]);
+        row[size_t(i)] = valueOf(m_statement, i, m_readers[size_t(i)]);
 }
 
 bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
 {
-    if (m_readAll) {
-        if (m_next >= m_rows.size())
-            return false;
-        row = m_rows[m_next++];
+    if (m_next < m_rows.size()) {
+        row.swap(m_rows[m_next++]);
         return true;
     }
-    if (!m_statement)
+    if (m_readAll || !m_statement)
         return false;
-    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
-    if (!m_rowReady) {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_DONE) {
-            finish();
-            return false;
-        }
-        if (rc != SQLITE_ROW) {
-            const DbError e = m_db->errorFor(rc, nullptr);
-            finish();
-            throw e;
+    // Rows are read a few dozen at a time, under one lock of the connection.
+    m_rows.resize(64);
+    m_next = 0;
+    size_t filled = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+        while (filled < m_rows.size()) {
+            if (!m_rowReady) {
+                const int rc = sqlite3_step(m_statement);
+                if (rc == SQLITE_DONE) {
+                    finish();
+                    break;
+                }
+                if (rc != SQLITE_ROW) {
+                    const DbError e = m_db->errorFor(rc, nullptr);
+                    finish();
+                    m_rows.clear();
+                    throw e;
+                }
+            }
+            m_rowReady = false;
+            readRow(m_rows[filled++]);
         }
     }
-    m_rowReady = false;
-    readRow(row);
+    m_rows.resize(filled);
+    if (filled == 0)
+        return false;
+    row.swap(m_rows[m_next++]);
     return true;
 }
 

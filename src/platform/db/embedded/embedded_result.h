@@ -9,6 +9,14 @@
 
 namespace wd::db::embedded {
 
+// How a column's values are read: decided once per result from its type.
+struct ValueReader {
+    enum class Kind { Storage, Text, Int, Int16, Byte, Int64, Bit, Money, Numeric, Float, Real, DateTime, Binary };
+    Kind kind = Kind::Storage;
+    int scale = 0;
+    static ValueReader forType(const tsql::SqlType &type);
+};
+
 // The rows of one query. A query that ends its batch is read as it is fetched;
 // other queries of a batch are read whole before the next statement runs.
 class EmbeddedResultSet : public ResultSet {
@@ -30,14 +38,14 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     bool m_rowReady = false;
     std::vector<ColumnInfo> m_columns;
-    std::vector<tsql::SqlType> m_types;
+    std::vector<ValueReader> m_readers;
     bool m_readAll = false;
-    std::vector<std::vector<wd::Variant>> m_rows;
+    std::vector<std::vector<wd::Variant>> m_rows; // read ahead (a batch of rows under one lock) or all
     size_t m_next = 0;
 };
 
 // A value of SQLite's as the server's type gives it.
-wd::Variant valueOf(sqlite3_stmt *statement, int column, const tsql::SqlType &type);
+wd::Variant valueOf(sqlite3_stmt *statement, int column, const ValueReader &reader);
 // The column as the provider describes it.
 ColumnInfo columnInfo(const tsql::ResultColumn &column);
 

@@ -132,6 +132,22 @@ TEST_F(TsqlQueries, TextsGiveTheServersRows)
         {"typed values", "select Valor, DataSys, Anulado, Hash from MovCliente where NumRegisto=2",
          {r({"100", "2024-01-11T10:00:00", "True", "NULL"})}},
         {"datetime compared with a text", "select count(*) from MovCliente where DataSys>='2024-01-11'", {r({"1"})}},
+        {"search grid load",
+         "Select Top 500 Codigo,Descricao from TabPolos With (NoLock) where Descricao like '%o%' and NumRegisto>0 order by Codigo",
+         {r({"P1", "Porto"}), r({"P3", "évora"})}},
+        {"top 1 star", "select top 1 * from TabPolos order by Codigo desc", {r({"3", "P3", "évora", "A"})}},
+        {"top inside a derived table",
+         "select count(*) from (select top 2 Codigo from TabPolos with (nolock) order by Codigo) as T", {r({"2"})}},
+        {"not like, in, between",
+         "select Codigo from TabPolos where Descricao not like 'b%' and Codigo in ('P1','p3','P9') and NumRegisto between 1 and 3 "
+         "order by Codigo",
+         {r({"P1"}), r({"P3"})}},
+        {"exists",
+         "select Codigo from TabPolos where exists (select 1 from LinRec where LinRec.Polo=TabPolos.Codigo and Valor>15)",
+         {r({"P2"})}},
+        {"full outer join",
+         "select count(*) from LinRec full outer Join TabPolos on TabPolos.Codigo=LinRec.Polo", {r({"4"})}},
+        {"ltrim and rtrim on columns", "select count(*) from LinRec where LTrim(RTrim(Linha1)) <> ''", {r({"1"})}},
         {"money times money and money over a number",
          "select convert(money,1.5) * convert(money,2.25), convert(money,10) / 3", {r({"3.375", "3.3333"})}},
     };
@@ -175,6 +191,18 @@ TEST_F(TsqlQueries, SeveralStatementsInABatch)
     ASSERT_TRUE(result.resultSets[1]->fetch(row));
     EXPECT_EQ(render(row[0]), QStringLiteral("4"));
     EXPECT_EQ(render(row[1]), QStringLiteral("C"));
+}
+
+TEST_F(TsqlQueries, InsertSelectConvertsEachValue)
+{
+    // The copy a duplication makes: insert of a select of the same columns.
+    EXPECT_EQ(run(QStringLiteral("Insert Into MovCliente (Tipo,Numero,Nome,Valor) (Select Tipo,Numero,Nome,Valor From "
+                                 "MovCliente Where NumRegisto=1) ")),
+              1);
+    EXPECT_EQ(rows(QStringLiteral("select Nome, Valor, @@IDENTITY from MovCliente where NumRegisto=5")),
+              std::vector<QStringList>{r({"José Silva", "12.5", "5"})});
+    EXPECT_EQ(errorOf(QStringLiteral("Insert Into MovCliente (Tipo) Select Nome From MovCliente Where NumRegisto=1")).nativeError,
+              8152);
 }
 
 TEST_F(TsqlQueries, CrossDatabaseNames)
