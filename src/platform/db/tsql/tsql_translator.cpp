@@ -1025,6 +1025,40 @@ private:
         return Collation::CI;
     }
 
+    // A text compared with a number is read as that number, as the server converts
+    // it (and fails on a text that is no number, as the server does).
+    static void numberOperands(Expr &l, Expr &r)
+    {
+        auto convert = [](Expr &text, const Expr &number) {
+            switch (number.kind) {
+            case ValueKind::Integer:
+            case ValueKind::Bit:
+                text.sql = QStringLiteral("tsql_to_int(%1,'%2')")
+                               .arg(text.sql, number.type.name == QLatin1String("bigint") ? QStringLiteral("bigint") : QStringLiteral("int"));
+                break;
+            case ValueKind::Money:
+                text.sql = QStringLiteral("tsql_to_money(%1)").arg(text.sql);
+                break;
+            case ValueKind::Numeric:
+                text.sql = QStringLiteral("tsql_to_numeric(%1,38,10)").arg(text.sql);
+                break;
+            case ValueKind::Float:
+            case ValueKind::Real:
+                text.sql = QStringLiteral("tsql_to_float(%1,53)").arg(text.sql);
+                break;
+            default:
+                return;
+            }
+            text.kind = number.kind;
+            text.column = nullptr;
+            text.stringLiteral = false;
+        };
+        if (l.kind == ValueKind::Text && isNumericKind(r.kind))
+            convert(l, r);
+        else if (r.kind == ValueKind::Text && isNumericKind(l.kind))
+            convert(r, l);
+    }
+
     static void dateOperands(Expr &l, Expr &r)
     {
         // A text compared with a datetime is read as a datetime, as the server converts it.
@@ -1044,6 +1078,7 @@ private:
                 ++m_pos;
                 Expr right = additive(scope);
                 dateOperands(left, right);
+                numberOperands(left, right);
                 QString sqlOp = QString::fromLatin1(op);
                 if (sqlOp == QLatin1String("!="))
                     sqlOp = QStringLiteral("<>");

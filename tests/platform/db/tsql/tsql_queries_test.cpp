@@ -122,6 +122,8 @@ TEST_F(TsqlQueries, TextsGiveTheServersRows)
          {r({"Braga"}), r({"évora"}), r({"Porto"})}},
         {"order by an alias", "select MNome=upper(Nome) from MovCliente where Tipo='FAC' order by MNome desc",
          {r({"JOSÉ SILVA"}), r({"ANA COSTA"}), r({"ÁLVARO NUNES"})}},
+        {"text compared with a number is read as one", "select count(*) from LinRec where NumRec=1.0",
+         {r({"2"})}},
         {"text compared as text", "select Numero from MovCliente where Numero<'00000002' and Tipo='FAC'", {r({"00000001"})}},
         {"select without from",
          "select codigo='0001' , Nome='Empresa' , Ano='2024' , NewStruct = 1", {r({"0001", "Empresa", "2024", "1"})}},
@@ -203,6 +205,14 @@ TEST_F(TsqlQueries, InsertSelectConvertsEachValue)
               std::vector<QStringList>{r({"José Silva", "12.5", "5"})});
     EXPECT_EQ(errorOf(QStringLiteral("Insert Into MovCliente (Tipo) Select Nome From MovCliente Where NumRegisto=1")).nativeError,
               8152);
+}
+
+TEST_F(TsqlQueries, ATextThatIsNoNumberFailsAComparisonWithANumber)
+{
+    const auto e = errorOf(QStringLiteral("select count(*) from MovCliente where Numero=3"));
+    EXPECT_EQ(e.nativeError, 245);
+    EXPECT_EQ(e.hresult, -2147217913);
+    EXPECT_EQ(e.description, QStringLiteral("Conversion failed when converting the varchar value 'X0000003' to data type int."));
 }
 
 TEST_F(TsqlQueries, CrossDatabaseNames)

@@ -171,6 +171,23 @@ TEST_F(TsqlSessions, AWriterWaitsForTheOwnerAndTimesOut)
     EXPECT_EQ(rows(QStringLiteral("select tmp from lockfaccli")), std::vector<QStringList>{{QStringLiteral("2")}});
 }
 
+TEST_F(TsqlSessions, AnOpenResultSurvivesATransactionOfItsSession)
+{
+    std::vector<wd::db::BoundParameter> none;
+    auto list = session->execute(QStringLiteral("select Numero from MovCliente order by NumRegisto"), none);
+    std::vector<wd::Variant> row;
+    ASSERT_TRUE(list.resultSets.front()->fetch(row));
+    session->beginTransaction();
+    run(QStringLiteral("update MovCliente set Estado='F' where NumRegisto=4"));
+    session->commitTransaction();
+    int more = 0;
+    while (list.resultSets.front()->fetch(row))
+        ++more;
+    EXPECT_EQ(more, 3);
+    EXPECT_EQ(rows(QStringLiteral("select Estado from MovCliente where NumRegisto=4")),
+              std::vector<QStringList>{{QStringLiteral("F")}});
+}
+
 TEST_F(TsqlSessions, NativeProceduresByName)
 {
     engine->registerProcedure(QStringLiteral("ContaPolos"), [](wd::db::ProcedureCall &call) {
