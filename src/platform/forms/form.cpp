@@ -33,6 +33,9 @@ Form *formOf(const QWidget *widget)
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
         if (auto *form = qobject_cast<const Form *>(w))
             return const_cast<Form *>(form);
+        // A dialog, message box or popup owned by a form is not part of it.
+        if (w->isWindow())
+            return nullptr;
     }
     return nullptr;
 }

@@ -138,7 +138,8 @@ private:
     bool m_inLostFocus = false;
 };
 
-// The form a widget belongs to (itself when it is one); nullptr outside forms.
+// The form a widget belongs to (itself when it is one); nullptr outside forms
+// and in windows of their own that a form owns (dialogs, popups).
 Form *formOf(const QWidget *widget);
 
 } // namespace wd::forms

@@ -128,7 +128,9 @@ int PromptService::message(const QString &text, int style, const QString &title)
     }
 
     SavedMousePointer arrow(MousePointer::Default);
-    QMessageBox box(prompt_service::iconOf(style), caption, text, QMessageBox::NoButton,
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(prompt_service::iconOf(style), caption, shown, QMessageBox::NoButton,
                     QApplication::activeWindow());
     const QList<int> buttons = messageButtons(style);
     QList<QPushButton *> pushes;
@@ -163,7 +165,9 @@ void PromptService::answerWindow(QWidget &window, const QString &text)
     window.show();
     window.raise();
     window.activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     QApplication::setActiveWindow(&window);
+#endif
     QCoreApplication::processEvents();
     m_answerer->answerWindow(prompt);
 }

@@ -11,6 +11,8 @@
 #include "ui_demo_form.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -339,6 +341,34 @@ TEST_F(FormTest, DefaultAndCancelButtonsTakeEnterAndEsc)
     focusOn(form.text);
     QTest::keyClick(form.text, Qt::Key_Return);
     EXPECT_EQ(form.keys, QList<int>({'a', 13}));
+}
+
+TEST_F(FormTest, KeysInAPopupOrDialogOfTheFormAreNotTheForms)
+{
+    ButtonsForm &form = forms::global<ButtonsForm>();
+    auto *combo = new QComboBox(&form);
+    combo->addItems({QStringLiteral("um"), QStringLiteral("dois")});
+    form.layout()->addWidget(combo);
+    form.showForm();
+    showActive(form);
+    focusOn(combo);
+    combo->showPopup();
+    settle();
+    QWidget *popup = QApplication::focusWidget();
+    ASSERT_TRUE(popup && popup->window() != &form);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_TRUE(form.clicks.isEmpty()) << "Enter in the list chose an entry, not the default button";
+
+    QDialog dialog(&form);
+    auto *box = new QLineEdit(&dialog);
+    showActive(dialog);
+    focusOn(box);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(form.clicks.isEmpty());
+    EXPECT_EQ(forms::formOf(box), nullptr);
 }
 
 TEST_F(FormTest, AcceleratorsTagsLockedAndTabOrder)

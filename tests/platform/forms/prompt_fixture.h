@@ -42,7 +42,9 @@ protected:
     {
         window.show();
         window.activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
         QApplication::setActiveWindow(&window);
+#endif
         QCoreApplication::processEvents();
     }
 
