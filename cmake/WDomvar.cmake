@@ -21,8 +21,7 @@ set(WD_PCH_HEADERS
 
 function(wd_apply_common target)
   target_compile_options(${target} PRIVATE ${WD_WARNINGS})
-  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS_FOR_SIGNALS
-    QT_USE_QSTRINGBUILDER QT_NO_CAST_FROM_BYTEARRAY)
+  target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_BYTEARRAY)
   if(WD_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
   endif()

@@ -17,10 +17,12 @@ public:
     constexpr Currency() = default;
     static constexpr Currency fromScaled(qint64 tenThousandths) { return Currency(tenThousandths); }
     static Currency fromInt(qint64 units);
-    // Halves to even at the fourth decimal, as the run time converts to Currency.
+    // Halves to even at the fourth decimal, as the run time converts to Currency
+    // (the double's exact binary value decides); RtError 6 beyond the range.
     static Currency fromDouble(double value);
     // Invariant text: optional sign, digits, optional "." and decimals
-    // (more than four are rounded halves to even). nullopt when not a number.
+    // (more than four are rounded halves to even). nullopt when not a number;
+    // RtError 6 when the amount is beyond the range.
     static std::optional<Currency> parse(const QString &text);
 
     constexpr qint64 scaled() const { return m_value; }

@@ -12,10 +12,13 @@ namespace wd {
 class Decimal {
 public:
     Decimal() = default;
+    // RtError 5 for a scale outside 0..28, RtError 6 beyond the 96-bit magnitude.
     Decimal(__int128 mantissa, int scale);
     static Decimal fromInt(qint64 value) { return Decimal(value, 0); }
-    static Decimal fromDouble(double value);
-    static std::optional<Decimal> parse(const QString &text); // invariant "." text
+    static Decimal fromDouble(double value); // the double's 15 significant digits
+    // Invariant "." text; the scale is the decimals written ("1.10" has 2), at most
+    // 28 (further decimals are rounded halves to even). RtError 6 beyond 96 bits.
+    static std::optional<Decimal> parse(const QString &text);
 
     __int128 mantissa() const { return m_mantissa; }
     int scale() const { return m_scale; }
@@ -23,7 +26,7 @@ public:
     Decimal rescaled(int scale) const;
     double toDouble() const;
     qint64 toInt64() const; // halves to even; RtError 6 out of range
-    QString toString() const; // invariant text without trailing zeros beyond the scale
+    QString toString() const; // invariant text, trailing decimal zeros left out: "1.1"
 
     std::strong_ordering operator<=>(const Decimal &other) const;
     bool operator==(const Decimal &other) const;

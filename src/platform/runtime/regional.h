@@ -19,10 +19,18 @@ public:
     void setThousandsSeparator(QChar c) { m_thousands = c; }
     void setDateSeparator(QChar c) { m_date = c; }
 
-    // Full and abbreviated month names (January first), Portuguese by default.
+    // Full and abbreviated month names (January first), Portuguese by default;
+    // lists of another length than twelve are ignored.
     const QStringList &monthNames() const { return m_monthNames; }
     const QStringList &monthAbbreviations() const { return m_monthAbbreviations; }
     void setMonthNames(QStringList full, QStringList abbreviated);
+    // Full and abbreviated day names, Sunday first.
+    const QStringList &dayNames() const { return m_dayNames; }
+    const QStringList &dayAbbreviations() const { return m_dayAbbreviations; }
+    void setDayNames(QStringList full, QStringList abbreviated);
+
+    // The short date form as a mask: "dd-mm-yyyy" with the date separator.
+    QString shortDateMask() const;
 
     // Back to the program's defaults: "." "," "-", Portuguese month names.
     void reset();
@@ -34,6 +42,8 @@ private:
     QChar m_date;
     QStringList m_monthNames;
     QStringList m_monthAbbreviations;
+    QStringList m_dayNames;
+    QStringList m_dayAbbreviations;
 };
 
 } // namespace wd

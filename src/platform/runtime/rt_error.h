@@ -13,6 +13,8 @@ namespace wd {
 class RtError : public std::exception {
 public:
     RtError(long number, QString description, QString source = {});
+    // The error with the run time's own description of its number.
+    static RtError standard(long number, QString source = {});
 
     long number() const noexcept { return m_number; }
     const QString &description() const noexcept { return m_description; }
@@ -41,6 +43,10 @@ inline constexpr long PathNotFound = 76;
 inline constexpr long ObjectVariableNotSet = 91;
 inline constexpr long InvalidUseOfNull = 94;
 inline constexpr long CannotCreateObject = 429;
+
+// The run time's description of one of the numbers above ("Tipos incompatíveis");
+// other numbers give "Erro definido pela aplicação ou pelo objecto".
+QString description(long number);
 } // namespace rterr
 
 } // namespace wd

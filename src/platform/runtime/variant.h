@@ -38,6 +38,7 @@ public:
     Variant(bool v);
     Variant(int v);          // Long
     Variant(qint64 v);       // Long when it fits, else Decimal
+    Variant(long v);         // as qint64
     Variant(double v);       // Double
     Variant(Currency v);
     Variant(Decimal v);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/db/engine.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace wd::sqlcmd {
+
+struct OutputStyle {
+    bool noHeaders = false;
+    QString separator = QStringLiteral(" ");
+    bool trimTrailing = false;
+};
+
+// A value as the command tool prints it: NULL as "NULL", money with four
+// decimals, dates as "yyyy-mm-dd HH:mm:ss.zzz", bytes as "0x...".
+QString displayValue(const wd::Variant &value);
+
+// Prints a whole result set: the header line and its dashes (unless
+// noHeaders), one line a row, a blank line and "(N rows affected)".
+QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style);
+
+// "Msg 208, Level 16, State 1, Line 1" and the text, as the server tool prints errors.
+QString formatError(const wd::db::NativeError &error);
+
+} // namespace wd::sqlcmd
