@@ -58,6 +58,15 @@ void Form::setFixedDialogStyle()
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 }
 
+void Form::setZOrder(int position)
+{
+    QWidget *window = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    if (position == 0)
+        window->raise();
+    else
+        window->lower();
+}
+
 void Form::setSizeTwips(int width, int height) { resizeTwips(*this, width, height); }
 
 int Form::widthTwips() const { return pixelsToTwips(width()); }

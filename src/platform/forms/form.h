@@ -67,6 +67,9 @@ public:
     bool isMdiChild() const { return m_mdiChild; }
     void setMdiChild(bool on) { m_mdiChild = on; }
 
+    // ZOrder: 0 brings the form in front of the others, 1 sends it behind.
+    void setZOrder(int position);
+
     // The fixed dialog border: no resizing, no minimise or maximise box.
     void setFixedDialogStyle();
     // Initial size and place in twips.

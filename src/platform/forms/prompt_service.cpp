@@ -2,7 +2,7 @@
 
 #include "platform/app_info.h"
 #include "platform/forms/constants.h"
-#include "platform/forms/mouse_pointer.h"
+#include "platform/forms/run_time.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,7 +3,7 @@
 
 #include "platform/forms/control_events.h"
 #include "platform/forms/mdi_form.h"
-#include "platform/forms/mouse_pointer.h"
+#include "platform/forms/run_time.h"
 #include "platform/forms/timer.h"
 #include "platform/forms/units.h"
 #include "support/screenshot.h"
@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -486,9 +487,20 @@ TEST_F(FormTest, MousePointerIsOneSlot)
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+TEST_F(FormTest, DoEventsRunsWhatIsPendingAndCountsTheForms)
+{
+    forms::global<DemoForm>();
+    forms::global<QuestionForm>();
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    EXPECT_EQ(forms::doEvents(), 2);
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(FormTest, SizesInTwips)
 {
     EXPECT_EQ(forms::twipsPerPixel(), 15);
+    EXPECT_EQ(forms::screenWidthTwips(), 15 * QGuiApplication::primaryScreen()->geometry().width());
     DemoForm &form = forms::global<DemoForm>();
     EXPECT_EQ(form.size(), QSize(640, 480));
     EXPECT_EQ(form.widthTwips(), 9600);

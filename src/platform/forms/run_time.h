@@ -1,5 +1,8 @@
 #pragma once
 
+// What the forms run time offers besides forms: the screen's mouse pointer,
+// DoEvents, Beep and the screen's size.
+
 namespace wd::forms {
 
 // The screen's mouse pointer: one slot, hourglass or default (not a stack:
@@ -24,5 +27,12 @@ private:
 
 // DoEvents: lets pending window messages run; returns the number of forms loaded.
 int doEvents();
+
+// Beep.
+void beep();
+
+// The screen's size in twips (Screen.Width, Screen.Height).
+int screenWidthTwips();
+int screenHeightTwips();
 
 } // namespace wd::forms
