@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -227,6 +228,20 @@ int PromptService::execDialog(QDialog &dialog, const QString &text)
 int msgBox(const QString &text, int style, const QString &title)
 {
     return PromptService::instance().message(text, style, title);
+}
+
+QString inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("InputBox"));
+    dialog.setWindowTitle(title.isEmpty() ? appName() : title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (PromptService::instance().execDialog(dialog, prompt) != QDialog::Accepted)
+        return {};
+    return dialog.textValue();
 }
 
 } // namespace wd::forms

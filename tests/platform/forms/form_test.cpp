@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -222,6 +223,23 @@ TEST_F(FormTest, ModalFormIsFilledAndClosedByTheScript)
     ASSERT_EQ(prompts().records().size(), 1);
     EXPECT_EQ(prompts().records().at(0).title, QStringLiteral("Pergunta"));
     EXPECT_EQ(prompts().records().at(0).text, QStringLiteral("Qual a resposta?"));
+}
+
+TEST_F(FormTest, InputBoxAnsweredByTheScript)
+{
+    prompts().expectWindow(QStringLiteral("Número de cópias?"), [](QWidget &window) {
+        auto *dialog = qobject_cast<QInputDialog *>(&window);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->textValue(), QStringLiteral("1"));
+        dialog->setTextValue(QStringLiteral("3"));
+        dialog->accept();
+    });
+    prompts().expectWindowButton(QStringLiteral("InputBox"), QStringLiteral("Cancelar"));
+    EXPECT_EQ(forms::inputBox(QStringLiteral("Número de cópias?"), QStringLiteral("Imprimir"), QStringLiteral("1")),
+              QStringLiteral("3"));
+    EXPECT_EQ(forms::inputBox(QStringLiteral("Outra pergunta?")), QString());
+    ASSERT_EQ(prompts().records().size(), 2);
+    EXPECT_EQ(prompts().records().at(0).title, QStringLiteral("Imprimir"));
 }
 
 TEST_F(FormTest, ModalShowEndsWhenTheFormHidesItself)
