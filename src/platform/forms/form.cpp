@@ -164,6 +164,12 @@ bool Form::unload(UnloadMode mode)
     onUnload(cancel);
     if (cancel)
         return false;
+    finishUnload();
+    return true;
+}
+
+void Form::finishUnload()
+{
     m_unloading = true;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->hide();
@@ -171,7 +177,6 @@ bool Form::unload(UnloadMode mode)
     m_loaded = false;
     Q_EMIT unloaded();
     FormRegistry::instance().release(this);
-    return true;
 }
 
 void Form::closeEvent(QCloseEvent *event)

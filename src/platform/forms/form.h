@@ -126,6 +126,7 @@ private:
     friend class EventHub;
     friend class MdiForm;
     void raiseActivate(bool active);
+    void finishUnload();
     void placeInMdiFrame();
 
     QPointer<QWidget> m_activeControl;
