@@ -466,6 +466,11 @@ TEST_F(FormTest, MdiChildrenLiveInTheFrameAndAreAskedWhenItCloses)
     EXPECT_TRUE(forms::isLoaded(QStringLiteral("WMenu")));
     EXPECT_EQ(child.modes, QList<int>({static_cast<int>(forms::UnloadMode::FormMdiForm)}));
 
+    // The child's own close box asks it with the control-menu mode.
+    sub->close();
+    EXPECT_TRUE(forms::isLoaded(QStringLiteral("frmFilho")));
+    EXPECT_EQ(child.modes.last(), static_cast<int>(forms::UnloadMode::FormControlMenu));
+
     child.refuse = false;
     EXPECT_TRUE(frame.unload());
     EXPECT_FALSE(forms::isLoaded(QStringLiteral("frmFilho")));
