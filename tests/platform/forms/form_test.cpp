@@ -401,6 +401,17 @@ TEST_F(FormTest, AcceleratorsTagsLockedAndTabOrder)
     EXPECT_TRUE(QTest::qWaitFor([&form] { return form.ui().chkActivo->isChecked(); }, 2000));
     EXPECT_EQ(form.log.filter(QStringLiteral("Click")), QStringList({"Click chkActivo"}));
 
+    // A control's own Visible and Enabled, whatever its form shows.
+    form.hide();
+    form.setEnabled(false);
+    EXPECT_TRUE(forms::visibleOf(form.ui().txtNome));
+    EXPECT_TRUE(forms::enabledOf(form.ui().txtNome));
+    form.ui().txtNome->setEnabled(false);
+    EXPECT_FALSE(forms::enabledOf(form.ui().txtNome));
+    form.ui().txtNome->setEnabled(true);
+    form.setEnabled(true);
+    showActive(form);
+
     forms::setLocked(form.ui().txtNome, true);
     typeText(form.ui().txtNome, QStringLiteral("abc"));
     EXPECT_TRUE(form.ui().txtNome->text().isEmpty());
