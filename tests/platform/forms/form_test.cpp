@@ -536,8 +536,8 @@ TEST_F(FormTest, SizesInTwips)
     EXPECT_EQ(forms::twipsPerPixel(), 15);
     EXPECT_EQ(forms::screenWidthTwips(), 15 * QGuiApplication::primaryScreen()->geometry().width());
     DemoForm &form = forms::global<DemoForm>();
-    EXPECT_EQ(form.size(), QSize(640, 480));
-    EXPECT_EQ(form.widthTwips(), 9600);
+    EXPECT_EQ(form.size(), QSize(800, 560));
+    EXPECT_EQ(form.widthTwips(), 12000);
     EXPECT_EQ(forms::colorFromLong(0xFF0000), QColor(Qt::blue));
     EXPECT_EQ(forms::colorToLong(QColor(Qt::red)), 0x0000FFu);
 }
