@@ -2,6 +2,7 @@
 // company and its documents database, the tables carry the declared types,
 // and the demonstration company reads back as the program expects it.
 
+#include "platform/db/company/schema_scripts.h"
 #include "platform/db/tsql/embedded_fixture.h"
 
 #include <QDir>
@@ -12,16 +13,7 @@ namespace {
 using wd::db::AdoType;
 using wd::test::EmbeddedFixture;
 
-QString schemaDir() { return QStringLiteral(WD_SCHEMA_DIR); }
-
-QStringList scriptsIn(const QString &folder)
-{
-    const QDir dir(schemaDir() + QLatin1Char('/') + folder);
-    QStringList files;
-    for (const QString &name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        files << dir.filePath(name);
-    return files;
-}
+QStringList scriptsIn(const QString &folder) { return wd::db::schemaScripts(folder); }
 
 QString readScript(const QString &path)
 {
@@ -42,17 +34,10 @@ protected:
     // Each script runs as one batch, as the server's command tool runs it.
     void runScripts(wd::db::Session &target, const QString &folder)
     {
-        const QStringList files = scriptsIn(folder);
-        ASSERT_FALSE(files.isEmpty()) << folder.toStdString();
-        for (const QString &file : files) {
-            SCOPED_TRACE(file.toStdString());
-            const QString text = readScript(file);
-            ASSERT_FALSE(text.isEmpty());
-            try {
-                run(target, text);
-            } catch (const wd::db::DbError &e) {
-                FAIL() << e.first().nativeError << " " << e.first().description.toStdString();
-            }
+        try {
+            wd::db::runSchemaScripts(target, folder);
+        } catch (const wd::db::DbError &e) {
+            FAIL() << e.first().nativeError << " " << e.first().description.toStdString();
         }
     }
 
