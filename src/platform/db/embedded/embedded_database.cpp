@@ -445,6 +445,10 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
         return errors::ambiguousColumn(m.captured(1).section(QLatin1Char('.'), -1));
     if ((m = near.match(message)).hasMatch())
         return errors::syntaxNear(m.captured(1));
+    if (message.contains(QLatin1String("do not have the same number of result columns")))
+        return errors::syntax(QStringLiteral("All queries combined using a UNION, INTERSECT or EXCEPT operator must have an "
+                                             "equal number of expressions in their target lists."),
+                              205);
     if (primary == SQLITE_FULL)
         return errors::make(1105, QStringLiteral("HY000"), errors::hr::Failure,
                             QStringLiteral("Could not allocate space for object in database '%1' because the filegroup is "
