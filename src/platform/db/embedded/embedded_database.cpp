@@ -123,6 +123,7 @@ Database::~Database()
 {
     for (sqlite3_stmt *st : std::as_const(m_idleStatements))
         sqlite3_finalize(st);
+    sqlite3_finalize(m_schemaVersion);
     if (m_db)
         sqlite3_close_v2(m_db);
     std::lock_guard<std::mutex> lock(database_detail::registryMutex());
@@ -263,6 +264,23 @@ void Database::schemaChanged()
     m_tables.clear();
     m_loadedAliases.clear();
     m_translations.clear();
+}
+
+void Database::checkSchemaVersion()
+{
+    if (!m_schemaVersion
+        && sqlite3_prepare_v3(m_db, "PRAGMA main.schema_version", -1, SQLITE_PREPARE_PERSISTENT, &m_schemaVersion, nullptr)
+            != SQLITE_OK)
+        return;
+    if (sqlite3_step(m_schemaVersion) == SQLITE_ROW) {
+        const int version = sqlite3_column_int(m_schemaVersion, 0);
+        if (version != m_knownSchemaVersion) {
+            if (m_knownSchemaVersion != -1)
+                schemaChanged();
+            m_knownSchemaVersion = version;
+        }
+    }
+    sqlite3_reset(m_schemaVersion);
 }
 
 std::shared_ptr<const Database::CachedBatch> Database::cached(const QString &text) const

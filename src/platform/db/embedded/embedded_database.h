@@ -54,6 +54,8 @@ public:
     bool indexExists(const QString &schemaAlias, const QString &table, const QString &index) override;
     // After DDL: forget the catalogue and the translations made from it.
     void schemaChanged();
+    // Forgets them too when another process changed the schema since.
+    void checkSchemaVersion();
 
     // Translations of batches without DDL, by text.
     struct CachedBatch {
@@ -92,6 +94,8 @@ private:
     QHash<QString, QString> m_attached;      // lower-case database name -> alias
     QHash<QString, std::shared_ptr<const CachedBatch>> m_translations;
     QHash<QString, sqlite3_stmt *> m_idleStatements;
+    sqlite3_stmt *m_schemaVersion = nullptr;
+    int m_knownSchemaVersion = -1;
 
     mutable std::mutex m_ownerMutex;
     std::condition_variable m_ownerReleased;

@@ -219,6 +219,7 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
     fc.error.reset();
     std::shared_ptr<EngineState> engine = m_engine;
     fc.clock = [engine] { return engine->now(); };
+    db->checkSchemaVersion();
 
     StatementResult result;
     std::unique_lock<std::recursive_mutex> *outerLock = m_callLock;
