@@ -105,7 +105,9 @@ std::shared_ptr<Database> Database::open(const QString &folder, const QString &n
 Database::Database(const QString &folder, const QString &name, const QString &file)
     : m_folder(folder), m_name(name), m_file(file)
 {
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // Every call on the connection is made under m_call, so SQLite's own mutex would
+    // only be taken a second time (it costs a tenth of a list load).
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -144,6 +146,8 @@ void Database::exec(const QString &sql)
 void Database::loadSchema(const QString &schemaAlias)
 {
     using namespace database_detail;
+    if (schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0)
+        m_knownSchemaVersion = readSchemaVersion();
     m_loadedAliases.insert(schemaAlias.toLower());
     const QString quoted = tsql::quoteName(schemaAlias);
     // Tables and views SQLite knows.
@@ -266,21 +270,27 @@ void Database::schemaChanged()
     m_translations.clear();
 }
 
-void Database::checkSchemaVersion()
+int Database::readSchemaVersion()
 {
     if (!m_schemaVersion
         && sqlite3_prepare_v3(m_db, "PRAGMA main.schema_version", -1, SQLITE_PREPARE_PERSISTENT, &m_schemaVersion, nullptr)
             != SQLITE_OK)
-        return;
-    if (sqlite3_step(m_schemaVersion) == SQLITE_ROW) {
-        const int version = sqlite3_column_int(m_schemaVersion, 0);
-        if (version != m_knownSchemaVersion) {
-            if (m_knownSchemaVersion != -1)
-                schemaChanged();
-            m_knownSchemaVersion = version;
-        }
-    }
+        return -1;
+    int version = -1;
+    if (sqlite3_step(m_schemaVersion) == SQLITE_ROW)
+        version = sqlite3_column_int(m_schemaVersion, 0);
     sqlite3_reset(m_schemaVersion);
+    return version;
+}
+
+bool Database::checkSchemaVersion()
+{
+    const int version = readSchemaVersion();
+    if (version == m_knownSchemaVersion)
+        return false;
+    schemaChanged();
+    m_knownSchemaVersion = version;
+    return true;
 }
 
 std::shared_ptr<const Database::CachedBatch> Database::cached(const QString &text) const
@@ -321,7 +331,7 @@ void Database::release(sqlite3_stmt *statement)
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     const QString sql = QString::fromUtf8(sqlite3_sql(statement));
-    if (m_idleStatements.contains(sql) || m_idleStatements.size() > 200) {
+    if (m_idleStatements.contains(sql) || m_idleStatements.size() > 1000) {
         sqlite3_finalize(statement);
         return;
     }
