@@ -53,28 +53,21 @@ QString toString(Int v)
     return QString::fromLatin1(buf + pos);
 }
 
-QString toDecimalText(Int v, int scale)
+QString toDecimalText(Int v, int scale, TrailingZeros zeros)
 {
-    QString digits = toString(v < 0 ? Int(0) : v);
-    if (v < 0) {
-        // abs of the most negative value does not fit Int: print the unsigned form.
-        UInt u = abs(v);
-        digits.clear();
-        do {
-            digits.prepend(QChar(char('0' + int(u % 10))));
-            u /= 10;
-        } while (u != 0);
-    }
+    QString digits = toString(v);
+    if (v < 0)
+        digits.remove(0, 1);
     if (scale > 0) {
         if (digits.size() <= scale)
             digits = QString(scale - digits.size() + 1, QLatin1Char('0')) + digits;
         digits.insert(digits.size() - scale, QLatin1Char('.'));
-        while (digits.endsWith(QLatin1Char('0')))
+        while (zeros == DropTrailingZeros && digits.endsWith(QLatin1Char('0')))
             digits.chop(1);
         if (digits.endsWith(QLatin1Char('.')))
             digits.chop(1);
     }
-    if (v < 0 && digits != QLatin1String("0"))
+    if (v < 0)
         digits.prepend(QLatin1Char('-'));
     return digits;
 }

@@ -56,6 +56,7 @@ Syntax regionalSyntax()
     s.thousands = r.thousandsSeparator() == s.decimal ? QChar() : r.thousandsSeparator();
     s.exponent = true;
     s.hexOctal = true;
+    s.signsAndParens = true;
     return s;
 }
 
@@ -91,11 +92,32 @@ std::optional<Digits> parse(QStringView text, const Syntax &syntax)
         return std::nullopt;
 
     Digits d;
-    if (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')) {
+    // "(5)" is -5, as an accountant writes it.
+    const bool parens = syntax.signsAndParens && end - i >= 3 && text[i] == QLatin1Char('(')
+        && text[end - 1] == QLatin1Char(')');
+    if (parens) {
+        ++i;
+        --end;
+        while (i < end && isBlank(text[i]))
+            ++i;
+        while (end > i && isBlank(text[end - 1]))
+            --end;
+    }
+    bool leadingSign = false;
+    if (!parens && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
         d.negative = text[i] == QLatin1Char('-');
+        leadingSign = true;
         ++i;
         while (i < end && isBlank(text[i]))
             ++i;
+    }
+    // "5-": a sign after the number, with blanks between allowed.
+    if (syntax.signsAndParens && !parens && !leadingSign && end - i >= 2
+        && (text[end - 1] == QLatin1Char('+') || text[end - 1] == QLatin1Char('-'))) {
+        d.negative = text[end - 1] == QLatin1Char('-');
+        --end;
+        while (end > i && isBlank(text[end - 1]))
+            --end;
     }
     if (syntax.hexOctal && i + 1 < end && text[i] == QLatin1Char('&')) {
         const QChar kind = text[i + 1].toUpper();
@@ -105,7 +127,7 @@ std::optional<Digits> parse(QStringView text, const Syntax &syntax)
         const auto v = radixValue(text.mid(i + 2, end - i - 2), radix);
         if (!v)
             return std::nullopt;
-        const bool neg = d.negative;
+        const bool neg = d.negative != parens;
         d = fromInt(*v);
         if (neg && !d.isZero())
             d.negative = !d.negative;
@@ -158,6 +180,8 @@ std::optional<Digits> parse(QStringView text, const Syntax &syntax)
         return std::nullopt;
     d.digits = std::move(digits);
     d.exponent = exponent - decimals;
+    if (parens)
+        d.negative = true;
     d = normalized(std::move(d));
     d.decimals = std::max(0, decimals - exponent);
     return d;
@@ -183,14 +207,15 @@ Digits fromScaled(i128::Int mantissa, int scale)
     return d;
 }
 
-Digits fromDouble(double value)
+Digits fromDouble(double value, int significant)
 {
     Digits d;
     if (!std::isfinite(value) || value == 0)
         return d;
     char buf[64];
-    // d.dddddddddddddde+XX: fifteen significant digits.
-    auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific, 14);
+    // d.dddde+XX with the significant digits asked for
+    auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific,
+                             significant - 1);
     std::string s(buf, res.ptr);
     size_t pos = 0;
     if (s[pos] == '-') {

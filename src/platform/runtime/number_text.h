@@ -29,18 +29,20 @@ struct Syntax {
     QChar thousands;          // null: no grouping accepted
     bool exponent = false;    // "1e3", "1D3"
     bool hexOctal = false;    // "&H1F", "&O17"
+    bool signsAndParens = false; // "5-", "(5)" for -5
 };
 
 // The whole text (blanks at both ends allowed) as a number, or nullopt.
 std::optional<Digits> parse(QStringView text, const Syntax &syntax);
 // The syntax of the run time's text to number conversions: the regional
-// separators, exponents, "&H" and "&O".
+// separators, exponents, "&H" and "&O", a sign after the number, parentheses.
 Syntax regionalSyntax();
 
 Digits fromInt(i128::Int value);
 Digits fromScaled(i128::Int mantissa, int scale);
-// The double to 15 significant digits, as the run time reads a double's value.
-Digits fromDouble(double value);
+// The double to 15 significant digits (7 for a single), as the run time reads
+// a floating value.
+Digits fromDouble(double value, int significant = 15);
 Digits normalized(Digits d);
 
 // HUGE_VAL with the sign when out of range; tiny values become 0.

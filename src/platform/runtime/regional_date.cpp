@@ -99,7 +99,7 @@ std::optional<QDate> readDate(const QString &text)
     if (parts.size() < 2 || parts.size() > 3)
         return std::nullopt;
 
-    const int thisYear = QDate::currentDate().year();
+    auto thisYear = [] { return QDate::currentDate().year(); };
     int day = 0, month = 0, year = 0;
     QList<QString> numbers;
     int named = 0;
@@ -130,7 +130,7 @@ std::optional<QDate> readDate(const QString &text)
             year = widenYear(numbers[0]);
         } else {
             day = numbers[0].toInt();
-            year = thisYear;
+            year = thisYear();
         }
     } else if (numbers.size() == 3) {
         if (numbers[0].size() > 2) { // yyyy-mm-dd
@@ -156,7 +156,7 @@ std::optional<QDate> readDate(const QString &text)
         } else {
             day = numbers[0].toInt();
             month = numbers[1].toInt();
-            year = thisYear;
+            year = thisYear();
         }
     }
     const QDate date(year, month, day);

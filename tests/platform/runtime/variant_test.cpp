@@ -80,11 +80,12 @@ TEST_F(VariantTest, ReadsTextsAsNumbers)
     const Case cases[] = {
         {"12.5", 12.5}, {" -3 ", -3}, {"+4", 4}, {"1,234.5", 1234.5}, {"38,5", 385},
         {"1e3", 1000}, {"2.5E-1", 0.25}, {"&H1F", 31}, {"&HFFFF", -1}, {"&O17", 15},
-        {".5", 0.5}, {"5.", 5},
+        {".5", 0.5}, {"5.", 5}, {"5-", -5}, {"5 +", 5}, {"(5)", -5}, {"( 1,234.5 )", -1234.5},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(Variant(c.text).toDouble(), c.value) << c.text;
-    for (const char *bad : {"", " ", "abc", "12a", "1.2.3", ",5", "e3", "1e", "- ", "&H", "&HG"}) {
+    for (const char *bad : {"", " ", "abc", "12a", "1.2.3", ",5", "e3", "1e", "- ", "&H", "&HG", "-5-",
+                            "(-5)", "(5", "()", "5--"}) {
         EXPECT_EQ(rtErrorOf([bad] { Variant(bad).toDouble(); }), rterr::TypeMismatch) << bad;
         EXPECT_FALSE(Variant(bad).isNumeric()) << bad;
     }

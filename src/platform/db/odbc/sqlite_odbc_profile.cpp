@@ -1,0 +1,64 @@
+#include "platform/db/odbc/sqlite_odbc_profile.h"
+
+#include <QRegularExpression>
+
+namespace wd::db {
+
+namespace sqlite_odbc_profile {
+namespace {
+
+struct MessageRule {
+    const char *fragment;
+    const char *sqlState;
+};
+
+// In order: the first fragment found in the message decides.
+constexpr MessageRule messageRules[] = {
+    {"no such table", "42S02"},
+    {"no such column", "42S22"},
+    {"already exists", "42S01"},
+    {"duplicate column name", "42S21"},
+    {"syntax error", "42000"},
+    {"incomplete input", "42000"},
+    {"unrecognized token", "42000"},
+    {"constraint failed", "23000"},
+    {"datatype mismatch", "22018"},
+    {"too big", "22001"},
+    {"database is locked", "HYT00"},
+    {"database table is locked", "HYT00"},
+    {"unable to open database", "08001"},
+    {"connect failed", "08001"},
+};
+
+} // namespace
+} // namespace sqlite_odbc_profile
+
+OdbcOptions sqliteOdbcOptions(const QString &databaseFile)
+{
+    OdbcOptions options;
+    options.driver = QStringLiteral("SQLite3");
+    options.tdsVersion.clear();
+    // The driver waits for a lock as long as "Timeout" (ms) says, not the
+    // statement's timeout: ADO's default command timeout, 30 s.
+    options.extraAttributes = {{QStringLiteral("Database"), databaseFile}, {QStringLiteral("Timeout"), QStringLiteral("30000")}};
+    options.serverNativeNumbers = false;
+    options.diagnosticTranslator = restateSqliteDiagnostic;
+    return options;
+}
+
+void restateSqliteDiagnostic(NativeError &error)
+{
+    // "no such table: T (1)": the driver appends SQLite's number.
+    static const QRegularExpression trailingCode(QStringLiteral("\\s*\\(\\d+\\)$"));
+    error.description.remove(trailingCode);
+    if (error.sqlState != QLatin1String("HY000") && error.sqlState != QLatin1String("S1000"))
+        return;
+    for (const auto &rule : sqlite_odbc_profile::messageRules) {
+        if (error.description.contains(QLatin1String(rule.fragment), Qt::CaseInsensitive)) {
+            error.sqlState = QLatin1String(rule.sqlState);
+            return;
+        }
+    }
+}
+
+} // namespace wd::db

@@ -1,0 +1,23 @@
+#pragma once
+
+// Settings that run the ODBC engine on unixODBC's SQLite driver, so that
+// the engine's own path (binding, fetching, errors, transactions) can be
+// exercised without a server.
+
+#include "platform/db/odbc/odbc_options.h"
+
+#include <QString>
+
+namespace wd::db {
+
+// The driver registered as "SQLite3", on one database file. Its errors all
+// come as HY000 with SQLite's own numbers; the profile gives them the
+// SQLSTATE a server would use, so that they map to the same ADO numbers.
+// A lock is waited for 30 s (the "Timeout" attribute, in milliseconds).
+OdbcOptions sqliteOdbcOptions(const QString &databaseFile);
+
+// SQLite's text of a failure -> the SQLSTATE of the same failure on a server.
+// Leaves other diagnostics as they are.
+void restateSqliteDiagnostic(NativeError &error);
+
+} // namespace wd::db

@@ -1,0 +1,64 @@
+#include "platform/forms/run_time.h"
+
+#include "platform/forms/form_registry.h"
+#include "platform/forms/units.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+
+namespace wd::forms {
+
+namespace run_time {
+namespace {
+MousePointer &slot()
+{
+    static MousePointer pointer = MousePointer::Default;
+    return pointer;
+}
+} // namespace
+} // namespace run_time
+
+MousePointer mousePointer() { return run_time::slot(); }
+
+void setMousePointer(MousePointer pointer)
+{
+    MousePointer &current = run_time::slot();
+    if (current == pointer)
+        return;
+    current = pointer;
+    if (pointer == MousePointer::Hourglass)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+SavedMousePointer::SavedMousePointer(MousePointer during) : m_before(mousePointer())
+{
+    setMousePointer(during);
+}
+
+SavedMousePointer::~SavedMousePointer() { setMousePointer(m_before); }
+
+int doEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return static_cast<int>(FormRegistry::instance().forms().size());
+}
+
+void beep() { QApplication::beep(); }
+
+int screenWidthTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? pixelsToTwips(screen->geometry().width()) : 0;
+}
+
+int screenHeightTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? pixelsToTwips(screen->geometry().height()) : 0;
+}
+
+} // namespace wd::forms

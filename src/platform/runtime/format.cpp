@@ -1,0 +1,164 @@
+#include "platform/runtime/format.h"
+
+#include "platform/runtime/format_internal.h"
+#include "platform/runtime/number_text.h"
+#include "platform/runtime/rt_error.h"
+
+#include <cmath>
+#include <limits>
+
+namespace wd::rt {
+
+namespace format_cpp {
+namespace {
+
+numtext::Digits exactDigits(const Variant &v)
+{
+    switch (v.type()) {
+    case Variant::Type::Currency:
+        return numtext::fromScaled(v.toCurrency().scaled(), 4);
+    case Variant::Type::Decimal: {
+        const Decimal d = v.toDecimal();
+        return numtext::fromScaled(d.mantissa(), d.scale());
+    }
+    case Variant::Type::Single:
+        return numtext::fromDouble(v.toDouble(), 7);
+    case Variant::Type::Double:
+    case Variant::Type::Date:
+        return numtext::fromDouble(v.toDouble());
+    default:
+        return numtext::fromInt(qint64(v.toDouble()));
+    }
+}
+
+} // namespace
+} // namespace format_cpp
+
+QString format(const Variant &value, const QString &mask)
+{
+    using Type = Variant::Type;
+    const Type type = value.type();
+    if (type == Type::Null || type == Type::Empty)
+        return QString();
+    if (mask.isEmpty() || type == Type::Bytes)
+        return value.toString();
+    const bool dateMask = maskfmt::isDateMask(mask);
+    if (type == Type::String) {
+        // A text is formatted when it reads as a date or a number, else left as it is.
+        const QString &text = value.toString();
+        if (dateMask) {
+            if (const auto d = parseRegionalDate(text))
+                return maskfmt::formatDate(*d, mask);
+        }
+        if (const auto n = numtext::parse(text, numtext::regionalSyntax())) {
+            if (dateMask) {
+                const double serial = numtext::toDouble(*n);
+                return maskfmt::formatDate(Date::fromSerial(serial), mask);
+            }
+            return maskfmt::formatNumber(*n, mask);
+        }
+        return text;
+    }
+    if (type == Type::Date)
+        return dateMask ? maskfmt::formatDate(value.toDate(), mask)
+                        : maskfmt::formatNumber(numtext::fromDouble(value.toDouble()), mask);
+    if (dateMask)
+        return maskfmt::formatDate(Date::fromSerial(value.toDouble()), mask);
+    return maskfmt::formatNumber(format_cpp::exactDigits(value), mask);
+}
+
+QString format(double value, const QString &mask)
+{
+    return format(Variant(value), mask);
+}
+
+QString format(const Currency &value, const QString &mask)
+{
+    return format(Variant(value), mask);
+}
+
+QString format(const Date &value, const QString &mask)
+{
+    return format(Variant(value), mask);
+}
+
+double val(const QString &text)
+{
+    // Blanks, tabs and line feeds are skipped everywhere, even between digits.
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            s += c;
+    }
+    qsizetype i = 0;
+    if (i + 1 < s.size() && s[i] == QLatin1Char('&')) {
+        const QChar kind = s[i + 1].toUpper();
+        const int radix = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
+        if (radix == 0)
+            return 0;
+        qsizetype end = i + 2;
+        while (end < s.size()) {
+            const QChar c = s[end];
+            const bool ok = radix == 16 ? QStringView(u"0123456789abcdefABCDEF").contains(c)
+                                        : (c >= QLatin1Char('0') && c <= QLatin1Char('7'));
+            if (!ok)
+                break;
+            ++end;
+        }
+        if (end == i + 2)
+            return 0;
+        const auto v = numtext::radixValue(QStringView(s).mid(i + 2, end - i - 2), radix);
+        if (!v)
+            throw RtError::standard(rterr::Overflow);
+        return double(*v);
+    }
+    // sign, digits, one ".", digits, exponent: the longest leading part that reads.
+    qsizetype end = i;
+    if (end < s.size() && (s[end] == QLatin1Char('+') || s[end] == QLatin1Char('-')))
+        ++end;
+    bool digits = false;
+    while (end < s.size() && s[end].isDigit() && s[end].unicode() < 128) {
+        ++end;
+        digits = true;
+    }
+    if (end < s.size() && s[end] == QLatin1Char('.')) {
+        ++end;
+        while (end < s.size() && s[end].unicode() >= '0' && s[end].unicode() <= '9') {
+            ++end;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0;
+    if (end < s.size() && QStringView(u"eEdD").contains(s[end])) {
+        qsizetype e = end + 1;
+        if (e < s.size() && (s[e] == QLatin1Char('+') || s[e] == QLatin1Char('-')))
+            ++e;
+        if (e < s.size() && s[e].unicode() >= '0' && s[e].unicode() <= '9') {
+            while (e < s.size() && s[e].unicode() >= '0' && s[e].unicode() <= '9')
+                ++e;
+            end = e;
+        }
+    }
+    numtext::Syntax syntax;
+    syntax.exponent = true;
+    const QString number = s.mid(i, end - i);
+    const auto d = numtext::parse(number, syntax);
+    if (!d)
+        return 0;
+    const double v = numtext::toDouble(*d);
+    if (!std::isfinite(v))
+        throw RtError::standard(rterr::Overflow);
+    return v;
+}
+
+qint64 roundHalfEven(double value)
+{
+    const double r = std::nearbyint(value);
+    if (!std::isfinite(r) || r >= 9223372036854775808.0 || r < -9223372036854775808.0)
+        throw RtError::standard(rterr::Overflow);
+    return qint64(r);
+}
+
+} // namespace wd::rt
