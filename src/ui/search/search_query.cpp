@@ -1,0 +1,65 @@
+#include "ui/search/search_query.h"
+
+#include "platform/db/ado/sql_quote.h"
+
+#include <QRegularExpression>
+
+namespace wd::ui {
+
+QString searchKeyPattern(const QString &key)
+{
+    QString pattern;
+    pattern.reserve(key.size() + 8);
+    for (QChar c : key) {
+        switch (c.unicode()) {
+        case '*': pattern += QLatin1Char('%'); break;
+        case '%': pattern += QLatin1String("[%]"); break;
+        case '_': pattern += QLatin1String("[_]"); break;
+        case '[': pattern += QLatin1String("[[]"); break;
+        default: pattern += c;
+        }
+    }
+    pattern += QLatin1Char('%');
+    return pattern;
+}
+
+QString selectListOf(const QString &select, bool *distinct)
+{
+    // Only the leading words go: a column or a sub-query that holds "select"
+    // or "distinct" keeps its text.
+    static const QRegularExpression leading(
+        QStringLiteral("^\\s*select\\b(\\s+distinct\\b)?"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = leading.match(select);
+    if (!m.hasMatch()) {
+        *distinct = false;
+        return select;
+    }
+    *distinct = m.capturedLength(1) > 0;
+    return select.mid(m.capturedEnd(0));
+}
+
+QString buildSearchQuery(const SearchQueryParts &parts)
+{
+    const int limit = parts.rowLimit > 0 ? parts.rowLimit : 500;
+    bool distinct = false;
+    const QString list = selectListOf(parts.select, &distinct);
+
+    QString sql = distinct ? QStringLiteral("Select Distinct Top ") : QStringLiteral("Select Top ");
+    sql += QString::number(limit) + QLatin1Char(' ') + list;
+
+    const QString base = parts.baseTable.trimmed();
+    const bool documents = base.compare(QLatin1String("PDOCUMENTOS"), Qt::CaseInsensitive) == 0;
+    sql += QStringLiteral(" Where ") + base + (documents ? QStringLiteral(".Record>0 ") : QStringLiteral(".NumRegisto>0 "));
+    sql += parts.whereBase;
+
+    if (!parts.key.trimmed().isEmpty() && !parts.keyField.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and ") + parts.keyField;
+        if (parts.ignoreAccents)
+            sql += QStringLiteral(" Collate Latin1_General_CI_AI");
+        sql += QStringLiteral(" like ") + wd::db::sqlQuote(searchKeyPattern(parts.key)) + QLatin1Char(' ');
+    }
+    sql += parts.order;
+    return sql;
+}
+
+} // namespace wd::ui
