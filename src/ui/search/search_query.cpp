@@ -38,6 +38,44 @@ QString selectListOf(const QString &select, bool *distinct)
     return select.mid(m.capturedEnd(0));
 }
 
+bool isProcedureSource(const QString &select)
+{
+    static const QRegularExpression query(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    return !select.trimmed().isEmpty() && !query.match(select).hasMatch();
+}
+
+namespace search_query {
+namespace {
+QString withoutAccents(const QString &text)
+{
+    QString out;
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out;
+}
+} // namespace
+} // namespace search_query
+
+bool keyMatches(const QString &value, const QString &key, bool ignoreAccents)
+{
+    if (key.trimmed().isEmpty())
+        return true;
+    const QString v = ignoreAccents ? search_query::withoutAccents(value) : value;
+    const QString k = ignoreAccents ? search_query::withoutAccents(key) : key;
+    QString pattern = QStringLiteral("^");
+    const QStringList parts = k.split(QLatin1Char('*'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            pattern += QStringLiteral(".*");
+        pattern += QRegularExpression::escape(parts[i]);
+    }
+    const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re.match(v).hasMatch();
+}
+
 QString buildSearchQuery(const SearchQueryParts &parts)
 {
     const int limit = parts.rowLimit > 0 ? parts.rowLimit : 500;

@@ -29,4 +29,11 @@ QString searchKeyPattern(const QString &key);
 // `distinct` tells whether the word was there.
 QString selectListOf(const QString &select, bool *distinct);
 
+// A select text that is not a query ("Sp_HelpLogins") names a procedure whose
+// rows the grid filters itself.
+bool isProcedureSource(const QString &select);
+// The key filter applied in the program: the value begins with the key
+// ("*" any text), case ignored, accents too when asked. A blank key matches all.
+bool keyMatches(const QString &value, const QString &key, bool ignoreAccents);
+
 } // namespace wd::ui

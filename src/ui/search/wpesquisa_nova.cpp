@@ -250,14 +250,27 @@ void WPesquisaNOVA::pesquisar()
     parts.key = m_txtChave->text();
     parts.ignoreAccents = m_chkTiraAcentos->isChecked();
     parts.rowLimit = m_txtRegistos->value();
-    m_lastQuery = buildSearchQuery(parts);
+    const bool procedure = isProcedureSource(m_select);
+    m_lastQuery = procedure ? m_select.trimmed() : buildSearchQuery(parts);
 
     const wd::forms::SavedMousePointer busy(wd::forms::MousePointer::Hourglass);
     m_lista->clearItems();
     try {
         wd::ado::Recordset rs;
-        rs.Open(m_lastQuery, m_connection, wd::ado::adOpenForwardOnly, wd::ado::adLockReadOnly);
-        fillList(rs);
+        if (procedure) {
+            // A procedure's rows, filtered here with the same rules as the query.
+            rs.Open(m_lastQuery, m_connection, wd::ado::adOpenForwardOnly, wd::ado::adLockReadOnly,
+                    wd::ado::adCmdStoredProc);
+            RowFilter filter;
+            filter.field = recordFieldName(parts.keyField);
+            filter.key = parts.key;
+            filter.ignoreAccents = parts.ignoreAccents;
+            filter.limit = parts.rowLimit;
+            fillList(rs, &filter);
+        } else {
+            rs.Open(m_lastQuery, m_connection, wd::ado::adOpenForwardOnly, wd::ado::adLockReadOnly);
+            fillList(rs, nullptr);
+        }
     } catch (const wd::RtError &error) {
         auto &services = searchGridServices();
         if (services.reportError)
@@ -271,7 +284,7 @@ void WPesquisaNOVA::pesquisar()
     m_lblEncontrados->setText(QString::number(m_lista->itemCount()) + QStringLiteral(" registo(s)"));
 }
 
-void WPesquisaNOVA::fillList(wd::ado::Recordset &rs)
+void WPesquisaNOVA::fillList(wd::ado::Recordset &rs, const RowFilter *filter)
 {
     const int columns = std::min<int>(m_fields.size() - 1, m_lista->columnHeaderCount());
     enum class Show { Text, Date, Amount, None };
@@ -291,7 +304,16 @@ void WPesquisaNOVA::fillList(wd::ado::Recordset &rs)
     }
     auto &services = searchGridServices();
     const int decimals = services.decimalPlaces ? services.decimalPlaces() : 2;
+    std::optional<wd::ado::Field> filterField;
+    if (filter && !filter->key.trimmed().isEmpty() && !filter->field.isEmpty())
+        filterField.emplace(rs.Fields(filter->field));
     while (!rs.Eof()) {
+        if (filter && m_lista->itemCount() >= filter->limit)
+            break;
+        if (filterField && !keyMatches(filterField->Value().toStringOrEmpty(), filter->key, filter->ignoreAccents)) {
+            rs.MoveNext();
+            continue;
+        }
         const int item = m_lista->addItem();
         for (int k = 1; k <= columns; ++k) {
             const Show show = shows[k - 1];

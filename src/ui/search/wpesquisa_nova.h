@@ -56,7 +56,13 @@ protected:
 private:
     void selecionar();
     void fechar();
-    void fillList(wd::ado::Recordset &rs);
+    struct RowFilter {
+        QString field;
+        QString key;
+        bool ignoreAccents = false;
+        int limit = 500;
+    };
+    void fillList(wd::ado::Recordset &rs, const RowFilter *filter);
     void writeResult(QList<wd::Variant> &varRetorno) const;
 
     wd::forms::ListView *m_lista;

@@ -8,6 +8,7 @@
 #include "support/embedded_company.h"
 #include "support/screenshot.h"
 #include "ui/search/search_grid_services.h"
+#include "ui/search/search_query.h"
 #include "ui/search/wpesquisa_nova.h"
 
 #include <QApplication>
@@ -329,6 +330,28 @@ TEST_F(SearchGridTest, AFailingQueryIsReportedAndTheWindowStillOpens)
         {{}, {QStringLiteral("Codigo"), QStringLiteral("Código")}}, result, &m_conn, QStringLiteral("Clientes"));
     for (const Variant &v : result)
         EXPECT_TRUE(v.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SearchKeyMatch, ProgramSideFilterFollowsTheQueryRules)
+{
+    struct Case {
+        const char *value;
+        const char *key;
+        bool ignoreAccents;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"sa", "S", false, true},         {"José", "jos", false, true}, {"José", "jose", false, false},
+        {"José", "JOSE", true, true},     {"abc", "a*c", false, true},  {"abc", "b", false, false},
+        {"a.c", "a.", false, true},       {"abc", "a.", false, false},  {"x", "  ", false, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wd::ui::keyMatches(QString::fromUtf8(c.value), QString::fromUtf8(c.key), c.ignoreAccents), c.matches)
+            << c.value << " / " << c.key;
 }
 
 } // namespace
