@@ -1,0 +1,90 @@
+#pragma once
+
+// The shared state behind the ADO handles. Not for callers.
+
+#include "platform/db/ado/ado_constants.h"
+#include "platform/db/ado/connection_text.h"
+#include "platform/db/ado/error_collection.h"
+#include "platform/db/engine.h"
+#include "platform/runtime/variant.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace wd::ado::detail {
+
+struct RecordsetImpl;
+
+struct ConnectionImpl {
+    QString connectionText;  // as set; may hold a password, so never shown
+    QString userArgument;    // from the last Open, so that Open() opens again
+    QString passwordArgument;
+    ConnectionText parsed;
+    std::unique_ptr<wd::db::Session> session;
+    int commandTimeout = 30;
+    int connectionTimeout = 15;
+    bool inTransaction = false;
+    std::vector<Error> errors;
+    std::vector<std::weak_ptr<RecordsetImpl>> recordsets;
+
+    ~ConnectionImpl();
+    bool isOpen() const { return session && session->isOpen(); }
+    // The open session, or RtError 3709 raised with `source`.
+    wd::db::Session &openSession(const QString &source);
+
+    // Statements through the session; a DbError fills Errors and raises the
+    // provider's error.
+    wd::db::StatementResult execute(const QString &source, const QString &tsql,
+                                    std::vector<wd::db::BoundParameter> &params);
+    wd::db::StatementResult callProcedure(const QString &source, const QString &name,
+                                          std::vector<wd::db::BoundParameter> &params);
+    [[noreturn]] void raiseProviderError(const wd::db::DbError &error);
+
+    void track(const std::shared_ptr<RecordsetImpl> &recordset);
+    void closeRecordsets();
+};
+
+struct RecordRow {
+    std::vector<wd::Variant> values;
+    std::vector<wd::Variant> original;
+    bool deleted = false;
+};
+
+struct RecordsetImpl {
+    bool open = false;
+    int cursorType = adOpenForwardOnly;
+    int lockType = adLockReadOnly;
+    QString source;          // as given
+    QString commandText;     // what runs on Requery
+    bool storedProcedure = false;
+    std::vector<wd::db::BoundParameter> params; // bound again on Requery
+    std::shared_ptr<ConnectionImpl> connection;
+
+    std::vector<wd::db::ColumnInfo> columns;
+    QHash<QString, int> indexByName; // lower-cased names, first of equal names
+    std::vector<RecordRow> rows;
+    long pos = -1;           // index in rows; -1 before the first, rows.size() after the last
+
+    int editMode = adEditNone;
+    RecordRow added;         // the row AddNew began
+    long posBeforeAdd = -1;
+    std::vector<bool> changed;
+    std::vector<qint64> chunkOffset;
+    std::vector<bool> appendStarted;
+
+    void requireOpen() const;           // RtError 3704
+    void requireUpdatable() const;      // RtError 3251
+    bool hasCurrent() const;
+    RecordRow &current();               // RtError 3021 without a current record
+    const RecordRow &current() const;
+    void resetChunks();
+
+    void load(wd::db::StatementResult &result);
+    void run();                         // runs commandText and loads its first row set
+    void clear();
+};
+
+} // namespace wd::ado::detail

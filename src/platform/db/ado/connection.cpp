@@ -1,0 +1,359 @@
+#include "platform/db/ado/connection.h"
+
+#include "platform/db/ado/ado_error.h"
+#include "platform/db/ado/ado_private.h"
+#include "platform/db/ado/engines.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/db/ado/sql_quote.h"
+#include "platform/runtime/rt_error.h"
+
+namespace wd::ado {
+
+namespace connection_impl {
+namespace {
+
+const QString kSource = QStringLiteral("ADODB.Connection");
+
+bool isSqlServerProvider(const QString &provider)
+{
+    const QString p = provider.trimmed().toLower();
+    return p.isEmpty() || p.startsWith(u"sqloledb") || p.startsWith(u"sqlncli")
+        || p.startsWith(u"msoledbsql");
+}
+
+// What the option bits of Execute and Open ask for.
+int commandTypeOf(int options)
+{
+    if (options == adOptionUnspecified)
+        return adCmdUnknown;
+    return options & (adCmdText | adCmdTable | adCmdStoredProc | adCmdUnknown | adCmdFile | adCmdTableDirect);
+}
+
+} // namespace
+} // namespace connection_impl
+
+namespace detail {
+
+ConnectionImpl::~ConnectionImpl()
+{
+    if (!session)
+        return;
+    // The last reference is gone: the server would end the session and roll back.
+    try {
+        if (inTransaction && session->inTransaction())
+            session->rollbackTransaction();
+    } catch (...) {
+    }
+    try {
+        session->close();
+    } catch (...) {
+    }
+}
+
+wd::db::Session &ConnectionImpl::openSession(const QString &source)
+{
+    if (!isOpen())
+        raiseAdoError(adoerr::InvalidConnection, source);
+    return *session;
+}
+
+void ConnectionImpl::raiseProviderError(const wd::db::DbError &error)
+{
+    const QString secret = parsed.params.password;
+    // A password of one or two characters would blank out half the text.
+    auto masked = [&secret](QString text) {
+        if (secret.size() >= 3)
+            text.replace(secret, QStringLiteral("****"));
+        return text;
+    };
+    errors.clear();
+    for (const wd::db::NativeError &e : error.errors())
+        errors.emplace_back(e.hresult != 0 ? e.hresult : adoerr::Fail, e.nativeError, e.sqlState,
+                            masked(e.description), providerErrorSource());
+    const Error &first = errors.front();
+    throw RtError(first.Number(), first.Description(), first.Source());
+}
+
+wd::db::StatementResult ConnectionImpl::execute(const QString &source, const QString &tsql,
+                                                std::vector<wd::db::BoundParameter> &params)
+{
+    wd::db::Session &s = openSession(source);
+    try {
+        return s.execute(tsql, params);
+    } catch (const wd::db::DbError &e) {
+        raiseProviderError(e);
+    }
+}
+
+wd::db::StatementResult ConnectionImpl::callProcedure(const QString &source, const QString &name,
+                                                      std::vector<wd::db::BoundParameter> &params)
+{
+    wd::db::Session &s = openSession(source);
+    try {
+        return s.callProcedure(name, params);
+    } catch (const wd::db::DbError &e) {
+        raiseProviderError(e);
+    }
+}
+
+void ConnectionImpl::track(const std::shared_ptr<RecordsetImpl> &recordset)
+{
+    std::erase_if(recordsets, [](const std::weak_ptr<RecordsetImpl> &w) { return w.expired(); });
+    recordsets.push_back(recordset);
+}
+
+void ConnectionImpl::closeRecordsets()
+{
+    for (const std::weak_ptr<RecordsetImpl> &w : recordsets) {
+        if (const auto r = w.lock())
+            r->clear();
+    }
+    recordsets.clear();
+}
+
+} // namespace detail
+
+long Errors::Count() const
+{
+    return long(d->errors.size());
+}
+
+Error Errors::Item(long index) const
+{
+    if (index < 0 || index >= long(d->errors.size()))
+        raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Errors"));
+    return d->errors[size_t(index)];
+}
+
+void Errors::Clear()
+{
+    d->errors.clear();
+}
+
+Connection::Connection() : d(std::make_shared<detail::ConnectionImpl>()) {}
+
+void Connection::Open(const QString &connectionText, const QString &userId, const QString &password, int)
+{
+    using namespace connection_impl;
+    if (d->isOpen())
+        raiseAdoError(adoerr::ObjectOpen, kSource);
+    if (!connectionText.isEmpty() || !userId.isEmpty() || !password.isEmpty()) {
+        if (!connectionText.isEmpty())
+            d->connectionText = connectionText;
+        d->userArgument = userId;
+        d->passwordArgument = password;
+    }
+    if (d->connectionText.trimmed().isEmpty()) {
+        d->errors.clear();
+        d->errors.emplace_back(adoerr::Fail, 0, QStringLiteral("IM002"),
+                               QStringLiteral("[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"),
+                               QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers"));
+        const Error &e = d->errors.front();
+        throw RtError(e.Number(), e.Description(), e.Source());
+    }
+
+    ConnectionText parsed = ConnectionText::parse(d->connectionText);
+    if (!isSqlServerProvider(parsed.provider))
+        raiseAdoError(adoerr::ProviderNotFound, kSource);
+    if (!d->userArgument.isEmpty())
+        parsed.params.userId = d->userArgument;
+    if (!d->passwordArgument.isEmpty())
+        parsed.params.password = d->passwordArgument;
+    if (!parsed.connectTimeout)
+        parsed.params.connectionTimeout = d->connectionTimeout;
+    d->parsed = parsed;
+
+    const std::shared_ptr<wd::db::Engine> engine = Engines::find(parsed.params.server);
+    if (!engine) {
+        d->raiseProviderError(wd::db::DbError(wd::db::NativeError{
+            17, QStringLiteral("08001"),
+            QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied."),
+            adoerr::Fail}));
+    }
+    std::unique_ptr<wd::db::Session> session = engine->createSession();
+    try {
+        session->open(parsed.params);
+        session->setCommandTimeout(d->commandTimeout);
+    } catch (const wd::db::DbError &e) {
+        d->raiseProviderError(e);
+    }
+    d->session = std::move(session);
+    d->inTransaction = false;
+}
+
+void Connection::Close()
+{
+    if (!d->isOpen())
+        raiseAdoError(adoerr::ObjectClosed, connection_impl::kSource);
+    if (d->inTransaction)
+        raiseAdoError(adoerr::InTransaction, connection_impl::kSource);
+    d->closeRecordsets();
+    std::unique_ptr<wd::db::Session> session = std::move(d->session);
+    try {
+        session->close();
+    } catch (const wd::db::DbError &e) {
+        d->raiseProviderError(e);
+    }
+}
+
+int Connection::State() const
+{
+    return d->isOpen() ? adStateOpen : adStateClosed;
+}
+
+QString Connection::ConnectionString() const
+{
+    return connectionTextWithoutSecrets(d->connectionText);
+}
+
+void Connection::setConnectionString(const QString &text)
+{
+    if (d->isOpen())
+        raiseAdoError(adoerr::ObjectOpen, connection_impl::kSource);
+    d->connectionText = text;
+    d->userArgument.clear();
+    d->passwordArgument.clear();
+}
+
+QString Connection::Provider() const
+{
+    try {
+        const QString provider = ConnectionText::parse(d->connectionText).provider;
+        return provider.isEmpty() ? QStringLiteral("MSDASQL") : provider;
+    } catch (const RtError &) {
+        return QStringLiteral("MSDASQL");
+    }
+}
+
+Recordset Connection::Execute(const QString &commandText, long *recordsAffected, int options)
+{
+    using namespace connection_impl;
+    d->openSession(kSource);
+    const int type = commandTypeOf(options);
+    const bool noRecords = options != adOptionUnspecified && (options & adExecuteNoRecords);
+
+    std::vector<wd::db::BoundParameter> params;
+    wd::db::StatementResult result;
+    QString tsql = commandText;
+    if (type & (adCmdTable | adCmdTableDirect)) {
+        tsql = QStringLiteral("select * from ") + commandText;
+        result = d->execute(kSource, tsql, params);
+    } else if (type & adCmdStoredProc) {
+        result = d->callProcedure(kSource, commandText, params);
+    } else {
+        result = d->execute(kSource, tsql, params);
+    }
+    if (recordsAffected)
+        *recordsAffected = result.recordsAffected;
+
+    Recordset rs;
+    rs.d->connection = d;
+    rs.d->source = commandText;
+    rs.d->commandText = tsql;
+    rs.d->storedProcedure = (type & adCmdStoredProc) && !(type & (adCmdTable | adCmdTableDirect));
+    if (!noRecords) {
+        rs.d->load(result);
+        if (rs.d->open)
+            d->track(rs.d);
+    }
+    return rs;
+}
+
+long Connection::BeginTrans()
+{
+    wd::db::Session &s = d->openSession(connection_impl::kSource);
+    if (d->inTransaction)
+        raiseAdoError(adoerr::TransactionExists, providerErrorSource());
+    try {
+        s.beginTransaction();
+    } catch (const wd::db::DbError &e) {
+        d->raiseProviderError(e);
+    }
+    d->inTransaction = true;
+    return 1;
+}
+
+void Connection::CommitTrans()
+{
+    wd::db::Session &s = d->openSession(connection_impl::kSource);
+    if (!d->inTransaction)
+        raiseAdoError(adoerr::NoTransaction, providerErrorSource());
+    try {
+        s.commitTransaction();
+    } catch (const wd::db::DbError &e) {
+        d->inTransaction = s.inTransaction();
+        d->raiseProviderError(e);
+    }
+    d->inTransaction = false;
+}
+
+void Connection::RollbackTrans()
+{
+    wd::db::Session &s = d->openSession(connection_impl::kSource);
+    if (!d->inTransaction)
+        raiseAdoError(adoerr::NoTransaction, providerErrorSource());
+    try {
+        s.rollbackTransaction();
+    } catch (const wd::db::DbError &e) {
+        d->inTransaction = s.inTransaction();
+        d->raiseProviderError(e);
+    }
+    d->inTransaction = false;
+}
+
+bool Connection::inTransaction() const
+{
+    return d->isOpen() && d->inTransaction;
+}
+
+QString Connection::DefaultDatabase() const
+{
+    if (d->isOpen())
+        return d->session->currentDatabase();
+    try {
+        return ConnectionText::parse(d->connectionText).params.database;
+    } catch (const RtError &) {
+        return {};
+    }
+}
+
+void Connection::setDefaultDatabase(const QString &database)
+{
+    std::vector<wd::db::BoundParameter> params;
+    d->execute(connection_impl::kSource, QStringLiteral("Use ") + wd::db::sqlIdentifier(database), params);
+}
+
+int Connection::CommandTimeout() const
+{
+    return d->commandTimeout;
+}
+
+void Connection::setCommandTimeout(int seconds)
+{
+    if (seconds < 0)
+        raiseAdoError(adoerr::InvalidArgument, connection_impl::kSource);
+    d->commandTimeout = seconds;
+    if (d->isOpen())
+        d->session->setCommandTimeout(seconds);
+}
+
+int Connection::ConnectionTimeout() const
+{
+    return d->connectionTimeout;
+}
+
+void Connection::setConnectionTimeout(int seconds)
+{
+    if (d->isOpen())
+        raiseAdoError(adoerr::ObjectOpen, connection_impl::kSource);
+    if (seconds < 0)
+        raiseAdoError(adoerr::InvalidArgument, connection_impl::kSource);
+    d->connectionTimeout = seconds;
+}
+
+ado::Errors Connection::Errors() const
+{
+    return ado::Errors(d);
+}
+
+} // namespace wd::ado

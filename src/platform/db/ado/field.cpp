@@ -1,0 +1,160 @@
+#include "platform/db/ado/field.h"
+
+#include "platform/db/ado/ado_error.h"
+#include "platform/db/ado/ado_private.h"
+#include "platform/db/ado/field_value.h"
+
+namespace wd::ado {
+
+namespace field_impl {
+namespace {
+
+const QString kSource = QStringLiteral("ADODB.Field");
+
+const wd::db::ColumnInfo &columnOf(const detail::RecordsetImpl &r, int index)
+{
+    r.requireOpen();
+    if (index < 0 || index >= int(r.columns.size()))
+        raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields")); // the recordset was opened again
+    return r.columns[size_t(index)];
+}
+
+} // namespace
+} // namespace field_impl
+
+QString Field::Name() const
+{
+    return field_impl::columnOf(*d, m_index).name;
+}
+
+wd::Variant Field::Value() const
+{
+    field_impl::columnOf(*d, m_index);
+    return d->current().values[size_t(m_index)];
+}
+
+void Field::setValue(const wd::Variant &value)
+{
+    const wd::db::ColumnInfo &column = field_impl::columnOf(*d, m_index);
+    d->requireUpdatable();
+    detail::RecordRow &row = d->current();
+    // The identity and computed columns are the server's to fill.
+    if (column.isIdentity || column.baseTable.isEmpty())
+        raiseAdoError(adoerr::MultipleStepErrors, providerErrorSource());
+    wd::Variant converted = detail::valueForColumn(column, value);
+    row.values[size_t(m_index)] = std::move(converted);
+    d->changed[size_t(m_index)] = true;
+    if (d->editMode == adEditNone)
+        d->editMode = adEditInProgress;
+}
+
+wd::Variant Field::OriginalValue() const
+{
+    field_impl::columnOf(*d, m_index);
+    return d->current().original[size_t(m_index)];
+}
+
+DataTypeEnum Field::Type() const
+{
+    return field_impl::columnOf(*d, m_index).type;
+}
+
+long Field::DefinedSize() const
+{
+    return field_impl::columnOf(*d, m_index).definedSize;
+}
+
+long Field::ActualSize() const
+{
+    const wd::db::ColumnInfo &column = field_impl::columnOf(*d, m_index);
+    const wd::Variant &v = d->current().values[size_t(m_index)];
+    if (v.isNull() || v.isEmpty())
+        return 0;
+    if (v.type() == wd::Variant::Type::Bytes)
+        return long(v.toBytes().size());
+    if (detail::isTextType(column.type)) {
+        const long chars = long(v.toString().size());
+        return detail::isUnicodeType(column.type) ? 2 * chars : chars;
+    }
+    return column.definedSize;
+}
+
+int Field::NumericScale() const
+{
+    return field_impl::columnOf(*d, m_index).numericScale;
+}
+
+int Field::Precision() const
+{
+    return field_impl::columnOf(*d, m_index).precision;
+}
+
+int Field::Attributes() const
+{
+    return field_impl::columnOf(*d, m_index).attributes;
+}
+
+wd::Variant Field::GetChunk(long length)
+{
+    field_impl::columnOf(*d, m_index);
+    if (length < 0)
+        raiseAdoError(adoerr::InvalidArgument, field_impl::kSource);
+    const wd::Variant &v = d->current().values[size_t(m_index)];
+    if (v.isNull() || v.isEmpty())
+        return wd::Variant::null();
+    qint64 &offset = d->chunkOffset[size_t(m_index)];
+    if (v.type() == wd::Variant::Type::Bytes) {
+        const QByteArray bytes = v.toBytes();
+        if (offset >= bytes.size())
+            return wd::Variant::null();
+        const QByteArray piece = bytes.mid(offset, length);
+        offset += piece.size();
+        return wd::Variant(piece);
+    }
+    const QString text = v.toString();
+    if (offset >= text.size())
+        return wd::Variant::null();
+    const QString piece = text.mid(offset, length);
+    offset += piece.size();
+    return wd::Variant(piece);
+}
+
+void Field::AppendChunk(const wd::Variant &data)
+{
+    const wd::db::ColumnInfo &column = field_impl::columnOf(*d, m_index);
+    d->requireUpdatable();
+    const wd::Variant current = d->current().values[size_t(m_index)];
+    if (!d->appendStarted[size_t(m_index)] || current.isNull() || current.isEmpty()) {
+        setValue(data);
+    } else if (detail::isBinaryType(column.type)) {
+        setValue(wd::Variant(QByteArray(current.toBytes() + data.toBytes())));
+    } else {
+        setValue(wd::Variant(QString(current.toString() + data.toString())));
+    }
+    d->appendStarted[size_t(m_index)] = true;
+}
+
+long Fields::Count() const
+{
+    d->requireOpen();
+    return long(d->columns.size());
+}
+
+Field Fields::Item(int index) const
+{
+    d->requireOpen();
+    if (index < 0 || index >= int(d->columns.size()))
+        raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    return Field(d, index);
+}
+
+Field Fields::Item(const QString &name) const
+{
+    d->requireOpen();
+    const auto it = d->indexByName.constFind(name.toLower());
+    if (it == d->indexByName.constEnd())
+        raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    return Field(d, it.value());
+}
+
+} // namespace wd::ado

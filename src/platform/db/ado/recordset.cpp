@@ -1,0 +1,514 @@
+#include "platform/db/ado/recordset.h"
+
+#include "platform/db/ado/ado_error.h"
+#include "platform/db/ado/ado_private.h"
+#include "platform/db/ado/field_value.h"
+#include "platform/db/ado/row_statements.h"
+#include "platform/runtime/rt_error.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace wd::ado {
+
+namespace recordset_impl {
+namespace {
+
+const QString kSource = QStringLiteral("ADODB.Recordset");
+
+// "Clientes", "[Clientes]", "dbo.Clientes": a table to read whole.
+bool isBareTableName(const QString &source)
+{
+    static const QRegularExpression name(QStringLiteral(
+        R"(^\s*(\[[^\]]+\]|[A-Za-z_#][\w#$@]*)(\.(\[[^\]]+\]|[A-Za-z_#][\w#$@]*))*\s*$)"));
+    static const QRegularExpression keyword(QStringLiteral(R"(^\s*(select|exec|execute|with|use)\s*$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return name.match(source).hasMatch() && !keyword.match(source).hasMatch();
+}
+
+} // namespace
+} // namespace recordset_impl
+
+namespace detail {
+
+void RecordsetImpl::requireOpen() const
+{
+    if (!open)
+        raiseAdoError(adoerr::ObjectClosed, recordset_impl::kSource);
+}
+
+void RecordsetImpl::requireUpdatable() const
+{
+    if (lockType == adLockReadOnly)
+        raiseAdoError(adoerr::FeatureNotAvailable, recordset_impl::kSource);
+}
+
+bool RecordsetImpl::hasCurrent() const
+{
+    if (editMode == adEditAdd)
+        return true;
+    return pos >= 0 && pos < long(rows.size()) && !rows[size_t(pos)].deleted;
+}
+
+RecordRow &RecordsetImpl::current()
+{
+    if (!hasCurrent())
+        raiseAdoError(adoerr::NoCurrentRecord, recordset_impl::kSource);
+    return editMode == adEditAdd ? added : rows[size_t(pos)];
+}
+
+const RecordRow &RecordsetImpl::current() const
+{
+    return const_cast<RecordsetImpl *>(this)->current();
+}
+
+void RecordsetImpl::resetChunks()
+{
+    std::fill(chunkOffset.begin(), chunkOffset.end(), 0);
+    std::fill(appendStarted.begin(), appendStarted.end(), false);
+}
+
+void RecordsetImpl::load(wd::db::StatementResult &result)
+{
+    clear();
+    if (result.resultSets.empty())
+        return; // nothing to show: the recordset stays closed, as ADO leaves it
+    wd::db::ResultSet &set = *result.resultSets.front();
+    columns = set.columns();
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const QString key = columns[size_t(i)].name.toLower();
+        if (!indexByName.contains(key))
+            indexByName.insert(key, i);
+    }
+    std::vector<wd::Variant> values;
+    while (set.fetch(values)) {
+        values.resize(columns.size());
+        RecordRow row;
+        row.original = values;
+        row.values = std::move(values);
+        rows.push_back(std::move(row));
+        values.clear();
+    }
+    changed.assign(columns.size(), false);
+    chunkOffset.assign(columns.size(), 0);
+    appendStarted.assign(columns.size(), false);
+    pos = rows.empty() ? -1 : 0;
+    open = true;
+}
+
+void RecordsetImpl::run()
+{
+    std::vector<wd::db::BoundParameter> params = this->params;
+    wd::db::StatementResult result = storedProcedure
+        ? connection->callProcedure(recordset_impl::kSource, commandText, params)
+        : connection->execute(recordset_impl::kSource, commandText, params);
+    load(result);
+}
+
+void RecordsetImpl::clear()
+{
+    open = false;
+    columns.clear();
+    indexByName.clear();
+    rows.clear();
+    pos = -1;
+    editMode = adEditNone;
+    added = {};
+    changed.clear();
+    chunkOffset.clear();
+    appendStarted.clear();
+}
+
+} // namespace detail
+
+namespace recordset_impl {
+namespace {
+
+using detail::RecordsetImpl;
+
+bool isEmpty(const RecordsetImpl &r)
+{
+    return std::all_of(r.rows.begin(), r.rows.end(), [](const detail::RecordRow &row) { return row.deleted; });
+}
+
+long firstRow(const RecordsetImpl &r)
+{
+    for (size_t i = 0; i < r.rows.size(); ++i)
+        if (!r.rows[i].deleted)
+            return long(i);
+    return -1;
+}
+
+long lastRow(const RecordsetImpl &r)
+{
+    for (size_t i = r.rows.size(); i > 0; --i)
+        if (!r.rows[i - 1].deleted)
+            return long(i - 1);
+    return long(r.rows.size());
+}
+
+// Moving off a record with changes saves them first, as ADO does.
+void saveBeforeMove(Recordset &rs, RecordsetImpl &r)
+{
+    if (r.editMode != adEditNone)
+        rs.Update();
+}
+
+[[noreturn]] void raiseTooManyRows()
+{
+    raiseAdoError(adoerr::Fail, providerErrorSource(),
+                  QStringLiteral("Key column information is insufficient or incorrect. Too many rows were affected by update."));
+}
+
+// Equal as the server compares them: texts without regard to case or trailing blanks.
+bool sameForServer(const wd::Variant &a, const wd::Variant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.isText() && b.isText()) {
+        QString x = a.toString();
+        QString y = b.toString();
+        while (x.endsWith(u' '))
+            x.chop(1);
+        while (y.endsWith(u' '))
+            y.chop(1);
+        return x.compare(y, Qt::CaseInsensitive) == 0;
+    }
+    return a == b;
+}
+
+// A row without identity or key is addressed by all its values: when another
+// row holds the same ones, the statement would change both.
+void refuseAmbiguousRow(const RecordsetImpl &r, const QString &table, const detail::RecordRow &row)
+{
+    bool byEveryValue = false;
+    const std::vector<size_t> columns = detail::addressingColumns(r.columns, table, &byEveryValue);
+    if (!byEveryValue)
+        return;
+    for (const detail::RecordRow &other : r.rows) {
+        if (&other == &row || other.deleted)
+            continue;
+        if (std::all_of(columns.begin(), columns.end(),
+                        [&](size_t c) { return sameForServer(other.original[c], row.original[c]); }))
+            raiseTooManyRows();
+    }
+}
+
+void refuseBackwards(const RecordsetImpl &r)
+{
+    if (r.cursorType == adOpenForwardOnly)
+        raiseAdoError(adoerr::CannotFetchBackwards, providerErrorSource());
+}
+
+} // namespace
+} // namespace recordset_impl
+
+Recordset::Recordset() : d(std::make_shared<detail::RecordsetImpl>()) {}
+
+void Recordset::Open(const QString &source, const Connection &activeConnection, int cursorType, int lockType,
+                     int options)
+{
+    using namespace recordset_impl;
+    if (d->open)
+        raiseAdoError(adoerr::ObjectOpen, kSource);
+    activeConnection.d->openSession(kSource);
+
+    const int type = options == adCmdUnspecified ? adCmdUnknown : options;
+    if (type & adCmdFile)
+        raiseAdoError(adoerr::FeatureNotAvailable, kSource,
+                      QStringLiteral("Object or provider is not capable of performing requested operation."));
+    d->connection = activeConnection.d;
+    d->cursorType = cursorType == adOpenUnspecified ? adOpenForwardOnly : cursorType;
+    d->lockType = lockType == adLockUnspecified ? adLockReadOnly : lockType;
+    d->source = source;
+    d->storedProcedure = (type & adCmdStoredProc) && !(type & (adCmdTable | adCmdTableDirect));
+    const bool table = (type & (adCmdTable | adCmdTableDirect))
+        || (!(type & (adCmdText | adCmdStoredProc)) && isBareTableName(source));
+    d->commandText = table ? QStringLiteral("select * from ") + source.trimmed() : source;
+    d->run();
+    if (d->open)
+        d->connection->track(d);
+}
+
+void Recordset::Close()
+{
+    d->requireOpen();
+    if (d->editMode != adEditNone)
+        raiseAdoError(adoerr::IllegalOperation, recordset_impl::kSource);
+    d->clear();
+}
+
+int Recordset::State() const
+{
+    return d->open ? adStateOpen : adStateClosed;
+}
+
+bool Recordset::Eof() const
+{
+    d->requireOpen();
+    if (d->editMode == adEditAdd)
+        return false;
+    return recordset_impl::isEmpty(*d) || d->pos >= long(d->rows.size());
+}
+
+bool Recordset::Bof() const
+{
+    d->requireOpen();
+    if (d->editMode == adEditAdd)
+        return false;
+    return recordset_impl::isEmpty(*d) || d->pos < 0;
+}
+
+void Recordset::MoveFirst()
+{
+    using namespace recordset_impl;
+    d->requireOpen();
+    saveBeforeMove(*this, *d);
+    if (d->cursorType == adOpenForwardOnly && d->pos != firstRow(*d)) {
+        // A forward-only cursor starts again by running its command again.
+        d->run();
+        if (!d->open)
+            return;
+    }
+    if (isEmpty(*d))
+        raiseAdoError(adoerr::NoCurrentRecord, kSource);
+    d->pos = firstRow(*d);
+    d->resetChunks();
+}
+
+void Recordset::MoveNext()
+{
+    using namespace recordset_impl;
+    d->requireOpen();
+    saveBeforeMove(*this, *d);
+    if (Eof())
+        raiseAdoError(adoerr::NoCurrentRecord, kSource);
+    long p = d->pos + 1;
+    while (p < long(d->rows.size()) && d->rows[size_t(p)].deleted)
+        ++p;
+    d->pos = p;
+    d->resetChunks();
+}
+
+void Recordset::MovePrevious()
+{
+    using namespace recordset_impl;
+    d->requireOpen();
+    refuseBackwards(*d);
+    saveBeforeMove(*this, *d);
+    if (Bof())
+        raiseAdoError(adoerr::NoCurrentRecord, kSource);
+    long p = d->pos - 1;
+    while (p >= 0 && d->rows[size_t(p)].deleted)
+        --p;
+    d->pos = p;
+    d->resetChunks();
+}
+
+void Recordset::MoveLast()
+{
+    using namespace recordset_impl;
+    d->requireOpen();
+    refuseBackwards(*d);
+    saveBeforeMove(*this, *d);
+    if (isEmpty(*d))
+        raiseAdoError(adoerr::NoCurrentRecord, kSource);
+    d->pos = lastRow(*d);
+    d->resetChunks();
+}
+
+long Recordset::RecordCount() const
+{
+    d->requireOpen();
+    if (d->cursorType == adOpenForwardOnly)
+        return -1;
+    return long(std::count_if(d->rows.begin(), d->rows.end(), [](const detail::RecordRow &r) { return !r.deleted; }));
+}
+
+long Recordset::AbsolutePosition() const
+{
+    d->requireOpen();
+    if (d->cursorType == adOpenForwardOnly || d->editMode == adEditAdd)
+        return adPosUnknown;
+    if (Bof())
+        return adPosBOF;
+    if (Eof())
+        return adPosEOF;
+    long n = 0;
+    for (long i = 0; i <= d->pos; ++i)
+        if (!d->rows[size_t(i)].deleted)
+            ++n;
+    return n;
+}
+
+void Recordset::setAbsolutePosition(long position)
+{
+    using namespace recordset_impl;
+    d->requireOpen();
+    if (d->cursorType == adOpenForwardOnly)
+        raiseAdoError(adoerr::FeatureNotAvailable, kSource,
+                      QStringLiteral("Object or provider is not capable of performing requested operation."));
+    if (position < 1 || position > RecordCount())
+        raiseAdoError(adoerr::InvalidArgument, kSource);
+    saveBeforeMove(*this, *d);
+    long n = 0;
+    for (size_t i = 0; i < d->rows.size(); ++i) {
+        if (!d->rows[i].deleted && ++n == position) {
+            d->pos = long(i);
+            break;
+        }
+    }
+    d->resetChunks();
+}
+
+ado::Fields Recordset::Fields() const
+{
+    d->requireOpen();
+    return ado::Fields(d);
+}
+
+void Recordset::AddNew()
+{
+    d->requireOpen();
+    d->requireUpdatable();
+    recordset_impl::saveBeforeMove(*this, *d);
+    d->posBeforeAdd = d->pos;
+    d->added = {};
+    d->added.values.assign(d->columns.size(), wd::Variant::null());
+    d->added.original = d->added.values;
+    d->changed.assign(d->columns.size(), false);
+    d->editMode = adEditAdd;
+    d->resetChunks();
+}
+
+void Recordset::Update()
+{
+    d->requireOpen();
+    if (d->editMode == adEditNone)
+        return;
+    d->requireUpdatable();
+    detail::RecordRow &row = d->current();
+    const bool anyChange = std::find(d->changed.begin(), d->changed.end(), true) != d->changed.end();
+    if (d->editMode == adEditInProgress && !anyChange) {
+        d->editMode = adEditNone;
+        return;
+    }
+    const QString table = detail::baseTableOf(d->columns);
+    const QString source = recordset_impl::kSource;
+    if (d->editMode == adEditAdd) {
+        detail::RowStatement s = detail::insertStatement(table, d->columns, row.values, d->changed);
+        d->connection->execute(source, s.sql, s.params);
+        // The row is in: the recordset takes it before anything else can fail,
+        // so that a second Update cannot insert it twice.
+        row.original = row.values;
+        d->rows.push_back(std::move(row));
+        d->added = {};
+        d->pos = long(d->rows.size()) - 1;
+        const std::vector<bool> assigned = d->changed;
+        d->changed.assign(d->columns.size(), false);
+        d->editMode = adEditNone;
+        // The new identity, read on the same session right after the insert.
+        const int identity = detail::identityColumnOf(d->columns, table);
+        if (identity >= 0 && !assigned[size_t(identity)]) {
+            std::vector<wd::db::BoundParameter> none;
+            wd::db::StatementResult r = d->connection->execute(source, QStringLiteral("SELECT @@IDENTITY"), none);
+            std::vector<wd::Variant> values;
+            if (!r.resultSets.empty() && r.resultSets.front()->fetch(values) && !values.empty()) {
+                detail::RecordRow &inserted = d->rows.back();
+                try {
+                    inserted.values[size_t(identity)] = detail::valueForColumn(d->columns[size_t(identity)], values.front());
+                } catch (const RtError &) {
+                    inserted.values[size_t(identity)] = values.front();
+                }
+                inserted.original[size_t(identity)] = inserted.values[size_t(identity)];
+            }
+        }
+        return;
+    }
+    recordset_impl::refuseAmbiguousRow(*d, table, row);
+    detail::RowStatement s = detail::updateStatement(table, d->columns, row.values, row.original, d->changed);
+    const wd::db::StatementResult r = d->connection->execute(source, s.sql, s.params);
+    if (r.recordsAffected == 0)
+        raiseAdoError(adoerr::RowNotFound, providerErrorSource());
+    if (r.recordsAffected > 1)
+        recordset_impl::raiseTooManyRows();
+    row.original = row.values;
+    d->changed.assign(d->columns.size(), false);
+    d->editMode = adEditNone;
+}
+
+void Recordset::CancelUpdate()
+{
+    d->requireOpen();
+    if (d->editMode == adEditAdd) {
+        d->added = {};
+        d->pos = d->posBeforeAdd;
+    } else if (d->editMode == adEditInProgress) {
+        detail::RecordRow &row = d->rows[size_t(d->pos)];
+        row.values = row.original;
+    }
+    d->changed.assign(d->columns.size(), false);
+    d->editMode = adEditNone;
+    d->resetChunks();
+}
+
+void Recordset::Delete()
+{
+    d->requireOpen();
+    d->requireUpdatable();
+    if (d->editMode == adEditAdd) {
+        CancelUpdate();
+        return;
+    }
+    if (d->editMode == adEditInProgress)
+        CancelUpdate();
+    detail::RecordRow &row = d->current();
+    const QString table = detail::baseTableOf(d->columns);
+    recordset_impl::refuseAmbiguousRow(*d, table, row);
+    detail::RowStatement s = detail::deleteStatement(table, d->columns, row.original);
+    const wd::db::StatementResult r = d->connection->execute(recordset_impl::kSource, s.sql, s.params);
+    if (r.recordsAffected == 0)
+        raiseAdoError(adoerr::RowNotFound, providerErrorSource());
+    row.deleted = true;
+    if (r.recordsAffected > 1)
+        recordset_impl::raiseTooManyRows();
+}
+
+void Recordset::Requery()
+{
+    d->requireOpen();
+    if (d->editMode != adEditNone)
+        raiseAdoError(adoerr::IllegalOperation, recordset_impl::kSource);
+    d->run();
+}
+
+int Recordset::EditMode() const
+{
+    d->requireOpen();
+    return d->editMode;
+}
+
+int Recordset::CursorType() const
+{
+    return d->cursorType;
+}
+
+int Recordset::LockType() const
+{
+    return d->lockType;
+}
+
+QString Recordset::Source() const
+{
+    return d->source;
+}
+
+Connection Recordset::ActiveConnection() const
+{
+    if (!d->connection)
+        raiseAdoError(adoerr::InvalidConnection, recordset_impl::kSource);
+    return Connection(d->connection);
+}
+
+} // namespace wd::ado

@@ -1,0 +1,167 @@
+#include "platform/db/ado/row_statements.h"
+
+#include "platform/db/ado/ado_error.h"
+#include "platform/db/ado/sql_quote.h"
+
+#include <QStringList>
+
+namespace wd::ado::detail {
+
+namespace row_statements {
+namespace {
+
+bool belongsTo(const wd::db::ColumnInfo &c, const QString &table)
+{
+    return !c.baseTable.isEmpty() && c.baseTable.compare(table, Qt::CaseInsensitive) == 0;
+}
+
+QString columnName(const wd::db::ColumnInfo &c)
+{
+    return wd::db::sqlIdentifier(c.baseColumn.isEmpty() ? c.name : c.baseColumn);
+}
+
+bool isLong(const wd::db::ColumnInfo &c)
+{
+    using T = wd::db::AdoType;
+    return (c.attributes & wd::db::fieldattr::IsLong) || c.type == T::LongVarChar
+        || c.type == T::LongVarWChar || c.type == T::LongVarBinary;
+}
+
+wd::db::BoundParameter parameterFor(const wd::db::ColumnInfo &c, const wd::Variant &value)
+{
+    wd::db::BoundParameter p;
+    p.type = c.type;
+    p.size = c.definedSize;
+    p.precision = c.precision;
+    p.numericScale = c.numericScale;
+    p.value = value;
+    return p;
+}
+
+// "[ID] = ?", or "[Nome] = ? AND [Obs] IS NULL" for a row without a key.
+QString whereClause(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
+                    const std::vector<wd::Variant> &original, std::vector<wd::db::BoundParameter> &params)
+{
+    const std::vector<size_t> keys = addressingColumns(columns, table);
+    if (keys.empty())
+        raiseAdoError(adoerr::Fail, providerErrorSource(),
+                      QStringLiteral("Insufficient key column information for updating or refreshing."));
+    QStringList terms;
+    for (size_t i : keys) {
+        const wd::Variant &v = original[i];
+        if (v.isNull() || v.isEmpty()) {
+            terms << columnName(columns[i]) + QStringLiteral(" IS NULL");
+        } else {
+            terms << columnName(columns[i]) + QStringLiteral(" = ?");
+            params.push_back(parameterFor(columns[i], v));
+        }
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+} // namespace row_statements
+
+std::vector<size_t> addressingColumns(const std::vector<wd::db::ColumnInfo> &columns, const QString &table,
+                                      bool *byEveryValue)
+{
+    using namespace row_statements;
+    std::vector<size_t> keys;
+    if (byEveryValue)
+        *byEveryValue = false;
+    const int identity = identityColumnOf(columns, table);
+    if (identity >= 0)
+        return {size_t(identity)};
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (belongsTo(columns[i], table) && columns[i].isKey)
+            keys.push_back(i);
+    if (!keys.empty())
+        return keys;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (belongsTo(columns[i], table) && !isLong(columns[i]))
+            keys.push_back(i);
+    if (byEveryValue)
+        *byEveryValue = true;
+    return keys;
+}
+
+QString baseTableOf(const std::vector<wd::db::ColumnInfo> &columns)
+{
+    auto insufficient = [] {
+        raiseAdoError(adoerr::Fail, providerErrorSource(),
+                      QStringLiteral("Insufficient base table information for updating or refreshing."));
+    };
+    QString table;
+    for (const wd::db::ColumnInfo &c : columns) {
+        if (c.baseTable.isEmpty())
+            continue;
+        if (table.isEmpty())
+            table = c.baseTable;
+        else if (table.compare(c.baseTable, Qt::CaseInsensitive) != 0)
+            insufficient(); // a join is not updatable
+    }
+    if (table.isEmpty())
+        insufficient();
+    return table;
+}
+
+int identityColumnOf(const std::vector<wd::db::ColumnInfo> &columns, const QString &table)
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].isIdentity && row_statements::belongsTo(columns[i], table))
+            return int(i);
+    return -1;
+}
+
+RowStatement insertStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
+                             const std::vector<wd::Variant> &values, const std::vector<bool> &changed)
+{
+    using namespace row_statements;
+    RowStatement s;
+    QStringList names;
+    QStringList markers;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!changed[i] || !belongsTo(columns[i], table))
+            continue;
+        names << columnName(columns[i]);
+        markers << QStringLiteral("?");
+        s.params.push_back(parameterFor(columns[i], values[i]));
+    }
+    if (names.isEmpty())
+        s.sql = QStringLiteral("INSERT INTO ") + wd::db::sqlTableName(table) + QStringLiteral(" DEFAULT VALUES");
+    else
+        s.sql = QStringLiteral("INSERT INTO ") + wd::db::sqlTableName(table) + QStringLiteral(" (")
+            + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + markers.join(QStringLiteral(", "))
+            + u')';
+    return s;
+}
+
+RowStatement updateStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
+                             const std::vector<wd::Variant> &values, const std::vector<wd::Variant> &original,
+                             const std::vector<bool> &changed)
+{
+    using namespace row_statements;
+    RowStatement s;
+    QStringList sets;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!changed[i] || !belongsTo(columns[i], table))
+            continue;
+        sets << columnName(columns[i]) + QStringLiteral(" = ?");
+        s.params.push_back(parameterFor(columns[i], values[i]));
+    }
+    const QString where = whereClause(table, columns, original, s.params);
+    s.sql = QStringLiteral("UPDATE ") + wd::db::sqlTableName(table) + QStringLiteral(" SET ")
+        + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where;
+    return s;
+}
+
+RowStatement deleteStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
+                             const std::vector<wd::Variant> &original)
+{
+    RowStatement s;
+    const QString where = row_statements::whereClause(table, columns, original, s.params);
+    s.sql = QStringLiteral("DELETE FROM ") + wd::db::sqlTableName(table) + QStringLiteral(" WHERE ") + where;
+    return s;
+}
+
+} // namespace wd::ado::detail

@@ -1,0 +1,29 @@
+#pragma once
+
+// The one way a value becomes part of a T-SQL text. Every literal the program
+// writes into SQL goes through these; values never change what a statement does.
+
+#include "platform/runtime/variant.h"
+
+#include <QString>
+
+namespace wd::db {
+
+// A text literal with apostrophes doubled: it's -> 'it''s'.
+QString sqlQuote(const QString &text);
+// A name in brackets with "]" doubled: Nome -> [Nome]; "dbo.T" stays one name.
+QString sqlIdentifier(const QString &name);
+// A table name, dotted parts bracketed each: dbo.Clientes -> [dbo].[Clientes].
+QString sqlTableName(const QString &name);
+
+// Numbers with "." whatever the regional settings say.
+QString sqlNumber(double value);
+QString sqlNumber(qint64 value);
+QString sqlMoney(const wd::Currency &value);
+QString sqlDecimal(const wd::Decimal &value);
+// Convert(DateTime,'yyyy-mm-ddTHH:mm:ss'): read the same under any server language.
+QString sqlDate(const wd::Date &value);
+// Any Variant as a literal: NULL, 1/0 for Booleans, 0x... for bytes.
+QString sqlLiteral(const wd::Variant &value);
+
+} // namespace wd::db

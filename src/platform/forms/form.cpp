@@ -1,0 +1,199 @@
+#include "platform/forms/form.h"
+
+#include "platform/forms/event_hub.h"
+#include "platform/forms/form_registry.h"
+#include "platform/forms/mdi_form.h"
+#include "platform/forms/prompt_service.h"
+#include "platform/forms/units.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace wd::forms {
+
+Form::Form(const QString &formName, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(formName);
+    EventHub::ensureInstalled();
+}
+
+Form::~Form()
+{
+    // An MDI child leaves no empty frame window behind.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->deleteLater();
+}
+
+Form *formOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *form = qobject_cast<const Form *>(w))
+            return const_cast<Form *>(form);
+    }
+    return nullptr;
+}
+
+void Form::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_unloading = false;
+    onLoad();
+}
+
+void Form::setIcon(const QIcon &icon) { setWindowIcon(icon); }
+
+void Form::setFixedDialogStyle()
+{
+    m_fixedDialog = true;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void Form::setSizeTwips(int width, int height) { resizeTwips(*this, width, height); }
+
+int Form::widthTwips() const { return pixelsToTwips(width()); }
+
+int Form::heightTwips() const { return pixelsToTwips(height()); }
+
+void Form::setDefaultButton(QAbstractButton *button)
+{
+    if (auto *old = qobject_cast<QPushButton *>(m_defaultButton.data()))
+        old->setDefault(false);
+    m_defaultButton = button;
+    if (auto *push = qobject_cast<QPushButton *>(button))
+        push->setDefault(true);
+}
+
+void Form::setCancelButton(QAbstractButton *button) { m_cancelButton = button; }
+
+QWidget *Form::control(const QString &name) const { return findChild<QWidget *>(name); }
+
+QList<QWidget *> Form::controls() const
+{
+    QList<QWidget *> list;
+    const QList<QWidget *> all = findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        const QString name = w->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && formOf(w) == this)
+            list.append(w);
+    }
+    return list;
+}
+
+QMap<int, QWidget *> Form::controlArray(const QString &name) const
+{
+    QMap<int, QWidget *> members;
+    const QString prefix = name + QLatin1Char('_');
+    for (QWidget *w : controls()) {
+        const QString objectName = w->objectName();
+        if (!objectName.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int index = objectName.mid(prefix.size()).toInt(&ok);
+        if (ok && index >= 0)
+            members.insert(index, w);
+    }
+    return members;
+}
+
+void Form::moveFocus(bool forward) { focusNextPrevChild(forward); }
+
+void Form::placeInMdiFrame()
+{
+    MdiForm *frame = MdiForm::main();
+    if (!frame || qobject_cast<QMdiSubWindow *>(parentWidget()))
+        return;
+    QMdiSubWindow *sub = frame->mdiArea()->addSubWindow(this);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowIcon(windowIcon());
+}
+
+void Form::showForm(ShowMode mode)
+{
+    load();
+    if (!m_loaded)
+        return;
+    if (m_fixedDialog && minimumSize() != maximumSize())
+        setFixedSize(size().expandedTo(minimumSizeHint()));
+    if (mode == ShowMode::Modal) {
+        m_modal = true;
+        PromptService::instance().showModal(*this, promptText());
+        m_modal = false;
+        return;
+    }
+    if (m_mdiChild) {
+        placeInMdiFrame();
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+            sub->show();
+            show();
+            sub->mdiArea()->setActiveSubWindow(sub);
+            return;
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+bool Form::unload(UnloadMode mode)
+{
+    if (m_unloading)
+        return true;
+    bool cancel = false;
+    onQueryUnload(cancel, mode);
+    if (cancel)
+        return false;
+    onUnload(cancel);
+    if (cancel)
+        return false;
+    m_unloading = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->hide();
+    hide(); // ends a modal show
+    m_loaded = false;
+    Q_EMIT unloaded();
+    FormRegistry::instance().release(this);
+    return true;
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    // The close box: QueryUnload with the control-menu mode, which may keep the form.
+    if (m_unloading || unload(UnloadMode::FormControlMenu))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_loaded)
+        load();
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !qobject_cast<QMdiSubWindow *>(parentWidget()))
+        raiseActivate(isActiveWindow());
+}
+
+void Form::raiseActivate(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active)
+        onActivate();
+    else
+        onDeactivate();
+}
+
+} // namespace wd::forms

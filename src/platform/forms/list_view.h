@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/forms/constants.h"
+
+#include <QColor>
+#include <QSet>
+#include <QTableView>
+
+namespace wd::forms {
+
+class ListViewModel;
+
+// The ListView of the common controls in report view. Items, columns and
+// sub-items count from 1, as the run time's do; item n's sub-item k is the
+// cell of column k + 1. Widths are in twips; a column of width 0 is there
+// but not seen (hidden sort columns). Sorting compares the texts of the sort
+// column without regard to case. A bad index raises RtError 35600, a bad
+// sub-item 380 and a repeated key 35602.
+class ListView : public QTableView {
+    Q_OBJECT
+public:
+    explicit ListView(QWidget *parent = nullptr);
+    ~ListView() override;
+
+    // Column headers.
+    int addColumn(const QString &text, int widthTwips = 1440, Alignment alignment = Alignment::Left,
+                  const QString &key = {}, const QString &tag = {});
+    int columnHeaderCount() const;
+    QString columnText(int column) const;
+    void setColumnText(int column, const QString &text);
+    int columnWidthTwips(int column) const;
+    void setColumnWidthTwips(int column, int widthTwips);
+    Alignment columnAlignment(int column) const;
+    void setColumnAlignment(int column, Alignment alignment);
+    QString columnKey(int column) const;
+    void setColumnKey(int column, const QString &key);
+    QString columnTag(int column) const;
+    void setColumnTag(int column, const QString &tag);
+    int findColumnKey(const QString &key) const; // 0 when none
+    void removeColumnHeader(int column);
+    void clearColumnHeaders();
+
+    // List items. addItem appends (or inserts before `before` when it is
+    // not 0; a sorted list places the item by its text) and returns its index.
+    int addItem(const QString &text = {}, const QString &key = {}, int before = 0);
+    int itemCount() const;
+    QString text(int item) const;
+    void setText(int item, const QString &text);
+    QString subItem(int item, int sub) const;
+    void setSubItem(int item, int sub, const QString &text);
+    QString itemKey(int item) const;
+    void setItemKey(int item, const QString &key);
+    QString itemTag(int item) const;
+    void setItemTag(int item, const QString &tag);
+    bool isChecked(int item) const;
+    void setChecked(int item, bool checked); // from code: no ItemCheck
+    bool isSelected(int item) const;
+    void setSelected(int item, bool selected);
+    QColor foreColor(int item) const;
+    void setForeColor(int item, const QColor &color);
+    bool isBold(int item) const;
+    void setBold(int item, bool bold);
+    void setSubItemForeColor(int item, int sub, const QColor &color);
+    void setSubItemBold(int item, int sub, bool bold);
+    int findItemKey(const QString &key) const; // 0 when none
+    void removeItem(int item);
+    void clearItems();
+    // The selected item (the current one when it is selected), 0 when none.
+    int selectedItem() const;
+    void setSelectedItem(int item) { setSelected(item, true); }
+    void ensureVisible(int item);
+    // Shows rows added by code now (they are shown in one batch otherwise).
+    void refresh();
+
+    // View settings.
+    bool fullRowSelect() const { return m_fullRowSelect; }
+    void setFullRowSelect(bool on);
+    bool gridLines() const { return showGrid(); }
+    void setGridLines(bool on) { setShowGrid(on); }
+    bool checkboxes() const;
+    void setCheckboxes(bool on);
+    bool multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+    void setMultiSelect(bool on);
+    bool hideSelection() const { return m_hideSelection; }
+    void setHideSelection(bool on);
+
+    // Sorting: Sorted, SortKey (0-based column), SortOrder.
+    bool sorted() const { return m_sorted; }
+    void setSorted(bool on);
+    int sortKey() const { return m_sortKey; }
+    void setSortKey(int column0);
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    void setSortOrder(Qt::SortOrder order);
+
+    ListViewModel *listModel() const { return m_model; }
+
+Q_SIGNALS:
+    void itemClick(int item);
+    void columnClick(int column);
+    void itemCheck(int item);
+    void dblClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    int row0(int item) const;       // checked 0-based row
+    int column0(int column) const;  // checked 0-based column
+    void checkSub(int item, int sub) const;
+    void applyWidth(int c, int widthTwips);
+    void resort();
+    void updateSelectionPalette();
+
+    ListViewModel *m_model;
+    bool m_fullRowSelect = true;
+    bool m_hideSelection = true;
+    bool m_sorted = false;
+    int m_sortKey = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QSet<QString> m_keys;
+};
+
+} // namespace wd::forms

@@ -1,0 +1,16 @@
+#include "platform/forms/month_view.h"
+
+#include <QLocale>
+
+namespace wd::forms {
+
+MonthView::MonthView(QWidget *parent) : QCalendarWidget(parent)
+{
+    setLocale(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    setFirstDayOfWeek(Qt::Monday);
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setGridVisible(true);
+    connect(this, &QCalendarWidget::clicked, this, &MonthView::dateClick);
+}
+
+} // namespace wd::forms

@@ -1,0 +1,165 @@
+#include "platform/forms/tree_view.h"
+
+#include "platform/runtime/rt_error.h"
+
+#include <QHeaderView>
+
+namespace wd::forms {
+
+namespace tree_view {
+namespace {
+constexpr int kKeyRole = Qt::UserRole + 1;
+constexpr int kTagRole = Qt::UserRole + 2;
+} // namespace
+} // namespace tree_view
+
+TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
+{
+    setColumnCount(1);
+    header()->hide();
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) {
+        if (const int node = indexOf(item))
+            Q_EMIT nodeClick(node);
+    });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
+        if (const int node = indexOf(item); node && item->flags().testFlag(Qt::ItemIsUserCheckable))
+            Q_EMIT nodeCheck(node);
+    });
+}
+
+QTreeWidgetItem *TreeView::nodeItem(int node) const
+{
+    if (node < 1 || node > nodeCount())
+        throw RtError(35600, QStringLiteral("Index out of bounds"));
+    return m_nodes[static_cast<size_t>(node - 1)];
+}
+
+int TreeView::indexOf(const QTreeWidgetItem *item) const
+{
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        if (m_nodes[i] == item)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+int TreeView::addNode(int relative, Relationship relationship, const QString &key, const QString &text)
+{
+    if (!key.isEmpty() && findNodeKey(key) != 0)
+        throw RtError(35602, QStringLiteral("Key is not unique in collection"));
+    auto *item = new QTreeWidgetItem(QStringList{text});
+    item->setData(0, tree_view::kKeyRole, key);
+    if (relative == 0) {
+        addTopLevelItem(item);
+    } else {
+        QTreeWidgetItem *rel = nodeItem(relative);
+        QTreeWidgetItem *parent = rel->parent();
+        auto insertAt = [this, parent, item](int pos) {
+            if (parent)
+                parent->insertChild(pos, item);
+            else
+                insertTopLevelItem(pos, item);
+        };
+        const int at = parent ? parent->indexOfChild(rel) : indexOfTopLevelItem(rel);
+        const int siblings = parent ? parent->childCount() : topLevelItemCount();
+        switch (relationship) {
+        case Relationship::Child: rel->addChild(item); break;
+        case Relationship::First: insertAt(0); break;
+        case Relationship::Last: insertAt(siblings); break;
+        case Relationship::Next: insertAt(at + 1); break;
+        case Relationship::Previous: insertAt(at); break;
+        }
+    }
+    m_nodes.push_back(item);
+    return nodeCount();
+}
+
+int TreeView::addNode(const QString &relativeKey, Relationship relationship, const QString &key,
+                      const QString &text)
+{
+    int relative = 0;
+    if (!relativeKey.isEmpty()) {
+        relative = findNodeKey(relativeKey);
+        if (relative == 0)
+            throw RtError(35601, QStringLiteral("Element not found"));
+    }
+    return addNode(relative, relationship, key, text);
+}
+
+QString TreeView::nodeText(int node) const { return nodeItem(node)->text(0); }
+
+void TreeView::setNodeText(int node, const QString &text) { nodeItem(node)->setText(0, text); }
+
+QString TreeView::nodeKey(int node) const { return nodeItem(node)->data(0, tree_view::kKeyRole).toString(); }
+
+QString TreeView::nodeTag(int node) const { return nodeItem(node)->data(0, tree_view::kTagRole).toString(); }
+
+void TreeView::setNodeTag(int node, const QString &tag) { nodeItem(node)->setData(0, tree_view::kTagRole, tag); }
+
+int TreeView::findNodeKey(const QString &key) const
+{
+    if (key.isEmpty())
+        return 0;
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        if (m_nodes[i]->data(0, tree_view::kKeyRole).toString() == key)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+int TreeView::parentNode(int node) const { return indexOf(nodeItem(node)->parent()); }
+
+int TreeView::childCount(int node) const { return nodeItem(node)->childCount(); }
+
+QList<int> TreeView::childNodes(int node) const
+{
+    QTreeWidgetItem *item = nodeItem(node);
+    QList<int> list;
+    for (int i = 0; i < item->childCount(); ++i)
+        list.append(indexOf(item->child(i)));
+    return list;
+}
+
+bool TreeView::isExpanded(int node) const { return nodeItem(node)->isExpanded(); }
+
+void TreeView::setExpanded(int node, bool expanded) { nodeItem(node)->setExpanded(expanded); }
+
+bool TreeView::isNodeChecked(int node) const { return nodeItem(node)->checkState(0) == Qt::Checked; }
+
+void TreeView::setNodeChecked(int node, bool checked)
+{
+    QTreeWidgetItem *item = nodeItem(node);
+    const QSignalBlocker quiet(this); // from code: no NodeCheck
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+int TreeView::selectedNode() const { return indexOf(currentItem()); }
+
+void TreeView::setSelectedNode(int node)
+{
+    QTreeWidgetItem *item = nodeItem(node);
+    setCurrentItem(item);
+    item->setSelected(true);
+}
+
+void TreeView::removeNode(int node)
+{
+    QTreeWidgetItem *item = nodeItem(node);
+    // The node and its descendants leave the index.
+    std::vector<QTreeWidgetItem *> gone{item};
+    for (size_t i = 0; i < gone.size(); ++i)
+        for (int c = 0; c < gone[i]->childCount(); ++c)
+            gone.push_back(gone[i]->child(c));
+    std::erase_if(m_nodes, [&gone](QTreeWidgetItem *n) {
+        return std::find(gone.begin(), gone.end(), n) != gone.end();
+    });
+    delete item; // the tree's own item: removes it and its children
+}
+
+void TreeView::clearNodes()
+{
+    m_nodes.clear();
+    clear();
+}
+
+} // namespace wd::forms

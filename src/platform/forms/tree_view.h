@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QTreeWidget>
+
+#include <vector>
+
+namespace wd::forms {
+
+// The TreeView of the common controls: Nodes counted from 1 in the order they
+// were added, each with Key, Text, Tag, Parent, Children and Expanded. A bad
+// index raises RtError 35600, a repeated key 35602.
+class TreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    enum class Relationship { First = 0, Last = 1, Next = 2, Previous = 3, Child = 4 };
+
+    explicit TreeView(QWidget *parent = nullptr);
+
+    // Nodes.Add: with no relative (0) a top-level node; otherwise placed by
+    // the relationship to the relative node. Returns the new node's index.
+    int addNode(int relative, Relationship relationship, const QString &key, const QString &text);
+    int addNode(const QString &relativeKey, Relationship relationship, const QString &key,
+                const QString &text);
+    int nodeCount() const { return static_cast<int>(m_nodes.size()); }
+    QString nodeText(int node) const;
+    void setNodeText(int node, const QString &text);
+    QString nodeKey(int node) const;
+    QString nodeTag(int node) const;
+    void setNodeTag(int node, const QString &tag);
+    int findNodeKey(const QString &key) const; // 0 when none
+    int parentNode(int node) const;            // 0 for a top-level node
+    int childCount(int node) const;
+    QList<int> childNodes(int node) const;     // in their order on screen
+    bool isExpanded(int node) const;
+    void setExpanded(int node, bool expanded);
+    bool isNodeChecked(int node) const;
+    void setNodeChecked(int node, bool checked);
+    int selectedNode() const; // 0 when none
+    void setSelectedNode(int node);
+    // Removes a node and all below it; later nodes move up.
+    void removeNode(int node);
+    void clearNodes();
+    int indexOf(const QTreeWidgetItem *item) const; // 0 when not a node
+    QTreeWidgetItem *nodeItem(int node) const;
+
+Q_SIGNALS:
+    void nodeClick(int node);
+    void nodeCheck(int node);
+
+private:
+    std::vector<QTreeWidgetItem *> m_nodes; // owned by the tree
+};
+
+} // namespace wd::forms

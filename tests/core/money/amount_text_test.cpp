@@ -1,0 +1,52 @@
+#include "core/money/amount_text.h"
+#include "core/text/vb_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using wd::Currency;
+
+TEST(AmountText, MaskTextRoundsHalvesAwayFromZero)
+{
+    const struct {
+        qint64 scaled;
+        int decimals;
+        bool grouped;
+        const char *text;
+    } cases[] = {
+        {12345000000, 2, true, "1,234,500.00"}, {12345000000, 2, false, "1234500.00"},
+        {23450, 2, true, "2.35"},               {-23450, 2, true, "-2.35"},
+        {5000, 0, true, "1"},                   {-5000, 0, true, "-1"},
+        {4999, 0, true, "0"},                   {0, 2, false, "0.00"},
+        {12345, 6, false, "1.234500"},          {1, 4, false, "0.0001"},
+        {9999999999950, 2, false, "1000000000.00"}, {-49, 2, false, "0.00"},
+        {1000000, 0, true, "100"},              {10000000000, 0, true, "1,000,000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(wd::money::maskText(Currency::fromScaled(c.scaled), c.decimals, c.grouped),
+                  QString::fromLatin1(c.text));
+    }
+    EXPECT_EQ(wd::money::maskText(Currency::fromScaled(10000), 0, true, true), QStringLiteral("1."));
+}
+
+TEST(AmountText, RoundHalfAway)
+{
+    EXPECT_EQ(wd::money::roundHalfAway(Currency::fromScaled(23450), 2).scaled(), 23500);
+    EXPECT_EQ(wd::money::roundHalfAway(Currency::fromScaled(-23450), 2).scaled(), -23500);
+    EXPECT_EQ(wd::money::roundHalfAway(Currency::fromScaled(-23449), 2).scaled(), -23400);
+    EXPECT_EQ(wd::money::roundHalfAway(Currency::fromScaled(12345), 4).scaled(), 12345);
+}
+
+TEST(VbText, TrimTakesSpacesOnly)
+{
+    EXPECT_EQ(wd::text::trimSpaces(QStringLiteral("  a b \t ")), QStringLiteral("a b \t"));
+    EXPECT_EQ(wd::text::trimLeadingSpaces(QStringLiteral("  a ")), QStringLiteral("a "));
+    EXPECT_EQ(wd::text::trimTrailingSpaces(QStringLiteral("  a ")), QStringLiteral("  a"));
+    EXPECT_TRUE(wd::text::isBlank(QStringLiteral("   ")));
+    EXPECT_TRUE(wd::text::isBlank(QString()));
+    EXPECT_FALSE(wd::text::isBlank(QStringLiteral(" \t")));
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "prompt_fixture.h"
+
+#include "platform/forms/progress_bar.h"
+#include "platform/forms/status_bar.h"
+#include "platform/forms/tree_view.h"
+#include "platform/forms/up_down.h"
+#include "platform/runtime/rt_error.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace wd::test {
+namespace {
+
+using Rel = forms::TreeView::Relationship;
+
+long errorNumber(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const RtError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(TreeViewTest, NodesCountInTheOrderTheyWereAdded)
+{
+    forms::TreeView tree;
+    const int root = tree.addNode(0, Rel::Last, QStringLiteral("R"), QStringLiteral("Raiz"));
+    const int b = tree.addNode(root, Rel::Child, QStringLiteral("B"), QStringLiteral("Bê"));
+    const int a = tree.addNode(QStringLiteral("B"), Rel::Previous, QStringLiteral("A"), QStringLiteral("A"));
+    const int c = tree.addNode(b, Rel::Child, QStringLiteral("C"), QStringLiteral("Cê"));
+    EXPECT_EQ(std::vector<int>({root, b, a, c}), std::vector<int>({1, 2, 3, 4}));
+    EXPECT_EQ(tree.nodeCount(), 4);
+    EXPECT_EQ(tree.childNodes(root), QList<int>({a, b})) << "on screen A comes before B";
+    EXPECT_EQ(tree.parentNode(c), b);
+    EXPECT_EQ(tree.parentNode(root), 0);
+    EXPECT_EQ(tree.childCount(b), 1);
+    EXPECT_EQ(tree.findNodeKey(QStringLiteral("C")), 4);
+    EXPECT_EQ(tree.nodeText(c), QStringLiteral("Cê"));
+
+    tree.setExpanded(root, true);
+    EXPECT_TRUE(tree.isExpanded(root));
+    EXPECT_FALSE(tree.isExpanded(b));
+    tree.setSelectedNode(c);
+    EXPECT_EQ(tree.selectedNode(), c);
+
+    EXPECT_EQ(errorNumber([&] { tree.addNode(0, Rel::Last, QStringLiteral("A"), QStringLiteral("x")); }), 35602);
+    EXPECT_EQ(errorNumber([&] { tree.nodeText(5); }), 35600);
+    EXPECT_EQ(errorNumber([&] { tree.addNode(QStringLiteral("nada"), Rel::Child, {}, {}); }), 35601);
+
+    tree.removeNode(b); // and C below it
+    EXPECT_EQ(tree.nodeCount(), 2);
+    EXPECT_EQ(tree.nodeKey(2), QStringLiteral("A"));
+    EXPECT_EQ(tree.childNodes(1), QList<int>({2}));
+}
+
+TEST(TreeViewTest, NodeCheckOnlyForTheUser)
+{
+    forms::TreeView tree;
+    const int n = tree.addNode(0, Rel::Last, QStringLiteral("N"), QStringLiteral("Nó"));
+    QSignalSpy checks(&tree, &forms::TreeView::nodeCheck);
+    tree.setNodeChecked(n, true);
+    EXPECT_TRUE(tree.isNodeChecked(n));
+    EXPECT_TRUE(checks.isEmpty());
+    tree.nodeItem(n)->setCheckState(0, Qt::Unchecked); // what a click does
+    EXPECT_EQ(checks.size(), 1);
+}
+
+TEST(StatusBarTest, PanelsCountFromOne)
+{
+    forms::StatusBar bar;
+    EXPECT_EQ(bar.addPanel(QStringLiteral("Pronto")), 1);
+    EXPECT_EQ(bar.addPanel({}, 1500), 2);
+    bar.setPanelText(2, QStringLiteral("Cx.-> 3"));
+    EXPECT_EQ(bar.panelText(1), QStringLiteral("Pronto"));
+    EXPECT_EQ(bar.panelText(2), QStringLiteral("Cx.-> 3"));
+    EXPECT_EQ(bar.panelLabel(2)->width(), 100);
+    EXPECT_EQ(errorNumber([&] { bar.panelText(3); }), 35600);
+}
+
+TEST(ProgressBarTest, MinMaxAndValueAsSingles)
+{
+    forms::ProgressBar bar;
+    bar.setMax(3);
+    bar.setMin(1);
+    bar.setValue(2.5);
+    EXPECT_DOUBLE_EQ(bar.value(), 2.5);
+    EXPECT_EQ(bar.QProgressBar::value(), 7500);
+    EXPECT_EQ(errorNumber([&] { bar.setValue(3.5); }), 380);
+    EXPECT_EQ(errorNumber([&] { bar.setMax(0.5); }), 380);
+    EXPECT_DOUBLE_EQ(bar.value(), 2.5);
+}
+
+TEST(UpDownTest, OwnCounterBetweenMinAndMax)
+{
+    forms::UpDown spinner;
+    spinner.setMin(5);
+    spinner.setMax(60);
+    spinner.setValue(60);
+    QSignalSpy changes(&spinner, &forms::UpDown::change);
+    QSignalSpy ups(&spinner, &forms::UpDown::upClick);
+    QSignalSpy downs(&spinner, &forms::UpDown::downClick);
+
+    QTest::mouseClick(spinner.upButton(), Qt::LeftButton);
+    EXPECT_EQ(spinner.value(), 60);
+    EXPECT_EQ(ups.size(), 1);
+    EXPECT_EQ(changes.size(), 0) << "the counter did not move";
+    QTest::mouseClick(spinner.downButton(), Qt::LeftButton);
+    EXPECT_EQ(spinner.value(), 59);
+    EXPECT_EQ(downs.size(), 1);
+    EXPECT_EQ(changes.size(), 1);
+
+    spinner.setWrap(true);
+    spinner.setValue(5);
+    QTest::mouseClick(spinner.downButton(), Qt::LeftButton);
+    EXPECT_EQ(spinner.value(), 60);
+}
+
+} // namespace
+} // namespace wd::test

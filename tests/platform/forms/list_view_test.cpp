@@ -1,0 +1,273 @@
+#include "prompt_fixture.h"
+
+#include "platform/forms/list_view.h"
+#include "platform/forms/list_view_model.h"
+#include "platform/runtime/rt_error.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+namespace wd::test {
+namespace {
+
+using forms::Alignment;
+using forms::ListView;
+
+class ListViewTest : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        list.resize(600, 300);
+        list.addColumn(QStringLiteral("Nome"), 1500);
+        list.addColumn(QStringLiteral("Data"), 1200, Alignment::Center, QStringLiteral("DATA_Data"), QStringLiteral("Data"));
+        list.addColumn(QStringLiteral("Total"), 1200, Alignment::Right, QStringLiteral("VALOR_Total"), QStringLiteral("Total"));
+        list.addColumn(QStringLiteral("DATA_Data"), 0);
+    }
+
+    int add(const QString &name, const QString &date, const QString &sortDate, const QString &total = {})
+    {
+        const int item = list.addItem(name);
+        list.setSubItem(item, 1, date);
+        list.setSubItem(item, 2, total);
+        list.setSubItem(item, 3, sortDate);
+        return item;
+    }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (int i = 1; i <= list.itemCount(); ++i)
+            out.append(list.text(i));
+        return out;
+    }
+
+    QPoint cellCentre(int item, int column)
+    {
+        list.refresh();
+        return list.visualRect(list.model()->index(item - 1, column - 1)).center();
+    }
+
+    static long errorOf(const std::function<void()> &work)
+    {
+        try {
+            work();
+        } catch (const RtError &e) {
+            return e.number();
+        }
+        return 0;
+    }
+
+    ListView list;
+};
+
+TEST_F(ListViewTest, ColumnsKeepCaptionWidthAlignmentKeyAndTag)
+{
+    EXPECT_EQ(list.columnHeaderCount(), 4);
+    EXPECT_EQ(list.columnText(2), QStringLiteral("Data"));
+    EXPECT_EQ(list.columnWidthTwips(1), 1500);
+    EXPECT_EQ(list.horizontalHeader()->sectionSize(0), 100);
+    EXPECT_EQ(list.columnAlignment(3), Alignment::Right);
+    EXPECT_EQ(list.columnKey(2), QStringLiteral("DATA_Data"));
+    EXPECT_EQ(list.columnTag(3), QStringLiteral("Total"));
+    EXPECT_EQ(list.findColumnKey(QStringLiteral("VALOR_Total")), 3);
+
+    // Width 0: there, holding cells, but not seen.
+    EXPECT_EQ(list.columnWidthTwips(4), 0);
+    EXPECT_TRUE(list.horizontalHeader()->isSectionHidden(3));
+    const int item = add(QStringLiteral("x"), QStringLiteral("02-01-2024"), QStringLiteral("2024-01-02"));
+    EXPECT_EQ(list.subItem(item, 3), QStringLiteral("2024-01-02"));
+    list.setColumnWidthTwips(4, 900);
+    EXPECT_FALSE(list.horizontalHeader()->isSectionHidden(3));
+    EXPECT_EQ(list.columnWidthTwips(4), 900);
+
+    EXPECT_EQ(errorOf([this] { list.addColumn(QStringLiteral("Outra"), 100, Alignment::Left, QStringLiteral("DATA_Data")); }),
+              35602);
+}
+
+TEST_F(ListViewTest, ItemsCountFromOneWithSubItemsTagsAndKeys)
+{
+    EXPECT_EQ(add(QStringLiteral("Ana"), {}, {}), 1);
+    EXPECT_EQ(add(QStringLiteral("Rui"), {}, {}), 2);
+    EXPECT_EQ(list.addItem(QStringLiteral("Eva"), QStringLiteral("K3")), 3);
+    EXPECT_EQ(list.addItem(QStringLiteral("Primeiro"), {}, 1), 1) << "inserted before item 1";
+    EXPECT_EQ(names(), QStringList({"Primeiro", "Ana", "Rui", "Eva"}));
+
+    list.setItemTag(2, QStringLiteral("123"));
+    EXPECT_EQ(list.itemTag(2), QStringLiteral("123"));
+    EXPECT_EQ(list.findItemKey(QStringLiteral("K3")), 4);
+    EXPECT_EQ(list.itemKey(4), QStringLiteral("K3"));
+    EXPECT_TRUE(list.subItem(4, 2).isEmpty());
+
+    struct Bad {
+        std::function<void()> work;
+        long number;
+    } bad[] = {
+        {[this] { list.text(0); }, 35600},
+        {[this] { list.text(5); }, 35600},
+        {[this] { list.subItem(1, 0); }, 380},
+        {[this] { list.setSubItem(1, 4, QStringLiteral("x")); }, 380},
+        {[this] { list.addItem(QStringLiteral("y"), QStringLiteral("K3")); }, 35602},
+    };
+    for (const Bad &b : bad)
+        EXPECT_EQ(errorOf(b.work), b.number);
+
+    list.removeItem(1);
+    EXPECT_EQ(names(), QStringList({"Ana", "Rui", "Eva"}));
+    EXPECT_EQ(list.findItemKey(QStringLiteral("K3")), 3);
+    list.clearItems();
+    EXPECT_EQ(list.itemCount(), 0);
+    EXPECT_EQ(list.addItem(QStringLiteral("y"), QStringLiteral("K3")), 1) << "the key is free again";
+}
+
+TEST_F(ListViewTest, SortsByAColumnsTextWithoutRegardToCase)
+{
+    add(QStringLiteral("bravo"), QStringLiteral("31-12-2023"), QStringLiteral("2023-12-31"));
+    add(QStringLiteral("Alfa"), QStringLiteral("02-01-2024"), QStringLiteral("2024-01-02"));
+    add(QStringLiteral("évora"), QStringLiteral("15-06-2023"), QStringLiteral("2023-06-15"));
+    add(QStringLiteral("alfama"), QStringLiteral("01-01-2024"), QStringLiteral("2024-01-01"));
+    add(QStringLiteral("Charlie"), QStringLiteral("10-10-2010"), QStringLiteral("2010-10-10"));
+
+    const struct {
+        int key;
+        Qt::SortOrder order;
+        QStringList expected;
+    } cases[] = {
+        {0, Qt::AscendingOrder, {"Alfa", "alfama", "bravo", "Charlie", "évora"}},
+        {0, Qt::DescendingOrder, {"évora", "Charlie", "bravo", "alfama", "Alfa"}},
+        // The visible date text sorts by day; its hidden column by date.
+        {1, Qt::AscendingOrder, {"alfama", "Alfa", "Charlie", "évora", "bravo"}},
+        {3, Qt::AscendingOrder, {"Charlie", "évora", "bravo", "alfama", "Alfa"}},
+        {3, Qt::DescendingOrder, {"Alfa", "alfama", "bravo", "évora", "Charlie"}},
+    };
+    list.setSorted(true);
+    for (const auto &c : cases) {
+        list.setSortKey(c.key);
+        list.setSortOrder(c.order);
+        EXPECT_EQ(names(), c.expected) << "key " << c.key;
+    }
+
+    // A sorted list places a new item by its text.
+    list.setSortKey(0);
+    list.setSortOrder(Qt::AscendingOrder);
+    EXPECT_EQ(list.addItem(QStringLiteral("BETA")), 3);
+    EXPECT_EQ(list.text(3), QStringLiteral("BETA"));
+}
+
+TEST_F(ListViewTest, SelectionFollowsTheItemThroughASort)
+{
+    for (const char *name : {"c", "a", "b"})
+        list.addItem(QString::fromLatin1(name));
+    EXPECT_EQ(list.selectedItem(), 0);
+    list.setSelected(1, true);
+    EXPECT_EQ(list.selectedItem(), 1);
+    EXPECT_TRUE(list.isSelected(1));
+
+    list.setSortKey(0);
+    list.setSorted(true);
+    EXPECT_EQ(names(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(list.selectedItem(), 3);
+    EXPECT_EQ(list.text(list.selectedItem()), QStringLiteral("c"));
+
+    list.setSelected(1, true);
+    EXPECT_FALSE(list.isSelected(3)) << "one item at a time";
+    list.setSelected(1, false);
+    EXPECT_EQ(list.selectedItem(), 0);
+
+    list.setMultiSelect(true);
+    list.setSelected(1, true);
+    list.setSelected(2, true);
+    EXPECT_TRUE(list.isSelected(1));
+    EXPECT_TRUE(list.isSelected(2));
+}
+
+TEST_F(ListViewTest, ClicksRaiseItemClickColumnClickAndDblClick)
+{
+    for (const char *name : {"um", "dois", "três"})
+        list.addItem(QString::fromUtf8(name));
+    showActive(list);
+    QSignalSpy items(&list, &ListView::itemClick);
+    QSignalSpy columns(&list, &ListView::columnClick);
+    QSignalSpy doubles(&list, &ListView::dblClick);
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cellCentre(2, 3));
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(list.selectedItem(), 2);
+    EXPECT_TRUE(list.isSelected(2)) << "full-row select: a click on any cell selects the item";
+
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.selectedItem(), 3);
+    EXPECT_EQ(items.last().at(0).toInt(), 3);
+
+    QHeaderView *header = list.horizontalHeader();
+    const QPoint onTotal(header->sectionViewportPosition(2) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onTotal);
+    ASSERT_EQ(columns.size(), 1);
+    EXPECT_EQ(columns.at(0).at(0).toInt(), 3);
+
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+    EXPECT_EQ(doubles.size(), 1);
+}
+
+TEST_F(ListViewTest, CheckBoxesRaiseItemCheckOnlyForTheUser)
+{
+    for (const char *name : {"um", "dois"})
+        list.addItem(QString::fromLatin1(name));
+    list.setCheckboxes(true);
+    showActive(list);
+    QSignalSpy checks(&list, &ListView::itemCheck);
+
+    list.setChecked(1, true);
+    EXPECT_TRUE(list.isChecked(1));
+    EXPECT_TRUE(checks.isEmpty()) << "no ItemCheck from code";
+
+    // Click the check box of item 2 where the style draws it.
+    const QModelIndex index = list.model()->index(1, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.rect = list.visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_TRUE(list.isChecked(2));
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(ListViewTest, EnsureVisibleScrollsToTheItem)
+{
+    for (int i = 1; i <= 2000; ++i)
+        list.addItem(QString::number(i));
+    showActive(list);
+    settle();
+    EXPECT_EQ(list.model()->rowCount(), 2000) << "the rows reach the view in one batch";
+    const auto visible = [this](int item) {
+        return list.viewport()->rect().intersects(list.visualRect(list.model()->index(item - 1, 0)));
+    };
+    EXPECT_FALSE(visible(1500));
+    list.ensureVisible(1500);
+    EXPECT_TRUE(visible(1500));
+}
+
+TEST_F(ListViewTest, ColoursAndBoldPerItemAndSubItem)
+{
+    const int item = add(QStringLiteral("um"), QStringLiteral("x"), {});
+    list.setForeColor(item, Qt::blue);
+    list.setBold(item, true);
+    list.setSubItemForeColor(item, 2, Qt::red);
+    list.refresh();
+    QAbstractItemModel *model = list.model();
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_TRUE(model->data(model->index(0, 0), Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(model->data(model->index(0, 2), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_TRUE(model->data(model->index(0, 2), Qt::FontRole).value<QFont>().bold()) << "kept from the item";
+    EXPECT_EQ(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+}
+
+} // namespace
+} // namespace wd::test

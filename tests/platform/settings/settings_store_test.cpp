@@ -1,0 +1,121 @@
+#include "platform/settings/ini_file.h"
+#include "platform/settings/settings_store.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace wd::test {
+namespace {
+
+using settings::deleteSetting;
+using settings::getAllSettings;
+using settings::getSetting;
+using settings::IniFile;
+using settings::saveSetting;
+using settings::settingsFilePath;
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const char *app : {"WPravenor", "WDomvarTeste", "Outra"})
+            QFile::remove(settingsFilePath(QString::fromLatin1(app)));
+    }
+};
+
+TEST_F(SettingsStoreTest, RoundTripWithDefaults)
+{
+    const QString app = QStringLiteral("WDomvarTeste");
+    EXPECT_EQ(getSetting(app, QStringLiteral("Config"), QStringLiteral("Ordem"), QStringLiteral("1")),
+              QStringLiteral("1"));
+    EXPECT_TRUE(saveSetting(app, QStringLiteral("Config"), QStringLiteral("Ordem"), QStringLiteral("3")));
+    EXPECT_TRUE(saveSetting(app, QStringLiteral("frmLogin"), QStringLiteral("NomeUtilizador"), QStringLiteral("AB")));
+    EXPECT_EQ(getSetting(app, QStringLiteral("Config"), QStringLiteral("Ordem"), QStringLiteral("1")),
+              QStringLiteral("3"));
+    EXPECT_EQ(getSetting(app, QStringLiteral("frmLogin"), QStringLiteral("NomeUtilizador")), QStringLiteral("AB"));
+    EXPECT_EQ(getSetting(QStringLiteral("Outra"), QStringLiteral("Config"), QStringLiteral("Ordem")), QString())
+        << "each application has its own file";
+
+    const QString path = settingsFilePath(app);
+    EXPECT_EQ(QFileInfo(path).absolutePath(),
+              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    EXPECT_TRUE(path.endsWith(QLatin1String("WDomvarTeste.ini")));
+}
+
+TEST_F(SettingsStoreTest, NamesMatchWithoutRegardToCaseAndKeepTheirFirstSpelling)
+{
+    const QString app = QStringLiteral("WPravenor");
+    saveSetting(app, QStringLiteral("Autenticação"), QStringLiteral("1Servidor"), QStringLiteral("srv1"));
+    saveSetting(app, QStringLiteral("Autenticação"), QStringLiteral("1TipoAutenticacao"), QStringLiteral("0"));
+    struct {
+        const char *app;
+        const char *section;
+        const char *key;
+    } spellings[] = {{"WPravenor", "Autenticação", "1servidor"},
+                     {"wpravenor", "AUTENTICAÇÃO", "1SERVIDOR"},
+                     {"WPRAVENOR", "autenticação", "1Servidor"}};
+    for (const auto &s : spellings)
+        EXPECT_EQ(getSetting(QString::fromUtf8(s.app), QString::fromUtf8(s.section), QString::fromUtf8(s.key)),
+                  QStringLiteral("srv1"))
+            << s.app << " " << s.section << " " << s.key;
+
+    saveSetting(QStringLiteral("wpravenor"), QStringLiteral("AUTENTICAÇÃO"), QStringLiteral("1SERVIDOR"),
+                QStringLiteral("srv2"));
+    QFile file(settingsFilePath(app));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("[Autenticação]\n1Servidor=srv2\n1TipoAutenticacao=0\n"));
+}
+
+TEST_F(SettingsStoreTest, GetAllSettingsAndDeleteSetting)
+{
+    const QString app = QStringLiteral("WPravenor");
+    const QString section = QStringLiteral("Autenticação");
+    for (int n : {1, 2, 5})
+        saveSetting(app, section, QString::number(n) + QStringLiteral("Servidor"), QStringLiteral("s%1").arg(n));
+    saveSetting(app, QStringLiteral("Impressoras"), QStringLiteral("AlternativaPrint"), QStringLiteral("1"));
+
+    using Entries = QList<QPair<QString, QString>>;
+    EXPECT_EQ(getAllSettings(app, QStringLiteral("autenticação")),
+              Entries({{"1Servidor", "s1"}, {"2Servidor", "s2"}, {"5Servidor", "s5"}}));
+
+    EXPECT_TRUE(deleteSetting(app, section, QStringLiteral("5servidor")));
+    EXPECT_TRUE(deleteSetting(app, section, QStringLiteral("9Servidor"))) << "a missing key is no error";
+    EXPECT_TRUE(saveSetting(app, section, QStringLiteral("3Servidor"), QStringLiteral("s5")));
+    EXPECT_EQ(getAllSettings(app, section), Entries({{"1Servidor", "s1"}, {"2Servidor", "s2"}, {"3Servidor", "s5"}}));
+
+    EXPECT_TRUE(deleteSetting(app, section));
+    EXPECT_TRUE(getAllSettings(app, section).isEmpty());
+    EXPECT_EQ(getSetting(app, QStringLiteral("Impressoras"), QStringLiteral("AlternativaPrint")), QStringLiteral("1"));
+    EXPECT_TRUE(deleteSetting(QStringLiteral("Outra"), section, QStringLiteral("x"))) << "nor is a missing file";
+}
+
+TEST(IniFileTest, TextsThatLookLikeSyntaxSurviveTheRoundTrip)
+{
+    const struct {
+        const char *section;
+        const char *key;
+        const char *value;
+    } cases[] = {
+        {"Papel_Impressora[A4]", "chave=com=iguais", "valor = com espaços "},
+        {"Linhas", "Texto", "primeira\r\nsegunda\\terceira"},
+        {"Vazio", "Nada", ""},
+        {"Config", "; não é comentário", "[não é secção]"},
+    };
+    IniFile ini;
+    for (const auto &c : cases)
+        ini.setValue(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value));
+    const IniFile back = IniFile::fromText(ini.toText());
+    for (const auto &c : cases) {
+        const QString *value = back.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key));
+        ASSERT_TRUE(value) << c.section << " / " << c.key;
+        EXPECT_EQ(*value, QString::fromUtf8(c.value));
+    }
+    EXPECT_EQ(back.sections().size(), 4);
+}
+
+} // namespace
+} // namespace wd::test
