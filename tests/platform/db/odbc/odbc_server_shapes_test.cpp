@@ -349,4 +349,17 @@ TEST_F(OdbcServerShapesTest, TimeoutsTransactionsAndTheCatalogueReachTheDriver)
     EXPECT_EQ(script->rollbacks, 2);
 }
 
+TEST_F(OdbcServerShapesTest, EverySessionOpensAConnectionOfItsOwn)
+{
+    // Session marks and "#" tables live on a connection: none is handed on.
+    auto first = connect();
+    auto second = connect();
+    first->close();
+    auto third = connect();
+    EXPECT_EQ(script->connectionTexts.size(), 3u);
+    EXPECT_TRUE(second->isOpen());
+    EXPECT_TRUE(third->isOpen());
+    EXPECT_FALSE(first->isOpen());
+}
+
 } // namespace
