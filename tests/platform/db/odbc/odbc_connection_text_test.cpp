@@ -5,6 +5,7 @@
 
 #include <QMap>
 
+namespace odbc_connection_text_test {
 namespace {
 
 using wd::db::ConnectionParams;
@@ -162,3 +163,4 @@ TEST(OdbcConnectionText, RefusesWhatNoDriverCanReceiveWithoutShowingThePassword)
 }
 
 } // namespace
+} // namespace odbc_connection_text_test

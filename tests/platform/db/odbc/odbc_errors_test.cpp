@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace odbc_errors_test {
 namespace {
 
 using wd::db::odbc::adoHresultFor;
@@ -108,3 +109,4 @@ TEST(OdbcErrors, SqliteMessagesTakeTheServersSqlStateAndNumber)
 }
 
 } // namespace
+} // namespace odbc_errors_test

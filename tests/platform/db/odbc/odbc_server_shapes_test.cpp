@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 
+namespace odbc_server_shapes_test {
 namespace {
 
 using wd::Variant;
@@ -363,3 +364,4 @@ TEST_F(OdbcServerShapesTest, EverySessionOpensAConnectionOfItsOwn)
 }
 
 } // namespace
+} // namespace odbc_server_shapes_test

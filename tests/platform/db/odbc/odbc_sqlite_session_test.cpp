@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+namespace odbc_sqlite_session_test {
 namespace {
 
 using wd::Variant;
@@ -397,3 +398,4 @@ TEST_F(OdbcSqliteTest, AConnectionThatCannotOpenIsAConnectionFailure)
 }
 
 } // namespace
+} // namespace odbc_sqlite_session_test
