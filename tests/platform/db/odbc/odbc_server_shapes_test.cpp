@@ -350,6 +350,16 @@ TEST_F(OdbcServerShapesTest, TimeoutsTransactionsAndTheCatalogueReachTheDriver)
     EXPECT_EQ(script->rollbacks, 2);
 }
 
+TEST_F(OdbcServerShapesTest, AStatementGoesWholeWithANulInALiteral)
+{
+    static const char sql[] = "update T set v = 'a\0b' where k = 1";
+    const std::string text(sql, sizeof sql - 1);
+    script->responses[text] = fake::Response{{fake::Result{{}, {}, 1}}, {}, 0, {}};
+    auto session = connect();
+    EXPECT_EQ(exec(*session, QString::fromUtf8(text.data(), qsizetype(text.size()))).recordsAffected, 1);
+    EXPECT_EQ(script->executions.back().text, text);
+}
+
 TEST_F(OdbcServerShapesTest, EverySessionOpensAConnectionOfItsOwn)
 {
     // Session marks and "#" tables live on a connection: none is handed on.
