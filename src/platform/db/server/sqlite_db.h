@@ -1,0 +1,92 @@
+#pragma once
+
+// A small owner of one SQLite handle for the server's own catalogue files,
+// with prepared statements and an immediate (writer-locking) transaction.
+// Failures throw DbError as the server reports an internal failure.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace wd::db::server {
+
+class SqliteDb {
+public:
+    enum class Mode { ReadOnly, ReadWrite, Create };
+    SqliteDb() = default;
+    // Opens the file; waits up to busyTimeoutMs for another process's lock.
+    SqliteDb(const QString &path, Mode mode, int busyTimeoutMs = 10000);
+    ~SqliteDb();
+    SqliteDb(SqliteDb &&other) noexcept;
+    SqliteDb &operator=(SqliteDb &&other) noexcept;
+    SqliteDb(const SqliteDb &) = delete;
+    SqliteDb &operator=(const SqliteDb &) = delete;
+
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3 *handle() const { return m_db; }
+    const QString &path() const { return m_path; }
+
+    void exec(const char *sql);
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
+    qint64 lastInsertRowId() const;
+    [[noreturn]] void fail(const char *what) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+class Statement {
+public:
+    Statement(const SqliteDb &db, const char *sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Binds 1-based parameters; returns *this so calls chain.
+    Statement &bind(int index, const QString &text);
+    Statement &bind(int index, qint64 value);
+    Statement &bind(int index, const QByteArray &blob);
+    Statement &bindNull(int index);
+
+    // True while a row is ready.
+    bool step();
+    // Runs a statement that returns no rows.
+    void run();
+    void reset();
+
+    bool isNull(int col) const;
+    QString text(int col) const;
+    qint64 integer(int col) const;
+    QByteArray blob(int col) const;
+    QVariant value(int col) const;
+
+private:
+    const SqliteDb &m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// BEGIN IMMEDIATE on construction; rolled back unless commit() ran.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(SqliteDb &db);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+    void commit();
+
+private:
+    SqliteDb &m_db;
+    bool m_open = true;
+};
+
+// True when the file begins with SQLite's header.
+bool looksLikeSqliteFile(const QString &path);
+
+} // namespace wd::db::server

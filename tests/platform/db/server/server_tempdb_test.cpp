@@ -1,0 +1,265 @@
+#include "support/test_child.h"
+#include "server_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <iostream>
+#include <string>
+
+using wd::db::server::ServerFolder;
+using wd::db::server::TempObject;
+using wd::test::likeMatches;
+using wd::test::nativeErrorOf;
+
+namespace {
+
+const QString SessionMark = QStringLiteral("#WPRAVENOR0001_WDomvar_05");
+
+// How many tempdb sysobjects rows the program's LIKE test finds.
+int countMarked(ServerFolder &server, const QString &prefix)
+{
+    int n = 0;
+    const auto rows = server.tempdbSysObjects();
+    for (size_t i = 0; i < rows.rows.size(); ++i)
+        if (likeMatches(rows.value(i, QStringLiteral("name")).toString(), prefix + QLatin1Char('%')))
+            ++n;
+    return n;
+}
+
+class ServerTempdb : public wd::test::ServerTest {};
+
+TEST_F(ServerTempdb, LocalObjectsArePaddedAndPrivateButListed)
+{
+    const auto first = server->registerConnection(QStringLiteral("sa"), QStringLiteral("Pravenor0001"));
+    const auto second = server->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
+    // The program creates "[" + mark + " ]": the trailing blank is no part of the name.
+    const TempObject made = server->registerTempObject(first, SessionMark + QLatin1Char(' '));
+    EXPECT_EQ(made.name, SessionMark);
+    EXPECT_FALSE(made.global);
+    EXPECT_EQ(made.catalogueName.size(), 128);
+    EXPECT_TRUE(made.catalogueName.startsWith(SessionMark + QStringLiteral("____")));
+    EXPECT_EQ(made.catalogueName.mid(116), QStringLiteral("%1").arg(made.objectId, 12, 16, QLatin1Char('0')).toUpper());
+
+    EXPECT_TRUE(server->findTempObject(first, SessionMark));
+    EXPECT_FALSE(server->findTempObject(second, SessionMark)); // private to its connection
+    EXPECT_EQ(countMarked(*server, SessionMark), 1);           // but listed to everyone
+    EXPECT_EQ(countMarked(*server, QStringLiteral("#WPRAVENOR0001_WDomvar_06")), 0);
+
+    // Each connection may have its own of one name; one connection only one.
+    const TempObject other = server->registerTempObject(second, SessionMark.toLower());
+    EXPECT_NE(other.catalogueName, made.catalogueName);
+    EXPECT_EQ(countMarked(*server, SessionMark), 2);
+    const auto again = nativeErrorOf([&] { server->registerTempObject(first, SessionMark); });
+    EXPECT_EQ(again.nativeError, 2714);
+    EXPECT_EQ(again.description, QStringLiteral("There is already an object named '%1' in the database.").arg(SessionMark));
+
+    server->unregisterConnection(first);
+    EXPECT_EQ(countMarked(*server, SessionMark), 1);
+    server->dropTempObject(second, SessionMark);
+    EXPECT_EQ(countMarked(*server, SessionMark), 0);
+    const auto missing = nativeErrorOf([&] { server->dropTempObject(second, SessionMark); });
+    EXPECT_EQ(missing.nativeError, 3701);
+    EXPECT_EQ(missing.hresult, -2147217865);
+}
+
+TEST_F(ServerTempdb, GlobalObjectsAreSharedAndGoWithTheirConnection)
+{
+    const QString lock = QStringLiteral("##WPravenor_LockTipoMovAltera2013");
+    const auto owner = server->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
+    const auto other = server->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
+    const TempObject made = server->registerTempObject(owner, lock);
+    EXPECT_TRUE(made.global);
+    EXPECT_EQ(made.catalogueName, lock);
+    EXPECT_TRUE(server->findTempObject(other, lock));
+    EXPECT_EQ(nativeErrorOf([&] { server->registerTempObject(other, lock); }).nativeError, 2714);
+
+    const auto dropped = server->dropConnectionTempObjects(owner);
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].name, lock);
+    server->registerTempObject(other, lock);
+    EXPECT_EQ(server->findTempObject(owner, lock)->connection, other);
+}
+
+TEST_F(ServerTempdb, ClosingTheServerObjectClosesItsConnections)
+{
+    auto other = ServerFolder::open(serverPath());
+    const auto c = other->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
+    other->registerTempObject(c, SessionMark);
+    EXPECT_EQ(countMarked(*server, SessionMark), 1);
+    other.reset();
+    EXPECT_EQ(countMarked(*server, SessionMark), 0);
+    EXPECT_TRUE(server->connections().empty());
+}
+
+TEST_F(ServerTempdb, NamesTheServerRefuses)
+{
+    const auto c = server->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
+    EXPECT_EQ(nativeErrorOf([&] { server->registerTempObject(c, QStringLiteral("#") + QString(116, QLatin1Char('x'))); })
+                  .nativeError,
+              193);
+    EXPECT_EQ(server->registerTempObject(c, QStringLiteral("#") + QString(115, QLatin1Char('x'))).catalogueName.size(), 128);
+    EXPECT_EQ(nativeErrorOf([&] { server->registerTempObject(c, QStringLiteral("semcardinal")); }).nativeError, 1038);
+    EXPECT_EQ(nativeErrorOf([&] { server->registerTempObject(c, QStringLiteral("#")); }).nativeError, 1038);
+}
+
+// ---- across processes: this test program, started again on the helper test below
+
+constexpr const char *ChildFolderVariable = "WD_SERVER_CHILD_FOLDER";
+constexpr const char *ChildObjectVariable = "WD_SERVER_CHILD_OBJECT";
+
+// Runs in the child: opens the server, makes the object on a connection of
+// its own, says READY (or REFUSED and the error) and then obeys its input
+// ("close"); at end of input it leaves without closing anything.
+WD_TEST_CHILD(ServerTempdbHolder)
+{
+    const QString folder = qEnvironmentVariable(ChildFolderVariable);
+    auto server = ServerFolder::open(folder);
+    const auto connection = server->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
+    try {
+        server->registerTempObject(connection, qEnvironmentVariable(ChildObjectVariable));
+        std::cout << "\nREADY" << std::endl;
+    } catch (const wd::db::DbError &e) {
+        std::cout << "\nREFUSED " << e.first().nativeError << std::endl;
+    }
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "close") {
+            server->unregisterConnection(connection);
+            std::cout << "\nCLOSED" << std::endl;
+        }
+    }
+    return 0;
+}
+
+class ChildProcess {
+public:
+    ChildProcess(const QString &folder, const QString &object)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(ChildFolderVariable), folder);
+        env.insert(QLatin1String(ChildObjectVariable), object);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--wd-child"), QStringLiteral("ServerTempdbHolder")});
+    }
+    ~ChildProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Waits (bounded) for one of the lines the child prints: the one it printed, or an empty text.
+    QByteArray waitForAny(const QList<QByteArray> &lines, int timeoutMs = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            m_output += m_process.readAllStandardOutput();
+            for (const QByteArray &line : lines)
+                if (m_output.contains(QByteArray("\n" + line + "\n")))
+                    return line;
+            const int left = timeoutMs - int(timer.elapsed());
+            if (left <= 0 || m_process.state() == QProcess::NotRunning)
+                return {};
+            m_process.waitForReadyRead(left);
+        }
+    }
+    bool waitFor(const QByteArray &line, int timeoutMs = 20000) { return waitForAny({line}, timeoutMs) == line; }
+    void send(const QByteArray &line)
+    {
+        m_process.write(QByteArray(line + '\n'));
+        m_process.waitForBytesWritten(5000);
+    }
+    bool killHard()
+    {
+        m_process.kill(); // SIGKILL: nothing of the child's own runs
+        return m_process.waitForFinished(10000);
+    }
+    bool endInput()
+    {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(20000) && m_process.exitCode() == 0;
+    }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    const QByteArray &output() const { return m_output; }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+TEST_F(ServerTempdb, SessionMarkOfAKilledProcessDisappears)
+{
+    ChildProcess child(serverPath(), SessionMark + QLatin1Char(' '));
+    ASSERT_TRUE(child.waitFor("READY")) << child.output().toStdString();
+
+    auto reader = ServerFolder::open(serverPath()); // another reader besides this test's own
+    EXPECT_EQ(countMarked(*server, SessionMark), 1);
+    EXPECT_EQ(countMarked(*reader, SessionMark), 1);
+    const auto listed = server->listTempObjects();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_FALSE(listed[0].ownedByThisProcess);
+    EXPECT_EQ(server->connections().size(), 1u);
+
+    ASSERT_TRUE(child.killHard());
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(countMarked(*reader, SessionMark), 0);
+    EXPECT_EQ(countMarked(*server, SessionMark), 0);
+    EXPECT_TRUE(server->connections().empty());
+    // The dead process's lock file went with its rows.
+    const QStringList left = QDir(QDir(serverPath()).filePath(QStringLiteral("processes"))).entryList(QDir::Files);
+    for (const QString &name : left)
+        EXPECT_TRUE(name.startsWith(QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-'))) << name.toStdString();
+}
+
+TEST_F(ServerTempdb, SessionMarkGoesWithItsConnectionOrItsProcess)
+{
+    ChildProcess child(serverPath(), SessionMark);
+    ASSERT_TRUE(child.waitFor("READY")) << child.output().toStdString();
+    EXPECT_EQ(countMarked(*server, SessionMark), 1);
+    child.send("close");
+    ASSERT_TRUE(child.waitFor("CLOSED"));
+    EXPECT_EQ(countMarked(*server, SessionMark), 0); // the process still lives
+    ASSERT_TRUE(child.endInput());
+
+    ChildProcess leaving(serverPath(), SessionMark);
+    ASSERT_TRUE(leaving.waitFor("READY")) << leaving.output().toStdString();
+    EXPECT_EQ(countMarked(*server, SessionMark), 1);
+    ASSERT_TRUE(leaving.endInput()); // exits without closing its connection
+    EXPECT_EQ(countMarked(*server, SessionMark), 0);
+}
+
+TEST_F(ServerTempdb, GlobalLockOfAKilledProcessIsReleased)
+{
+    const QString lock = QStringLiteral("##PDA01Pravenor0001");
+    ChildProcess child(serverPath(), lock);
+    ASSERT_TRUE(child.waitFor("READY")) << child.output().toStdString();
+    const auto mine = server->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
+    EXPECT_EQ(nativeErrorOf([&] { server->registerTempObject(mine, lock); }).nativeError, 2714);
+
+    ASSERT_TRUE(child.killHard());
+    const TempObject taken = server->registerTempObject(mine, lock);
+    EXPECT_TRUE(taken.ownedByThisProcess);
+    EXPECT_EQ(countMarked(*server, lock), 1);
+}
+
+TEST_F(ServerTempdb, TwoProcessesRacingForAGlobalLockGetItOnce)
+{
+    const QString lock = QStringLiteral("##WPravenor_LockTipoMovAltera2013");
+    ChildProcess first(serverPath(), lock);
+    ChildProcess second(serverPath(), lock);
+    const QList<QByteArray> outcomes = {"READY", "REFUSED 2714"};
+    const QByteArray a = first.waitForAny(outcomes);
+    const QByteArray b = second.waitForAny(outcomes);
+    ASSERT_FALSE(a.isEmpty()) << first.output().toStdString();
+    ASSERT_FALSE(b.isEmpty()) << second.output().toStdString();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(countMarked(*server, lock), 1);
+}
+
+} // namespace
