@@ -153,7 +153,10 @@ TEST_F(OdbcServerShapesTest, AProcedureWritesBackItsOutputsAndReturnValue)
     EXPECT_EQ(e.params[3].sqlType, SQL_NUMERIC);
     EXPECT_EQ(e.params[3].columnSize, 18u);
     EXPECT_EQ(e.params[3].digits, 4);
-    EXPECT_EQ(e.params[3].value, std::optional<std::string>("5.5")); // numeric(18,4) declared apart
+    ASSERT_TRUE(e.params[3].value.has_value());
+    const auto existencia = wd::Decimal::parse(QString::fromStdString(*e.params[3].value));
+    ASSERT_TRUE(existencia.has_value()) << *e.params[3].value;
+    EXPECT_TRUE(*existencia == wd::Decimal(55, 1)) << *e.params[3].value;
     EXPECT_EQ(e.params[5].sqlType, SQL_WVARCHAR);
     EXPECT_EQ(e.params[5].columnSize, 50u);
 }
