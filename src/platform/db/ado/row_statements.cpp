@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace wd::ado::detail {
 
 namespace row_statements {
@@ -32,6 +34,13 @@ wd::db::BoundParameter parameterFor(const wd::db::ColumnInfo &c, const wd::Varia
     wd::db::BoundParameter p;
     p.type = c.type;
     p.size = c.definedSize;
+    // A long column's declared size is 2 GB: the value's own length is what travels.
+    if (isLong(c)) {
+        const qsizetype length = value.isNull() || value.isEmpty() ? 0
+            : value.type() == wd::Variant::Type::Bytes           ? value.toBytes().size()
+                                                                  : value.toString().size();
+        p.size = int(std::max<qsizetype>(length, 1));
+    }
     p.precision = c.precision;
     p.numericScale = c.numericScale;
     p.value = value;
