@@ -49,7 +49,7 @@ wd::db::BoundParameter parameterFor(const wd::db::ColumnInfo &c, const wd::Varia
 
 // "[ID] = ?", or "[Nome] = ? AND [Obs] IS NULL" for a row without a key.
 QString whereClause(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                    const std::vector<wd::Variant> &original, std::vector<wd::db::BoundParameter> &params)
+                    std::span<const wd::Variant> original, std::vector<wd::db::BoundParameter> &params)
 {
     const std::vector<size_t> keys = addressingColumns(columns, table);
     if (keys.empty())
@@ -123,7 +123,7 @@ int identityColumnOf(const std::vector<wd::db::ColumnInfo> &columns, const QStri
 }
 
 RowStatement insertStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             const std::vector<wd::Variant> &values, const std::vector<bool> &changed)
+                             std::span<const wd::Variant> values, const std::vector<bool> &changed)
 {
     using namespace row_statements;
     RowStatement s;
@@ -146,7 +146,7 @@ RowStatement insertStatement(const QString &table, const std::vector<wd::db::Col
 }
 
 RowStatement updateStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             const std::vector<wd::Variant> &values, const std::vector<wd::Variant> &original,
+                             std::span<const wd::Variant> values, std::span<const wd::Variant> original,
                              const std::vector<bool> &changed)
 {
     using namespace row_statements;
@@ -165,7 +165,7 @@ RowStatement updateStatement(const QString &table, const std::vector<wd::db::Col
 }
 
 RowStatement deleteStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             const std::vector<wd::Variant> &original)
+                             std::span<const wd::Variant> original)
 {
     RowStatement s;
     const QString where = row_statements::whereClause(table, columns, original, s.params);
