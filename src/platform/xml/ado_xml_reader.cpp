@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <cctype>
@@ -108,6 +109,52 @@ Column readColumn(QXmlStreamReader &r, QString &rowAttributeName)
     c.baseTable = attributeOf(attrs, RS, QStringLiteral("basetable"));
     c.baseColumn = attributeOf(attrs, RS, QStringLiteral("basecolumn"));
     return c;
+}
+
+// Control characters XML 1.0 cannot hold, written as character references,
+// stand in private-use characters while the text is parsed and come back in
+// text values.
+constexpr char16_t kControlStandIn = 0xE000;
+
+QByteArray withControlReferencesKept(const QByteArray &xml)
+{
+    if (!xml.contains("&#"))
+        return xml;
+    QByteArray out;
+    out.reserve(xml.size());
+    qsizetype i = 0;
+    while (i < xml.size()) {
+        const qsizetype at = xml.indexOf("&#", i);
+        if (at < 0) {
+            out.append(xml.constData() + i, xml.size() - i);
+            break;
+        }
+        out.append(xml.constData() + i, at - i);
+        const qsizetype end = xml.indexOf(';', at);
+        bool ok = false;
+        uint code = 0;
+        if (end > at + 2 && end - at <= 10) {
+            const QByteArray digits = xml.mid(at + 2, end - at - 2);
+            code = digits.startsWith('x') || digits.startsWith('X') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+        }
+        if (ok && code < 0x20 && code != 0x9 && code != 0xA && code != 0xD) {
+            out += QString(QChar(char16_t(kControlStandIn + code))).toUtf8();
+            i = end + 1;
+        } else {
+            out += "&#";
+            i = at + 2;
+        }
+    }
+    return out;
+}
+
+QString withControlsRestored(QString text)
+{
+    for (QChar &ch : text) {
+        if (ch.unicode() >= kControlStandIn && ch.unicode() < kControlStandIn + 0x20)
+            ch = QChar(char16_t(ch.unicode() - kControlStandIn));
+    }
+    return text;
 }
 
 [[noreturn]] void badValue(const Column &column, const QString &text)
@@ -225,7 +272,7 @@ Variant parseValue(const Column &column, const QString &text)
     case Binary: case VarBinary: case LongVarBinary:
         return Variant(parseHex(column, text));
     default:
-        return Variant(text);
+        return Variant(withControlsRestored(text));
     }
 }
 
@@ -255,7 +302,12 @@ Table readAdoXml(const QByteArray &xml)
 {
     using namespace ado_xml_reader_cpp;
     const QString S = kSchemaNamespace, RS = kRowsetNamespace, Z = kRowNamespace;
-    QXmlStreamReader r(xml);
+    QByteArray utf8 = xml;
+    if (xml.startsWith("\xFF\xFE") || xml.startsWith("\xFE\xFF")) { // a stream saved as Unicode
+        auto decoder = QStringDecoder(xml.startsWith("\xFF") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        utf8 = QString(decoder(xml.mid(2))).toUtf8();
+    }
+    QXmlStreamReader r(withControlReferencesKept(utf8));
     Table table;
     table.commandTimeout.reset();
     QHash<QString, int> indexByAttribute;

@@ -285,6 +285,23 @@ TEST(AdoXmlReader, RefusesWhatIsNoRowset)
     }
 }
 
+TEST(AdoXmlRoundTrip, ControlCharactersAndOtherEncodingsReadBack)
+{
+    Table t;
+    t.columns = {Column::of(QStringLiteral("Texto"), adotype::VarChar, 40)};
+    const QString value = QStringLiteral("a") + QChar(0x01) + QStringLiteral("b") + QChar(0x1F) + QStringLiteral("ç&#x1;");
+    t.rows = {{Variant(value)}};
+    const QByteArray xml = writeAdoXml(t);
+    EXPECT_TRUE(xml.contains("Texto='a&#x01;b&#x1f;\xC3\xA7&amp;#x1;'")) << xml.constData();
+    EXPECT_EQ(readAdoXml(xml).rows[0][0].toString(), value);
+
+    // The same text saved by a stream in UTF-16.
+    const QString text = QString::fromUtf8(xml);
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    EXPECT_EQ(readAdoXml(utf16).columns[0].name, QStringLiteral("Texto"));
+}
+
 class AdoXmlFileTest : public wd::test::TempDirTest {};
 
 TEST_F(AdoXmlFileTest, SavesAndLoadsAFile)
