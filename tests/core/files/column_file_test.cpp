@@ -1,5 +1,6 @@
 #include "core/files/base64.h"
 #include "core/files/column_file.h"
+#include "core/files/oem_names.h"
 #include "core/files/temp_names.h"
 #include "core/files/zip_archive.h"
 #include "platform/runtime/files.h"
@@ -272,3 +273,52 @@ TEST_F(TemporaryFolderTest, EachCallHasAFolderOfItsOwn)
 }
 
 } // namespace column_file_test
+
+namespace zip_names_test {
+
+using namespace wd::files;
+
+// The general-purpose flags and the name of the first local header.
+struct LocalHeader { quint16 versionNeeded; quint16 flags; quint16 method; quint16 extraLength; QByteArray name; };
+LocalHeader firstHeader(const QByteArray &zip)
+{
+    const auto u16 = [&](int at) { return quint16(quint8(zip[at]) | (quint8(zip[at + 1]) << 8)); };
+    return {u16(4), u16(6), u16(8), u16(28), zip.mid(30, u16(26))};
+}
+
+TEST(ZipNames, PortugueseNamesGoInTheOemCodePageWithoutTheUtf8Mark)
+{
+    const QString name = QStringLiteral("Manutenção Técnica Ó.pdf");
+    const QByteArray zip = zipOneFile(name, "x", 5);
+    const LocalHeader h = firstHeader(zip);
+    EXPECT_EQ(h.flags & 0x800, 0);
+    EXPECT_LE(h.versionNeeded, 20); // plain deflate, no newer extensions
+    EXPECT_EQ(h.method, 8);
+    EXPECT_EQ(h.extraLength, 0);
+    EXPECT_EQ(h.name, QByteArray("Manuten\x87\xC6o T\x82""cnica \xE0.pdf"));
+    ASSERT_EQ(unzipAll(zip).size(), 1);
+    EXPECT_EQ(unzipAll(zip)[0].name, name);
+}
+
+TEST(ZipNames, NamesTheOemPageLacksGoInMarkedUtf8)
+{
+    const QString name = QStringLiteral("Preço 10 €.txt");
+    const QByteArray zip = zipOneFile(name, "x", 5);
+    const LocalHeader h = firstHeader(zip);
+    EXPECT_EQ(h.flags & 0x800, 0x800);
+    EXPECT_EQ(h.name, name.toUtf8());
+    EXPECT_EQ(unzipAll(zip)[0].name, name);
+}
+
+TEST(ZipNames, OemTableRoundTrips)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    const auto back = unicodeToOem(oemToUnicode(all));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, all);
+    EXPECT_EQ(oemToUnicode("\xC6\xE4\x80"), QStringLiteral("ãõÇ"));
+}
+
+} // namespace zip_names_test
