@@ -96,6 +96,11 @@ QString Decimal::toString() const
     return i128::toDecimalText(m_mantissa, m_scale);
 }
 
+QString Decimal::toFixedString() const
+{
+    return i128::toDecimalText(m_mantissa, m_scale, i128::KeepTrailingZeros);
+}
+
 std::strong_ordering Decimal::operator<=>(const Decimal &other) const
 {
     const bool negA = m_mantissa < 0;

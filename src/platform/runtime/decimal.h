@@ -27,6 +27,7 @@ public:
     double toDouble() const;
     qint64 toInt64() const; // halves to even; RtError 6 out of range
     QString toString() const; // invariant text, trailing decimal zeros left out: "1.1"
+    QString toFixedString() const; // invariant text with exactly scale() decimals: "5.5000"
 
     std::strong_ordering operator<=>(const Decimal &other) const;
     bool operator==(const Decimal &other) const;

@@ -53,7 +53,7 @@ QString toString(Int v)
     return QString::fromLatin1(buf + pos);
 }
 
-QString toDecimalText(Int v, int scale)
+QString toDecimalText(Int v, int scale, TrailingZeros zeros)
 {
     QString digits = toString(v);
     if (v < 0)
@@ -62,7 +62,7 @@ QString toDecimalText(Int v, int scale)
         if (digits.size() <= scale)
             digits = QString(scale - digits.size() + 1, QLatin1Char('0')) + digits;
         digits.insert(digits.size() - scale, QLatin1Char('.'));
-        while (digits.endsWith(QLatin1Char('0')))
+        while (zeros == DropTrailingZeros && digits.endsWith(QLatin1Char('0')))
             digits.chop(1);
         if (digits.endsWith(QLatin1Char('.')))
             digits.chop(1);

@@ -18,6 +18,7 @@ UInt abs(Int v);
 QString toString(Int v);
 // The digits of |v| with a "." placed `scale` digits from the right, trailing
 // decimal zeros (and a bare point) removed; a leading "-" when negative.
-QString toDecimalText(Int v, int scale);
+enum TrailingZeros { DropTrailingZeros, KeepTrailingZeros };
+QString toDecimalText(Int v, int scale, TrailingZeros zeros = DropTrailingZeros);
 
 } // namespace wd::i128

@@ -50,3 +50,34 @@ TEST(VbText, TrimTakesSpacesOnly)
 }
 
 } // namespace
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/regional.h"
+
+namespace {
+
+// The exact amount texts agree with the run time's mask formatter under the
+// program's separators ("." and ",").
+TEST(AmountText, AgreesWithTheRunTimesMasks)
+{
+    wd::RegionalSettings::current().reset();
+    const qint64 amounts[] = {0,           1,           49,         50,          -50,        4999,
+                              5000,        -5000,       23450,      -23450,      12345678,   -12345678,
+                              99999999999, 1234567890123, -999999995, 9999999999950, 10000000, 5, -49, -1};
+    const struct {
+        int decimals;
+        bool grouped;
+        const char *mask;
+    } masks[] = {{2, true, "#,###,###,##0.00"}, {0, true, "#,###,###,##0"}, {4, true, "#,###,###,##0.0000"},
+                 {2, false, "########0.00"},    {1, false, "0.0"}};
+    for (const qint64 scaled : amounts) {
+        for (const auto &m : masks) {
+            SCOPED_TRACE(std::to_string(scaled) + " " + m.mask);
+            const Currency amount = Currency::fromScaled(scaled);
+            EXPECT_EQ(wd::money::maskText(amount, m.decimals, m.grouped),
+                      wd::rt::format(amount, QString::fromLatin1(m.mask)));
+        }
+    }
+}
+
+} // namespace

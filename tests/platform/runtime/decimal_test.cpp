@@ -96,3 +96,16 @@ TEST(Decimal, ConvertsFromAndToDouble)
 } // namespace
 } // namespace decimal_test
 } // namespace wd
+
+TEST(DecimalText, FixedTextKeepsEveryDecimalOfTheScale)
+{
+    struct Case { __int128 mantissa; int scale; const char *fixed; const char *shortest; };
+    const Case cases[] = {
+        {55000, 4, "5.5000", "5.5"}, {-1, 4, "-0.0001", "-0.0001"}, {12, 0, "12", "12"}, {0, 2, "0.00", "0"},
+    };
+    for (const Case &c : cases) {
+        const wd::Decimal d(c.mantissa, c.scale);
+        EXPECT_EQ(d.toFixedString(), QString::fromLatin1(c.fixed));
+        EXPECT_EQ(d.toString(), QString::fromLatin1(c.shortest));
+    }
+}

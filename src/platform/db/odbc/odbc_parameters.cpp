@@ -25,6 +25,7 @@ struct ParameterSlot {
 namespace odbc_parameters {
 namespace {
 
+
 constexpr qsizetype DefaultOutputChars = 4000;
 constexpr qsizetype DefaultOutputBytes = 8000;
 constexpr SQLULEN NarrowTextLimit = 8000;
@@ -117,7 +118,7 @@ void prepareDecimal(ParameterSlot &slot, const BoundParameter &param, bool hasVa
     slot.sqlType = SQL_NUMERIC;
     slot.columnSize = SQLULEN(param.precision > 0 ? param.precision : 38);
     slot.digits = SQLSMALLINT(param.precision > 0 ? param.numericScale : (hasValue ? value.scale() : 0));
-    storeNarrow(slot, hasValue ? value.toString() : QString(), hasValue);
+    storeNarrow(slot, hasValue ? value.toFixedString() : QString(), hasValue);
 }
 
 void prepare(ParameterSlot &slot, const BoundParameter &param, AdoType type)
@@ -140,7 +141,9 @@ void prepare(ParameterSlot &slot, const BoundParameter &param, AdoType type)
         slot.sqlType = SQL_DECIMAL;
         slot.columnSize = 19;
         slot.digits = 4;
-        storeNarrow(slot, hasValue ? param.value.toCurrency().toString() : QString(), hasValue);
+        // Money goes out with its four decimals, as the declared scale says.
+        storeNarrow(slot, hasValue ? wd::Decimal(param.value.toCurrency().scaled(), 4).toFixedString() : QString(),
+                    hasValue);
         return;
     case ValueKind::Date:
         slot.cType = SQL_C_TYPE_TIMESTAMP;

@@ -7,6 +7,7 @@
 #include "platform/db/engine.h"
 
 #include <sql.h>
+#include <sqlext.h>
 
 #include <QString>
 

@@ -1,0 +1,459 @@
+#include "platform/db/embedded/embedded_database.h"
+
+#include "platform/db/tsql/tsql_errors.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <map>
+
+namespace wd::db::embedded {
+
+namespace database_detail {
+namespace {
+
+std::mutex &registryMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<QString, std::weak_ptr<Database>> &registry()
+{
+    static std::map<QString, std::weak_ptr<Database>> r;
+    return r;
+}
+
+QString key(const QString &alias, const QString &name)
+{
+    return alias.toLower() + QChar(0x1f) + name.toLower();
+}
+
+QString columnText(sqlite3_stmt *st, int i)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
+}
+
+// A column seen by SQLite only (a view's): its type from SQLite's declared type.
+tsql::SqlType typeFromSqlite(const QString &decl)
+{
+    const QString d = decl.toUpper();
+    if (d.startsWith(QLatin1String("INTEGER")))
+        return tsql::SqlType::fromName(QStringLiteral("int"));
+    if (d.startsWith(QLatin1String("REAL")))
+        return tsql::SqlType::fromName(QStringLiteral("float"));
+    if (d.startsWith(QLatin1String("BLOB")))
+        return tsql::SqlType::fromName(QStringLiteral("image"));
+    if (d.startsWith(QLatin1String("TEXT")))
+        return tsql::SqlType::fromName(QStringLiteral("varchar"), 8000);
+    return tsql::SqlType();
+}
+
+} // namespace
+} // namespace database_detail
+
+QString Database::fileOf(const QString &folder, const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
+        return QString();
+    const QDir dir(folder);
+    const QString wanted = name + QStringLiteral(".sqlite");
+    const QStringList entries = dir.entryList(QStringList{QStringLiteral("*.sqlite")}, QDir::Files);
+    for (const QString &e : entries)
+        if (e.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.absoluteFilePath(e);
+    return QString();
+}
+
+bool Database::create(const QString &folder, const QString &name)
+{
+    if (!fileOf(folder, name).isEmpty())
+        return false;
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).absoluteFilePath(name + QStringLiteral(".sqlite"));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, tsql::catalogueCreateSql(QStringLiteral("main")).toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+std::shared_ptr<Database> Database::open(const QString &folder, const QString &name)
+{
+    using namespace database_detail;
+    const QString file = fileOf(folder, name);
+    if (file.isEmpty())
+        throw tsql::errors::cannotOpenDatabase(name);
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto &slot = registry()[canonical];
+    if (auto existing = slot.lock())
+        return existing;
+    std::shared_ptr<Database> db(new Database(folder, QFileInfo(file).completeBaseName(), canonical));
+    slot = db;
+    return db;
+}
+
+Database::Database(const QString &folder, const QString &name, const QString &file)
+    : m_folder(folder), m_name(name), m_file(file)
+{
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw tsql::errors::cannotOpenDatabase(name);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    tsql::registerFunctions(m_db, &m_functions);
+    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    // A server keeps its working set in memory: 64 MiB of pages.
+    sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+}
+
+Database::~Database()
+{
+    for (sqlite3_stmt *st : std::as_const(m_idleStatements))
+        sqlite3_finalize(st);
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    std::lock_guard<std::mutex> lock(database_detail::registryMutex());
+    auto it = database_detail::registry().find(m_file);
+    if (it != database_detail::registry().end() && it->second.expired())
+        database_detail::registry().erase(it);
+}
+
+void Database::exec(const QString &sql)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        throw errorFor(rc, nullptr);
+}
+
+void Database::loadSchema(const QString &schemaAlias)
+{
+    using namespace database_detail;
+    m_loadedAliases.insert(schemaAlias.toLower());
+    const QString quoted = tsql::quoteName(schemaAlias);
+    // Tables and views SQLite knows.
+    std::vector<std::pair<QString, bool>> objects;
+    {
+        sqlite3_stmt *st = nullptr;
+        const QString sql = QStringLiteral("SELECT name, type FROM %1.sqlite_master WHERE type IN ('table','view')").arg(quoted);
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                objects.emplace_back(columnText(st, 0), columnText(st, 1) == QLatin1String("view"));
+        sqlite3_finalize(st);
+    }
+    bool hasCatalogue = false;
+    for (const auto &o : objects)
+        hasCatalogue = hasCatalogue || o.first.compare(QLatin1String(tsql::catalogueTable), Qt::CaseInsensitive) == 0;
+    QHash<QString, std::vector<tsql::ColumnDef>> declared;
+    if (hasCatalogue) {
+        sqlite3_stmt *st = nullptr;
+        const QString sql = QStringLiteral("SELECT table_name, column_name, type_name, size, precision, scale, nullable, "
+                                           "is_identity, key_name FROM %1.%2 ORDER BY table_name, ordinal")
+                                .arg(quoted, QLatin1String(tsql::catalogueTable));
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                tsql::ColumnDef c;
+                c.name = columnText(st, 1);
+                c.type.name = columnText(st, 2);
+                c.type.size = sqlite3_column_int(st, 3);
+                c.type.precision = sqlite3_column_int(st, 4);
+                c.type.scale = sqlite3_column_int(st, 5);
+                c.nullable = sqlite3_column_int(st, 6) != 0;
+                c.identity = sqlite3_column_int(st, 7) != 0;
+                c.keyName = columnText(st, 8);
+                c.isKey = c.identity || !c.keyName.isEmpty();
+                declared[columnText(st, 0).toLower()].push_back(c);
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    for (const auto &[name, isView] : objects) {
+        if (name.startsWith(QLatin1String("sqlite_")) || name.compare(QLatin1String(tsql::catalogueTable), Qt::CaseInsensitive) == 0)
+            continue;
+        tsql::TableDef def;
+        def.name = name;
+        def.isView = isView;
+        auto it = declared.find(name.toLower());
+        if (it != declared.end() && !isView) {
+            def.columns = it.value();
+        } else {
+            sqlite3_stmt *st = nullptr;
+            const QString sql = QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoted, tsql::quoteName(name));
+            if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    tsql::ColumnDef c;
+                    c.name = columnText(st, 1);
+                    c.type = typeFromSqlite(columnText(st, 2));
+                    c.nullable = sqlite3_column_int(st, 3) == 0;
+                    def.columns.push_back(c);
+                }
+            }
+            sqlite3_finalize(st);
+        }
+        m_tables.insert(key(schemaAlias, name), std::make_shared<const tsql::TableDef>(std::move(def)));
+    }
+}
+
+const tsql::TableDef *Database::table(const QString &schemaAlias, const QString &name)
+{
+    if (!m_loadedAliases.contains(schemaAlias.toLower()))
+        loadSchema(schemaAlias);
+    auto it = m_tables.constFind(database_detail::key(schemaAlias, name));
+    return it == m_tables.constEnd() ? nullptr : it.value().get();
+}
+
+QString Database::attach(const QString &database)
+{
+    if (database.compare(m_name, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("main");
+    const QString lower = database.toLower();
+    auto it = m_attached.constFind(lower);
+    if (it != m_attached.constEnd())
+        return it.value();
+    const QString file = fileOf(m_folder, database);
+    if (file.isEmpty())
+        return QString();
+    const QString alias = QStringLiteral("db_") + lower;
+    sqlite3_stmt *st = nullptr;
+    const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(tsql::quoteName(alias));
+    int rc = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray f = file.toUtf8();
+        sqlite3_bind_text(st, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return QString();
+    m_attached.insert(lower, alias);
+    return alias;
+}
+
+bool Database::indexExists(const QString &schemaAlias, const QString &table, const QString &index)
+{
+    sqlite3_stmt *st = nullptr;
+    const QString sql = QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='index' AND name=?1 COLLATE NOCASE")
+                            .arg(tsql::quoteName(schemaAlias));
+    bool found = false;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray n = (table + QLatin1Char('$') + index).toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+void Database::schemaChanged()
+{
+    m_tables.clear();
+    m_loadedAliases.clear();
+    m_translations.clear();
+}
+
+std::shared_ptr<const Database::CachedBatch> Database::cached(const QString &text) const
+{
+    auto it = m_translations.constFind(text);
+    return it == m_translations.constEnd() ? nullptr : it.value();
+}
+
+void Database::store(const QString &text, std::shared_ptr<const CachedBatch> batch)
+{
+    if (m_translations.size() > 2000)
+        m_translations.clear();
+    m_translations.insert(text, std::move(batch));
+}
+
+sqlite3_stmt *Database::prepare(const QString &sql)
+{
+    auto it = m_idleStatements.find(sql);
+    if (it != m_idleStatements.end()) {
+        sqlite3_stmt *st = it.value();
+        m_idleStatements.erase(it);
+        return st;
+    }
+    sqlite3_stmt *st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        throw errorFor(rc, nullptr);
+    }
+    return st;
+}
+
+void Database::release(sqlite3_stmt *statement)
+{
+    if (!statement)
+        return;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    const QString sql = QString::fromUtf8(sqlite3_sql(statement));
+    if (m_idleStatements.contains(sql) || m_idleStatements.size() > 200) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    m_idleStatements.insert(sql, statement);
+}
+
+void Database::acquire(const void *session, int timeoutSeconds)
+{
+    std::unique_lock<std::mutex> lock(m_ownerMutex);
+    if (m_owner && m_owner != session) {
+        // The owner works on this thread: waiting could never end.
+        if (m_ownerThread == std::this_thread::get_id())
+            throw tsql::errors::timeout();
+        auto free = [&] { return m_owner == nullptr; };
+        if (timeoutSeconds <= 0)
+            m_ownerReleased.wait(lock, free);
+        else if (!m_ownerReleased.wait_for(lock, std::chrono::seconds(timeoutSeconds), free))
+            throw tsql::errors::timeout();
+    }
+    m_owner = session;
+    m_ownerThread = std::this_thread::get_id();
+}
+
+void Database::releaseOwnership(const void *session)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ownerMutex);
+        if (m_owner != session)
+            return;
+        m_owner = nullptr;
+    }
+    m_ownerReleased.notify_all();
+}
+
+void Database::waitUntilWritable(const void *session, int timeoutSeconds)
+{
+    std::unique_lock<std::mutex> lock(m_ownerMutex);
+    if (!m_owner || m_owner == session)
+        return;
+    if (m_ownerThread == std::this_thread::get_id())
+        throw tsql::errors::timeout();
+    auto free = [&] { return m_owner == nullptr; };
+    if (timeoutSeconds <= 0)
+        m_ownerReleased.wait(lock, free);
+    else if (!m_ownerReleased.wait_for(lock, std::chrono::seconds(timeoutSeconds), free))
+        throw tsql::errors::timeout();
+}
+
+const void *Database::owner() const
+{
+    std::lock_guard<std::mutex> lock(m_ownerMutex);
+    return m_owner;
+}
+
+DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
+{
+    namespace errors = tsql::errors;
+    if (m_functions.error) {
+        DbError e = *m_functions.error;
+        m_functions.error.reset();
+        return e;
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return errors::timeout();
+    if (primary == SQLITE_CONSTRAINT) {
+        static const QRegularExpression failed(QStringLiteral("constraint failed: (.*)$"));
+        const auto m = failed.match(message);
+        const QStringList cols = m.hasMatch() ? m.captured(1).split(QStringLiteral(", ")) : QStringList();
+        QString table = statement ? statement->table : QString();
+        QStringList names;
+        for (const QString &c : cols) {
+            const int dot = int(c.indexOf(QLatin1Char('.')));
+            if (dot > 0 && table.isEmpty())
+                table = c.left(dot);
+            names << c.mid(dot + 1);
+        }
+        if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+            const QString statementName = statement && statement->kind == tsql::TranslatedStatement::Kind::Update
+                ? QStringLiteral("UPDATE")
+                : QStringLiteral("INSERT");
+            return errors::nullNotAllowed(names.value(0), m_name + QStringLiteral(".dbo.") + table, statementName);
+        }
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+            const tsql::TableDef *def = table.isEmpty() ? nullptr : this->table(QStringLiteral("main"), table);
+            QString keyName = QStringLiteral("PK__%1").arg(table);
+            if (def)
+                for (const tsql::ColumnDef &c : def->columns)
+                    if (c.isKey && !c.keyName.isEmpty())
+                        keyName = c.keyName;
+            return errors::duplicateKeyConstraint(keyName, table, QString());
+        }
+        if (rc == SQLITE_CONSTRAINT_UNIQUE) {
+            // Which of the table's unique indexes: the one over exactly these columns.
+            QString index;
+            sqlite3_stmt *st = nullptr;
+            const QString sql = QStringLiteral("SELECT il.name, il.origin, (SELECT group_concat(ii.name, ',') FROM "
+                                               "pragma_index_info(il.name) ii) FROM pragma_index_list(?1) il WHERE il.\"unique\"");
+            if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+                const QByteArray t = table.toUtf8();
+                sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    const QString cols2 = database_detail::columnText(st, 2);
+                    if (cols2.compare(names.join(QLatin1Char(',')), Qt::CaseInsensitive) == 0) {
+                        index = database_detail::columnText(st, 0);
+                        if (database_detail::columnText(st, 1) == QLatin1String("pk")) {
+                            sqlite3_finalize(st);
+                            return errors::duplicateKeyConstraint(QStringLiteral("PK__%1").arg(table), table, QString());
+                        }
+                        break;
+                    }
+                }
+            }
+            sqlite3_finalize(st);
+            const int dollar = int(index.indexOf(QLatin1Char('$')));
+            if (dollar >= 0)
+                index = index.mid(dollar + 1);
+            else if (index.startsWith(QLatin1String("sqlite_autoindex")))
+                return errors::make(2627, QStringLiteral("23000"), errors::hr::Integrity,
+                                    QStringLiteral("Violation of UNIQUE KEY constraint 'UQ__%1'. Cannot insert duplicate key "
+                                                   "in object 'dbo.%1'.")
+                                        .arg(table));
+            return errors::duplicateKeyIndex(table, index, QString());
+        }
+        return errors::make(547, QStringLiteral("23000"), errors::hr::Integrity,
+                            QStringLiteral("The statement conflicted with a constraint of table 'dbo.%1'.").arg(table));
+    }
+    static const QRegularExpression noTable(QStringLiteral("^no such table: (?:\\w+\\.)?(.*)$"));
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (.*)$"));
+    static const QRegularExpression ambiguous(QStringLiteral("^ambiguous column name: (.*)$"));
+    static const QRegularExpression near(QStringLiteral("^near \"(.*)\": syntax error$"));
+    QRegularExpressionMatch m;
+    if ((m = noTable.match(message)).hasMatch())
+        return errors::invalidObject(m.captured(1));
+    if ((m = noColumn.match(message)).hasMatch())
+        return errors::invalidColumn(m.captured(1).section(QLatin1Char('.'), -1));
+    if ((m = ambiguous.match(message)).hasMatch())
+        return errors::ambiguousColumn(m.captured(1).section(QLatin1Char('.'), -1));
+    if ((m = near.match(message)).hasMatch())
+        return errors::syntaxNear(m.captured(1));
+    if (primary == SQLITE_FULL)
+        return errors::make(1105, QStringLiteral("HY000"), errors::hr::Failure,
+                            QStringLiteral("Could not allocate space for object in database '%1' because the filegroup is "
+                                           "full.")
+                                .arg(m_name));
+    if (primary == SQLITE_READONLY)
+        return errors::make(3906, QStringLiteral("HY000"), errors::hr::Failure,
+                            QStringLiteral("Failed to update database \"%1\" because the database is read-only.").arg(m_name));
+    return errors::internal(QStringLiteral("code %1").arg(rc));
+}
+
+} // namespace wd::db::embedded

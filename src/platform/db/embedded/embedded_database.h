@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/db/tsql/tsql_functions.h"
+#include "platform/db/tsql/tsql_schema.h"
+#include "platform/db/tsql/tsql_translator.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace wd::db::embedded {
+
+// One database of an embedded server: a SQLite file "<name>.sqlite" in the
+// server's folder, opened once per process.
+//
+// Every session of the process on this database shares the one physical
+// connection; a session that begins a transaction owns it until it commits or
+// rolls back. So a read on any other session (With (NoLock) or not) sees the
+// owner's uncommitted rows, as the program's free-number searches rely on, and
+// a write by another session waits until the owner is done (up to that
+// session's command timeout) instead of joining the owner's transaction.
+// Other processes meet SQLite's own file locks, waited for by the busy timeout.
+class Database : public tsql::Schema {
+public:
+    // The database `name` of the server in `folder` (names without regard to case);
+    // DbError 4060 when there is no such file.
+    static std::shared_ptr<Database> open(const QString &folder, const QString &name);
+    // Creates an empty database file; false when it exists already.
+    static bool create(const QString &folder, const QString &name);
+    // The file of a database in a folder, empty when there is none.
+    static QString fileOf(const QString &folder, const QString &name);
+
+    ~Database() override;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+    const QString &name() const { return m_name; }
+    const QString &folder() const { return m_folder; }
+    std::recursive_mutex &callMutex() { return m_call; }
+    tsql::FunctionContext &functions() { return m_functions; }
+
+    // tsql::Schema
+    const tsql::TableDef *table(const QString &schemaAlias, const QString &name) override;
+    QString attach(const QString &database) override;
+    bool indexExists(const QString &schemaAlias, const QString &table, const QString &index) override;
+    // After DDL: forget the catalogue and the translations made from it.
+    void schemaChanged();
+
+    // Translations of batches without DDL, by text.
+    struct CachedBatch {
+        std::vector<tsql::TranslatedStatement> statements;
+    };
+    std::shared_ptr<const CachedBatch> cached(const QString &text) const;
+    void store(const QString &text, std::shared_ptr<const CachedBatch> batch);
+
+    // Prepared statements are kept for reuse; release() gives one back.
+    sqlite3_stmt *prepare(const QString &sql);
+    void release(sqlite3_stmt *statement);
+
+    // Transaction ownership among the sessions of this process.
+    void acquire(const void *session, int timeoutSeconds);   // waits while another owns it
+    void releaseOwnership(const void *session);
+    void waitUntilWritable(const void *session, int timeoutSeconds);
+    const void *owner() const;
+
+    // The server's error for a SQLite failure of a statement.
+    DbError errorFor(int rc, const tsql::TranslatedStatement *statement);
+    void exec(const QString &sql); // DbError on failure
+
+private:
+    Database(const QString &folder, const QString &name, const QString &file);
+    void loadSchema(const QString &schemaAlias);
+
+    sqlite3 *m_db = nullptr;
+    QString m_folder;
+    QString m_name;
+    QString m_file;
+    std::recursive_mutex m_call;
+    tsql::FunctionContext m_functions;
+
+    QHash<QString, std::shared_ptr<const tsql::TableDef>> m_tables; // "alias\x1fname" in lower case; stable while in use
+    QSet<QString> m_loadedAliases;
+    QHash<QString, QString> m_attached;      // lower-case database name -> alias
+    QHash<QString, std::shared_ptr<const CachedBatch>> m_translations;
+    QHash<QString, sqlite3_stmt *> m_idleStatements;
+
+    mutable std::mutex m_ownerMutex;
+    std::condition_variable m_ownerReleased;
+    const void *m_owner = nullptr;
+    std::thread::id m_ownerThread;
+};
+
+} // namespace wd::db::embedded

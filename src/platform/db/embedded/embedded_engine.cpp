@@ -1,0 +1,111 @@
+#include "platform/db/embedded/embedded_engine.h"
+
+#include "platform/db/embedded/embedded_database.h"
+#include "platform/db/embedded/embedded_session.h"
+#include "platform/db/embedded/engine_state.h"
+
+#include <QDir>
+
+namespace wd::db {
+
+namespace embedded {
+
+QString EngineState::folderOf(const QString &server) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const QString s = server.trimmed().toLower();
+    auto it = folders.constFind(s);
+    if (it != folders.constEnd())
+        return it.value();
+    if (root.isEmpty() || s.isEmpty())
+        return QString();
+    // A server name may hold "\" (instance) or ":" (port): one folder per name.
+    QString safe = s;
+    for (QChar &c : safe)
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':') || c == QLatin1Char(','))
+            c = QLatin1Char('_');
+    if (safe.startsWith(QLatin1Char('.')))
+        safe.replace(0, 1, QLatin1Char('_'));
+    const QDir dir(root);
+    const QStringList entries = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &e : entries)
+        if (e.compare(safe, Qt::CaseInsensitive) == 0)
+            return dir.absoluteFilePath(e);
+    return QString();
+}
+
+QDateTime EngineState::now() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+NativeProcedure EngineState::procedure(const QString &name) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return procedures.value(name.toLower());
+}
+
+} // namespace embedded
+
+EmbeddedEngine::EmbeddedEngine() : m_state(std::make_shared<embedded::EngineState>())
+{
+    m_state->root = qEnvironmentVariable("WD_EMBEDDED_SERVER_ROOT");
+}
+
+EmbeddedEngine::EmbeddedEngine(const QHash<QString, QString> &serverFolders) : EmbeddedEngine()
+{
+    for (auto it = serverFolders.constBegin(); it != serverFolders.constEnd(); ++it)
+        setServerFolder(it.key(), it.value());
+}
+
+EmbeddedEngine::~EmbeddedEngine() = default;
+
+std::unique_ptr<Session> EmbeddedEngine::createSession()
+{
+    return std::make_unique<embedded::EmbeddedSession>(m_state);
+}
+
+void EmbeddedEngine::setServerFolder(const QString &server, const QString &folder)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->folders.insert(server.trimmed().toLower(), folder);
+}
+
+QString EmbeddedEngine::serverFolder(const QString &server) const
+{
+    return m_state->folderOf(server);
+}
+
+bool EmbeddedEngine::createDatabase(const QString &server, const QString &database)
+{
+    const QString folder = serverFolder(server);
+    if (folder.isEmpty())
+        return false;
+    return embedded::Database::create(folder, database);
+}
+
+void EmbeddedEngine::setClock(std::function<QDateTime()> clock)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->clock = std::move(clock);
+}
+
+QDateTime EmbeddedEngine::now() const
+{
+    return m_state->now();
+}
+
+void EmbeddedEngine::registerProcedure(const QString &name, NativeProcedure procedure)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->procedures.insert(name.toLower(), std::move(procedure));
+}
+
+void EmbeddedEngine::setLoginValidator(LoginValidator validator)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->login = std::move(validator);
+}
+
+} // namespace wd::db

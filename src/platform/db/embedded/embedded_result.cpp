@@ -1,0 +1,335 @@
+#include "platform/db/embedded/embedded_result.h"
+
+#include "platform/runtime/rt_error.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace wd::db::embedded {
+
+namespace result_detail {
+namespace {
+
+QString textAt(sqlite3_stmt *st, int i)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
+}
+
+QString numberText(double d)
+{
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
+}
+
+wd::Variant byStorage(sqlite3_stmt *st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(st, i);
+        return v >= INT32_MIN && v <= INT32_MAX ? wd::Variant(int(v)) : wd::Variant(v);
+    }
+    case SQLITE_FLOAT:
+        return wd::Variant(sqlite3_column_double(st, i));
+    case SQLITE_BLOB:
+        return wd::Variant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    case SQLITE_NULL:
+        return wd::Variant::null();
+    default:
+        return wd::Variant(textAt(st, i));
+    }
+}
+
+} // namespace
+} // namespace result_detail
+
+ValueReader ValueReader::forType(const tsql::SqlType &type)
+{
+    ValueReader r;
+    switch (type.kind()) {
+    case tsql::ValueKind::Text:
+        r.kind = Kind::Text;
+        break;
+    case tsql::ValueKind::Integer:
+        r.kind = type.name == QLatin1String("smallint") ? Kind::Int16
+            : type.name == QLatin1String("tinyint")     ? Kind::Byte
+            : type.name == QLatin1String("bigint")      ? Kind::Int64
+                                                        : Kind::Int;
+        break;
+    case tsql::ValueKind::Bit:
+        r.kind = Kind::Bit;
+        break;
+    case tsql::ValueKind::Money:
+        r.kind = Kind::Money;
+        break;
+    case tsql::ValueKind::Numeric:
+        r.kind = Kind::Numeric;
+        r.scale = type.scale;
+        break;
+    case tsql::ValueKind::Float:
+        r.kind = Kind::Float;
+        break;
+    case tsql::ValueKind::Real:
+        r.kind = Kind::Real;
+        break;
+    case tsql::ValueKind::DateTime:
+        r.kind = Kind::DateTime;
+        break;
+    case tsql::ValueKind::Binary:
+        r.kind = Kind::Binary;
+        break;
+    default:
+        r.kind = Kind::Storage;
+    }
+    return r;
+}
+
+wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
+{
+    using namespace result_detail;
+    using Kind = ValueReader::Kind;
+    const int storage = sqlite3_column_type(st, i);
+    if (storage == SQLITE_NULL)
+        return wd::Variant::null();
+    switch (reader.kind) {
+    case Kind::Text:
+        if (storage == SQLITE_FLOAT)
+            return wd::Variant(numberText(sqlite3_column_double(st, i)));
+        return wd::Variant(textAt(st, i));
+    case Kind::Int:
+    case Kind::Int16:
+    case Kind::Byte:
+    case Kind::Int64: {
+        if (storage == SQLITE_TEXT || storage == SQLITE_BLOB)
+            return byStorage(st, i);
+        const qint64 v = sqlite3_column_int64(st, i);
+        if (reader.kind == Kind::Int16)
+            return wd::Variant::fromInteger(qint16(v));
+        if (reader.kind == Kind::Byte)
+            return wd::Variant::fromByte(quint8(v));
+        if (reader.kind == Kind::Int64)
+            return wd::Variant(v);
+        return v >= INT32_MIN && v <= INT32_MAX ? wd::Variant(int(v)) : wd::Variant(v);
+    }
+    case Kind::Bit:
+        return wd::Variant(sqlite3_column_int64(st, i) != 0);
+    case Kind::Money:
+        if (storage == SQLITE_INTEGER)
+            return wd::Variant(wd::Currency::fromInt(sqlite3_column_int64(st, i)));
+        if (storage == SQLITE_FLOAT)
+            return wd::Variant(wd::Currency::fromScaled(std::llround(sqlite3_column_double(st, i) * 10000.0)));
+        if (auto c = wd::Currency::parse(textAt(st, i)))
+            return wd::Variant(*c);
+        return byStorage(st, i);
+    case Kind::Numeric:
+        if (storage == SQLITE_INTEGER) {
+            const wd::Decimal d = wd::Decimal::fromInt(sqlite3_column_int64(st, i));
+            return wd::Variant(reader.scale == 0 ? d : d.rescaled(reader.scale));
+        }
+        if (storage == SQLITE_FLOAT) {
+            // Through the text at the column's scale: 12.35 stays 12.35.
+            const double d = sqlite3_column_double(st, i);
+            if (auto dec = wd::Decimal::parse(QString::number(d, 'f', std::min(reader.scale, 15))))
+                return wd::Variant(dec->rescaled(reader.scale));
+            return wd::Variant(d);
+        }
+        if (auto dec = wd::Decimal::parse(textAt(st, i)))
+            return wd::Variant(*dec);
+        return byStorage(st, i);
+    case Kind::Float:
+        return storage == SQLITE_TEXT ? byStorage(st, i) : wd::Variant(sqlite3_column_double(st, i));
+    case Kind::Real:
+        return storage == SQLITE_TEXT ? byStorage(st, i) : wd::Variant::fromSingle(float(sqlite3_column_double(st, i)));
+    case Kind::DateTime:
+        if (storage == SQLITE_TEXT) {
+            if (auto d = wd::Date::parseIso(textAt(st, i)))
+                return wd::Variant(*d);
+        }
+        return byStorage(st, i);
+    case Kind::Binary:
+        if (storage == SQLITE_BLOB)
+            return wd::Variant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+        return wd::Variant(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+    default:
+        return byStorage(st, i);
+    }
+}
+
+ColumnInfo columnInfo(const tsql::ResultColumn &c)
+{
+    ColumnInfo info;
+    info.name = c.name;
+    info.type = c.type.adoType();
+    info.definedSize = c.type.definedSize();
+    info.precision = c.type.adoPrecision();
+    info.numericScale = c.type.kind() == tsql::ValueKind::Numeric ? c.type.scale
+        : c.type.kind() == tsql::ValueKind::Money                  ? 4
+                                                                   : 0;
+    info.baseTable = c.baseTable;
+    info.baseColumn = c.baseColumn;
+    info.isIdentity = c.identity;
+    info.isKey = c.isKey || c.identity;
+    if (c.identity) {
+        // The provider reports the identity column as fixed and nothing else.
+        info.attributes = fieldattr::Fixed;
+        return info;
+    }
+    int a = 0;
+    if (c.type.isFixedLength())
+        a |= fieldattr::Fixed;
+    if (c.nullable || c.baseColumn.isEmpty())
+        a |= fieldattr::IsNullable | fieldattr::MayBeNull;
+    if (c.type.isLong())
+        a |= fieldattr::IsLong;
+    if (!c.baseColumn.isEmpty())
+        a |= fieldattr::Updatable;
+    info.attributes = a;
+    return info;
+}
+
+EmbeddedResultSet::EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt *statement, int firstStep,
+                                     const std::vector<tsql::ResultColumn> &columns, bool readAll)
+    : m_db(std::move(db)), m_statement(statement), m_rowReady(firstStep == SQLITE_ROW), m_readAll(readAll)
+{
+    describe(columns);
+    if (!m_readAll)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    while (m_rowReady) {
+        std::vector<wd::Variant> row;
+        readRow(row);
+        m_rows.push_back(std::move(row));
+        const int rc = sqlite3_step(m_statement);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const DbError e = m_db->errorFor(rc, nullptr);
+            finish();
+            throw e;
+        }
+        m_rowReady = rc == SQLITE_ROW;
+    }
+    finish();
+}
+
+EmbeddedResultSet::~EmbeddedResultSet()
+{
+    if (m_statement) {
+        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+        finish();
+    }
+}
+
+void EmbeddedResultSet::finish()
+{
+    if (m_statement)
+        m_db->release(m_statement);
+    m_statement = nullptr;
+    m_rowReady = false;
+}
+
+// Column types: the translator's where it knows them, else the catalogue's
+// entry for the column SQLite says the value comes from, else the first row's.
+void EmbeddedResultSet::describe(const std::vector<tsql::ResultColumn> &given)
+{
+    const int n = sqlite3_column_count(m_statement);
+    bool aligned = int(given.size()) == n;
+    for (const tsql::ResultColumn &c : given)
+        aligned = aligned && !c.star;
+    for (int i = 0; i < n; ++i) {
+        tsql::ResultColumn c;
+        if (aligned)
+            c = given[size_t(i)];
+        else
+            c.name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
+        if (c.baseTable.isEmpty() || c.type.name.isEmpty()) {
+            const char *table = sqlite3_column_table_name(m_statement, i);
+            const char *origin = sqlite3_column_origin_name(m_statement, i);
+            const char *schema = sqlite3_column_database_name(m_statement, i);
+            if (table && origin && schema) {
+                const tsql::TableDef *def = m_db->table(QString::fromUtf8(schema), QString::fromUtf8(table));
+                const tsql::ColumnDef *col = def ? def->column(QString::fromUtf8(origin)) : nullptr;
+                if (col) {
+                    if (c.type.name.isEmpty() || !aligned)
+                        c.type = col->type;
+                    if (!aligned || c.baseTable.isEmpty()) {
+                        // A view's column: the table it reads is its base.
+                        c.baseTable = def->name;
+                        c.baseColumn = col->name;
+                        c.nullable = col->nullable;
+                        c.identity = col->identity;
+                        c.isKey = col->isKey;
+                    }
+                }
+            }
+        }
+        if (c.type.name.isEmpty() && m_rowReady) {
+            switch (sqlite3_column_type(m_statement, i)) {
+            case SQLITE_INTEGER:
+                c.type = tsql::SqlType::fromName(QStringLiteral("int"));
+                break;
+            case SQLITE_FLOAT:
+                c.type = tsql::SqlType::fromName(QStringLiteral("float"));
+                break;
+            case SQLITE_BLOB:
+                c.type = tsql::SqlType::fromName(QStringLiteral("varbinary"), 8000);
+                break;
+            default:
+                c.type = tsql::SqlType::fromName(QStringLiteral("varchar"), 8000);
+            }
+        } else if (c.type.name.isEmpty()) {
+            c.type = tsql::SqlType::fromName(QStringLiteral("varchar"), 8000);
+        }
+        m_readers.push_back(ValueReader::forType(c.type));
+        m_columns.push_back(columnInfo(c));
+    }
+}
+
+void EmbeddedResultSet::readRow(std::vector<wd::Variant> &row) const
+{
+    const int n = int(m_readers.size());
+    row.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        row[size_t(i)] = valueOf(m_statement, i, m_readers[size_t(i)]);
+}
+
+bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
+{
+    if (m_next < m_rows.size()) {
+        row.swap(m_rows[m_next++]);
+        return true;
+    }
+    if (m_readAll || !m_statement)
+        return false;
+    // Rows are read a few dozen at a time, under one lock of the connection.
+    m_rows.resize(64);
+    m_next = 0;
+    size_t filled = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+        while (filled < m_rows.size()) {
+            if (!m_rowReady) {
+                const int rc = sqlite3_step(m_statement);
+                if (rc == SQLITE_DONE) {
+                    finish();
+                    break;
+                }
+                if (rc != SQLITE_ROW) {
+                    const DbError e = m_db->errorFor(rc, nullptr);
+                    finish();
+                    m_rows.clear();
+                    throw e;
+                }
+            }
+            m_rowReady = false;
+            readRow(m_rows[filled++]);
+        }
+    }
+    m_rows.resize(filled);
+    if (filled == 0)
+        return false;
+    row.swap(m_rows[m_next++]);
+    return true;
+}
+
+} // namespace wd::db::embedded

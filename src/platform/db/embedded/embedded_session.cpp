@@ -1,0 +1,452 @@
+#include "platform/db/embedded/embedded_session.h"
+
+#include "platform/db/embedded/embedded_result.h"
+#include "platform/db/tsql/tsql_errors.h"
+#include "platform/runtime/rt_error.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+
+namespace wd::db::embedded {
+
+namespace session_detail {
+namespace {
+
+DbError closedError()
+{
+    return tsql::errors::make(0, QString(), 3704, QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+void bindText(sqlite3_stmt *st, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool isTextType(AdoType t)
+{
+    switch (t) {
+    case AdoType::BSTR:
+    case AdoType::Char:
+    case AdoType::WChar:
+    case AdoType::VarChar:
+    case AdoType::VarWChar:
+    case AdoType::LongVarChar:
+    case AdoType::LongVarWChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A value bound as SQLite keeps the server's type of it: money and numeric as
+// numbers, datetime as its stored text, bit as 0/1.
+void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
+{
+    const wd::Variant &v = p.value;
+    if (v.isNull() || v.isEmpty()) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    switch (p.type) {
+    case AdoType::Currency:
+        sqlite3_bind_double(st, index, double(v.toCurrency().scaled()) / 10000.0);
+        return;
+    case AdoType::DBTimeStamp:
+    case AdoType::Date:
+    case AdoType::DBDate:
+        bindText(st, index, tsql::formatDateTime(v.toDate().toDateTime()));
+        return;
+    case AdoType::Boolean:
+        sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+        return;
+    case AdoType::SmallInt:
+    case AdoType::Integer:
+    case AdoType::TinyInt:
+    case AdoType::UnsignedTinyInt:
+        sqlite3_bind_int64(st, index, v.toLong());
+        return;
+    case AdoType::Double:
+    case AdoType::Single:
+        sqlite3_bind_double(st, index, v.toDouble());
+        return;
+    default:
+        break;
+    }
+    if (isTextType(p.type) && v.type() != wd::Variant::Type::Bytes) {
+        bindText(st, index, v.type() == wd::Variant::Type::Date ? tsql::formatDateTime(v.toDate().toDateTime()) : v.toString());
+        return;
+    }
+    switch (v.type()) {
+    case wd::Variant::Type::Integer:
+    case wd::Variant::Type::Long:
+    case wd::Variant::Type::Byte:
+        sqlite3_bind_int64(st, index, v.toLong());
+        return;
+    case wd::Variant::Type::Boolean:
+        sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+        return;
+    case wd::Variant::Type::Single:
+    case wd::Variant::Type::Double:
+        sqlite3_bind_double(st, index, v.toDouble());
+        return;
+    case wd::Variant::Type::Currency:
+        sqlite3_bind_double(st, index, double(v.toCurrency().scaled()) / 10000.0);
+        return;
+    case wd::Variant::Type::Decimal: {
+        const wd::Decimal d = v.toDecimal();
+        if (d.scale() == 0 && d.mantissa() >= INT64_MIN && d.mantissa() <= INT64_MAX)
+            sqlite3_bind_int64(st, index, qint64(d.mantissa()));
+        else
+            sqlite3_bind_double(st, index, d.toDouble());
+        return;
+    }
+    case wd::Variant::Type::Date:
+        bindText(st, index, tsql::formatDateTime(v.toDate().toDateTime()));
+        return;
+    case wd::Variant::Type::Bytes: {
+        const QByteArray b = v.toBytes();
+        sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default:
+        bindText(st, index, v.toString());
+    }
+}
+
+// Runs one SQLite statement to its end; the rows it changed.
+qint64 runToEnd(Database &db, const QString &sql, const tsql::TranslatedStatement &st)
+{
+    sqlite3_stmt *s = db.prepare(sql);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const DbError e = db.errorFor(rc, &st);
+        db.release(s);
+        throw e;
+    }
+    db.release(s);
+    return sqlite3_changes64(db.handle());
+}
+
+} // namespace
+} // namespace session_detail
+
+EmbeddedSession::EmbeddedSession(std::shared_ptr<EngineState> engine) : m_engine(std::move(engine)) {}
+
+EmbeddedSession::~EmbeddedSession()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void EmbeddedSession::open(const ConnectionParams &params)
+{
+    close();
+    m_folder = m_engine->folderOf(params.server);
+    if (m_folder.isEmpty())
+        throw tsql::errors::make(17, QStringLiteral("08001"), tsql::errors::hr::Failure,
+                                 QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied."));
+    LoginValidator login;
+    {
+        std::lock_guard<std::mutex> lock(m_engine->mutex);
+        login = m_engine->login;
+    }
+    if (login)
+        login(params);
+    m_db = Database::open(m_folder, params.database.isEmpty() ? QStringLiteral("master") : params.database);
+    m_identity.reset();
+}
+
+void EmbeddedSession::close()
+{
+    if (!m_db)
+        return;
+    if (m_inTransaction) {
+        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+        sqlite3_exec(m_db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        m_inTransaction = false;
+        m_db->releaseOwnership(this);
+    }
+    m_db.reset();
+}
+
+void EmbeddedSession::requireOpen() const
+{
+    if (!m_db)
+        throw session_detail::closedError();
+}
+
+QString EmbeddedSession::currentDatabase() const
+{
+    return m_db ? m_db->name() : QString();
+}
+
+int EmbeddedSession::busyMilliseconds() const
+{
+    return m_timeout <= 0 ? INT_MAX : (m_timeout > INT_MAX / 1000 ? INT_MAX : m_timeout * 1000);
+}
+
+void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params)
+{
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int i = 1; i <= count; ++i) {
+        const char *name = sqlite3_bind_parameter_name(statement, i);
+        const int index = name ? QByteArray(name + 1).toInt() - 1 : i - 1;
+        if (index < 0 || size_t(index) >= params.size())
+            throw tsql::errors::make(0, QStringLiteral("07002"), -2147217904,
+                                     QStringLiteral("No value given for one or more required parameters."));
+        try {
+            session_detail::bindValue(statement, i, params[size_t(index)]);
+        } catch (const wd::RtError &) {
+            throw tsql::errors::make(0, QStringLiteral("22018"), tsql::errors::hr::BadContent,
+                                     QStringLiteral("Application uses a value of the wrong type for the current operation."));
+        }
+    }
+}
+
+StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<BoundParameter> &params)
+{
+    requireOpen();
+    std::shared_ptr<Database> db = m_db;
+    std::unique_lock<std::recursive_mutex> lock(db->callMutex());
+    sqlite3_busy_timeout(db->handle(), busyMilliseconds());
+    tsql::FunctionContext &fc = db->functions();
+    fc.error.reset();
+    std::shared_ptr<EngineState> engine = m_engine;
+    fc.clock = [engine] { return engine->now(); };
+
+    StatementResult result;
+    std::unique_lock<std::recursive_mutex> *outerLock = m_callLock;
+    m_callLock = &lock;
+    struct Restore {
+        EmbeddedSession *self;
+        std::unique_lock<std::recursive_mutex> *previous;
+        ~Restore() { self->m_callLock = previous; }
+    } restore{this, outerLock};
+    if (auto cached = db->cached(tsqlText)) {
+        const size_t n = cached->statements.size();
+        for (size_t i = 0; i < n; ++i)
+            run(cached->statements[i], params, i + 1 == n, result);
+        return result;
+    }
+    tsql::BatchTranslator translator(tsqlText, *db);
+    auto batch = std::make_shared<Database::CachedBatch>();
+    bool cacheable = true;
+    tsql::TranslatedStatement st;
+    while (translator.next(st)) {
+        cacheable = cacheable && st.cacheable();
+        batch->statements.push_back(st);
+        run(st, params, translator.atEnd(), result);
+        if (m_db != db) {
+            // USE moved the session to another database: the rest runs there.
+            cacheable = false;
+            db = m_db;
+            lock = std::unique_lock<std::recursive_mutex>(db->callMutex());
+        }
+    }
+    if (cacheable && !batch->statements.empty())
+        db->store(tsqlText, batch);
+    return result;
+}
+
+void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
+                          StatementResult &result)
+{
+    using Kind = tsql::TranslatedStatement::Kind;
+    Database &db = *m_db;
+    tsql::FunctionContext &fc = db.functions();
+    fc.identity = m_identity;
+    fc.rowCount = m_rowCount;
+    switch (st.kind) {
+    case Kind::Query: {
+        sqlite3_stmt *s = db.prepare(st.sql.last());
+        try {
+            bind(s, params);
+        } catch (...) {
+            db.release(s);
+            throw;
+        }
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const DbError e = db.errorFor(rc, &st);
+            db.release(s);
+            throw e;
+        }
+        result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last));
+        return;
+    }
+    case Kind::Insert:
+    case Kind::Update:
+    case Kind::Delete: {
+        waitForOwner(false);
+        qint64 changed = 0;
+        for (const QString &sql : st.sql) {
+            sqlite3_stmt *s = db.prepare(sql);
+            try {
+                bind(s, params);
+            } catch (...) {
+                db.release(s);
+                throw;
+            }
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) {
+                const DbError e = db.errorFor(rc, &st);
+                db.release(s);
+                throw e;
+            }
+            db.release(s);
+            changed += sqlite3_changes64(db.handle());
+        }
+        if (st.kind == Kind::Insert && st.targetHasIdentity && changed > 0)
+            m_identity = sqlite3_last_insert_rowid(db.handle());
+        m_rowCount = changed;
+        result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + long(changed);
+        return;
+    }
+    case Kind::Schema: {
+        waitForOwner(false);
+        // The statement and its catalogue rows stand or fall together.
+        db.exec(QStringLiteral("SAVEPOINT wd_schema"));
+        try {
+            for (const QString &sql : st.sql)
+                session_detail::runToEnd(db, sql, st);
+            db.exec(QStringLiteral("RELEASE wd_schema"));
+        } catch (...) {
+            sqlite3_exec(db.handle(), "ROLLBACK TO wd_schema", nullptr, nullptr, nullptr);
+            sqlite3_exec(db.handle(), "RELEASE wd_schema", nullptr, nullptr, nullptr);
+            db.schemaChanged();
+            throw;
+        }
+        db.schemaChanged();
+        return;
+    }
+    case Kind::Use:
+        useDatabase(st.database);
+        return;
+    case Kind::Session:
+        return;
+    case Kind::Begin:
+        beginTransaction();
+        return;
+    case Kind::Commit:
+        commitTransaction();
+        return;
+    case Kind::Rollback:
+        rollbackTransaction();
+        return;
+    case Kind::Exec: {
+        if (!st.database.isEmpty() && st.database.compare(db.name(), Qt::CaseInsensitive) != 0)
+            throw tsql::errors::notSupported(QStringLiteral("procedures of another database (%1)").arg(st.database));
+        std::vector<BoundParameter> args;
+        for (int i = 0; i < st.procedureArgs.size(); ++i) {
+            BoundParameter p;
+            p.direction = ParameterDirection::Input;
+            if (st.procedureArgNull[size_t(i)])
+                p.value = wd::Variant::null();
+            else
+                p.value = wd::Variant(st.procedureArgs.at(i));
+            args.push_back(p);
+        }
+        StatementResult inner = callProcedure(st.procedure, args);
+        for (auto &rs : inner.resultSets)
+            result.resultSets.push_back(std::move(rs));
+        return;
+    }
+    }
+}
+
+void EmbeddedSession::waitForOwner(bool take)
+{
+    const bool unlocked = m_callLock && m_callLock->owns_lock();
+    if (unlocked)
+        m_callLock->unlock();
+    try {
+        if (take)
+            m_db->acquire(this, m_timeout);
+        else
+            m_db->waitUntilWritable(this, m_timeout);
+    } catch (...) {
+        if (unlocked)
+            m_callLock->lock();
+        throw;
+    }
+    if (unlocked)
+        m_callLock->lock();
+}
+
+void EmbeddedSession::useDatabase(const QString &name)
+{
+    if (m_inTransaction)
+        throw tsql::errors::notSupported(QStringLiteral("USE inside a transaction"));
+    if (name.compare(m_db->name(), Qt::CaseInsensitive) == 0)
+        return;
+    std::shared_ptr<Database> other = Database::open(m_folder, name);
+    m_db = std::move(other);
+}
+
+StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<BoundParameter> &params)
+{
+    requireOpen();
+    QString bare = name;
+    const int dot = int(bare.lastIndexOf(QLatin1Char('.')));
+    if (dot >= 0)
+        bare = bare.mid(dot + 1);
+    if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
+        bare = bare.mid(1, bare.size() - 2);
+    NativeProcedure procedure = m_engine->procedure(bare);
+    if (!procedure)
+        throw tsql::errors::procedureNotFound(bare);
+    ProcedureCall call{*this, params};
+    return procedure(call);
+}
+
+void EmbeddedSession::beginTransaction()
+{
+    requireOpen();
+    if (m_inTransaction)
+        throw tsql::errors::transactionExists();
+    waitForOwner(true);
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    sqlite3_busy_timeout(m_db->handle(), busyMilliseconds());
+    // IMMEDIATE: the write lock now, as a server transaction would hold its locks.
+    const int rc = sqlite3_exec(m_db->handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        m_db->releaseOwnership(this);
+        throw m_db->errorFor(rc, nullptr);
+    }
+    m_inTransaction = true;
+}
+
+void EmbeddedSession::commitTransaction()
+{
+    requireOpen();
+    if (!m_inTransaction)
+        throw tsql::errors::noTransaction();
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    const int rc = sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw m_db->errorFor(rc, nullptr);
+    m_inTransaction = false;
+    m_db->releaseOwnership(this);
+}
+
+void EmbeddedSession::rollbackTransaction()
+{
+    requireOpen();
+    if (!m_inTransaction)
+        throw tsql::errors::noTransaction();
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    sqlite3_exec(m_db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    m_inTransaction = false;
+    m_db->releaseOwnership(this);
+    m_db->schemaChanged();
+}
+
+} // namespace wd::db::embedded

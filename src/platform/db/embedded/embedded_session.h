@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/db/embedded/embedded_database.h"
+#include "platform/db/embedded/engine_state.h"
+#include "platform/db/engine.h"
+
+#include <memory>
+#include <optional>
+
+namespace wd::db::embedded {
+
+// One connection of the program to an embedded server's database.
+class EmbeddedSession : public Session {
+public:
+    explicit EmbeddedSession(std::shared_ptr<EngineState> engine);
+    ~EmbeddedSession() override;
+
+    void open(const ConnectionParams &params) override;
+    void close() override;
+    bool isOpen() const override { return m_db != nullptr; }
+
+    StatementResult execute(const QString &tsql, std::vector<BoundParameter> &params) override;
+    StatementResult callProcedure(const QString &name, std::vector<BoundParameter> &params) override;
+
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+    bool inTransaction() const override { return m_inTransaction; }
+
+    QString currentDatabase() const override;
+    void setCommandTimeout(int seconds) override { m_timeout = seconds; }
+
+private:
+    void requireOpen() const;
+    void run(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
+             StatementResult &result);
+    void bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params);
+    void useDatabase(const QString &name);
+    int busyMilliseconds() const;
+    // Waits while another session owns the database's transaction, without holding
+    // the call lock (the owner needs it to finish); `take` makes this session the owner.
+    void waitForOwner(bool take);
+
+    std::shared_ptr<EngineState> m_engine;
+    std::shared_ptr<Database> m_db;
+    QString m_folder;
+    int m_timeout = 30;
+    bool m_inTransaction = false;
+    std::optional<qint64> m_identity;
+    qint64 m_rowCount = 0;
+    std::unique_lock<std::recursive_mutex> *m_callLock = nullptr; // held during execute()
+};
+
+} // namespace wd::db::embedded

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/db/embedded/embedded_engine.h"
+
+#include <mutex>
+
+namespace wd::db::embedded {
+
+// What the engine's sessions share: the servers, the clock, the procedures.
+struct EngineState {
+    mutable std::mutex mutex;
+    QHash<QString, QString> folders; // lower-case server name -> folder
+    QString root;                    // $WD_EMBEDDED_SERVER_ROOT
+    std::function<QDateTime()> clock;
+    QHash<QString, NativeProcedure> procedures; // lower-case name
+    LoginValidator login;
+
+    QString folderOf(const QString &server) const;
+    QDateTime now() const;
+    NativeProcedure procedure(const QString &name) const;
+};
+
+} // namespace wd::db::embedded

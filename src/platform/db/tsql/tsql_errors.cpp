@@ -1,0 +1,200 @@
+#include "platform/db/tsql/tsql_errors.h"
+
+namespace wd::db::tsql::errors {
+
+DbError make(long native, const QString &sqlState, long hresult, const QString &text)
+{
+    NativeError e;
+    e.nativeError = native;
+    e.sqlState = sqlState;
+    e.hresult = hresult;
+    e.description = text;
+    return DbError(e);
+}
+
+DbError syntaxNear(const QString &token)
+{
+    return make(102, QStringLiteral("42000"), hr::CommandError,
+                QStringLiteral("Incorrect syntax near '%1'.").arg(token));
+}
+
+DbError syntax(const QString &text, long native)
+{
+    return make(native, QStringLiteral("42000"), hr::CommandError, text);
+}
+
+DbError unclosedQuote(const QString &rest)
+{
+    return make(105, QStringLiteral("42000"), hr::CommandError,
+                QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(rest));
+}
+
+DbError invalidObject(const QString &name)
+{
+    return make(208, QStringLiteral("42S02"), hr::NoTable, QStringLiteral("Invalid object name '%1'.").arg(name));
+}
+
+DbError invalidColumn(const QString &name)
+{
+    return make(207, QStringLiteral("42S22"), hr::CommandError, QStringLiteral("Invalid column name '%1'.").arg(name));
+}
+
+DbError ambiguousColumn(const QString &name)
+{
+    return make(209, QStringLiteral("42000"), hr::CommandError, QStringLiteral("Ambiguous column name '%1'.").arg(name));
+}
+
+DbError unknownFunction(const QString &name)
+{
+    return make(195, QStringLiteral("42000"), hr::CommandError,
+                QStringLiteral("'%1' is not a recognized built-in function name.").arg(name));
+}
+
+DbError notSupported(const QString &construct)
+{
+    return make(40000, QStringLiteral("42000"), hr::CommandError,
+                QStringLiteral("The embedded server does not support %1.").arg(construct));
+}
+
+DbError objectExists(const QString &name)
+{
+    return make(2714, QStringLiteral("42S01"), hr::CommandError,
+                QStringLiteral("There is already an object named '%1' in the database.").arg(name));
+}
+
+DbError columnExists(const QString &table, const QString &column)
+{
+    return make(2705, QStringLiteral("42S21"), hr::CommandError,
+                QStringLiteral("Column names in each table must be unique. Column name '%1' in table '%2' is "
+                               "specified more than once.")
+                    .arg(column, table));
+}
+
+DbError indexExists(const QString &table, const QString &index)
+{
+    return make(1913, QStringLiteral("42S11"), hr::CommandError,
+                QStringLiteral("The operation failed because an index or statistics with name '%1' already exists on "
+                               "table '%2'.")
+                    .arg(index, table));
+}
+
+DbError cannotDropTable(const QString &name)
+{
+    return make(3701, QStringLiteral("42S02"), hr::NoTable,
+                QStringLiteral("Cannot drop the table '%1', because it does not exist or you do not have permission.")
+                    .arg(name));
+}
+
+DbError cannotDropIndex(const QString &name)
+{
+    return make(3703, QStringLiteral("42S12"), hr::CommandError,
+                QStringLiteral("Cannot drop the index '%1', because it does not exist or you do not have permission.")
+                    .arg(name));
+}
+
+DbError truncated()
+{
+    return make(8152, QStringLiteral("22001"), hr::DoesNotFit, QStringLiteral("String or binary data would be truncated."));
+}
+
+DbError numericOverflow(const QString &typeName)
+{
+    return make(8115, QStringLiteral("22003"), hr::DoesNotFit,
+                QStringLiteral("Arithmetic overflow error converting %1.").arg(typeName));
+}
+
+DbError conversionFailed(const QString &value, const QString &typeName)
+{
+    return make(245, QStringLiteral("22018"), hr::BadContent,
+                QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                    .arg(value, typeName));
+}
+
+DbError numericConversion(const QString &fromType, const QString &toType)
+{
+    return make(8114, QStringLiteral("22018"), hr::BadContent,
+                QStringLiteral("Error converting data type %1 to %2.").arg(fromType, toType));
+}
+
+DbError moneyConversion()
+{
+    return make(235, QStringLiteral("22018"), hr::BadContent,
+                QStringLiteral("Cannot convert a char value to money. The char value has incorrect syntax."));
+}
+
+DbError dateConversion()
+{
+    return make(241, QStringLiteral("22007"), hr::BadContent,
+                QStringLiteral("Conversion failed when converting date and/or time from character string."));
+}
+
+DbError divideByZero()
+{
+    return make(8134, QStringLiteral("22012"), hr::CommandError, QStringLiteral("Divide by zero error encountered."));
+}
+
+DbError duplicateKeyIndex(const QString &table, const QString &index, const QString &value)
+{
+    const QString text = QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.").arg(table, index);
+    return make(2601, QStringLiteral("23000"), hr::Integrity,
+                value.isEmpty() ? text : text + QStringLiteral(" The duplicate key value is (%1).").arg(value));
+}
+
+DbError duplicateKeyConstraint(const QString &constraint, const QString &table, const QString &value)
+{
+    const QString text = QStringLiteral("Violation of PRIMARY KEY constraint '%1'. Cannot insert duplicate key in object "
+                                        "'dbo.%2'.").arg(constraint, table);
+    return make(2627, QStringLiteral("23000"), hr::Integrity,
+                value.isEmpty() ? text : text + QStringLiteral(" The duplicate key value is (%1).").arg(value));
+}
+
+DbError nullNotAllowed(const QString &column, const QString &table, const QString &statement)
+{
+    return make(515, QStringLiteral("23000"), hr::Integrity,
+                QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not allow "
+                               "nulls. %3 fails.")
+                    .arg(column, table, statement));
+}
+
+DbError identityInsert(const QString &table)
+{
+    return make(544, QStringLiteral("23000"), hr::Integrity,
+                QStringLiteral("Cannot insert explicit value for identity column in table '%1' when IDENTITY_INSERT "
+                               "is set to OFF.")
+                    .arg(table));
+}
+
+DbError procedureNotFound(const QString &name)
+{
+    return make(2812, QStringLiteral("42000"), hr::CommandError,
+                QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+}
+
+DbError cannotOpenDatabase(const QString &name)
+{
+    return make(4060, QStringLiteral("42000"), hr::Failure,
+                QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name));
+}
+
+DbError timeout()
+{
+    return make(0, QStringLiteral("HYT00"), hr::Timeout, QStringLiteral("Query timeout expired"));
+}
+
+DbError transactionExists()
+{
+    return make(0, QString(), hr::TransactionExists, QStringLiteral("Only one transaction can be active on this session."));
+}
+
+DbError noTransaction()
+{
+    return make(0, QString(), hr::NoTransaction, QStringLiteral("No transaction is active."));
+}
+
+DbError internal(const QString &what)
+{
+    return make(50000, QStringLiteral("HY000"), hr::Failure,
+                QStringLiteral("The embedded server could not complete the statement: %1.").arg(what));
+}
+
+} // namespace wd::db::tsql::errors

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/db/engine.h"
+
+#include <QString>
+
+namespace wd::db::tsql::errors {
+
+// The HRESULTs ADO raises with SQL Server's provider.
+namespace hr {
+inline constexpr long NoTable = -2147217865;        // missing table or database
+inline constexpr long CommandError = -2147217900;   // errors in the command
+inline constexpr long LoginFailed = -2147217843;
+inline constexpr long BadContent = -2147217913;     // incompatible content (conversion)
+inline constexpr long DoesNotFit = -2147217887;     // a value that does not fit its column
+inline constexpr long Timeout = -2147217871;
+inline constexpr long Failure = -2147467259;        // connection failure (E_FAIL)
+inline constexpr long Integrity = -2147217873;      // duplicate key or constraint
+inline constexpr long TransactionExists = -2147168237;
+inline constexpr long NoTransaction = -2147168242;
+} // namespace hr
+
+DbError make(long native, const QString &sqlState, long hresult, const QString &text);
+
+DbError syntaxNear(const QString &token);                 // 102
+DbError syntax(const QString &text, long native = 102);
+DbError unclosedQuote(const QString &rest);               // 105
+DbError invalidObject(const QString &name);               // 208
+DbError invalidColumn(const QString &name);               // 207
+DbError ambiguousColumn(const QString &name);             // 209
+DbError unknownFunction(const QString &name);             // 195
+DbError notSupported(const QString &construct);           // a construct the embedded server lacks
+DbError objectExists(const QString &name);                // 2714
+DbError columnExists(const QString &table, const QString &column); // 2705
+DbError indexExists(const QString &table, const QString &index);   // 1913
+DbError cannotDropTable(const QString &name);             // 3701
+DbError cannotDropIndex(const QString &name);             // 3703
+DbError truncated();                                      // 8152
+DbError numericOverflow(const QString &typeName);         // 8115
+DbError conversionFailed(const QString &value, const QString &typeName); // 245
+DbError numericConversion(const QString &fromType, const QString &toType); // 8114
+DbError moneyConversion();                                // 235
+DbError dateConversion();                                 // 241
+DbError divideByZero();                                   // 8134
+DbError duplicateKeyIndex(const QString &table, const QString &index, const QString &value); // 2601
+DbError duplicateKeyConstraint(const QString &constraint, const QString &table, const QString &value); // 2627
+DbError nullNotAllowed(const QString &column, const QString &table, const QString &statement); // 515
+DbError identityInsert(const QString &table);             // 544
+DbError procedureNotFound(const QString &name);           // 2812
+DbError cannotOpenDatabase(const QString &name);          // 4060
+DbError timeout();
+DbError transactionExists();
+DbError noTransaction();
+DbError internal(const QString &what);
+
+} // namespace wd::db::tsql::errors

@@ -1,0 +1,1194 @@
+#include "platform/db/tsql/tsql_functions.h"
+
+#include "platform/db/tsql/tsql_errors.h"
+
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace wd::db::tsql {
+
+namespace functions_detail {
+namespace {
+
+FunctionContext *contextOf(sqlite3_context *ctx)
+{
+    return static_cast<FunctionContext *>(sqlite3_user_data(ctx));
+}
+
+void fail(sqlite3_context *ctx, DbError error)
+{
+    contextOf(ctx)->error = std::move(error);
+    sqlite3_result_error(ctx, "tsql", -1);
+}
+
+QString textOf(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QString::fromUtf8(p, sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context *ctx, const QString &s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool isNull(sqlite3_value *v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+
+QString rtrimmed(const QString &s)
+{
+    int n = int(s.size());
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+// Shortest text of a double as the server writes implicit conversions.
+QString numberText(double d)
+{
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
+}
+
+QString valueText(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return numberText(sqlite3_value_double(v));
+    default:
+        return textOf(v);
+    }
+}
+
+// ---- numbers read from texts ---------------------------------------------------------
+std::optional<qint64> parseInteger(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!re.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> parseDecimal(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression re(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    if (!re.match(t).hasMatch())
+        return std::nullopt;
+    return t.toDouble();
+}
+
+std::optional<double> parseFloat(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression re(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    if (!re.match(t).hasMatch())
+        return std::nullopt;
+    return t.toDouble();
+}
+
+std::optional<double> parseMoney(const QString &text)
+{
+    QString t = text.trimmed();
+    static const QRegularExpression re(
+        QStringLiteral("^([+-]?)[$\u20AC\u00A3]?\\s*([+-]?)([0-9,]*\\.?[0-9]*)$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch() || (!m.captured(1).isEmpty() && !m.captured(2).isEmpty()))
+        return std::nullopt;
+    QString digits = m.captured(3);
+    digits.remove(QLatin1Char(','));
+    if (digits.isEmpty() || digits == QLatin1String("."))
+        return t.isEmpty() ? std::optional<double>(0.0) : std::nullopt;
+    const double v = digits.toDouble();
+    return (m.captured(1) == QLatin1String("-") || m.captured(2) == QLatin1String("-")) ? -v : v;
+}
+
+// Half away from zero at `decimals` places, as the server rounds.
+double roundHalfAway(double v, int decimals)
+{
+    const double f = std::pow(10.0, decimals);
+    const double scaled = v * f;
+    // A value written with `decimals` places may sit just below the half.
+    const double nudged = scaled + (scaled >= 0 ? 1e-9 : -1e-9) * std::max(1.0, std::fabs(scaled) * 1e-6);
+    return std::round(nudged) / f;
+}
+
+// ---- SQL functions -------------------------------------------------------------------
+void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *a = argv[0], *b = argv[1];
+    if (isNull(a) || isNull(b)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    const bool aNum = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT;
+    const bool bNum = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
+    if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
+        resultText(ctx, textOf(a) + textOf(b));
+        return;
+    }
+    if (ta == SQLITE_BLOB && tb == SQLITE_BLOB) {
+        QByteArray out(static_cast<const char *>(sqlite3_value_blob(a)), sqlite3_value_bytes(a));
+        out.append(static_cast<const char *>(sqlite3_value_blob(b)), sqlite3_value_bytes(b));
+        sqlite3_result_blob(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    if (!aNum && !bNum) {
+        fail(ctx, errors::make(402, QStringLiteral("42000"), errors::hr::CommandError,
+                               QStringLiteral("The data types are incompatible in the add operator.")));
+        return;
+    }
+    // A text beside a number is read as a number of the number's kind.
+    auto number = [&](sqlite3_value *v, bool otherIsInteger, bool &isInt, qint64 &i, double &d) -> bool {
+        const int t = sqlite3_value_type(v);
+        if (t == SQLITE_INTEGER) {
+            isInt = true;
+            i = sqlite3_value_int64(v);
+            return true;
+        }
+        if (t == SQLITE_FLOAT) {
+            isInt = false;
+            d = sqlite3_value_double(v);
+            return true;
+        }
+        const QString s = textOf(v);
+        if (otherIsInteger) {
+            const auto n = parseInteger(s);
+            if (!n) {
+                fail(ctx, errors::conversionFailed(s, QStringLiteral("int")));
+                return false;
+            }
+            isInt = true;
+            i = *n;
+            return true;
+        }
+        const auto n = parseFloat(s);
+        if (!n) {
+            fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+            return false;
+        }
+        isInt = false;
+        d = *n;
+        return true;
+    };
+    bool ia = false, ib = false;
+    qint64 xa = 0, xb = 0;
+    double da = 0, db = 0;
+    if (!number(a, tb == SQLITE_INTEGER, ia, xa, da) || !number(b, ta == SQLITE_INTEGER, ib, xb, db))
+        return;
+    if (ia && ib) {
+        qint64 r;
+        if (!__builtin_add_overflow(xa, xb, &r)) {
+            sqlite3_result_int64(ctx, r);
+            return;
+        }
+        fail(ctx, errors::make(8115, QStringLiteral("22003"), errors::hr::DoesNotFit,
+                               QStringLiteral("Arithmetic overflow error converting expression to data type bigint.")));
+        return;
+    }
+    sqlite3_result_double(ctx, (ia ? double(xa) : da) + (ib ? double(xb) : db));
+}
+
+void fnDiv(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int ta = sqlite3_value_numeric_type(argv[0]);
+    const int tb = sqlite3_value_numeric_type(argv[1]);
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        const qint64 b = sqlite3_value_int64(argv[1]);
+        if (b == 0) {
+            fail(ctx, errors::divideByZero());
+            return;
+        }
+        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) / b);
+        return;
+    }
+    const double b = sqlite3_value_double(argv[1]);
+    if (b == 0) {
+        fail(ctx, errors::divideByZero());
+        return;
+    }
+    sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / b);
+}
+
+void fnMod(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int ta = sqlite3_value_numeric_type(argv[0]);
+    const int tb = sqlite3_value_numeric_type(argv[1]);
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        const qint64 b = sqlite3_value_int64(argv[1]);
+        if (b == 0) {
+            fail(ctx, errors::divideByZero());
+            return;
+        }
+        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) % b);
+        return;
+    }
+    const double b = sqlite3_value_double(argv[1]);
+    if (b == 0) {
+        fail(ctx, errors::divideByZero());
+        return;
+    }
+    sqlite3_result_double(ctx, std::fmod(sqlite3_value_double(argv[0]), b));
+}
+
+// SUM kept exact for values of up to four decimals (money): they are added as
+// scaled integers; other fractions as doubles.
+struct SumState {
+    __int128 integers = 0;
+    __int128 scaled = 0;   // ten-thousandths
+    double doubles = 0;
+    bool any = false;
+    bool anyFraction = false;
+    bool anyDouble = false;
+};
+
+void sumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *s = static_cast<SumState *>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!s || isNull(argv[0]))
+        return;
+    s->any = true;
+    const int t = sqlite3_value_numeric_type(argv[0]);
+    if (t == SQLITE_INTEGER) {
+        s->integers += sqlite3_value_int64(argv[0]);
+        return;
+    }
+    const double d = sqlite3_value_double(argv[0]);
+    const double x = d * 10000.0;
+    const double r = std::round(x);
+    if (std::fabs(x - r) <= 1e-6 * std::max(1.0, std::fabs(x) * 1e-9) && std::fabs(r) < 9e18) {
+        s->scaled += __int128(qint64(r));
+        s->anyFraction = true;
+    } else {
+        s->doubles += d;
+        s->anyDouble = true;
+    }
+}
+
+void sumFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<SumState *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->any) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!s->anyFraction && !s->anyDouble) {
+        if (s->integers > std::numeric_limits<qint64>::max() || s->integers < std::numeric_limits<qint64>::min()) {
+            fail(ctx, errors::make(8115, QStringLiteral("22003"), errors::hr::DoesNotFit,
+                                   QStringLiteral("Arithmetic overflow error converting expression to data type bigint.")));
+            return;
+        }
+        sqlite3_result_int64(ctx, qint64(s->integers));
+        return;
+    }
+    const __int128 total = s->integers * 10000 + s->scaled;
+    const double exact = double(qint64(total / 10000)) + double(qint64(total % 10000)) / 10000.0;
+    sqlite3_result_double(ctx, exact + s->doubles);
+}
+
+void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB)
+        return sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_int64(ctx, rtrimmed(valueText(argv[0])).size());
+}
+
+void fnDataLength(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB)
+        return sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_int64(ctx, valueText(argv[0]).size());
+}
+
+void fnSubstring(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2]))
+        return sqlite3_result_null(ctx);
+    const qint64 start = sqlite3_value_int64(argv[1]);
+    const qint64 length = sqlite3_value_int64(argv[2]);
+    if (length < 0)
+        return fail(ctx, errors::make(537, QStringLiteral("42000"), errors::hr::CommandError,
+                                      QStringLiteral("Invalid length parameter passed to the LEFT or SUBSTRING function.")));
+    // Positions before the first still use up the length, as on the server.
+    qint64 from = start - 1;
+    qint64 count = length;
+    if (from < 0) {
+        count += from;
+        from = 0;
+    }
+    if (count < 0)
+        count = 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
+        const QByteArray b(static_cast<const char *>(sqlite3_value_blob(argv[0])), sqlite3_value_bytes(argv[0]));
+        const QByteArray out = b.mid(from, count);
+        return sqlite3_result_blob(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    }
+    resultText(ctx, valueText(argv[0]).mid(from, count));
+}
+
+void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    if (n < 0)
+        return fail(ctx, errors::make(536, QStringLiteral("42000"), errors::hr::CommandError,
+                                      QStringLiteral("Invalid length parameter passed to the left function.")));
+    resultText(ctx, valueText(argv[0]).left(n));
+}
+
+void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    if (n < 0)
+        return fail(ctx, errors::make(536, QStringLiteral("42000"), errors::hr::CommandError,
+                                      QStringLiteral("Invalid length parameter passed to the right function.")));
+    resultText(ctx, valueText(argv[0]).right(n));
+}
+
+void fnLtrim(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const QString s = valueText(argv[0]);
+    int i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char(' '))
+        ++i;
+    resultText(ctx, s.mid(i));
+}
+
+void fnRtrim(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, rtrimmed(valueText(argv[0])));
+}
+
+void fnUpper(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, valueText(argv[0]).toUpper());
+}
+
+void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, valueText(argv[0]).toLower());
+}
+
+void fnReplicate(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    if (n < 0)
+        return sqlite3_result_null(ctx);
+    const QString s = valueText(argv[0]);
+    if (s.size() * n > 8000 * 4)
+        return fail(ctx, errors::truncated());
+    resultText(ctx, s.repeated(n));
+}
+
+void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const qint64 n = sqlite3_value_int64(argv[0]);
+    if (n < 0)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, QString(int(std::min<qint64>(n, 8000)), QLatin1Char(' ')));
+}
+
+void fnReplace(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2]))
+        return sqlite3_result_null(ctx);
+    QString s = valueText(argv[0]);
+    const QString find = valueText(argv[1]);
+    if (!find.isEmpty())
+        s.replace(find, valueText(argv[2]), Qt::CaseInsensitive);
+    resultText(ctx, s);
+}
+
+void fnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    qint64 start = argc > 2 && !isNull(argv[2]) ? sqlite3_value_int64(argv[2]) - 1 : 0;
+    if (start < 0)
+        start = 0;
+    const QString find = valueText(argv[0]);
+    if (find.isEmpty())
+        return sqlite3_result_int64(ctx, 0);
+    sqlite3_result_int64(ctx, valueText(argv[1]).indexOf(find, start, Qt::CaseInsensitive) + 1);
+}
+
+void fnIsNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int t = sqlite3_value_type(argv[0]);
+    if (t == SQLITE_NULL)
+        return sqlite3_result_int(ctx, 0);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+        return sqlite3_result_int(ctx, 1);
+    if (t == SQLITE_BLOB)
+        return sqlite3_result_int(ctx, 0);
+    sqlite3_result_int(ctx, isNumericText(textOf(argv[0])) ? 1 : 0);
+}
+
+void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const int n = sqlite3_value_int(argv[1]);
+    const bool truncate = argc > 2 && !isNull(argv[2]) && sqlite3_value_int(argv[2]) != 0;
+    if (sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER) {
+        qint64 v = sqlite3_value_int64(argv[0]);
+        if (n >= 0)
+            return sqlite3_result_int64(ctx, v);
+        qint64 f = 1;
+        for (int i = 0; i < -n && i < 18; ++i)
+            f *= 10;
+        qint64 q = v / f;
+        const qint64 r = v % f;
+        if (!truncate && std::llabs(r) * 2 >= f)
+            q += v < 0 ? -1 : 1;
+        return sqlite3_result_int64(ctx, q * f);
+    }
+    const double v = sqlite3_value_double(argv[0]);
+    const double f = std::pow(10.0, n);
+    sqlite3_result_double(ctx, truncate ? std::trunc(v * f) / f : roundHalfAway(v, n));
+}
+
+void fnGetDate(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    FunctionContext *c = contextOf(ctx);
+    resultText(ctx, formatDateTime(c->clock ? c->clock() : QDateTime::currentDateTime()));
+}
+
+void fnIdentity(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    FunctionContext *c = contextOf(ctx);
+    if (c->identity)
+        sqlite3_result_int64(ctx, *c->identity);
+    else
+        sqlite3_result_null(ctx);
+}
+
+void fnRowCount(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_int64(ctx, contextOf(ctx)->rowCount);
+}
+
+// ---- conversions on write and CONVERT -----------------------------------------------
+void fnToText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int size = sqlite3_value_int(argv[1]);
+    const bool pad = sqlite3_value_int(argv[2]) != 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB && size < 0)
+        return sqlite3_result_value(ctx, argv[0]);
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && size < 0)
+        return sqlite3_result_value(ctx, argv[0]);
+    QString s = valueText(argv[0]);
+    if (size >= 0) {
+        if (s.size() > size) {
+            // Blanks beyond the size are dropped; anything else does not fit.
+            if (rtrimmed(s).size() > size)
+                return fail(ctx, errors::truncated());
+            s.truncate(size);
+        }
+        if (pad && s.size() < size)
+            s += QString(size - s.size(), QLatin1Char(' '));
+    }
+    resultText(ctx, s);
+}
+
+struct IntRange {
+    const char *name;
+    qint64 min, max;
+};
+
+void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    static const IntRange ranges[] = {{"int", -2147483648LL, 2147483647LL},
+                                      {"smallint", -32768, 32767},
+                                      {"tinyint", 0, 255},
+                                      {"bigint", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}};
+    const QString typeName = textOf(argv[1]);
+    const IntRange *range = &ranges[0];
+    for (const IntRange &r : ranges)
+        if (typeName == QLatin1String(r.name))
+            range = &r;
+    qint64 v = 0;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+        v = sqlite3_value_int64(argv[0]);
+        break;
+    case SQLITE_FLOAT: {
+        const double d = std::trunc(sqlite3_value_double(argv[0]));
+        if (d < double(range->min) || d > double(range->max))
+            return fail(ctx, errors::make(8115, QStringLiteral("22003"), errors::hr::DoesNotFit,
+                                          QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
+                                              .arg(QLatin1String(range->name))));
+        v = qint64(d);
+        break;
+    }
+    default: {
+        const QString s = textOf(argv[0]);
+        const auto n = parseInteger(s);
+        if (!n) {
+            if (s.trimmed().isEmpty())
+                return sqlite3_result_int64(ctx, 0);
+            return fail(ctx, errors::conversionFailed(s, QLatin1String(range->name)));
+        }
+        v = *n;
+    }
+    }
+    if (v < range->min || v > range->max)
+        return fail(ctx, errors::make(8115, QStringLiteral("22003"), errors::hr::DoesNotFit,
+                                      QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
+                                          .arg(QLatin1String(range->name))));
+    sqlite3_result_int64(ctx, v);
+}
+
+void fnToBit(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+        return sqlite3_result_int(ctx, sqlite3_value_int64(argv[0]) != 0 ? 1 : 0);
+    case SQLITE_FLOAT:
+        return sqlite3_result_int(ctx, sqlite3_value_double(argv[0]) != 0 ? 1 : 0);
+    default: {
+        const QString s = textOf(argv[0]).trimmed();
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return sqlite3_result_int(ctx, 1);
+        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return sqlite3_result_int(ctx, 0);
+        const auto d = parseFloat(s);
+        if (!d)
+            return fail(ctx, errors::conversionFailed(s, QStringLiteral("bit")));
+        return sqlite3_result_int(ctx, *d != 0 ? 1 : 0);
+    }
+    }
+}
+
+void fnToMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    double v = 0;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+        v = double(sqlite3_value_int64(argv[0]));
+        break;
+    case SQLITE_FLOAT:
+        v = sqlite3_value_double(argv[0]);
+        break;
+    default: {
+        const auto d = parseMoney(textOf(argv[0]));
+        if (!d)
+            return fail(ctx, errors::moneyConversion());
+        v = *d;
+    }
+    }
+    v = roundHalfAway(v, 4);
+    if (std::fabs(v) > 922337203685477.5807)
+        return fail(ctx, errors::make(8115, QStringLiteral("22003"), errors::hr::DoesNotFit,
+                                      QStringLiteral("Arithmetic overflow error converting expression to data type money.")));
+    sqlite3_result_double(ctx, v);
+}
+
+void fnToNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    double v = 0;
+    bool integer = false;
+    qint64 iv = 0;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+        iv = sqlite3_value_int64(argv[0]);
+        integer = true;
+        v = double(iv);
+        break;
+    case SQLITE_FLOAT:
+        v = sqlite3_value_double(argv[0]);
+        break;
+    default: {
+        const QString s = textOf(argv[0]);
+        const auto n = parseInteger(s);
+        if (n) {
+            iv = *n;
+            integer = true;
+            v = double(iv);
+        } else {
+            const auto d = parseDecimal(s);
+            if (!d)
+                return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+            v = *d;
+        }
+    }
+    }
+    const int digits = precision - scale;
+    if (integer) {
+        qint64 a = iv < 0 ? -iv : iv;
+        int count = 0;
+        while (a > 0) {
+            a /= 10;
+            ++count;
+        }
+        if (count > digits)
+            return fail(ctx, errors::numericOverflow(QStringLiteral("int to data type numeric")));
+        if (scale == 0)
+            return sqlite3_result_int64(ctx, iv);
+        return sqlite3_result_double(ctx, v);
+    }
+    const double r = roundHalfAway(v, scale);
+    if (std::fabs(r) >= std::pow(10.0, digits))
+        return fail(ctx, errors::numericOverflow(QStringLiteral("numeric to data type numeric")));
+    if (scale == 0 && std::fabs(r) < 9e18)
+        return sqlite3_result_int64(ctx, qint64(r));
+    sqlite3_result_double(ctx, r);
+}
+
+void fnToFloat(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const bool single = sqlite3_value_int(argv[1]) == 24;
+    double v = 0;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        v = sqlite3_value_double(argv[0]);
+        break;
+    default: {
+        const auto d = parseFloat(textOf(argv[0]));
+        if (!d)
+            return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), single ? QStringLiteral("real") : QStringLiteral("float")));
+        v = *d;
+    }
+    }
+    sqlite3_result_double(ctx, single ? double(float(v)) : v);
+}
+
+void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const int style = argc > 1 && !isNull(argv[1]) ? sqlite3_value_int(argv[1]) : 0;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        // Day numbers count from 1 January 1900.
+        const double days = sqlite3_value_double(argv[0]);
+        const QDateTime base(QDate(1900, 1, 1), QTime(0, 0));
+        return resultText(ctx, formatDateTime(base.addMSecs(qint64(std::llround(days * 86400000.0)))));
+    }
+    default: {
+        const auto parsed = parseDateTime(textOf(argv[0]), style);
+        if (!parsed)
+            return fail(ctx, errors::dateConversion());
+        resultText(ctx, *parsed);
+    }
+    }
+}
+
+QString dateStyled(const QString &stored, int style)
+{
+    const QDateTime dt = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!dt.isValid())
+        return stored;
+    switch (style) {
+    case 103:
+        return dt.toString(QStringLiteral("dd/MM/yyyy"));
+    case 104:
+        return dt.toString(QStringLiteral("dd.MM.yyyy"));
+    case 105:
+        return dt.toString(QStringLiteral("dd-MM-yyyy"));
+    case 108:
+        return dt.toString(QStringLiteral("HH:mm:ss"));
+    case 112:
+        return dt.toString(QStringLiteral("yyyyMMdd"));
+    case 120:
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case 121:
+        return stored;
+    case 126:
+        return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    default: {
+        static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const int h = dt.time().hour() % 12 == 0 ? 12 : dt.time().hour() % 12;
+        return QStringLiteral("%1 %2 %3 %4:%5%6")
+            .arg(QLatin1String(months[dt.date().month() - 1]))
+            .arg(dt.date().day(), 2, 10, QLatin1Char(' '))
+            .arg(dt.date().year())
+            .arg(h, 2, 10, QLatin1Char(' '))
+            .arg(dt.time().minute(), 2, 10, QLatin1Char('0'))
+            .arg(dt.time().hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
+    }
+    }
+}
+
+// CONVERT(varchar(n), value, style): the source's declared kind decides the form
+// (money with two decimals, numeric with its scale).
+void fnConvertText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const QString source = textOf(argv[1]);
+    const int style = isNull(argv[2]) ? 0 : sqlite3_value_int(argv[2]);
+    const int size = sqlite3_value_int(argv[3]);
+    const int t = sqlite3_value_type(argv[0]);
+    QString out;
+    if (source == QLatin1String("money") && t != SQLITE_TEXT) {
+        const double v = sqlite3_value_double(argv[0]);
+        out = style == 1 ? QString() : QString::number(roundHalfAway(v, 2), 'f', 2);
+        if (style == 2)
+            out = QString::number(v, 'f', 4);
+        if (style == 1) {
+            QString digits = QString::number(roundHalfAway(std::fabs(v), 2), 'f', 2);
+            QString intPart = digits.left(digits.indexOf(QLatin1Char('.')));
+            for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
+                intPart.insert(i, QLatin1Char(','));
+            out = (v < 0 ? QStringLiteral("-") : QString()) + intPart + digits.mid(digits.indexOf(QLatin1Char('.')));
+        }
+    } else if (source.startsWith(QLatin1String("numeric:")) && t != SQLITE_TEXT) {
+        out = QString::number(sqlite3_value_double(argv[0]), 'f', source.mid(8).toInt());
+    } else if (source == QLatin1String("datetime") && t == SQLITE_TEXT) {
+        out = dateStyled(textOf(argv[0]), style);
+    } else if ((source == QLatin1String("float") || source == QLatin1String("real")) && t == SQLITE_FLOAT) {
+        out = QString::number(sqlite3_value_double(argv[0]), 'g', 6);
+    } else if (t == SQLITE_INTEGER) {
+        out = QString::number(sqlite3_value_int64(argv[0]));
+        if (size >= 0 && out.size() > size)
+            out = QStringLiteral("*");
+    } else {
+        out = valueText(argv[0]);
+    }
+    if (size >= 0 && out.size() > size)
+        out.truncate(size);
+    resultText(ctx, out);
+}
+
+// ---- LIKE --------------------------------------------------------------------------
+void likeWith(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool accentInsensitive, bool caseSensitive)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    QChar escape;
+    if (argc > 2) {
+        if (isNull(argv[2]))
+            return sqlite3_result_null(ctx);
+        const QString e = textOf(argv[2]);
+        if (e.size() != 1)
+            return fail(ctx, errors::make(506, QStringLiteral("22019"), errors::hr::CommandError,
+                                          QStringLiteral("The invalid escape character \"%1\" was specified in a LIKE predicate.").arg(e)));
+        escape = e.at(0);
+    }
+    sqlite3_result_int(ctx, likeMatches(valueText(argv[0]), valueText(argv[1]), escape, accentInsensitive, caseSensitive) ? 1 : 0);
+}
+
+void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    likeWith(ctx, argc, argv, false, false);
+}
+
+void fnLikeAi(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    likeWith(ctx, argc, argv, true, false);
+}
+
+void fnLikeCs(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    likeWith(ctx, argc, argv, false, true);
+}
+
+// ---- collations -----------------------------------------------------------------------
+// Base letter (case folded, accents removed) and the accent marks of a character.
+void splitChar(QChar c, QChar &base, ushort &accent)
+{
+    if (c.unicode() < 0x80) {
+        base = c.toLower();
+        accent = 0;
+        return;
+    }
+    const QString d = c.decomposition();
+    if (d.isEmpty() || c.decompositionTag() != QChar::Canonical) {
+        base = c.toCaseFolded();
+        accent = 0;
+        return;
+    }
+    base = d.at(0).toCaseFolded();
+    accent = d.size() > 1 ? d.at(1).unicode() : 0;
+}
+
+int compareStrings(const QString &a, const QString &b, bool accentInsensitive, bool caseSensitive)
+{
+    int na = int(a.size()), nb = int(b.size());
+    while (na > 0 && a.at(na - 1) == QLatin1Char(' '))
+        --na;
+    while (nb > 0 && b.at(nb - 1) == QLatin1Char(' '))
+        --nb;
+    int secondary = 0;
+    int tertiary = 0;
+    const int n = std::min(na, nb);
+    for (int i = 0; i < n; ++i) {
+        const QChar ca = a.at(i), cb = b.at(i);
+        if (ca == cb)
+            continue;
+        QChar ba, bb;
+        ushort aa, ab;
+        splitChar(ca, ba, aa);
+        splitChar(cb, bb, ab);
+        if (ba != bb)
+            return ba.unicode() < bb.unicode() ? -1 : 1;
+        if (secondary == 0 && aa != ab)
+            secondary = aa < ab ? -1 : 1;
+        if (tertiary == 0 && ca != cb && aa == ab)
+            tertiary = ca.isLower() ? -1 : 1;
+    }
+    if (na != nb)
+        return na < nb ? -1 : 1;
+    if (!accentInsensitive && secondary != 0)
+        return secondary;
+    if (caseSensitive && tertiary != 0)
+        return tertiary;
+    return 0;
+}
+
+int collateAscii(const unsigned char *a, int na, const unsigned char *b, int nb, bool caseSensitive)
+{
+    while (na > 0 && a[na - 1] == ' ')
+        --na;
+    while (nb > 0 && b[nb - 1] == ' ')
+        --nb;
+    const int n = std::min(na, nb);
+    int tertiary = 0;
+    for (int i = 0; i < n; ++i) {
+        unsigned char ca = a[i], cb = b[i];
+        if (ca == cb)
+            continue;
+        const unsigned char la = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca;
+        const unsigned char lb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
+        if (la != lb)
+            return la < lb ? -1 : 1;
+        if (tertiary == 0)
+            tertiary = (ca >= 'a' && ca <= 'z') ? -1 : 1;
+    }
+    if (na != nb)
+        return na < nb ? -1 : 1;
+    return caseSensitive ? tertiary : 0;
+}
+
+bool isAscii(const unsigned char *p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] >= 0x80)
+            return false;
+    return true;
+}
+
+template <bool AccentInsensitive, bool CaseSensitive>
+int collate(void *, int na, const void *pa, int nb, const void *pb)
+{
+    const auto *a = static_cast<const unsigned char *>(pa);
+    const auto *b = static_cast<const unsigned char *>(pb);
+    if (isAscii(a, na) && isAscii(b, nb))
+        return collateAscii(a, na, b, nb, CaseSensitive);
+    return compareStrings(QString::fromUtf8(reinterpret_cast<const char *>(a), na),
+                          QString::fromUtf8(reinterpret_cast<const char *>(b), nb), AccentInsensitive, CaseSensitive);
+}
+
+QChar foldChar(QChar c, bool accentInsensitive, bool caseSensitive)
+{
+    if (c.unicode() < 0x80)
+        return caseSensitive ? c : c.toLower();
+    if (accentInsensitive) {
+        QChar base;
+        ushort accent;
+        splitChar(c, base, accent);
+        return base;
+    }
+    return caseSensitive ? c : c.toCaseFolded();
+}
+
+struct PatternItem {
+    enum Kind { Any, One, Char, Set } kind;
+    QChar c;
+    QString set;       // characters and ranges "a-z" as triples
+    bool negated = false;
+};
+
+std::vector<PatternItem> compilePattern(const QString &pattern, QChar escape, bool ai, bool cs)
+{
+    std::vector<PatternItem> items;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (!escape.isNull() && c == escape && i + 1 < pattern.size()) {
+            items.push_back({PatternItem::Char, foldChar(pattern.at(++i), ai, cs), {}, false});
+        } else if (c == QLatin1Char('%')) {
+            if (items.empty() || items.back().kind != PatternItem::Any)
+                items.push_back({PatternItem::Any, {}, {}, false});
+        } else if (c == QLatin1Char('_')) {
+            items.push_back({PatternItem::One, {}, {}, false});
+        } else if (c == QLatin1Char('[')) {
+            const int close = int(pattern.indexOf(QLatin1Char(']'), i + 2));
+            if (close < 0) {
+                items.push_back({PatternItem::Char, c, {}, false});
+                continue;
+            }
+            PatternItem item{PatternItem::Set, {}, {}, false};
+            int k = i + 1;
+            if (pattern.at(k) == QLatin1Char('^')) {
+                item.negated = true;
+                ++k;
+            }
+            for (; k < close; ++k) {
+                const QChar from = foldChar(pattern.at(k), ai, cs);
+                if (k + 2 < close && pattern.at(k + 1) == QLatin1Char('-')) {
+                    item.set += from;
+                    item.set += foldChar(pattern.at(k + 2), ai, cs);
+                    k += 2;
+                } else {
+                    item.set += from;
+                    item.set += from;
+                }
+            }
+            items.push_back(item);
+            i = close;
+        } else {
+            items.push_back({PatternItem::Char, foldChar(c, ai, cs), {}, false});
+        }
+    }
+    return items;
+}
+
+bool itemMatches(const PatternItem &item, QChar c)
+{
+    switch (item.kind) {
+    case PatternItem::One:
+        return true;
+    case PatternItem::Char:
+        return item.c == c;
+    case PatternItem::Set: {
+        bool in = false;
+        for (int i = 0; i + 1 < item.set.size(); i += 2)
+            in = in || (c >= item.set.at(i) && c <= item.set.at(i + 1));
+        return in != item.negated;
+    }
+    default:
+        return false;
+    }
+}
+
+bool matchItems(const std::vector<PatternItem> &items, const QString &value)
+{
+    size_t p = 0;
+    int v = 0;
+    size_t starP = SIZE_MAX;
+    int starV = 0;
+    const int n = int(value.size());
+    while (v < n) {
+        if (p < items.size() && items[p].kind == PatternItem::Any) {
+            starP = p++;
+            starV = v;
+        } else if (p < items.size() && itemMatches(items[p], value.at(v))) {
+            ++p;
+            ++v;
+        } else if (starP != SIZE_MAX) {
+            p = starP + 1;
+            v = ++starV;
+        } else {
+            return false;
+        }
+    }
+    while (p < items.size() && items[p].kind == PatternItem::Any)
+        ++p;
+    return p == items.size();
+}
+
+} // namespace
+} // namespace functions_detail
+
+bool likeMatches(const QString &pattern, const QString &value, QChar escape, bool accentInsensitive, bool caseSensitive)
+{
+    using namespace functions_detail;
+    const auto items = compilePattern(pattern, escape, accentInsensitive, caseSensitive);
+    QString folded;
+    folded.reserve(value.size());
+    for (QChar c : value)
+        folded += foldChar(c, accentInsensitive, caseSensitive);
+    if (matchItems(items, folded))
+        return true;
+    const QString trimmed = rtrimmed(folded);
+    return trimmed.size() != folded.size() && matchItems(items, trimmed);
+}
+
+int compareCaseInsensitive(const QString &a, const QString &b, bool accentInsensitive)
+{
+    return functions_detail::compareStrings(a, b, accentInsensitive, false);
+}
+
+bool isNumericText(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    static const QRegularExpression re(QStringLiteral(
+        "^[+-]?[$\u20AC\u00A3\u00A5]?[+-]?([0-9,]*\\.?[0-9]*|[0-9,]*[0-9]\\.?[0-9]*[eEdD][+-]?[0-9]+|[0-9,]*\\.[0-9]+[eEdD][+-]?[0-9]+)$"));
+    return re.match(t).hasMatch();
+}
+
+QString formatDateTime(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+std::optional<QString> parseDateTime(const QString &text, int style)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("1900-01-01 00:00:00.000");
+    static const QRegularExpression iso(QStringLiteral(
+        "^(\\d{4})-?(\\d{2})-?(\\d{2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?)?$"));
+    static const QRegularExpression dmy(QStringLiteral(
+        "^(\\d{1,2})[-/.](\\d{1,2})[-/.](\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?)?$"));
+    static const QRegularExpression ymdSlash(QStringLiteral(
+        "^(\\d{4})/(\\d{1,2})/(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?)?$"));
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+    QRegularExpressionMatch m;
+    auto timeParts = [&](int first) {
+        h = m.captured(first).isEmpty() ? 0 : m.captured(first).toInt();
+        mi = m.captured(first + 1).isEmpty() ? 0 : m.captured(first + 1).toInt();
+        s = m.captured(first + 2).isEmpty() ? 0 : m.captured(first + 2).toInt();
+        QString frac = m.captured(first + 3);
+        while (!frac.isEmpty() && frac.size() < 3)
+            frac += QLatin1Char('0');
+        ms = frac.isEmpty() ? 0 : frac.toInt();
+    };
+    const bool dayFirst = style == 103 || style == 104 || style == 105 || style == 3 || style == 4 || style == 5;
+    if (dayFirst && (m = dmy.match(t)).hasMatch()) {
+        d = m.captured(1).toInt();
+        mo = m.captured(2).toInt();
+        y = m.captured(3).toInt();
+        timeParts(4);
+    } else if ((m = iso.match(t)).hasMatch()) {
+        y = m.captured(1).toInt();
+        mo = m.captured(2).toInt();
+        d = m.captured(3).toInt();
+        timeParts(4);
+    } else if ((m = ymdSlash.match(t)).hasMatch()) {
+        y = m.captured(1).toInt();
+        mo = m.captured(2).toInt();
+        d = m.captured(3).toInt();
+        timeParts(4);
+    } else {
+        return std::nullopt;
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s, ms);
+    if (!date.isValid() || !time.isValid() || y < 1753)
+        return std::nullopt;
+    return formatDateTime(QDateTime(date, time));
+}
+
+void registerFunctions(sqlite3 *db, FunctionContext *context)
+{
+    using namespace functions_detail;
+    struct Def {
+        const char *name;
+        int args;
+        void (*fn)(sqlite3_context *, int, sqlite3_value **);
+        bool deterministic;
+    };
+    static const Def defs[] = {
+        {"tsql_add", 2, fnAdd, true},
+        {"tsql_div", 2, fnDiv, true},
+        {"tsql_mod", 2, fnMod, true},
+        {"tsql_len", 1, fnLen, true},
+        {"tsql_datalength", 1, fnDataLength, true},
+        {"tsql_substring", 3, fnSubstring, true},
+        {"tsql_left", 2, fnLeft, true},
+        {"tsql_right", 2, fnRight, true},
+        {"tsql_ltrim", 1, fnLtrim, true},
+        {"tsql_rtrim", 1, fnRtrim, true},
+        {"tsql_upper", 1, fnUpper, true},
+        {"tsql_lower", 1, fnLower, true},
+        {"tsql_replicate", 2, fnReplicate, true},
+        {"tsql_space", 1, fnSpace, true},
+        {"tsql_replace", 3, fnReplace, true},
+        {"tsql_charindex", 2, fnCharIndex, true},
+        {"tsql_charindex", 3, fnCharIndex, true},
+        {"tsql_isnumeric", 1, fnIsNumeric, true},
+        {"tsql_round", 2, fnRound, true},
+        {"tsql_round", 3, fnRound, true},
+        {"tsql_getdate", 0, fnGetDate, false},
+        {"tsql_identity", 0, fnIdentity, false},
+        {"tsql_rowcount", 0, fnRowCount, false},
+        {"tsql_to_text", 3, fnToText, true},
+        {"tsql_to_int", 2, fnToInt, true},
+        {"tsql_to_bit", 1, fnToBit, true},
+        {"tsql_to_money", 1, fnToMoney, true},
+        {"tsql_to_numeric", 3, fnToNumeric, true},
+        {"tsql_to_float", 2, fnToFloat, true},
+        {"tsql_to_datetime", 2, fnToDateTime, true},
+        {"tsql_convert_text", 4, fnConvertText, true},
+        {"like", 2, fnLike, true},
+        {"like", 3, fnLike, true},
+        {"tsql_like_ai", 2, fnLikeAi, true},
+        {"tsql_like_ai", 3, fnLikeAi, true},
+        {"tsql_like_cs", 2, fnLikeCs, true},
+        {"tsql_like_cs", 3, fnLikeCs, true},
+    };
+    for (const Def &d : defs)
+        sqlite3_create_function_v2(db, d.name, d.args, SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0),
+                                   context, d.fn, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr, sumStep,
+                               sumFinal, nullptr);
+    sqlite3_create_collation_v2(db, "tsql_ci", SQLITE_UTF8, nullptr, collate<false, false>, nullptr);
+    sqlite3_create_collation_v2(db, "tsql_ci_ai", SQLITE_UTF8, nullptr, collate<true, false>, nullptr);
+    sqlite3_create_collation_v2(db, "tsql_cs", SQLITE_UTF8, nullptr, collate<false, true>, nullptr);
+}
+
+} // namespace wd::db::tsql

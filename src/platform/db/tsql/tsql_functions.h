@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/db/engine.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+struct sqlite3;
+
+namespace wd::db::tsql {
+
+// What the registered functions share with the engine that runs them: the
+// server's clock, the session's identity value, and the error a function raised
+// (SQLite only carries a text; the engine reports this one instead).
+struct FunctionContext {
+    std::function<QDateTime()> clock;
+    std::optional<qint64> identity;
+    qint64 rowCount = 0;
+    std::optional<DbError> error;
+};
+
+// Registers the server's functions, LIKE and collations (tsql_ci, tsql_cs,
+// tsql_ci_ai) on a connection. The context must outlive the connection.
+void registerFunctions(sqlite3 *db, FunctionContext *context);
+
+// The server's collations as comparisons of two texts (<0, 0, >0).
+int compareCaseInsensitive(const QString &a, const QString &b, bool accentInsensitive);
+
+// The server's LIKE: %, _, [set], [^set], escape; case-insensitive; trailing
+// blanks of the value do not count.
+bool likeMatches(const QString &pattern, const QString &value, QChar escape, bool accentInsensitive,
+                 bool caseSensitive = false);
+
+// The server's ISNUMERIC.
+bool isNumericText(const QString &text);
+
+// The server's datetime text forms read into the stored form "yyyy-mm-dd hh:mm:ss.zzz".
+std::optional<QString> parseDateTime(const QString &text, int style);
+QString formatDateTime(const QDateTime &dateTime);
+
+} // namespace wd::db::tsql

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace wd::db::tsql {
+
+// One token of a T-SQL text. Names keep their spelling (brackets and quotes
+// removed); strings hold their value (doubled apostrophes undone).
+struct Token {
+    enum class Kind {
+        Name,        // plain identifier or keyword: Select, dbo, #temp
+        QuotedName,  // [name] or "name": never a keyword
+        String,      // 'text'
+        NString,     // N'text'
+        Binary,      // 0x1F: text holds the hex digits only
+        Number,      // 12, 12.5, 1e3
+        Variable,    // @name
+        SysVariable, // @@IDENTITY
+        Parameter,   // ?
+        Symbol,      // ( ) , . ; = <> != < > <= >= + - * / % & | ^ ~
+        End
+    };
+    Kind kind = Kind::End;
+    QString text;
+    int pos = 0; // offset in the source text
+
+    bool isKeyword(const char *keyword) const
+    {
+        return kind == Kind::Name && text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    }
+    bool isSymbol(const char *symbol) const
+    {
+        return kind == Kind::Symbol && text == QLatin1String(symbol);
+    }
+    bool isName() const { return kind == Kind::Name || kind == Kind::QuotedName; }
+};
+
+// Splits a text into tokens, ending with one End token. An unterminated
+// string, bracket or comment throws DbError 105 (unclosed quotation mark).
+std::vector<Token> tokenize(const QString &text);
+
+} // namespace wd::db::tsql

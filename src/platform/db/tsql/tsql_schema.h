@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/db/tsql/tsql_types.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace wd::db::tsql {
+
+// One column as the emulated catalogue keeps it.
+struct ColumnDef {
+    QString name;
+    SqlType type;
+    bool nullable = true;
+    bool identity = false;
+    bool isKey = false;
+    QString keyName; // the primary key constraint the column belongs to
+};
+
+// A table or view. Views carry names only (their types come from the columns they read).
+struct TableDef {
+    QString name;
+    bool isView = false;
+    std::vector<ColumnDef> columns;
+
+    const ColumnDef *column(const QString &columnName) const
+    {
+        for (const ColumnDef &c : columns)
+            if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
+    }
+    const ColumnDef *identityColumn() const
+    {
+        for (const ColumnDef &c : columns)
+            if (c.identity)
+                return &c;
+        return nullptr;
+    }
+};
+
+// What the translator asks of the database it translates for.
+class Schema {
+public:
+    virtual ~Schema() = default;
+    // schemaAlias: "main" for the current database, else the attached one's alias.
+    virtual const TableDef *table(const QString &schemaAlias, const QString &name) = 0;
+    // The alias under which a database of the same server is reachable; attaches it
+    // when needed. Empty when no such database exists.
+    virtual QString attach(const QString &database) = 0;
+    virtual bool indexExists(const QString &schemaAlias, const QString &table, const QString &index) = 0;
+};
+
+// The catalogue table kept in every database file.
+inline constexpr const char *catalogueTable = "__wd_columns";
+QString catalogueCreateSql(const QString &schemaAlias);
+
+} // namespace wd::db::tsql

@@ -1,0 +1,2283 @@
+#include "platform/db/tsql/tsql_translator.h"
+
+#include "platform/db/tsql/tsql_errors.h"
+#include "platform/db/tsql/tsql_lexer.h"
+
+#include <functional>
+
+namespace wd::db::tsql {
+
+QString quoteLiteral(const QString &value)
+{
+    QString out;
+    out.reserve(value.size() + 2);
+    out += QLatin1Char('\'');
+    for (QChar c : value) {
+        if (c == QLatin1Char('\''))
+            out += QLatin1Char('\'');
+        out += c;
+    }
+    out += QLatin1Char('\'');
+    return out;
+}
+
+QString quoteName(const QString &name)
+{
+    QString out = name;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString catalogueCreateSql(const QString &schemaAlias)
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 (table_name TEXT NOT NULL COLLATE NOCASE, column_name TEXT "
+                          "NOT NULL COLLATE NOCASE, ordinal INTEGER NOT NULL, type_name TEXT NOT NULL, size INTEGER, "
+                          "precision INTEGER, scale INTEGER, nullable INTEGER NOT NULL, is_identity INTEGER NOT NULL, "
+                          "key_name TEXT, PRIMARY KEY (table_name, column_name))")
+        .arg(quoteName(schemaAlias), QLatin1String(catalogueTable));
+}
+
+namespace translator_detail {
+namespace {
+
+bool isNumericKind(ValueKind k)
+{
+    switch (k) {
+    case ValueKind::Integer:
+    case ValueKind::Bit:
+    case ValueKind::Money:
+    case ValueKind::Numeric:
+    case ValueKind::Float:
+    case ValueKind::Real:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The result kind of arithmetic on two numeric kinds (the server's type precedence).
+ValueKind arithmeticKind(ValueKind a, ValueKind b)
+{
+    static const ValueKind order[] = {ValueKind::Float, ValueKind::Real, ValueKind::Money, ValueKind::Numeric,
+                                      ValueKind::Integer, ValueKind::Bit};
+    for (ValueKind k : order)
+        if (a == k || b == k)
+            return k == ValueKind::Bit ? ValueKind::Integer : k;
+    return ValueKind::Unknown;
+}
+
+enum class Collation { None, CI, CS, AI };
+
+QString collationName(Collation c)
+{
+    switch (c) {
+    case Collation::CI:
+        return QStringLiteral("tsql_ci");
+    case Collation::CS:
+        return QStringLiteral("tsql_cs");
+    case Collation::AI:
+        return QStringLiteral("tsql_ci_ai");
+    default:
+        return QString();
+    }
+}
+
+// An expression made into SQLite text, with what is known of its type.
+struct Expr {
+    QString sql;
+    ValueKind kind = ValueKind::Unknown;
+    SqlType type;              // declared type when known
+    const ColumnDef *column = nullptr; // a bare column of a table
+    QString baseTable;
+    bool stringLiteral = false;
+    bool integerLiteral = false;
+    bool nullLiteral = false;
+    Collation collation = Collation::None; // explicit COLLATE
+    QString defaultName;       // the name a select item gets without alias
+
+    bool isBareTextColumn() const { return column && kind == ValueKind::Text; }
+};
+
+struct Source {
+    QString lookup;        // alias, or the table's own name
+    QString table;         // real table name ("" for a derived table)
+    QString schemaAlias;
+    const TableDef *def = nullptr;
+    std::vector<ResultColumn> derived; // columns of a derived table
+    bool known = true;     // every column name can be checked
+};
+
+struct Scope {
+    std::vector<Source> sources;
+    Scope *outer = nullptr;
+    const std::vector<ResultColumn> *selectItems = nullptr; // aliases usable in ORDER BY
+};
+
+// Wraps a value written into a column so it is converted and checked as the server would.
+QString wrapForColumn(const QString &sql, const ColumnDef &c)
+{
+    const SqlType &t = c.type;
+    switch (t.kind()) {
+    case ValueKind::Text:
+        if (t.size == -1 || t.name == QLatin1String("uniqueidentifier"))
+            return QStringLiteral("tsql_to_text(%1,-1,0)").arg(sql);
+        return QStringLiteral("tsql_to_text(%1,%2,%3)")
+            .arg(sql, QString::number(t.size),
+                 t.name == QLatin1String("char") || t.name == QLatin1String("nchar") ? QStringLiteral("1") : QStringLiteral("0"));
+    case ValueKind::Integer:
+        return QStringLiteral("tsql_to_int(%1,'%2')").arg(sql, t.name);
+    case ValueKind::Bit:
+        return QStringLiteral("tsql_to_bit(%1)").arg(sql);
+    case ValueKind::Money:
+        return QStringLiteral("tsql_to_money(%1)").arg(sql);
+    case ValueKind::Numeric:
+        return QStringLiteral("tsql_to_numeric(%1,%2,%3)").arg(sql, QString::number(t.precision), QString::number(t.scale));
+    case ValueKind::Float:
+        return QStringLiteral("tsql_to_float(%1,53)").arg(sql);
+    case ValueKind::Real:
+        return QStringLiteral("tsql_to_float(%1,24)").arg(sql);
+    case ValueKind::DateTime:
+        return QStringLiteral("tsql_to_datetime(%1,0)").arg(sql);
+    default:
+        return sql;
+    }
+}
+
+bool isReserved(const Token &t)
+{
+    static const char *const words[] = {
+        "SELECT", "FROM",  "WHERE", "GROUP",   "ORDER",  "HAVING", "UNION",  "EXCEPT", "INTERSECT", "INTO",
+        "AS",     "ON",    "JOIN",  "INNER",   "LEFT",   "RIGHT",  "FULL",   "OUTER",  "CROSS",     "WITH",
+        "AND",    "OR",    "NOT",   "INSERT",  "UPDATE", "DELETE", "CREATE", "ALTER",  "DROP",      "USE",
+        "SET",    "EXEC",  "EXECUTE", "VALUES", "BEGIN", "COMMIT", "ROLLBACK", "DECLARE", "IF",     "WHILE",
+        "RETURN", "PRINT", "WHEN",  "THEN",    "ELSE",   "END",    "CASE",   "BY",     "IS",        "IN",
+        "LIKE",   "BETWEEN", "COLLATE", "TOP", "DISTINCT", "ALL", "NULL",  "ASC",    "DESC",      "CHECKPOINT",
+        "OPTION", "FOR", "GO"};
+    if (t.kind != Token::Kind::Name)
+        return false;
+    for (const char *w : words)
+        if (t.isKeyword(w))
+            return true;
+    return false;
+}
+
+bool startsStatement(const Token &t)
+{
+    static const char *const words[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE",   "ALTER",  "DROP",
+                                        "USE",    "SET",    "EXEC",   "EXECUTE", "BEGIN",   "COMMIT", "ROLLBACK",
+                                        "DECLARE", "IF",    "WHILE",  "RETURN", "PRINT",    "CHECKPOINT", "DBCC",
+                                        "TRUNCATE", "GO"};
+    for (const char *w : words)
+        if (t.isKeyword(w))
+            return true;
+    return false;
+}
+
+struct QueryResult {
+    QString sql;
+    std::vector<ResultColumn> columns;
+};
+
+// One statement's columns to convert values for (INSERT ... SELECT).
+using TargetColumns = std::vector<const ColumnDef *>;
+
+} // namespace
+
+class Translator {
+public:
+    Translator(const QString &text, Schema &schema) : m_tokens(tokenize(text)), m_schema(schema) {}
+
+    bool next(TranslatedStatement &out)
+    {
+        while (peek().isSymbol(";"))
+            ++m_pos;
+        if (peek().kind == Token::Kind::End)
+            return false;
+        out = statement();
+        return true;
+    }
+    int parameterCount() const { return m_parameters; }
+    bool atEnd() const
+    {
+        size_t k = m_pos;
+        while (k < m_tokens.size() && m_tokens[k].isSymbol(";"))
+            ++k;
+        return k >= m_tokens.size() || m_tokens[k].kind == Token::Kind::End;
+    }
+
+private:
+    // ---- tokens -------------------------------------------------------------------
+    const Token &peek(int ahead = 0) const
+    {
+        const size_t k = std::min(m_tokens.size() - 1, m_pos + size_t(ahead));
+        return m_tokens[k];
+    }
+    const Token &next() { return m_tokens[m_pos < m_tokens.size() - 1 ? m_pos++ : m_pos]; }
+    bool acceptKeyword(const char *kw)
+    {
+        if (peek().isKeyword(kw)) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    bool acceptSymbol(const char *s)
+    {
+        if (peek().isSymbol(s)) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    [[noreturn]] void failNear(const Token &t) const
+    {
+        if (t.kind == Token::Kind::End)
+            throw errors::syntax(QStringLiteral("Incorrect syntax near the end of the statement."));
+        if (t.kind == Token::Kind::String || t.kind == Token::Kind::NString)
+            throw errors::syntaxNear(t.text);
+        throw errors::syntaxNear(t.text);
+    }
+    void expectKeyword(const char *kw)
+    {
+        if (!acceptKeyword(kw))
+            failNear(peek());
+    }
+    void expectSymbol(const char *s)
+    {
+        if (!acceptSymbol(s))
+            failNear(peek());
+    }
+    QString expectName()
+    {
+        const Token &t = peek();
+        if (!t.isName())
+            failNear(t);
+        ++m_pos;
+        return t.text;
+    }
+
+    // ---- statements ---------------------------------------------------------------
+    TranslatedStatement statement()
+    {
+        const Token &t = peek();
+        if (t.isKeyword("SELECT") || t.isSymbol("(")) {
+            TranslatedStatement st;
+            st.kind = TranslatedStatement::Kind::Query;
+            QueryResult q = queryExpression(nullptr, nullptr);
+            if (peek().isKeyword("INTO"))
+                throw errors::notSupported(QStringLiteral("SELECT ... INTO"));
+            st.sql << q.sql;
+            st.columns = std::move(q.columns);
+            return st;
+        }
+        if (t.isKeyword("INSERT"))
+            return insertStatement();
+        if (t.isKeyword("UPDATE"))
+            return updateStatement();
+        if (t.isKeyword("DELETE"))
+            return deleteStatement();
+        if (t.isKeyword("CREATE"))
+            return createStatement();
+        if (t.isKeyword("ALTER"))
+            return alterStatement();
+        if (t.isKeyword("DROP"))
+            return dropStatement();
+        if (t.isKeyword("USE")) {
+            ++m_pos;
+            TranslatedStatement st;
+            st.kind = TranslatedStatement::Kind::Use;
+            st.database = expectName();
+            return st;
+        }
+        if (t.isKeyword("SET"))
+            return setStatement();
+        if (t.isKeyword("CHECKPOINT")) {
+            ++m_pos;
+            TranslatedStatement st;
+            st.kind = TranslatedStatement::Kind::Session;
+            return st;
+        }
+        if (t.isKeyword("BEGIN") || t.isKeyword("COMMIT") || t.isKeyword("ROLLBACK"))
+            return transactionStatement();
+        if (t.isKeyword("EXEC") || t.isKeyword("EXECUTE")) {
+            ++m_pos;
+            return execStatement();
+        }
+        if (t.kind == Token::Kind::Name
+            && (t.text.startsWith(QLatin1String("sp_"), Qt::CaseInsensitive)
+                || t.text.startsWith(QLatin1String("xp_"), Qt::CaseInsensitive)))
+            return execStatement();
+        if (t.isKeyword("DECLARE") || t.isKeyword("IF") || t.isKeyword("WHILE") || t.isKeyword("RETURN")
+            || t.isKeyword("PRINT") || t.isKeyword("TRUNCATE") || t.isKeyword("DBCC") || t.isKeyword("GO")
+            || t.isKeyword("MERGE") || t.isKeyword("GRANT"))
+            throw errors::notSupported(t.text.toUpper() + QStringLiteral(" statements"));
+        failNear(t);
+    }
+
+    TranslatedStatement transactionStatement()
+    {
+        TranslatedStatement st;
+        const Token &t = next();
+        if (t.isKeyword("BEGIN")) {
+            if (!acceptKeyword("TRAN") && !acceptKeyword("TRANSACTION"))
+                throw errors::notSupported(QStringLiteral("BEGIN ... END blocks"));
+            st.kind = TranslatedStatement::Kind::Begin;
+        } else {
+            st.kind = t.isKeyword("COMMIT") ? TranslatedStatement::Kind::Commit : TranslatedStatement::Kind::Rollback;
+            if (!acceptKeyword("TRAN") && !acceptKeyword("TRANSACTION"))
+                acceptKeyword("WORK");
+        }
+        return st;
+    }
+
+    TranslatedStatement setStatement()
+    {
+        ++m_pos;
+        static const char *const harmless[] = {"QUOTED_IDENTIFIER", "LANGUAGE", "NOCOUNT", "ANSI_NULLS",
+                                               "ANSI_WARNINGS", "ANSI_PADDING", "ARITHABORT",
+                                               "CONCAT_NULL_YIELDS_NULL", "XACT_ABORT", "DEADLOCK_PRIORITY",
+                                               "LOCK_TIMEOUT", "TEXTSIZE"};
+        const Token &opt = peek();
+        bool ok = false;
+        for (const char *h : harmless)
+            ok = ok || opt.isKeyword(h);
+        if (!ok)
+            throw errors::notSupported(QStringLiteral("SET ") + opt.text);
+        ++m_pos;
+        // The option's value: ON, OFF, a name or a number.
+        if (peek().kind == Token::Kind::Name || peek().kind == Token::Kind::Number || peek().kind == Token::Kind::String
+            || peek().kind == Token::Kind::QuotedName)
+            ++m_pos;
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Session;
+        return st;
+    }
+
+    TranslatedStatement execStatement()
+    {
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Exec;
+        if (peek().kind == Token::Kind::Variable)
+            throw errors::notSupported(QStringLiteral("EXEC with a return variable"));
+        QStringList parts{expectName()};
+        while (acceptSymbol("."))
+            parts << (peek().isSymbol(".") ? QString() : expectName());
+        st.procedure = parts.last();
+        if (parts.size() == 3 && !parts.first().isEmpty())
+            st.database = parts.first();
+        bool first = true;
+        while (peek().kind != Token::Kind::End && !peek().isSymbol(";") && !(startsStatement(peek()) && !first)) {
+            if (!first)
+                expectSymbol(",");
+            first = false;
+            if (peek().kind == Token::Kind::Variable) {
+                ++m_pos; // @name = value: bound by position as the program binds them
+                expectSymbol("=");
+            }
+            const Token &v = next();
+            bool negative = false;
+            const Token *value = &v;
+            if (v.isSymbol("-")) {
+                negative = true;
+                value = &next();
+            }
+            if (value->isKeyword("NULL")) {
+                st.procedureArgs << QString();
+                st.procedureArgNull.push_back(true);
+            } else if (value->kind == Token::Kind::String || value->kind == Token::Kind::NString
+                       || value->kind == Token::Kind::Number || value->kind == Token::Kind::Name
+                       || value->kind == Token::Kind::QuotedName) {
+                st.procedureArgs << (negative ? QStringLiteral("-") : QString()) + value->text;
+                st.procedureArgNull.push_back(false);
+            } else if (value->kind == Token::Kind::Parameter) {
+                throw errors::notSupported(QStringLiteral("parameters in an EXEC text"));
+            } else {
+                failNear(*value);
+            }
+            if (peek().isKeyword("OUTPUT") || peek().isKeyword("OUT"))
+                throw errors::notSupported(QStringLiteral("OUTPUT arguments in an EXEC text"));
+        }
+        return st;
+    }
+
+    // ---- names of tables ------------------------------------------------------------
+    struct TableName {
+        QString written;     // as written, for messages: "Master..SysLogins"
+        QString database;    // empty: the current one
+        QString name;
+    };
+
+    TableName tableName()
+    {
+        TableName tn;
+        QStringList parts;
+        QString written;
+        parts << expectName();
+        written = parts.last();
+        while (peek().isSymbol(".")) {
+            ++m_pos;
+            written += QLatin1Char('.');
+            if (peek().isSymbol(".")) {
+                parts << QString();
+                continue;
+            }
+            parts << expectName();
+            written += parts.last();
+        }
+        if (parts.size() > 3)
+            throw errors::notSupported(QStringLiteral("four-part names (linked servers)"));
+        tn.written = written;
+        tn.name = parts.last();
+        if (parts.size() == 3)
+            tn.database = parts.first();
+        if (parts.size() >= 2) {
+            const QString owner = parts.at(parts.size() - 2);
+            if (!owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0)
+                throw errors::invalidObject(written);
+        }
+        if (tn.name.startsWith(QLatin1Char('#')))
+            throw errors::notSupported(QStringLiteral("temporary tables (%1)").arg(tn.name));
+        return tn;
+    }
+
+    // The schema alias of a database, attaching it when needed; 208 when it is not there.
+    QString schemaFor(const TableName &tn)
+    {
+        if (tn.database.isEmpty())
+            return QStringLiteral("main");
+        const QString alias = m_schema.attach(tn.database);
+        if (alias.isEmpty())
+            throw errors::invalidObject(tn.written);
+        return alias;
+    }
+
+    QString qualified(const QString &schemaAlias, const QString &name) const
+    {
+        return schemaAlias == QLatin1String("main") ? quoteName(name) : quoteName(schemaAlias) + QLatin1Char('.') + quoteName(name);
+    }
+
+    // Table hints after a table: WITH (NOLOCK) in every spelling, or the old (NOLOCK).
+    void tableHints()
+    {
+        const bool withForm = peek().isKeyword("WITH") && peek(1).isSymbol("(");
+        const bool oldForm = peek().isSymbol("(") && (peek(1).isKeyword("NOLOCK") || peek(1).isKeyword("READUNCOMMITTED"));
+        if (!withForm && !oldForm)
+            return;
+        if (withForm)
+            ++m_pos;
+        expectSymbol("(");
+        do {
+            const Token &h = next();
+            if (!h.isKeyword("NOLOCK") && !h.isKeyword("READUNCOMMITTED"))
+                throw errors::notSupported(QStringLiteral("the table hint %1").arg(h.text.toUpper()));
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+    }
+
+    // ---- queries ------------------------------------------------------------------------
+    QueryResult queryExpression(Scope *outer, const TargetColumns *targets)
+    {
+        struct Arm {
+            QString sql;
+            QString top;
+            std::vector<ResultColumn> columns;
+            Scope scope;
+        };
+        std::vector<Arm> arms;
+        QStringList ops;
+        std::function<void()> parseArm = [&]() {
+            Arm arm;
+            if (acceptSymbol("(")) {
+                QueryResult inner = queryExpression(outer, targets);
+                expectSymbol(")");
+                arm.sql = QStringLiteral("SELECT * FROM (%1)").arg(inner.sql);
+                arm.columns = inner.columns;
+            } else {
+                selectCore(outer, targets, arm.sql, arm.top, arm.columns, arm.scope);
+            }
+            arms.push_back(std::move(arm));
+        };
+        parseArm();
+        while (peek().isKeyword("UNION") || peek().isKeyword("EXCEPT") || peek().isKeyword("INTERSECT")) {
+            QString op = next().text.toUpper();
+            if (acceptKeyword("ALL"))
+                op += QStringLiteral(" ALL");
+            ops << op;
+            parseArm();
+        }
+        QString order;
+        if (peek().isKeyword("ORDER")) {
+            ++m_pos;
+            expectKeyword("BY");
+            Scope &first = arms.front().scope;
+            first.selectItems = &arms.front().columns;
+            order = orderByList(first, arms.front().columns, arms.size() > 1);
+        }
+        QueryResult result;
+        result.columns = arms.front().columns;
+        if (arms.size() == 1) {
+            result.sql = arms.front().sql;
+            if (!order.isEmpty())
+                result.sql += QStringLiteral(" ORDER BY ") + order;
+            if (!arms.front().top.isEmpty())
+                result.sql += QStringLiteral(" LIMIT ") + arms.front().top;
+            return result;
+        }
+        for (size_t i = 0; i < arms.size(); ++i) {
+            QString armSql = arms[i].sql;
+            if (!arms[i].top.isEmpty())
+                armSql = QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(armSql, arms[i].top);
+            if (i > 0)
+                result.sql += QLatin1Char(' ') + ops.at(int(i) - 1) + QLatin1Char(' ');
+            result.sql += armSql;
+        }
+        if (!order.isEmpty())
+            result.sql += QStringLiteral(" ORDER BY ") + order;
+        return result;
+    }
+
+    QString topValue()
+    {
+        const bool paren = acceptSymbol("(");
+        const Token &v = next();
+        QString value;
+        if (v.kind == Token::Kind::Number && !v.text.contains(QLatin1Char('.')))
+            value = v.text;
+        else if (v.kind == Token::Kind::Parameter)
+            value = QStringLiteral("?%1").arg(++m_parameters);
+        else
+            failNear(v);
+        if (paren)
+            expectSymbol(")");
+        if (peek().isKeyword("PERCENT"))
+            throw errors::notSupported(QStringLiteral("TOP ... PERCENT"));
+        if (peek().isKeyword("WITH") && peek(1).isKeyword("TIES"))
+            throw errors::notSupported(QStringLiteral("TOP ... WITH TIES"));
+        return value;
+    }
+
+    // Skips to the end of a select list, to read FROM first (the list needs its names).
+    size_t selectListEnd() const
+    {
+        int depth = 0;
+        size_t k = m_pos;
+        while (k < m_tokens.size()) {
+            const Token &t = m_tokens[k];
+            if (t.kind == Token::Kind::End)
+                return k;
+            if (t.isSymbol("("))
+                ++depth;
+            else if (t.isSymbol(")")) {
+                if (depth == 0)
+                    return k;
+                --depth;
+            } else if (depth == 0
+                       && (t.isSymbol(";") || t.isKeyword("FROM") || t.isKeyword("WHERE") || t.isKeyword("GROUP")
+                           || t.isKeyword("HAVING") || t.isKeyword("ORDER") || t.isKeyword("UNION")
+                           || t.isKeyword("EXCEPT") || t.isKeyword("INTERSECT") || t.isKeyword("INTO")
+                           || (startsStatement(t) && k > m_pos)))
+                return k;
+            ++k;
+        }
+        return k;
+    }
+
+    void selectCore(Scope *outer, const TargetColumns *targets, QString &sql, QString &top,
+                    std::vector<ResultColumn> &columns, Scope &scope)
+    {
+        expectKeyword("SELECT");
+        bool distinct = false;
+        if (acceptKeyword("DISTINCT"))
+            distinct = true;
+        else
+            acceptKeyword("ALL");
+        if (acceptKeyword("TOP"))
+            top = topValue();
+        const size_t listStart = m_pos;
+        const size_t listEnd = selectListEnd();
+        scope.outer = outer;
+        m_pos = listEnd;
+        QString from, where, group, having;
+        if (acceptKeyword("FROM"))
+            from = fromClause(scope);
+        if (acceptKeyword("WHERE"))
+            where = expression(scope).sql;
+        if (peek().isKeyword("GROUP")) {
+            ++m_pos;
+            expectKeyword("BY");
+            QStringList items;
+            do {
+                Expr e = expression(scope);
+                items << withCollation(e);
+            } while (acceptSymbol(","));
+            group = items.join(QStringLiteral(", "));
+        }
+        if (acceptKeyword("HAVING"))
+            having = expression(scope).sql;
+        const size_t afterClauses = m_pos;
+
+        m_pos = listStart;
+        QStringList items;
+        size_t targetIndex = 0;
+        do {
+            selectItem(scope, distinct, targets, targetIndex, items, columns);
+        } while (acceptSymbol(","));
+        if (m_pos != listEnd)
+            failNear(peek());
+        m_pos = afterClauses;
+        if (targets && targetIndex != targets->size())
+            throw errors::syntax(QStringLiteral("The select list for the INSERT statement contains %1 items than the "
+                                                "insert list. The number of SELECT values must match the number of "
+                                                "INSERT columns.")
+                                     .arg(targetIndex < targets->size() ? QStringLiteral("fewer") : QStringLiteral("more")),
+                                 targetIndex < targets->size() ? 120 : 121);
+
+        sql = QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString()) + items.join(QStringLiteral(", "));
+        if (!from.isEmpty())
+            sql += QStringLiteral(" FROM ") + from;
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where;
+        if (!group.isEmpty())
+            sql += QStringLiteral(" GROUP BY ") + group;
+        if (!having.isEmpty())
+            sql += QStringLiteral(" HAVING ") + having;
+    }
+
+    void selectItem(Scope &scope, bool distinct, const TargetColumns *targets, size_t &targetIndex, QStringList &items,
+                    std::vector<ResultColumn> &columns)
+    {
+        // *, table.*
+        if (peek().isSymbol("*")) {
+            ++m_pos;
+            if (targets)
+                throw errors::notSupported(QStringLiteral("INSERT ... SELECT *"));
+            items << QStringLiteral("*");
+            expandStar(scope, QString(), columns);
+            return;
+        }
+        if (peek().isName() && peek(1).isSymbol(".") && peek(2).isSymbol("*")) {
+            const QString qualifier = peek().text;
+            m_pos += 3;
+            if (targets)
+                throw errors::notSupported(QStringLiteral("INSERT ... SELECT *"));
+            const Source *src = findSource(scope, qualifier);
+            if (!src)
+                throw errors::syntax(QStringLiteral("The column prefix '%1' does not match with a table name or alias "
+                                                    "name used in the query.")
+                                         .arg(qualifier),
+                                     107);
+            items << quoteName(src->lookup) + QStringLiteral(".*");
+            expandStar(scope, qualifier, columns);
+            return;
+        }
+        QString alias;
+        // The server's alias form: name = expression.
+        if ((peek().isName() || peek().kind == Token::Kind::String) && peek(1).isSymbol("=")) {
+            alias = peek().text;
+            m_pos += 2;
+        }
+        Expr e = expression(scope);
+        if (alias.isEmpty()) {
+            if (acceptKeyword("AS")) {
+                const Token &a = next();
+                if (!a.isName() && a.kind != Token::Kind::String)
+                    failNear(a);
+                alias = a.text;
+            } else if ((peek().isName() && !isReserved(peek())) || peek().kind == Token::Kind::String) {
+                alias = next().text;
+            }
+        }
+        QString sql = e.sql;
+        if (targets) {
+            if (targetIndex < targets->size())
+                sql = wrapForColumn(sql, *(*targets)[targetIndex]);
+            ++targetIndex;
+        } else if (distinct && !e.column && (e.kind == ValueKind::Text || e.kind == ValueKind::Unknown)) {
+            sql = QStringLiteral("(%1) COLLATE tsql_ci").arg(sql);
+        }
+        ResultColumn rc;
+        rc.name = alias.isEmpty() ? e.defaultName : alias;
+        rc.type = e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
+        if (e.column) {
+            rc.baseTable = e.baseTable;
+            rc.baseColumn = e.column->name;
+            rc.nullable = e.column->nullable;
+            rc.identity = e.column->identity;
+            rc.isKey = e.column->isKey;
+        }
+        columns.push_back(rc);
+        if (!alias.isEmpty() || !e.column)
+            sql += QStringLiteral(" AS ") + quoteName(rc.name);
+        items << sql;
+    }
+
+    void expandStar(Scope &scope, const QString &qualifier, std::vector<ResultColumn> &columns)
+    {
+        for (const Source &s : scope.sources) {
+            if (!qualifier.isEmpty() && s.lookup.compare(qualifier, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!s.def && s.derived.empty()) {
+                ResultColumn rc;
+                rc.star = true;
+                columns.push_back(rc);
+                continue;
+            }
+            if (s.def) {
+                for (const ColumnDef &c : s.def->columns) {
+                    ResultColumn rc;
+                    rc.name = c.name;
+                    rc.type = c.type;
+                    rc.baseTable = s.def->isView ? QString() : s.def->name;
+                    rc.baseColumn = s.def->isView ? QString() : c.name;
+                    rc.nullable = c.nullable;
+                    rc.identity = c.identity;
+                    rc.isKey = c.isKey;
+                    columns.push_back(rc);
+                }
+            } else {
+                columns.insert(columns.end(), s.derived.begin(), s.derived.end());
+            }
+        }
+    }
+
+    QString orderByList(Scope &scope, const std::vector<ResultColumn> &items, bool compound)
+    {
+        QStringList out;
+        do {
+            QString term;
+            const Token &t = peek();
+            if (t.kind == Token::Kind::Number && !t.text.contains(QLatin1Char('.'))) {
+                term = next().text; // by position
+            } else if (t.isName() && !peek(1).isSymbol(".") && !peek(1).isSymbol("(") && aliasIndex(items, t.text) >= 0
+                       && !resolvesAsColumn(scope, t.text)) {
+                ++m_pos;
+                const ResultColumn &rc = items[size_t(aliasIndex(items, t.text))];
+                term = quoteName(rc.name);
+                if (rc.type.kind() == ValueKind::Text && rc.baseColumn.isEmpty() && !compound)
+                    term += QStringLiteral(" COLLATE tsql_ci");
+            } else {
+                Expr e = expression(scope);
+                term = compound ? e.sql : withCollation(e);
+            }
+            if (acceptKeyword("DESC"))
+                term += QStringLiteral(" DESC");
+            else
+                acceptKeyword("ASC");
+            out << term;
+        } while (acceptSymbol(","));
+        return out.join(QStringLiteral(", "));
+    }
+
+    static int aliasIndex(const std::vector<ResultColumn> &items, const QString &name)
+    {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!items[i].star && items[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+
+    // An expression compared or sorted as text gets the server's collation unless it is
+    // a bare text column (which has it already) or a number.
+    QString withCollation(const Expr &e) const
+    {
+        if (e.collation != Collation::None)
+            return e.sql;
+        if (e.column || isNumericKind(e.kind) || e.kind == ValueKind::DateTime || e.integerLiteral)
+            return e.sql;
+        return e.sql + QStringLiteral(" COLLATE tsql_ci");
+    }
+
+    // ---- FROM ---------------------------------------------------------------------------
+    QString fromClause(Scope &scope)
+    {
+        QString sql = tableSource(scope);
+        while (true) {
+            if (acceptSymbol(",")) {
+                sql += QStringLiteral(", ") + tableSource(scope);
+                continue;
+            }
+            QString join;
+            if (acceptKeyword("JOIN")) {
+                join = QStringLiteral("JOIN");
+            } else if (peek().isKeyword("INNER")) {
+                m_pos += 1;
+                expectKeyword("JOIN");
+                join = QStringLiteral("JOIN");
+            } else if (peek().isKeyword("LEFT") || peek().isKeyword("RIGHT") || peek().isKeyword("FULL")) {
+                join = next().text.toUpper();
+                acceptKeyword("OUTER");
+                expectKeyword("JOIN");
+                join += QStringLiteral(" OUTER JOIN");
+            } else if (peek().isKeyword("CROSS")) {
+                ++m_pos;
+                if (peek().isKeyword("APPLY"))
+                    throw errors::notSupported(QStringLiteral("CROSS APPLY"));
+                expectKeyword("JOIN");
+                sql += QStringLiteral(" CROSS JOIN ") + tableSource(scope);
+                continue;
+            } else if (peek().isKeyword("OUTER") && peek(1).isKeyword("APPLY")) {
+                throw errors::notSupported(QStringLiteral("OUTER APPLY"));
+            } else {
+                break;
+            }
+            sql += QLatin1Char(' ') + join + QLatin1Char(' ') + tableSource(scope);
+            expectKeyword("ON");
+            sql += QStringLiteral(" ON ") + expression(scope).sql;
+        }
+        return sql;
+    }
+
+    QString tableSource(Scope &scope)
+    {
+        Source src;
+        QString sql;
+        if (peek().isSymbol("(")) {
+            ++m_pos;
+            if (!peek().isKeyword("SELECT"))
+                throw errors::notSupported(QStringLiteral("parenthesised joins"));
+            QueryResult q = queryExpression(scope.outer, nullptr);
+            expectSymbol(")");
+            acceptKeyword("AS");
+            src.lookup = expectName();
+            src.derived = q.columns;
+            for (const ResultColumn &c : q.columns)
+                src.known = src.known && !c.star;
+            sql = QStringLiteral("(%1) AS %2").arg(q.sql, quoteName(src.lookup));
+            scope.sources.push_back(std::move(src));
+            return sql;
+        }
+        const TableName tn = tableName();
+        if (peek().isSymbol("(") && !(peek(1).isKeyword("NOLOCK") || peek(1).isKeyword("READUNCOMMITTED")))
+            throw errors::notSupported(QStringLiteral("table-valued functions (%1)").arg(tn.written));
+        src.schemaAlias = schemaFor(tn);
+        src.def = m_schema.table(src.schemaAlias, tn.name);
+        if (!src.def)
+            throw errors::invalidObject(tn.written);
+        src.table = src.def->name;
+        src.lookup = src.def->name;
+        tableHints();
+        if (acceptKeyword("AS"))
+            src.lookup = expectName();
+        else if (peek().isName() && !isReserved(peek()) && !peek().isKeyword("NOLOCK"))
+            src.lookup = next().text;
+        tableHints();
+        sql = qualified(src.schemaAlias, src.def->name) + QStringLiteral(" AS ") + quoteName(src.lookup);
+        scope.sources.push_back(std::move(src));
+        return sql;
+    }
+
+    const Source *findSource(Scope &scope, const QString &qualifier) const
+    {
+        for (Scope *s = &scope; s; s = s->outer)
+            for (const Source &src : s->sources)
+                if (src.lookup.compare(qualifier, Qt::CaseInsensitive) == 0
+                    || (!src.table.isEmpty() && src.table.compare(qualifier, Qt::CaseInsensitive) == 0))
+                    return &src;
+        return nullptr;
+    }
+
+    bool resolvesAsColumn(Scope &scope, const QString &name) const
+    {
+        for (const Source &src : scope.sources) {
+            if (src.def && src.def->column(name))
+                return true;
+            for (const ResultColumn &c : src.derived)
+                if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+        }
+        return false;
+    }
+
+    Expr columnExpr(const Source &src, const QString &name, const QString &written)
+    {
+        Expr e;
+        e.sql = quoteName(src.lookup) + QLatin1Char('.') + quoteName(name);
+        e.defaultName = name;
+        if (src.def) {
+            const ColumnDef *c = src.def->column(name);
+            if (!c)
+                throw errors::invalidColumn(written);
+            e.sql = quoteName(src.lookup) + QLatin1Char('.') + quoteName(c->name);
+            e.defaultName = c->name;
+            e.type = c->type;
+            e.kind = c->type.kind();
+            if (!src.def->isView) {
+                e.column = c;
+                e.baseTable = src.def->name;
+            }
+            return e;
+        }
+        for (const ResultColumn &rc : src.derived) {
+            if (rc.name.compare(name, Qt::CaseInsensitive) == 0) {
+                e.type = rc.type;
+                e.kind = rc.type.kind();
+                return e;
+            }
+        }
+        if (src.known)
+            throw errors::invalidColumn(written);
+        return e;
+    }
+
+    Expr columnReference(Scope *scope, const QStringList &parts, const QString &written)
+    {
+        const QString name = parts.last();
+        if (!scope)
+            throw errors::invalidColumn(written);
+        if (parts.size() >= 2) {
+            const QString qualifier = parts.at(parts.size() - 2);
+            const Source *src = findSource(*scope, qualifier);
+            if (!src)
+                throw errors::syntax(QStringLiteral("The multi-part identifier \"%1\" could not be bound.").arg(written), 4104);
+            return columnExpr(*src, name, written);
+        }
+        bool allKnown = true;
+        for (Scope *s = scope; s; s = s->outer) {
+            const Source *found = nullptr;
+            for (const Source &src : s->sources) {
+                bool has = false;
+                if (src.def)
+                    has = src.def->column(name) != nullptr;
+                else {
+                    for (const ResultColumn &rc : src.derived)
+                        has = has || rc.name.compare(name, Qt::CaseInsensitive) == 0;
+                    allKnown = allKnown && src.known;
+                }
+                if (has) {
+                    if (found)
+                        throw errors::ambiguousColumn(name);
+                    found = &src;
+                }
+            }
+            if (found)
+                return columnExpr(*found, name, written);
+        }
+        // An ORDER BY may name a select item by its alias.
+        for (Scope *s = scope; s; s = s->outer) {
+            if (!s->selectItems)
+                continue;
+            const int i = aliasIndex(*s->selectItems, name);
+            if (i >= 0) {
+                Expr e;
+                e.sql = quoteName((*s->selectItems)[size_t(i)].name);
+                e.type = (*s->selectItems)[size_t(i)].type;
+                e.kind = e.type.kind();
+                return e;
+            }
+        }
+        if (allKnown)
+            throw errors::invalidColumn(written);
+        Expr e;
+        e.sql = quoteName(name);
+        e.defaultName = name;
+        return e;
+    }
+
+    // ---- expressions ----------------------------------------------------------------------
+    Expr expression(Scope &scope) { return orExpr(&scope); }
+    Expr expressionNoScope() { return orExpr(nullptr); }
+
+    static Expr boolean(const QString &sql)
+    {
+        Expr e;
+        e.sql = sql;
+        e.kind = ValueKind::Integer;
+        return e;
+    }
+
+    Expr orExpr(Scope *scope)
+    {
+        Expr left = andExpr(scope);
+        while (acceptKeyword("OR")) {
+            Expr right = andExpr(scope);
+            left = boolean(QStringLiteral("(%1 OR %2)").arg(left.sql, right.sql));
+        }
+        return left;
+    }
+
+    Expr andExpr(Scope *scope)
+    {
+        Expr left = notExpr(scope);
+        while (acceptKeyword("AND")) {
+            Expr right = notExpr(scope);
+            left = boolean(QStringLiteral("(%1 AND %2)").arg(left.sql, right.sql));
+        }
+        return left;
+    }
+
+    Expr notExpr(Scope *scope)
+    {
+        if (acceptKeyword("NOT"))
+            return boolean(QStringLiteral("(NOT %1)").arg(notExpr(scope).sql));
+        return predicate(scope);
+    }
+
+    Collation comparisonCollation(const Expr &l, const Expr &r) const
+    {
+        if (l.collation != Collation::None)
+            return l.collation;
+        if (r.collation != Collation::None)
+            return r.collation;
+        if (l.isBareTextColumn() || r.isBareTextColumn())
+            return Collation::None;
+        if ((isNumericKind(l.kind) || l.kind == ValueKind::DateTime) && (isNumericKind(r.kind) || r.kind == ValueKind::DateTime))
+            return Collation::None;
+        return Collation::CI;
+    }
+
+    // A text compared with a number is read as that number, as the server converts
+    // it (and fails on a text that is no number, as the server does).
+    static void numberOperands(Expr &l, Expr &r)
+    {
+        auto convert = [](Expr &text, const Expr &number) {
+            switch (number.kind) {
+            case ValueKind::Integer:
+            case ValueKind::Bit:
+                text.sql = QStringLiteral("tsql_to_int(%1,'%2')")
+                               .arg(text.sql, number.type.name == QLatin1String("bigint") ? QStringLiteral("bigint") : QStringLiteral("int"));
+                break;
+            case ValueKind::Money:
+                text.sql = QStringLiteral("tsql_to_money(%1)").arg(text.sql);
+                break;
+            case ValueKind::Numeric:
+                text.sql = QStringLiteral("tsql_to_numeric(%1,38,10)").arg(text.sql);
+                break;
+            case ValueKind::Float:
+            case ValueKind::Real:
+                text.sql = QStringLiteral("tsql_to_float(%1,53)").arg(text.sql);
+                break;
+            default:
+                return;
+            }
+            text.kind = number.kind;
+            text.column = nullptr;
+            text.stringLiteral = false;
+        };
+        if (l.kind == ValueKind::Text && isNumericKind(r.kind))
+            convert(l, r);
+        else if (r.kind == ValueKind::Text && isNumericKind(l.kind))
+            convert(r, l);
+    }
+
+    static void dateOperands(Expr &l, Expr &r)
+    {
+        // A text compared with a datetime is read as a datetime, as the server converts it.
+        if (l.kind == ValueKind::DateTime && r.kind == ValueKind::Text)
+            r.sql = QStringLiteral("tsql_to_datetime(%1,0)").arg(r.sql);
+        else if (r.kind == ValueKind::DateTime && l.kind == ValueKind::Text)
+            l.sql = QStringLiteral("tsql_to_datetime(%1,0)").arg(l.sql);
+    }
+
+    Expr predicate(Scope *scope)
+    {
+        Expr left = additive(scope);
+        const Token &t = peek();
+        static const char *const ops[] = {"=", "<>", "!=", "<=", ">=", "<", ">", "!<", "!>"};
+        for (const char *op : ops) {
+            if (t.isSymbol(op)) {
+                ++m_pos;
+                Expr right = additive(scope);
+                dateOperands(left, right);
+                numberOperands(left, right);
+                QString sqlOp = QString::fromLatin1(op);
+                if (sqlOp == QLatin1String("!="))
+                    sqlOp = QStringLiteral("<>");
+                else if (sqlOp == QLatin1String("!<"))
+                    sqlOp = QStringLiteral(">=");
+                else if (sqlOp == QLatin1String("!>"))
+                    sqlOp = QStringLiteral("<=");
+                const Collation c = comparisonCollation(left, right);
+                QString sql = QStringLiteral("(%1 %2 %3").arg(left.sql, sqlOp, right.sql);
+                if (c != Collation::None)
+                    sql += QStringLiteral(" COLLATE ") + collationName(c);
+                return boolean(sql + QLatin1Char(')'));
+            }
+        }
+        bool negated = false;
+        if (t.isKeyword("NOT") && (peek(1).isKeyword("LIKE") || peek(1).isKeyword("IN") || peek(1).isKeyword("BETWEEN"))) {
+            negated = true;
+            ++m_pos;
+        }
+        const QString notText = negated ? QStringLiteral("NOT ") : QString();
+        if (acceptKeyword("LIKE")) {
+            Expr pattern = additive(scope);
+            QString escape;
+            if (acceptKeyword("ESCAPE"))
+                escape = additive(scope).sql;
+            const Collation c = left.collation != Collation::None ? left.collation : pattern.collation;
+            QString fn = c == Collation::AI ? QStringLiteral("tsql_like_ai") : c == Collation::CS ? QStringLiteral("tsql_like_cs") : QStringLiteral("like");
+            QString call = escape.isEmpty() ? QStringLiteral("%1(%2, %3)").arg(fn, pattern.sql, left.sql)
+                                            : QStringLiteral("%1(%2, %3, %4)").arg(fn, pattern.sql, left.sql, escape);
+            return boolean(QStringLiteral("(%1%2)").arg(notText, call));
+        }
+        if (acceptKeyword("IN")) {
+            expectSymbol("(");
+            QString inner;
+            if (peek().isKeyword("SELECT")) {
+                inner = queryExpression(scope, nullptr).sql;
+            } else {
+                QStringList items;
+                do {
+                    Expr item = additive(scope);
+                    dateOperands(left, item);
+                    items << item.sql;
+                } while (acceptSymbol(","));
+                inner = items.join(QStringLiteral(", "));
+            }
+            expectSymbol(")");
+            const QString lhs = left.isBareTextColumn() || isNumericKind(left.kind) ? left.sql : withCollation(left);
+            return boolean(QStringLiteral("(%1 %2IN (%3))").arg(lhs, notText, inner));
+        }
+        if (acceptKeyword("BETWEEN")) {
+            Expr low = additive(scope);
+            expectKeyword("AND");
+            Expr high = additive(scope);
+            dateOperands(left, low);
+            dateOperands(left, high);
+            const QString lhs = left.isBareTextColumn() || isNumericKind(left.kind) ? left.sql : withCollation(left);
+            return boolean(QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(lhs, notText, low.sql, high.sql));
+        }
+        if (negated)
+            failNear(peek());
+        if (acceptKeyword("IS")) {
+            const bool isNot = acceptKeyword("NOT");
+            expectKeyword("NULL");
+            return boolean(QStringLiteral("(%1 IS %2NULL)").arg(left.sql, isNot ? QStringLiteral("NOT ") : QString()));
+        }
+        return left;
+    }
+
+    Expr additive(Scope *scope)
+    {
+        Expr left = multiplicative(scope);
+        while (true) {
+            const Token &t = peek();
+            if (t.isSymbol("+")) {
+                ++m_pos;
+                Expr right = multiplicative(scope);
+                Expr out;
+                if (isNumericKind(left.kind) && isNumericKind(right.kind)) {
+                    out.sql = QStringLiteral("(%1 + %2)").arg(left.sql, right.sql);
+                    out.kind = arithmeticKind(left.kind, right.kind);
+                } else if (left.kind == ValueKind::Text && right.kind == ValueKind::Text) {
+                    out.sql = QStringLiteral("(%1 || %2)").arg(left.sql, right.sql);
+                    out.kind = ValueKind::Text;
+                } else {
+                    out.sql = QStringLiteral("tsql_add(%1, %2)").arg(left.sql, right.sql);
+                    if (left.kind == ValueKind::Text || right.kind == ValueKind::Text)
+                        out.kind = (left.kind == ValueKind::Text || left.kind == ValueKind::Null || left.kind == ValueKind::Unknown)
+                                && (right.kind == ValueKind::Text || right.kind == ValueKind::Null || right.kind == ValueKind::Unknown)
+                            ? ValueKind::Text
+                            : ValueKind::Unknown;
+                    else
+                        out.kind = ValueKind::Unknown;
+                }
+                left = out;
+            } else if (t.isSymbol("-") || t.isSymbol("&") || t.isSymbol("|") || t.isSymbol("^")) {
+                ++m_pos;
+                Expr right = multiplicative(scope);
+                Expr out;
+                out.sql = QStringLiteral("(%1 %2 %3)").arg(left.sql, t.text, right.sql);
+                out.kind = t.isSymbol("-") ? arithmeticKind(left.kind, right.kind) : ValueKind::Integer;
+                if (t.isSymbol("^"))
+                    throw errors::notSupported(QStringLiteral("the ^ operator"));
+                left = out;
+            } else {
+                return left;
+            }
+        }
+    }
+
+    Expr multiplicative(Scope *scope)
+    {
+        Expr left = unary(scope);
+        while (true) {
+            const Token &t = peek();
+            if (!t.isSymbol("*") && !t.isSymbol("/") && !t.isSymbol("%"))
+                return left;
+            ++m_pos;
+            Expr right = unary(scope);
+            Expr out;
+            out.kind = arithmeticKind(left.kind, right.kind);
+            if (t.isSymbol("/"))
+                out.sql = QStringLiteral("tsql_div(%1, %2)").arg(left.sql, right.sql);
+            else if (t.isSymbol("%"))
+                out.sql = QStringLiteral("tsql_mod(%1, %2)").arg(left.sql, right.sql);
+            else
+                out.sql = QStringLiteral("(%1 * %2)").arg(left.sql, right.sql);
+            left = out;
+        }
+    }
+
+    Expr unary(Scope *scope)
+    {
+        if (peek().isSymbol("-") || peek().isSymbol("+") || peek().isSymbol("~")) {
+            const QString op = next().text;
+            Expr e = unary(scope);
+            if (op == QLatin1String("+"))
+                return e;
+            e.sql = QStringLiteral("(%1%2)").arg(op, e.sql);
+            e.column = nullptr;
+            e.stringLiteral = false;
+            e.defaultName.clear();
+            return e;
+        }
+        Expr e = primary(scope);
+        if (acceptKeyword("COLLATE")) {
+            const QString name = expectName();
+            const QString upper = name.toUpper();
+            if (upper.contains(QLatin1String("_CI_AI")))
+                e.collation = Collation::AI;
+            else if (upper.contains(QLatin1String("_CI_AS")) || upper == QLatin1String("DATABASE_DEFAULT"))
+                e.collation = Collation::CI;
+            else if (upper.contains(QLatin1String("_CS_")) || upper.endsWith(QLatin1String("_BIN")) || upper.endsWith(QLatin1String("_BIN2")))
+                e.collation = Collation::CS;
+            else
+                throw errors::notSupported(QStringLiteral("the collation %1").arg(name));
+            e.sql = QStringLiteral("(%1 COLLATE %2)").arg(e.sql, collationName(e.collation));
+        }
+        return e;
+    }
+
+    Expr literal(const QString &sql, ValueKind kind)
+    {
+        Expr e;
+        e.sql = sql;
+        e.kind = kind;
+        return e;
+    }
+
+    Expr primary(Scope *scope)
+    {
+        const Token &t = peek();
+        switch (t.kind) {
+        case Token::Kind::Number: {
+            ++m_pos;
+            Expr e = literal(t.text, ValueKind::Integer);
+            if (t.text.contains(QLatin1Char('e')) || t.text.contains(QLatin1Char('E')))
+                e.kind = ValueKind::Float;
+            else if (t.text.contains(QLatin1Char('.')))
+                e.kind = ValueKind::Numeric;
+            else
+                e.integerLiteral = true;
+            if (t.text.startsWith(QLatin1Char('.')))
+                e.sql = QLatin1Char('0') + t.text;
+            if (e.kind == ValueKind::Numeric && e.sql.endsWith(QLatin1Char('.')))
+                e.sql += QLatin1Char('0');
+            return e;
+        }
+        case Token::Kind::String:
+        case Token::Kind::NString: {
+            ++m_pos;
+            Expr e = literal(quoteLiteral(t.text), ValueKind::Text);
+            e.stringLiteral = true;
+            return e;
+        }
+        case Token::Kind::Binary: {
+            ++m_pos;
+            QString hex = t.text;
+            if (hex.size() % 2)
+                hex.prepend(QLatin1Char('0'));
+            return literal(QStringLiteral("X'%1'").arg(hex), ValueKind::Binary);
+        }
+        case Token::Kind::Parameter:
+            ++m_pos;
+            return literal(QStringLiteral("?%1").arg(++m_parameters), ValueKind::Unknown);
+        case Token::Kind::SysVariable: {
+            ++m_pos;
+            if (t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
+                Expr e = literal(QStringLiteral("tsql_identity()"), ValueKind::Numeric);
+                e.type = SqlType::fromName(QStringLiteral("numeric"), 38, 0);
+                return e;
+            }
+            if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
+                return literal(QStringLiteral("tsql_rowcount()"), ValueKind::Integer);
+            throw errors::notSupported(t.text.toUpper());
+        }
+        case Token::Kind::Variable:
+            throw errors::notSupported(QStringLiteral("variables (%1)").arg(t.text));
+        case Token::Kind::Symbol:
+            if (t.isSymbol("(")) {
+                ++m_pos;
+                if (peek().isKeyword("SELECT")) {
+                    QueryResult q = queryExpression(scope, nullptr);
+                    expectSymbol(")");
+                    Expr e;
+                    e.sql = QStringLiteral("(%1)").arg(q.sql);
+                    if (!q.columns.empty()) {
+                        e.type = q.columns.front().type;
+                        e.kind = e.type.kind();
+                    }
+                    return e;
+                }
+                Expr inner = orExpr(scope);
+                expectSymbol(")");
+                inner.sql = QStringLiteral("(%1)").arg(inner.sql);
+                inner.integerLiteral = false;
+                return inner;
+            }
+            failNear(t);
+        case Token::Kind::End:
+            failNear(t);
+        default:
+            break;
+        }
+        // Names: keywords, functions, columns.
+        if (t.kind == Token::Kind::Name) {
+            if (t.isKeyword("NULL")) {
+                ++m_pos;
+                Expr e = literal(QStringLiteral("NULL"), ValueKind::Null);
+                e.nullLiteral = true;
+                return e;
+            }
+            if (t.isKeyword("CASE"))
+                return caseExpr(scope);
+            if (t.isKeyword("EXISTS")) {
+                ++m_pos;
+                expectSymbol("(");
+                QueryResult q = queryExpression(scope, nullptr);
+                expectSymbol(")");
+                return boolean(QStringLiteral("EXISTS (%1)").arg(q.sql));
+            }
+            if (t.isKeyword("CURRENT_TIMESTAMP")) {
+                ++m_pos;
+                Expr e = literal(QStringLiteral("tsql_getdate()"), ValueKind::DateTime);
+                e.type = SqlType::fromName(QStringLiteral("datetime"));
+                return e;
+            }
+            if (isReserved(t) && !peek(1).isSymbol("("))
+                failNear(t);
+        }
+        const QString written0 = t.text;
+        if (peek(1).isSymbol("(") && t.kind == Token::Kind::Name) {
+            m_pos += 2;
+            return functionCall(scope, written0);
+        }
+        QStringList parts{next().text};
+        QString written = written0;
+        while (peek().isSymbol(".")) {
+            ++m_pos;
+            written += QLatin1Char('.');
+            if (peek().isSymbol(".")) {
+                parts << QString();
+                continue;
+            }
+            if (!peek().isName())
+                failNear(peek());
+            parts << next().text;
+            written += parts.last();
+            if (peek().isSymbol("("))
+                throw errors::notSupported(QStringLiteral("user-defined functions (%1)").arg(written));
+        }
+        if (parts.size() > 2) {
+            // db.dbo.table.column or dbo.table.column: the table part qualifies.
+            QStringList trimmed{parts.at(parts.size() - 2), parts.last()};
+            return columnReference(scope, trimmed, written);
+        }
+        return columnReference(scope, parts, written);
+    }
+
+    Expr caseExpr(Scope *scope)
+    {
+        expectKeyword("CASE");
+        QString sql = QStringLiteral("CASE");
+        if (!peek().isKeyword("WHEN")) {
+            Expr base = orExpr(scope);
+            sql += QLatin1Char(' ') + (base.isBareTextColumn() || isNumericKind(base.kind) ? base.sql : withCollation(base));
+        }
+        Expr out;
+        bool first = true;
+        while (acceptKeyword("WHEN")) {
+            sql += QStringLiteral(" WHEN ") + orExpr(scope).sql;
+            expectKeyword("THEN");
+            Expr value = orExpr(scope);
+            sql += QStringLiteral(" THEN ") + value.sql;
+            if (first || out.kind == ValueKind::Null) {
+                out.kind = value.kind;
+                out.type = value.type;
+            }
+            first = false;
+        }
+        if (first)
+            failNear(peek());
+        if (acceptKeyword("ELSE")) {
+            Expr value = orExpr(scope);
+            sql += QStringLiteral(" ELSE ") + value.sql;
+            if (out.kind == ValueKind::Null) {
+                out.kind = value.kind;
+                out.type = value.type;
+            }
+        }
+        expectKeyword("END");
+        out.sql = sql + QStringLiteral(" END");
+        if (out.kind == ValueKind::Text)
+            out.type = SqlType();
+        return out;
+    }
+
+    SqlType typeSpec()
+    {
+        const QString name = expectName();
+        int a = -2, b = -2;
+        if (acceptSymbol("(")) {
+            if (acceptKeyword("MAX")) {
+                a = -1;
+            } else {
+                const Token &n1 = next();
+                if (n1.kind != Token::Kind::Number)
+                    failNear(n1);
+                a = n1.text.toInt();
+                if (acceptSymbol(",")) {
+                    const Token &n2 = next();
+                    if (n2.kind != Token::Kind::Number)
+                        failNear(n2);
+                    b = n2.text.toInt();
+                }
+            }
+            expectSymbol(")");
+        }
+        SqlType type = SqlType::fromName(name, a, b);
+        if (!type.isValid())
+            throw errors::make(2715, QStringLiteral("42000"), errors::hr::CommandError,
+                               QStringLiteral("Column, parameter, or variable #1: Cannot find data type %1.").arg(name));
+        return type;
+    }
+
+    static QString sourceKindName(const Expr &e)
+    {
+        switch (e.kind) {
+        case ValueKind::Money:
+            return QStringLiteral("money");
+        case ValueKind::Numeric:
+            return QStringLiteral("numeric");
+        case ValueKind::Float:
+            return QStringLiteral("float");
+        case ValueKind::Real:
+            return QStringLiteral("real");
+        case ValueKind::Integer:
+            return QStringLiteral("int");
+        case ValueKind::Bit:
+            return QStringLiteral("bit");
+        case ValueKind::DateTime:
+            return QStringLiteral("datetime");
+        case ValueKind::Text:
+            return QStringLiteral("varchar");
+        default:
+            return QString();
+        }
+    }
+
+    // CONVERT(type, value [, style]) and CAST(value AS type).
+    Expr conversion(const SqlType &type, const Expr &value, const QString &style)
+    {
+        Expr e;
+        e.type = type;
+        e.kind = type.kind();
+        const QString st = style.isEmpty() ? QStringLiteral("0") : style;
+        switch (type.kind()) {
+        case ValueKind::Text: {
+            const int size = type.size == -2 ? 30 : type.size;
+            QString source = sourceKindName(value);
+            if (value.kind == ValueKind::Numeric && value.type.kind() == ValueKind::Numeric && value.type.scale > 0)
+                source += QLatin1Char(':') + QString::number(value.type.scale);
+            e.sql = QStringLiteral("tsql_convert_text(%1, '%2', %3, %4)").arg(value.sql, source, st, QString::number(size));
+            break;
+        }
+        case ValueKind::DateTime:
+            e.sql = QStringLiteral("tsql_to_datetime(%1, %2)").arg(value.sql, st);
+            break;
+        default: {
+            ColumnDef c;
+            c.type = type;
+            if (type.kind() == ValueKind::Text)
+                c.type.size = -1;
+            e.sql = wrapForColumn(value.sql, c);
+            if (e.sql == value.sql)
+                throw errors::notSupported(QStringLiteral("CONVERT to %1").arg(type.name));
+            break;
+        }
+        }
+        return e;
+    }
+
+    Expr functionCall(Scope *scope, const QString &name)
+    {
+        const QString fn = name.toLower();
+        auto args = [&](int min, int max) {
+            std::vector<Expr> list;
+            if (!peek().isSymbol(")")) {
+                do {
+                    list.push_back(orExpr(scope));
+                } while (acceptSymbol(","));
+            }
+            expectSymbol(")");
+            if (int(list.size()) < min || int(list.size()) > max)
+                throw errors::make(174, QStringLiteral("42000"), errors::hr::CommandError,
+                                   QStringLiteral("The %1 function requires %2 argument(s).").arg(name).arg(min));
+            return list;
+        };
+        auto call = [](const QString &f, const std::vector<Expr> &list) {
+            QStringList parts;
+            for (const Expr &e : list)
+                parts << e.sql;
+            return QStringLiteral("%1(%2)").arg(f, parts.join(QStringLiteral(", ")));
+        };
+        Expr e;
+        if (fn == QLatin1String("count") || fn == QLatin1String("sum") || fn == QLatin1String("avg")
+            || fn == QLatin1String("min") || fn == QLatin1String("max")) {
+            QString distinct;
+            if (acceptKeyword("DISTINCT"))
+                distinct = QStringLiteral("DISTINCT ");
+            else
+                acceptKeyword("ALL");
+            if (fn == QLatin1String("count") && acceptSymbol("*")) {
+                expectSymbol(")");
+                e.sql = QStringLiteral("count(*)");
+                e.kind = ValueKind::Integer;
+                return e;
+            }
+            Expr arg = orExpr(scope);
+            expectSymbol(")");
+            QString argSql = arg.sql;
+            if (!distinct.isEmpty() || fn == QLatin1String("min") || fn == QLatin1String("max"))
+                if (!arg.column && (arg.kind == ValueKind::Text || arg.kind == ValueKind::Unknown))
+                    argSql = withCollation(arg);
+            e.sql = QStringLiteral("%1(%2%3)").arg(fn == QLatin1String("sum") ? QStringLiteral("tsql_sum") : fn, distinct, argSql);
+            if (fn == QLatin1String("count")) {
+                e.kind = ValueKind::Integer;
+            } else {
+                e.kind = arg.kind == ValueKind::Bit ? ValueKind::Integer : arg.kind;
+                e.type = arg.type;
+                if (fn == QLatin1String("avg") && arg.kind == ValueKind::Integer)
+                    e.sql = QStringLiteral("CAST(avg(%1%2) AS INTEGER)").arg(distinct, argSql);
+                if (fn == QLatin1String("sum") && arg.kind == ValueKind::Numeric)
+                    e.type = SqlType::fromName(QStringLiteral("numeric"), 38, arg.type.scale);
+            }
+            return e;
+        }
+        if (fn == QLatin1String("isnull") || fn == QLatin1String("coalesce") || fn == QLatin1String("nullif")) {
+            const auto list = args(2, fn == QLatin1String("coalesce") ? 64 : 2);
+            e.sql = call(fn == QLatin1String("isnull") ? QStringLiteral("ifnull") : fn, list);
+            e.kind = list[0].kind == ValueKind::Null ? list[1].kind : list[0].kind;
+            e.type = list[0].kind == ValueKind::Null ? list[1].type : list[0].type;
+            if (e.kind == ValueKind::Text)
+                e.type = list[0].type.kind() == ValueKind::Text ? list[0].type : SqlType();
+            return e;
+        }
+        if (fn == QLatin1String("convert")) {
+            const SqlType type = typeSpec();
+            expectSymbol(",");
+            Expr value = orExpr(scope);
+            QString style;
+            if (acceptSymbol(","))
+                style = orExpr(scope).sql;
+            expectSymbol(")");
+            return conversion(type, value, style);
+        }
+        if (fn == QLatin1String("cast")) {
+            Expr value = orExpr(scope);
+            expectKeyword("AS");
+            const SqlType type = typeSpec();
+            expectSymbol(")");
+            return conversion(type, value, QString());
+        }
+        struct Simple {
+            const char *name;
+            const char *target;
+            int min, max;
+            ValueKind kind;
+        };
+        static const Simple simple[] = {
+            {"len", "tsql_len", 1, 1, ValueKind::Integer},
+            {"datalength", "tsql_datalength", 1, 1, ValueKind::Integer},
+            {"substring", "tsql_substring", 3, 3, ValueKind::Text},
+            {"left", "tsql_left", 2, 2, ValueKind::Text},
+            {"right", "tsql_right", 2, 2, ValueKind::Text},
+            {"ltrim", "tsql_ltrim", 1, 1, ValueKind::Text},
+            {"rtrim", "tsql_rtrim", 1, 1, ValueKind::Text},
+            {"upper", "tsql_upper", 1, 1, ValueKind::Text},
+            {"lower", "tsql_lower", 1, 1, ValueKind::Text},
+            {"replicate", "tsql_replicate", 2, 2, ValueKind::Text},
+            {"space", "tsql_space", 1, 1, ValueKind::Text},
+            {"replace", "tsql_replace", 3, 3, ValueKind::Text},
+            {"charindex", "tsql_charindex", 2, 3, ValueKind::Integer},
+            {"isnumeric", "tsql_isnumeric", 1, 1, ValueKind::Integer},
+            {"getdate", "tsql_getdate", 0, 0, ValueKind::DateTime},
+            {"scope_identity", "tsql_identity", 0, 0, ValueKind::Numeric},
+            {"abs", "abs", 1, 1, ValueKind::Unknown},
+            {"floor", "floor", 1, 1, ValueKind::Unknown},
+            {"ceiling", "ceiling", 1, 1, ValueKind::Unknown},
+            {"round", "tsql_round", 2, 3, ValueKind::Unknown},
+        };
+        for (const Simple &s : simple) {
+            if (fn != QLatin1String(s.name))
+                continue;
+            const auto list = args(s.min, s.max);
+            e.sql = call(QString::fromLatin1(s.target), list);
+            e.kind = s.kind;
+            if (s.kind == ValueKind::Unknown && !list.empty()) {
+                e.kind = list[0].kind;
+                e.type = list[0].type;
+            }
+            if (s.kind == ValueKind::DateTime)
+                e.type = SqlType::fromName(QStringLiteral("datetime"));
+            if (fn == QLatin1String("scope_identity"))
+                e.type = SqlType::fromName(QStringLiteral("numeric"), 38, 0);
+            return e;
+        }
+        throw errors::unknownFunction(name);
+    }
+
+    // ---- INSERT / UPDATE / DELETE --------------------------------------------------------
+    const TableDef &targetTable(const TableName &tn, QString &schemaAlias)
+    {
+        schemaAlias = schemaFor(tn);
+        const TableDef *def = m_schema.table(schemaAlias, tn.name);
+        if (!def)
+            throw errors::invalidObject(tn.written);
+        if (def->isView)
+            throw errors::notSupported(QStringLiteral("writing through a view (%1)").arg(tn.written));
+        return *def;
+    }
+
+    TranslatedStatement insertStatement()
+    {
+        expectKeyword("INSERT");
+        if (peek().isKeyword("TOP"))
+            throw errors::notSupported(QStringLiteral("INSERT TOP"));
+        acceptKeyword("INTO");
+        const TableName tn = tableName();
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Insert;
+        const TableDef &def = targetTable(tn, st.schemaAlias);
+        st.table = def.name;
+        st.targetHasIdentity = def.identityColumn() != nullptr;
+        tableHints();
+        TargetColumns targets;
+        if (peek().isSymbol("(") && !peek(1).isKeyword("SELECT")) {
+            ++m_pos;
+            do {
+                const QString c = expectName();
+                const ColumnDef *col = def.column(c);
+                if (!col)
+                    throw errors::invalidColumn(c);
+                if (col->identity)
+                    throw errors::identityInsert(def.name);
+                targets.push_back(col);
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        } else {
+            for (const ColumnDef &c : def.columns)
+                if (!c.identity)
+                    targets.push_back(&c);
+        }
+        QStringList names;
+        for (const ColumnDef *c : targets)
+            names << quoteName(c->name);
+        QString sql = QStringLiteral("INSERT INTO ") + qualified(st.schemaAlias, def.name);
+        if (acceptKeyword("DEFAULT")) {
+            expectKeyword("VALUES");
+            st.sql << sql + QStringLiteral(" DEFAULT VALUES");
+            return st;
+        }
+        sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") ");
+        if (acceptKeyword("VALUES")) {
+            QStringList rows;
+            do {
+                expectSymbol("(");
+                QStringList values;
+                size_t i = 0;
+                do {
+                    Expr v = expressionNoScope();
+                    if (i < targets.size())
+                        values << wrapForColumn(v.sql, *targets[i]);
+                    ++i;
+                } while (acceptSymbol(","));
+                expectSymbol(")");
+                if (i != targets.size())
+                    throw errors::syntax(i > targets.size()
+                                             ? QStringLiteral("There are more columns in the INSERT statement than values "
+                                                              "specified in the VALUES clause. The number of values in the "
+                                                              "VALUES clause must match the number of columns specified in "
+                                                              "the INSERT statement.")
+                                             : QStringLiteral("There are fewer columns in the INSERT statement than values "
+                                                              "specified in the VALUES clause. The number of values in the "
+                                                              "VALUES clause must match the number of columns specified in "
+                                                              "the INSERT statement."),
+                                         i > targets.size() ? 110 : 109);
+                rows << QStringLiteral("(") + values.join(QStringLiteral(", ")) + QStringLiteral(")");
+            } while (acceptSymbol(","));
+            st.sql << sql + QStringLiteral("VALUES ") + rows.join(QStringLiteral(", "));
+            return st;
+        }
+        bool paren = false;
+        if (peek().isSymbol("(")) {
+            paren = true;
+            ++m_pos;
+        }
+        if (!peek().isKeyword("SELECT")) {
+            if (peek().isKeyword("EXEC") || peek().isKeyword("EXECUTE"))
+                throw errors::notSupported(QStringLiteral("INSERT ... EXEC"));
+            failNear(peek());
+        }
+        QueryResult q = queryExpression(nullptr, &targets);
+        if (paren)
+            expectSymbol(")");
+        st.sql << sql + q.sql;
+        return st;
+    }
+
+    TranslatedStatement updateStatement()
+    {
+        expectKeyword("UPDATE");
+        QString top;
+        if (acceptKeyword("TOP"))
+            top = topValue();
+        const TableName tn = tableName();
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Update;
+        const TableDef &def = targetTable(tn, st.schemaAlias);
+        st.table = def.name;
+        tableHints();
+        expectKeyword("SET");
+        Scope scope;
+        Source src;
+        src.lookup = def.name;
+        src.table = def.name;
+        src.schemaAlias = st.schemaAlias;
+        src.def = &def;
+        scope.sources.push_back(src);
+        QStringList sets;
+        do {
+            QStringList parts{expectName()};
+            while (acceptSymbol("."))
+                parts << expectName();
+            const ColumnDef *col = def.column(parts.last());
+            if (!col)
+                throw errors::invalidColumn(parts.join(QLatin1Char('.')));
+            if (col->identity)
+                throw errors::make(8102, QStringLiteral("42000"), errors::hr::CommandError,
+                                   QStringLiteral("Cannot update identity column '%1'.").arg(col->name));
+            expectSymbol("=");
+            Expr v = expression(scope);
+            sets << quoteName(col->name) + QStringLiteral(" = ") + wrapForColumn(v.sql, *col);
+        } while (acceptSymbol(","));
+        if (peek().isKeyword("FROM"))
+            throw errors::notSupported(QStringLiteral("UPDATE ... FROM"));
+        QString sql = QStringLiteral("UPDATE ") + qualified(st.schemaAlias, def.name) + QStringLiteral(" AS ")
+            + quoteName(def.name) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+        if (acceptKeyword("WHERE"))
+            sql += QStringLiteral(" WHERE ") + expression(scope).sql;
+        if (!top.isEmpty())
+            sql += QStringLiteral(" LIMIT ") + top;
+        st.sql << sql;
+        return st;
+    }
+
+    TranslatedStatement deleteStatement()
+    {
+        expectKeyword("DELETE");
+        QString top;
+        if (acceptKeyword("TOP"))
+            top = topValue();
+        acceptKeyword("FROM");
+        const TableName tn = tableName();
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Delete;
+        const TableDef &def = targetTable(tn, st.schemaAlias);
+        st.table = def.name;
+        tableHints();
+        if (peek().isKeyword("FROM"))
+            throw errors::notSupported(QStringLiteral("DELETE ... FROM with joins"));
+        Scope scope;
+        Source src;
+        src.lookup = def.name;
+        src.table = def.name;
+        src.schemaAlias = st.schemaAlias;
+        src.def = &def;
+        scope.sources.push_back(src);
+        QString sql = QStringLiteral("DELETE FROM ") + qualified(st.schemaAlias, def.name) + QStringLiteral(" AS ")
+            + quoteName(def.name);
+        if (acceptKeyword("WHERE"))
+            sql += QStringLiteral(" WHERE ") + expression(scope).sql;
+        if (!top.isEmpty())
+            sql += QStringLiteral(" LIMIT ") + top;
+        st.sql << sql;
+        return st;
+    }
+
+    // ---- DDL ---------------------------------------------------------------------------
+    void skipFileGroup()
+    {
+        // ON [PRIMARY], TEXTIMAGE_ON [PRIMARY]: the server's file groups mean nothing here.
+        while (true) {
+            if (peek().isKeyword("ON") && peek(1).isName() && !peek(2).isSymbol("(")) {
+                m_pos += 2;
+            } else if (peek().isKeyword("TEXTIMAGE_ON")) {
+                m_pos += 1;
+                expectName();
+            } else {
+                return;
+            }
+        }
+    }
+
+    void skipIndexOptions()
+    {
+        if (peek().isKeyword("WITH") && peek(1).isSymbol("(")) {
+            m_pos += 2;
+            int depth = 1;
+            while (depth > 0 && peek().kind != Token::Kind::End) {
+                if (peek().isSymbol("("))
+                    ++depth;
+                else if (peek().isSymbol(")"))
+                    --depth;
+                ++m_pos;
+            }
+        } else if (peek().isKeyword("WITH") && (peek(1).isKeyword("FILLFACTOR") || peek(1).isKeyword("PAD_INDEX"))) {
+            m_pos += 2;
+            if (acceptSymbol("="))
+                ++m_pos;
+        }
+    }
+
+    QStringList columnList()
+    {
+        QStringList cols;
+        expectSymbol("(");
+        do {
+            cols << expectName();
+            if (!acceptKeyword("ASC") && acceptKeyword("DESC"))
+                cols.last() += QStringLiteral("\x01");
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        return cols;
+    }
+
+    struct ColumnSpec {
+        ColumnDef def;
+        QString defaultSql;
+        bool unique = false;
+        bool primaryKey = false;
+        int seed = 1;
+    };
+
+    ColumnSpec columnSpec()
+    {
+        ColumnSpec spec;
+        spec.def.name = expectName();
+        if (peek().isKeyword("AS"))
+            throw errors::notSupported(QStringLiteral("computed columns"));
+        spec.def.type = typeSpec();
+        while (true) {
+            if (acceptKeyword("IDENTITY")) {
+                spec.def.identity = true;
+                if (acceptSymbol("(")) {
+                    const Token &s = next();
+                    expectSymbol(",");
+                    const Token &inc = next();
+                    expectSymbol(")");
+                    spec.seed = s.text.toInt();
+                    if (inc.text != QLatin1String("1"))
+                        throw errors::notSupported(QStringLiteral("identity increments other than 1"));
+                }
+                spec.def.nullable = false;
+            } else if (acceptKeyword("NOT")) {
+                expectKeyword("NULL");
+                spec.def.nullable = false;
+            } else if (acceptKeyword("NULL")) {
+                if (!spec.def.identity)
+                    spec.def.nullable = true;
+            } else if (acceptKeyword("COLLATE")) {
+                const QString c = expectName();
+                if (!c.toUpper().contains(QLatin1String("_CI_AS")))
+                    throw errors::notSupported(QStringLiteral("the column collation %1").arg(c));
+            } else if (acceptKeyword("CONSTRAINT")) {
+                spec.def.keyName = expectName();
+            } else if (acceptKeyword("PRIMARY")) {
+                expectKeyword("KEY");
+                if (!acceptKeyword("CLUSTERED"))
+                    acceptKeyword("NONCLUSTERED");
+                spec.primaryKey = true;
+                spec.def.nullable = false;
+            } else if (acceptKeyword("UNIQUE")) {
+                if (!acceptKeyword("CLUSTERED"))
+                    acceptKeyword("NONCLUSTERED");
+                spec.unique = true;
+            } else if (acceptKeyword("DEFAULT")) {
+                Expr d = unary(nullptr);
+                spec.defaultSql = d.sql.startsWith(QLatin1Char('(')) ? d.sql : QStringLiteral("(%1)").arg(d.sql);
+            } else if (acceptKeyword("ROWGUIDCOL")) {
+            } else if (peek().isKeyword("REFERENCES") || peek().isKeyword("CHECK") || peek().isKeyword("FOREIGN")) {
+                throw errors::notSupported(QStringLiteral("%1 constraints").arg(peek().text.toUpper()));
+            } else {
+                break;
+            }
+        }
+        return spec;
+    }
+
+    QString columnSql(const ColumnSpec &spec, const QString &table)
+    {
+        QString sql = quoteName(spec.def.name) + QLatin1Char(' ');
+        if (spec.def.identity) {
+            if (spec.def.type.kind() != ValueKind::Integer
+                && !(spec.def.type.kind() == ValueKind::Numeric && spec.def.type.scale == 0))
+                throw errors::make(2749, QStringLiteral("42000"), errors::hr::CommandError,
+                                   QStringLiteral("Identity column '%1' must be of data type int, bigint, smallint, "
+                                                  "tinyint, or decimal or numeric with a scale of 0, and constrained to be "
+                                                  "nonnullable.")
+                                       .arg(spec.def.name));
+            return sql + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL");
+        }
+        Q_UNUSED(table);
+        sql += spec.def.type.sqliteType();
+        if (!spec.def.nullable)
+            sql += QStringLiteral(" NOT NULL");
+        if (!spec.defaultSql.isEmpty())
+            sql += QStringLiteral(" DEFAULT ") + wrapDefault(spec);
+        return sql;
+    }
+
+    static QString wrapDefault(const ColumnSpec &spec)
+    {
+        return QStringLiteral("(") + wrapForColumn(spec.defaultSql, spec.def) + QStringLiteral(")");
+    }
+
+    QString catalogueInsert(const QString &schemaAlias, const QString &table, const ColumnDef &c, int ordinal)
+    {
+        const QStringList values{quoteLiteral(table),
+                                 quoteLiteral(c.name),
+                                 QString::number(ordinal),
+                                 quoteLiteral(c.type.name),
+                                 QString::number(c.type.size),
+                                 QString::number(c.type.precision),
+                                 QString::number(c.type.scale),
+                                 QString::number(c.nullable ? 1 : 0),
+                                 QString::number(c.identity ? 1 : 0),
+                                 c.keyName.isEmpty() ? QStringLiteral("NULL") : quoteLiteral(c.keyName)};
+        return QStringLiteral("INSERT INTO ") + quoteName(schemaAlias) + QLatin1Char('.') + QLatin1String(catalogueTable)
+            + QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+
+    TranslatedStatement createStatement()
+    {
+        expectKeyword("CREATE");
+        bool unique = false;
+        if (acceptKeyword("UNIQUE"))
+            unique = true;
+        if (!acceptKeyword("CLUSTERED"))
+            acceptKeyword("NONCLUSTERED");
+        if (acceptKeyword("INDEX"))
+            return createIndex(unique);
+        if (acceptKeyword("TABLE"))
+            return createTable();
+        if (acceptKeyword("VIEW"))
+            return createView();
+        throw errors::notSupported(QStringLiteral("CREATE ") + peek().text.toUpper());
+    }
+
+    TranslatedStatement createTable()
+    {
+        const TableName tn = tableName();
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Schema;
+        st.schemaAlias = schemaFor(tn);
+        st.table = tn.name;
+        if (m_schema.table(st.schemaAlias, tn.name))
+            throw errors::objectExists(tn.name);
+        expectSymbol("(");
+        std::vector<ColumnSpec> specs;
+        QStringList constraints;
+        QStringList keyColumns;
+        QString keyName;
+        std::vector<QStringList> uniques;
+        do {
+            if (peek().isKeyword("CONSTRAINT") || peek().isKeyword("PRIMARY") || peek().isKeyword("UNIQUE")) {
+                QString name;
+                if (acceptKeyword("CONSTRAINT"))
+                    name = expectName();
+                if (acceptKeyword("PRIMARY")) {
+                    expectKeyword("KEY");
+                    if (!acceptKeyword("CLUSTERED"))
+                        acceptKeyword("NONCLUSTERED");
+                    keyColumns = columnList();
+                    keyName = name;
+                } else if (acceptKeyword("UNIQUE")) {
+                    if (!acceptKeyword("CLUSTERED"))
+                        acceptKeyword("NONCLUSTERED");
+                    uniques.push_back(columnList());
+                } else {
+                    throw errors::notSupported(QStringLiteral("%1 constraints").arg(peek().text.toUpper()));
+                }
+                skipIndexOptions();
+                skipFileGroup();
+                continue;
+            }
+            specs.push_back(columnSpec());
+            for (size_t i = 0; i + 1 < specs.size(); ++i)
+                if (specs[i].def.name.compare(specs.back().def.name, Qt::CaseInsensitive) == 0)
+                    throw errors::columnExists(tn.name, specs.back().def.name);
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        skipFileGroup();
+
+        const ColumnSpec *identity = nullptr;
+        for (ColumnSpec &s : specs) {
+            if (s.def.identity) {
+                if (identity)
+                    throw errors::make(2744, QStringLiteral("42000"), errors::hr::CommandError,
+                                       QStringLiteral("Multiple identity columns specified for table '%1'. Only one identity "
+                                                      "column per table is allowed.")
+                                           .arg(tn.name));
+                identity = &s;
+            }
+            if (s.primaryKey) {
+                keyColumns = QStringList{s.def.name};
+                keyName = s.def.keyName;
+            }
+        }
+        for (QString &k : keyColumns)
+            k.remove(QChar(1));
+        if (keyName.isEmpty() && !keyColumns.isEmpty())
+            keyName = QStringLiteral("PK__%1").arg(tn.name);
+        for (ColumnSpec &s : specs) {
+            s.def.keyName.clear();
+            for (const QString &k : keyColumns) {
+                if (k.compare(s.def.name, Qt::CaseInsensitive) == 0) {
+                    s.def.isKey = true;
+                    s.def.keyName = keyName;
+                    s.def.nullable = false;
+                }
+            }
+            if (s.def.identity)
+                s.def.isKey = true;
+        }
+        QStringList defs;
+        for (const ColumnSpec &s : specs)
+            defs << columnSql(s, tn.name);
+        if (!keyColumns.isEmpty()) {
+            const bool identityKey = identity && keyColumns.size() == 1
+                && keyColumns.first().compare(identity->def.name, Qt::CaseInsensitive) == 0;
+            if (!identityKey) {
+                if (identity)
+                    throw errors::notSupported(QStringLiteral("a primary key apart from the identity column"));
+                QStringList quoted;
+                for (const QString &k : keyColumns) {
+                    bool found = false;
+                    for (const ColumnSpec &s : specs)
+                        found = found || s.def.name.compare(k, Qt::CaseInsensitive) == 0;
+                    if (!found)
+                        throw errors::make(1911, QStringLiteral("42000"), errors::hr::CommandError,
+                                           QStringLiteral("Column name '%1' does not exist in the target table or view.").arg(k));
+                    quoted << quoteName(k);
+                }
+                defs << QStringLiteral("PRIMARY KEY (%1)").arg(quoted.join(QStringLiteral(", ")));
+            }
+        }
+        for (const QStringList &u : uniques) {
+            QStringList quoted;
+            for (QString k : u)
+                quoted << quoteName(k.remove(QChar(1)));
+            defs << QStringLiteral("UNIQUE (%1)").arg(quoted.join(QStringLiteral(", ")));
+        }
+        for (const ColumnSpec &s : specs)
+            if (s.unique)
+                defs << QStringLiteral("UNIQUE (%1)").arg(quoteName(s.def.name));
+        st.sql << catalogueCreateSql(st.schemaAlias);
+        st.sql << QStringLiteral("CREATE TABLE ") + qualified(st.schemaAlias, tn.name) + QStringLiteral(" (")
+                + defs.join(QStringLiteral(", ")) + QStringLiteral(")");
+        int ordinal = 1;
+        for (const ColumnSpec &s : specs)
+            st.sql << catalogueInsert(st.schemaAlias, tn.name, s.def, ordinal++);
+        if (identity && identity->seed != 1)
+            st.sql << QStringLiteral("INSERT INTO %1.sqlite_sequence (name, seq) VALUES (%2, %3)")
+                          .arg(quoteName(st.schemaAlias), quoteLiteral(tn.name), QString::number(identity->seed - 1));
+        return st;
+    }
+
+    TranslatedStatement createIndex(bool unique)
+    {
+        const QString index = expectName();
+        expectKeyword("ON");
+        const TableName tn = tableName();
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Schema;
+        st.schemaAlias = schemaFor(tn);
+        const TableDef *def = m_schema.table(st.schemaAlias, tn.name);
+        if (!def || def->isView)
+            throw errors::invalidObject(tn.written);
+        st.table = def->name;
+        if (m_schema.indexExists(st.schemaAlias, def->name, index))
+            throw errors::indexExists(def->name, index);
+        const QStringList cols = columnList();
+        QStringList quoted;
+        for (QString c : cols) {
+            const bool desc = c.endsWith(QChar(1));
+            c.remove(QChar(1));
+            if (!def->column(c))
+                throw errors::make(1911, QStringLiteral("42000"), errors::hr::CommandError,
+                                   QStringLiteral("Column name '%1' does not exist in the target table or view.").arg(c));
+            quoted << quoteName(def->column(c)->name) + (desc ? QStringLiteral(" DESC") : QString());
+        }
+        skipIndexOptions();
+        skipFileGroup();
+        st.sql << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                      .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
+                           qualified(st.schemaAlias, def->name + QLatin1Char('$') + index), quoteName(def->name),
+                           quoted.join(QStringLiteral(", ")));
+        return st;
+    }
+
+    TranslatedStatement createView()
+    {
+        const TableName tn = tableName();
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Schema;
+        st.schemaAlias = schemaFor(tn);
+        if (m_schema.table(st.schemaAlias, tn.name))
+            throw errors::objectExists(tn.name);
+        if (peek().isSymbol("("))
+            throw errors::notSupported(QStringLiteral("column lists on views"));
+        expectKeyword("AS");
+        QueryResult q = queryExpression(nullptr, nullptr);
+        st.sql << QStringLiteral("CREATE VIEW ") + qualified(st.schemaAlias, tn.name) + QStringLiteral(" AS ") + q.sql;
+        return st;
+    }
+
+    TranslatedStatement alterStatement()
+    {
+        expectKeyword("ALTER");
+        if (!acceptKeyword("TABLE"))
+            throw errors::notSupported(QStringLiteral("ALTER ") + peek().text.toUpper());
+        const TableName tn = tableName();
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Schema;
+        st.schemaAlias = schemaFor(tn);
+        const TableDef *def = m_schema.table(st.schemaAlias, tn.name);
+        if (!def || def->isView)
+            throw errors::invalidObject(tn.written);
+        st.table = def->name;
+        if (peek().isKeyword("ALTER") && peek(1).isKeyword("COLUMN"))
+            throw errors::notSupported(QStringLiteral("ALTER TABLE ... ALTER COLUMN"));
+        if (!acceptKeyword("ADD"))
+            throw errors::notSupported(QStringLiteral("ALTER TABLE ... ") + peek().text.toUpper());
+        int ordinal = int(def->columns.size()) + 1;
+        QStringList added;
+        st.sql << catalogueCreateSql(st.schemaAlias);
+        do {
+            if (peek().isKeyword("CONSTRAINT") || peek().isKeyword("PRIMARY"))
+                throw errors::notSupported(QStringLiteral("adding constraints"));
+            ColumnSpec spec = columnSpec();
+            if (def->column(spec.def.name))
+                throw errors::columnExists(def->name, spec.def.name);
+            for (const QString &a : added)
+                if (a.compare(spec.def.name, Qt::CaseInsensitive) == 0)
+                    throw errors::columnExists(def->name, spec.def.name);
+            if (spec.def.identity || spec.primaryKey || spec.unique)
+                throw errors::notSupported(QStringLiteral("adding identity, key or unique columns"));
+            if (!spec.def.nullable && spec.defaultSql.isEmpty())
+                throw errors::make(4901, QStringLiteral("42000"), errors::hr::CommandError,
+                                   QStringLiteral("ALTER TABLE only allows columns to be added that can contain nulls, or "
+                                                  "have a DEFAULT definition specified, or the column being added is an "
+                                                  "identity or timestamp column, or alternatively if none of the previous "
+                                                  "conditions are satisfied the table must be empty to allow addition of "
+                                                  "this column. Column '%1' cannot be added to non-empty table '%2' because "
+                                                  "it does not satisfy these conditions.")
+                                       .arg(spec.def.name, def->name));
+            added << spec.def.name;
+            st.sql << QStringLiteral("ALTER TABLE ") + qualified(st.schemaAlias, def->name) + QStringLiteral(" ADD COLUMN ")
+                    + columnSql(spec, def->name);
+            st.sql << catalogueInsert(st.schemaAlias, def->name, spec.def, ordinal++);
+        } while (acceptSymbol(","));
+        return st;
+    }
+
+    TranslatedStatement dropStatement()
+    {
+        expectKeyword("DROP");
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Schema;
+        if (acceptKeyword("TABLE") || acceptKeyword("VIEW")) {
+            const bool view = m_tokens[m_pos - 1].isKeyword("VIEW");
+            do {
+                const TableName tn = tableName();
+                st.schemaAlias = schemaFor(tn);
+                const TableDef *def = m_schema.table(st.schemaAlias, tn.name);
+                if (!def || def->isView != view)
+                    throw view ? errors::make(3701, QStringLiteral("42S02"), errors::hr::NoTable,
+                                              QStringLiteral("Cannot drop the view '%1', because it does not exist or you "
+                                                             "do not have permission.")
+                                                  .arg(tn.written))
+                               : errors::cannotDropTable(tn.written);
+                st.sql << QStringLiteral("DROP %1 ").arg(view ? QStringLiteral("VIEW") : QStringLiteral("TABLE"))
+                        + qualified(st.schemaAlias, def->name);
+                if (!view)
+                    st.sql << QStringLiteral("DELETE FROM %1.%2 WHERE table_name = %3")
+                                  .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), quoteLiteral(def->name));
+            } while (acceptSymbol(","));
+            return st;
+        }
+        if (acceptKeyword("INDEX")) {
+            QString table, index;
+            QString written;
+            const QString first = expectName();
+            if (acceptSymbol(".")) {
+                table = first;
+                index = expectName();
+                written = table + QLatin1Char('.') + index;
+            } else {
+                index = first;
+                expectKeyword("ON");
+                const TableName tn = tableName();
+                table = tn.name;
+                written = table + QLatin1Char('.') + index;
+            }
+            st.schemaAlias = QStringLiteral("main");
+            const TableDef *def = m_schema.table(st.schemaAlias, table);
+            if (!def || !m_schema.indexExists(st.schemaAlias, def->name, index))
+                throw errors::cannotDropIndex(written);
+            st.sql << QStringLiteral("DROP INDEX ") + quoteName(def->name + QLatin1Char('$') + index);
+            return st;
+        }
+        if (acceptKeyword("PROCEDURE") || acceptKeyword("PROC"))
+            throw errors::notSupported(QStringLiteral("DROP PROCEDURE"));
+        throw errors::notSupported(QStringLiteral("DROP ") + peek().text.toUpper());
+    }
+
+    std::vector<Token> m_tokens;
+    size_t m_pos = 0;
+    Schema &m_schema;
+    int m_parameters = 0;
+};
+
+} // namespace translator_detail
+
+BatchTranslator::BatchTranslator(const QString &text, Schema &schema)
+    : d(std::make_unique<translator_detail::Translator>(text, schema))
+{
+}
+
+BatchTranslator::~BatchTranslator() = default;
+
+bool BatchTranslator::next(TranslatedStatement &statement)
+{
+    return d->next(statement);
+}
+
+bool BatchTranslator::atEnd() const
+{
+    return d->atEnd();
+}
+
+int BatchTranslator::parameterCount() const
+{
+    return d->parameterCount();
+}
+
+bool TranslatedStatement::cacheable() const
+{
+    return kind == Kind::Query || kind == Kind::Insert || kind == Kind::Update || kind == Kind::Delete;
+}
+
+} // namespace wd::db::tsql

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/db/tsql/tsql_schema.h"
+#include "platform/db/tsql/tsql_types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace wd::db::tsql {
+
+// What one result column of a query is: from the catalogue for a bare column,
+// from the expression otherwise.
+struct ResultColumn {
+    QString name;
+    SqlType type;          // name empty when unknown
+    QString baseTable;
+    QString baseColumn;
+    bool nullable = true;
+    bool identity = false;
+    bool isKey = false;
+    bool star = false;     // stands for every column of the sources (not expanded)
+};
+
+// One T-SQL statement of a batch, made into SQLite statements.
+struct TranslatedStatement {
+    enum class Kind { Query, Insert, Update, Delete, Schema, Use, Session, Exec, Begin, Commit, Rollback };
+    Kind kind = Kind::Query;
+    QStringList sql;                    // run in order; the last one yields the rows of a query
+    std::vector<ResultColumn> columns;  // per select item of a query
+    QString table;                      // target of INSERT/UPDATE/DELETE (for errors and identity)
+    QString schemaAlias;                // "main" or the attached database of the target
+    bool targetHasIdentity = false;
+    QString database;                   // USE: the database named
+    QString procedure;                  // EXEC: the procedure named
+    QStringList procedureArgs;          // EXEC: literal arguments, as texts (NULL: isNull)
+    std::vector<bool> procedureArgNull;
+
+    // The same text gives the same statement until the schema changes.
+    bool cacheable() const;
+};
+
+namespace translator_detail {
+class Translator;
+}
+
+// Translates a batch of T-SQL into SQLite statements, one statement at a time
+// (a statement may need the tables the previous one created). Throws DbError
+// with the server's number for bad texts and names the constructs it does not
+// support. The n-th "?" of the batch becomes "?n".
+class BatchTranslator {
+public:
+    BatchTranslator(const QString &text, Schema &schema);
+    ~BatchTranslator();
+    bool next(TranslatedStatement &statement); // false at the end of the batch
+    bool atEnd() const; // nothing but ";" left
+    int parameterCount() const;
+
+private:
+    std::unique_ptr<translator_detail::Translator> d;
+};
+
+// 'text' with apostrophes doubled: the one way a value becomes a literal.
+QString quoteLiteral(const QString &value);
+QString quoteName(const QString &name);
+
+} // namespace wd::db::tsql

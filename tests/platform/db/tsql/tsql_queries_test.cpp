@@ -1,0 +1,245 @@
+// The program's own T-SQL texts, run on the embedded engine: each with the rows
+// the server would give.
+
+#include "embedded_fixture.h"
+
+namespace {
+
+using wd::test::EmbeddedFixture;
+using wd::test::param;
+
+struct QueryCase {
+    const char *name;
+    const char *tsql;
+    std::vector<QStringList> expected;
+};
+
+QStringList r(std::initializer_list<const char *> values)
+{
+    QStringList out;
+    for (const char *v : values)
+        out << QString::fromUtf8(v);
+    return out;
+}
+
+class TsqlQueries : public EmbeddedFixture {
+protected:
+    void SetUp() override
+    {
+        EmbeddedFixture::SetUp();
+        createSampleTables();
+    }
+};
+
+TEST_F(TsqlQueries, TextsGiveTheServersRows)
+{
+    const QueryCase cases[] = {
+        {"alias = expression",
+         "select Numero=IsNull(Numero,'') from MovCliente With (NoLock) where Tipo='FAC' order by Numero",
+         {r({"00000001"}), r({"00000002"}), r({"X0000003"})}},
+        {"top with order by", "Select Top 1 MHash=IsNull([Hash],'') from MovCliente where Tipo='FAC' Order by Numero DESC",
+         {r({"h4"})}},
+        {"top inside a subquery",
+         "select Nome from MovCliente where Numero=(select top 1 Numero from MovCliente m with (nolock) where "
+         "m.Tipo='FAC' order by Numero desc)",
+         {r({"ÁLVARO NUNES"})}},
+        {"distinct top", "Select Distinct Top 2 Tipo from MovCliente with (nolock) order by Tipo", {r({"FAC"}), r({"NCR"})}},
+        {"hint spellings",
+         "select count(*) from MovCliente WIth (NoLock) inner join TabPolos with(nolock) on 1=1 inner join LinRec "
+         "With (NoLocK) on LinRec.Polo=TabPolos.Codigo where MovCliente.Tipo='NCR'",
+         {r({"2"})}},
+        {"old hint form", "select count(*) from MovCliente (nolock)", {r({"4"})}},
+        {"isnull of a null", "select MHash=IsNull(Hash,'-') from MovCliente where Numero='00000002'", {r({"-"})}},
+        {"+ joins texts", "select Descricao=Tipo + ' / ' + Numero + ' / ' + Data from MovCliente where NumRegisto=1",
+         {r({"FAC / 00000001 / 2024-01-10"})}},
+        {"+ joins two text columns", "select Tipo+Numero from MovCliente where NumRegisto=3", {r({"NCR00000001"})}},
+        {"+ adds money and a number", "select Total=(Valor+1) from MovCliente where NumRegisto=1", {r({"13.5"})}},
+        {"+ reads a text as the number beside it", "select '1' + 1", {r({"2"})}},
+        {"convert of the ISO form", "Select MData=Convert(DateTime,'2024-03-05T10:20:30')", {r({"2024-03-05T10:20:30"})}},
+        {"convert style 105", "select CONVERT(DateTime,'05-03-2024 10:20:30', 105)", {r({"2024-03-05T10:20:30"})}},
+        {"convert of an empty text", "select CONVERT(DateTime,'', 105)", {r({"1900-01-01T00:00:00"})}},
+        {"convert money to varchar",
+         "select MTaxaValor=Right( '0000000000' + convert(varchar(10),Valor),10) from MovCliente where NumRegisto=1",
+         {r({"0000012.50"})}},
+        {"convert money with a size", "select MValor=Convert(varchar (20),Valor) from MovCliente where NumRegisto=2",
+         {r({"100.00"})}},
+        {"len leaves out trailing blanks", "select len('abc   '), len(''), len(NULL)", {r({"3", "0", "NULL"})}},
+        {"replicate pads", "select 'AB' + Replicate(' ' ,3-len('AB')) + '|'", {r({"AB |"})}},
+        {"isnumeric with convert(numeric)",
+         "select MProx=Max(convert(numeric,Numero)) from MovCliente where isnumeric(Numero)=1 and Tipo='FAC'", {r({"2"})}},
+        {"isnumeric rules",
+         "select isnumeric('12'), isnumeric('1.5e3'), isnumeric('abc'), isnumeric(''), isnumeric('-'), isnumeric('1,000')",
+         {r({"1", "1", "0", "0", "1", "1"})}},
+        {"getdate from the engine's clock", "Select MDataSys=GetDate()", {r({"2024-03-05T10:20:30"})}},
+        {"substring", "select Substring('2024-03-05',9,2) + '-' + Substring('2024-03-05',6,2) + '-' + Substring('2024-03-05',1,4)",
+         {r({"05-03-2024"})}},
+        {"left and right", "select left('abcdef',3), right('abcdef',2)", {r({"abc", "ef"})}},
+        {"ltrim and rtrim", "select LTrim(RTrim('  a b  '))", {r({"a b"})}},
+        {"upper and lower of accents", "select upper('ção'), lower('ÁÉ')", {r({"ÇÃO", "áé"})}},
+        {"N'' literal", "select N'Nome'", {r({"Nome"})}},
+        {"0x literals", "select datalength(0x0A0B), datalength(0x0), datalength(0x)", {r({"2", "1", "0"})}},
+        {"brackets and dbo", "select [Nome] from [dbo].[MovCliente] where [NumRegisto]=1", {r({"José Silva"})}},
+        {"accent-insensitive like", "select Nome from MovCliente where Nome collate Latin1_General_CI_AI like 'jose%'",
+         {r({"José Silva"})}},
+        {"like without regard to case", "select Nome from MovCliente where Nome like 'JOS%'", {r({"José Silva"})}},
+        {"like keeps accents", "select Nome from MovCliente where Nome like 'jose%'", {}},
+        {"like with a class", "select Numero from MovCliente where Numero like '[X-Z]%'", {r({"X0000003"})}},
+        {"case when",
+         "select MEstado=(Case When Estado='N' then '' else IsNull(Estado,'?') end) from MovCliente order by NumRegisto",
+         {r({""}), r({"?"}), r({"A"}), r({""})}},
+        {"union all", "Select Tipo from MovCliente where NumRegisto=1 Union All Select Tipo from MovCliente where NumRegisto=2",
+         {r({"FAC"}), r({"FAC"})}},
+        {"union", "Select Tipo from MovCliente where NumRegisto=1 Union Select Tipo from MovCliente where NumRegisto=2",
+         {r({"FAC"})}},
+        {"union ordered by qualified names",
+         "select TabPolos.Codigo, TabPolos.Tipo from TabPolos where Tipo='A' UNION select TabPolos.Codigo, TabPolos.Tipo "
+         "from TabPolos where Tipo='B' Order by TabPolos.Tipo DESC,TabPolos.Codigo",
+         {r({"P2", "B"}), r({"P1", "A"}), r({"P3", "A"})}},
+        {"inner join",
+         "select LinRec.NumRec, MDescricao=IsNull(TabPolos.Descricao,'') from LinRec Inner Join TabPolos With (NoLock) "
+         "on TabPolos.Codigo=LinRec.Polo order by LinRec.Valor",
+         {r({"1", "Porto"}), r({"1", "Braga"})}},
+        {"left outer join",
+         "select LinRec.NumRec, IsNull(TabPolos.Descricao,'') as PoloDesc from LinRec Left Outer Join TabPolos With "
+         "(NoLock) on TabPolos.Codigo = LinRec.Polo order by LinRec.Valor",
+         {r({"2", ""}), r({"1", "Porto"}), r({"1", "Braga"})}},
+        {"money sums",
+         "select MTotal=IsNull(Sum(Valor),0),MDescontoPP=IsNull(Sum(DescontoPP),0) from linrec With (NoLock) where "
+         "tiporec='REC'",
+         {r({"35.3", "0.1"})}},
+        {"count with alias", "Select MConta=IsNull(count(*),0) from MovCliente Where Tipo like 'FA%'", {r({"3"})}},
+        {"count distinct", "Select TotReg=Count( Distinct MovCliente.Tipo) from MovCliente with (nolock) ", {r({"2"})}},
+        {"group by with having", "select Tipo, count(*) from MovCliente group by Tipo HAVING Tipo='FAC'", {r({"FAC", "3"})}},
+        {"= without regard to case", "select count(*) from MovCliente where Tipo='fac'", {r({"3"})}},
+        {"= without trailing blanks", "select count(*) from MovCliente where Tipo='FAC  '", {r({"3"})}},
+        {"= of computed texts", "select count(*) from MovCliente where IsNull(Estado,'N')='n'", {r({"3"})}},
+        {"= keeps accents", "select count(*) from MovCliente where Nome='Jose Silva'", {r({"0"})}},
+        {"= across case with accents", "select count(*) from MovCliente where Nome='JOSÉ SILVA'", {r({"1"})}},
+        {"<> '' leaves out blank texts", "select count(*) from LinRec where linha1<>''", {r({"1"})}},
+        {"order by as the server sorts", "select Nome from MovCliente order by Nome",
+         {r({"ÁLVARO NUNES"}), r({"ana Costa"}), r({"Bruno Dias"}), r({"José Silva"})}},
+        {"order by accents beside their letters", "select Descricao from TabPolos order by Descricao",
+         {r({"Braga"}), r({"évora"}), r({"Porto"})}},
+        {"order by an alias", "select MNome=upper(Nome) from MovCliente where Tipo='FAC' order by MNome desc",
+         {r({"JOSÉ SILVA"}), r({"ANA COSTA"}), r({"ÁLVARO NUNES"})}},
+        {"text compared with a number is read as one", "select count(*) from LinRec where NumRec=1.0",
+         {r({"2"})}},
+        {"text compared as text", "select Numero from MovCliente where Numero<'00000002' and Tipo='FAC'", {r({"00000001"})}},
+        {"select without from",
+         "select codigo='0001' , Nome='Empresa' , Ano='2024' , NewStruct = 1", {r({"0001", "Empresa", "2024", "1"})}},
+        {"correlated subquery with isnull and sum",
+         "select TabPolos.Codigo, isnull((Select sum(Valor) from LinRec With (NoLock) where LinRec.Polo=TabPolos.Codigo),0) "
+         "from TabPolos order by TabPolos.Codigo",
+         {r({"P1", "10.1"}), r({"P2", "20.2"}), r({"P3", "0"})}},
+        {"typed values", "select Valor, DataSys, Anulado, Hash from MovCliente where NumRegisto=2",
+         {r({"100", "2024-01-11T10:00:00", "True", "NULL"})}},
+        {"datetime compared with a text", "select count(*) from MovCliente where DataSys>='2024-01-11'", {r({"1"})}},
+        {"search grid load",
+         "Select Top 500 Codigo,Descricao from TabPolos With (NoLock) where Descricao like '%o%' and NumRegisto>0 order by Codigo",
+         {r({"P1", "Porto"}), r({"P3", "évora"})}},
+        {"top 1 star", "select top 1 * from TabPolos order by Codigo desc", {r({"3", "P3", "évora", "A"})}},
+        {"top inside a derived table",
+         "select count(*) from (select top 2 Codigo from TabPolos with (nolock) order by Codigo) as T", {r({"2"})}},
+        {"not like, in, between",
+         "select Codigo from TabPolos where Descricao not like 'b%' and Codigo in ('P1','p3','P9') and NumRegisto between 1 and 3 "
+         "order by Codigo",
+         {r({"P1"}), r({"P3"})}},
+        {"exists",
+         "select Codigo from TabPolos where exists (select 1 from LinRec where LinRec.Polo=TabPolos.Codigo and Valor>15)",
+         {r({"P2"})}},
+        {"full outer join",
+         "select count(*) from LinRec full outer Join TabPolos on TabPolos.Codigo=LinRec.Polo", {r({"4"})}},
+        {"ltrim and rtrim on columns", "select count(*) from LinRec where LTrim(RTrim(Linha1)) <> ''", {r({"1"})}},
+        {"money times money and money over a number",
+         "select convert(money,1.5) * convert(money,2.25), convert(money,10) / 3", {r({"3.375", "3.3333"})}},
+    };
+    for (const QueryCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(rows(QString::fromUtf8(c.tsql)), c.expected) << c.tsql;
+        } catch (const wd::db::DbError &e) {
+            ADD_FAILURE() << c.tsql << "\n  raised " << e.what();
+        }
+    }
+}
+
+TEST_F(TsqlQueries, BoundParametersTakeTheirPlaces)
+{
+    EXPECT_EQ(rows(*session, QStringLiteral("select Nome from MovCliente where Tipo=? and Numero=?"),
+                   {param(QStringLiteral("FAC")), param(QStringLiteral("00000002"))}),
+              std::vector<QStringList>{r({"ana Costa"})});
+    // TOP ? moves to the end of the statement; the parameters keep their values.
+    EXPECT_EQ(rows(*session, QStringLiteral("select top ? Numero from MovCliente where Tipo=? order by Numero"),
+                   {param(1, wd::db::AdoType::Integer), param(QStringLiteral("FAC"))}),
+              std::vector<QStringList>{r({"00000001"})});
+    EXPECT_EQ(run(*session, QStringLiteral("update MovCliente set Valor=? where NumRegisto=?"),
+                  {param(wd::Currency::fromScaled(123456), wd::db::AdoType::Currency), param(1, wd::db::AdoType::Integer)}),
+              1);
+    EXPECT_EQ(rows(QStringLiteral("select Valor from MovCliente where NumRegisto=1")), std::vector<QStringList>{r({"12.3456"})});
+}
+
+TEST_F(TsqlQueries, SeveralStatementsInABatch)
+{
+    std::vector<wd::db::BoundParameter> none;
+    auto result = session->execute(
+        QStringLiteral("insert into TabPolos (Codigo,Descricao) values ('P4','Faro'); select @@IDENTITY\r\n"
+                       "update TabPolos set Tipo='C' where Codigo='P4' Select SCOPE_IDENTITY(), Tipo from TabPolos where Codigo='P4'"),
+        none);
+    EXPECT_EQ(result.recordsAffected, 2);
+    ASSERT_EQ(result.resultSets.size(), 2u);
+    std::vector<wd::Variant> row;
+    ASSERT_TRUE(result.resultSets[0]->fetch(row));
+    EXPECT_EQ(render(row[0]), QStringLiteral("4"));
+    ASSERT_TRUE(result.resultSets[1]->fetch(row));
+    EXPECT_EQ(render(row[0]), QStringLiteral("4"));
+    EXPECT_EQ(render(row[1]), QStringLiteral("C"));
+}
+
+TEST_F(TsqlQueries, InsertSelectConvertsEachValue)
+{
+    // The copy a duplication makes: insert of a select of the same columns.
+    EXPECT_EQ(run(QStringLiteral("Insert Into MovCliente (Tipo,Numero,Nome,Valor) (Select Tipo,Numero,Nome,Valor From "
+                                 "MovCliente Where NumRegisto=1) ")),
+              1);
+    EXPECT_EQ(rows(QStringLiteral("select Nome, Valor, @@IDENTITY from MovCliente where NumRegisto=5")),
+              std::vector<QStringList>{r({"José Silva", "12.5", "5"})});
+    EXPECT_EQ(errorOf(QStringLiteral("Insert Into MovCliente (Tipo) Select Nome From MovCliente Where NumRegisto=1")).nativeError,
+              8152);
+}
+
+TEST_F(TsqlQueries, ATextThatIsNoNumberFailsAComparisonWithANumber)
+{
+    const auto e = errorOf(QStringLiteral("select count(*) from MovCliente where Numero=3"));
+    EXPECT_EQ(e.nativeError, 245);
+    EXPECT_EQ(e.hresult, -2147217913);
+    EXPECT_EQ(e.description, QStringLiteral("Conversion failed when converting the varchar value 'X0000003' to data type int."));
+}
+
+TEST_F(TsqlQueries, CrossDatabaseNames)
+{
+    auto other = openSession(QStringLiteral("Pravenor0002"));
+    run(*other, QStringLiteral("create table TabLocal (Codigo varchar(5), Nome varchar(20))"));
+    run(*other, QStringLiteral("insert into TabLocal values ('L1','Lisboa')"));
+    EXPECT_EQ(rows(QStringLiteral("select Nome from Pravenor0002..TabLocal where Codigo='l1'")),
+              std::vector<QStringList>{r({"Lisboa"})});
+    EXPECT_EQ(rows(QStringLiteral("select T.Nome from PRAVENOR0002.dbo.TabLocal T with (nolock)")),
+              std::vector<QStringList>{r({"Lisboa"})});
+    const auto e = errorOf(QStringLiteral("select Name from Master..SysLogins where Name='sa'"));
+    EXPECT_EQ(e.nativeError, 208);
+    EXPECT_EQ(e.hresult, -2147217865);
+    EXPECT_EQ(e.description, QStringLiteral("Invalid object name 'Master..SysLogins'."));
+}
+
+TEST_F(TsqlQueries, TranslationsAreReusedAndFollowSchemaChanges)
+{
+    const QString text = QStringLiteral("select * from TabPolos where Codigo='P1'");
+    std::vector<wd::db::BoundParameter> none;
+    EXPECT_EQ(session->execute(text, none).resultSets.front()->columns().size(), 4u);
+    run(QStringLiteral("alter table TabPolos add Morada varchar(80)"));
+    auto result = session->execute(text, none);
+    ASSERT_EQ(result.resultSets.front()->columns().size(), 5u);
+    EXPECT_EQ(result.resultSets.front()->columns()[4].name, QStringLiteral("Morada"));
+    EXPECT_EQ(result.resultSets.front()->columns()[4].definedSize, 80);
+}
+
+} // namespace
