@@ -215,6 +215,18 @@ TEST_F(TsqlQueries, ATextThatIsNoNumberFailsAComparisonWithANumber)
     EXPECT_EQ(e.description, QStringLiteral("Conversion failed when converting the varchar value 'X0000003' to data type int."));
 }
 
+TEST_F(TsqlQueries, TopInUpdateAndDelete)
+{
+    EXPECT_EQ(run(QStringLiteral("update top (1) TabPolos set Tipo='Z' where Tipo='A'")), 1);
+    EXPECT_EQ(run(QStringLiteral("delete top (2) from TabPolos")), 2);
+    EXPECT_EQ(count(QStringLiteral("TabPolos")), 1);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from MovCliente where Hash is NULL or Estado is not null and Estado='A'")),
+              std::vector<QStringList>{r({"2"})});
+    EXPECT_EQ(rows(QStringLiteral("select case Tipo when 'fac' then 'F' else 'O' end from MovCliente where NumRegisto<=3 "
+                                  "order by NumRegisto")),
+              (std::vector<QStringList>{r({"F"}), r({"F"}), r({"O"})}));
+}
+
 TEST_F(TsqlQueries, CrossDatabaseNames)
 {
     auto other = openSession(QStringLiteral("Pravenor0002"));
