@@ -215,6 +215,19 @@ TEST_F(AdoOnFake, EveryNativeErrorGoesToErrorsAndTheFirstIsRaised)
     EXPECT_EQ(conn.Errors().Count(), 1);
 }
 
+TEST_F(AdoOnFake, AFailureWhileRowsArriveIsTheProvidersErrorAndLeavesTheRecordsetClosed)
+{
+    FakeCanned slow;
+    slow.columns = {fakeColumn(QStringLiteral("Nome"), AdoType::VarChar, 50, QStringLiteral("Clientes"))};
+    slow.rows = {{QStringLiteral("Ana")}, {QStringLiteral("Bruno")}};
+    slow.failAfterRows = 1;
+    server().can(QStringLiteral("select Nome from Clientes"), slow);
+    Recordset rs;
+    EXPECT_EQ(rtErrorOf([&] { rs.Open(QStringLiteral("select Nome from Clientes"), conn); }), -2147217871);
+    EXPECT_EQ(rs.State(), adStateClosed);
+    EXPECT_EQ(conn.Errors().Item(0).SQLState(), QStringLiteral("HYT00"));
+}
+
 TEST_F(AdoOnFake, TheConnectionsPasswordNeverShowsInAnError)
 {
     server().fail(QStringLiteral("exec sp_password NULL, 'x', 'sa'"),
