@@ -1,0 +1,58 @@
+#include "platform/db/company/schema_scripts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#ifndef WD_SOURCE_SCHEMA_DIR
+#define WD_SOURCE_SCHEMA_DIR ""
+#endif
+
+namespace wd::db {
+
+QString schemaFolder()
+{
+    const QString fromEnv = qEnvironmentVariable("WD_SCHEMA_DIR");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    // Installed beside the program first, then the source tree it was built from.
+    const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/schema");
+    if (QCoreApplication::instance() && QDir(besideProgram).exists())
+        return besideProgram;
+    return QStringLiteral(WD_SOURCE_SCHEMA_DIR);
+}
+
+QStringList schemaScripts(const QString &subfolder)
+{
+    QDir dir(schemaFolder() + QLatin1Char('/') + subfolder);
+    QStringList paths;
+    for (const QString &name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+void runSchemaScripts(Session &session, const QString &subfolder)
+{
+    const QStringList scripts = schemaScripts(subfolder);
+    if (scripts.isEmpty())
+        throw DbError(NativeError{0, QStringLiteral("HY000"),
+                                  QStringLiteral("Não há scripts em %1/%2.").arg(schemaFolder(), subfolder),
+                                  -2147467259});
+    for (const QString &path : scripts) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw DbError(NativeError{0, QStringLiteral("HY000"),
+                                      QStringLiteral("Não foi possível ler %1.").arg(path), -2147467259});
+        std::vector<BoundParameter> none;
+        try {
+            session.execute(QString::fromUtf8(file.readAll()), none);
+        } catch (const DbError &e) {
+            std::vector<NativeError> errors = e.errors();
+            for (NativeError &n : errors)
+                n.description = QDir(path).dirName() + QStringLiteral(": ") + n.description;
+            throw DbError(std::move(errors));
+        }
+    }
+}
+
+} // namespace wd::db

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/db/embedded/embedded_engine.h"
+#include "support/temp_dir.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace wd::test {
+
+// A test with an embedded server in its temporary folder holding one company
+// database ("Pravenor" + code) made from schema/company, optionally with the
+// demo rows, and its documents database. The engine is ADO's default engine
+// while the test runs, so wd::ado::Connection::Open reaches it.
+class EmbeddedCompanyTest : public TempDirTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Override to load the demo rows too.
+    virtual bool withDemoData() const { return false; }
+
+    static QString serverName() { return QStringLiteral("WDTESTE"); }
+    static QString companyCode() { return QStringLiteral("0001"); }
+    static QString companyDatabase() { return QStringLiteral("Pravenor0001"); }
+    // "Provider=SQLOLEDB;Data Source=WDTESTE;Initial Catalog=<database>;User ID=sa;Password=..."
+    QString connectionText(const QString &database = companyDatabase()) const;
+    wd::db::EmbeddedEngine &engine() { return *m_engine; }
+
+private:
+    std::shared_ptr<wd::db::EmbeddedEngine> m_engine;
+};
+
+} // namespace wd::test
