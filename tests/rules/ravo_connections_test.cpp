@@ -174,3 +174,24 @@ TEST_F(RavoConnections, LoginExistsOnlyWhenTheCatalogueSaysSo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RavoConnections, WithoutTheConnectionKeyTheOpeningIsRefusedClearly)
+{
+    qunsetenv(wd::cipherkeys::ConnectionKeyVariable);
+    const QString stored = [] {
+        wd::clsEncripta cipher;
+        return cipher.Encripta(0, kKey, kPassword);
+    }();
+    wd::ado::Connection conn;
+    QString plain;
+    QString type;
+    prompts().expectMessage(QStringLiteral("não está definida"), wd::forms::vbOK);
+    EXPECT_FALSE(open(conn, plain, stored, type, false));
+    EXPECT_TRUE(plain.isEmpty());
+    ASSERT_EQ(prompts().records().size(), 1);
+    EXPECT_FALSE(prompts().records().front().text.contains(kKey));
+}
+
+} // namespace
