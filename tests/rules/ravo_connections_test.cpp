@@ -195,3 +195,25 @@ TEST_F(RavoConnections, WithoutTheConnectionKeyTheOpeningIsRefusedClearly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RavoConnections, WindowsAuthenticationNeedsNoPassword)
+{
+    bool integrated = false;
+    engine().setLoginValidator([&](const wd::db::ConnectionParams &p) { integrated = p.integratedSecurity; });
+    wd::ado::Connection conn;
+    QString plain;
+    QString type = QStringLiteral("Win");
+    ASSERT_TRUE(open(conn, plain, QString(), type, false));
+    EXPECT_TRUE(integrated);
+    EXPECT_EQ(type, QStringLiteral("Win"));
+}
+
+TEST_F(RavoConnections, DetachFailuresAreSilent)
+{
+    EXPECT_FALSE(wd::gRavo().Sp_Detach_Db(wd::ado::Connection(), QStringLiteral("Pravenor0001")));
+    EXPECT_TRUE(prompts().records().isEmpty());
+}
+
+} // namespace

@@ -15,7 +15,7 @@ namespace {
 
 class MessageBoxes : public wd::test::FormsTest {};
 
-QPushButton *button(QWidget &w, const char *name)
+QPushButton *message_box_button(QWidget &w, const char *name)
 {
     return w.findChild<QPushButton *>(QString::fromLatin1(name));
 }
@@ -31,9 +31,9 @@ TEST_F(MessageBoxes, InformationShowsTheMessageAsAsked)
         EXPECT_TRUE(label->font().bold());
         EXPECT_EQ(label->font().pointSize(), 12);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Aviso"));
-        EXPECT_EQ(w.focusWidget(), button(w, "cmdOK"));
-        EXPECT_EQ(button(w, "cmdOK")->text(), QStringLiteral("O&K"));
-        QTest::mouseClick(button(w, "cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(w.focusWidget(), message_box_button(w, "cmdOK"));
+        EXPECT_EQ(message_box_button(w, "cmdOK")->text(), QStringLiteral("O&K"));
+        QTest::mouseClick(message_box_button(w, "cmdOK"), Qt::LeftButton);
     });
     wd::frmMsgINFORMA::Informacao(QStringLiteral("Linha 1\rLinha 2"), QStringLiteral("D"), QStringLiteral("Aviso"),
                                   QStringLiteral("MS Sans Serif"), false, 12, true);
@@ -43,7 +43,7 @@ TEST_F(MessageBoxes, InformationShowsTheMessageAsAsked)
 TEST_F(MessageBoxes, InformationCanKeepTheFocusOffOk)
 {
     prompts().expectWindow(QStringLiteral("frmMsgINFORMA"), [&](QWidget &w) {
-        EXPECT_NE(w.focusWidget(), button(w, "cmdOK"));
+        EXPECT_NE(w.focusWidget(), message_box_button(w, "cmdOK"));
         QTest::keyClick(&w, Qt::Key_Escape);
         if (w.isVisible())
             w.close();
@@ -57,7 +57,7 @@ TEST_F(MessageBoxes, TheErrorReporterShowsThroughTheInformationBox)
     wd::installInformationBox();
     prompts().expectWindow(QStringLiteral("Campo com conteúdo Nulo"), [&](QWidget &w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Clientes -> Gravar"));
-        QTest::mouseClick(button(w, "cmdOK"), Qt::LeftButton);
+        QTest::mouseClick(message_box_button(w, "cmdOK"), Qt::LeftButton);
     });
     wd::Erros(94, QStringLiteral("D"), QStringLiteral("Clientes"), QStringLiteral("Gravar"));
     wd::setInformationBox({});
@@ -84,10 +84,10 @@ TEST_F(MessageBoxes, QuestionAnswersTheButtonPressed)
         prompts().clear();
         prompts().expectWindow(QStringLiteral("frmMsgBox"), [&](QWidget &w) {
             EXPECT_EQ(w.windowTitle(), QStringLiteral("Confirmação"));
-            EXPECT_EQ(button(w, "cmdCancelar")->isVisibleTo(&w), c.cancel);
-            EXPECT_EQ(button(w, "cmdBotao1")->text(), QStringLiteral("&Sim"));
+            EXPECT_EQ(message_box_button(w, "cmdCancelar")->isVisibleTo(&w), c.cancel);
+            EXPECT_EQ(message_box_button(w, "cmdBotao1")->text(), QStringLiteral("&Sim"));
             if (c.focused)
-                EXPECT_EQ(w.focusWidget(), button(w, c.focused)) << c.press;
+                EXPECT_EQ(w.focusWidget(), message_box_button(w, c.focused)) << c.press;
             else
                 EXPECT_FALSE(qobject_cast<QPushButton *>(w.focusWidget())) << c.press;
             const QString press = QString::fromLatin1(c.press);
@@ -96,7 +96,7 @@ TEST_F(MessageBoxes, QuestionAnswersTheButtonPressed)
             else if (press == u"close")
                 w.close();
             else
-                QTest::mouseClick(button(w, c.press), Qt::LeftButton);
+                QTest::mouseClick(message_box_button(w, c.press), Qt::LeftButton);
         });
         EXPECT_EQ(wd::frmMsgBox::Mensagem_int(QStringLiteral("Confirma a Eliminação?"), c.defaultButton,
                                               QStringLiteral("&Sim"), QStringLiteral("&Não"), c.cancel),

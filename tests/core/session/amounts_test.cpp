@@ -4,7 +4,7 @@
 
 namespace {
 
-wd::Currency cur(const char *text)
+wd::Currency rounding_amount(const char *text)
 {
     return *wd::Currency::parse(QString::fromLatin1(text));
 }
@@ -26,7 +26,7 @@ TEST(ArredondaValor, EveryMode)
         {"1.2345", 4, 1, "1.2345"}, {"1.2345", 9, 2, "1.2345"}, {"0.0005", 3, 1, "0.001"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(wd::ArredondaValor(cur(c.value), c.decimals, c.mode), cur(c.expected))
+        EXPECT_EQ(wd::ArredondaValor(rounding_amount(c.value), c.decimals, c.mode), rounding_amount(c.expected))
             << c.value << " " << c.decimals << " mode " << c.mode;
 }
 
@@ -63,7 +63,7 @@ TEST(TextoParaValor, TrimmedTextAndSeparators)
     for (const Case &c : cases)
         EXPECT_EQ(wd::TextoParaValor(QString::fromUtf8(c.text), QString::fromLatin1(c.thousands),
                                      QString::fromLatin1(c.decimal)),
-                  cur(c.expected))
+                  rounding_amount(c.expected))
             << c.text;
 }
 

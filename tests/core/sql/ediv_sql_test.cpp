@@ -8,7 +8,7 @@
 
 namespace {
 
-wd::Currency money(const char *text)
+wd::Currency ediv_sql_amount(const char *text)
 {
     return *wd::Currency::parse(QString::fromLatin1(text));
 }
@@ -41,7 +41,7 @@ TEST(EDivSqlBuilders, ValueKinds)
         {wd::Variant(42), "42"},
         {wd::Variant::fromInteger(-7), "-7"},
         {wd::Variant::fromSingle(12.3f), "12.3"},
-        {wd::Variant(money("-1234.5678")), "-1234.5678"},
+        {wd::Variant(ediv_sql_amount("-1234.5678")), "-1234.5678"},
         {wd::Variant(wd::Date::fromDate(QDate(2024, 3, 5))), "Convert(DateTime,'2024-03-05T00:00:00')"},
     };
     for (const Case &c : cases) {
@@ -61,7 +61,7 @@ TEST(EDivSqlBuilders, CurToSQL)
     } cases[] = {{"0.0001", "0.0001"}, {"-1234.5678", "-1234.5678"}, {"3", "3"}, {"1234.5", "1234.5"},
                  {"-0.25", "-0.25"},   {"0", "0"}};
     for (const auto &c : cases)
-        EXPECT_EQ(wd::gEDiv().CurToSQL(money(c.value)), QString::fromLatin1(c.sql)) << c.value;
+        EXPECT_EQ(wd::gEDiv().CurToSQL(ediv_sql_amount(c.value)), QString::fromLatin1(c.sql)) << c.value;
 }
 
 class EDivSqlStatements : public wd::test::CompanySessionTest {};
