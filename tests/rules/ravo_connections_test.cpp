@@ -217,3 +217,26 @@ TEST_F(RavoConnections, DetachFailuresAreSilent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RavoConnections, LoginFoundInTheCatalogue)
+{
+    ASSERT_TRUE(engine().createDatabase(serverName(), QStringLiteral("MASTER")));
+    wd::ado::Connection master;
+    master.Open(connectionText(QStringLiteral("MASTER")), {}, kPassword);
+    master.Execute(QStringLiteral("create table SysLogins (Name varchar(128))"));
+    master.Execute(QStringLiteral("insert into SysLogins (Name) values ('gestor'), ('o''neil')"));
+    master.Close();
+    struct Case {
+        const char *login;
+        bool exists;
+    };
+    const Case cases[] = {{"gestor", true}, {"o'neil", true}, {"ninguem", false}, {"x' or '1'='1", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(wd::gRavo().Ver_se_Existe_Login(serverName(), kPassword, QString::fromUtf8(c.login)), c.exists)
+            << c.login;
+    EXPECT_TRUE(prompts().records().isEmpty());
+}
+
+} // namespace
