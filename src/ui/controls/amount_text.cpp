@@ -1,6 +1,7 @@
 #include "ui/controls/amount_text.h"
 
 #include "platform/runtime/format.h"
+#include "platform/runtime/rt_error.h"
 
 namespace wd::ui {
 
@@ -67,6 +68,36 @@ QString FormataValorCampo(Currency amount, int alignment, int decimals, const QS
 double plainNumber(const QString &text)
 {
     return rt::val(text);
+}
+
+std::optional<Currency> plainAmount(const QString &text)
+{
+    QString number;
+    bool digits = false, point = false;
+    for (QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            continue;
+        if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && number.isEmpty()) {
+            number += c;
+        } else if (c.isDigit() && c.unicode() < 128) {
+            number += c;
+            digits = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            number += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return Currency();
+    if (number.endsWith(QLatin1Char('.')))
+        number.chop(1);
+    try {
+        return Currency::parse(number);
+    } catch (const RtError &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace wd::ui

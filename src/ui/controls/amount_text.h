@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace wd::ui {
 
 // An amount with digits grouped by threes and a fixed number of decimals
@@ -20,5 +22,8 @@ Currency ArredondaValor(Currency amount, int decimals);
 // The plain number reader: blanks skipped anywhere, a sign, digits, "." and
 // decimals, up to the first character that cannot continue the number.
 double plainNumber(const QString &text);
+// The same number as an exact amount (0 when there is none); nullopt beyond
+// the range of amounts.
+std::optional<Currency> plainAmount(const QString &text);
 
 } // namespace wd::ui

@@ -27,7 +27,9 @@ DateCompletion validated(const QString &assembled)
     const auto date = rt::parseRegionalDate(assembled);
     if (!date)
         return {DateCompletion::Outcome::Refused, {}, {}};
-    return {DateCompletion::Outcome::Completed, assembled, dateDisplayText(date->date())};
+    // The recogniser is lenient (it reads "12-3--2026"): the value is made
+    // from the date it read, so it is always "dd-mm-yyyy".
+    return {DateCompletion::Outcome::Completed, dateValueText(date->date()), dateDisplayText(date->date())};
 }
 
 DateCompletion unvalidated(const QString &assembled)

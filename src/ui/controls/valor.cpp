@@ -211,7 +211,7 @@ bool Valor::keyTyped(QKeyEvent *key)
         return true;
     }
     // The box's maximum length: typing beyond it is dropped.
-    if (c != QLatin1Char('\b') && m_comprimento > 0 &&
+    if (c != QLatin1Char('\b') && m_comprimento > 0 && text.size() <= m_comprimento &&
         text.size() - m_text->selectedText().size() >= m_comprimento)
         return true;
     return false;
@@ -237,11 +237,9 @@ void Valor::keyReleased(QKeyEvent *key)
         m_text->setText(QStringLiteral("0"));
         m_amount = Currency();
     } else {
-        try {
-            m_amount = Currency::fromDouble(number);
-        } catch (const RtError &) {
-            // below the lowest amount: the stored amount stays
-        }
+        // Below the lowest amount the stored amount stays.
+        if (const auto read = plainAmount(source))
+            m_amount = *read;
     }
     int keyCode = key->key() == Qt::Key_Up ? forms::vbKeyUp : key->key() == Qt::Key_Down ? forms::vbKeyDown
                                                                                         : key->nativeVirtualKey();
