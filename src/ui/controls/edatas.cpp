@@ -43,6 +43,7 @@ EDatas::EDatas(QWidget *parent) : QWidget(parent), m_text(new QLineEdit(this)), 
     m_text->installEventFilter(this);
     connect(m_upDown, &forms::UpDown::upClick, this, [this] { step(1); });
     connect(m_upDown, &forms::UpDown::downClick, this, [this] { step(-1); });
+    setMinimumHeight(forms::twipsToPixels(edatas::kMinHeightTwips));
     forms::resizeTwips(*this, 1320, edatas::kMinHeightTwips);
 }
 
@@ -206,14 +207,17 @@ bool EDatas::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+QSize EDatas::sizeHint() const
+{
+    return {forms::twipsToPixels(1320), forms::twipsToPixels(edatas::kMinHeightTwips)};
+}
+
 void EDatas::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int minHeight = forms::twipsToPixels(edatas::kMinHeightTwips);
-    if (height() < minHeight) {
-        resize(width(), minHeight);
-        return;
-    }
+    if (height() < minHeight)
+        resize(width(), minHeight); // comes back here with the new height
     const int spin = forms::twipsToPixels(edatas::kSpinnerTwips);
     m_text->setGeometry(0, 0, qMax(0, width() - spin), height());
     m_upDown->setGeometry(m_text->width(), 0, spin, height());

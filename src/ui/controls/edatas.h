@@ -25,6 +25,7 @@ class EDatas : public QWidget {
     Q_PROPERTY(qint32 BackColor READ BackColor WRITE setBackColor)
 public:
     explicit EDatas(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
 
     bool DataSys() const { return m_dataSys; }
     void setDataSys(bool on);

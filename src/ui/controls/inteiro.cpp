@@ -48,6 +48,7 @@ Inteiro::Inteiro(QWidget *parent) : QWidget(parent), m_valor(new ui::Valor(this)
         Q_EMIT KeyPress(keyAscii);
     });
     connect(m_valor, &Valor::lostFocus, this, &Inteiro::clampToBounds);
+    setMinimumHeight(forms::twipsToPixels(inteiro_control::kMinHeightTwips));
     forms::resizeTwips(*this, 1080, inteiro_control::kMinHeightTwips);
 }
 
@@ -116,14 +117,17 @@ void Inteiro::clampToBounds()
         m_valor->setValor(Currency::fromInt(Maximo()));
 }
 
+QSize Inteiro::sizeHint() const
+{
+    return {forms::twipsToPixels(1080), forms::twipsToPixels(inteiro_control::kMinHeightTwips)};
+}
+
 void Inteiro::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int minHeight = forms::twipsToPixels(inteiro_control::kMinHeightTwips);
-    if (height() < minHeight) {
-        resize(width(), minHeight);
-        return;
-    }
+    if (height() < minHeight)
+        resize(width(), minHeight); // comes back here with the new height
     const int spin = forms::twipsToPixels(inteiro_control::kSpinnerTwips);
     m_valor->setGeometry(0, 0, qMax(0, width() - spin), height());
     m_upDown->setGeometry(m_valor->width(), 0, spin, height());

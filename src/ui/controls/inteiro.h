@@ -29,6 +29,7 @@ class Inteiro : public QWidget {
     Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledState)
 public:
     explicit Inteiro(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
 
     Currency valor() const;
     void setValor(Currency value);       // the bounds are not applied

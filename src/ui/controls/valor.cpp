@@ -49,6 +49,7 @@ Valor::Valor(QWidget *parent) : QWidget(parent), m_text(new QLineEdit(this))
         if (kept != text)
             m_text->setText(kept);
     });
+    setMinimumHeight(forms::twipsToPixels(valor_control::kMinHeightTwips));
     forms::resizeTwips(*this, 1215, valor_control::kMinHeightTwips);
     formatBox();
 }
@@ -283,14 +284,17 @@ bool Valor::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+QSize Valor::sizeHint() const
+{
+    return {forms::twipsToPixels(1215), forms::twipsToPixels(valor_control::kMinHeightTwips)};
+}
+
 void Valor::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int minHeight = forms::twipsToPixels(valor_control::kMinHeightTwips);
-    if (height() < minHeight) {
-        resize(width(), minHeight);
-        return;
-    }
+    if (height() < minHeight)
+        resize(width(), minHeight); // comes back here with the new height
     m_text->setGeometry(0, 0, width(), height());
 }
 

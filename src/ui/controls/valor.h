@@ -33,6 +33,7 @@ class Valor : public QWidget {
     Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledState)
 public:
     explicit Valor(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
 
     int Comprimento() const { return m_comprimento; }
     void setComprimento(int length) { m_comprimento = length < 0 ? 0 : length; }

@@ -333,3 +333,30 @@ TEST_F(ListViewRulesTest, WidthsRestoredFromTheSpecification)
 }
 
 } // namespace
+
+#include "support/screenshot.h"
+
+#include <QFileInfo>
+
+namespace {
+
+TEST_F(ListViewRulesTest, ScreenshotOfAListSortedByAmount)
+{
+    ravo.setGridLine(true);
+    ravo.Cria_lvwLISTA(list, QStringLiteral("Nº Registo,0,,,NumRegisto/Data,1200,,DATA,Data/Número,950,D,,Numero/"
+                                            "Total Doc.,1300,D,VALOR,TotalDoc/Descrição do Cliente,2600,,,Nome/"));
+    const QStringList fields{"NumRegisto", "Data", "Numero", "TotalDoc", "Nome"};
+    addRow(list, fields, {"1", "31-12-2025", "101", "1,234.50", "Ana Sousa"});
+    addRow(list, fields, {"2", "02-01-2026", "102", "-75.00", "Bruno Lima"});
+    addRow(list, fields, {"3", "15-03-2026", "103", "-1,200.00", "Carla Dias"});
+    addRow(list, fields, {"4", "01-03-2026", "104", "0.00", "Duarte Reis"});
+    ravo.OrdenaLista(list, 4, false);
+    list.resize(520, 140);
+    showActive(list);
+    settle();
+    const QString path = wd::test::saveScreenshot(list, QStringLiteral("rules_list_by_amount"));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_GT(QFileInfo(path).size(), 0);
+}
+
+} // namespace
