@@ -5,6 +5,7 @@
 #include "bench_util.h"
 
 #include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/embedded/embedded_result.h"
 #include "platform/db/tsql/tsql_functions.h"
 
 #include <sqlite3.h>
@@ -56,6 +57,25 @@ size_t runDirect(sqlite3 *db, const char *sql)
     return rows;
 }
 
+// The same, with the values as the server's types give them (Decimal, Currency):
+// what is left between the two is the layer's own cost.
+size_t runDirectTyped(sqlite3 *db, const char *sql, const std::vector<wd::db::embedded::ValueReader> &readers)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    size_t rows = 0;
+    std::vector<wd::Variant> row;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        row.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            row[size_t(i)] = wd::db::embedded::valueOf(st, i, readers[size_t(i)]);
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
 size_t runOurs(wd::db::Session &session, const QString &tsql)
 {
     std::vector<wd::db::BoundParameter> none;
@@ -100,8 +120,9 @@ int main(int argc, char **argv)
 
     // The reference: a second SQLite connection with the same functions and collations.
     sqlite3 *direct = nullptr;
+    // Without SQLite's own mutex, as the engine (which serialises calls on a connection itself).
     sqlite3_open_v2((dir.path() + QStringLiteral("/Pravenor0001.sqlite")).toUtf8().constData(), &direct,
-                    SQLITE_OPEN_READWRITE, nullptr);
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     wd::db::tsql::FunctionContext context;
     wd::db::tsql::registerFunctions(direct, &context);
     sqlite3_exec(direct, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr); // as the engine's
@@ -119,6 +140,15 @@ int main(int argc, char **argv)
     }
     wd::bench::compare("tsql.list_load", 15, [&] { runOurs(*session, listTsql); }, [&] { runDirect(direct, listSql); },
                        "rows=100000");
+    std::vector<wd::db::embedded::ValueReader> readers;
+    for (const auto &type : {wd::db::tsql::SqlType::fromName(QStringLiteral("numeric"), 18, 0),
+                             wd::db::tsql::SqlType::fromName(QStringLiteral("varchar"), 15),
+                             wd::db::tsql::SqlType::fromName(QStringLiteral("varchar"), 60),
+                             wd::db::tsql::SqlType::fromName(QStringLiteral("money")),
+                             wd::db::tsql::SqlType::fromName(QStringLiteral("varchar"), 10)})
+        readers.push_back(wd::db::embedded::ValueReader::forType(type));
+    wd::bench::compare("tsql.list_load_typed", 15, [&] { runOurs(*session, listTsql); },
+                       [&] { runDirectTyped(direct, listSql, readers); }, "rows=100000 reference_reads_typed_values");
 
     constexpr int lookups = 5000;
     std::vector<QString> tsqlLookups;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_child.h"
+
 // One main for every test program: a QApplication on the offscreen platform,
 // so widgets can be created, focused and rendered without a display.
 // Each process gets its own home folders, so settings written by one test
@@ -22,8 +24,11 @@ int main(int argc, char **argv)
             qputenv(var, QFile::encodeName(path));
         }
     }
-    ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("WDomvar"));
+    const int childExit = wd::test::runChildFromCommandLine(argc, argv);
+    if (childExit >= 0)
+        return childExit;
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -137,6 +137,10 @@ void setTag(QObject *control, const QString &value)
     control->setProperty(control_events::kTagProperty, value);
 }
 
+bool visibleOf(const QWidget *control) { return !control->isHidden(); }
+
+bool enabledOf(const QWidget *control) { return !control->testAttribute(Qt::WA_ForceDisabled); }
+
 void setLocked(QWidget *control, bool locked)
 {
     control->setProperty(control_events::kLockedProperty, locked);

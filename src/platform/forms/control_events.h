@@ -52,6 +52,11 @@ bool onChange(QWidget *control, std::function<void()> handler);
 QString tag(const QObject *control);
 void setTag(QObject *control, const QString &value);
 
+// Visible and Enabled as the control's own settings, whatever its container
+// or form shows (Qt's isVisible() and isEnabled() also look at the parents).
+bool visibleOf(const QWidget *control);
+bool enabledOf(const QWidget *control);
+
 // Locked: the value can be read and selected but not changed.
 void setLocked(QWidget *control, bool locked);
 bool isLocked(const QWidget *control);

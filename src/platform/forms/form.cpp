@@ -33,6 +33,9 @@ Form *formOf(const QWidget *widget)
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
         if (auto *form = qobject_cast<const Form *>(w))
             return const_cast<Form *>(form);
+        // A dialog, message box or popup owned by a form is not part of it.
+        if (w->isWindow())
+            return nullptr;
     }
     return nullptr;
 }
@@ -53,6 +56,15 @@ void Form::setFixedDialogStyle()
     m_fixedDialog = true;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void Form::setZOrder(int position)
+{
+    QWidget *window = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    if (position == 0)
+        window->raise();
+    else
+        window->lower();
 }
 
 void Form::setSizeTwips(int width, int height) { resizeTwips(*this, width, height); }
@@ -152,6 +164,12 @@ bool Form::unload(UnloadMode mode)
     onUnload(cancel);
     if (cancel)
         return false;
+    finishUnload();
+    return true;
+}
+
+void Form::finishUnload()
+{
     m_unloading = true;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->hide();
@@ -159,7 +177,6 @@ bool Form::unload(UnloadMode mode)
     m_loaded = false;
     Q_EMIT unloaded();
     FormRegistry::instance().release(this);
-    return true;
 }
 
 void Form::closeEvent(QCloseEvent *event)

@@ -67,6 +67,9 @@ public:
     bool isMdiChild() const { return m_mdiChild; }
     void setMdiChild(bool on) { m_mdiChild = on; }
 
+    // ZOrder: 0 brings the form in front of the others, 1 sends it behind.
+    void setZOrder(int position);
+
     // The fixed dialog border: no resizing, no minimise or maximise box.
     void setFixedDialogStyle();
     // Initial size and place in twips.
@@ -123,6 +126,7 @@ private:
     friend class EventHub;
     friend class MdiForm;
     void raiseActivate(bool active);
+    void finishUnload();
     void placeInMdiFrame();
 
     QPointer<QWidget> m_activeControl;
@@ -138,7 +142,8 @@ private:
     bool m_inLostFocus = false;
 };
 
-// The form a widget belongs to (itself when it is one); nullptr outside forms.
+// The form a widget belongs to (itself when it is one); nullptr outside forms
+// and in windows of their own that a form owns (dialogs, popups).
 Form *formOf(const QWidget *widget);
 
 } // namespace wd::forms

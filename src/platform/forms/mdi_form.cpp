@@ -1,6 +1,5 @@
 #include "platform/forms/mdi_form.h"
 
-#include "platform/forms/form_registry.h"
 #include "platform/forms/status_bar.h"
 
 #include <QMdiArea>
@@ -90,11 +89,7 @@ void MdiForm::onUnload(bool &cancel)
             cancel = true;
             return;
         }
-        child->m_unloading = true;
-        child->hide();
-        child->m_loaded = false;
-        Q_EMIT child->unloaded();
-        FormRegistry::instance().release(child);
+        child->finishUnload();
     }
     onFrameUnload(cancel);
 }

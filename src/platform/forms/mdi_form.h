@@ -28,10 +28,11 @@ public:
     Form *activeChild() const;
 
 protected:
-    // Closing the frame asks each child first (QueryUnload with the MDI-form
-    // mode); one refusal keeps everything.
-    void onQueryUnload(bool &cancel, UnloadMode mode) override;
-    void onUnload(bool &cancel) override;
+    // Closing the frame: the frame's own QueryUnload (onFrameQueryUnload),
+    // then each child's with the MDI-form mode; one refusal keeps everything.
+    // Then each child's Unload, then the frame's (onFrameUnload).
+    void onQueryUnload(bool &cancel, UnloadMode mode) final;
+    void onUnload(bool &cancel) final;
     virtual void onFrameQueryUnload(bool &cancel, UnloadMode mode) { Q_UNUSED(cancel) Q_UNUSED(mode) }
     virtual void onFrameUnload(bool &cancel) { Q_UNUSED(cancel) }
 

@@ -9,6 +9,7 @@ MonthView::MonthView(QWidget *parent) : QCalendarWidget(parent)
     setLocale(QLocale(QLocale::Portuguese, QLocale::Portugal));
     setFirstDayOfWeek(Qt::Monday);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     setGridVisible(true);
     connect(this, &QCalendarWidget::clicked, this, &MonthView::dateClick);
 }

@@ -1,28 +1,4 @@
 #pragma once
 
-namespace wd::forms {
-
-// The screen's mouse pointer: one slot, hourglass or default (not a stack:
-// setting the default once undoes any number of hourglasses).
-enum class MousePointer { Default = 0, Hourglass = 11 };
-
-MousePointer mousePointer();
-void setMousePointer(MousePointer pointer);
-
-// Sets a pointer for a scope and puts the one before back at its end (the
-// information box shows the arrow while it is open).
-class SavedMousePointer {
-public:
-    explicit SavedMousePointer(MousePointer during);
-    ~SavedMousePointer();
-    SavedMousePointer(const SavedMousePointer &) = delete;
-    SavedMousePointer &operator=(const SavedMousePointer &) = delete;
-
-private:
-    MousePointer m_before;
-};
-
-// DoEvents: lets pending window messages run; returns the number of forms loaded.
-int doEvents();
-
-} // namespace wd::forms
+// The mouse pointer lives with the other run-time helpers.
+#include "platform/forms/run_time.h"

@@ -2,11 +2,12 @@
 
 #include "platform/app_info.h"
 #include "platform/forms/constants.h"
-#include "platform/forms/mouse_pointer.h"
+#include "platform/forms/run_time.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -128,7 +129,9 @@ int PromptService::message(const QString &text, int style, const QString &title)
     }
 
     SavedMousePointer arrow(MousePointer::Default);
-    QMessageBox box(prompt_service::iconOf(style), caption, text, QMessageBox::NoButton,
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(prompt_service::iconOf(style), caption, shown, QMessageBox::NoButton,
                     QApplication::activeWindow());
     const QList<int> buttons = messageButtons(style);
     QList<QPushButton *> pushes;
@@ -163,7 +166,9 @@ void PromptService::answerWindow(QWidget &window, const QString &text)
     window.show();
     window.raise();
     window.activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     QApplication::setActiveWindow(&window);
+#endif
     QCoreApplication::processEvents();
     m_answerer->answerWindow(prompt);
 }
@@ -223,6 +228,20 @@ int PromptService::execDialog(QDialog &dialog, const QString &text)
 int msgBox(const QString &text, int style, const QString &title)
 {
     return PromptService::instance().message(text, style, title);
+}
+
+QString inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("InputBox"));
+    dialog.setWindowTitle(title.isEmpty() ? appName() : title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (PromptService::instance().execDialog(dialog, prompt) != QDialog::Accepted)
+        return {};
+    return dialog.textValue();
 }
 
 } // namespace wd::forms

@@ -76,4 +76,8 @@ int escapeMessageResult(int style);
 // MsgBox: a message box through the prompt service.
 int msgBox(const QString &text, int style = 0, const QString &title = {});
 
+// InputBox: asks for a text (a dialog named "InputBox" whose prompt text is
+// `prompt`); Cancel gives an empty text.
+QString inputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {});
+
 } // namespace wd::forms

@@ -18,7 +18,7 @@ namespace wd::test {
 DemoForm::DemoForm() : Form(QString::fromLatin1(FormName)), m_ui(std::make_unique<Ui::DemoForm>())
 {
     m_ui->setupUi(this);
-    setSizeTwips(9600, 7200);
+    setSizeTwips(12000, 8400);
 
     QLineEdit *codigo = m_ui->txtCodigo;
     forms::onGotFocus(codigo, [this] { log.append(QStringLiteral("GotFocus txtCodigo")); });

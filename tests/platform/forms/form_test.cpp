@@ -3,7 +3,7 @@
 
 #include "platform/forms/control_events.h"
 #include "platform/forms/mdi_form.h"
-#include "platform/forms/mouse_pointer.h"
+#include "platform/forms/run_time.h"
 #include "platform/forms/timer.h"
 #include "platform/forms/units.h"
 #include "support/screenshot.h"
@@ -11,10 +11,14 @@
 #include "ui_demo_form.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -221,6 +225,23 @@ TEST_F(FormTest, ModalFormIsFilledAndClosedByTheScript)
     EXPECT_EQ(prompts().records().at(0).text, QStringLiteral("Qual a resposta?"));
 }
 
+TEST_F(FormTest, InputBoxAnsweredByTheScript)
+{
+    prompts().expectWindow(QStringLiteral("Número de cópias?"), [](QWidget &window) {
+        auto *dialog = qobject_cast<QInputDialog *>(&window);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->textValue(), QStringLiteral("1"));
+        dialog->setTextValue(QStringLiteral("3"));
+        dialog->accept();
+    });
+    prompts().expectWindowButton(QStringLiteral("InputBox"), QStringLiteral("Cancelar"));
+    EXPECT_EQ(forms::inputBox(QStringLiteral("Número de cópias?"), QStringLiteral("Imprimir"), QStringLiteral("1")),
+              QStringLiteral("3"));
+    EXPECT_EQ(forms::inputBox(QStringLiteral("Outra pergunta?")), QString());
+    ASSERT_EQ(prompts().records().size(), 2);
+    EXPECT_EQ(prompts().records().at(0).title, QStringLiteral("Imprimir"));
+}
+
 TEST_F(FormTest, ModalShowEndsWhenTheFormHidesItself)
 {
     forms::PromptService &service = forms::PromptService::instance();
@@ -341,6 +362,34 @@ TEST_F(FormTest, DefaultAndCancelButtonsTakeEnterAndEsc)
     EXPECT_EQ(form.keys, QList<int>({'a', 13}));
 }
 
+TEST_F(FormTest, KeysInAPopupOrDialogOfTheFormAreNotTheForms)
+{
+    ButtonsForm &form = forms::global<ButtonsForm>();
+    auto *combo = new QComboBox(&form);
+    combo->addItems({QStringLiteral("um"), QStringLiteral("dois")});
+    form.layout()->addWidget(combo);
+    form.showForm();
+    showActive(form);
+    focusOn(combo);
+    combo->showPopup();
+    settle();
+    QWidget *popup = QApplication::focusWidget();
+    ASSERT_TRUE(popup && popup->window() != &form);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_TRUE(form.clicks.isEmpty()) << "Enter in the list chose an entry, not the default button";
+
+    QDialog dialog(&form);
+    auto *box = new QLineEdit(&dialog);
+    showActive(dialog);
+    focusOn(box);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(form.clicks.isEmpty());
+    EXPECT_EQ(forms::formOf(box), nullptr);
+}
+
 TEST_F(FormTest, AcceleratorsTagsLockedAndTabOrder)
 {
     DemoForm &form = openDemo();
@@ -351,6 +400,17 @@ TEST_F(FormTest, AcceleratorsTagsLockedAndTabOrder)
     // A mnemonic clicks after a beat.
     EXPECT_TRUE(QTest::qWaitFor([&form] { return form.ui().chkActivo->isChecked(); }, 2000));
     EXPECT_EQ(form.log.filter(QStringLiteral("Click")), QStringList({"Click chkActivo"}));
+
+    // A control's own Visible and Enabled, whatever its form shows.
+    form.hide();
+    form.setEnabled(false);
+    EXPECT_TRUE(forms::visibleOf(form.ui().txtNome));
+    EXPECT_TRUE(forms::enabledOf(form.ui().txtNome));
+    form.ui().txtNome->setEnabled(false);
+    EXPECT_FALSE(forms::enabledOf(form.ui().txtNome));
+    form.ui().txtNome->setEnabled(true);
+    form.setEnabled(true);
+    showActive(form);
 
     forms::setLocked(form.ui().txtNome, true);
     typeText(form.ui().txtNome, QStringLiteral("abc"));
@@ -417,6 +477,11 @@ TEST_F(FormTest, MdiChildrenLiveInTheFrameAndAreAskedWhenItCloses)
     EXPECT_TRUE(forms::isLoaded(QStringLiteral("WMenu")));
     EXPECT_EQ(child.modes, QList<int>({static_cast<int>(forms::UnloadMode::FormMdiForm)}));
 
+    // The child's own close box asks it with the control-menu mode.
+    sub->close();
+    EXPECT_TRUE(forms::isLoaded(QStringLiteral("frmFilho")));
+    EXPECT_EQ(child.modes.last(), static_cast<int>(forms::UnloadMode::FormControlMenu));
+
     child.refuse = false;
     EXPECT_TRUE(frame.unload());
     EXPECT_FALSE(forms::isLoaded(QStringLiteral("frmFilho")));
@@ -456,12 +521,23 @@ TEST_F(FormTest, MousePointerIsOneSlot)
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+TEST_F(FormTest, DoEventsRunsWhatIsPendingAndCountsTheForms)
+{
+    forms::global<DemoForm>();
+    forms::global<QuestionForm>();
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    EXPECT_EQ(forms::doEvents(), 2);
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(FormTest, SizesInTwips)
 {
     EXPECT_EQ(forms::twipsPerPixel(), 15);
+    EXPECT_EQ(forms::screenWidthTwips(), 15 * QGuiApplication::primaryScreen()->geometry().width());
     DemoForm &form = forms::global<DemoForm>();
-    EXPECT_EQ(form.size(), QSize(640, 480));
-    EXPECT_EQ(form.widthTwips(), 9600);
+    EXPECT_EQ(form.size(), QSize(800, 560));
+    EXPECT_EQ(form.widthTwips(), 12000);
     EXPECT_EQ(forms::colorFromLong(0xFF0000), QColor(Qt::blue));
     EXPECT_EQ(forms::colorToLong(QColor(Qt::red)), 0x0000FFu);
 }

@@ -237,6 +237,13 @@ TEST_F(ListViewTest, CheckBoxesRaiseItemCheckOnlyForTheUser)
     EXPECT_TRUE(list.isChecked(2));
     ASSERT_EQ(checks.size(), 1);
     EXPECT_EQ(checks.at(0).at(0).toInt(), 2);
+
+    // Space ticks or clears the current item.
+    list.setSelected(1, true);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_FALSE(list.isChecked(1));
+    ASSERT_EQ(checks.size(), 2);
+    EXPECT_EQ(checks.at(1).at(0).toInt(), 1);
 }
 
 TEST_F(ListViewTest, EnsureVisibleScrollsToTheItem)

@@ -6,6 +6,7 @@
 
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
+#include "platform/forms/run_time.h"
 #include "platform/forms/scripted_answerer.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ protected:
         for (const QString &missing : m_script.unanswered())
             ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
         forms::PromptService::instance().setAnswerer(nullptr);
+        forms::PromptService::instance().setWaitingAllowedWithoutDisplay(false);
+        forms::setMousePointer(forms::MousePointer::Default);
         forms::FormRegistry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -42,7 +45,9 @@ protected:
     {
         window.show();
         window.activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
         QApplication::setActiveWindow(&window);
+#endif
         QCoreApplication::processEvents();
     }
 

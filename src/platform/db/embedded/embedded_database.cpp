@@ -105,7 +105,9 @@ std::shared_ptr<Database> Database::open(const QString &folder, const QString &n
 Database::Database(const QString &folder, const QString &name, const QString &file)
     : m_folder(folder), m_name(name), m_file(file)
 {
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // Every call on the connection is made under m_call, so SQLite's own mutex would
+    // only be taken a second time (it costs a tenth of a list load).
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -123,6 +125,7 @@ Database::~Database()
 {
     for (sqlite3_stmt *st : std::as_const(m_idleStatements))
         sqlite3_finalize(st);
+    sqlite3_finalize(m_schemaVersion);
     if (m_db)
         sqlite3_close_v2(m_db);
     std::lock_guard<std::mutex> lock(database_detail::registryMutex());
@@ -143,6 +146,8 @@ void Database::exec(const QString &sql)
 void Database::loadSchema(const QString &schemaAlias)
 {
     using namespace database_detail;
+    if (schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0)
+        m_knownSchemaVersion = readSchemaVersion();
     m_loadedAliases.insert(schemaAlias.toLower());
     const QString quoted = tsql::quoteName(schemaAlias);
     // Tables and views SQLite knows.
@@ -265,6 +270,29 @@ void Database::schemaChanged()
     m_translations.clear();
 }
 
+int Database::readSchemaVersion()
+{
+    if (!m_schemaVersion
+        && sqlite3_prepare_v3(m_db, "PRAGMA main.schema_version", -1, SQLITE_PREPARE_PERSISTENT, &m_schemaVersion, nullptr)
+            != SQLITE_OK)
+        return -1;
+    int version = -1;
+    if (sqlite3_step(m_schemaVersion) == SQLITE_ROW)
+        version = sqlite3_column_int(m_schemaVersion, 0);
+    sqlite3_reset(m_schemaVersion);
+    return version;
+}
+
+bool Database::checkSchemaVersion()
+{
+    const int version = readSchemaVersion();
+    if (version == m_knownSchemaVersion)
+        return false;
+    schemaChanged();
+    m_knownSchemaVersion = version;
+    return true;
+}
+
 std::shared_ptr<const Database::CachedBatch> Database::cached(const QString &text) const
 {
     auto it = m_translations.constFind(text);
@@ -303,7 +331,7 @@ void Database::release(sqlite3_stmt *statement)
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     const QString sql = QString::fromUtf8(sqlite3_sql(statement));
-    if (m_idleStatements.contains(sql) || m_idleStatements.size() > 200) {
+    if (m_idleStatements.contains(sql) || m_idleStatements.size() > 1000) {
         sqlite3_finalize(statement);
         return;
     }
@@ -445,6 +473,10 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
         return errors::ambiguousColumn(m.captured(1).section(QLatin1Char('.'), -1));
     if ((m = near.match(message)).hasMatch())
         return errors::syntaxNear(m.captured(1));
+    if (message.contains(QLatin1String("do not have the same number of result columns")))
+        return errors::syntax(QStringLiteral("All queries combined using a UNION, INTERSECT or EXCEPT operator must have an "
+                                             "equal number of expressions in their target lists."),
+                              205);
     if (primary == SQLITE_FULL)
         return errors::make(1105, QStringLiteral("HY000"), errors::hr::Failure,
                             QStringLiteral("Could not allocate space for object in database '%1' because the filegroup is "

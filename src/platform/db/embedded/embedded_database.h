@@ -45,6 +45,7 @@ public:
     sqlite3 *handle() const { return m_db; }
     const QString &name() const { return m_name; }
     const QString &folder() const { return m_folder; }
+    // Held for every call on the connection (it is opened without SQLite's own mutex).
     std::recursive_mutex &callMutex() { return m_call; }
     tsql::FunctionContext &functions() { return m_functions; }
 
@@ -54,6 +55,8 @@ public:
     bool indexExists(const QString &schemaAlias, const QString &table, const QString &index) override;
     // After DDL: forget the catalogue and the translations made from it.
     void schemaChanged();
+    // Forgets them too when another process changed the schema since; true then.
+    bool checkSchemaVersion();
 
     // Translations of batches without DDL, by text.
     struct CachedBatch {
@@ -79,6 +82,7 @@ public:
 private:
     Database(const QString &folder, const QString &name, const QString &file);
     void loadSchema(const QString &schemaAlias);
+    int readSchemaVersion();
 
     sqlite3 *m_db = nullptr;
     QString m_folder;
@@ -92,6 +96,8 @@ private:
     QHash<QString, QString> m_attached;      // lower-case database name -> alias
     QHash<QString, std::shared_ptr<const CachedBatch>> m_translations;
     QHash<QString, sqlite3_stmt *> m_idleStatements;
+    sqlite3_stmt *m_schemaVersion = nullptr;
+    int m_knownSchemaVersion = -1;
 
     mutable std::mutex m_ownerMutex;
     std::condition_variable m_ownerReleased;

@@ -238,7 +238,20 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
     auto batch = std::make_shared<Database::CachedBatch>();
     bool cacheable = true;
     tsql::TranslatedStatement st;
-    while (translator.next(st)) {
+    while (true) {
+        try {
+            if (!translator.next(st))
+                break;
+        } catch (const DbError &e) {
+            // A name this process does not know may be another's new table or column:
+            // read the catalogue again and try once more, when nothing has run yet.
+            const long n = e.first().nativeError;
+            if ((n == 208 || n == 207) && batch->statements.empty() && db->checkSchemaVersion()) {
+                lock.unlock();
+                return execute(tsqlText, params);
+            }
+            throw;
+        }
         cacheable = cacheable && st.cacheable();
         batch->statements.push_back(st);
         run(st, params, translator.atEnd(), result);

@@ -37,8 +37,9 @@ QString catalogueCreateSql(const QString &schemaAlias)
         .arg(quoteName(schemaAlias), QLatin1String(catalogueTable));
 }
 
+// File-local helpers; a named namespace (not an anonymous one) because the
+// translator class below keeps them in its fields.
 namespace translator_detail {
-namespace {
 
 bool isNumericKind(ValueKind k)
 {
@@ -110,6 +111,7 @@ struct Source {
 struct Scope {
     std::vector<Source> sources;
     Scope *outer = nullptr;
+    bool hasAggregate = false;
     const std::vector<ResultColumn> *selectItems = nullptr; // aliases usable in ORDER BY
 };
 
@@ -180,8 +182,6 @@ struct QueryResult {
 
 // One statement's columns to convert values for (INSERT ... SELECT).
 using TargetColumns = std::vector<const ColumnDef *>;
-
-} // namespace
 
 class Translator {
 public:
@@ -602,12 +602,15 @@ private:
             from = fromClause(scope);
         if (acceptKeyword("WHERE"))
             where = expression(scope).sql;
+        QStringList grouped;
+        m_selects.push_back(&scope);
         if (peek().isKeyword("GROUP")) {
             ++m_pos;
             expectKeyword("BY");
             QStringList items;
             do {
                 Expr e = expression(scope);
+                grouped << e.sql;
                 items << withCollation(e);
             } while (acceptSymbol(","));
             group = items.join(QStringLiteral(", "));
@@ -619,11 +622,31 @@ private:
         m_pos = listStart;
         QStringList items;
         size_t targetIndex = 0;
+        std::vector<std::pair<size_t, QString>> itemUses; // first column use of each item, and the item's text
         do {
+            const size_t uses = m_columnUses.size();
             selectItem(scope, distinct, targets, targetIndex, items, columns);
+            itemUses.emplace_back(uses, m_lastItemSql);
         } while (acceptSymbol(","));
+        m_selects.pop_back();
         if (m_pos != listEnd)
             failNear(peek());
+        if (!group.isEmpty() || scope.hasAggregate) {
+            // A column outside the aggregates must be one the rows are grouped by.
+            for (size_t i = 0; i < itemUses.size(); ++i) {
+                if (grouped.contains(itemUses[i].second))
+                    continue;
+                const size_t end = i + 1 < itemUses.size() ? itemUses[i + 1].first : m_columnUses.size();
+                for (size_t k = itemUses[i].first; k < end; ++k) {
+                    const ColumnUse &u = m_columnUses[k];
+                    if (u.scope == &scope && u.aggregateDepth == 0 && !grouped.contains(u.sql))
+                        throw errors::make(8120, QStringLiteral("42000"), errors::hr::CommandError,
+                                           QStringLiteral("Column '%1' is invalid in the select list because it is not "
+                                                          "contained in either an aggregate function or the GROUP BY clause.")
+                                               .arg(u.written));
+                }
+            }
+        }
         m_pos = afterClauses;
         if (targets && targetIndex != targets->size())
             throw errors::syntax(QStringLiteral("The select list for the INSERT statement contains %1 items than the "
@@ -653,6 +676,9 @@ private:
                 throw errors::notSupported(QStringLiteral("INSERT ... SELECT *"));
             items << QStringLiteral("*");
             expandStar(scope, QString(), columns);
+            m_lastItemSql = QStringLiteral("*");
+            if (!scope.sources.empty())
+                m_columnUses.push_back({&scope, QStringLiteral("*"), QStringLiteral("*"), 0});
             return;
         }
         if (peek().isName() && peek(1).isSymbol(".") && peek(2).isSymbol("*")) {
@@ -677,6 +703,7 @@ private:
             m_pos += 2;
         }
         Expr e = expression(scope);
+        m_lastItemSql = e.sql;
         if (alias.isEmpty()) {
             if (acceptKeyword("AS")) {
                 const Token &a = next();
@@ -866,14 +893,23 @@ private:
         return sql;
     }
 
-    const Source *findSource(Scope &scope, const QString &qualifier) const
+    const Source *findSource(Scope &scope, const QString &qualifier, Scope **found = nullptr) const
     {
         for (Scope *s = &scope; s; s = s->outer)
             for (const Source &src : s->sources)
                 if (src.lookup.compare(qualifier, Qt::CaseInsensitive) == 0
-                    || (!src.table.isEmpty() && src.table.compare(qualifier, Qt::CaseInsensitive) == 0))
+                    || (!src.table.isEmpty() && src.table.compare(qualifier, Qt::CaseInsensitive) == 0)) {
+                    if (found)
+                        *found = s;
                     return &src;
+                }
         return nullptr;
+    }
+
+    Expr usedColumn(Scope *where, Expr e, const QString &written)
+    {
+        m_columnUses.push_back({where, e.sql, written, m_aggregateDepth});
+        return e;
     }
 
     bool resolvesAsColumn(Scope &scope, const QString &name) const
@@ -926,10 +962,11 @@ private:
             throw errors::invalidColumn(written);
         if (parts.size() >= 2) {
             const QString qualifier = parts.at(parts.size() - 2);
-            const Source *src = findSource(*scope, qualifier);
+            Scope *where = nullptr;
+            const Source *src = findSource(*scope, qualifier, &where);
             if (!src)
                 throw errors::syntax(QStringLiteral("The multi-part identifier \"%1\" could not be bound.").arg(written), 4104);
-            return columnExpr(*src, name, written);
+            return usedColumn(where, columnExpr(*src, name, written), written);
         }
         bool allKnown = true;
         for (Scope *s = scope; s; s = s->outer) {
@@ -950,7 +987,7 @@ private:
                 }
             }
             if (found)
-                return columnExpr(*found, name, written);
+                return usedColumn(s, columnExpr(*found, name, written), written);
         }
         // An ORDER BY may name a select item by its alias.
         for (Scope *s = scope; s; s = s->outer) {
@@ -1155,6 +1192,8 @@ private:
             if (t.isSymbol("+")) {
                 ++m_pos;
                 Expr right = multiplicative(scope);
+                if (left.kind == ValueKind::DateTime || right.kind == ValueKind::DateTime)
+                    throw errors::notSupported(QStringLiteral("date arithmetic with + and -"));
                 Expr out;
                 if (isNumericKind(left.kind) && isNumericKind(right.kind)) {
                     out.sql = QStringLiteral("(%1 + %2)").arg(left.sql, right.sql);
@@ -1176,6 +1215,8 @@ private:
             } else if (t.isSymbol("-") || t.isSymbol("&") || t.isSymbol("|") || t.isSymbol("^")) {
                 ++m_pos;
                 Expr right = multiplicative(scope);
+                if (left.kind == ValueKind::DateTime || right.kind == ValueKind::DateTime)
+                    throw errors::notSupported(QStringLiteral("date arithmetic with + and -"));
                 Expr out;
                 out.sql = QStringLiteral("(%1 %2 %3)").arg(left.sql, t.text, right.sql);
                 out.kind = t.isSymbol("-") ? arithmeticKind(left.kind, right.kind) : ValueKind::Integer;
@@ -1530,13 +1571,17 @@ private:
                 distinct = QStringLiteral("DISTINCT ");
             else
                 acceptKeyword("ALL");
+            if (!m_selects.empty())
+                m_selects.back()->hasAggregate = true;
             if (fn == QLatin1String("count") && acceptSymbol("*")) {
                 expectSymbol(")");
                 e.sql = QStringLiteral("count(*)");
                 e.kind = ValueKind::Integer;
                 return e;
             }
+            ++m_aggregateDepth;
             Expr arg = orExpr(scope);
+            --m_aggregateDepth;
             expectSymbol(")");
             QString argSql = arg.sql;
             if (!distinct.isEmpty() || fn == QLatin1String("min") || fn == QLatin1String("max"))
@@ -2245,8 +2290,19 @@ private:
         throw errors::notSupported(QStringLiteral("DROP ") + peek().text.toUpper());
     }
 
+    struct ColumnUse {
+        const Scope *scope;
+        QString sql;
+        QString written;
+        int aggregateDepth;
+    };
+
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    std::vector<ColumnUse> m_columnUses;   // every column named, to check grouped selects
+    std::vector<Scope *> m_selects;        // the selects being read, innermost last
+    int m_aggregateDepth = 0;
+    QString m_lastItemSql;
     Schema &m_schema;
     int m_parameters = 0;
 };

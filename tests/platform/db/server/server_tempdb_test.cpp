@@ -1,3 +1,4 @@
+#include "support/test_child.h"
 #include "server_fixture.h"
 
 #include <QCoreApplication>
@@ -112,11 +113,9 @@ constexpr const char *ChildObjectVariable = "WD_SERVER_CHILD_OBJECT";
 // Runs in the child: opens the server, makes the object on a connection of
 // its own, says READY (or REFUSED and the error) and then obeys its input
 // ("close"); at end of input it leaves without closing anything.
-TEST(ServerTempdbChild, HoldsATemporaryObject)
+WD_TEST_CHILD(ServerTempdbHolder)
 {
     const QString folder = qEnvironmentVariable(ChildFolderVariable);
-    if (folder.isEmpty())
-        GTEST_SKIP() << "started by the cross-process tests";
     auto server = ServerFolder::open(folder);
     const auto connection = server->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
     try {
@@ -132,6 +131,7 @@ TEST(ServerTempdbChild, HoldsATemporaryObject)
             std::cout << "\nCLOSED" << std::endl;
         }
     }
+    return 0;
 }
 
 class ChildProcess {
@@ -144,7 +144,7 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=ServerTempdbChild.HoldsATemporaryObject")});
+                        {QStringLiteral("--wd-child"), QStringLiteral("ServerTempdbHolder")});
     }
     ~ChildProcess()
     {

@@ -243,6 +243,12 @@ TEST_F(TsqlSchema, BadTextsFailClearlyAndChangeNothing)
         {"select 1/0", 8134, -2147217900, "Divide by zero error encountered."},
         {"select * from #Temp", 40000, -2147217900, nullptr},
         {"exec NaoExiste 'a'", 2812, -2147217900, "Could not find stored procedure 'NaoExiste'."},
+        {"select Tipo, Nome, count(*) from MovCliente group by Tipo", 8120, -2147217900,
+         "Column 'Nome' is invalid in the select list because it is not contained in either an aggregate function or "
+         "the GROUP BY clause."},
+        {"select Tipo, sum(Valor) from MovCliente", 8120, -2147217900, nullptr},
+        {"select GetDate() + 1", 40000, -2147217900, "The embedded server does not support date arithmetic with + and -."},
+        {"select Tipo from MovCliente union select Tipo, Nome from MovCliente", 205, -2147217900, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tsql);

@@ -3,6 +3,8 @@
 
 #include "embedded_fixture.h"
 
+#include <sqlite3.h>
+
 #include <QElapsedTimer>
 
 #include <thread>
@@ -169,6 +171,32 @@ TEST_F(TsqlSessions, AWriterWaitsForTheOwnerAndTimesOut)
     waiter.join();
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(rows(QStringLiteral("select tmp from lockfaccli")), std::vector<QStringList>{{QStringLiteral("2")}});
+}
+
+// Another process: a plain SQLite connection to the same file.
+TEST_F(TsqlSessions, BeginTakesTheWriteLockAndWritersWaitForOtherProcesses)
+{
+    sqlite3 *otherProcess = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(tempFile(QStringLiteral("Pravenor0001.sqlite")).toUtf8().constData(), &otherProcess,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    session->beginTransaction();
+    EXPECT_EQ(sqlite3_exec(otherProcess, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    session->rollbackTransaction();
+
+    ASSERT_EQ(sqlite3_exec(otherProcess, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    session->setCommandTimeout(1);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(errorOf([&] { run(QStringLiteral("update lockfaccli set tmp=1")); }).hresult, -2147217871);
+    EXPECT_GE(t.elapsed(), 900);
+    sqlite3_exec(otherProcess, "COMMIT", nullptr, nullptr, nullptr);
+    EXPECT_EQ(run(QStringLiteral("update lockfaccli set tmp=1")), 1);
+    // A table another process made is seen at the next statement.
+    EXPECT_EQ(errorOf([&] { run(QStringLiteral("select * from Externa")); }).nativeError, 208);
+    ASSERT_EQ(sqlite3_exec(otherProcess, "CREATE TABLE Externa (Codigo TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(run(QStringLiteral("select * from Externa")), -1);
+    sqlite3_close(otherProcess);
 }
 
 TEST_F(TsqlSessions, AnOpenResultSurvivesATransactionOfItsSession)

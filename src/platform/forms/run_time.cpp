@@ -1,13 +1,15 @@
-#include "platform/forms/mouse_pointer.h"
+#include "platform/forms/run_time.h"
 
 #include "platform/forms/form_registry.h"
+#include "platform/forms/units.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QScreen>
 
 namespace wd::forms {
 
-namespace mouse_pointer {
+namespace run_time {
 namespace {
 MousePointer &slot()
 {
@@ -15,13 +17,13 @@ MousePointer &slot()
     return pointer;
 }
 } // namespace
-} // namespace mouse_pointer
+} // namespace run_time
 
-MousePointer mousePointer() { return mouse_pointer::slot(); }
+MousePointer mousePointer() { return run_time::slot(); }
 
 void setMousePointer(MousePointer pointer)
 {
-    MousePointer &current = mouse_pointer::slot();
+    MousePointer &current = run_time::slot();
     if (current == pointer)
         return;
     current = pointer;
@@ -43,6 +45,20 @@ int doEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return static_cast<int>(FormRegistry::instance().forms().size());
+}
+
+void beep() { QApplication::beep(); }
+
+int screenWidthTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? pixelsToTwips(screen->geometry().width()) : 0;
+}
+
+int screenHeightTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? pixelsToTwips(screen->geometry().height()) : 0;
 }
 
 } // namespace wd::forms
