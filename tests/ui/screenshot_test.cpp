@@ -13,9 +13,9 @@
 
 namespace {
 
-class ScreenshotTest : public wd::test::ControlsTest {};
+class ControlsScreenshotTest : public wd::test::ControlsTest {};
 
-TEST_F(ScreenshotTest, FormWithEveryControl)
+TEST_F(ControlsScreenshotTest, FormWithEveryControl)
 {
     QWidget form;
     form.setWindowTitle(QStringLiteral("Controlos"));

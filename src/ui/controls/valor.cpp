@@ -1,6 +1,7 @@
 #include "ui/controls/valor.h"
 
 #include "platform/forms/constants.h"
+#include "platform/forms/key_codes.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
@@ -242,11 +243,8 @@ void Valor::keyReleased(QKeyEvent *key)
         if (const auto read = plainAmount(source))
             m_amount = *read;
     }
-    int keyCode = key->key() == Qt::Key_Up ? forms::vbKeyUp : key->key() == Qt::Key_Down ? forms::vbKeyDown
-                                                                                        : key->nativeVirtualKey();
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        keyCode = forms::vbKeyReturn;
-    int shift = 0;
+    int keyCode = forms::keyCodeOf(*key);
+    int shift = forms::shiftStateOf(*key);
     Q_EMIT KeyUp(keyCode, shift);
 }
 
@@ -258,8 +256,8 @@ bool Valor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            int keyCode = key->key() == Qt::Key_Up ? forms::vbKeyUp : forms::vbKeyDown;
-            int shift = 0;
+            int keyCode = forms::keyCodeOf(*key);
+            int shift = forms::shiftStateOf(*key);
             Q_EMIT KeyDown(keyCode, shift);
             SelCtrl();
             return true;

@@ -6,12 +6,6 @@
 #include "rules/listview/ravo_listview.h"
 #include "rules/listview/sort_forms.h"
 
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
