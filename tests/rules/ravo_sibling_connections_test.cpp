@@ -2,7 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/session/company_session.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "core/errors/information_box.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/regional.h"

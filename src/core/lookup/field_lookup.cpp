@@ -2,7 +2,7 @@
 
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 
 #include <QDebug>
 

@@ -3,7 +3,7 @@
 #include "core/sql/recordset_state.h"
 #include "platform/db/ado/command.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "platform/forms/mouse_pointer.h"
 #include "platform/runtime/regional.h"
 

@@ -3,7 +3,7 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/field.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 
 namespace wd::rules {

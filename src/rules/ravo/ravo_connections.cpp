@@ -6,7 +6,7 @@
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "platform/forms/mouse_pointer.h"
 #include "platform/runtime/rt_error.h"
 
