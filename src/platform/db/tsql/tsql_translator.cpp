@@ -1,25 +1,12 @@
 #include "platform/db/tsql/tsql_translator.h"
 
+#include "platform/db/sql_quote.h"
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_lexer.h"
 
 #include <functional>
 
 namespace wd::db::tsql {
-
-QString quoteLiteral(const QString &value)
-{
-    QString out;
-    out.reserve(value.size() + 2);
-    out += QLatin1Char('\'');
-    for (QChar c : value) {
-        if (c == QLatin1Char('\''))
-            out += QLatin1Char('\'');
-        out += c;
-    }
-    out += QLatin1Char('\'');
-    return out;
-}
 
 QString quoteName(const QString &name)
 {
@@ -1310,7 +1297,7 @@ private:
         case Token::Kind::String:
         case Token::Kind::NString: {
             ++m_pos;
-            Expr e = literal(quoteLiteral(t.text), ValueKind::Text);
+            Expr e = literal(sqlQuote(t.text), ValueKind::Text);
             e.stringLiteral = true;
             return e;
         }
@@ -1902,6 +1889,7 @@ private:
     struct ColumnSpec {
         ColumnDef def;
         QString defaultSql;
+        QString defaultLiteral; // the default when it is a plain literal: NULL, 'text', -1.5
         bool unique = false;
         bool primaryKey = false;
         int seed = 1;
@@ -1950,6 +1938,26 @@ private:
                     acceptKeyword("NONCLUSTERED");
                 spec.unique = true;
             } else if (acceptKeyword("DEFAULT")) {
+                // A plain literal, with its parentheses and sign.
+                size_t k = m_pos;
+                int parens = 0;
+                while (m_tokens[k].isSymbol("(")) {
+                    ++parens;
+                    ++k;
+                }
+                QString sign;
+                if (m_tokens[k].isSymbol("-") || m_tokens[k].isSymbol("+"))
+                    sign = m_tokens[k++].text;
+                const Token &lit = m_tokens[k];
+                bool closed = true;
+                for (int i = 1; i <= parens; ++i)
+                    closed = closed && m_tokens[k + size_t(i)].isSymbol(")");
+                if (closed && lit.kind == Token::Kind::Number)
+                    spec.defaultLiteral = (sign == QLatin1String("-") ? sign : QString()) + lit.text;
+                else if (closed && sign.isEmpty() && (lit.kind == Token::Kind::String || lit.kind == Token::Kind::NString))
+                    spec.defaultLiteral = sqlQuote(lit.text);
+                else if (closed && sign.isEmpty() && lit.isKeyword("NULL"))
+                    spec.defaultLiteral = QStringLiteral("NULL");
                 Expr d = unary(nullptr);
                 spec.defaultSql = d.sql.startsWith(QLatin1Char('(')) ? d.sql : QStringLiteral("(%1)").arg(d.sql);
             } else if (acceptKeyword("ROWGUIDCOL")) {
@@ -1962,7 +1970,7 @@ private:
         return spec;
     }
 
-    QString columnSql(const ColumnSpec &spec, const QString &table)
+    QString columnSql(const ColumnSpec &spec, const QString &table, bool adding = false)
     {
         QString sql = quoteName(spec.def.name) + QLatin1Char(' ');
         if (spec.def.identity) {
@@ -1979,8 +1987,14 @@ private:
         sql += spec.def.type.sqliteType();
         if (!spec.def.nullable)
             sql += QStringLiteral(" NOT NULL");
-        if (!spec.defaultSql.isEmpty())
-            sql += QStringLiteral(" DEFAULT ") + wrapDefault(spec);
+        if (!spec.defaultSql.isEmpty()) {
+            if (!adding)
+                sql += QStringLiteral(" DEFAULT ") + wrapDefault(spec);
+            else if (!spec.defaultLiteral.isEmpty())
+                sql += QStringLiteral(" DEFAULT ") + spec.defaultLiteral;
+            else
+                throw errors::notSupported(QStringLiteral("defaults other than literals on added columns (%1)").arg(spec.def.name));
+        }
         return sql;
     }
 
@@ -1991,16 +2005,16 @@ private:
 
     QString catalogueInsert(const QString &schemaAlias, const QString &table, const ColumnDef &c, int ordinal)
     {
-        const QStringList values{quoteLiteral(table),
-                                 quoteLiteral(c.name),
+        const QStringList values{sqlQuote(table),
+                                 sqlQuote(c.name),
                                  QString::number(ordinal),
-                                 quoteLiteral(c.type.name),
+                                 sqlQuote(c.type.name),
                                  QString::number(c.type.size),
                                  QString::number(c.type.precision),
                                  QString::number(c.type.scale),
                                  QString::number(c.nullable ? 1 : 0),
                                  QString::number(c.identity ? 1 : 0),
-                                 c.keyName.isEmpty() ? QStringLiteral("NULL") : quoteLiteral(c.keyName)};
+                                 c.keyName.isEmpty() ? QStringLiteral("NULL") : sqlQuote(c.keyName)};
         return QStringLiteral("INSERT INTO ") + quoteName(schemaAlias) + QLatin1Char('.') + QLatin1String(catalogueTable)
             + QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
@@ -2137,7 +2151,7 @@ private:
             st.sql << catalogueInsert(st.schemaAlias, tn.name, s.def, ordinal++);
         if (identity && identity->seed != 1)
             st.sql << QStringLiteral("INSERT INTO %1.sqlite_sequence (name, seq) VALUES (%2, %3)")
-                          .arg(quoteName(st.schemaAlias), quoteLiteral(tn.name), QString::number(identity->seed - 1));
+                          .arg(quoteName(st.schemaAlias), sqlQuote(tn.name), QString::number(identity->seed - 1));
         return st;
     }
 
@@ -2231,8 +2245,9 @@ private:
                                                   "it does not satisfy these conditions.")
                                        .arg(spec.def.name, def->name));
             added << spec.def.name;
+            spec.def.keyName.clear(); // a named default, not a key
             st.sql << QStringLiteral("ALTER TABLE ") + qualified(st.schemaAlias, def->name) + QStringLiteral(" ADD COLUMN ")
-                    + columnSql(spec, def->name);
+                    + columnSql(spec, def->name, true);
             st.sql << catalogueInsert(st.schemaAlias, def->name, spec.def, ordinal++);
         } while (acceptSymbol(","));
         return st;
@@ -2259,7 +2274,7 @@ private:
                         + qualified(st.schemaAlias, def->name);
                 if (!view)
                     st.sql << QStringLiteral("DELETE FROM %1.%2 WHERE table_name = %3")
-                                  .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), quoteLiteral(def->name));
+                                  .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), sqlQuote(def->name));
             } while (acceptSymbol(","));
             return st;
         }

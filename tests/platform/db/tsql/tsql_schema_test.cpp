@@ -1,6 +1,7 @@
 // Tables as the server declares them: the catalogue, typed values, what does
 // not fit, collation of keys, identity values, and the server's errors.
 
+#include "platform/db/sql_quote.h"
 #include "embedded_fixture.h"
 
 #include "platform/db/tsql/tsql_translator.h"
@@ -191,6 +192,21 @@ TEST_F(TsqlSchema, KeysAndGroupsFollowTheCollation)
     EXPECT_EQ(nul.hresult, -2147217873);
 }
 
+TEST_F(TsqlSchema, DefaultsFillLeftOutColumns)
+{
+    run(QStringLiteral("create table Registos (NumRegisto numeric(18,0) identity(1,1) not null, Nome varchar(10), "
+                       "DataSys datetime CONSTRAINT DF_Registos_DataSys DEFAULT (getdate()))"));
+    run(QStringLiteral(" alter table Registos add Activo bit not null CONSTRAINT DF_Activo default (1), Desconto money default -1.5"));
+    run(QStringLiteral("insert into Registos (Nome) values ('P8')"));
+    EXPECT_EQ(rows(QStringLiteral("select DataSys, Activo, Desconto from Registos")),
+              (std::vector<QStringList>{{QStringLiteral("2024-03-05T10:20:30"), QStringLiteral("True"), QStringLiteral("-1.5")}}));
+    const auto cols = columnsOf(QStringLiteral("select DataSys, Activo from Registos"));
+    EXPECT_FALSE(cols[0].isKey);
+    EXPECT_FALSE(cols[1].isKey);
+    EXPECT_EQ(cols[0].type, AdoType::DBTimeStamp);
+    EXPECT_EQ(errorOf(QStringLiteral("alter table Registos add Outra datetime default getdate()")).nativeError, 40000);
+}
+
 TEST_F(TsqlSchema, ExistingObjectsAreErrorsAsOnTheServer)
 {
     struct Case {
@@ -264,8 +280,8 @@ TEST_F(TsqlSchema, BadTextsFailClearlyAndChangeNothing)
               std::vector<QStringList>{{QStringLiteral("José Silva")}});
     // A value with apostrophes, through the one quoting helper, is stored as typed.
     const QString name = QStringLiteral("O'Brien ''x'");
-    run(QStringLiteral("update MovCliente set Nome=") + wd::db::tsql::quoteLiteral(name) + QStringLiteral(" where NumRegisto=1"));
-    EXPECT_EQ(rows(QStringLiteral("select Nome from MovCliente where Nome=") + wd::db::tsql::quoteLiteral(name)),
+    run(QStringLiteral("update MovCliente set Nome=") + wd::db::sqlQuote(name) + QStringLiteral(" where NumRegisto=1"));
+    EXPECT_EQ(rows(QStringLiteral("select Nome from MovCliente where Nome=") + wd::db::sqlQuote(name)),
               std::vector<QStringList>{{name}});
     EXPECT_EQ(count(QStringLiteral("MovCliente")), 4);
 }
