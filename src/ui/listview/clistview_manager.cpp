@@ -75,14 +75,15 @@ void CListViewManager::setMultiSelect(bool on)
 
 QList<QPair<QString, QString>> CListViewManager::parseOptions(const QString &options)
 {
+    // As the option-list control reads it: "key:description" entries ended by
+    // ";" (text after the last ";" is no entry); an entry without ":" is skipped.
     QList<QPair<QString, QString>> out;
-    const QStringList entries = options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString &entry : entries) {
-        const int colon = entry.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            out.append({entry.trimmed(), entry});
-        else
-            out.append({entry.left(colon).trimmed(), entry.mid(colon + 1)});
+    const QStringList pieces = options.split(QLatin1Char(';'));
+    for (int n = 0; n + 1 < pieces.size(); ++n) {
+        const QString &entry = pieces.at(n);
+        const auto colon = entry.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            out.append({entry.left(colon), entry.mid(colon + 1)});
     }
     return out;
 }
@@ -205,7 +206,7 @@ void CListViewManager::SetColumnValue(const QString &field, const wd::Variant &v
             const QString key = value.toStringOrEmpty().trimmed();
             QString shown;
             for (const auto &[k, description] : c->options)
-                if (k.compare(key, Qt::CaseInsensitive) == 0) {
+                if (k.trimmed().compare(key, Qt::CaseInsensitive) == 0) {
                     shown = description;
                     break;
                 }

@@ -1,7 +1,7 @@
 #include "ui/search/search_grid_services.h"
 
 #include "platform/forms/list_view.h"
-#include "platform/forms/prompt_service.h"
+#include "core/errors/error_reporter.h"
 
 #include <QStringList>
 
@@ -64,9 +64,7 @@ void defaultInvertChecks(wd::forms::ListView &list)
 
 void defaultReportError(const wd::RtError &error, const QString &caption, const QString &action)
 {
-    wd::forms::msgBox(QStringLiteral("Erro: ") + QString::number(error.number()) + QStringLiteral("\r\n")
-                          + error.description() + QStringLiteral("\r\n\r\n") + action,
-                      16, caption);
+    wd::Erros(error, caption, action);
 }
 
 } // namespace wd::ui

@@ -15,7 +15,7 @@ namespace wd::ui {
 // set once when the program starts (the rules library sits above this one).
 // Every member has a working default, so the grid runs on its own in tests.
 struct SearchGridServices {
-    // gConnEmpresa: the connection used when the caller gives none.
+    // The connection used when the caller gives none (gConnEmpresa by default).
     std::function<wd::ado::Connection()> companyConnection;
     // gRegistosVisualizar: rows to load (0 means 500).
     std::function<int()> rowsToShow;
@@ -30,7 +30,7 @@ struct SearchGridServices {
     std::function<void(wd::forms::ListView &, int column)> sortOnHeader;
     // Ravo.lvw_LISTA_Inverte_Check: the check menu over the list.
     std::function<void(wd::forms::ListView &, bool withMouse)> invertChecks;
-    // PesquisaTabelas.Erros: a failure, with the window's caption and the action.
+    // A failure, with the window's caption and the action (the error reporter by default).
     std::function<void(const wd::RtError &, const QString &caption, const QString &action)> reportError;
 };
 

@@ -1,6 +1,6 @@
 #include "ui/search/search_query.h"
 
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,7 @@
 #include "ui/search/wpesquisa_nova.h"
 
 #include "core/ediv/ediv.h"
+#include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/list_view.h"
@@ -191,8 +192,8 @@ wd::Variant WPesquisaNOVA::Pesquisa(const QString &strChavePesquisa, const QStri
     m_fields = strCampos_;
     if (ConnLigacao_)
         m_connection = *ConnLigacao_;
-    else if (services.companyConnection)
-        m_connection = services.companyConnection();
+    else
+        m_connection = services.companyConnection ? services.companyConnection() : wd::gConnEmpresa();
     setCaption(strFormCaption.isEmpty() ? ownCaption() : strFormCaption);
 
     if (services.buildColumns)

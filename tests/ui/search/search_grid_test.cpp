@@ -1,6 +1,6 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/prompt_service.h"
@@ -317,7 +317,10 @@ TEST_F(SearchGridTest, SearchByAnotherFieldAndTheAccentBoxIsRemembered)
 
 TEST_F(SearchGridTest, AFailingQueryIsReportedAndTheWindowStillOpens)
 {
-    m_script.expectMessage(QStringLiteral("Carregar Grelha"), wd::forms::vbOK);
+    m_script.expectMessage(QStringLiteral("Processo/Validação não Executado"), [](const wd::forms::Prompt &p) {
+        EXPECT_EQ(p.title, QStringLiteral("Clientes -> Carregar Grelha"));
+        return wd::forms::vbOK;
+    });
     QList<Variant> result(4);
     m_script.expectWindow(QString::fromLatin1(WPesquisaNOVA::FormName), [](QWidget &w) {
         EXPECT_EQ(static_cast<WPesquisaNOVA &>(w).lista()->itemCount(), 0);
