@@ -40,8 +40,6 @@ const QString &datePrefix()
 } // namespace
 } // namespace clistview_manager
 
-using namespace clistview_manager;
-
 CListViewManager::CListViewManager(QObject *parent) : QObject(parent) {}
 
 void CListViewManager::setListView(wd::forms::ListView *list)
@@ -191,7 +189,7 @@ void CListViewManager::SetColumnValue(const QString &field, const wd::Variant &v
             const wd::Currency amount = value.isNull() || value.isEmpty() ? wd::Currency() : value.toCurrency();
             cell(item, c->listColumn,
                  wd::gEDiv().FDNum(amount, c->decimals, 0, 0, QStringLiteral(","), QStringLiteral(".")).trimmed());
-            cell(item, c->sortColumn, sortableAmount(amount));
+            cell(item, c->sortColumn, clistview_manager::sortableAmount(amount));
             break;
         }
         case Date: {
@@ -199,7 +197,7 @@ void CListViewManager::SetColumnValue(const QString &field, const wd::Variant &v
             const QString shown = value.isNull() || value.isEmpty() ? QString() : value.toDate().toDmy();
             cell(item, c->listColumn, shown);
             // The value as given; a date in a form that also sorts.
-            cell(item, c->sortColumn, dated ? datePrefix() + value.toDate().toIso() : value.toStringOrEmpty());
+            cell(item, c->sortColumn, dated ? clistview_manager::datePrefix() + value.toDate().toIso() : value.toStringOrEmpty());
             break;
         }
         case Options: {
@@ -234,13 +232,13 @@ wd::Variant CListViewManager::GetColumnValue(const QString &field, long row) con
     const QString text = cellText(item, c->listColumn);
     switch (c->kind) {
     case Number: {
-        const auto amount = amountOfCell(text);
+        const auto amount = clistview_manager::amountOfCell(text);
         return amount ? wd::Variant(*amount) : wd::Variant(wd::Currency());
     }
     case Date: {
         const QString kept = cellText(item, c->sortColumn);
-        if (kept.startsWith(datePrefix())) {
-            const std::optional<wd::Date> d = wd::Date::parseIso(kept.mid(datePrefix().size()));
+        if (kept.startsWith(clistview_manager::datePrefix())) {
+            const std::optional<wd::Date> d = wd::Date::parseIso(kept.mid(clistview_manager::datePrefix().size()));
             if (d)
                 return *d;
         }

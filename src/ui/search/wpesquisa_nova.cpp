@@ -82,11 +82,9 @@ private:
 } // namespace
 } // namespace wpesquisa_nova
 
-using namespace wpesquisa_nova;
-
 WPesquisaNOVA::WPesquisaNOVA() : Form(QString::fromLatin1(FormName))
 {
-    setCaption(ownCaption());
+    setCaption(wpesquisa_nova::ownCaption());
     auto *layout = new QVBoxLayout(this);
 
     auto *top = new QGridLayout;
@@ -169,7 +167,7 @@ WPesquisaNOVA::WPesquisaNOVA() : Form(QString::fromLatin1(FormName))
         if (keyCode == 93)
             checkMenu(false);
     });
-    m_lista->viewport()->installEventFilter(new RightButtonRelease(m_lista, [checkMenu] { checkMenu(true); }));
+    m_lista->viewport()->installEventFilter(new wpesquisa_nova::RightButtonRelease(m_lista, [checkMenu] { checkMenu(true); }));
     connect(m_chkTiraAcentos, &QCheckBox::toggled, this, [](bool on) {
         if (auto &save = searchGridServices().saveIgnoreAccents)
             save(on);
@@ -194,7 +192,7 @@ wd::Variant WPesquisaNOVA::Pesquisa(const QString &strChavePesquisa, const QStri
         m_connection = *ConnLigacao_;
     else
         m_connection = services.companyConnection ? services.companyConnection() : wd::gConnEmpresa();
-    setCaption(strFormCaption.isEmpty() ? ownCaption() : strFormCaption);
+    setCaption(strFormCaption.isEmpty() ? wpesquisa_nova::ownCaption() : strFormCaption);
 
     if (services.buildColumns)
         services.buildColumns(*m_lista, strLVWCampos);
@@ -212,7 +210,7 @@ wd::Variant WPesquisaNOVA::Pesquisa(const QString &strChavePesquisa, const QStri
             const QString caption = m_fields[i].value(1);
             if (caption.trimmed().isEmpty())
                 continue;
-            if (preselect < 0 && sameField(m_fields[i].value(0), strCampoPesquisa, m_baseTable))
+            if (preselect < 0 && wpesquisa_nova::sameField(m_fields[i].value(0), strCampoPesquisa, m_baseTable))
                 preselect = m_cboCampos->count();
             m_cboCampos->addItem(caption);
             m_comboRows << i;
@@ -224,7 +222,7 @@ wd::Variant WPesquisaNOVA::Pesquisa(const QString &strChavePesquisa, const QStri
                        static_cast<QWidget *>(m_lblChave), static_cast<QWidget *>(m_lblCampos)})
         w->setVisible(searchable);
     m_txtChave->setText(strChavePesquisa);
-    m_txtRegistos->setValue(rowLimitSetting());
+    m_txtRegistos->setValue(wpesquisa_nova::rowLimitSetting());
     {
         const QSignalBlocker block(m_chkTiraAcentos);
         m_chkTiraAcentos->setChecked(services.loadIgnoreAccents ? services.loadIgnoreAccents() : false);
@@ -263,7 +261,7 @@ void WPesquisaNOVA::pesquisar()
             rs.Open(m_lastQuery, m_connection, wd::ado::adOpenForwardOnly, wd::ado::adLockReadOnly,
                     wd::ado::adCmdStoredProc);
             RowFilter filter;
-            filter.field = recordFieldName(parts.keyField);
+            filter.field = wpesquisa_nova::recordFieldName(parts.keyField);
             filter.key = parts.key;
             filter.ignoreAccents = parts.ignoreAccents;
             filter.limit = parts.rowLimit;
@@ -292,7 +290,7 @@ void WPesquisaNOVA::fillList(wd::ado::Recordset &rs, const RowFilter *filter)
     QList<Show> shows;
     std::vector<std::optional<wd::ado::Field>> fields;
     for (int k = 1; k <= columns; ++k) {
-        const QString name = recordFieldName(m_fields[k].value(0));
+        const QString name = wpesquisa_nova::recordFieldName(m_fields[k].value(0));
         if (name.isEmpty()) {
             shows << Show::None;
             fields.emplace_back();
