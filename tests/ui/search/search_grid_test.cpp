@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -338,6 +339,26 @@ TEST_F(SearchGridTest, AFailingQueryIsReportedAndTheWindowStillOpens)
 } // namespace
 
 namespace {
+
+TEST_F(SearchGridTest, InstalledColumnBuilderAndHeaderSortAreUsed)
+{
+    QString specSeen;
+    int sortedColumn = 0;
+    auto &services = wd::ui::searchGridServices();
+    services.buildColumns = [&specSeen](wd::forms::ListView &list, const QString &spec) {
+        specSeen = spec;
+        wd::ui::defaultBuildColumns(list, spec);
+    };
+    services.sortOnHeader = [&sortedColumn](wd::forms::ListView &, int column) { sortedColumn = column; };
+    search(QStringLiteral("jos"), [](WPesquisaNOVA &g) {
+        QHeaderView *header = g.lista()->horizontalHeader();
+        const int x = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        press(g.lista(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(specSeen, QStringLiteral("Código,1200/Nome,4000/Taxa,1000,D,Valor/"));
+    EXPECT_EQ(sortedColumn, 2);
+}
 
 TEST(SearchKeyMatch, ProgramSideFilterFollowsTheQueryRules)
 {
