@@ -360,6 +360,23 @@ TEST_F(SearchGridTest, InstalledColumnBuilderAndHeaderSortAreUsed)
     EXPECT_EQ(sortedColumn, 2);
 }
 
+TEST_F(SearchGridTest, DateColumnsShowTheDayOnly)
+{
+    m_conn.Execute(QStringLiteral("Update Clientes Set DataSys=Convert(DateTime,'2026-12-16T10:30:00') Where Codigo='C004'"));
+    QList<Variant> result(3);
+    m_script.expectWindow(QString::fromLatin1(WPesquisaNOVA::FormName), [](QWidget &w) {
+        auto &g = static_cast<WPesquisaNOVA &>(w);
+        ASSERT_EQ(g.lista()->itemCount(), 1);
+        EXPECT_EQ(g.lista()->subItem(1, 1), QStringLiteral("16-12-2026"));
+        press(g.lista(), Qt::Key_Return);
+    });
+    wd::forms::global<WPesquisaNOVA>().Pesquisa(
+        QStringLiteral("C004"), QStringLiteral("Codigo"), QStringLiteral("Código,1200/Criado,1400,,Data/"),
+        QStringLiteral("Clientes"), QStringLiteral("Select Codigo,DataSys from Clientes "), QString(), QString(),
+        {{}, {QStringLiteral("Codigo"), QStringLiteral("Código")}, {QStringLiteral("DataSys"), QString()}}, result, &m_conn);
+    EXPECT_EQ(result[2].toString(), QStringLiteral("16-12-2026"));
+}
+
 TEST(SearchKeyMatch, ProgramSideFilterFollowsTheQueryRules)
 {
     struct Case {
