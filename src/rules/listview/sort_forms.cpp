@@ -1,26 +1,13 @@
 #include "rules/listview/sort_forms.h"
 
+#include "core/session/amounts.h"
+
 #include "platform/runtime/date.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/regional.h"
 #include "platform/runtime/rt_error.h"
 
 namespace wd::rules {
-
-Currency TextoParaValor(const QString &text, const QString &thousands, const QString &decimal)
-{
-    QString plain;
-    for (QChar c : text) {
-        if (!thousands.isEmpty() && c == thousands.at(0))
-            continue;
-        plain += (!decimal.isEmpty() && c == decimal.at(0)) ? QLatin1Char('.') : c;
-    }
-    try {
-        return Currency::fromDouble(rt::val(plain));
-    } catch (const RtError &) {
-        return Currency();
-    }
-}
 
 QString AcertaDecimais(QString &strValor)
 {
@@ -57,7 +44,7 @@ std::optional<QString> sortableDate(const QString &cell)
 
 QString sortableAmount(const QString &cell)
 {
-    const Currency amount = TextoParaValor(cell);
+    const Currency amount = wd::TextoParaValor(cell, QStringLiteral(","), QStringLiteral("."));
     const bool negative = amount < Currency();
     QString magnitude = (negative ? -amount : amount).toString();
     magnitude.replace(QLatin1Char('.'), RegionalSettings::current().decimalSeparator());

@@ -6,11 +6,6 @@
 
 namespace wd::rules {
 
-// The amount a text holds: every thousands mark dropped, the decimal mark
-// read as ".", then its leading number (0 when none).
-Currency TextoParaValor(const QString &text, const QString &thousands = QStringLiteral(","),
-                        const QString &decimal = QStringLiteral("."));
-
 // Pads the decimals of a number text to six digits (12.5 -> 12.500000,
 // 12 -> 12.000000), the text's last non-digit being its decimal mark; a
 // leading sign is no mark (-5 -> -5.000000). Writes the result back.

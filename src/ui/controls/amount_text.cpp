@@ -1,5 +1,9 @@
 #include "ui/controls/amount_text.h"
 
+#include "core/session/amounts.h"
+
+#include <algorithm>
+
 #include "platform/runtime/format.h"
 #include "platform/runtime/rt_error.h"
 
@@ -16,31 +20,11 @@ qint64 power10(int n)
 }
 } // namespace amount_text
 
-Currency ArredondaValor(Currency amount, int decimals)
-{
-    if (decimals >= 4)
-        return amount;
-    if (decimals < 0)
-        decimals = 0;
-    const qint64 step = amount_text::power10(4 - decimals);
-    const qint64 scaled = amount.scaled();
-    const qint64 rest = scaled % step;
-    if (rest == 0)
-        return amount;
-    qint64 down = scaled - rest; // towards zero
-    const qint64 half = step / 2;
-    if (rest > 0 && rest >= half)
-        down += step;
-    else if (rest < 0 && -rest >= half)
-        down -= step;
-    return Currency::fromScaled(down);
-}
-
 QString FormataValorCampo(Currency amount, int alignment, int decimals, const QString &decimalMark,
                           const QString &thousandsMark)
 {
     const int shown = decimals > 0 ? decimals : 0;
-    const Currency rounded = ArredondaValor(amount, shown);
+    const Currency rounded = wd::ArredondaValor(amount, std::max(0, shown), 1);
     const bool negative = rounded.scaled() < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(rounded.scaled()) : quint64(rounded.scaled());
     const quint64 units = magnitude / Currency::Scale;

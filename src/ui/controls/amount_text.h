@@ -15,10 +15,6 @@ namespace wd::ui {
 QString FormataValorCampo(Currency amount, int alignment, int decimals, const QString &decimalMark,
                           const QString &thousandsMark);
 
-// Rounds to `decimals` places, halves away from zero; an amount with no more
-// decimals than asked comes back unchanged.
-Currency ArredondaValor(Currency amount, int decimals);
-
 // The plain number reader: blanks skipped anywhere, a sign, digits, "." and
 // decimals, up to the first character that cannot continue the number.
 double plainNumber(const QString &text);

@@ -1,5 +1,9 @@
 #include "ui/controls/valor.h"
 
+#include "core/session/amounts.h"
+
+#include <algorithm>
+
 #include "platform/forms/constants.h"
 #include "platform/forms/key_codes.h"
 #include "platform/forms/prompt_service.h"
@@ -73,7 +77,7 @@ void Valor::setDecimaisProperty(const QVariant &v)
 
 Currency Valor::valor() const
 {
-    return ArredondaValor(m_amount, m_decimais);
+    return wd::ArredondaValor(m_amount, std::max(0, m_decimais), 1);
 }
 
 void Valor::setValor(Currency amount)
