@@ -1,0 +1,74 @@
+#pragma once
+
+// A demo company on the embedded server, the session on it, prompts answered
+// from a script and the forms deleted at the end of each test.
+
+#include "platform/db/ado/recordset.h"
+#include "platform/forms/form_registry.h"
+#include "platform/forms/prompt_service.h"
+#include "platform/forms/run_time.h"
+#include "platform/forms/scripted_answerer.h"
+#include "startup/main/session_context.h"
+#include "support/embedded_company.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace wd::test {
+
+class StartupTest : public EmbeddedCompanyTest {
+protected:
+    bool withDemoData() const override { return true; }
+
+    void SetUp() override
+    {
+        EmbeddedCompanyTest::SetUp();
+        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
+        forms::PromptService::instance().setAnswerer(&m_script);
+        auto &s = startup::sessaoPrograma();
+        s.ligacao = ado::Connection();
+        s.ligacao.Open(connectionText());
+        s.textoLigacao = connectionText();
+        s.utilizador = QStringLiteral("01");
+        s.codigoEmpresa = companyCode();
+        s.terminaPrograma = [this](int code) { endCodes.append(code); };
+        s.aposTerminarSessao = [this] { ++logOffs; };
+        conn.Open(connectionText());
+    }
+
+    void TearDown() override
+    {
+        for (const QString &missing : m_script.unanswered())
+            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
+        forms::FormRegistry::instance().clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        forms::PromptService::instance().setAnswerer(nullptr);
+        forms::setMousePointer(forms::MousePointer::Default);
+        auto &s = startup::sessaoPrograma();
+        s = startup::SessaoPrograma();
+        EmbeddedCompanyTest::TearDown();
+    }
+
+    forms::ScriptedAnswerer &prompts() { return m_script; }
+
+    long count(const QString &sql)
+    {
+        ado::Recordset rs = conn.Execute(sql);
+        return rs.Fields(0).Value().toLong();
+    }
+
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    ado::Connection conn;
+    QList<int> endCodes;
+    int logOffs = 0;
+
+private:
+    forms::ScriptedAnswerer m_script;
+};
+
+} // namespace wd::test
