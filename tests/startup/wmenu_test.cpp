@@ -234,6 +234,14 @@ TEST_F(WMenuTest, ScreenshotOfTheMainWindowWithAMenuOpen)
     QMenu *tabelas = m.menuBar()->findChild<QMenu *>(QStringLiteral("mnuTabelas"));
     ASSERT_NE(tabelas, nullptr);
     EXPECT_EQ(tabelas->actions().size(), 6);
+    QMenu *utilitarios = m.menuBar()->findChild<QMenu *>(QStringLiteral("mnuUtilitarios"));
+    ASSERT_NE(utilitarios, nullptr);
+    for (QMenu *open : {tabelas, utilitarios}) {
+        open->popup(m.mapToGlobal(QPoint(0, m.menuBar()->height())));
+        settle();
+        EXPECT_FALSE(wd::test::saveScreenshot(*open, QStringLiteral("startup_") + open->objectName()).isEmpty());
+        open->hide();
+    }
 }
 
 TEST_F(WMenuTest, ThePopupOfTheListsSetsItsFlag)

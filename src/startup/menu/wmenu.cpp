@@ -105,7 +105,10 @@ void WMenu::criaMenus()
             menu = menuBar()->addMenu(e.menu);
             QString nome = e.menu;
             nome.remove(QLatin1Char('&'));
-            menu->setObjectName(QStringLiteral("mnu") + nome.remove(QLatin1Char(' ')));
+            // ASCII object names: "mnuUtilitarios", "mnuListagensdeTabelas".
+            nome = nome.normalized(QString::NormalizationForm_D);
+            nome.removeIf([](QChar c) { return c.unicode() > 127 || c == QLatin1Char(' '); });
+            menu->setObjectName(QStringLiteral("mnu") + nome);
         }
         QAction *a = menu->addAction(e.entrada);
         a->setObjectName(wmenu::nomeAccao(e.nomeForm));
