@@ -47,9 +47,9 @@ struct ConnectionImpl {
     void closeRecordsets();
 };
 
+// A record's bookkeeping; its values live in RecordsetImpl::cells.
 struct RecordRow {
-    std::vector<wd::Variant> values;
-    std::vector<wd::Variant> original;
+    std::vector<wd::Variant> original; // empty while the values are the ones read
     bool deleted = false;
 };
 
@@ -65,11 +65,14 @@ struct RecordsetImpl {
 
     std::vector<wd::db::ColumnInfo> columns;
     QHash<QString, int> indexByName; // lower-cased names, first of equal names
+    // The values of every record, one after the other (rows.size() x columns.size()):
+    // one buffer for a whole load instead of one allocation a record.
+    std::vector<wd::Variant> cells;
     std::vector<RecordRow> rows;
     long pos = -1;           // index in rows; -1 before the first, rows.size() after the last
 
     int editMode = adEditNone;
-    RecordRow added;         // the row AddNew began
+    std::vector<wd::Variant> addedValues; // the record AddNew began
     long posBeforeAdd = -1;
     std::vector<bool> changed;
     std::vector<qint64> chunkOffset;
@@ -78,8 +81,14 @@ struct RecordsetImpl {
     void requireOpen() const;           // RtError 3704
     void requireUpdatable() const;      // RtError 3251
     bool hasCurrent() const;
-    RecordRow &current();               // RtError 3021 without a current record
-    const RecordRow &current() const;
+    void requireCurrent() const;        // RtError 3021 without a current record
+    // The current record's values (requireCurrent first).
+    wd::Variant *currentValues();
+    // Its values as read, before the edit in progress; Nulls for a new record.
+    std::vector<wd::Variant> currentOriginal() const;
+    wd::Variant originalOf(long row, size_t column) const;
+    // Keeps the values as read before the first change of a record.
+    void beginEdit();
     void resetChunks();
 
     void load(wd::db::StatementResult &result);

@@ -30,19 +30,20 @@ QString Field::Name() const
 wd::Variant Field::Value() const
 {
     field_impl::columnOf(*d, m_index);
-    return d->current().values[size_t(m_index)];
+    return d->currentValues()[m_index];
 }
 
 void Field::setValue(const wd::Variant &value)
 {
     const wd::db::ColumnInfo &column = field_impl::columnOf(*d, m_index);
     d->requireUpdatable();
-    detail::RecordRow &row = d->current();
+    d->requireCurrent();
     // The identity and computed columns are the server's to fill.
     if (column.isIdentity || column.baseTable.isEmpty())
         raiseAdoError(adoerr::MultipleStepErrors, providerErrorSource());
     wd::Variant converted = detail::valueForColumn(column, value);
-    row.values[size_t(m_index)] = std::move(converted);
+    d->beginEdit();
+    d->currentValues()[m_index] = std::move(converted);
     d->changed[size_t(m_index)] = true;
     if (d->editMode == adEditNone)
         d->editMode = adEditInProgress;
@@ -51,7 +52,10 @@ void Field::setValue(const wd::Variant &value)
 wd::Variant Field::OriginalValue() const
 {
     field_impl::columnOf(*d, m_index);
-    return d->current().original[size_t(m_index)];
+    d->requireCurrent();
+    if (d->editMode == adEditAdd)
+        return wd::Variant::null();
+    return d->originalOf(d->pos, size_t(m_index));
 }
 
 DataTypeEnum Field::Type() const
@@ -67,7 +71,7 @@ long Field::DefinedSize() const
 long Field::ActualSize() const
 {
     const wd::db::ColumnInfo &column = field_impl::columnOf(*d, m_index);
-    const wd::Variant &v = d->current().values[size_t(m_index)];
+    const wd::Variant &v = d->currentValues()[m_index];
     if (v.isNull() || v.isEmpty())
         return 0;
     if (v.type() == wd::Variant::Type::Bytes)
@@ -99,7 +103,7 @@ wd::Variant Field::GetChunk(long length)
     field_impl::columnOf(*d, m_index);
     if (length < 0)
         raiseAdoError(adoerr::InvalidArgument, field_impl::kSource);
-    const wd::Variant &v = d->current().values[size_t(m_index)];
+    const wd::Variant &v = d->currentValues()[m_index];
     if (v.isNull() || v.isEmpty())
         return wd::Variant::null();
     qint64 &offset = d->chunkOffset[size_t(m_index)];
@@ -123,7 +127,7 @@ void Field::AppendChunk(const wd::Variant &data)
 {
     const wd::db::ColumnInfo &column = field_impl::columnOf(*d, m_index);
     d->requireUpdatable();
-    const wd::Variant current = d->current().values[size_t(m_index)];
+    const wd::Variant current = d->currentValues()[m_index];
     if (!d->appendStarted[size_t(m_index)] || current.isNull() || current.isEmpty()) {
         setValue(data);
     } else if (detail::isBinaryType(column.type)) {

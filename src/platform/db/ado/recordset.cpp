@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 namespace wd::ado {
 
@@ -51,16 +53,46 @@ bool RecordsetImpl::hasCurrent() const
     return pos >= 0 && pos < long(rows.size()) && !rows[size_t(pos)].deleted;
 }
 
-RecordRow &RecordsetImpl::current()
+void RecordsetImpl::requireCurrent() const
 {
     if (!hasCurrent())
         raiseAdoError(adoerr::NoCurrentRecord, recordset_impl::kSource);
-    return editMode == adEditAdd ? added : rows[size_t(pos)];
 }
 
-const RecordRow &RecordsetImpl::current() const
+wd::Variant *RecordsetImpl::currentValues()
 {
-    return const_cast<RecordsetImpl *>(this)->current();
+    requireCurrent();
+    return editMode == adEditAdd ? addedValues.data() : cells.data() + size_t(pos) * columns.size();
+}
+
+wd::Variant RecordsetImpl::originalOf(long row, size_t column) const
+{
+    const RecordRow &r = rows[size_t(row)];
+    return r.original.empty() ? cells[size_t(row) * columns.size() + column] : r.original[column];
+}
+
+std::vector<wd::Variant> RecordsetImpl::currentOriginal() const
+{
+    requireCurrent();
+    if (editMode == adEditAdd)
+        return std::vector<wd::Variant>(columns.size(), wd::Variant::null());
+    std::vector<wd::Variant> values;
+    values.reserve(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c)
+        values.push_back(originalOf(pos, c));
+    return values;
+}
+
+void RecordsetImpl::beginEdit()
+{
+    requireCurrent();
+    if (editMode == adEditAdd)
+        return;
+    RecordRow &r = rows[size_t(pos)];
+    if (r.original.empty()) {
+        const wd::Variant *values = cells.data() + size_t(pos) * columns.size();
+        r.original.assign(values, values + columns.size());
+    }
 }
 
 void RecordsetImpl::resetChunks()
@@ -81,14 +113,12 @@ void RecordsetImpl::load(wd::db::StatementResult &result)
         if (!indexByName.contains(key))
             indexByName.insert(key, i);
     }
+    // The engine hands back the vector of the row before: no allocation a row.
     std::vector<wd::Variant> values;
     while (set.fetch(values)) {
         values.resize(columns.size());
-        RecordRow row;
-        row.original = values;
-        row.values = std::move(values);
-        rows.push_back(std::move(row));
-        values.clear();
+        std::move(values.begin(), values.end(), std::back_inserter(cells));
+        rows.emplace_back();
     }
     changed.assign(columns.size(), false);
     chunkOffset.assign(columns.size(), 0);
@@ -111,10 +141,11 @@ void RecordsetImpl::clear()
     open = false;
     columns.clear();
     indexByName.clear();
+    cells.clear();
     rows.clear();
     pos = -1;
     editMode = adEditNone;
-    added = {};
+    addedValues.clear();
     changed.clear();
     chunkOffset.clear();
     appendStarted.clear();
@@ -180,17 +211,17 @@ bool sameForServer(const wd::Variant &a, const wd::Variant &b)
 
 // A row without identity or key is addressed by all its values: when another
 // row holds the same ones, the statement would change both.
-void refuseAmbiguousRow(const RecordsetImpl &r, const QString &table, const detail::RecordRow &row)
+void refuseAmbiguousRow(const RecordsetImpl &r, const QString &table, long row)
 {
     bool byEveryValue = false;
     const std::vector<size_t> columns = detail::addressingColumns(r.columns, table, &byEveryValue);
     if (!byEveryValue)
         return;
-    for (const detail::RecordRow &other : r.rows) {
-        if (&other == &row || other.deleted)
+    for (long other = 0; other < long(r.rows.size()); ++other) {
+        if (other == row || r.rows[size_t(other)].deleted)
             continue;
         if (std::all_of(columns.begin(), columns.end(),
-                        [&](size_t c) { return sameForServer(other.original[c], row.original[c]); }))
+                        [&](size_t c) { return sameForServer(r.originalOf(other, c), r.originalOf(row, c)); }))
             raiseTooManyRows();
     }
 }
@@ -374,9 +405,7 @@ void Recordset::AddNew()
     d->requireUpdatable();
     recordset_impl::saveBeforeMove(*this, *d);
     d->posBeforeAdd = d->pos;
-    d->added = {};
-    d->added.values.assign(d->columns.size(), wd::Variant::null());
-    d->added.original = d->added.values;
+    d->addedValues.assign(d->columns.size(), wd::Variant::null());
     d->changed.assign(d->columns.size(), false);
     d->editMode = adEditAdd;
     d->resetChunks();
@@ -388,7 +417,7 @@ void Recordset::Update()
     if (d->editMode == adEditNone)
         return;
     d->requireUpdatable();
-    detail::RecordRow &row = d->current();
+    d->requireCurrent();
     const bool anyChange = std::find(d->changed.begin(), d->changed.end(), true) != d->changed.end();
     if (d->editMode == adEditInProgress && !anyChange) {
         d->editMode = adEditNone;
@@ -396,17 +425,18 @@ void Recordset::Update()
     }
     const QString table = detail::baseTableOf(d->columns);
     const QString source = recordset_impl::kSource;
+    const size_t width = d->columns.size();
     if (d->editMode == adEditAdd) {
-        detail::RowStatement s = detail::insertStatement(table, d->columns, row.values, d->changed);
+        detail::RowStatement s = detail::insertStatement(table, d->columns, d->addedValues, d->changed);
         d->connection->execute(source, s.sql, s.params);
         // The row is in: the recordset takes it before anything else can fail,
         // so that a second Update cannot insert it twice.
-        row.original = row.values;
-        d->rows.push_back(std::move(row));
-        d->added = {};
+        std::move(d->addedValues.begin(), d->addedValues.end(), std::back_inserter(d->cells));
+        d->addedValues.clear();
+        d->rows.emplace_back();
         d->pos = long(d->rows.size()) - 1;
         const std::vector<bool> assigned = d->changed;
-        d->changed.assign(d->columns.size(), false);
+        d->changed.assign(width, false);
         d->editMode = adEditNone;
         // The new identity, read on the same session right after the insert.
         const int identity = detail::identityColumnOf(d->columns, table);
@@ -415,25 +445,27 @@ void Recordset::Update()
             wd::db::StatementResult r = d->connection->execute(source, QStringLiteral("SELECT @@IDENTITY"), none);
             std::vector<wd::Variant> values;
             if (!r.resultSets.empty() && r.resultSets.front()->fetch(values) && !values.empty()) {
-                detail::RecordRow &inserted = d->rows.back();
+                wd::Variant &target = d->cells[size_t(d->pos) * width + size_t(identity)];
                 try {
-                    inserted.values[size_t(identity)] = detail::valueForColumn(d->columns[size_t(identity)], values.front());
+                    target = detail::valueForColumn(d->columns[size_t(identity)], values.front());
                 } catch (const RtError &) {
-                    inserted.values[size_t(identity)] = values.front();
+                    target = values.front();
                 }
-                inserted.original[size_t(identity)] = inserted.values[size_t(identity)];
             }
         }
         return;
     }
-    recordset_impl::refuseAmbiguousRow(*d, table, row);
-    detail::RowStatement s = detail::updateStatement(table, d->columns, row.values, row.original, d->changed);
+    detail::RecordRow &row = d->rows[size_t(d->pos)];
+    recordset_impl::refuseAmbiguousRow(*d, table, d->pos);
+    const std::vector<wd::Variant> original = d->currentOriginal();
+    detail::RowStatement s = detail::updateStatement(
+        table, d->columns, std::span<const wd::Variant>(d->currentValues(), width), original, d->changed);
     const wd::db::StatementResult r = d->connection->execute(source, s.sql, s.params);
     if (r.recordsAffected == 0)
         raiseAdoError(adoerr::RowNotFound, providerErrorSource());
     if (r.recordsAffected > 1)
         recordset_impl::raiseTooManyRows();
-    row.original = row.values;
+    row.original.clear(); // what it holds now is what the server has
     d->changed.assign(d->columns.size(), false);
     d->editMode = adEditNone;
 }
@@ -442,11 +474,13 @@ void Recordset::CancelUpdate()
 {
     d->requireOpen();
     if (d->editMode == adEditAdd) {
-        d->added = {};
+        d->addedValues.clear();
         d->pos = d->posBeforeAdd;
     } else if (d->editMode == adEditInProgress) {
         detail::RecordRow &row = d->rows[size_t(d->pos)];
-        row.values = row.original;
+        if (!row.original.empty())
+            std::move(row.original.begin(), row.original.end(), d->cells.begin() + d->pos * long(d->columns.size()));
+        row.original.clear();
     }
     d->changed.assign(d->columns.size(), false);
     d->editMode = adEditNone;
@@ -463,10 +497,11 @@ void Recordset::Delete()
     }
     if (d->editMode == adEditInProgress)
         CancelUpdate();
-    detail::RecordRow &row = d->current();
+    d->requireCurrent();
+    detail::RecordRow &row = d->rows[size_t(d->pos)];
     const QString table = detail::baseTableOf(d->columns);
-    recordset_impl::refuseAmbiguousRow(*d, table, row);
-    detail::RowStatement s = detail::deleteStatement(table, d->columns, row.original);
+    recordset_impl::refuseAmbiguousRow(*d, table, d->pos);
+    detail::RowStatement s = detail::deleteStatement(table, d->columns, d->currentOriginal());
     const wd::db::StatementResult r = d->connection->execute(recordset_impl::kSource, s.sql, s.params);
     if (r.recordsAffected == 0)
         raiseAdoError(adoerr::RowNotFound, providerErrorSource());

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace wd::ado::detail {
 
 namespace row_statements {
@@ -32,6 +34,13 @@ wd::db::BoundParameter parameterFor(const wd::db::ColumnInfo &c, const wd::Varia
     wd::db::BoundParameter p;
     p.type = c.type;
     p.size = c.definedSize;
+    // A long column's declared size is 2 GB: the value's own length is what travels.
+    if (isLong(c)) {
+        const qsizetype length = value.isNull() || value.isEmpty() ? 0
+            : value.type() == wd::Variant::Type::Bytes           ? value.toBytes().size()
+                                                                  : value.toString().size();
+        p.size = int(std::max<qsizetype>(length, 1));
+    }
     p.precision = c.precision;
     p.numericScale = c.numericScale;
     p.value = value;
@@ -40,7 +49,7 @@ wd::db::BoundParameter parameterFor(const wd::db::ColumnInfo &c, const wd::Varia
 
 // "[ID] = ?", or "[Nome] = ? AND [Obs] IS NULL" for a row without a key.
 QString whereClause(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                    const std::vector<wd::Variant> &original, std::vector<wd::db::BoundParameter> &params)
+                    std::span<const wd::Variant> original, std::vector<wd::db::BoundParameter> &params)
 {
     const std::vector<size_t> keys = addressingColumns(columns, table);
     if (keys.empty())
@@ -114,7 +123,7 @@ int identityColumnOf(const std::vector<wd::db::ColumnInfo> &columns, const QStri
 }
 
 RowStatement insertStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             const std::vector<wd::Variant> &values, const std::vector<bool> &changed)
+                             std::span<const wd::Variant> values, const std::vector<bool> &changed)
 {
     using namespace row_statements;
     RowStatement s;
@@ -137,7 +146,7 @@ RowStatement insertStatement(const QString &table, const std::vector<wd::db::Col
 }
 
 RowStatement updateStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             const std::vector<wd::Variant> &values, const std::vector<wd::Variant> &original,
+                             std::span<const wd::Variant> values, std::span<const wd::Variant> original,
                              const std::vector<bool> &changed)
 {
     using namespace row_statements;
@@ -156,7 +165,7 @@ RowStatement updateStatement(const QString &table, const std::vector<wd::db::Col
 }
 
 RowStatement deleteStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             const std::vector<wd::Variant> &original)
+                             std::span<const wd::Variant> original)
 {
     RowStatement s;
     const QString where = row_statements::whereClause(table, columns, original, s.params);

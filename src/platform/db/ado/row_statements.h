@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace wd::ado::detail {
@@ -30,11 +31,11 @@ std::vector<size_t> addressingColumns(const std::vector<wd::db::ColumnInfo> &col
                                       bool *byEveryValue = nullptr);
 
 RowStatement insertStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             const std::vector<wd::Variant> &values, const std::vector<bool> &changed);
+                             std::span<const wd::Variant> values, const std::vector<bool> &changed);
 RowStatement updateStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             const std::vector<wd::Variant> &values, const std::vector<wd::Variant> &original,
+                             std::span<const wd::Variant> values, std::span<const wd::Variant> original,
                              const std::vector<bool> &changed);
 RowStatement deleteStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             const std::vector<wd::Variant> &original);
+                             std::span<const wd::Variant> original);
 
 } // namespace wd::ado::detail

@@ -316,10 +316,16 @@ sqlite3_stmt *Database::prepare(const QString &sql)
     }
     sqlite3_stmt *st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         throw errorFor(rc, nullptr);
+    }
+    // One statement per text: anything after it would be left unrun without a word.
+    if (!st || (tail && QByteArray(tail).trimmed().size() > 0)) {
+        sqlite3_finalize(st);
+        throw tsql::errors::internal(QStringLiteral("one statement expected"));
     }
     return st;
 }

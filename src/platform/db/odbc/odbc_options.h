@@ -23,8 +23,10 @@ struct OdbcOptions {
     // Sent as TDS_Version; empty leaves it out (for drivers that are not TDS).
     QString tdsVersion = QStringLiteral("auto");
     // Appended to the connection text; a key that the engine already sets
-    // (Database, Server...) is replaced instead of repeated.
-    std::vector<OdbcAttribute> extraAttributes{{QStringLiteral("ClientCharset"), QStringLiteral("UTF-8")}};
+    // (Database, Server...) is replaced instead of repeated. FreeTDS would
+    // otherwise cut text and image values at its default text size.
+    std::vector<OdbcAttribute> extraAttributes{{QStringLiteral("ClientCharset"), QStringLiteral("UTF-8")},
+                                               {QStringLiteral("TextSize"), QStringLiteral("2147483647")}};
     // Whether the driver's native error numbers are SQL Server's (208, 18456...).
     // When not, errors are classified by SQLSTATE alone.
     bool serverNativeNumbers = true;

@@ -28,6 +28,7 @@ namespace {
 
 constexpr qsizetype DefaultOutputChars = 4000;
 constexpr qsizetype DefaultOutputBytes = 8000;
+constexpr qsizetype MaxOutputUnits = 1 << 20;
 constexpr SQLULEN NarrowTextLimit = 8000;
 constexpr SQLULEN WideTextLimit = 4000;
 
@@ -77,11 +78,13 @@ void prepareText(ParameterSlot &slot, const BoundParameter &param, AdoType type,
         text = slot.kind == ValueKind::Guid ? param.value.toString().trimmed() : param.value.toString();
     const bool output = slot.ioType != SQL_PARAM_INPUT;
     const qsizetype declared = param.size > 0 ? param.size : (output ? DefaultOutputChars : 0);
-    const qsizetype capacity = qMax<qsizetype>(qMax(text.size(), declared), 1);
+    // The buffer holds the value; only an output needs room for what the
+    // server may write, and a long type's declared size (2 GB) is no room to take.
+    const qsizetype capacity = qMax<qsizetype>(output ? qMax(text.size(), qMin(declared, MaxOutputUnits)) : text.size(), 1);
     const bool narrow = isNarrowText(type);
     const SQLULEN limit = narrow ? NarrowTextLimit : WideTextLimit;
     slot.cType = SQL_C_WCHAR;
-    slot.columnSize = SQLULEN(capacity);
+    slot.columnSize = SQLULEN(qMax<qsizetype>(qMax(text.size(), declared), 1));
     if (narrow)
         slot.sqlType = slot.columnSize > limit ? SQL_LONGVARCHAR : SQL_VARCHAR;
     else
@@ -96,9 +99,9 @@ void prepareBytes(ParameterSlot &slot, const BoundParameter &param, bool hasValu
     const QByteArray bytes = hasValue ? param.value.toBytes() : QByteArray();
     const bool output = slot.ioType != SQL_PARAM_INPUT;
     const qsizetype declared = param.size > 0 ? param.size : (output ? DefaultOutputBytes : 0);
-    const qsizetype capacity = qMax<qsizetype>(qMax(bytes.size(), declared), 1);
+    const qsizetype capacity = qMax<qsizetype>(output ? qMax(bytes.size(), qMin(declared, MaxOutputUnits)) : bytes.size(), 1);
     slot.cType = SQL_C_BINARY;
-    slot.columnSize = SQLULEN(capacity);
+    slot.columnSize = SQLULEN(qMax<qsizetype>(qMax(bytes.size(), declared), 1));
     slot.sqlType = slot.columnSize > NarrowTextLimit ? SQL_LONGVARBINARY : SQL_VARBINARY;
     slot.buffer.assign(size_t(capacity), std::byte{0});
     std::memcpy(slot.buffer.data(), bytes.constData(), size_t(bytes.size()));

@@ -46,7 +46,7 @@ void OdbcSession::open(const ConnectionParams &params)
 
     QString text = buildConnectionText(params, m_options);
     SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, sqlText(text), SQL_NTS, nullptr, 0, &outLength,
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, sqlText(text), SQLSMALLINT(text.size()), nullptr, 0, &outLength,
                                            SQL_DRIVER_NOPROMPT);
     // The text holds the password: not left in memory longer than needed.
     text.fill(QChar(0));
@@ -94,6 +94,7 @@ StatementResult OdbcSession::callProcedure(const QString &name, std::vector<Boun
     return run(procedureCallText(name, params), params);
 }
 
+// Texts go with their length: a NUL inside a literal is part of it, not the end of the statement.
 StatementResult OdbcSession::run(const QString &text, std::vector<BoundParameter> &params)
 {
     requireOpen();
@@ -111,9 +112,9 @@ StatementResult OdbcSession::run(const QString &text, std::vector<BoundParameter
         // A batch without parameters goes as it stands: prepared, SQL Server
         // would run it inside a procedure of its own, where "Use" and "#"
         // tables end with the call instead of living on the connection.
-        rc = SQLExecDirectW(h, sqlText(text), SQL_NTS);
+        rc = SQLExecDirectW(h, sqlText(text), SQLINTEGER(text.size()));
     } else {
-        rc = SQLPrepareW(h, sqlText(text), SQL_NTS);
+        rc = SQLPrepareW(h, sqlText(text), SQLINTEGER(text.size()));
         if (!SQL_SUCCEEDED(rc))
             throw odbcError(SQL_HANDLE_STMT, h, m_options, Phase::Statement,
                             QStringLiteral("A instrução não pôde ser preparada."));

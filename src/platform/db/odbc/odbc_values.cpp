@@ -50,15 +50,21 @@ std::optional<QString> readShortText(SQLHSTMT stmt, SQLUSMALLINT column, const O
     return QString::fromLatin1(buffer);
 }
 
+// Most texts are short: a first piece on the stack, then pieces of the
+// configured size for what is longer.
 std::optional<QString> readLongText(SQLHSTMT stmt, SQLUSMALLINT column, const OdbcOptions &options)
 {
+    constexpr qsizetype FirstPieceChars = 256;
     const qsizetype chunkChars = qMax(16, options.fetchChunkBytes / int(sizeof(SQLWCHAR)));
-    std::vector<SQLWCHAR> buffer(size_t(chunkChars) + 1);
-    const SQLLEN bufferBytes = SQLLEN(buffer.size() * sizeof(SQLWCHAR));
+    SQLWCHAR first[FirstPieceChars + 1];
+    std::vector<SQLWCHAR> heap;
+    SQLWCHAR *buffer = first;
+    qsizetype pieceChars = qMin(FirstPieceChars, chunkChars);
     QString text;
     for (;;) {
+        const SQLLEN bufferBytes = SQLLEN((pieceChars + 1) * qsizetype(sizeof(SQLWCHAR)));
         SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(stmt, column, SQL_C_WCHAR, buffer.data(), bufferBytes, &indicator);
+        const SQLRETURN rc = SQLGetData(stmt, column, SQL_C_WCHAR, buffer, bufferBytes, &indicator);
         if (rc == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(rc))
@@ -66,12 +72,16 @@ std::optional<QString> readLongText(SQLHSTMT stmt, SQLUSMALLINT column, const Od
         if (indicator == SQL_NULL_DATA)
             return std::nullopt;
         const bool truncated = indicator == SQL_NO_TOTAL || indicator > bufferBytes - SQLLEN(sizeof(SQLWCHAR));
-        if (truncated) {
-            text += odbc::fromSqlText(buffer.data(), chunkChars);
-            continue;
+        if (!truncated) {
+            text += odbc::fromSqlText(buffer, qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR))));
+            break;
         }
-        text += odbc::fromSqlText(buffer.data(), qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR))));
-        break;
+        text += odbc::fromSqlText(buffer, pieceChars);
+        if (heap.empty()) {
+            heap.resize(size_t(chunkChars) + 1);
+            buffer = heap.data();
+            pieceChars = chunkChars;
+        }
     }
     return text;
 }

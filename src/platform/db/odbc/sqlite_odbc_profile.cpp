@@ -10,24 +10,27 @@ namespace {
 struct MessageRule {
     const char *fragment;
     const char *sqlState;
+    long serverNumber; // SQL Server's number for the same failure
 };
 
 // In order: the first fragment found in the message decides.
 constexpr MessageRule messageRules[] = {
-    {"no such table", "42S02"},
-    {"no such column", "42S22"},
-    {"already exists", "42S01"},
-    {"duplicate column name", "42S21"},
-    {"syntax error", "42000"},
-    {"incomplete input", "42000"},
-    {"unrecognized token", "42000"},
-    {"constraint failed", "23000"},
-    {"datatype mismatch", "22018"},
-    {"too big", "22001"},
-    {"database is locked", "HYT00"},
-    {"database table is locked", "HYT00"},
-    {"unable to open database", "08001"},
-    {"connect failed", "08001"},
+    {"no such table", "42S02", 208},
+    {"no such column", "42S22", 207},
+    {"already exists", "42S01", 2714},
+    {"duplicate column name", "42S21", 2705},
+    {"syntax error", "42000", 102},
+    {"incomplete input", "42000", 102},
+    {"unrecognized token", "42000", 102},
+    {"UNIQUE constraint failed", "23000", 2627},
+    {"NOT NULL constraint failed", "23000", 515},
+    {"constraint failed", "23000", 547},
+    {"datatype mismatch", "22018", 245},
+    {"too big", "22001", 8152},
+    {"database is locked", "HYT00", 0},
+    {"database table is locked", "HYT00", 0},
+    {"unable to open database", "08001", 4060},
+    {"connect failed", "08001", 4060},
 };
 
 } // namespace
@@ -56,6 +59,7 @@ void restateSqliteDiagnostic(NativeError &error)
     for (const auto &rule : sqlite_odbc_profile::messageRules) {
         if (error.description.contains(QLatin1String(rule.fragment), Qt::CaseInsensitive)) {
             error.sqlState = QLatin1String(rule.sqlState);
+            error.nativeError = rule.serverNumber;
             return;
         }
     }

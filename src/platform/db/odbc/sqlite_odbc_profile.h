@@ -12,12 +12,13 @@ namespace wd::db {
 
 // The driver registered as "SQLite3", on one database file. Its errors all
 // come as HY000 with SQLite's own numbers; the profile gives them the
-// SQLSTATE a server would use, so that they map to the same ADO numbers.
+// SQLSTATE and the number SQL Server gives the same failure, so that the
+// API's tests read the same Errors on this driver as on the server.
 // A lock is waited for 30 s (the "Timeout" attribute, in milliseconds).
 OdbcOptions sqliteOdbcOptions(const QString &databaseFile);
 
-// SQLite's text of a failure -> the SQLSTATE of the same failure on a server.
-// Leaves other diagnostics as they are.
+// SQLite's text of a failure -> the SQLSTATE and native number of the same
+// failure on SQL Server. Leaves other diagnostics as they are.
 void restateSqliteDiagnostic(NativeError &error);
 
 } // namespace wd::db

@@ -1902,6 +1902,7 @@ private:
     struct ColumnSpec {
         ColumnDef def;
         QString defaultSql;
+        QString defaultLiteral; // the default when it is a plain literal: NULL, 'text', -1.5
         bool unique = false;
         bool primaryKey = false;
         int seed = 1;
@@ -1950,6 +1951,26 @@ private:
                     acceptKeyword("NONCLUSTERED");
                 spec.unique = true;
             } else if (acceptKeyword("DEFAULT")) {
+                // A plain literal, with its parentheses and sign.
+                size_t k = m_pos;
+                int parens = 0;
+                while (m_tokens[k].isSymbol("(")) {
+                    ++parens;
+                    ++k;
+                }
+                QString sign;
+                if (m_tokens[k].isSymbol("-") || m_tokens[k].isSymbol("+"))
+                    sign = m_tokens[k++].text;
+                const Token &lit = m_tokens[k];
+                bool closed = true;
+                for (int i = 1; i <= parens; ++i)
+                    closed = closed && m_tokens[k + size_t(i)].isSymbol(")");
+                if (closed && lit.kind == Token::Kind::Number)
+                    spec.defaultLiteral = (sign == QLatin1String("-") ? sign : QString()) + lit.text;
+                else if (closed && sign.isEmpty() && (lit.kind == Token::Kind::String || lit.kind == Token::Kind::NString))
+                    spec.defaultLiteral = quoteLiteral(lit.text);
+                else if (closed && sign.isEmpty() && lit.isKeyword("NULL"))
+                    spec.defaultLiteral = QStringLiteral("NULL");
                 Expr d = unary(nullptr);
                 spec.defaultSql = d.sql.startsWith(QLatin1Char('(')) ? d.sql : QStringLiteral("(%1)").arg(d.sql);
             } else if (acceptKeyword("ROWGUIDCOL")) {
@@ -1962,7 +1983,7 @@ private:
         return spec;
     }
 
-    QString columnSql(const ColumnSpec &spec, const QString &table)
+    QString columnSql(const ColumnSpec &spec, const QString &table, bool adding = false)
     {
         QString sql = quoteName(spec.def.name) + QLatin1Char(' ');
         if (spec.def.identity) {
@@ -1979,8 +2000,14 @@ private:
         sql += spec.def.type.sqliteType();
         if (!spec.def.nullable)
             sql += QStringLiteral(" NOT NULL");
-        if (!spec.defaultSql.isEmpty())
-            sql += QStringLiteral(" DEFAULT ") + wrapDefault(spec);
+        if (!spec.defaultSql.isEmpty()) {
+            if (!adding)
+                sql += QStringLiteral(" DEFAULT ") + wrapDefault(spec);
+            else if (!spec.defaultLiteral.isEmpty())
+                sql += QStringLiteral(" DEFAULT ") + spec.defaultLiteral;
+            else
+                throw errors::notSupported(QStringLiteral("defaults other than literals on added columns (%1)").arg(spec.def.name));
+        }
         return sql;
     }
 
@@ -2231,8 +2258,9 @@ private:
                                                   "it does not satisfy these conditions.")
                                        .arg(spec.def.name, def->name));
             added << spec.def.name;
+            spec.def.keyName.clear(); // a named default, not a key
             st.sql << QStringLiteral("ALTER TABLE ") + qualified(st.schemaAlias, def->name) + QStringLiteral(" ADD COLUMN ")
-                    + columnSql(spec, def->name);
+                    + columnSql(spec, def->name, true);
             st.sql << catalogueInsert(st.schemaAlias, def->name, spec.def, ordinal++);
         } while (acceptSymbol(","));
         return st;

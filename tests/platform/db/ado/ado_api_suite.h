@@ -5,6 +5,7 @@
 // "Pravenor0001" and creates the table Clientes in it:
 //   ID numeric(18,0) identity, Nome varchar(50), Saldo money, Activo bit, Obs text
 //   (1, 'Ana', 10.5, 1, NULL), (2, 'Bruno', 0, 0, 'nota'), (3, 'D''Ávila', -3.25, 1, NULL)
+// kServerNativeNumbers says whether its native errors are the server's numbers.
 // Instantiate with INSTANTIATE_TYPED_TEST_SUITE_P(Name, AdoApiTest, Types<Backend>).
 
 #include "ado_test_util.h"
@@ -347,7 +348,9 @@ TYPED_TEST_P(AdoApiTest, UnknownTableFillsErrorsAndRaisesTheProviderNumber)
     EXPECT_EQ(e->source(), QStringLiteral("Microsoft OLE DB Provider for SQL Server"));
     EXPECT_TRUE(e->description().contains(QStringLiteral("Inexistente"))) << e->description().toStdString();
     ASSERT_GE(this->conn.Errors().Count(), 1);
-    EXPECT_EQ(this->conn.Errors().Item(0).NativeError(), 208);
+    if (TypeParam::kServerNativeNumbers) {
+        EXPECT_EQ(this->conn.Errors().Item(0).NativeError(), 208);
+    }
     EXPECT_EQ(this->conn.Errors().Item(0).Number(), -2147217865);
     EXPECT_EQ(rs.State(), adStateClosed);
     this->conn.Errors().Clear();

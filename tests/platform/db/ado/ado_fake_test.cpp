@@ -489,6 +489,7 @@ TEST_F(AdoOnFake, FieldSizesAndPieces)
     rs("Dados").AppendChunk(QByteArray("cd"));
     rs.Update();
     EXPECT_EQ(server().table(t).rows[0][2].toBytes(), QByteArray("abcd"));
+    EXPECT_EQ(last().params.at(0).size, 4); // the value's length, not the column's 2 GB
     EXPECT_EQ(rtErrorOf([&] { rs("Dados").setValue(QStringLiteral("texto")); }), -2147217887);
     EXPECT_EQ(rtErrorOf([&] { rs("Nome").setValue(QString(41, u'x')); }), -2147217887);
 }

@@ -5,6 +5,7 @@
 
 #include <QMap>
 
+namespace odbc_connection_text_test {
 namespace {
 
 using wd::db::ConnectionParams;
@@ -84,23 +85,23 @@ TEST(OdbcConnectionText, BuildsTheTextForEachFormOfConnection)
 
     const TextCase cases[] = {
         {"plain SQL login", sqlLogin(QStringLiteral("SRV01"), QStringLiteral("x")),
-         "Driver={FreeTDS};Server=SRV01;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;ClientCharset=UTF-8;"},
+         "Driver={FreeTDS};Server=SRV01;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;ClientCharset=UTF-8;TextSize=2147483647;"},
         {"host and port", sqlLogin(QStringLiteral("srv.local,1500"), QStringLiteral("x")),
-         "Driver={FreeTDS};Server=srv.local;Port=1500;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;ClientCharset=UTF-8;"},
+         "Driver={FreeTDS};Server=srv.local;Port=1500;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;ClientCharset=UTF-8;TextSize=2147483647;"},
         {"named instance", sqlLogin(QStringLiteral("SRV01\\SQLEXPRESS"), QStringLiteral("x")),
-         "Driver={FreeTDS};Server=SRV01\\SQLEXPRESS;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;ClientCharset=UTF-8;"},
+         "Driver={FreeTDS};Server=SRV01\\SQLEXPRESS;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;ClientCharset=UTF-8;TextSize=2147483647;"},
         {"tcp prefix and port", sqlLogin(QStringLiteral("tcp:10.0.0.5,1433"), QStringLiteral("x")),
-         "Driver={FreeTDS};Server=10.0.0.5;Port=1433;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;ClientCharset=UTF-8;"},
+         "Driver={FreeTDS};Server=10.0.0.5;Port=1433;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;ClientCharset=UTF-8;TextSize=2147483647;"},
         {"local server", sqlLogin(QStringLiteral("(local)"), QStringLiteral("x")),
-         "Driver={FreeTDS};Server=localhost;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;ClientCharset=UTF-8;"},
+         "Driver={FreeTDS};Server=localhost;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;ClientCharset=UTF-8;TextSize=2147483647;"},
         {"password with ; and }", sqlLogin(QStringLiteral("SRV01"), QStringLiteral("a;b}c")),
-         "Driver={FreeTDS};Server=SRV01;Database=Pravenor001;UID=sa;PWD={a;b}}c};TDS_Version=auto;ClientCharset=UTF-8;"},
+         "Driver={FreeTDS};Server=SRV01;Database=Pravenor001;UID=sa;PWD={a;b}}c};TDS_Version=auto;ClientCharset=UTF-8;TextSize=2147483647;"},
         {"password with blanks at the ends", sqlLogin(QStringLiteral("SRV01"), QStringLiteral(" pw ")),
-         "Driver={FreeTDS};Server=SRV01;Database=Pravenor001;UID=sa;PWD={ pw };TDS_Version=auto;ClientCharset=UTF-8;"},
+         "Driver={FreeTDS};Server=SRV01;Database=Pravenor001;UID=sa;PWD={ pw };TDS_Version=auto;ClientCharset=UTF-8;TextSize=2147483647;"},
         {"integrated security", integrated,
-         "Driver={FreeTDS};Server=SRV01;Database=Pravenor001;Trusted_Connection=Yes;TDS_Version=auto;ClientCharset=UTF-8;"},
+         "Driver={FreeTDS};Server=SRV01;Database=Pravenor001;Trusted_Connection=Yes;TDS_Version=auto;ClientCharset=UTF-8;TextSize=2147483647;"},
         {"application name", withApp,
-         "Driver={FreeTDS};Server=SRV01;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;APP=WDomvar;ClientCharset=UTF-8;"},
+         "Driver={FreeTDS};Server=SRV01;Database=Pravenor001;UID=sa;PWD=x;TDS_Version=auto;APP=WDomvar;ClientCharset=UTF-8;TextSize=2147483647;"},
     };
     for (const TextCase &c : cases)
         EXPECT_EQ(buildConnectionText(c.params, OdbcOptions{}).toStdString(), c.expected) << c.what;
@@ -121,7 +122,7 @@ TEST(OdbcConnectionText, EveryValueReadsBackWhole)
         EXPECT_EQ(pairs.value(QStringLiteral("PWD")), value) << value.toStdString();
         EXPECT_EQ(pairs.value(QStringLiteral("UID")), p.userId) << value.toStdString();
         EXPECT_EQ(pairs.value(QStringLiteral("DATABASE")), p.database) << value.toStdString();
-        EXPECT_EQ(pairs.size(), 7) << "a value added a keyword: " << value.toStdString();
+        EXPECT_EQ(pairs.size(), 8) << "a value added a keyword: " << value.toStdString();
     }
 }
 
@@ -162,3 +163,4 @@ TEST(OdbcConnectionText, RefusesWhatNoDriverCanReceiveWithoutShowingThePassword)
 }
 
 } // namespace
+} // namespace odbc_connection_text_test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace odbc_errors_test {
 namespace {
 
 using wd::db::odbc::adoHresultFor;
@@ -80,25 +81,32 @@ TEST(OdbcErrors, InformationRecordsDoNotHideTheFailure)
     EXPECT_EQ(errors[1].hresult, -2147217900);
 }
 
-TEST(OdbcErrors, SqliteMessagesTakeTheServersSqlState)
+TEST(OdbcErrors, SqliteMessagesTakeTheServersSqlStateAndNumber)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"no such table: Clientes (1)", "42S02"},
-        {"no such column: Nome (1)", "42S22"},
-        {"near \"selec\": syntax error (1)", "42000"},
-        {"UNIQUE constraint failed: t.id (19)", "23000"},
-        {"NOT NULL constraint failed: t.v (19)", "23000"},
-        {"database is locked (5)", "HYT00"},
-        {"datatype mismatch (20)", "22018"},
-        {"table t already exists (1)", "42S01"},
-        {"something else (1)", "HY000"},
+    const struct {
+        const char *message;
+        const char *sqlState;
+        long native;
+    } cases[] = {
+        {"no such table: Clientes (1)", "42S02", 208},
+        {"no such column: Nome (1)", "42S22", 207},
+        {"near \"selec\": syntax error (1)", "42000", 102},
+        {"UNIQUE constraint failed: t.id (19)", "23000", 2627},
+        {"NOT NULL constraint failed: t.v (19)", "23000", 515},
+        {"CHECK constraint failed: c (19)", "23000", 547},
+        {"database is locked (5)", "HYT00", 0},
+        {"datatype mismatch (20)", "22018", 245},
+        {"table t already exists (1)", "42S01", 2714},
+        {"something else (1)", "HY000", 1},
     };
-    for (const auto &[message, state] : cases) {
-        wd::db::NativeError e{1, QStringLiteral("HY000"), QString::fromUtf8(message), 0};
+    for (const auto &c : cases) {
+        wd::db::NativeError e{1, QStringLiteral("HY000"), QString::fromUtf8(c.message), 0};
         wd::db::restateSqliteDiagnostic(e);
-        EXPECT_EQ(e.sqlState.toStdString(), state) << message;
-        EXPECT_FALSE(e.description.endsWith(QLatin1Char(')'))) << message;
+        EXPECT_EQ(e.sqlState.toStdString(), c.sqlState) << c.message;
+        EXPECT_EQ(e.nativeError, c.native) << c.message;
+        EXPECT_FALSE(e.description.endsWith(QLatin1Char(')'))) << c.message;
     }
 }
 
 } // namespace
+} // namespace odbc_errors_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace odbc_procedure_call_test {
 namespace {
 
 using wd::db::BoundParameter;
@@ -53,3 +54,4 @@ TEST(OdbcProcedureCall, NamesThatWouldChangeTheCallAreRefused)
 }
 
 } // namespace
+} // namespace odbc_procedure_call_test

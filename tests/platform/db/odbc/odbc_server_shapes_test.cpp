@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 
+namespace odbc_server_shapes_test {
 namespace {
 
 using wd::Variant;
@@ -152,7 +153,10 @@ TEST_F(OdbcServerShapesTest, AProcedureWritesBackItsOutputsAndReturnValue)
     EXPECT_EQ(e.params[3].sqlType, SQL_NUMERIC);
     EXPECT_EQ(e.params[3].columnSize, 18u);
     EXPECT_EQ(e.params[3].digits, 4);
-    EXPECT_EQ(e.params[3].value, std::optional<std::string>("5.5000"));
+    ASSERT_TRUE(e.params[3].value.has_value());
+    const auto existencia = wd::Decimal::parse(QString::fromStdString(*e.params[3].value));
+    ASSERT_TRUE(existencia.has_value()) << *e.params[3].value;
+    EXPECT_TRUE(*existencia == wd::Decimal(55, 1)) << *e.params[3].value;
     EXPECT_EQ(e.params[5].sqlType, SQL_WVARCHAR);
     EXPECT_EQ(e.params[5].columnSize, 50u);
 }
@@ -349,4 +353,28 @@ TEST_F(OdbcServerShapesTest, TimeoutsTransactionsAndTheCatalogueReachTheDriver)
     EXPECT_EQ(script->rollbacks, 2);
 }
 
+TEST_F(OdbcServerShapesTest, AStatementGoesWholeWithANulInALiteral)
+{
+    static const char sql[] = "update T set v = 'a\0b' where k = 1";
+    const std::string text(sql, sizeof sql - 1);
+    script->responses[text] = fake::Response{{fake::Result{{}, {}, 1}}, {}, 0, {}};
+    auto session = connect();
+    EXPECT_EQ(exec(*session, QString::fromUtf8(text.data(), qsizetype(text.size()))).recordsAffected, 1);
+    EXPECT_EQ(script->executions.back().text, text);
+}
+
+TEST_F(OdbcServerShapesTest, EverySessionOpensAConnectionOfItsOwn)
+{
+    // Session marks and "#" tables live on a connection: none is handed on.
+    auto first = connect();
+    auto second = connect();
+    first->close();
+    auto third = connect();
+    EXPECT_EQ(script->connectionTexts.size(), 3u);
+    EXPECT_TRUE(second->isOpen());
+    EXPECT_TRUE(third->isOpen());
+    EXPECT_FALSE(first->isOpen());
+}
+
 } // namespace
+} // namespace odbc_server_shapes_test

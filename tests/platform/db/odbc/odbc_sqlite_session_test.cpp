@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+namespace odbc_sqlite_session_test {
 namespace {
 
 using wd::Variant;
@@ -166,6 +167,22 @@ TEST_F(OdbcSqliteTest, LongTextsAndBytesArriveWholeInManyPieces)
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].at(0).toString(), text);
     EXPECT_EQ(all[0].at(1).toBytes(), bytes);
+}
+
+TEST_F(OdbcSqliteTest, ALongTypesDeclaredSizeIsNoBufferSize)
+{
+    // ADO declares text and image parameters with their field's size, 2 GB.
+    auto session = open();
+    exec(*session, QStringLiteral("create table big (notas text, anexo image)"));
+    BoundParameter notas = input(AdoType::LongVarChar, Variant(QStringLiteral("curta")));
+    notas.size = 2147483647;
+    BoundParameter anexo = input(AdoType::LongVarBinary, Variant(QByteArray("\x01\x02", 2)));
+    anexo.size = 2147483647;
+    exec(*session, QStringLiteral("insert into big (notas, anexo) values (?, ?)"), {notas, anexo});
+    const auto all = rows(*session, QStringLiteral("select notas, anexo from big"));
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].at(0).toString(), QStringLiteral("curta"));
+    EXPECT_EQ(all[0].at(1).toBytes(), QByteArray("\x01\x02", 2));
 }
 
 TEST_F(OdbcSqliteTest, ColumnsDescribeTypesSizesBaseNamesAndTheIdentity)
@@ -397,3 +414,4 @@ TEST_F(OdbcSqliteTest, AConnectionThatCannotOpenIsAConnectionFailure)
 }
 
 } // namespace
+} // namespace odbc_sqlite_session_test

@@ -8,13 +8,13 @@ namespace {
 using wd::test::EmbeddedFixture;
 using wd::test::param;
 
-struct QueryCase {
+struct TsqlQueryCase {
     const char *name;
     const char *tsql;
     std::vector<QStringList> expected;
 };
 
-QStringList r(std::initializer_list<const char *> values)
+QStringList cells(std::initializer_list<const char *> values)
 {
     QStringList out;
     for (const char *v : values)
@@ -33,127 +33,127 @@ protected:
 
 TEST_F(TsqlQueries, TextsGiveTheServersRows)
 {
-    const QueryCase cases[] = {
+    const TsqlQueryCase cases[] = {
         {"alias = expression",
          "select Numero=IsNull(Numero,'') from MovCliente With (NoLock) where Tipo='FAC' order by Numero",
-         {r({"00000001"}), r({"00000002"}), r({"X0000003"})}},
+         {cells({"00000001"}), cells({"00000002"}), cells({"X0000003"})}},
         {"top with order by", "Select Top 1 MHash=IsNull([Hash],'') from MovCliente where Tipo='FAC' Order by Numero DESC",
-         {r({"h4"})}},
+         {cells({"h4"})}},
         {"top inside a subquery",
          "select Nome from MovCliente where Numero=(select top 1 Numero from MovCliente m with (nolock) where "
          "m.Tipo='FAC' order by Numero desc)",
-         {r({"ÁLVARO NUNES"})}},
-        {"distinct top", "Select Distinct Top 2 Tipo from MovCliente with (nolock) order by Tipo", {r({"FAC"}), r({"NCR"})}},
+         {cells({"ÁLVARO NUNES"})}},
+        {"distinct top", "Select Distinct Top 2 Tipo from MovCliente with (nolock) order by Tipo", {cells({"FAC"}), cells({"NCR"})}},
         {"hint spellings",
          "select count(*) from MovCliente WIth (NoLock) inner join TabPolos with(nolock) on 1=1 inner join LinRec "
          "With (NoLocK) on LinRec.Polo=TabPolos.Codigo where MovCliente.Tipo='NCR'",
-         {r({"2"})}},
-        {"old hint form", "select count(*) from MovCliente (nolock)", {r({"4"})}},
-        {"isnull of a null", "select MHash=IsNull(Hash,'-') from MovCliente where Numero='00000002'", {r({"-"})}},
+         {cells({"2"})}},
+        {"old hint form", "select count(*) from MovCliente (nolock)", {cells({"4"})}},
+        {"isnull of a null", "select MHash=IsNull(Hash,'-') from MovCliente where Numero='00000002'", {cells({"-"})}},
         {"+ joins texts", "select Descricao=Tipo + ' / ' + Numero + ' / ' + Data from MovCliente where NumRegisto=1",
-         {r({"FAC / 00000001 / 2024-01-10"})}},
-        {"+ joins two text columns", "select Tipo+Numero from MovCliente where NumRegisto=3", {r({"NCR00000001"})}},
-        {"+ adds money and a number", "select Total=(Valor+1) from MovCliente where NumRegisto=1", {r({"13.5"})}},
-        {"+ reads a text as the number beside it", "select '1' + 1", {r({"2"})}},
-        {"convert of the ISO form", "Select MData=Convert(DateTime,'2024-03-05T10:20:30')", {r({"2024-03-05T10:20:30"})}},
-        {"convert style 105", "select CONVERT(DateTime,'05-03-2024 10:20:30', 105)", {r({"2024-03-05T10:20:30"})}},
-        {"convert of an empty text", "select CONVERT(DateTime,'', 105)", {r({"1900-01-01T00:00:00"})}},
+         {cells({"FAC / 00000001 / 2024-01-10"})}},
+        {"+ joins two text columns", "select Tipo+Numero from MovCliente where NumRegisto=3", {cells({"NCR00000001"})}},
+        {"+ adds money and a number", "select Total=(Valor+1) from MovCliente where NumRegisto=1", {cells({"13.5"})}},
+        {"+ reads a text as the number beside it", "select '1' + 1", {cells({"2"})}},
+        {"convert of the ISO form", "Select MData=Convert(DateTime,'2024-03-05T10:20:30')", {cells({"2024-03-05T10:20:30"})}},
+        {"convert style 105", "select CONVERT(DateTime,'05-03-2024 10:20:30', 105)", {cells({"2024-03-05T10:20:30"})}},
+        {"convert of an empty text", "select CONVERT(DateTime,'', 105)", {cells({"1900-01-01T00:00:00"})}},
         {"convert money to varchar",
          "select MTaxaValor=Right( '0000000000' + convert(varchar(10),Valor),10) from MovCliente where NumRegisto=1",
-         {r({"0000012.50"})}},
+         {cells({"0000012.50"})}},
         {"convert money with a size", "select MValor=Convert(varchar (20),Valor) from MovCliente where NumRegisto=2",
-         {r({"100.00"})}},
-        {"len leaves out trailing blanks", "select len('abc   '), len(''), len(NULL)", {r({"3", "0", "NULL"})}},
-        {"replicate pads", "select 'AB' + Replicate(' ' ,3-len('AB')) + '|'", {r({"AB |"})}},
+         {cells({"100.00"})}},
+        {"len leaves out trailing blanks", "select len('abc   '), len(''), len(NULL)", {cells({"3", "0", "NULL"})}},
+        {"replicate pads", "select 'AB' + Replicate(' ' ,3-len('AB')) + '|'", {cells({"AB |"})}},
         {"isnumeric with convert(numeric)",
-         "select MProx=Max(convert(numeric,Numero)) from MovCliente where isnumeric(Numero)=1 and Tipo='FAC'", {r({"2"})}},
+         "select MProx=Max(convert(numeric,Numero)) from MovCliente where isnumeric(Numero)=1 and Tipo='FAC'", {cells({"2"})}},
         {"isnumeric rules",
          "select isnumeric('12'), isnumeric('1.5e3'), isnumeric('abc'), isnumeric(''), isnumeric('-'), isnumeric('1,000')",
-         {r({"1", "1", "0", "0", "1", "1"})}},
-        {"getdate from the engine's clock", "Select MDataSys=GetDate()", {r({"2024-03-05T10:20:30"})}},
+         {cells({"1", "1", "0", "0", "1", "1"})}},
+        {"getdate from the engine's clock", "Select MDataSys=GetDate()", {cells({"2024-03-05T10:20:30"})}},
         {"substring", "select Substring('2024-03-05',9,2) + '-' + Substring('2024-03-05',6,2) + '-' + Substring('2024-03-05',1,4)",
-         {r({"05-03-2024"})}},
-        {"left and right", "select left('abcdef',3), right('abcdef',2)", {r({"abc", "ef"})}},
-        {"ltrim and rtrim", "select LTrim(RTrim('  a b  '))", {r({"a b"})}},
-        {"upper and lower of accents", "select upper('ção'), lower('ÁÉ')", {r({"ÇÃO", "áé"})}},
-        {"N'' literal", "select N'Nome'", {r({"Nome"})}},
-        {"0x literals", "select datalength(0x0A0B), datalength(0x0), datalength(0x)", {r({"2", "1", "0"})}},
-        {"brackets and dbo", "select [Nome] from [dbo].[MovCliente] where [NumRegisto]=1", {r({"José Silva"})}},
+         {cells({"05-03-2024"})}},
+        {"left and right", "select left('abcdef',3), right('abcdef',2)", {cells({"abc", "ef"})}},
+        {"ltrim and rtrim", "select LTrim(RTrim('  a b  '))", {cells({"a b"})}},
+        {"upper and lower of accents", "select upper('ção'), lower('ÁÉ')", {cells({"ÇÃO", "áé"})}},
+        {"N'' literal", "select N'Nome'", {cells({"Nome"})}},
+        {"0x literals", "select datalength(0x0A0B), datalength(0x0), datalength(0x)", {cells({"2", "1", "0"})}},
+        {"brackets and dbo", "select [Nome] from [dbo].[MovCliente] where [NumRegisto]=1", {cells({"José Silva"})}},
         {"accent-insensitive like", "select Nome from MovCliente where Nome collate Latin1_General_CI_AI like 'jose%'",
-         {r({"José Silva"})}},
-        {"like without regard to case", "select Nome from MovCliente where Nome like 'JOS%'", {r({"José Silva"})}},
+         {cells({"José Silva"})}},
+        {"like without regard to case", "select Nome from MovCliente where Nome like 'JOS%'", {cells({"José Silva"})}},
         {"like keeps accents", "select Nome from MovCliente where Nome like 'jose%'", {}},
-        {"like with a class", "select Numero from MovCliente where Numero like '[X-Z]%'", {r({"X0000003"})}},
+        {"like with a class", "select Numero from MovCliente where Numero like '[X-Z]%'", {cells({"X0000003"})}},
         {"case when",
          "select MEstado=(Case When Estado='N' then '' else IsNull(Estado,'?') end) from MovCliente order by NumRegisto",
-         {r({""}), r({"?"}), r({"A"}), r({""})}},
+         {cells({""}), cells({"?"}), cells({"A"}), cells({""})}},
         {"union all", "Select Tipo from MovCliente where NumRegisto=1 Union All Select Tipo from MovCliente where NumRegisto=2",
-         {r({"FAC"}), r({"FAC"})}},
+         {cells({"FAC"}), cells({"FAC"})}},
         {"union", "Select Tipo from MovCliente where NumRegisto=1 Union Select Tipo from MovCliente where NumRegisto=2",
-         {r({"FAC"})}},
+         {cells({"FAC"})}},
         {"union ordered by qualified names",
          "select TabPolos.Codigo, TabPolos.Tipo from TabPolos where Tipo='A' UNION select TabPolos.Codigo, TabPolos.Tipo "
          "from TabPolos where Tipo='B' Order by TabPolos.Tipo DESC,TabPolos.Codigo",
-         {r({"P2", "B"}), r({"P1", "A"}), r({"P3", "A"})}},
+         {cells({"P2", "B"}), cells({"P1", "A"}), cells({"P3", "A"})}},
         {"inner join",
          "select LinRec.NumRec, MDescricao=IsNull(TabPolos.Descricao,'') from LinRec Inner Join TabPolos With (NoLock) "
          "on TabPolos.Codigo=LinRec.Polo order by LinRec.Valor",
-         {r({"1", "Porto"}), r({"1", "Braga"})}},
+         {cells({"1", "Porto"}), cells({"1", "Braga"})}},
         {"left outer join",
          "select LinRec.NumRec, IsNull(TabPolos.Descricao,'') as PoloDesc from LinRec Left Outer Join TabPolos With "
          "(NoLock) on TabPolos.Codigo = LinRec.Polo order by LinRec.Valor",
-         {r({"2", ""}), r({"1", "Porto"}), r({"1", "Braga"})}},
+         {cells({"2", ""}), cells({"1", "Porto"}), cells({"1", "Braga"})}},
         {"money sums",
          "select MTotal=IsNull(Sum(Valor),0),MDescontoPP=IsNull(Sum(DescontoPP),0) from linrec With (NoLock) where "
          "tiporec='REC'",
-         {r({"35.3", "0.1"})}},
-        {"count with alias", "Select MConta=IsNull(count(*),0) from MovCliente Where Tipo like 'FA%'", {r({"3"})}},
-        {"count distinct", "Select TotReg=Count( Distinct MovCliente.Tipo) from MovCliente with (nolock) ", {r({"2"})}},
-        {"group by with having", "select Tipo, count(*) from MovCliente group by Tipo HAVING Tipo='FAC'", {r({"FAC", "3"})}},
-        {"= without regard to case", "select count(*) from MovCliente where Tipo='fac'", {r({"3"})}},
-        {"= without trailing blanks", "select count(*) from MovCliente where Tipo='FAC  '", {r({"3"})}},
-        {"= of computed texts", "select count(*) from MovCliente where IsNull(Estado,'N')='n'", {r({"3"})}},
-        {"= keeps accents", "select count(*) from MovCliente where Nome='Jose Silva'", {r({"0"})}},
-        {"= across case with accents", "select count(*) from MovCliente where Nome='JOSÉ SILVA'", {r({"1"})}},
-        {"<> '' leaves out blank texts", "select count(*) from LinRec where linha1<>''", {r({"1"})}},
+         {cells({"35.3", "0.1"})}},
+        {"count with alias", "Select MConta=IsNull(count(*),0) from MovCliente Where Tipo like 'FA%'", {cells({"3"})}},
+        {"count distinct", "Select TotReg=Count( Distinct MovCliente.Tipo) from MovCliente with (nolock) ", {cells({"2"})}},
+        {"group by with having", "select Tipo, count(*) from MovCliente group by Tipo HAVING Tipo='FAC'", {cells({"FAC", "3"})}},
+        {"= without regard to case", "select count(*) from MovCliente where Tipo='fac'", {cells({"3"})}},
+        {"= without trailing blanks", "select count(*) from MovCliente where Tipo='FAC  '", {cells({"3"})}},
+        {"= of computed texts", "select count(*) from MovCliente where IsNull(Estado,'N')='n'", {cells({"3"})}},
+        {"= keeps accents", "select count(*) from MovCliente where Nome='Jose Silva'", {cells({"0"})}},
+        {"= across case with accents", "select count(*) from MovCliente where Nome='JOSÉ SILVA'", {cells({"1"})}},
+        {"<> '' leaves out blank texts", "select count(*) from LinRec where linha1<>''", {cells({"1"})}},
         {"order by as the server sorts", "select Nome from MovCliente order by Nome",
-         {r({"ÁLVARO NUNES"}), r({"ana Costa"}), r({"Bruno Dias"}), r({"José Silva"})}},
+         {cells({"ÁLVARO NUNES"}), cells({"ana Costa"}), cells({"Bruno Dias"}), cells({"José Silva"})}},
         {"order by accents beside their letters", "select Descricao from TabPolos order by Descricao",
-         {r({"Braga"}), r({"évora"}), r({"Porto"})}},
+         {cells({"Braga"}), cells({"évora"}), cells({"Porto"})}},
         {"order by an alias", "select MNome=upper(Nome) from MovCliente where Tipo='FAC' order by MNome desc",
-         {r({"JOSÉ SILVA"}), r({"ANA COSTA"}), r({"ÁLVARO NUNES"})}},
+         {cells({"JOSÉ SILVA"}), cells({"ANA COSTA"}), cells({"ÁLVARO NUNES"})}},
         {"text compared with a number is read as one", "select count(*) from LinRec where NumRec=1.0",
-         {r({"2"})}},
-        {"text compared as text", "select Numero from MovCliente where Numero<'00000002' and Tipo='FAC'", {r({"00000001"})}},
+         {cells({"2"})}},
+        {"text compared as text", "select Numero from MovCliente where Numero<'00000002' and Tipo='FAC'", {cells({"00000001"})}},
         {"select without from",
-         "select codigo='0001' , Nome='Empresa' , Ano='2024' , NewStruct = 1", {r({"0001", "Empresa", "2024", "1"})}},
+         "select codigo='0001' , Nome='Empresa' , Ano='2024' , NewStruct = 1", {cells({"0001", "Empresa", "2024", "1"})}},
         {"correlated subquery with isnull and sum",
          "select TabPolos.Codigo, isnull((Select sum(Valor) from LinRec With (NoLock) where LinRec.Polo=TabPolos.Codigo),0) "
          "from TabPolos order by TabPolos.Codigo",
-         {r({"P1", "10.1"}), r({"P2", "20.2"}), r({"P3", "0"})}},
+         {cells({"P1", "10.1"}), cells({"P2", "20.2"}), cells({"P3", "0"})}},
         {"typed values", "select Valor, DataSys, Anulado, Hash from MovCliente where NumRegisto=2",
-         {r({"100", "2024-01-11T10:00:00", "True", "NULL"})}},
-        {"datetime compared with a text", "select count(*) from MovCliente where DataSys>='2024-01-11'", {r({"1"})}},
+         {cells({"100", "2024-01-11T10:00:00", "True", "NULL"})}},
+        {"datetime compared with a text", "select count(*) from MovCliente where DataSys>='2024-01-11'", {cells({"1"})}},
         {"search grid load",
          "Select Top 500 Codigo,Descricao from TabPolos With (NoLock) where Descricao like '%o%' and NumRegisto>0 order by Codigo",
-         {r({"P1", "Porto"}), r({"P3", "évora"})}},
-        {"top 1 star", "select top 1 * from TabPolos order by Codigo desc", {r({"3", "P3", "évora", "A"})}},
+         {cells({"P1", "Porto"}), cells({"P3", "évora"})}},
+        {"top 1 star", "select top 1 * from TabPolos order by Codigo desc", {cells({"3", "P3", "évora", "A"})}},
         {"top inside a derived table",
-         "select count(*) from (select top 2 Codigo from TabPolos with (nolock) order by Codigo) as T", {r({"2"})}},
+         "select count(*) from (select top 2 Codigo from TabPolos with (nolock) order by Codigo) as T", {cells({"2"})}},
         {"not like, in, between",
          "select Codigo from TabPolos where Descricao not like 'b%' and Codigo in ('P1','p3','P9') and NumRegisto between 1 and 3 "
          "order by Codigo",
-         {r({"P1"}), r({"P3"})}},
+         {cells({"P1"}), cells({"P3"})}},
         {"exists",
          "select Codigo from TabPolos where exists (select 1 from LinRec where LinRec.Polo=TabPolos.Codigo and Valor>15)",
-         {r({"P2"})}},
+         {cells({"P2"})}},
         {"full outer join",
-         "select count(*) from LinRec full outer Join TabPolos on TabPolos.Codigo=LinRec.Polo", {r({"4"})}},
-        {"ltrim and rtrim on columns", "select count(*) from LinRec where LTrim(RTrim(Linha1)) <> ''", {r({"1"})}},
+         "select count(*) from LinRec full outer Join TabPolos on TabPolos.Codigo=LinRec.Polo", {cells({"4"})}},
+        {"ltrim and rtrim on columns", "select count(*) from LinRec where LTrim(RTrim(Linha1)) <> ''", {cells({"1"})}},
         {"money times money and money over a number",
-         "select convert(money,1.5) * convert(money,2.25), convert(money,10) / 3", {r({"3.375", "3.3333"})}},
+         "select convert(money,1.5) * convert(money,2.25), convert(money,10) / 3", {cells({"3.375", "3.3333"})}},
     };
-    for (const QueryCase &c : cases) {
+    for (const TsqlQueryCase &c : cases) {
         SCOPED_TRACE(c.name);
         try {
             EXPECT_EQ(rows(QString::fromUtf8(c.tsql)), c.expected) << c.tsql;
@@ -167,15 +167,15 @@ TEST_F(TsqlQueries, BoundParametersTakeTheirPlaces)
 {
     EXPECT_EQ(rows(*session, QStringLiteral("select Nome from MovCliente where Tipo=? and Numero=?"),
                    {param(QStringLiteral("FAC")), param(QStringLiteral("00000002"))}),
-              std::vector<QStringList>{r({"ana Costa"})});
+              std::vector<QStringList>{cells({"ana Costa"})});
     // TOP ? moves to the end of the statement; the parameters keep their values.
     EXPECT_EQ(rows(*session, QStringLiteral("select top ? Numero from MovCliente where Tipo=? order by Numero"),
                    {param(1, wd::db::AdoType::Integer), param(QStringLiteral("FAC"))}),
-              std::vector<QStringList>{r({"00000001"})});
+              std::vector<QStringList>{cells({"00000001"})});
     EXPECT_EQ(run(*session, QStringLiteral("update MovCliente set Valor=? where NumRegisto=?"),
                   {param(wd::Currency::fromScaled(123456), wd::db::AdoType::Currency), param(1, wd::db::AdoType::Integer)}),
               1);
-    EXPECT_EQ(rows(QStringLiteral("select Valor from MovCliente where NumRegisto=1")), std::vector<QStringList>{r({"12.3456"})});
+    EXPECT_EQ(rows(QStringLiteral("select Valor from MovCliente where NumRegisto=1")), std::vector<QStringList>{cells({"12.3456"})});
 }
 
 TEST_F(TsqlQueries, SeveralStatementsInABatch)
@@ -202,7 +202,7 @@ TEST_F(TsqlQueries, InsertSelectConvertsEachValue)
                                  "MovCliente Where NumRegisto=1) ")),
               1);
     EXPECT_EQ(rows(QStringLiteral("select Nome, Valor, @@IDENTITY from MovCliente where NumRegisto=5")),
-              std::vector<QStringList>{r({"José Silva", "12.5", "5"})});
+              std::vector<QStringList>{cells({"José Silva", "12.5", "5"})});
     EXPECT_EQ(errorOf(QStringLiteral("Insert Into MovCliente (Tipo) Select Nome From MovCliente Where NumRegisto=1")).nativeError,
               8152);
 }
@@ -215,15 +215,27 @@ TEST_F(TsqlQueries, ATextThatIsNoNumberFailsAComparisonWithANumber)
     EXPECT_EQ(e.description, QStringLiteral("Conversion failed when converting the varchar value 'X0000003' to data type int."));
 }
 
+TEST_F(TsqlQueries, TopInUpdateAndDelete)
+{
+    EXPECT_EQ(run(QStringLiteral("update top (1) TabPolos set Tipo='Z' where Tipo='A'")), 1);
+    EXPECT_EQ(run(QStringLiteral("delete top (2) from TabPolos")), 2);
+    EXPECT_EQ(count(QStringLiteral("TabPolos")), 1);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from MovCliente where Hash is NULL or Estado is not null and Estado='A'")),
+              std::vector<QStringList>{cells({"2"})});
+    EXPECT_EQ(rows(QStringLiteral("select case Tipo when 'fac' then 'F' else 'O' end from MovCliente where NumRegisto<=3 "
+                                  "order by NumRegisto")),
+              (std::vector<QStringList>{cells({"F"}), cells({"F"}), cells({"O"})}));
+}
+
 TEST_F(TsqlQueries, CrossDatabaseNames)
 {
     auto other = openSession(QStringLiteral("Pravenor0002"));
     run(*other, QStringLiteral("create table TabLocal (Codigo varchar(5), Nome varchar(20))"));
     run(*other, QStringLiteral("insert into TabLocal values ('L1','Lisboa')"));
     EXPECT_EQ(rows(QStringLiteral("select Nome from Pravenor0002..TabLocal where Codigo='l1'")),
-              std::vector<QStringList>{r({"Lisboa"})});
+              std::vector<QStringList>{cells({"Lisboa"})});
     EXPECT_EQ(rows(QStringLiteral("select T.Nome from PRAVENOR0002.dbo.TabLocal T with (nolock)")),
-              std::vector<QStringList>{r({"Lisboa"})});
+              std::vector<QStringList>{cells({"Lisboa"})});
     const auto e = errorOf(QStringLiteral("select Name from Master..SysLogins where Name='sa'"));
     EXPECT_EQ(e.nativeError, 208);
     EXPECT_EQ(e.hresult, -2147217865);

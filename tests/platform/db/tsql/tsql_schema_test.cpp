@@ -191,6 +191,21 @@ TEST_F(TsqlSchema, KeysAndGroupsFollowTheCollation)
     EXPECT_EQ(nul.hresult, -2147217873);
 }
 
+TEST_F(TsqlSchema, DefaultsFillLeftOutColumns)
+{
+    run(QStringLiteral("create table Registos (NumRegisto numeric(18,0) identity(1,1) not null, Nome varchar(10), "
+                       "DataSys datetime CONSTRAINT DF_Registos_DataSys DEFAULT (getdate()))"));
+    run(QStringLiteral(" alter table Registos add Activo bit not null CONSTRAINT DF_Activo default (1), Desconto money default -1.5"));
+    run(QStringLiteral("insert into Registos (Nome) values ('P8')"));
+    EXPECT_EQ(rows(QStringLiteral("select DataSys, Activo, Desconto from Registos")),
+              (std::vector<QStringList>{{QStringLiteral("2024-03-05T10:20:30"), QStringLiteral("True"), QStringLiteral("-1.5")}}));
+    const auto cols = columnsOf(QStringLiteral("select DataSys, Activo from Registos"));
+    EXPECT_FALSE(cols[0].isKey);
+    EXPECT_FALSE(cols[1].isKey);
+    EXPECT_EQ(cols[0].type, AdoType::DBTimeStamp);
+    EXPECT_EQ(errorOf(QStringLiteral("alter table Registos add Outra datetime default getdate()")).nativeError, 40000);
+}
+
 TEST_F(TsqlSchema, ExistingObjectsAreErrorsAsOnTheServer)
 {
     struct Case {

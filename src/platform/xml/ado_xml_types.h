@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace wd::xmlpersist {
+
+// How one ADO type stands in the rowset schema: its dt:type, its rs:dbtype
+// (none when null), the dt:maxLength of fixed types and which of rs:precision
+// and rs:scale it carries.
+struct TypeForm {
+    int type;
+    const char *dtType;
+    const char *dbType;
+    int fixedSize;        // 0: the column's own size
+    int defaultPrecision; // -1: no rs:precision
+    int defaultScale;     // -1: no rs:scale
+    bool fixed;
+    bool isLong;
+    int defaultSize;      // the size the server reports for a column of unstated size
+};
+
+// The form of a type; nullptr for a type the schema cannot describe.
+const TypeForm *typeForm(int type);
+// The type a schema entry describes: dt:type, rs:dbtype, rs:fixedlength and
+// rs:long as the file gives them. 0 when the dt:type is unknown.
+int typeFromSchema(const QString &dtType, const QString &dbType, bool fixed, bool isLong);
+
+} // namespace wd::xmlpersist

@@ -1,0 +1,103 @@
+// The ADO API over the embedded engine (SQLite under the T-SQL layer): the
+// suite of every engine, and the one of engines that run T-SQL for real.
+
+#include "ado_sql_suite.h"
+
+#include "platform/db/ado/engines.h"
+#include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/engine.h"
+
+#include <QTemporaryDir>
+
+namespace wd::test {
+
+namespace ado_api_embedded_test {
+
+struct EmbeddedBackend {
+    static constexpr bool kServerNativeNumbers = true;
+    QTemporaryDir dir;
+    std::shared_ptr<wd::db::EmbeddedEngine> engine;
+
+    void setUp()
+    {
+        engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{QStringLiteral("EMBSRV"), dir.path()}});
+        engine->createDatabase(QStringLiteral("EMBSRV"), QStringLiteral("Pravenor0001"));
+        engine->setLoginValidator([](const wd::db::ConnectionParams &p) {
+            if (p.userId != QStringLiteral("sa") || p.password != QStringLiteral("segredo"))
+                throw wd::db::DbError(wd::db::NativeError{
+                    18456, QStringLiteral("28000"), QStringLiteral("Login failed for user '%1'.").arg(p.userId),
+                    -2147217843});
+        });
+        wd::ado::Engines::registerEngine(QStringLiteral("EMBSRV"), engine);
+    }
+    void tearDown() { wd::ado::Engines::unregisterEngine(QStringLiteral("EMBSRV")); }
+    QString connectionText() const
+    {
+        return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;"
+                              "Initial Catalog=Pravenor0001;Data Source=EMBSRV");
+    }
+    QString password() const { return QStringLiteral("segredo"); }
+    void createClientes(wd::ado::Connection &conn) { createClientesBySql(conn); }
+};
+
+class AdoOnEmbedded : public AdoApiTest<EmbeddedBackend> {};
+
+TEST_F(AdoOnEmbedded, StoredProcedureGetsTheReturnValueFirstAndWritesBackOutputs)
+{
+    using namespace wd::ado;
+    backend.engine->registerProcedure(QStringLiteral("MeteNoMovPro"), [](wd::db::ProcedureCall &call) {
+        std::vector<wd::db::BoundParameter> none;
+        std::vector<wd::db::BoundParameter> nome{call.parameters.at(1)};
+        call.session.execute(QStringLiteral("insert into Clientes (Nome) values (?)"), nome);
+        wd::db::StatementResult id = call.session.execute(QStringLiteral("select @@IDENTITY"), none);
+        std::vector<wd::Variant> row;
+        id.resultSets.front()->fetch(row);
+        call.parameters.at(2).value = row.at(0);
+        call.parameters.at(0).value = wd::Variant::fromLong(0);
+        return wd::db::StatementResult{};
+    });
+    Command cmd;
+    cmd.setActiveConnection(conn);
+    cmd.setCommandType(adCmdStoredProc);
+    cmd.setCommandText(QStringLiteral("MeteNoMovPro"));
+    cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@Nome"), adVarChar, adParamInput, 50, QStringLiteral("Zé")));
+    Parameter numRegisto = cmd.CreateParameter(QStringLiteral("@NumRegisto"), adNumeric, adParamOutput);
+    numRegisto.setPrecision(18);
+    cmd.Parameters().Append(numRegisto);
+    cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("RETURN_VALUE"), adInteger, adParamReturnValue));
+    cmd.Execute();
+    EXPECT_EQ(numRegisto.Value().toLong(), 4);
+    EXPECT_EQ(cmd.Parameters("RETURN_VALUE").Value().toLong(), 0);
+    EXPECT_EQ(names().back(), QStringLiteral("Zé"));
+}
+
+TEST_F(AdoOnEmbedded, ANoLockReadOnAnotherConnectionSeesAnOpenTransactionsRows)
+{
+    using namespace wd::ado;
+    Connection reader;
+    reader.Open(backend.connectionText(), QString(), backend.password());
+    auto count = [&reader] {
+        return reader.Execute(QStringLiteral("select count(*) as N from Clientes With (NoLock)")).Fields(0).Value().toLong();
+    };
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("insert into Clientes (Nome) values ('Pendente')"));
+    EXPECT_EQ(count(), 4);
+    conn.RollbackTrans();
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(AdoOnEmbedded, AWrongPasswordIsTheServersLoginFailure)
+{
+    using namespace wd::ado;
+    Connection other;
+    EXPECT_EQ(rtErrorOf([&] { other.Open(backend.connectionText(), QString(), QStringLiteral("errada")); }), -2147217843);
+    EXPECT_EQ(other.Errors().Item(0).NativeError(), 18456);
+    EXPECT_EQ(other.State(), adStateClosed);
+}
+
+} // namespace ado_api_embedded_test
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Embedded, AdoApiTest, ::testing::Types<ado_api_embedded_test::EmbeddedBackend>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Embedded, AdoSqlTest, ::testing::Types<ado_api_embedded_test::EmbeddedBackend>);
+
+} // namespace wd::test
