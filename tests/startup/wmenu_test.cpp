@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,6 +81,18 @@ protected:
                          .arg(user, key)
                          .arg(value));
     }
+    // Opens the menu on the menu bar and clicks the entry, as a person does.
+    void clickEntry(WMenu &m, const QString &menuName, const QString &formName)
+    {
+        QMenu *menu = m.menuBar()->findChild<QMenu *>(menuName);
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(m.menuBar(), Qt::LeftButton, {}, m.menuBar()->actionGeometry(menu->menuAction()).center());
+        settle();
+        ASSERT_TRUE(menu->isVisible());
+        QAction *entry = m.accaoForm(formName);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        settle();
+    }
     int mdiWindowsOf(WMenu &m, const QString &formName)
     {
         int n = 0;
@@ -121,6 +134,10 @@ TEST_F(WMenuTest, EveryEntryIsThereAndFormsNotBuiltAreDisabled)
         EXPECT_EQ(a->isEnabled(), e.nomeForm == QLatin1String("frmTabOcorrencias")) << e.nomeForm.toStdString();
     }
     EXPECT_EQ(m.accaoForm(QStringLiteral("frmDuplicaProdutos"))->objectName(), QStringLiteral("mnuDuplicaProdutos"));
+    // A click on a disabled entry does nothing.
+    clickEntry(m, QStringLiteral("mnuTabelas"), QStringLiteral("frmTabPolos"));
+    EXPECT_FALSE(wd::forms::isLoaded(QStringLiteral("frmTabPolos")));
+    EXPECT_TRUE(prompts().records().isEmpty());
 }
 
 TEST_F(WMenuTest, AnEntryWithoutARightIsDeniedAndItsRowsAreMadeDenied)
@@ -128,8 +145,7 @@ TEST_F(WMenuTest, AnEntryWithoutARightIsDeniedAndItsRowsAreMadeDenied)
     wd::startup::sessaoPrograma().utilizador = QStringLiteral("02");
     WMenu &m = menu();
     prompts().expectMessage(QStringLiteral("Acesso Negado !"), wd::forms::vbOK);
-    m.accaoForm(QStringLiteral("frmTabOcorrencias"))->trigger();
-    settle();
+    clickEntry(m, QStringLiteral("mnuTabelas"), QStringLiteral("frmTabOcorrencias"));
     EXPECT_FALSE(wd::forms::isLoaded(QStringLiteral("frmTabOcorrencias")));
     EXPECT_EQ(FrmTabOcorrenciasTeste::loads, 0);
     EXPECT_EQ(prompts().records().size(), 1);
@@ -152,8 +168,7 @@ TEST_F(WMenuTest, AnEntryWithARightOpensItsFormOnceWithTheButtonsRights)
     grant(QStringLiteral("02"), chave(QStringLiteral("cmdFechar")), 0);
     // cmdEliminar has no row: denied.
     WMenu &m = menu();
-    m.accaoForm(QStringLiteral("frmTabOcorrencias"))->trigger();
-    settle();
+    clickEntry(m, QStringLiteral("mnuTabelas"), QStringLiteral("frmTabOcorrencias"));
     auto *form = wd::forms::FormRegistry::instance().find(QStringLiteral("frmTabOcorrencias"));
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
@@ -164,8 +179,8 @@ TEST_F(WMenuTest, AnEntryWithARightOpensItsFormOnceWithTheButtonsRights)
 
     wd::startup::frmRelatorios::Relatorio(QStringLiteral("outra janela"));
     settle();
-    m.accaoForm(QStringLiteral("frmTabOcorrencias"))->trigger();
-    settle();
+    EXPECT_NE(m.activeChild(), form);
+    clickEntry(m, QStringLiteral("mnuTabelas"), QStringLiteral("frmTabOcorrencias"));
     EXPECT_EQ(FrmTabOcorrenciasTeste::loads, 1);
     EXPECT_EQ(mdiWindowsOf(m, QStringLiteral("frmTabOcorrencias")), 1);
     EXPECT_EQ(m.activeChild(), form);
