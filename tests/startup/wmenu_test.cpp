@@ -6,7 +6,9 @@
 #include "platform/forms/status_bar.h"
 #include "platform/forms/timer.h"
 #include "startup/about/frm_acerca_de.h"
+#include "platform/forms/tree_view.h"
 #include "startup/access/acessos.h"
+#include "startup/access/frm_acessos.h"
 #include "startup/access/menu_forms.h"
 #include "startup/menu/aaa_frm_suport.h"
 #include "startup/menu/frm_relatorios.h"
@@ -131,7 +133,8 @@ TEST_F(WMenuTest, EveryEntryIsThereAndFormsNotBuiltAreDisabled)
         QAction *a = m.accaoForm(e.nomeForm);
         ASSERT_NE(a, nullptr) << e.nomeForm.toStdString();
         EXPECT_EQ(a->text(), e.entrada);
-        EXPECT_EQ(a->isEnabled(), e.nomeForm == QLatin1String("frmTabOcorrencias")) << e.nomeForm.toStdString();
+        EXPECT_EQ(a->isEnabled(), e.nomeForm == QLatin1String("frmTabOcorrencias") || e.nomeForm == QLatin1String("frmAcessos"))
+            << e.nomeForm.toStdString();
     }
     EXPECT_EQ(m.accaoForm(QStringLiteral("frmDuplicaProdutos"))->objectName(), QStringLiteral("mnuDuplicaProdutos"));
     // A click on a disabled entry does nothing.
@@ -304,6 +307,64 @@ TEST(SupportPictures, TheToolbarPicturesAndTheCancelledStamp)
     EXPECT_EQ(stamp.size(), QSize(474, 418));
     EXPECT_TRUE(stamp.hasAlphaChannel());
     EXPECT_NE(f.imgImagem(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class RightsEditorTest : public WMenuTest {};
+
+TEST_F(RightsEditorTest, AnAdministratorTicksRightsAndSavesThem)
+{
+    conn.Execute(QStringLiteral("insert into Utilizador (Codigo, Login) values ('05', 'Maria')"));
+    grant(QStringLiteral("05"), chave(QStringLiteral("cmdEliminar")), 1);
+    WMenu &m = menu();
+    wd::startup::frmAcessos::Utilizador(QStringLiteral("05"));
+    clickEntry(m, QStringLiteral("mnuUtilitarios"), QStringLiteral("frmAcessos"));
+    auto *editor = dynamic_cast<wd::startup::FrmAcessos *>(wd::forms::FormRegistry::instance().find(QStringLiteral("frmAcessos")));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    wd::forms::TreeView *tree = editor->TreeView1();
+    EXPECT_EQ(tree->nodeCount(), 1 + 21 + 3);
+    const int form = tree->findNodeKey(chave());
+    const int add = tree->findNodeKey(chave(QStringLiteral("cmdAdicionar")));
+    const int del = tree->findNodeKey(chave(QStringLiteral("cmdEliminar")));
+    ASSERT_GT(form, 0);
+    EXPECT_EQ(tree->parentNode(add), form);
+    EXPECT_TRUE(tree->isNodeChecked(del));
+    tree->setNodeChecked(form, true);
+    tree->setNodeChecked(add, true);
+    tree->setNodeChecked(del, false);
+    tree->setExpanded(form, true);
+    EXPECT_FALSE(wd::test::saveScreenshot(*editor, QStringLiteral("startup_frmAcessos")).isEmpty());
+    QTest::mouseClick(editor->control<QPushButton>(QStringLiteral("cmdGravar")), Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from acessos where Utilizador='05'")), 25);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from acessos where Utilizador='05' and Value=1")), 2);
+    EXPECT_EQ(count(QStringLiteral("select Value from acessos where Utilizador='05' and Chave='%1'")
+                        .arg(chave(QStringLiteral("cmdEliminar")))),
+              0);
+    QTest::mouseClick(editor->control<QPushButton>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(wd::forms::isLoaded(QStringLiteral("frmAcessos")));
+    wd::startup::frmAcessos::Utilizador(QString());
+
+    // The user now opens the form with the rights given.
+    wd::startup::sessaoPrograma().utilizador = QStringLiteral("05");
+    clickEntry(m, QStringLiteral("mnuTabelas"), QStringLiteral("frmTabOcorrencias"));
+    auto *opened = wd::forms::FormRegistry::instance().find(QStringLiteral("frmTabOcorrencias"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->control(QStringLiteral("cmdAdicionar"))->isEnabled());
+    EXPECT_FALSE(opened->control(QStringLiteral("cmdEliminar"))->isEnabled());
+}
+
+TEST_F(RightsEditorTest, OnlyAdministratorsOpenTheEditor)
+{
+    wd::startup::sessaoPrograma().utilizador = QStringLiteral("02");
+    WMenu &m = menu();
+    prompts().expectMessage(QStringLiteral("Acesso Negado !"), wd::forms::vbOK);
+    clickEntry(m, QStringLiteral("mnuUtilitarios"), QStringLiteral("frmAcessos"));
+    EXPECT_FALSE(wd::forms::isLoaded(QStringLiteral("frmAcessos")));
 }
 
 } // namespace

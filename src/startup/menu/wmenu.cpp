@@ -1,6 +1,7 @@
 #include "startup/menu/wmenu.h"
 
 #include "platform/app_info.h"
+#include "platform/db/ado/recordset.h"
 #include "platform/db/ado/sql_quote.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/progress_bar.h"
@@ -9,6 +10,7 @@
 #include "platform/forms/timer.h"
 #include "startup/about/frm_acerca_de.h"
 #include "startup/access/acessos.h"
+#include "startup/access/frm_acessos.h"
 #include "startup/access/menu_forms.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/frm_imagem_nova.h"
@@ -113,7 +115,8 @@ void WMenu::criaMenus()
         QAction *a = menu->addAction(e.entrada);
         a->setObjectName(wmenu::nomeAccao(e.nomeForm));
         // A form not built yet is shown, disabled.
-        a->setEnabled(e.comAcessos && RegistoFormulariosMenu::instance().procura(e.nomeForm) != nullptr);
+        const bool editor = e.nomeForm == QLatin1String(FrmAcessos::FormName);
+        a->setEnabled(editor || (e.comAcessos && RegistoFormulariosMenu::instance().procura(e.nomeForm) != nullptr));
         const QString nomeForm = e.nomeForm;
         connect(a, &QAction::triggered, this, [this, nomeForm] { abreFormulario(nomeForm); });
         m_accoes.insert(e.nomeForm.toLower(), a);
@@ -144,6 +147,10 @@ void WMenu::mostraMenuInverte(const QPoint &ondeNaJanela)
 
 void WMenu::abreFormulario(const QString &nomeForm)
 {
+    if (nomeForm == QLatin1String(FrmAcessos::FormName)) {
+        abreEditorAcessos(sessaoPrograma().utilizador);
+        return;
+    }
     const FormularioMenu *f = RegistoFormulariosMenu::instance().procura(nomeForm);
     if (!f)
         return;
