@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -171,6 +172,8 @@ bool abreEditorAcessos(const QString &utilizadorSessao)
     }
     auto &f = wd::forms::global<FrmAcessos>();
     f.showForm();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(f.parentWidget()))
+        sub->resize(sub->size().expandedTo(QSize(560, 520)));
     f.setZOrder(0);
     return true;
 }

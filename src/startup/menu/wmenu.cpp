@@ -171,7 +171,7 @@ void WMenu::onLoad()
         m_terminado = true;
         return;
     }
-    if (!CarregaParametrosGerais(s.ligacao, s.utilizador)) {
+    if (!CarregaParametrosGerais()) {
         wd::forms::msgBox(QString::fromUtf8(MensagemEmpresaNaoConfigurada), wd::forms::vbCritical, wd::appName());
         m_terminado = true;
         terminaPrograma(1);

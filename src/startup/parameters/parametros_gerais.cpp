@@ -2,6 +2,7 @@
 
 #include "platform/db/ado/recordset.h"
 #include "platform/db/ado/sql_quote.h"
+#include "startup/main/session_context.h"
 
 namespace wd::startup {
 
@@ -91,6 +92,12 @@ ParametrosGerais &parametrosGerais()
 {
     static ParametrosGerais p;
     return p;
+}
+
+bool CarregaParametrosGerais()
+{
+    SessaoPrograma &s = sessaoPrograma();
+    return CarregaParametrosGerais(s.ligacao, s.utilizador);
 }
 
 bool CarregaParametrosGerais(wd::ado::Connection &conn, const QString &utilizador)

@@ -80,6 +80,8 @@ ParametrosGerais &parametrosGerais();
 // false when ParamGeral has no row (or cannot be read); the user's rows are
 // then not read either.
 bool CarregaParametrosGerais(wd::ado::Connection &conn, const QString &utilizador);
+// The session's: its connection and user.
+bool CarregaParametrosGerais();
 // The same into a record of the caller's.
 bool CarregaParametrosGerais(wd::ado::Connection &conn, const QString &utilizador, ParametrosGerais &p);
 
