@@ -11,6 +11,10 @@
 
 namespace wd {
 
+namespace ado {
+class Connection;
+}
+
 // The utility object: small self-contained services that every part of the
 // program calls through the one global instance gEDiv() (the date entry
 // control and the layout printer keep private instances that behave the
@@ -88,6 +92,18 @@ public:
     // --- Blowfish under the general key (ediv_cipher.cpp) ---
     QString Encrypt_Novo(const QString &Conteudo) const;
     QString Decrypt_Novo(const QString &Conteudo) const;
+
+    // --- SQL text builders and single statements (core/sql/ediv_sql.cpp) ---
+    // Parallel arrays used from index 1 (element 0 is never read). Texts are
+    // quoted, Booleans -1/0, numbers with ".", dates in the unambiguous form.
+    QString InsertSQL(const QString &Tabela, const QStringList &ACampos, const QList<Variant> &AValores) const;
+    QString UpdateSQL(const QString &Tabela, const QStringList &ACampos, const QList<Variant> &AValores,
+                      const QString &sWhere) const;
+    QString CurToSQL(Currency curValue) const;
+    // False on any failure, nothing shown; an open transaction stays open.
+    bool RunSQL(const ado::Connection &conn, const QString &strSQL) const;
+    // The column of the first row; Empty for no row, Null on any failure.
+    Variant GetFieldValue(const ado::Connection &ConnTEMP, const QString &strSQL, const QString &strField) const;
 
 private:
     void tell(const QString &message) const;

@@ -4,7 +4,7 @@
 #include "platform/db/ado/ado_private.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 
 namespace wd::ado {

@@ -113,12 +113,19 @@ void RecordsetImpl::load(wd::db::StatementResult &result)
         if (!indexByName.contains(key))
             indexByName.insert(key, i);
     }
-    // The engine hands back the vector of the row before: no allocation a row.
+    // One vector goes to and fro for every row; only `cells` grows.
     std::vector<wd::Variant> values;
-    while (set.fetch(values)) {
-        values.resize(columns.size());
-        std::move(values.begin(), values.end(), std::back_inserter(cells));
-        rows.emplace_back();
+    try {
+        while (set.fetch(values)) {
+            values.resize(columns.size());
+            std::move(values.begin(), values.end(), std::back_inserter(cells));
+            rows.emplace_back();
+        }
+    } catch (const wd::db::DbError &e) {
+        clear();
+        if (!connection)
+            throw;
+        connection->raiseProviderError(e);
     }
     changed.assign(columns.size(), false);
     chunkOffset.assign(columns.size(), 0);
@@ -444,7 +451,13 @@ void Recordset::Update()
             std::vector<wd::db::BoundParameter> none;
             wd::db::StatementResult r = d->connection->execute(source, QStringLiteral("SELECT @@IDENTITY"), none);
             std::vector<wd::Variant> values;
-            if (!r.resultSets.empty() && r.resultSets.front()->fetch(values) && !values.empty()) {
+            bool read = false;
+            try {
+                read = !r.resultSets.empty() && r.resultSets.front()->fetch(values) && !values.empty();
+            } catch (const wd::db::DbError &e) {
+                d->connection->raiseProviderError(e);
+            }
+            if (read) {
                 wd::Variant &target = d->cells[size_t(d->pos) * width + size_t(identity)];
                 try {
                     target = detail::valueForColumn(d->columns[size_t(identity)], values.front());

@@ -1,7 +1,7 @@
 #include "platform/db/ado/row_statements.h"
 
 #include "platform/db/ado/ado_error.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 
 #include <QStringList>
 

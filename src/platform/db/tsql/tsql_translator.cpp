@@ -1,25 +1,12 @@
 #include "platform/db/tsql/tsql_translator.h"
 
+#include "platform/db/sql_quote.h"
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_lexer.h"
 
 #include <functional>
 
 namespace wd::db::tsql {
-
-QString quoteLiteral(const QString &value)
-{
-    QString out;
-    out.reserve(value.size() + 2);
-    out += QLatin1Char('\'');
-    for (QChar c : value) {
-        if (c == QLatin1Char('\''))
-            out += QLatin1Char('\'');
-        out += c;
-    }
-    out += QLatin1Char('\'');
-    return out;
-}
 
 QString quoteName(const QString &name)
 {
@@ -1310,7 +1297,7 @@ private:
         case Token::Kind::String:
         case Token::Kind::NString: {
             ++m_pos;
-            Expr e = literal(quoteLiteral(t.text), ValueKind::Text);
+            Expr e = literal(sqlQuote(t.text), ValueKind::Text);
             e.stringLiteral = true;
             return e;
         }
@@ -1968,7 +1955,7 @@ private:
                 if (closed && lit.kind == Token::Kind::Number)
                     spec.defaultLiteral = (sign == QLatin1String("-") ? sign : QString()) + lit.text;
                 else if (closed && sign.isEmpty() && (lit.kind == Token::Kind::String || lit.kind == Token::Kind::NString))
-                    spec.defaultLiteral = quoteLiteral(lit.text);
+                    spec.defaultLiteral = sqlQuote(lit.text);
                 else if (closed && sign.isEmpty() && lit.isKeyword("NULL"))
                     spec.defaultLiteral = QStringLiteral("NULL");
                 Expr d = unary(nullptr);
@@ -2018,16 +2005,16 @@ private:
 
     QString catalogueInsert(const QString &schemaAlias, const QString &table, const ColumnDef &c, int ordinal)
     {
-        const QStringList values{quoteLiteral(table),
-                                 quoteLiteral(c.name),
+        const QStringList values{sqlQuote(table),
+                                 sqlQuote(c.name),
                                  QString::number(ordinal),
-                                 quoteLiteral(c.type.name),
+                                 sqlQuote(c.type.name),
                                  QString::number(c.type.size),
                                  QString::number(c.type.precision),
                                  QString::number(c.type.scale),
                                  QString::number(c.nullable ? 1 : 0),
                                  QString::number(c.identity ? 1 : 0),
-                                 c.keyName.isEmpty() ? QStringLiteral("NULL") : quoteLiteral(c.keyName)};
+                                 c.keyName.isEmpty() ? QStringLiteral("NULL") : sqlQuote(c.keyName)};
         return QStringLiteral("INSERT INTO ") + quoteName(schemaAlias) + QLatin1Char('.') + QLatin1String(catalogueTable)
             + QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
@@ -2164,7 +2151,7 @@ private:
             st.sql << catalogueInsert(st.schemaAlias, tn.name, s.def, ordinal++);
         if (identity && identity->seed != 1)
             st.sql << QStringLiteral("INSERT INTO %1.sqlite_sequence (name, seq) VALUES (%2, %3)")
-                          .arg(quoteName(st.schemaAlias), quoteLiteral(tn.name), QString::number(identity->seed - 1));
+                          .arg(quoteName(st.schemaAlias), sqlQuote(tn.name), QString::number(identity->seed - 1));
         return st;
     }
 
@@ -2287,7 +2274,7 @@ private:
                         + qualified(st.schemaAlias, def->name);
                 if (!view)
                     st.sql << QStringLiteral("DELETE FROM %1.%2 WHERE table_name = %3")
-                                  .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), quoteLiteral(def->name));
+                                  .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), sqlQuote(def->name));
             } while (acceptSymbol(","));
             return st;
         }

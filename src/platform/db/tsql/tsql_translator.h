@@ -62,8 +62,8 @@ private:
     std::unique_ptr<translator_detail::Translator> d;
 };
 
-// 'text' with apostrophes doubled: the one way a value becomes a literal.
-QString quoteLiteral(const QString &value);
+// "name" as SQLite quotes identifiers (the translator's output only);
+// literals go through wd::db::sqlQuote.
 QString quoteName(const QString &name);
 
 } // namespace wd::db::tsql

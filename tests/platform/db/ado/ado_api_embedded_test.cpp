@@ -14,7 +14,6 @@ namespace wd::test {
 namespace ado_api_embedded_test {
 
 struct EmbeddedBackend {
-    static constexpr bool kServerNativeNumbers = true;
     QTemporaryDir dir;
     std::shared_ptr<wd::db::EmbeddedEngine> engine;
 

@@ -5,7 +5,8 @@
 // "Pravenor0001" and creates the table Clientes in it:
 //   ID numeric(18,0) identity, Nome varchar(50), Saldo money, Activo bit, Obs text
 //   (1, 'Ana', 10.5, 1, NULL), (2, 'Bruno', 0, 0, 'nota'), (3, 'D''Ávila', -3.25, 1, NULL)
-// kServerNativeNumbers says whether its native errors are the server's numbers.
+// An optional kServerNativeNumbers = false says its native errors are not the
+// server's numbers (208, 18456...).
 // Instantiate with INSTANTIATE_TYPED_TEST_SUITE_P(Name, AdoApiTest, Types<Backend>).
 
 #include "ado_test_util.h"
@@ -13,7 +14,7 @@
 #include "platform/db/ado/command.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,15 @@ inline void createClientesBySql(wd::ado::Connection &conn)
     conn.Execute(QStringLiteral("insert into Clientes (Nome, Saldo, Activo, Obs) values ('Bruno', 0, 0, 'nota')"));
     conn.Execute(QStringLiteral("insert into Clientes (Nome, Saldo, Activo) values (")
                  + wd::db::sqlQuote(QStringLiteral("D'Ávila")) + QStringLiteral(", -3.25, 1)"));
+}
+
+template <typename Backend>
+constexpr bool reportsServerNativeNumbers()
+{
+    if constexpr (requires { Backend::kServerNativeNumbers; })
+        return Backend::kServerNativeNumbers;
+    else
+        return true;
 }
 
 template <typename Backend>
@@ -348,7 +358,7 @@ TYPED_TEST_P(AdoApiTest, UnknownTableFillsErrorsAndRaisesTheProviderNumber)
     EXPECT_EQ(e->source(), QStringLiteral("Microsoft OLE DB Provider for SQL Server"));
     EXPECT_TRUE(e->description().contains(QStringLiteral("Inexistente"))) << e->description().toStdString();
     ASSERT_GE(this->conn.Errors().Count(), 1);
-    if (TypeParam::kServerNativeNumbers) {
+    if (reportsServerNativeNumbers<TypeParam>()) {
         EXPECT_EQ(this->conn.Errors().Item(0).NativeError(), 208);
     }
     EXPECT_EQ(this->conn.Errors().Item(0).Number(), -2147217865);

@@ -215,6 +215,19 @@ TEST_F(AdoOnFake, EveryNativeErrorGoesToErrorsAndTheFirstIsRaised)
     EXPECT_EQ(conn.Errors().Count(), 1);
 }
 
+TEST_F(AdoOnFake, AFailureWhileRowsArriveIsTheProvidersErrorAndLeavesTheRecordsetClosed)
+{
+    FakeCanned slow;
+    slow.columns = {fakeColumn(QStringLiteral("Nome"), AdoType::VarChar, 50, QStringLiteral("Clientes"))};
+    slow.rows = {{QStringLiteral("Ana")}, {QStringLiteral("Bruno")}};
+    slow.failAfterRows = 1;
+    server().can(QStringLiteral("select Nome from Clientes"), slow);
+    Recordset rs;
+    EXPECT_EQ(rtErrorOf([&] { rs.Open(QStringLiteral("select Nome from Clientes"), conn); }), -2147217871);
+    EXPECT_EQ(rs.State(), adStateClosed);
+    EXPECT_EQ(conn.Errors().Item(0).SQLState(), QStringLiteral("HYT00"));
+}
+
 TEST_F(AdoOnFake, TheConnectionsPasswordNeverShowsInAnError)
 {
     server().fail(QStringLiteral("exec sp_password NULL, 'x', 'sa'"),
@@ -260,8 +273,32 @@ TEST_F(AdoOnFake, ConnectionTextAndArgumentsReachTheEngine)
     EXPECT_EQ(rtErrorOf([&] { c.setDefaultDatabase(QStringLiteral("Nenhuma")); }), -2147217865);
 }
 
+TEST_F(AdoOnFake, TheServerNameChoosesTheEngineElseTheDefault)
+{
+    const std::shared_ptr<wd::db::Engine> saved = Engines::defaultEngine();
+    auto other = std::make_shared<FakeEngine>();
+    Engines::registerEngine(QStringLiteral(" Outro\\SQL "), other);
+    EXPECT_EQ(Engines::find(QStringLiteral("outro\\sql")), other);
+    EXPECT_EQ(Engines::find(QStringLiteral("FakeSrv")), backend.engine);
+    Engines::setDefaultEngine(other);
+    EXPECT_EQ(Engines::find(QStringLiteral("QUALQUER")), other);
+    Connection c;
+    c.Open(QStringLiteral("Provider=SQLOLEDB.1;User ID=sa;Initial Catalog=master;Data Source=QUALQUER"), QString(),
+           QStringLiteral("segredo"));
+    EXPECT_EQ(other->server().sessionsOpen, 1);
+    c.Close();
+    Engines::setDefaultEngine(nullptr);
+    EXPECT_EQ(Engines::find(QStringLiteral("QUALQUER")), nullptr);
+    Engines::unregisterEngine(QStringLiteral("OUTRO\\SQL"));
+    EXPECT_EQ(Engines::find(QStringLiteral("Outro\\SQL")), nullptr);
+    Engines::setDefaultEngine(saved);
+}
+
 TEST_F(AdoOnFake, FailedOpensReportTheServersNumbersAndNeverThePassword)
 {
+    // No default engine: a server nobody serves does not answer.
+    const std::shared_ptr<wd::db::Engine> saved = Engines::defaultEngine();
+    Engines::setDefaultEngine(nullptr);
     struct Case {
         QString text;
         QString password;
@@ -293,6 +330,7 @@ TEST_F(AdoOnFake, FailedOpensReportTheServersNumbersAndNeverThePassword)
             EXPECT_EQ(k.Errors().Item(0).NativeError(), c.native);
         }
     }
+    Engines::setDefaultEngine(saved);
 }
 
 TEST_F(AdoOnFake, ConnectionStringNeverShowsThePassword)

@@ -10,7 +10,6 @@
 namespace wd::test {
 
 struct FakeBackend {
-    static constexpr bool kServerNativeNumbers = true;
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
 
     void setUp() { wd::ado::Engines::registerEngine(QStringLiteral("FAKESRV"), engine); }

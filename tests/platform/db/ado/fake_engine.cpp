@@ -28,11 +28,13 @@ QString unbracket(QString name)
 
 class RowsResult : public wd::db::ResultSet {
 public:
-    RowsResult(std::vector<ColumnInfo> columns, std::vector<std::vector<wd::Variant>> rows)
-        : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
+    RowsResult(std::vector<ColumnInfo> columns, std::vector<std::vector<wd::Variant>> rows, long failAfter = -1)
+        : m_columns(std::move(columns)), m_rows(std::move(rows)), m_failAfter(failAfter) {}
     const std::vector<ColumnInfo> &columns() const override { return m_columns; }
     bool fetch(std::vector<wd::Variant> &row) override
     {
+        if (m_failAfter >= 0 && long(m_next) >= m_failAfter)
+            throw DbError(fakeError(0, QStringLiteral("Timeout expired"), -2147217871, QStringLiteral("HYT00")));
         if (m_next >= m_rows.size())
             return false;
         row = m_rows[m_next++];
@@ -42,6 +44,7 @@ public:
 private:
     std::vector<ColumnInfo> m_columns;
     std::vector<std::vector<wd::Variant>> m_rows;
+    long m_failAfter = -1;
     size_t m_next = 0;
 };
 
@@ -116,7 +119,8 @@ public:
                 throw DbError(canned->errors);
             if (canned->columns.empty())
                 return countResult(canned->recordsAffected);
-            StatementResult r = rowsResult(canned->columns, canned->rows);
+            StatementResult r;
+            r.resultSets.push_back(std::make_unique<RowsResult>(canned->columns, canned->rows, canned->failAfterRows));
             r.recordsAffected = canned->recordsAffected;
             return r;
         }

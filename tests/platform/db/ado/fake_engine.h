@@ -38,6 +38,7 @@ struct FakeCanned {
     std::vector<std::vector<wd::Variant>> rows;
     long recordsAffected = -1;
     std::vector<wd::db::NativeError> errors; // when not empty, the statement fails with these
+    long failAfterRows = -1;                 // >= 0: fetching fails (timeout) after so many rows
 };
 
 using FakeProcedure = std::function<wd::db::StatementResult(std::vector<wd::db::BoundParameter> &)>;

@@ -1,6 +1,7 @@
 // Tables as the server declares them: the catalogue, typed values, what does
 // not fit, collation of keys, identity values, and the server's errors.
 
+#include "platform/db/sql_quote.h"
 #include "embedded_fixture.h"
 
 #include "platform/db/tsql/tsql_translator.h"
@@ -279,8 +280,8 @@ TEST_F(TsqlSchema, BadTextsFailClearlyAndChangeNothing)
               std::vector<QStringList>{{QStringLiteral("José Silva")}});
     // A value with apostrophes, through the one quoting helper, is stored as typed.
     const QString name = QStringLiteral("O'Brien ''x'");
-    run(QStringLiteral("update MovCliente set Nome=") + wd::db::tsql::quoteLiteral(name) + QStringLiteral(" where NumRegisto=1"));
-    EXPECT_EQ(rows(QStringLiteral("select Nome from MovCliente where Nome=") + wd::db::tsql::quoteLiteral(name)),
+    run(QStringLiteral("update MovCliente set Nome=") + wd::db::sqlQuote(name) + QStringLiteral(" where NumRegisto=1"));
+    EXPECT_EQ(rows(QStringLiteral("select Nome from MovCliente where Nome=") + wd::db::sqlQuote(name)),
               std::vector<QStringList>{{name}});
     EXPECT_EQ(count(QStringLiteral("MovCliente")), 4);
 }

@@ -1,4 +1,4 @@
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,0 +1,33 @@
+#include "core/connections/connection_texts.h"
+
+#include "platform/db/ado/connection_text.h"
+
+namespace wd {
+
+QString connectionTextFor(const QString &tipoAutentica, const QString &servidor, const QString &baseDados,
+                          const QString &login, bool comPooling)
+{
+    using ado::quoteConnectionValue;
+    const QString tipo = tipoAutentica.trimmed().toUpper();
+    if (tipo == u"SQL")
+        return (comPooling ? QStringLiteral("OLE DB Services=-2;") : QString())
+            + QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=") + quoteConnectionValue(login)
+            + QStringLiteral(";Initial Catalog=") + quoteConnectionValue(baseDados) + QStringLiteral(";Data Source=")
+            + quoteConnectionValue(servidor);
+    if (tipo == u"WIN")
+        return QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=")
+            + quoteConnectionValue(baseDados) + QStringLiteral(";Data Source=") + quoteConnectionValue(servidor);
+    return {};
+}
+
+QString companyDatabaseName(const QString &codigoEmpresa)
+{
+    return QStringLiteral("Pravenor") + codigoEmpresa;
+}
+
+QString documentsDatabaseName(const QString &codigoEmpresa)
+{
+    return companyDatabaseName(codigoEmpresa) + QStringLiteral("_Docs");
+}
+
+} // namespace wd

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/db/ado/connection.h"
+
+#include <QString>
+
+namespace wd {
+
+class RtError;
+
+// The Portuguese text the program knows for an error number; empty for others.
+QString knownErrorText(long number);
+// The caption, then " -> " and the action when the action is not blank.
+QString errorTitle(const QString &strCaptionForm, const QString &strOpcao);
+// The message shown for an error; lines are broken by carriage returns.
+QString errorMessage(long lngNumeroERRO, const QString &strDescricaoERRO);
+
+// The error reporter: rolls back the company connection's transaction when
+// gEmTransaccao says a writer left one open, shows the error in the
+// information box, and once the box is closed rolls back again a transaction
+// flagged in the meantime. gEmTransaccao is False when it returns, also when
+// a rollback fails.
+void Erros(long lngNumeroERRO, const QString &strDescricaoERRO, const QString &strCaptionForm,
+           const QString &strOpcao);
+void Erros(const RtError &error, const QString &strCaptionForm, const QString &strOpcao);
+
+// Keeps an error text in the company table Erros (the session's user, the
+// server's time) without showing anything; a failure loses the row silently.
+void RegistaErro(const QString &strMensagem, ado::Connection &conn);
+
+} // namespace wd

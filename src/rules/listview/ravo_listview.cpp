@@ -1,0 +1,450 @@
+#include "rules/listview/ravo_listview.h"
+
+#include "platform/db/ado/ado_constants.h"
+#include "platform/db/ado/connection.h"
+#include "platform/db/ado/field.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/forms/list_view.h"
+#include "platform/forms/mouse_pointer.h"
+#include "platform/forms/prompt_service.h"
+#include "platform/forms/units.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/rt_error.h"
+#include "rules/listview/column_spec.h"
+#include "rules/listview/sort_forms.h"
+
+namespace wd::rules {
+
+namespace ravo_listview {
+
+const QString kAsc = QStringLiteral("(Asc.)");
+const QString kDes = QStringLiteral("(Des.)");
+
+// The kind prefixes of hidden sort columns, longest first where one holds another.
+const QStringList &sortPrefixes()
+{
+    static const QStringList prefixes{QStringLiteral("VALOR_Q_"), QStringLiteral("VALOR_P_"),
+                                      QStringLiteral("VALOR_"), QStringLiteral("DATA_")};
+    return prefixes;
+}
+
+// The first column tagged with the field name (in capitals), 0 when none.
+int columnOfField(const forms::ListView &list, const QString &field)
+{
+    const QString wanted = field.toUpper();
+    for (int c = 1; c <= list.columnHeaderCount(); ++c)
+        if (list.columnTag(c).toUpper() == wanted)
+            return c;
+    return 0;
+}
+
+QString cell(const forms::ListView &list, int item, int column)
+{
+    return column == 1 ? list.text(item) : list.subItem(item, column - 1);
+}
+
+void setCell(forms::ListView &list, int item, int column, const QString &text)
+{
+    if (column == 1)
+        list.setText(item, text);
+    else
+        list.setSubItem(item, column - 1, text);
+}
+
+void fieldNotFound(const QString &field)
+{
+    forms::msgBox(QStringLiteral("Campo não encontrado na Grelha -> ") + field, forms::vbExclamation);
+}
+
+// Writes the sortable form of `text` into a hidden sort column.
+void writeSortCell(forms::ListView &list, int item, int column, bool date, const QString &text)
+{
+    if (date) {
+        if (const auto ymd = sortableDate(text))
+            setCell(list, item, column, *ymd);
+    } else {
+        setCell(list, item, column, sortableAmount(text));
+    }
+}
+
+} // namespace ravo_listview
+
+QString RavoListView::headerWithoutMark(const QString &header)
+{
+    if (header.endsWith(ravo_listview::kAsc) || header.endsWith(ravo_listview::kDes))
+        return header.left(header.size() - 6).trimmed();
+    return header;
+}
+
+void RavoListView::Cria_lvwLISTA(forms::ListView &list, const QString &spec)
+{
+    forms::SavedMousePointer hourglass(forms::MousePointer::Hourglass);
+    list.clearItems();
+    list.clearColumnHeaders();
+    list.setHideSelection(false);
+    list.setFullRowSelect(true);
+
+    struct Hidden {
+        QString header;
+        QString key;
+        QString tag;
+        QString caption;
+    };
+    QList<Hidden> hidden;
+    const QList<ColumnSpecEntry> entries = parseColumnSpec(spec);
+    try {
+        for (const ColumnSpecEntry &e : entries) {
+            if (!e.kind.trimmed().isEmpty() && e.hasSortColumn())
+                hidden << Hidden{e.sortHeader(), e.sortKey(), e.fieldName, e.caption};
+            try {
+                list.addColumn(e.caption, e.widthTwips, e.alignment, e.key(), e.fieldName);
+            } catch (const RtError &error) {
+                if (error.number() == 35602)
+                    throw RtError(35602, QStringLiteral("Duplicação de Campos\nCampo: ") + e.caption);
+                throw;
+            }
+        }
+        for (const Hidden &h : hidden) {
+            try {
+                list.addColumn(h.header, 0, forms::Alignment::Left, h.key, h.tag);
+            } catch (const RtError &error) {
+                // Named by the visible column's caption, not by an empty one.
+                if (error.number() == 35602)
+                    throw RtError(35602, QStringLiteral("Duplicação de Campos\nCampo: ") + h.caption);
+                throw;
+            }
+        }
+    } catch (const RtError &error) {
+        forms::setMousePointer(forms::MousePointer::Default);
+        forms::msgBox(error.description(), forms::vbCritical);
+    }
+    list.setGridLines(m_gridLine);
+}
+
+QString RavoListView::Cria_ListaParaLVW(const QString &sql, const ado::Connection &connection) const
+{
+    if (sql.trimmed().isEmpty())
+        return {};
+    ado::Recordset rs;
+    rs.Open(sql, connection, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    QString spec;
+    const ado::Fields fields = rs.Fields();
+    for (int i = 0; i < fields.Count(); ++i) {
+        const ado::Field f = fields.Item(i);
+        QString name = f.Name();
+        const QString caption = m_captionOf ? m_captionOf(name) : name;
+        long width = f.DefinedSize() * 110;
+        if (width < 1000)
+            width = 1000;
+        if (width > 20000)
+            width = 3000;
+        if (name.compare(QLatin1String("NumRegisto"), Qt::CaseInsensitive) == 0)
+            width = 0;
+        const bool money = f.Type() == ado::adCurrency;
+        spec += caption + QLatin1Char(',') + QString::number(width) + QLatin1Char(',') +
+                (money ? QStringLiteral("D") : QString()) + QLatin1Char(',') +
+                (money ? QStringLiteral("VALOR") : QString()) + QLatin1Char(',') + name + QLatin1Char('/');
+    }
+    rs.Close();
+    return spec;
+}
+
+void RavoListView::lvw_RepoeTamanhoColunas(forms::ListView &list, const QString &spec)
+{
+    forms::SavedMousePointer hourglass(forms::MousePointer::Hourglass);
+    const QList<ColumnSpecEntry> entries = parseColumnSpec(spec);
+    try {
+        for (int n = 0; n < entries.size(); ++n)
+            list.setColumnWidthTwips(n + 1, entries.at(n).widthTwips);
+    } catch (const RtError &error) {
+        forms::setMousePointer(forms::MousePointer::Default);
+        forms::msgBox(error.description(), forms::vbCritical, QStringLiteral("Reposição do Tamanho das Colunas"));
+    }
+}
+
+void RavoListView::Carrega_Lista_CamposESPCIAL(forms::ListView &list, long line)
+{
+    const int columns = list.columnHeaderCount();
+    QList<int> keyed;
+    bool anySortable = false;
+    for (int c = 1; c <= columns; ++c) {
+        const QString key = list.columnKey(c).toUpper();
+        if (key.startsWith(QLatin1String("VALOR")) || key.startsWith(QLatin1String("DATA")))
+            anySortable = true;
+        if (!list.columnKey(c).isEmpty())
+            keyed << c;
+    }
+    if (!anySortable)
+        return;
+    list.setSorted(false);
+    int first = static_cast<int>(line);
+    int last = static_cast<int>(line);
+    const bool all = line == 0;
+    if (all) {
+        first = 1;
+        last = list.itemCount();
+        if (m_progress.bar)
+            m_progress.bar(true, last);
+    }
+    forms::SavedMousePointer hourglass(forms::MousePointer::Hourglass);
+    if (list.itemCount() > 0) {
+        for (int item = first; item <= last; ++item) {
+            for (int c : keyed) {
+                const QString key = list.columnKey(c).toUpper();
+                const bool date = key.startsWith(QLatin1String("DATA_"));
+                if (!date && !key.startsWith(QLatin1String("VALOR_")))
+                    continue;
+                const QString text = ravo_listview::cell(list, item, c);
+                for (int h = c; h <= columns; ++h) {
+                    if (list.columnText(h).toUpper() == key) {
+                        ravo_listview::writeSortCell(list, item, h, date, text);
+                        break;
+                    }
+                }
+            }
+            if (all && m_progress.step)
+                m_progress.step();
+        }
+    }
+    list.setSorted(true);
+    if (all && m_progress.bar)
+        m_progress.bar(false, 0);
+}
+
+QString RavoListView::lvw_GetValue(forms::ListView &list, long line, const QString &field) const
+{
+    if (list.itemCount() == 0)
+        return {};
+    const int column = ravo_listview::columnOfField(list, field);
+    if (column == 0) {
+        ravo_listview::fieldNotFound(field);
+        return {};
+    }
+    const int item = line != 0 ? static_cast<int>(line) : list.selectedItem();
+    return ravo_listview::cell(list, item, column);
+}
+
+void RavoListView::lvw_PutValue(forms::ListView &list, long line, const QString &field, const QString &value)
+{
+    if (list.itemCount() == 0)
+        return;
+    const int column = ravo_listview::columnOfField(list, field);
+    if (column == 0) {
+        ravo_listview::fieldNotFound(field);
+        return;
+    }
+    const int item = line > 0 ? static_cast<int>(line) : list.selectedItem();
+    ravo_listview::setCell(list, item, column, value);
+    // The sort mark on a sorted column's header is not part of its name.
+    const QString header = headerWithoutMark(list.columnText(column)).toUpper();
+    for (int c = 1; c <= list.columnHeaderCount(); ++c) {
+        const QString other = list.columnText(c).toUpper();
+        for (const QString &prefix : ravo_listview::sortPrefixes()) {
+            if (other == prefix + header) {
+                ravo_listview::writeSortCell(list, item, c, prefix == QLatin1String("DATA_"), value);
+                break;
+            }
+        }
+    }
+}
+
+long RavoListView::lvw_AddLinha(forms::ListView &list)
+{
+    try {
+        const int item = list.addItem(QString());
+        list.setSelected(item, true);
+        list.ensureVisible(item);
+        forms::doEvents();
+        return item;
+    } catch (const RtError &) {
+        return 0;
+    }
+}
+
+void RavoListView::lvw_SelectLinha(forms::ListView &list, long index)
+{
+    if (list.itemCount() == 0)
+        return;
+    try {
+        const int item = index > 0 ? static_cast<int>(index) : list.selectedItem();
+        list.setSelected(item, true);
+        list.ensureVisible(item);
+    } catch (const RtError &) {
+    }
+    forms::doEvents();
+}
+
+void RavoListView::lvw_DeleteLinha(forms::ListView &list, long index)
+{
+    if (list.itemCount() == 0)
+        return;
+    try {
+        list.removeItem(index > 0 ? static_cast<int>(index) : list.selectedItem());
+        if (list.itemCount() > 0 && list.selectedItem() > 0)
+            list.setSelected(list.selectedItem(), true);
+    } catch (const RtError &) {
+    }
+    forms::doEvents();
+}
+
+long RavoListView::Conta_LVW_Registos_Checked(forms::ListView &list) const
+{
+    long count = 0;
+    for (int item = 1; item <= list.itemCount(); ++item)
+        if (list.isChecked(item))
+            ++count;
+    return count;
+}
+
+long RavoListView::lvw_ContaRegSelecionados(forms::ListView &list) const
+{
+    try {
+        return Conta_LVW_Registos_Checked(list);
+    } catch (const RtError &) {
+        return 0;
+    }
+}
+
+bool RavoListView::lvw_Ver_Se_Tudo_Select(forms::ListView &list) const
+{
+    try {
+        for (int item = 1; item <= list.itemCount(); ++item)
+            if (!list.isChecked(item))
+                return false;
+    } catch (const RtError &) {
+    }
+    return true;
+}
+
+void RavoListView::OrdenaLista(forms::ListView &list, int clicked, bool ascending)
+{
+    m_direction = 1 - m_direction;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    QString mark = ravo_listview::kAsc;
+    if (!ascending && m_direction == 1) {
+        order = Qt::DescendingOrder;
+        mark = ravo_listview::kDes;
+    }
+    try {
+        forms::SavedMousePointer hourglass(forms::MousePointer::Hourglass);
+        list.setSortOrder(order);
+        for (int c = 1; c <= list.columnHeaderCount(); ++c) {
+            const QString header = list.columnText(c);
+            if (header.endsWith(ravo_listview::kAsc) || header.endsWith(ravo_listview::kDes))
+                list.setColumnText(c, headerWithoutMark(header));
+        }
+        int sortColumn = clicked;
+        const QString key = list.columnKey(clicked).toUpper();
+        for (const QString &prefix : ravo_listview::sortPrefixes()) {
+            if (key.startsWith(prefix)) {
+                const QString wanted = prefix + list.columnText(clicked).toUpper();
+                for (int c = 1; c <= list.columnHeaderCount(); ++c) {
+                    if (list.columnText(c).toUpper() == wanted) {
+                        sortColumn = c;
+                        break;
+                    }
+                }
+                break;
+            }
+        }
+        list.setSortKey(sortColumn - 1);
+        list.setSorted(true);
+        list.setColumnText(clicked, list.columnText(clicked) + QLatin1Char(' ') + mark);
+    } catch (const RtError &) {
+    }
+    forms::doEvents();
+    list.setFocus(Qt::OtherFocusReason);
+}
+
+void RavoListView::lvw_Lista_Cor_Registo(forms::ListView &list, qint32 colour, const QString &row, bool bold)
+{
+    try {
+        const int item = static_cast<int>(rt::roundHalfEven(rt::val(row)));
+        const QColor fore = forms::colorFromLong(static_cast<quint32>(colour));
+        list.setSelected(item, true);
+        forms::doEvents();
+        list.setForeColor(item, fore);
+        for (int i = 1; i <= list.columnHeaderCount(); ++i) {
+            list.setForeColor(item, fore);
+            list.setBold(item, bold);
+            if (i < list.columnHeaderCount()) {
+                list.setSubItemForeColor(item, i, fore);
+                list.setSubItemBold(item, i, bold);
+            }
+        }
+    } catch (const RtError &) {
+    }
+}
+
+void RavoListView::lvw_Copiar_para_Outro(forms::ListView *source, forms::ListView &target, bool withRows)
+{
+    if (!source)
+        return;
+    // The copy starts from an empty target, so that tags meet their columns.
+    target.clearItems();
+    target.clearColumnHeaders();
+    const int columns = source->columnHeaderCount();
+    for (int c = 1; c <= columns; ++c)
+        target.addColumn(source->columnText(c), source->columnWidthTwips(c), source->columnAlignment(c), QString(),
+                         source->columnTag(c));
+    if (!withRows)
+        return;
+    for (int item = 1; item <= source->itemCount(); ++item) {
+        const int copy = target.addItem(source->text(item));
+        if (target.checkboxes())
+            target.setChecked(copy, source->isChecked(item));
+        for (int sub = 1; sub < columns; ++sub)
+            target.setSubItem(copy, sub, source->subItem(item, sub));
+    }
+}
+
+void RavoListView::exchangeRows(forms::ListView &list, int a, int b)
+{
+    // The whole row moves: its first cell (often the record's hidden number),
+    // its other cells, its tick and its tag.
+    for (int c = 1; c <= list.columnHeaderCount(); ++c) {
+        const QString kept = ravo_listview::cell(list, a, c);
+        ravo_listview::setCell(list, a, c, ravo_listview::cell(list, b, c));
+        ravo_listview::setCell(list, b, c, kept);
+    }
+    const bool checked = list.isChecked(a);
+    list.setChecked(a, list.isChecked(b));
+    list.setChecked(b, checked);
+    const QString tag = list.itemTag(a);
+    list.setItemTag(a, list.itemTag(b));
+    list.setItemTag(b, tag);
+    const QString keyA = list.itemKey(a);
+    const QString keyB = list.itemKey(b);
+    if (!keyA.isEmpty() || !keyB.isEmpty()) {
+        list.setItemKey(a, QString());
+        list.setItemKey(b, keyA);
+        list.setItemKey(a, keyB);
+    }
+}
+
+void RavoListView::lvw_PassaRegisto_Cima_Baixo(forms::ListView *list, bool up, bool down)
+{
+    if (!list)
+        return;
+    try {
+        if (up) {
+            const int s = list->selectedItem();
+            if (s <= 1)
+                return;
+            exchangeRows(*list, s - 1, s);
+            list->setSelected(s - 1, true);
+            list->ensureVisible(s - 1);
+        }
+        if (down) {
+            const int s = list->selectedItem();
+            if (s < 1 || s >= list->itemCount())
+                return;
+            exchangeRows(*list, s, s + 1);
+            list->setSelected(s + 1, true);
+            list->ensureVisible(s + 1);
+        }
+    } catch (const RtError &) {
+    }
+}
+
+} // namespace wd::rules

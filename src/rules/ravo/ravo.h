@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/db/ado/connection.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/variant.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace wd {
+
+// The business-rules object: the program's shared rules, reached through the
+// one global instance gRavo(). Members are declared here by theme and each
+// theme is implemented in its own file (ravo_<theme>.cpp). Connections pass
+// by reference: an opening method replaces the caller's connection object.
+class Ravo {
+public:
+    // --- single-value select (ravo_select.cpp) ---
+    // Column strCampo_Retorno of the first row of a complete select written by
+    // the program; the empty text (0 with blnRetornaCampoValor) for no row, a
+    // Null value or any failure. Never raises; outside development mode it
+    // shows nothing.
+    Variant Select_Retorna_Campo_var(const QString &strSelect_Completo, const QString &strCampo_Retorno,
+                                     const ado::Connection &connectyon, bool blnRetornaCampoValor = false);
+
+    // --- the server's clock (ravo_server_date.cpp); failures go to the caller ---
+    Date Get_DataSysServer(const ado::Connection &connDataSys);
+    Date Get_DataServer(const ado::Connection &connDataSys); // time part zero
+    // " Convert(DateTime,'yyyy-mm-ddTHH:mm:ss') " for an insert or update text.
+    QString Get_DataSysServer_InsertIntoSQL(const ado::Connection &connDataSys);
+
+    // --- connections (ravo_connections.cpp) ---
+    // Opens a database of a server. A blank server gives False at once, the
+    // connection untouched. A non-blank enciphered password is deciphered
+    // under the connection key into strPasswordDesencriptada; a blank type is
+    // written back as "SQL". Failures are shown through the error reporter
+    // unless blnInibirMensagemERRO; the password is never part of a message.
+    bool Abre_Connexao(ado::Connection &Connecxao, const QString &strServer, const QString &strEmpresa,
+                       const QString &strLogin, QString &strPasswordDesencriptada,
+                       const QString &strPasswordEncriptada, QString &strTipoAutentica, int intCommandTimeOut,
+                       int intConnectionTimeOut, bool blnInibirMensagemERRO);
+    // One more connection to the session's company database.
+    bool Abre_Connexao_Local(ado::Connection &Connecxao, int intCommandTimeOut, int intConnectionTimeOut,
+                             bool blnInibirMensagemERRO, bool blnComPooling);
+    // The company's documents database; a missing one is created first when
+    // blnCriaBaseDados, else False with no message.
+    bool Abre_Connexao_DocumentosBin(ado::Connection &Connecxao, int intCommandTimeOut, int intConnectionTimeOut,
+                                     bool blnInibirMensagemERRO, bool blnComPooling, bool blnCriaBaseDados);
+    // Closes (ignoring errors) and releases: the argument becomes a new,
+    // closed connection.
+    void Fecha_Conneccao(ado::Connection &conn);
+    bool Testa_Connection(const ado::Connection &conn);
+    // True only when the server's login catalogue answers that the login
+    // exists; a failing catalogue read is a failure, not a yes.
+    bool Ver_se_Existe_Login(const QString &strServidor, const QString &strPassWDSQL, const QString &strLogin);
+    bool Sp_Detach_Db(const ado::Connection &connYY, const QString &strEmpresa);
+
+    // --- accounting and sibling databases (ravo_sibling_connections.cpp) ---
+    // On a failure other than a refused setting the connection argument
+    // becomes a new, closed connection, never a missing one.
+    bool Abre_Connexao_Contabilidade(ado::Connection &Connecxao, bool blnConfig, int intConnTimeOut, bool blnSNC,
+                                     bool blnMostraMensagem, ado::Connection &ConnLigaParamGeral);
+    bool Abre_Connexao_WRestel(ado::Connection &Connecxao, bool blnConfig, int intConnTimeOut);
+    bool Abre_Connexao_WTorlan(ado::Connection &Connecxao, bool blnConfig, int intConnTimeOut);
+    bool Abre_Connexao_WKelvor(ado::Connection &Connecxao, bool blnConfig, int intConnTimeOut, bool blnMostraMSG);
+
+    // Who creates the documents database on the session's server (the
+    // companies' service installs it); none by default.
+    using DocumentsDatabaseCreator = std::function<void()>;
+    void setDocumentsDatabaseCreator(DocumentsDatabaseCreator creator) { m_createDocuments = std::move(creator); }
+
+private:
+    bool openSibling(ado::Connection &Connecxao, const QString &programa, const QString &configDatabase,
+                     bool blnConfig, int intConnTimeOut);
+    DocumentsDatabaseCreator m_createDocuments;
+};
+
+// The global instance, created on first use and kept until the program ends.
+Ravo &gRavo();
+
+} // namespace wd

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDate>
+
+#include <functional>
+
+namespace wd::ui {
+
+// Today's date as the entry controls see it: the machine's clock, or a fixed
+// day that tests set.
+QDate controlsToday();
+void setControlsToday(std::function<QDate()> today); // empty: the machine's clock
+
+} // namespace wd::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/forms/form.h"
+
+class QLabel;
+class QPushButton;
+
+namespace wd {
+
+// The question box: up to three buttons ("&Sim", "&Não" and "&Cancelar" by
+// default), modal, without a close box. Returns the number of the button
+// pressed: 1, 2, or 0 for "&Cancelar" (which Esc presses when shown); a box
+// closed by the window system answers intBotao_Default. The focus starts on
+// the button numbered intBotao_Default; a number naming no shown button
+// leaves every button without it. An empty caption gives "Confirmação".
+class frmMsgBox : public forms::Form {
+public:
+    static constexpr const char *FormName = "frmMsgBox";
+
+    frmMsgBox();
+
+    static int Mensagem_int(const QString &strMensagem, int intBotao_Default = 1,
+                            const QString &strCaption_Botao1 = QStringLiteral("&Sim"),
+                            const QString &strCaption_Botao2 = QStringLiteral("&Não"),
+                            bool blnApareceBotCancelar = true, const QString &strFormCaption = {});
+
+    QString promptText() const override;
+
+private:
+    QLabel *m_message = nullptr;
+    QPushButton *m_buttons[3] = {}; // by number: 0 cancel, 1, 2
+    int m_result = -1;
+};
+
+} // namespace wd

@@ -1,0 +1,68 @@
+#pragma once
+
+// A company on the embedded server with a session logged into it: the
+// session globals set, gConnEmpresa open, prompts answered from a script.
+
+#include "core/session/session_state.h"
+#include "platform/db/ado/connection.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/forms/prompt_service.h"
+#include "platform/forms/scripted_answerer.h"
+#include "support/embedded_company.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace wd::test {
+
+class CompanySessionTest : public EmbeddedCompanyTest {
+protected:
+    void SetUp() override
+    {
+        EmbeddedCompanyTest::SetUp();
+        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
+        forms::PromptService::instance().setAnswerer(&m_script);
+        resetSessionState();
+        gServidor() = serverName();
+        gLoginSQL() = QStringLiteral("sa");
+        gPasswordSQL() = QStringLiteral("teste");
+        gTipoAutenticacao() = QStringLiteral("SQL");
+        gCodigoEmpresa() = companyCode();
+        gUtilizador() = QStringLiteral("01");
+        gConnEmpresa().Open(connectionText());
+    }
+
+    void TearDown() override
+    {
+        for (const QString &missing : m_script.unanswered())
+            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
+        forms::PromptService::instance().setAnswerer(nullptr);
+        resetSessionState();
+        EmbeddedCompanyTest::TearDown();
+    }
+
+    forms::ScriptedAnswerer &prompts() { return m_script; }
+
+    // Every row of a select as texts.
+    static QList<QStringList> rows(const QString &sql, ado::Connection conn = gConnEmpresa())
+    {
+        QList<QStringList> out;
+        ado::Recordset rs = conn.Execute(sql);
+        while (!rs.Eof()) {
+            QStringList row;
+            for (int i = 0; i < rs.Fields().Count(); ++i)
+                row << rs(i).Value().toStringOrEmpty();
+            out << row;
+            rs.MoveNext();
+        }
+        return out;
+    }
+
+    static void exec(const QString &sql) { gConnEmpresa().Execute(sql, nullptr, ado::adExecuteNoRecords); }
+
+private:
+    forms::ScriptedAnswerer m_script;
+};
+
+} // namespace wd::test
