@@ -1,6 +1,6 @@
 #include "catalogue_standin.h"
 
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "platform/db/server/catalogue_rows.h"
 
 namespace wd::test {

@@ -8,6 +8,7 @@
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
 #include "platform/forms/scripted_answerer.h"
+#include "core/session/session_state.h"
 #include "startup/main/session_context.h"
 #include "support/embedded_company.h"
 
@@ -25,12 +26,15 @@ protected:
         EmbeddedCompanyTest::SetUp();
         m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
         forms::PromptService::instance().setAnswerer(&m_script);
+        resetSessionState();
+        gServidor() = serverName();
+        gLoginSQL() = QStringLiteral("sa");
+        gPasswordSQL() = QStringLiteral("teste");
+        gTipoAutenticacao() = QStringLiteral("SQL");
+        gCodigoEmpresa() = companyCode();
+        gUtilizador() = QStringLiteral("01");
+        gConnEmpresa().Open(connectionText());
         auto &s = startup::sessaoPrograma();
-        s.ligacao = ado::Connection();
-        s.ligacao.Open(connectionText());
-        s.textoLigacao = connectionText();
-        s.utilizador = QStringLiteral("01");
-        s.codigoEmpresa = companyCode();
         s.terminaPrograma = [this](int code) { endCodes.append(code); };
         s.aposTerminarSessao = [this] { ++logOffs; };
         conn.Open(connectionText());
@@ -44,8 +48,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         forms::PromptService::instance().setAnswerer(nullptr);
         forms::setMousePointer(forms::MousePointer::Default);
-        auto &s = startup::sessaoPrograma();
-        s = startup::SessaoPrograma();
+        startup::sessaoPrograma() = startup::SessaoPrograma();
+        resetSessionState();
         EmbeddedCompanyTest::TearDown();
     }
 

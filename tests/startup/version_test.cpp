@@ -1,3 +1,4 @@
+#include "core/session/session_state.h"
 #include "platform/app_info.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/constants.h"
@@ -65,13 +66,13 @@ TEST_F(VersionTest, StatesOfTheComparisonSilentAndWithTheirMessages)
     for (const Case &c : cases) {
         setVersion(c.stored);
         int state = 99;
-        EXPECT_EQ(wd::startup::Verifica_Versao(connectionText(), true, true, state), c.result);
+        EXPECT_EQ(wd::startup::verificaVersaoEm(connectionText(), {}, true, true, state), c.result);
         EXPECT_EQ(state, c.state);
         script.clear();
         for (const QString &m : c.messages)
             script.expectMessage(m, wd::forms::vbOK);
         state = 99;
-        EXPECT_EQ(wd::startup::Verifica_Versao(connectionText(), true, false, state), c.result);
+        EXPECT_EQ(wd::startup::verificaVersaoEm(connectionText(), {}, true, false, state), c.result);
         EXPECT_EQ(state, c.state);
         EXPECT_TRUE(script.unanswered().isEmpty());
         EXPECT_EQ(script.records().size(), c.messages.size());
@@ -82,9 +83,27 @@ TEST_F(VersionTest, StatesOfTheComparisonSilentAndWithTheirMessages)
 TEST_F(VersionTest, AnUnreachableDatabaseIsFalseWithoutAWord)
 {
     int state = 7;
-    EXPECT_FALSE(wd::startup::Verifica_Versao(connectionText(QStringLiteral("Pravenor9999")), true, false, state));
+    EXPECT_FALSE(wd::startup::verificaVersaoEm(connectionText(QStringLiteral("Pravenor9999")), {}, true, false, state));
     EXPECT_EQ(state, 7);
     EXPECT_TRUE(script.records().isEmpty());
+}
+
+TEST_F(VersionTest, TheSessionsServerAndCredentialsReachTheCompanyOfTheCode)
+{
+    setVersion(wd::startup::versaoPrograma12());
+    wd::gServidor() = serverName();
+    wd::gLoginSQL() = QStringLiteral("sa");
+    wd::gPasswordSQL() = QStringLiteral("teste");
+    wd::gTipoAutenticacao() = QString(); // empty counts as "SQL"
+    int state = 0;
+    EXPECT_TRUE(wd::startup::Verifica_Versao(companyCode(), false, true, state));
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(wd::gCodigoEmpresa(), companyCode());
+    state = 5;
+    EXPECT_FALSE(wd::startup::Verifica_Versao(QStringLiteral("9999"), false, false, state));
+    EXPECT_EQ(state, 5);
+    EXPECT_EQ(wd::gCodigoEmpresa(), QStringLiteral("9999"));
+    wd::resetSessionState();
 }
 
 TEST(UpdateComponent, IsAbsentAndChangesNothing)

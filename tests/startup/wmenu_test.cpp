@@ -145,7 +145,7 @@ TEST_F(WMenuTest, EveryEntryIsThereAndFormsNotBuiltAreDisabled)
 
 TEST_F(WMenuTest, AnEntryWithoutARightIsDeniedAndItsRowsAreMadeDenied)
 {
-    wd::startup::sessaoPrograma().utilizador = QStringLiteral("02");
+    wd::gUtilizador() = QStringLiteral("02");
     WMenu &m = menu();
     prompts().expectMessage(QStringLiteral("Acesso Negado !"), wd::forms::vbOK);
     clickEntry(m, QStringLiteral("mnuTabelas"), QStringLiteral("frmTabOcorrencias"));
@@ -165,7 +165,7 @@ TEST_F(WMenuTest, AnEntryWithoutARightIsDeniedAndItsRowsAreMadeDenied)
 
 TEST_F(WMenuTest, AnEntryWithARightOpensItsFormOnceWithTheButtonsRights)
 {
-    wd::startup::sessaoPrograma().utilizador = QStringLiteral("02");
+    wd::gUtilizador() = QStringLiteral("02");
     grant(QStringLiteral("02"), chave(), 1);
     grant(QStringLiteral("02"), chave(QStringLiteral("cmdAdicionar")), 1);
     grant(QStringLiteral("02"), chave(QStringLiteral("cmdFechar")), 0);
@@ -211,7 +211,7 @@ TEST_F(WMenuTest, AnEmptyParamGeralEndsTheProgram)
 
 TEST_F(WMenuTest, ALostConnectionEndsTheProgram)
 {
-    wd::startup::sessaoPrograma().ligacao.Close();
+    wd::gConnEmpresa().Close();
     prompts().expectMessage(QStringLiteral("O Aplicativo foi forçado a encerrar"), wd::forms::vbOK);
     menu();
     EXPECT_EQ(endCodes, QList<int>{1});
@@ -238,7 +238,7 @@ TEST_F(WMenuTest, ClosingTheMainWindowIsTheLogOff)
     EXPECT_TRUE(m.unload(wd::forms::UnloadMode::FormControlMenu));
     settle();
     EXPECT_EQ(logOffs, 1);
-    EXPECT_EQ(wd::startup::sessaoPrograma().ligacao.State(), wd::ado::adStateClosed);
+    EXPECT_EQ(wd::gConnEmpresa().State(), wd::ado::adStateClosed);
     EXPECT_FALSE(wd::forms::isLoaded(QStringLiteral("frmRelatorios")));
     EXPECT_FALSE(wd::forms::isLoaded(QStringLiteral("WMenu")));
 }
@@ -265,11 +265,11 @@ TEST_F(WMenuTest, ScreenshotOfTheMainWindowWithAMenuOpen)
 TEST_F(WMenuTest, ThePopupOfTheListsSetsItsFlag)
 {
     WMenu &m = menu();
-    wd::startup::gLigarTodos = false;
+    wd::gLigarTodos() = false;
     m.menuInverte()->findChild<QAction *>(QStringLiteral("Inverte_Select_Liga"))->trigger();
-    EXPECT_TRUE(wd::startup::gLigarTodos);
-    EXPECT_FALSE(wd::startup::gDesligarTodos);
-    wd::startup::gLigarTodos = false;
+    EXPECT_TRUE(wd::gLigarTodos());
+    EXPECT_FALSE(wd::gDesligarTodos());
+    wd::gLigarTodos() = false;
 }
 
 TEST_F(WMenuTest, AboutBoxShowsTheNameAndVersion)
@@ -350,7 +350,7 @@ TEST_F(RightsEditorTest, AnAdministratorTicksRightsAndSavesThem)
     wd::startup::frmAcessos::Utilizador(QString());
 
     // The user now opens the form with the rights given.
-    wd::startup::sessaoPrograma().utilizador = QStringLiteral("05");
+    wd::gUtilizador() = QStringLiteral("05");
     clickEntry(m, QStringLiteral("mnuTabelas"), QStringLiteral("frmTabOcorrencias"));
     auto *opened = wd::forms::FormRegistry::instance().find(QStringLiteral("frmTabOcorrencias"));
     ASSERT_NE(opened, nullptr);
@@ -360,7 +360,7 @@ TEST_F(RightsEditorTest, AnAdministratorTicksRightsAndSavesThem)
 
 TEST_F(RightsEditorTest, OnlyAdministratorsOpenTheEditor)
 {
-    wd::startup::sessaoPrograma().utilizador = QStringLiteral("02");
+    wd::gUtilizador() = QStringLiteral("02");
     WMenu &m = menu();
     prompts().expectMessage(QStringLiteral("Acesso Negado !"), wd::forms::vbOK);
     clickEntry(m, QStringLiteral("mnuUtilitarios"), QStringLiteral("frmAcessos"));

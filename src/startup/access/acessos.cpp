@@ -2,7 +2,7 @@
 
 #include "platform/app_info.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "startup/access/menu_forms.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "startup/access/frm_acessos.h"
 
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
@@ -9,7 +9,7 @@
 #include "platform/forms/tree_view.h"
 #include "startup/access/acessos.h"
 #include "startup/access/menu_forms.h"
-#include "startup/main/session_context.h"
+#include "core/session/session_state.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -76,7 +76,7 @@ void FrmAcessos::onLoad()
     try {
         wd::ado::Recordset rs;
         rs.Open(QStringLiteral("Select Codigo from Utilizador With (NoLock) where Codigo<>'00' and Codigo<>'01' order by Codigo"),
-                sessaoPrograma().ligacao);
+                wd::gConnEmpresa());
         while (!rs.Eof()) {
             codigos << rs.Fields(0).Value().toStringOrEmpty();
             rs.MoveNext();
@@ -102,7 +102,7 @@ void FrmAcessos::carrega(const QString &utilizador)
     try {
         wd::ado::Recordset rs;
         rs.Open(QStringLiteral("Select Chave, Value from acessos With (NoLock) where Utilizador=") + wd::db::sqlQuote(utilizador),
-                sessaoPrograma().ligacao);
+                wd::gConnEmpresa());
         while (!rs.Eof()) {
             concedidos.insert(rs.Fields(0).Value().toStringOrEmpty().toUpper(), valorConcedeAcesso(rs.Fields(1).Value()));
             rs.MoveNext();
@@ -130,7 +130,7 @@ void FrmAcessos::carrega(const QString &utilizador)
 
 bool FrmAcessos::grava()
 {
-    wd::ado::Connection &conn = sessaoPrograma().ligacao;
+    wd::ado::Connection &conn = wd::gConnEmpresa();
     if (m_utilizador.isEmpty())
         return false;
     try {

@@ -1,5 +1,7 @@
 #include "startup/main/main_program.h"
 
+#include "core/connections/connection_texts.h"
+#include "core/session/session_state.h"
 #include "platform/app_info.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/company/schema_scripts.h"
@@ -69,13 +71,16 @@ bool abreEmpresaDemonstracao(const QString &pasta, QString *erro)
             wd::db::runSchemaScripts(*docs, QStringLiteral("documents"));
         }
         wd::ado::Engines::registerEngine(servidor, engine);
-        SessaoPrograma &s = sessaoPrograma();
-        s.textoLigacao = QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User ID=Supervisor")
-                             .arg(servidor, base);
-        s.ligacao = wd::ado::Connection();
-        s.ligacao.Open(s.textoLigacao);
-        s.utilizador = QStringLiteral("01");
-        s.codigoEmpresa = QString::fromLatin1(EmpresaDemo);
+        wd::gServidor() = servidor;
+        wd::gLoginSQL() = QStringLiteral("Supervisor");
+        wd::gPasswordSQL() = QString();
+        wd::gTipoAutenticacao() = QStringLiteral("SQL");
+        wd::gCodigoEmpresa() = QString::fromLatin1(EmpresaDemo);
+        wd::gUtilizador() = QStringLiteral("01");
+        wd::gLoginUtilizador() = QStringLiteral("Supervisor");
+        wd::gConnEmpresa() = wd::ado::Connection();
+        wd::gConnEmpresa().Open(wd::connectionTextFor(wd::gTipoAutenticacao(), servidor, base, wd::gLoginSQL(), false),
+                                {}, wd::gPasswordSQL());
         return true;
     } catch (const std::exception &e) {
         if (erro)

@@ -1,5 +1,6 @@
 #include "startup/main/regional_policy.h"
 
+#include "core/session/session_state.h"
 #include "platform/runtime/regional.h"
 
 #include <QLocale>
@@ -19,6 +20,9 @@ void aplicaPoliticaRegional()
     r.setDecimalSeparator(QLatin1Char('.'));
     r.setThousandsSeparator(QLatin1Char(','));
     r.setDateSeparator(QLatin1Char('-'));
+    wd::gSepDecimal() = QStringLiteral(".");
+    wd::gSepMilhares() = QStringLiteral(",");
+    wd::gSepData() = QStringLiteral("-");
 }
 
 } // namespace wd::startup

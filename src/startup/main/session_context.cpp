@@ -4,10 +4,6 @@
 
 namespace wd::startup {
 
-bool gInverteSeleccao = false;
-bool gLigarTodos = false;
-bool gDesligarTodos = false;
-
 SessaoPrograma &sessaoPrograma()
 {
     static SessaoPrograma s;

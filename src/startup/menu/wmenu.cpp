@@ -2,7 +2,7 @@
 
 #include "platform/app_info.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/progress_bar.h"
 #include "platform/forms/prompt_service.h"
@@ -12,6 +12,7 @@
 #include "startup/access/acessos.h"
 #include "startup/access/frm_acessos.h"
 #include "startup/access/menu_forms.h"
+#include "core/session/session_state.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/frm_imagem_nova.h"
 #include "startup/parameters/parametros_gerais.h"
@@ -41,9 +42,8 @@ QString nomeAccao(const QString &nomeForm)
 // The name of the session's mark, a temporary table of the login.
 QString marcaSessao()
 {
-    const SessaoPrograma &s = sessaoPrograma();
-    return QStringLiteral("#WPRAVENOR") + s.codigoEmpresa + QLatin1Char('_') + wd::appName() + QLatin1Char('_')
-           + s.utilizador;
+    return QStringLiteral("#WPRAVENOR") + wd::gCodigoEmpresa() + QLatin1Char('_') + wd::appName() + QLatin1Char('_')
+           + wd::gUtilizador();
 }
 
 } // namespace
@@ -135,9 +135,9 @@ void WMenu::criaMenus()
         a->setObjectName(QString::fromLatin1(nome));
         connect(a, &QAction::triggered, this, [flag] { *flag = true; });
     };
-    entrada("Inverte Selecção", "Inverte_Select", &gInverteSeleccao);
-    entrada("Ligar Todos", "Inverte_Select_Liga", &gLigarTodos);
-    entrada("Desligar Todos", "Inverte_Select_Desliga", &gDesligarTodos);
+    entrada("Inverte Selecção", "Inverte_Select", &wd::gInverteSeleccao());
+    entrada("Ligar Todos", "Inverte_Select_Liga", &wd::gLigarTodos());
+    entrada("Desligar Todos", "Inverte_Select_Desliga", &wd::gDesligarTodos());
 }
 
 void WMenu::mostraMenuInverte(const QPoint &ondeNaJanela)
@@ -148,7 +148,7 @@ void WMenu::mostraMenuInverte(const QPoint &ondeNaJanela)
 void WMenu::abreFormulario(const QString &nomeForm)
 {
     if (nomeForm == QLatin1String(FrmAcessos::FormName)) {
-        abreEditorAcessos(sessaoPrograma().utilizador);
+        abreEditorAcessos(wd::gUtilizador());
         return;
     }
     const FormularioMenu *f = RegistoFormulariosMenu::instance().procura(nomeForm);
@@ -159,15 +159,13 @@ void WMenu::abreFormulario(const QString &nomeForm)
         if (e.nomeForm == nomeForm)
             caption = e.caption;
     }
-    SessaoPrograma &s = sessaoPrograma();
-    if (!frmAcessos::FormAcessos(s.ligacao, f->abre, s.utilizador, caption, nomeForm, true))
+    if (!frmAcessos::FormAcessos(wd::gConnEmpresa(), f->abre, wd::gUtilizador(), caption, nomeForm, true))
         wd::forms::msgBox(QString::fromUtf8(MensagemAcessoNegado), wd::forms::vbCritical, caption);
 }
 
 void WMenu::onLoad()
 {
-    SessaoPrograma &s = sessaoPrograma();
-    if (!VerificaLigacaoActiva(s.ligacao)) {
+    if (!VerificaLigacaoActiva(wd::gConnEmpresa())) {
         m_terminado = true;
         return;
     }
@@ -177,7 +175,7 @@ void WMenu::onLoad()
         terminaPrograma(1);
         return;
     }
-    actualizaTabelasPrograma(s.ligacao);
+    actualizaTabelasPrograma(wd::gConnEmpresa());
     m_prgMenu->setVisible(false);
     actualizaRelogio();
     m_tmrRelogio->setEnabled(true);
@@ -199,7 +197,7 @@ void WMenu::verificaVersaoBase()
     if (m_terminado)
         return;
     int estado = 0;
-    Verifica_Versao(sessaoPrograma().textoLigacao, false, true, estado);
+    Verifica_Versao(QString(), false, true, estado);
     if (estado != VersaoBaseSuperior)
         return;
     m_tmrVersao->setEnabled(false);
@@ -215,17 +213,21 @@ void WMenu::onFrameUnload(bool &cancel)
     m_tmrRelogio->setEnabled(false);
     m_tmrVersao->setEnabled(false);
     SessaoPrograma &s = sessaoPrograma();
-    // The log-off: the session's mark goes, then the connection.
+    // The log-off: the session's mark goes, then the four connections.
     try {
-        if (s.ligacao.State() == wd::ado::adStateOpen) {
-            try {
-                s.ligacao.Execute(QStringLiteral("Drop TABLE ") + wd::db::sqlIdentifier(wmenu::marcaSessao()) + QLatin1Char(' '),
-                                  nullptr, wd::ado::adExecuteNoRecords);
-            } catch (const std::exception &) {
-            }
-            s.ligacao.Close();
-        }
+        if (wd::gConnEmpresa().State() == wd::ado::adStateOpen)
+            wd::gConnEmpresa().Execute(QStringLiteral("Drop TABLE ") + wd::db::sqlIdentifier(wmenu::marcaSessao())
+                                           + QLatin1Char(' '),
+                                       nullptr, wd::ado::adExecuteNoRecords);
     } catch (const std::exception &) {
+    }
+    for (wd::ado::Connection *c : {&wd::gConnEmpresa(), &wd::gConnEmpresa3(), &wd::gConnEmpresa2(), &wd::gConnEmpresa4()}) {
+        try {
+            if (c->State() == wd::ado::adStateOpen)
+                c->Close();
+        } catch (const std::exception &) {
+        }
+        *c = wd::ado::Connection();
     }
     if (s.aposTerminarSessao)
         s.aposTerminarSessao();

@@ -1,8 +1,8 @@
 #include "startup/parameters/parametros_gerais.h"
 
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
-#include "startup/main/session_context.h"
+#include "platform/db/sql_quote.h"
+#include "core/session/session_state.h"
 
 namespace wd::startup {
 
@@ -96,8 +96,7 @@ ParametrosGerais &parametrosGerais()
 
 bool CarregaParametrosGerais()
 {
-    SessaoPrograma &s = sessaoPrograma();
-    return CarregaParametrosGerais(s.ligacao, s.utilizador);
+    return CarregaParametrosGerais(wd::gConnEmpresa(), wd::gUtilizador());
 }
 
 bool CarregaParametrosGerais(wd::ado::Connection &conn, const QString &utilizador)

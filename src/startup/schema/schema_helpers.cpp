@@ -1,7 +1,7 @@
 #include "startup/schema/schema_helpers.h"
 
 #include "platform/db/ado/recordset.h"
-#include "platform/db/ado/sql_quote.h"
+#include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 
 #include <QRegularExpression>

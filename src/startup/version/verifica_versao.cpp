@@ -1,5 +1,7 @@
 #include "startup/version/verifica_versao.h"
 
+#include "core/connections/connection_texts.h"
+#include "core/session/session_state.h"
 #include "platform/app_info.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
@@ -53,13 +55,26 @@ QString versaoPrograma12()
     return quatro(wd::appVersionMajor()) + quatro(wd::appVersionMinor()) + quatro(wd::appVersionRevision());
 }
 
-bool Verifica_Versao(const QString &textoLigacao, bool moduloPrincipal, bool silencioso, int &estado)
+bool Verifica_Versao(const QString &codigoEmpresa, bool moduloPrincipal, bool silencioso, int &estado)
+{
+    if (!codigoEmpresa.isEmpty())
+        wd::gCodigoEmpresa() = codigoEmpresa;
+    const QString texto = wd::connectionTextFor(wd::gTipoAutenticacao().isEmpty() ? QStringLiteral("SQL") : wd::gTipoAutenticacao(),
+                                                wd::gServidor(), wd::companyDatabaseName(wd::gCodigoEmpresa()),
+                                                wd::gLoginSQL(), false);
+    if (texto.isEmpty())
+        return false;
+    return verificaVersaoEm(texto, wd::gPasswordSQL(), moduloPrincipal, silencioso, estado);
+}
+
+bool verificaVersaoEm(const QString &textoLigacao, const QString &password, bool moduloPrincipal, bool silencioso,
+                      int &estado)
 {
     using namespace verifica_versao;
     QString versaoBase;
     try {
         wd::ado::Connection conn;
-        conn.Open(textoLigacao);
+        conn.Open(textoLigacao, {}, password);
         wd::ado::Recordset rs = conn.Execute(QStringLiteral("Select Versao from Actualiza"));
         if (rs.State() == wd::ado::adStateOpen && !rs.Eof())
             versaoBase = rs.Fields(0).Value().toStringOrEmpty().trimmed();

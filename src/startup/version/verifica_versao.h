@@ -18,11 +18,16 @@ enum EstadoVersao : int {
     VersaoBaseSuperior = -2  // a newer program updated the database
 };
 
-// Opens a connection of its own on the connection text; when it cannot:
-// false, nothing shown, the state untouched. Otherwise the state as above and
-// true only when equal; unless silent, the warnings of each case. The main
-// module's wording adds " do Módulo Principal" to the advice.
-bool Verifica_Versao(const QString &textoLigacao, bool moduloPrincipal, bool silencioso, int &estado);
+// Opens a connection of its own to the company's database (an empty code is
+// gCodigoEmpresa; another becomes it) with the session's server and
+// credentials; when it cannot: false, nothing shown, the state untouched.
+// Otherwise the state as above and true only when equal; unless silent, the
+// warnings of each case. The main module's wording adds " do Módulo
+// Principal" to the advice.
+bool Verifica_Versao(const QString &codigoEmpresa, bool moduloPrincipal, bool silencioso, int &estado);
+// The same on a connection text and password of the caller's.
+bool verificaVersaoEm(const QString &textoLigacao, const QString &password, bool moduloPrincipal, bool silencioso,
+                      int &estado);
 
 // The update component cannot be created here: the program goes on, never
 // ends for an update and reports no new version.
