@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -336,6 +337,18 @@ TEST_F(RightsEditorTest, AnAdministratorTicksRightsAndSavesThem)
     tree->setNodeChecked(form, true);
     tree->setNodeChecked(add, true);
     tree->setNodeChecked(del, false);
+    // "&Procurar Item" finds a node by its text.
+    prompts().expectWindow(QStringLiteral("frmProcurar"), [](QWidget &w) {
+        auto *text = w.findChild<QLineEdit *>(QStringLiteral("txtTexto"));
+        text->setText(QStringLiteral("Distância"));
+        w.findChild<QPushButton *>(QStringLiteral("cmdProcurar"))->click();
+        if (w.isVisible())
+            w.hide();
+    });
+    QTest::mouseClick(editor->control<QPushButton>(QStringLiteral("cmdProcurar")), Qt::LeftButton);
+    settle();
+    ASSERT_GT(tree->selectedNode(), 0);
+    EXPECT_EQ(tree->nodeText(tree->selectedNode()), QStringLiteral("Distância entre Pólos"));
     tree->setExpanded(form, true);
     EXPECT_FALSE(wd::test::saveScreenshot(*editor, QStringLiteral("startup_frmAcessos")).isEmpty());
     QTest::mouseClick(editor->control<QPushButton>(QStringLiteral("cmdGravar")), Qt::LeftButton);

@@ -54,8 +54,6 @@ FrmAcessos::FrmAcessos() : Form(QString::fromLatin1(FormName))
     m_gravar = botao(this, "cmdGravar", "&Gravar");
     m_procurar = botao(this, "cmdProcurar", "&Procurar Item");
     m_cancelar = botao(this, "cmdCancelar", "&Cancelar");
-    // The find dialog of the tree is not part of the program yet.
-    m_procurar->setEnabled(false);
     botoes->addWidget(m_procurar);
     botoes->addStretch(1);
     botoes->addWidget(m_gravar);
@@ -63,7 +61,12 @@ FrmAcessos::FrmAcessos() : Form(QString::fromLatin1(FormName))
     box->addLayout(botoes);
     setCancelButton(m_cancelar);
     wd::forms::onClick(m_gravar, [this] { grava(); });
-    wd::forms::onClick(m_cancelar, [this] { unload(); });
+    wd::forms::onClick(m_procurar, [this] { procuraItem(); });
+    wd::forms::onClick(m_cancelar, [this] {
+        if (m_procura)
+            m_procura->deleteLater();
+        unload();
+    });
     connect(m_utilizadores, &QComboBox::currentTextChanged, this, [this](const QString &u) {
         if (!u.isEmpty() && u != m_utilizador)
             carrega(u);
@@ -126,6 +129,16 @@ void FrmAcessos::carrega(const QString &utilizador)
         }
     }
     m_tree->setExpanded(programa, true);
+}
+
+void FrmAcessos::procuraItem()
+{
+    if (!m_procura) {
+        m_procura = new wd::ui::FindDialog(*m_tree, this);
+        m_procura->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    m_procura->ShowForm();
+    m_tree->setFocus(Qt::OtherFocusReason);
 }
 
 bool FrmAcessos::grava()

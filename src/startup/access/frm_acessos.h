@@ -6,8 +6,10 @@
 
 #include "platform/db/ado/connection.h"
 #include "platform/forms/form.h"
+#include "ui/find/find_dialog.h"
 
 #include <QHash>
+#include <QPointer>
 
 class QComboBox;
 class QPushButton;
@@ -15,6 +17,7 @@ class QPushButton;
 namespace wd::forms {
 class TreeView;
 }
+
 
 namespace wd::startup {
 
@@ -31,6 +34,9 @@ public:
     bool grava();
     // The key of a node (program, form or button), empty for none.
     QString chaveNo(int no) const { return m_chaves.value(no); }
+    // "&Procurar Item": the tree's find dialog, on top and modal; then the tree has the focus.
+    void procuraItem();
+    wd::ui::FindDialog *dialogoProcura() const { return m_procura; }
 
 protected:
     void onLoad() override;
@@ -41,6 +47,7 @@ private:
     QPushButton *m_gravar = nullptr;
     QPushButton *m_procurar = nullptr;
     QPushButton *m_cancelar = nullptr;
+    QPointer<wd::ui::FindDialog> m_procura; // kept with its last search until the editor closes
     QHash<int, QString> m_chaves; // node -> key
     QString m_utilizador;
 };
