@@ -1,5 +1,6 @@
 #include "startup/schema/schema_helpers.h"
 
+#include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
@@ -167,6 +168,11 @@ QString ProximoCodigoNumerico(wd::ado::Connection &conn, const QString &campo, c
         return um;
     }
     return maior.isEmpty() ? um : schema_helpers::maisUm(maior);
+}
+
+QString ProximoCodigoNumerico(const QString &campo, const QString &tabela, const QString &condicaoExtra)
+{
+    return ProximoCodigoNumerico(wd::gConnEmpresa(), campo, tabela, condicaoExtra);
 }
 
 } // namespace wd::startup

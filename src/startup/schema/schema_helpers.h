@@ -27,6 +27,8 @@ bool ExisteTabela(wd::ado::Connection &conn, const QString &tabela);
 // T-SQL appended to the query as it is (" and Tipo='Sede'"), empty for none.
 QString ProximoCodigoNumerico(wd::ado::Connection &conn, const QString &campo, const QString &tabela,
                               const QString &condicaoExtra = {});
+// The same on gConnEmpresa.
+QString ProximoCodigoNumerico(const QString &campo, const QString &tabela, const QString &condicaoExtra = {});
 
 // A name the helpers put into statements: letters, digits and "_" only, not
 // starting with a digit. Anything else is refused before it reaches the server.
