@@ -11,6 +11,7 @@
 #include "startup/access/frm_acessos.h"
 #include "startup/access/menu_forms.h"
 #include "startup/menu/aaa_frm_suport.h"
+#include "startup/menu/frm_imagem_nova.h"
 #include "startup/menu/frm_relatorios.h"
 #include "startup/menu/wmenu.h"
 #include "startup/version/verifica_versao.h"
@@ -59,11 +60,18 @@ protected:
     {
         StartupTest::SetUp();
         FrmTabOcorrenciasTeste::loads = 0;
+        certificateChecks = 0;
+        // The check runs at the background's load; its failure stops nothing.
+        wd::startup::frmImagemNova::defineVerificacaoCertificados([this] {
+            ++certificateChecks;
+            throw std::runtime_error("sem certificados");
+        });
         wd::startup::registaFormularioMenu<FrmTabOcorrenciasTeste>(botoesTeste);
     }
     void TearDown() override
     {
         wd::startup::RegistoFormulariosMenu::instance().remove(QStringLiteral("frmTabOcorrencias"));
+        wd::startup::frmImagemNova::defineVerificacaoCertificados({});
         StartupTest::TearDown();
     }
     WMenu &menu()
@@ -96,6 +104,7 @@ protected:
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
         settle();
     }
+    int certificateChecks = 0;
     int mdiWindowsOf(WMenu &m, const QString &formName)
     {
         int n = 0;
@@ -116,6 +125,7 @@ TEST_F(WMenuTest, LoadKeepsTheTablesHidesTheBarAndShowsWarehouseAndCashBox)
     EXPECT_EQ(m.tmrRelogio()->interval(), 1000);
     EXPECT_EQ(m.tmrVersao()->interval(), 10000);
     EXPECT_TRUE(wd::forms::isLoaded(QStringLiteral("frmImagemNova")));
+    EXPECT_EQ(certificateChecks, 1);
     EXPECT_TRUE(endCodes.isEmpty());
     EXPECT_EQ(m.caption(), wd::appName());
 }

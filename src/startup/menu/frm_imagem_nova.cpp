@@ -31,8 +31,24 @@ FrmImagemNova::FrmImagemNova() : Form(QString::fromLatin1(FormName))
     setPalette(pal);
 }
 
+namespace frm_imagem_nova {
+namespace {
+std::function<void()> &verificacaoCertificados()
+{
+    static std::function<void()> v;
+    return v;
+}
+} // namespace
+} // namespace frm_imagem_nova
+
 void FrmImagemNova::onLoad()
 {
+    if (const auto &verifica = frm_imagem_nova::verificacaoCertificados()) {
+        try {
+            verifica();
+        } catch (const std::exception &) {
+        }
+    }
     if (auto *frame = wd::forms::MdiForm::main())
         frame->mdiArea()->viewport()->installEventFilter(this);
 }
@@ -63,6 +79,11 @@ void mostra()
     f.showForm();
     f.ajustaAoQuadro();
     f.setZOrder(1);
+}
+
+void defineVerificacaoCertificados(std::function<void()> verificacao)
+{
+    frm_imagem_nova::verificacaoCertificados() = std::move(verificacao);
 }
 
 } // namespace frmImagemNova

@@ -5,6 +5,8 @@
 
 #include "platform/forms/form.h"
 
+#include <functional>
+
 class QLabel;
 
 namespace wd::startup {
@@ -28,6 +30,9 @@ private:
 namespace frmImagemNova {
 // Loads it when it is not loaded, shows it and sends it behind the others.
 void mostra();
+// What its load runs besides itself: the check of the tax authority's
+// certificates, wired by its own subsystem; its errors are passed over.
+void defineVerificacaoCertificados(std::function<void()> verificacao);
 } // namespace frmImagemNova
 
 } // namespace wd::startup
