@@ -1,6 +1,6 @@
 #pragma once
 
-// How the start-up pieces end the program and hand over after a log-off. The
+// How start-up ends the program and hand over after a log-off. The
 // session itself (connections, company, user, separators) is the core's
 // SessionState (gConnEmpresa(), gUtilizador(), ...).
 
