@@ -1,6 +1,6 @@
 #pragma once
 
-// How start-up ends the program and hand over after a log-off. The
+// How start-up ends the program and who follows a log-off. The
 // session itself (connections, company, user, separators) is the core's
 // SessionState (gConnEmpresa(), gUtilizador(), ...).
 

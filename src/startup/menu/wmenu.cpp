@@ -58,10 +58,13 @@ bool VerificaLigacaoActiva(wd::ado::Connection &conn)
     }
     wd::forms::msgBox(QStringLiteral("O Aplicativo foi forçado a encerrar enquanto estava em operação.\r\nVai ser encerrado agora."),
                       wd::forms::vbCritical, wd::appName());
-    try {
-        if (conn.State() == wd::ado::adStateOpen)
-            conn.Close();
-    } catch (const std::exception &) {
+    // The session's four connections go with it.
+    for (wd::ado::Connection *c : {&conn, &wd::gConnEmpresa(), &wd::gConnEmpresa2(), &wd::gConnEmpresa3(), &wd::gConnEmpresa4()}) {
+        try {
+            if (c->State() == wd::ado::adStateOpen)
+                c->Close();
+        } catch (const std::exception &) {
+        }
     }
     terminaPrograma(1);
     return false;
