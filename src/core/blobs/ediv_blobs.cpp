@@ -48,9 +48,11 @@ QByteArray bytesOf(const Variant &piece, bool text)
 
 // "select <field> from <table> [where <condition>]": the names as names; the
 // condition is the program's own text.
-QString selectOf(const QString &table, const QString &field, const QString &where)
+// With forUpdate the row's other columns come along, so that the update can address the row.
+QString selectOf(const QString &table, const QString &field, const QString &where, bool forUpdate = false)
 {
-    QString sql = QStringLiteral("select ") + db::sqlIdentifier(field) + QStringLiteral(" from ") + db::sqlTableName(table);
+    QString sql = QStringLiteral("select ") + db::sqlIdentifier(field) + (forUpdate ? QStringLiteral(", *") : QString())
+        + QStringLiteral(" from ") + db::sqlTableName(table);
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" where ") + where;
     return sql;
@@ -178,7 +180,7 @@ bool EDiv::AddImagemToTable(const QString &strImgFilePath, QLabel &ctrlPicture, 
             ctrlPicture.setPixmap(picture);
         }
         ado::Recordset rs;
-        rs.Open(selectOf(strTable, strField, sqlWHERE), ConnDB, ado::adOpenDynamic, ado::adLockOptimistic);
+        rs.Open(selectOf(strTable, strField, sqlWHERE, true), ConnDB, ado::adOpenDynamic, ado::adLockOptimistic);
         if (rs.Eof())
             throw RtError(3021, QStringLiteral("Não existe nenhum registo onde gravar a imagem."));
         ado::Field field = rs(0);

@@ -25,7 +25,8 @@ bool cImportExportFilesDB::ImportFile(const ado::Connection &ConnDB, const QStri
     try {
         const QString text = files::fileToColumnText(path);
         const QStringList pieces = files::columnPieces(text);
-        rs.Open(QStringLiteral("Select ") + db::sqlIdentifier(FieldName) + QStringLiteral(" as Doc from ")
+        // The row's other columns come along so that the update can address the row.
+        rs.Open(QStringLiteral("Select ") + db::sqlIdentifier(FieldName) + QStringLiteral(" as Doc, * from ")
                     + db::sqlTableName(TableName) + QStringLiteral(" Where ") + Where,
                 ConnDB, ado::adOpenDynamic, ado::adLockOptimistic);
         if (rs.Eof())
