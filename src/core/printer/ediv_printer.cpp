@@ -64,7 +64,11 @@ void EDiv::ImpCheques(float Alt_cm, float Comp_cm, Currency SValor, qint32 xValo
     const double widthMm = std::lround(double(Comp_cm) * 567.0) / 56.7;
     device->setPageSizeMm(QSizeF(widthMm, heightMm));
 
-    const QString amount = FDNum(SValor, 2, 2, 2, QStringLiteral(","), QStringLiteral(" "));
+    // A blank before the decimals: FDNum reads a blank separator as "use the
+    // regional one", so the point it writes is put back as the blank.
+    QString amount = FDNum(SValor, 2, 2, 2, QStringLiteral(","), QStringLiteral("."));
+    if (const qsizetype point = amount.lastIndexOf(QLatin1Char('.')); point >= 0)
+        amount[point] = QLatin1Char(' ');
     const QPair<QString, QString> words = cheques::splitWords(Extenso(Variant(SValor), QString()).trimmed());
     const QString date = cheques::chequeDate(sData);
     const QPointF datePosition(ediv_printer_cpp::numberOf(xData), ediv_printer_cpp::numberOf(yData));
