@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,41 @@ TEST_F(FilesInColumns, BlobsCopiedExactlyInBothDirections)
         EXPECT_EQ(readAll(out), c.content) << c.column << " " << c.content.size();
         QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+}
+
+TEST_F(FilesInColumns, PictureStoredAndShownAgain)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = tempFile(QStringLiteral("foto.png"));
+    ASSERT_TRUE(image.save(path));
+    QLabel label;
+    ASSERT_TRUE(gEDiv().AddImagemToTable(path, label, gConnEmpresa(), QStringLiteral("Ficheiros"),
+                                         QStringLiteral("Dados"), QStringLiteral(" NumRegisto=1")));
+    EXPECT_EQ(rows(QStringLiteral("select datalength(Dados) from Ficheiros where NumRegisto = 1"))[0][0],
+              QString::number(QFileInfo(path).size()));
+
+    QLabel shown;
+    gEDiv().GetImagemFromTable(shown, gConnEmpresa(), QStringLiteral("Ficheiros"), QStringLiteral("Dados"),
+                               QStringLiteral(" NumRegisto=1"));
+    ASSERT_FALSE(shown.pixmap().isNull());
+    EXPECT_EQ(shown.pixmap().size(), QSize(40, 30));
+
+    // No file: the two zero bytes of a row without a picture; the label keeps its picture.
+    exec(QStringLiteral("insert into Ficheiros (Nome) values ('dois')"));
+    ASSERT_TRUE(gEDiv().AddImagemToTable(QString(), label, gConnEmpresa(), QStringLiteral("Ficheiros"),
+                                         QStringLiteral("Dados"), QStringLiteral(" NumRegisto=2")));
+    EXPECT_EQ(rows(QStringLiteral("select datalength(Dados) from Ficheiros where NumRegisto = 2"))[0][0],
+              QStringLiteral("2"));
+    gEDiv().GetImagemFromTable(shown, gConnEmpresa(), QStringLiteral("Ficheiros"), QStringLiteral("Dados"),
+                               QStringLiteral(" NumRegisto=2"));
+    EXPECT_EQ(shown.pixmap().size(), QSize(40, 30));
+
+    // A missing file says so and writes nothing.
+    prompts().expectMessage(QStringLiteral("nada.png"), forms::vbOK);
+    EXPECT_FALSE(gEDiv().AddImagemToTable(tempFile(QStringLiteral("nada.png")), label, gConnEmpresa(),
+                                          QStringLiteral("Ficheiros"), QStringLiteral("Dados"),
+                                          QStringLiteral(" NumRegisto=2")));
 }
 
 TEST(CheckFileName, EachReservedCharacterBecomesABlank)

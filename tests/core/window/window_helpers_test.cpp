@@ -107,6 +107,21 @@ TEST_F(WindowHelpers, TypingInTaggedBoxesMovesWithEnterAndEsc)
     EXPECT_EQ(QApplication::focusWidget(), form.box(QStringLiteral("txtLivre")));
 }
 
+TEST_F(WindowHelpers, MandaTeclasPressesTheKeyInTheFocusedBox)
+{
+    EntryForm form;
+    showActive(form);
+    QLineEdit *nome = form.box(QStringLiteral("txtNome"));
+    nome->setText(QStringLiteral("123,45"));
+    nome->setFocus();
+    nome->setCursorPosition(0);
+    QCoreApplication::processEvents();
+    gEDiv().MandaTeclas(35); // End
+    EXPECT_EQ(nome->cursorPosition(), 0); // queued: acts once the handler has returned
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nome->cursorPosition(), 6);
+}
+
 TEST_F(WindowHelpers, SelSelectsTheWholeTextAndIgnoresABoxGone)
 {
     EntryForm form;
