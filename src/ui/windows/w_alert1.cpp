@@ -13,26 +13,30 @@
 
 namespace wd::ui {
 
+namespace w_alert1 {
+QFont boldSansSerif(qreal pointSize)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(pointSize);
+    font.setBold(true);
+    return font;
+}
+} // namespace w_alert1
+
 WAlert1::WAlert1() : Form(QString::fromLatin1(FormName))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedDialogStyle();
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
-    QFont listFont(QStringLiteral("MS Sans Serif"));
-    listFont.setPointSizeF(8.25);
-    listFont.setBold(true);
-    m_list->setFont(listFont);
+    m_list->setFont(w_alert1::boldSansSerif(8.25));
     m_list->installEventFilter(this);
     m_gravar = new QPushButton(QStringLiteral("&Selecionar"), this);
     m_gravar->setObjectName(QStringLiteral("GravarG"));
     m_cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     m_cancelar->setObjectName(QStringLiteral("CancelarG"));
-    QFont buttonFont(QStringLiteral("MS Sans Serif"));
-    buttonFont.setPointSizeF(9.75);
-    buttonFont.setBold(true);
-    m_gravar->setFont(buttonFont);
-    m_cancelar->setFont(buttonFont);
+    m_gravar->setFont(w_alert1::boldSansSerif(9.75));
+    m_cancelar->setFont(w_alert1::boldSansSerif(9.75));
     setCancelButton(m_cancelar);
     wd::forms::setGeometryTwips(*m_list, 120, 120, 3735, 0);
     wd::forms::setGeometryTwips(*m_gravar, 120, 220, 1815, 375);
