@@ -2,8 +2,8 @@
 
 #include "core/session/company_session.h"
 #include "platform/forms/form_registry.h"
+#include "platform/forms/progress_bar.h"
 
-#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST(RavoForms, IsLoadedComparesTrimmedUpperCase)
 
 TEST(RavoForms, MenuProgressBarShowsStepsAndHides)
 {
-    QProgressBar bar;
+    wd::forms::ProgressBar bar;
     bar.setVisible(false);
     wd::Ravo &ravo = wd::gRavo();
     ravo.setMenuProgressBar([&bar] { return &bar; });
@@ -83,7 +83,7 @@ TEST(RavoForms, MenuProgressBarShowsStepsAndHides)
     ravo.prgMenu(true, 250);
     EXPECT_FALSE(bar.isHidden());
     EXPECT_EQ(bar.value(), 0);
-    EXPECT_EQ(bar.maximum(), 250);
+    EXPECT_EQ(bar.max(), 250);
     for (int i = 0; i < 260; ++i)
         ravo.prgMenu_Value();
     EXPECT_EQ(bar.value(), 250); // full, not beyond

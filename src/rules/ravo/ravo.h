@@ -8,7 +8,9 @@
 
 #include <functional>
 
-class QProgressBar;
+namespace wd::forms {
+class ProgressBar;
+}
 
 namespace wd {
 
@@ -85,7 +87,7 @@ public:
     // Whether step lngValue of lngMax rounds to a whole tenth from 10% to 90%.
     static bool prgMenu_RepaintsAt(long lngValue, long lngMax);
     // The main window's progress bar (nullptr while there is none).
-    using MenuProgressBar = std::function<QProgressBar *()>;
+    using MenuProgressBar = std::function<forms::ProgressBar *()>;
     void setMenuProgressBar(MenuProgressBar bar) { m_menuProgressBar = std::move(bar); }
 
     // Who creates the documents database on the session's server (the

@@ -4,11 +4,11 @@
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/form_registry.h"
+#include "platform/forms/progress_bar.h"
 #include "platform/forms/run_time.h"
 #include "platform/runtime/rt_error.h"
 
 #include <QCoreApplication>
-#include <QProgressBar>
 
 namespace wd {
 
@@ -95,14 +95,18 @@ long Ravo::ContaRegistos_lng(const QString &strTabela, QString &strCampoContador
 
 void Ravo::prgMenu(bool blnActivaPRG, long lngContaReggitt)
 {
-    QProgressBar *bar = m_menuProgressBar ? m_menuProgressBar() : nullptr;
+    forms::ProgressBar *bar = m_menuProgressBar ? m_menuProgressBar() : nullptr;
     if (!bar)
         return;
-    bar->setVisible(false);
-    if (blnActivaPRG && lngContaReggitt > 0) {
-        bar->setValue(0);
-        bar->setVisible(true);
-        bar->setMaximum(static_cast<int>(lngContaReggitt));
+    try {
+        bar->setVisible(false);
+        if (blnActivaPRG && lngContaReggitt > 0) {
+            bar->setValue(0);
+            bar->setVisible(true);
+            bar->setMax(static_cast<double>(lngContaReggitt));
+        }
+    } catch (const RtError &) {
+        // The bar is only a hint: its errors are ignored.
     }
 }
 
@@ -118,14 +122,17 @@ bool Ravo::prgMenu_RepaintsAt(long lngValue, long lngMax)
 
 void Ravo::prgMenu_Value()
 {
-    QProgressBar *bar = m_menuProgressBar ? m_menuProgressBar() : nullptr;
+    forms::ProgressBar *bar = m_menuProgressBar ? m_menuProgressBar() : nullptr;
     if (!bar || bar->isHidden())
         return;
-    const long value = bar->value() + 1;
-    bar->setValue(static_cast<int>(value)); // beyond the maximum is not taken
-    if (prgMenu_RepaintsAt(value, bar->maximum())) {
-        bar->repaint();
-        QCoreApplication::processEvents();
+    try {
+        const long value = static_cast<long>(bar->value()) + 1;
+        bar->setValue(static_cast<double>(value)); // beyond the maximum raises: the bar stays full
+        if (prgMenu_RepaintsAt(value, static_cast<long>(bar->max()))) {
+            bar->repaint();
+            QCoreApplication::processEvents();
+        }
+    } catch (const RtError &) {
     }
 }
 
