@@ -18,7 +18,7 @@ xmlpersist::Table readTableForExport(const ado::Connection &conn, const QString 
     const int count = int(fields.Count());
     for (int i = 0; i < count; ++i) {
         ado::Field field = fields.Item(i);
-        const int type = int(field.Type());
+        const auto type = static_cast<wd::db::AdoType>(int(field.Type()));
         xmlpersist::Column column;
         if (field.Attributes() == ado::adFldFixed) {
             column = xmlpersist::Column::identityColumn(field.Name(), type);

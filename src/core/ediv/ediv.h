@@ -175,11 +175,21 @@ public:
     QString CheckFileName(const QString &FileName) const;
     void DeleteTempFile(const QString &FileName) const;
 
+    // --- choice list (ediv_alert.cpp) ---
+    // The number of the line the user chooses among Opcoes (from 1), or 0
+    // when they cancel. An element that cannot be text (Null) adds no line.
+    qint16 Alert(const QString &Titulo, const QList<Variant> &Opcoes) const;
+    // The window that shows the choice (installed by the user interface);
+    // without one nothing is chosen.
+    using AlertWindow = std::function<qint16(const QString &titulo, const QStringList &linhas)>;
+    void setAlertWindow(AlertWindow window) { m_alertWindow = std::move(window); }
+
 private:
     void tell(const QString &message) const;
 
     QStringList m_months; // index 0 is January
     MessageSink m_messageSink;
+    AlertWindow m_alertWindow;
     QString m_defaultCurrency;
     QString m_euroCurrency;
 };

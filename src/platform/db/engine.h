@@ -6,6 +6,7 @@
 // statement they need (including AddNew/Update/Delete on a recordset) as
 // T-SQL text with bound parameters and hand it to a Session.
 
+#include "platform/db/ado_types.h"
 #include "platform/runtime/variant.h"
 
 #include <QString>
@@ -15,29 +16,6 @@
 #include <vector>
 
 namespace wd::db {
-
-// ADO DataTypeEnum values the program reads.
-enum class AdoType : int {
-    Empty = 0, SmallInt = 2, Integer = 3, Single = 4, Double = 5, Currency = 6, Date = 7,
-    BSTR = 8, Error = 10, Boolean = 11, Variant = 12, Decimal = 14, TinyInt = 16,
-    UnsignedTinyInt = 17, BigInt = 20, GUID = 72, Binary = 128, Char = 129, WChar = 130,
-    Numeric = 131, DBDate = 133, DBTime = 134, DBTimeStamp = 135, VarChar = 200,
-    LongVarChar = 201, VarWChar = 202, LongVarWChar = 203, VarBinary = 204,
-    LongVarBinary = 205
-};
-
-// ADO FieldAttributeEnum bits.
-namespace fieldattr {
-inline constexpr int MayDefer = 0x2;
-inline constexpr int Updatable = 0x4;
-inline constexpr int UnknownUpdatable = 0x8;
-inline constexpr int Fixed = 0x10;
-inline constexpr int IsNullable = 0x20;
-inline constexpr int MayBeNull = 0x40;
-inline constexpr int IsLong = 0x80;
-inline constexpr int RowID = 0x100;
-inline constexpr int RowVersion = 0x200;
-} // namespace fieldattr
 
 // What a result column is, as the provider reports it.
 struct ColumnInfo {

@@ -174,6 +174,7 @@ int ListView::addItem(const QString &text, const QString &key, int before)
         list_view::keyNotUnique();
     if (before != 0 && (before < 1 || before > m_model->rows() + 1))
         list_view::indexOutOfBounds();
+    const bool wasEmpty = m_model->rows() == 0;
     ListViewModel::Row row;
     row.cells.append(text);
     row.key = key;
@@ -190,6 +191,10 @@ int ListView::addItem(const QString &text, const QString &key, int before)
     }
     if (!key.isEmpty())
         m_keys.insert(key);
+    // The first row of an empty list is its selected row: forms that read
+    // "the selected row" right after filling a list rely on it.
+    if (wasEmpty)
+        setSelected(r + 1, true);
     return r + 1;
 }
 

@@ -94,7 +94,7 @@ Column readColumn(QXmlStreamReader &r, QString &rowAttributeName)
     Column c;
     c.name = displayName.isEmpty() ? rowAttributeName : displayName;
     c.type = dtType.isEmpty() ? adotype::VarWChar : typeFromSchema(dtType, dbType, isTrue(fixed), isTrue(isLong));
-    if (c.type == 0)
+    if (c.type == adotype::Empty)
         c.type = adotype::VarWChar; // a type of the schema language we do not keep: its text
     const TypeForm *form = typeForm(c.type);
     c.definedSize = numberOr(maxLength, form->fixedSize > 0 ? form->fixedSize : form->defaultSize);
@@ -195,27 +195,27 @@ Date parseDateTime(const Column &column, const QString &text)
 
 Variant parseInteger(const Column &column, const QString &text)
 {
-    using namespace adotype;
+    using namespace adotype; // brings its own Variant: the value type is written wd::Variant
     bool ok = false;
     const qlonglong v = text.trimmed().toLongLong(&ok);
     if (!ok) {
         const auto d = Decimal::parse(text.trimmed());
         if (!d || d->scale() != 0)
             badValue(column, text);
-        return Variant(*d);
+        return wd::Variant(*d);
     }
     switch (column.type) {
     case SmallInt:
     case TinyInt:
         if (v < -32768 || v > 32767)
             badValue(column, text);
-        return Variant::fromInteger(qint16(v));
+        return wd::Variant::fromInteger(qint16(v));
     case UnsignedTinyInt:
         if (v < 0 || v > 255)
             badValue(column, text);
-        return Variant::fromByte(quint8(v));
+        return wd::Variant::fromByte(quint8(v));
     default:
-        return Variant(qint64(v));
+        return wd::Variant(qint64(v));
     }
 }
 
@@ -244,35 +244,35 @@ Variant parseValue(const Column &column, const QString &text)
         const double d = text.trimmed().toDouble(&ok);
         if (!ok)
             badValue(column, text);
-        return column.type == Single ? Variant::fromSingle(float(d)) : Variant(d);
+        return column.type == Single ? wd::Variant::fromSingle(float(d)) : wd::Variant(d);
     }
     case Currency: {
         const auto c = Currency::parse(text.trimmed());
         if (!c)
             badValue(column, text);
-        return Variant(*c);
+        return wd::Variant(*c);
     }
     case Decimal:
     case Numeric: {
         const auto d = Decimal::parse(text.trimmed());
         if (!d)
             badValue(column, text);
-        return Variant(*d);
+        return wd::Variant(*d);
     }
     case Boolean: {
         const QString t = text.trimmed();
         if (t.compare(u"true", Qt::CaseInsensitive) == 0 || t == u"1" || t == u"-1")
-            return Variant(true);
+            return wd::Variant(true);
         if (t.compare(u"false", Qt::CaseInsensitive) == 0 || t == u"0")
-            return Variant(false);
+            return wd::Variant(false);
         badValue(column, text);
     }
     case Date: case DBTimeStamp: case DBDate: case DBTime:
-        return Variant(parseDateTime(column, text));
+        return wd::Variant(parseDateTime(column, text));
     case Binary: case VarBinary: case LongVarBinary:
-        return Variant(parseHex(column, text));
+        return wd::Variant(parseHex(column, text));
     default:
-        return Variant(withControlsRestored(text));
+        return wd::Variant(withControlsRestored(text));
     }
 }
 

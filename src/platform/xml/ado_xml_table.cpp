@@ -4,7 +4,7 @@
 
 namespace wd::xmlpersist {
 
-Column Column::of(const QString &name, int type, int size, int precision, int scale)
+Column Column::of(const QString &name, db::AdoType type, int size, int precision, int scale)
 {
     Column c;
     c.name = name;
@@ -22,7 +22,7 @@ Column Column::of(const QString &name, int type, int size, int precision, int sc
     return c;
 }
 
-Column Column::identityColumn(const QString &name, int type)
+Column Column::identityColumn(const QString &name, db::AdoType type)
 {
     Column c = of(name, type);
     c.nullable = false;
@@ -67,12 +67,12 @@ int Table::columnIndex(const QString &name) const
     return -1;
 }
 
-bool isKnownType(int type)
+bool isKnownType(db::AdoType type)
 {
     return typeForm(type) != nullptr;
 }
 
-bool isTextType(int type)
+bool isTextType(db::AdoType type)
 {
     using namespace adotype;
     return type == BSTR || type == Char || type == WChar || type == VarChar || type == LongVarChar

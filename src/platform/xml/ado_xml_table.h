@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/ado_types.h"
 #include "platform/runtime/variant.h"
 
 #include <QList>
@@ -9,56 +10,19 @@
 
 namespace wd::xmlpersist {
 
-// ADO DataTypeEnum numbers of the columns a persisted rowset can describe.
+// The ADO type numbers and field attribute bits, under the names this
+// module has always used.
 namespace adotype {
-inline constexpr int SmallInt = 2;
-inline constexpr int Integer = 3;
-inline constexpr int Single = 4;
-inline constexpr int Double = 5;
-inline constexpr int Currency = 6;
-inline constexpr int Date = 7;
-inline constexpr int BSTR = 8;
-inline constexpr int Boolean = 11;
-inline constexpr int Decimal = 14;
-inline constexpr int TinyInt = 16;
-inline constexpr int UnsignedTinyInt = 17;
-inline constexpr int UnsignedSmallInt = 18;
-inline constexpr int UnsignedInt = 19;
-inline constexpr int BigInt = 20;
-inline constexpr int UnsignedBigInt = 21;
-inline constexpr int GUID = 72;
-inline constexpr int Binary = 128;
-inline constexpr int Char = 129;
-inline constexpr int WChar = 130;
-inline constexpr int Numeric = 131;
-inline constexpr int DBDate = 133;
-inline constexpr int DBTime = 134;
-inline constexpr int DBTimeStamp = 135;
-inline constexpr int VarChar = 200;
-inline constexpr int LongVarChar = 201;
-inline constexpr int VarWChar = 202;
-inline constexpr int LongVarWChar = 203;
-inline constexpr int VarBinary = 204;
-inline constexpr int LongVarBinary = 205;
+using enum db::AdoType;
 } // namespace adotype
-
-// ADO FieldAttributeEnum bits, as a field opened from the file reports them.
-namespace fieldattr {
-inline constexpr int MayDefer = 0x2;
-inline constexpr int Updatable = 0x4;
-inline constexpr int UnknownUpdatable = 0x8;
-inline constexpr int Fixed = 0x10;
-inline constexpr int IsNullable = 0x20;
-inline constexpr int MayBeNull = 0x40;
-inline constexpr int IsLong = 0x80;
-} // namespace fieldattr
+namespace fieldattr = db::fieldattr;
 
 // One column of a persisted rowset. Fixed length and long data follow from
 // the type (char, nchar, binary and the numbers are fixed; text, ntext and
 // image are long).
 struct Column {
     QString name;
-    int type = adotype::VarChar;
+    db::AdoType type = adotype::VarChar;
     int definedSize = 0;   // dt:maxLength: characters for texts, bytes otherwise
     int precision = 0;     // rs:precision where the type has one
     int numericScale = 0;  // rs:scale of numeric and timestamp columns
@@ -72,9 +36,9 @@ struct Column {
     // A column with the size, precision and scale the server reports for the
     // type; size, precision and scale given here replace those of the type
     // (the size of texts and binaries, precision and scale of numeric).
-    static Column of(const QString &name, int type, int size = 0, int precision = 0, int scale = 0);
+    static Column of(const QString &name, db::AdoType type, int size = 0, int precision = 0, int scale = 0);
     // The identity column as the server describes it: not null, a key, not writable.
-    static Column identityColumn(const QString &name, int type = adotype::Integer);
+    static Column identityColumn(const QString &name, db::AdoType type = adotype::Integer);
 
     bool isFixedLength() const;
     bool isLong() const;
@@ -98,7 +62,7 @@ struct Table {
 };
 
 // Whether the type's values are exact or approximate numbers, dates, texts or bytes.
-bool isTextType(int type);
-bool isKnownType(int type);
+bool isTextType(db::AdoType type);
+bool isKnownType(db::AdoType type);
 
 } // namespace wd::xmlpersist

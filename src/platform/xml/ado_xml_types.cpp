@@ -46,7 +46,7 @@ constexpr std::array<TypeForm, 29> kForms{{
 
 } // namespace ado_xml_types_cpp
 
-const TypeForm *typeForm(int type)
+const TypeForm *typeForm(db::AdoType type)
 {
     for (const TypeForm &form : ado_xml_types_cpp::kForms) {
         if (form.type == type)
@@ -55,7 +55,7 @@ const TypeForm *typeForm(int type)
     return nullptr;
 }
 
-int typeFromSchema(const QString &dtTypeIn, const QString &dbTypeIn, bool fixed, bool isLong)
+db::AdoType typeFromSchema(const QString &dtTypeIn, const QString &dbTypeIn, bool fixed, bool isLong)
 {
     using namespace adotype;
     const QString dt = dtTypeIn.trimmed().toLower();
@@ -81,7 +81,7 @@ int typeFromSchema(const QString &dtTypeIn, const QString &dbTypeIn, bool fixed,
             return Date;
         return DBTimeStamp;
     }
-    struct Plain { const char16_t *name; int type; };
+    struct Plain { const char16_t *name; db::AdoType type; };
     static constexpr Plain kPlain[] = {
         {u"int", Integer}, {u"i4", Integer}, {u"i2", SmallInt}, {u"i1", TinyInt},
         {u"ui1", UnsignedTinyInt}, {u"ui2", UnsignedSmallInt}, {u"ui4", UnsignedInt},
@@ -93,7 +93,7 @@ int typeFromSchema(const QString &dtTypeIn, const QString &dbTypeIn, bool fixed,
         if (dt == QStringView(p.name))
             return p.type;
     }
-    return 0;
+    return Empty;
 }
 
 } // namespace wd::xmlpersist

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/ado_types.h"
+
 #include <QString>
 
 namespace wd::xmlpersist {
@@ -8,7 +10,7 @@ namespace wd::xmlpersist {
 // (none when null), the dt:maxLength of fixed types and which of rs:precision
 // and rs:scale it carries.
 struct TypeForm {
-    int type;
+    db::AdoType type;
     const char *dtType;
     const char *dbType;
     int fixedSize;        // 0: the column's own size
@@ -20,9 +22,9 @@ struct TypeForm {
 };
 
 // The form of a type; nullptr for a type the schema cannot describe.
-const TypeForm *typeForm(int type);
+const TypeForm *typeForm(db::AdoType type);
 // The type a schema entry describes: dt:type, rs:dbtype, rs:fixedlength and
-// rs:long as the file gives them. 0 when the dt:type is unknown.
-int typeFromSchema(const QString &dtType, const QString &dbType, bool fixed, bool isLong);
+// rs:long as the file gives them. Empty when the dt:type is unknown.
+db::AdoType typeFromSchema(const QString &dtType, const QString &dbType, bool fixed, bool isLong);
 
 } // namespace wd::xmlpersist

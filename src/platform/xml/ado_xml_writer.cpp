@@ -92,7 +92,7 @@ void writeColumn(TagWriter &w, const Column &column, int index)
     if (!form)
         throw RtError(rterr::TypeMismatch,
                       QStringLiteral("O tipo %1 da coluna %2 não pode ser guardado em XML.")
-                          .arg(column.type)
+                          .arg(static_cast<int>(column.type))
                           .arg(column.name));
     w.open(2, QStringLiteral("s:AttributeType"));
     const QString attrName = attributeName(column, index);

@@ -10,7 +10,7 @@
 #include "platform/forms/units.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/rt_error.h"
-#include "rules/listview/column_spec.h"
+#include "ui/listview/column_spec.h"
 #include "rules/listview/sort_forms.h"
 
 namespace wd::rules {
@@ -91,9 +91,9 @@ void RavoListView::Cria_lvwLISTA(forms::ListView &list, const QString &spec)
         QString caption;
     };
     QList<Hidden> hidden;
-    const QList<ColumnSpecEntry> entries = parseColumnSpec(spec);
+    const QList<ui::ColumnSpecEntry> entries = ui::parseColumnSpec(spec);
     try {
-        for (const ColumnSpecEntry &e : entries) {
+        for (const ui::ColumnSpecEntry &e : entries) {
             if (!e.kind.trimmed().isEmpty() && e.hasSortColumn())
                 hidden << Hidden{e.sortHeader(), e.sortKey(), e.fieldName, e.caption};
             try {
@@ -152,7 +152,7 @@ QString RavoListView::Cria_ListaParaLVW(const QString &sql, const ado::Connectio
 void RavoListView::lvw_RepoeTamanhoColunas(forms::ListView &list, const QString &spec)
 {
     forms::SavedMousePointer hourglass(forms::MousePointer::Hourglass);
-    const QList<ColumnSpecEntry> entries = parseColumnSpec(spec);
+    const QList<ui::ColumnSpecEntry> entries = ui::parseColumnSpec(spec);
     try {
         for (int n = 0; n < entries.size(); ++n)
             list.setColumnWidthTwips(n + 1, entries.at(n).widthTwips);

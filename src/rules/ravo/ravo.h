@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace wd::forms {
+class ProgressBar;
+}
+
 namespace wd {
 
 // The business-rules object: the program's shared rules, reached through the
@@ -65,6 +69,27 @@ public:
     bool Abre_Connexao_WTorlan(ado::Connection &Connecxao, bool blnConfig, int intConnTimeOut);
     bool Abre_Connexao_WKelvor(ado::Connection &Connecxao, bool blnConfig, int intConnTimeOut, bool blnMostraMSG);
 
+    // --- forms, counts and the main window's progress bar (ravo_forms.cpp) ---
+    // True when a loaded form has that name; the argument comes back trimmed
+    // and in upper case.
+    bool IsLoaded(QString &strNomeForm);
+    // Rows of a table (any failure gives 0). A blank strCampoContador counts
+    // the table's row key and comes back naming it; "*" counts every row.
+    // strWhere_Geral follows " where <table>.<key>>0 " (begin it with " and");
+    // Connass nullptr is the company connection.
+    long ContaRegistos_lng(const QString &strTabela, QString &strCampoContador, const QString &strWhere_Geral,
+                           const ado::Connection *Connass = nullptr, const QString &strInnerJoin = {},
+                           bool blnComDistinct = false);
+    // Shows the main window's bar for lngContaReggitt steps, or hides it.
+    void prgMenu(bool blnActivaPRG, long lngContaReggitt);
+    // One step of the bar; repaints only at the whole tenths 10 to 90.
+    void prgMenu_Value();
+    // Whether step lngValue of lngMax rounds to a whole tenth from 10% to 90%.
+    static bool prgMenu_RepaintsAt(long lngValue, long lngMax);
+    // The main window's progress bar (nullptr while there is none).
+    using MenuProgressBar = std::function<forms::ProgressBar *()>;
+    void setMenuProgressBar(MenuProgressBar bar) { m_menuProgressBar = std::move(bar); }
+
     // Who creates the documents database on the session's server (the
     // companies' service installs it); none by default.
     using DocumentsDatabaseCreator = std::function<void()>;
@@ -74,6 +99,7 @@ private:
     bool openSibling(ado::Connection &Connecxao, const QString &programa, const QString &configDatabase,
                      bool blnConfig, int intConnTimeOut);
     DocumentsDatabaseCreator m_createDocuments;
+    MenuProgressBar m_menuProgressBar;
 };
 
 // The global instance, created on first use and kept until the program ends.

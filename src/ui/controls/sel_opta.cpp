@@ -2,6 +2,7 @@
 
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
+#include "ui/controls/option_list.h"
 #include "ui/controls/property_bag.h"
 
 #include <QComboBox>
@@ -29,8 +30,6 @@ void SelOpta::setLista(const QString &list)
     m_lista = list;
     if (list.isEmpty())
         return;
-    const QStringList pieces = list.split(QLatin1Char(';'));
-    const int entries = static_cast<int>(pieces.size()) - 1; // text after the last ";" is no entry
     m_keys.clear();
     m_descriptions.clear();
     m_loaded = true;
@@ -38,17 +37,24 @@ void SelOpta::setLista(const QString &list)
         const QSignalBlocker quiet(m_combo);
         m_combo->clear();
     }
-    for (int n = 0; n < entries; ++n) {
-        const QString &entry = pieces.at(n);
-        const auto colon = entry.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            throw RtError::standard(5, QStringLiteral("SelOpta"));
-        m_keys << entry.left(colon);
-        m_descriptions << entry.mid(colon + 1);
+    QList<OptionEntry> entries;
+    // Whatever was read before a faulty entry stays loaded.
+    auto load = [this, &entries] {
         const QSignalBlocker quiet(m_combo);
-        m_combo->addItem(entry.mid(colon + 1));
+        for (const OptionEntry &e : entries) {
+            m_keys << e.key;
+            m_descriptions << e.description;
+            m_combo->addItem(e.description);
+        }
         m_combo->setCurrentIndex(-1);
+    };
+    try {
+        parseOptionList(list, entries);
+    } catch (const RtError &) {
+        load();
+        throw;
     }
+    load();
     choose(0);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
+#include "ui/controls/option_list.h"
 
 #include <QItemSelectionModel>
 
@@ -73,16 +74,10 @@ void CListViewManager::setMultiSelect(bool on)
 
 QList<QPair<QString, QString>> CListViewManager::parseOptions(const QString &options)
 {
-    // As the option-list control reads it: "key:description" entries ended by
-    // ";" (text after the last ";" is no entry); an entry without ":" is skipped.
+    // As the option-list control reads it.
     QList<QPair<QString, QString>> out;
-    const QStringList pieces = options.split(QLatin1Char(';'));
-    for (int n = 0; n + 1 < pieces.size(); ++n) {
-        const QString &entry = pieces.at(n);
-        const auto colon = entry.indexOf(QLatin1Char(':'));
-        if (colon >= 0)
-            out.append({entry.left(colon), entry.mid(colon + 1)});
-    }
+    for (const OptionEntry &e : parseOptionList(options))
+        out.append({e.key, e.description});
     return out;
 }
 

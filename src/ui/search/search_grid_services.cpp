@@ -2,8 +2,8 @@
 
 #include "platform/forms/list_view.h"
 #include "core/errors/error_reporter.h"
+#include "ui/listview/column_spec.h"
 
-#include <QStringList>
 
 namespace wd::ui {
 
@@ -13,39 +13,21 @@ SearchGridServices &searchGridServices()
     return services;
 }
 
-// Until the rules' list builder is installed: captions, widths, alignment and
-// the key of each entry ("kind_caption"), then one hidden sort column for each
-// DATA, VALOR, VALOR_Q or VALOR_P entry after all visible ones.
+// Until the rules' list builder is installed: the same columns the rules
+// build (caption, width, alignment, key and field tag of each entry, then one
+// hidden sort column for each DATA, VALOR, VALOR_Q or VALOR_P entry after all
+// visible ones), without their messages.
 void defaultBuildColumns(wd::forms::ListView &list, const QString &spec)
 {
     list.clearItems();
     list.clearColumnHeaders();
-    QString text = spec;
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('/')))
-        text += QLatin1Char('/');
-    QStringList sortColumns;
-    const QStringList entries = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &entry : entries) {
-        const QStringList f = entry.split(QLatin1Char(','));
-        const QString caption = f.value(0);
-        const int width = f.value(1).trimmed().toInt();
-        const QString align = f.value(2).trimmed().toUpper();
-        const QString kind = f.value(3).trimmed();
-        auto alignment = wd::forms::Alignment::Left;
-        if (align == QLatin1String("D"))
-            alignment = wd::forms::Alignment::Right;
-        else if (align == QLatin1String("C"))
-            alignment = wd::forms::Alignment::Center;
-        const QString key = kind.isEmpty() ? QString() : kind + QLatin1Char('_') + caption;
-        const int column = list.addColumn(caption, width, alignment, key);
-        list.setColumnTag(column, f.value(4).trimmed());
-        const QString upper = kind.toUpper();
-        if (upper == QLatin1String("DATA") || upper == QLatin1String("VALOR") || upper == QLatin1String("VALOR_Q")
-            || upper == QLatin1String("VALOR_P"))
-            sortColumns << caption;
+    const QList<ColumnSpecEntry> entries = parseColumnSpec(spec);
+    for (const ColumnSpecEntry &e : entries)
+        list.addColumn(e.caption, e.widthTwips, e.alignment, e.key(), e.fieldName);
+    for (const ColumnSpecEntry &e : entries) {
+        if (e.hasSortColumn())
+            list.addColumn(e.sortHeader(), 0, wd::forms::Alignment::Left, e.sortKey(), e.fieldName);
     }
-    for (const QString &caption : sortColumns)
-        list.addColumn(caption, 0, wd::forms::Alignment::Left, caption + QStringLiteral("_Especial_Order"));
 }
 
 void defaultSortOnHeader(wd::forms::ListView &list, int column)

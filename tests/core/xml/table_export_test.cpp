@@ -75,7 +75,7 @@ TEST_F(TableExportTest, AFailureKeepsThePreviousExport)
     EXPECT_FALSE(XML_Exportar_Tabelas_bln(QStringLiteral("Artigos"), tempPath(),
                                           []() -> Table { throw RtError(-2147217865, QStringLiteral("Nome de objecto inválido")); }));
     Table badType = smallTable();
-    badType.columns[1].type = 9999;
+    badType.columns[1].type = static_cast<wd::db::AdoType>(9999);
     EXPECT_FALSE(XML_Exportar_Tabelas_bln(QStringLiteral("Artigos"), tempPath(), [&] { return badType; }));
     EXPECT_EQ(contents(), QByteArray("antigo"));
 }

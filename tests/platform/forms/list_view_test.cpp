@@ -160,7 +160,7 @@ TEST_F(ListViewTest, SelectionFollowsTheItemThroughASort)
 {
     for (const char *name : {"c", "a", "b"})
         list.addItem(QString::fromLatin1(name));
-    EXPECT_EQ(list.selectedItem(), 0);
+    EXPECT_EQ(list.selectedItem(), 1); // the first row added to the empty list
     list.setSelected(1, true);
     EXPECT_EQ(list.selectedItem(), 1);
     EXPECT_TRUE(list.isSelected(1));
@@ -181,6 +181,24 @@ TEST_F(ListViewTest, SelectionFollowsTheItemThroughASort)
     list.setSelected(2, true);
     EXPECT_TRUE(list.isSelected(1));
     EXPECT_TRUE(list.isSelected(2));
+}
+
+TEST_F(ListViewTest, FirstRowAddedToAnEmptyListIsSelected)
+{
+    EXPECT_EQ(list.selectedItem(), 0);
+    list.addItem(QStringLiteral("um"));
+    EXPECT_EQ(list.selectedItem(), 1);
+    list.setSelected(1, false);
+    list.addItem(QStringLiteral("dois"));
+    EXPECT_EQ(list.selectedItem(), 0) << "only a list that was empty";
+
+    list.clearItems();
+    list.setSortKey(0);
+    list.setSorted(true);
+    list.addItem(QStringLiteral("b"));
+    list.addItem(QStringLiteral("a")); // goes before the selected one
+    EXPECT_EQ(list.selectedItem(), 2);
+    EXPECT_EQ(list.text(2), QStringLiteral("b"));
 }
 
 TEST_F(ListViewTest, ClicksRaiseItemClickColumnClickAndDblClick)

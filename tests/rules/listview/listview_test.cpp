@@ -2,9 +2,9 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/prompt_fixture.h"
 #include "platform/forms/units.h"
-#include "rules/listview/column_spec.h"
 #include "rules/listview/ravo_listview.h"
 #include "rules/listview/sort_forms.h"
+#include "ui/search/search_grid_services.h"
 
 
 namespace {
@@ -65,42 +65,23 @@ TEST_F(ListViewRulesTest, SpecificationBuildsVisibleThenHiddenSortColumns)
     EXPECT_TRUE(list.fullRowSelect());
 }
 
-struct EntryCase {
-    const char *spec;
-    const char *caption;
-    int width;
-    Alignment alignment;
-    const char *key;
-    bool sortColumn;
-    const char *field;
-};
-
-TEST_F(ListViewRulesTest, EntryFields)
+// The search grid's own builder, used before the rules are installed, makes
+// the same columns.
+TEST_F(ListViewRulesTest, SearchGridFallbackBuildsTheSameColumns)
 {
-    const EntryCase cases[] = {
-        {"Val. Câmbio,1500,D,Valor", "Val. Câmbio", 1500, Alignment::Right, "Valor_Val. Câmbio", true, ""},
-        {"Código,0,,,Codigo/", "Código", 0, Alignment::Left, "", false, "Codigo"},
-        {"Tipo,1050,C,,Tipo", "Tipo", 1050, Alignment::Center, "", false, "Tipo"},
-        {"A,12x,Dir", "A", 12, Alignment::Left, "", false, ""},
-        {"A,10,1", "A", 10, Alignment::Right, "", false, ""},
-        {"Dt,900,,data, Campo ,extra", "Dt", 900, Alignment::Left, "data_Dt", true, "Campo"},
-        {"Dt,900,, DATA", "Dt", 900, Alignment::Left, " DATA_Dt", false, ""},
-        {"", "", 0, Alignment::Left, "", false, ""},
-    };
-    for (const EntryCase &c : cases) {
-        SCOPED_TRACE(c.spec);
-        const auto entries = wd::rules::parseColumnSpec(QString::fromUtf8(c.spec));
-        ASSERT_EQ(entries.size(), 1);
-        const auto &e = entries.first();
-        EXPECT_EQ(e.caption, QString::fromUtf8(c.caption));
-        EXPECT_EQ(e.widthTwips, c.width);
-        EXPECT_EQ(e.alignment, c.alignment);
-        EXPECT_EQ(e.key(), QString::fromUtf8(c.key));
-        EXPECT_EQ(e.hasSortColumn(), c.sortColumn);
-        EXPECT_EQ(e.fieldName, QString::fromUtf8(c.field));
+    const QString spec = QStringLiteral("Nº Registo,0,,,NumRegisto/Data,1000,,DATA,Data/Total Doc.,1100,D,VALOR,Total/Tipo,900,C");
+    ravo.Cria_lvwLISTA(list, spec);
+    ListView fallback;
+    wd::ui::defaultBuildColumns(fallback, spec);
+    ASSERT_EQ(fallback.columnHeaderCount(), list.columnHeaderCount());
+    for (int c = 1; c <= list.columnHeaderCount(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(fallback.columnText(c), list.columnText(c));
+        EXPECT_EQ(fallback.columnKey(c), list.columnKey(c));
+        EXPECT_EQ(fallback.columnTag(c), list.columnTag(c));
+        EXPECT_EQ(fallback.columnWidthTwips(c), list.columnWidthTwips(c));
+        EXPECT_EQ(fallback.columnAlignment(c), list.columnAlignment(c));
     }
-    const auto data = wd::rules::parseColumnSpec(QStringLiteral("Dt,900,,data"));
-    EXPECT_EQ(data.first().sortHeader(), QStringLiteral("DATA_Dt"));
 }
 
 TEST_F(ListViewRulesTest, DuplicateKindAndCaptionStopsTheBuildNamingTheCaption)

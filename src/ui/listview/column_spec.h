@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace wd::rules {
+namespace wd::ui {
 
 // One entry of a list's column specification: "caption,width,alignment,kind,
 // field/" (entries ended by "/", fields by ",", no quoting).
@@ -30,4 +30,4 @@ struct ColumnSpecEntry {
 // The entries of a specification, left to right ("/" supplied at the end).
 QList<ColumnSpecEntry> parseColumnSpec(const QString &spec);
 
-} // namespace wd::rules
+} // namespace wd::ui

@@ -1,8 +1,8 @@
-#include "rules/listview/column_spec.h"
+#include "ui/listview/column_spec.h"
 
 #include "platform/runtime/format.h"
 
-namespace wd::rules {
+namespace wd::ui {
 
 namespace column_spec {
 forms::Alignment alignmentOf(QChar c)
@@ -80,4 +80,4 @@ QList<ColumnSpecEntry> parseColumnSpec(const QString &specText)
     return entries;
 }
 
-} // namespace wd::rules
+} // namespace wd::ui
