@@ -33,6 +33,8 @@ public:
     // The database `name` of the server in `folder` (names without regard to case);
     // DbError 4060 when there is no such file.
     static std::shared_ptr<Database> open(const QString &folder, const QString &name);
+    // A database whose file the server's catalogue names (it may lie outside the folder).
+    static std::shared_ptr<Database> openFile(const QString &folder, const QString &name, const QString &file);
     // Creates an empty database file; false when it exists already.
     static bool create(const QString &folder, const QString &name);
     // The file of a database in a folder, empty when there is none.
@@ -53,6 +55,11 @@ public:
     const tsql::TableDef *table(const QString &schemaAlias, const QString &name) override;
     QString attach(const QString &database) override;
     bool indexExists(const QString &schemaAlias, const QString &table, const QString &index) override;
+    // On a server with a master catalogue: the catalogue views live in the
+    // connection's temporary schema, and master, tempdb, model and msdb reached
+    // by a three-part name are in-memory schemas holding only their views.
+    void setServerCatalogue(bool on) { m_serverCatalogue = on; }
+    bool serverCatalogue() const { return m_serverCatalogue; }
     // After DDL: forget the catalogue and the translations made from it.
     void schemaChanged();
     // Forgets them too when another process changed the schema since; true then.
@@ -97,6 +104,7 @@ private:
     QHash<QString, std::shared_ptr<const CachedBatch>> m_translations;
     QHash<QString, sqlite3_stmt *> m_idleStatements;
     sqlite3_stmt *m_schemaVersion = nullptr;
+    bool m_serverCatalogue = false;
     int m_knownSchemaVersion = -1;
 
     mutable std::mutex m_ownerMutex;

@@ -1,7 +1,10 @@
 #include "platform/db/embedded/embedded_session.h"
 
 #include "platform/db/embedded/embedded_result.h"
+#include "platform/db/embedded/server_statements.h"
+#include "platform/db/server/server_folder.h"
 #include "platform/db/tsql/tsql_errors.h"
+#include "platform/db/tsql/tsql_lexer.h"
 #include "platform/runtime/rt_error.h"
 
 #include <sqlite3.h>
@@ -158,8 +161,35 @@ void EmbeddedSession::open(const ConnectionParams &params)
     }
     if (login)
         login(params);
-    m_db = Database::open(m_folder, params.database.isEmpty() ? QStringLiteral("master") : params.database);
+    if (std::shared_ptr<server::ServerFolder> server = m_engine->serverAt(m_folder)) {
+        // Login, database and registration as the server does them at connect time.
+        const server::ConnectionTarget target = server->connect(params);
+        try {
+            m_db = Database::openFile(m_folder, target.database, target.file);
+            m_db->setServerCatalogue(true);
+        } catch (...) {
+            server->unregisterConnection(target.connection);
+            throw;
+        }
+        m_server = std::move(server);
+        m_connection = target.connection;
+        m_login = target.login.name;
+    } else {
+        m_db = Database::open(m_folder, params.database.isEmpty() ? QStringLiteral("master") : params.database);
+    }
     m_identity.reset();
+}
+
+void EmbeddedSession::leaveServer()
+{
+    if (!m_server)
+        return;
+    std::shared_ptr<server::ServerFolder> server = std::move(m_server);
+    const qint64 connection = m_connection;
+    m_server.reset();
+    m_connection = 0;
+    m_login.clear();
+    server->unregisterConnection(connection);
 }
 
 void EmbeddedSession::close()
@@ -173,6 +203,7 @@ void EmbeddedSession::close()
         m_db->releaseOwnership(this);
     }
     m_db.reset();
+    leaveServer();
 }
 
 void EmbeddedSession::requireOpen() const
@@ -221,6 +252,31 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
     fc.clock = [engine] { return engine->now(); };
 
     StatementResult result;
+    if (m_server) {
+        fc.databaseId = [server = m_server, current = db->name()](const QString &name) -> std::optional<qint64> {
+            const auto id = server->dbId(name.isEmpty() ? current : name);
+            return id ? std::optional<qint64>(*id) : std::nullopt;
+        };
+        fc.databaseProperty = [server = m_server](const QString &name, const QString &property) -> std::optional<qint64> {
+            const auto v = server->databaseProperty(name, property);
+            return v ? std::optional<qint64>(*v) : std::nullopt;
+        };
+        QString rest;
+        if (runServerStatements(tsqlText, params, result, rest)) {
+            if (rest.isEmpty())
+                return result;
+            lock.unlock();
+            StatementResult more = execute(rest, params);
+            for (auto &rs : more.resultSets)
+                result.resultSets.push_back(std::move(rs));
+            if (more.recordsAffected >= 0)
+                result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + more.recordsAffected;
+            return result;
+        }
+    } else {
+        fc.databaseId = nullptr;
+        fc.databaseProperty = nullptr;
+    }
     std::unique_lock<std::recursive_mutex> *outerLock = m_callLock;
     m_callLock = &lock;
     struct Restore {
@@ -375,6 +431,35 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
     }
 }
 
+// The server statements that begin the batch run here; true when there were
+// any, with the rest of the batch (for the translator) in rest. The catalogue
+// views the batch reads are filled first.
+bool EmbeddedSession::runServerStatements(const QString &text, std::vector<BoundParameter> &, StatementResult &result,
+                                          QString &rest)
+{
+    const std::vector<tsql::Token> tokens = tsql::tokenize(text);
+    ServerContext context{*m_server, *m_db, m_login, m_connection};
+    size_t pos = 0;
+    bool ran = false;
+    while (true) {
+        while (tokens[pos].isSymbol(";"))
+            ++pos;
+        if (tokens[pos].kind == tsql::Token::Kind::End) {
+            rest.clear();
+            return ran;
+        }
+        if (!runServerStatement(context, tokens, pos, result))
+            break;
+        ran = true;
+    }
+    if (ran) {
+        rest = text.mid(tokens[pos].pos);
+        return true;
+    }
+    refreshCatalogueViews(context, tokens);
+    return false;
+}
+
 void EmbeddedSession::waitForOwner(bool take)
 {
     const bool unlocked = m_callLock && m_callLock->owns_lock();
@@ -400,6 +485,15 @@ void EmbeddedSession::useDatabase(const QString &name)
         throw tsql::errors::notSupported(QStringLiteral("USE inside a transaction"));
     if (name.compare(m_db->name(), Qt::CaseInsensitive) == 0)
         return;
+    if (m_server) {
+        const QString file = m_server->databaseFile(name, server::ServerFolder::OpenPurpose::Use);
+        const auto info = m_server->database(name);
+        std::shared_ptr<Database> other = Database::openFile(m_folder, info ? info->name : name, file);
+        other->setServerCatalogue(true);
+        m_server->setConnectionDatabase(m_connection, other->name());
+        m_db = std::move(other);
+        return;
+    }
     std::shared_ptr<Database> other = Database::open(m_folder, name);
     m_db = std::move(other);
 }
@@ -413,6 +507,15 @@ StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<
         bare = bare.mid(dot + 1);
     if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
         bare = bare.mid(1, bare.size() - 2);
+    if (m_server && isSystemProcedure(bare)) {
+        std::vector<ProcedureArgument> args;
+        for (const BoundParameter &p : params)
+            if (p.direction == ParameterDirection::Input || p.direction == ParameterDirection::InputOutput)
+                args.push_back({p.name, p.value});
+        ServerContext context{*m_server, *m_db, m_login, m_connection};
+        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+        return runSystemProcedure(context, bare, args);
+    }
     NativeProcedure procedure = m_engine->procedure(bare);
     if (!procedure)
         throw tsql::errors::procedureNotFound(bare);

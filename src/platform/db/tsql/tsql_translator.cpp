@@ -1636,6 +1636,8 @@ private:
             {"isnumeric", "tsql_isnumeric", 1, 1, ValueKind::Integer},
             {"getdate", "tsql_getdate", 0, 0, ValueKind::DateTime},
             {"scope_identity", "tsql_identity", 0, 0, ValueKind::Numeric},
+            {"db_id", "tsql_db_id", 0, 1, ValueKind::Integer},
+            {"databaseproperty", "tsql_databaseproperty", 2, 2, ValueKind::Integer},
             {"abs", "abs", 1, 1, ValueKind::Unknown},
             {"floor", "floor", 1, 1, ValueKind::Unknown},
             {"ceiling", "ceiling", 1, 1, ValueKind::Unknown},
