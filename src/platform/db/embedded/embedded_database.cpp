@@ -284,6 +284,33 @@ bool Database::indexExists(const QString &schemaAlias, const QString &table, con
     return found;
 }
 
+QString Database::temporaryTable(const QString &name, qint64 session)
+{
+    if (name.startsWith(QLatin1String("##")))
+        return name;
+    return name + QStringLiteral("$") + QString::number(session);
+}
+
+QString Database::temporaryName(const QString &name)
+{
+    return temporaryTable(name, m_temporaryOwner);
+}
+
+void Database::dropTemporaryTable(const QString &table)
+{
+    const QString sql = QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(tsql::quoteName(table));
+    sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    const QString clean = QStringLiteral("DELETE FROM temp.%1 WHERE table_name = ?1").arg(QLatin1String(tsql::catalogueTable));
+    if (sqlite3_prepare_v2(m_db, clean.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = table.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    schemaChanged();
+}
+
 void Database::schemaChanged()
 {
     m_tables.clear();

@@ -55,6 +55,13 @@ public:
     const tsql::TableDef *table(const QString &schemaAlias, const QString &name) override;
     QString attach(const QString &database) override;
     bool indexExists(const QString &schemaAlias, const QString &table, const QString &index) override;
+    QString temporaryName(const QString &name) override;
+    // The session whose "#name" tables the next translations mean (set under the call lock).
+    void setTemporaryOwner(qint64 session) { m_temporaryOwner = session; }
+    // The temporary schema's table of "#name" for a session, "##name" for all.
+    static QString temporaryTable(const QString &name, qint64 session);
+    // Drops a temporary table and its catalogue rows; nothing when it is gone.
+    void dropTemporaryTable(const QString &table);
     // On a server with a master catalogue: the catalogue views live in the
     // connection's temporary schema, and master, tempdb, model and msdb reached
     // by a three-part name are in-memory schemas holding only their views.
@@ -105,6 +112,7 @@ private:
     QHash<QString, sqlite3_stmt *> m_idleStatements;
     sqlite3_stmt *m_schemaVersion = nullptr;
     bool m_serverCatalogue = false;
+    qint64 m_temporaryOwner = 0;
     int m_knownSchemaVersion = -1;
 
     mutable std::mutex m_ownerMutex;

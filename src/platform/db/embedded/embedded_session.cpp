@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <climits>
 
 namespace wd::db::embedded {
@@ -137,7 +138,11 @@ qint64 runToEnd(Database &db, const QString &sql, const tsql::TranslatedStatemen
 } // namespace
 } // namespace session_detail
 
-EmbeddedSession::EmbeddedSession(std::shared_ptr<EngineState> engine) : m_engine(std::move(engine)) {}
+EmbeddedSession::EmbeddedSession(std::shared_ptr<EngineState> engine) : m_engine(std::move(engine))
+{
+    static std::atomic<qint64> lastId{0};
+    m_temporaryId = ++lastId;
+}
 
 EmbeddedSession::~EmbeddedSession()
 {
@@ -202,8 +207,21 @@ void EmbeddedSession::close()
         m_inTransaction = false;
         m_db->releaseOwnership(this);
     }
+    dropTemporaryTables();
     m_db.reset();
     leaveServer();
+}
+
+void EmbeddedSession::dropTemporaryTables()
+{
+    for (const TemporaryTable &t : m_temporaryTables) {
+        std::shared_ptr<Database> db = t.db.lock();
+        if (!db)
+            continue;
+        std::lock_guard<std::recursive_mutex> lock(db->callMutex());
+        db->dropTemporaryTable(t.table);
+    }
+    m_temporaryTables.clear();
 }
 
 void EmbeddedSession::requireOpen() const
@@ -246,6 +264,7 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
     std::shared_ptr<Database> db = m_db;
     std::unique_lock<std::recursive_mutex> lock(db->callMutex());
     sqlite3_busy_timeout(db->handle(), busyMilliseconds());
+    db->setTemporaryOwner(m_temporaryId);
     tsql::FunctionContext &fc = db->functions();
     fc.error.reset();
     std::shared_ptr<EngineState> engine = m_engine;
@@ -312,10 +331,18 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
         batch->statements.push_back(st);
         run(st, params, translator.atEnd(), result);
         if (m_db != db) {
-            // USE moved the session to another database: the rest runs there.
-            cacheable = false;
-            db = m_db;
-            lock = std::unique_lock<std::recursive_mutex>(db->callMutex());
+            // USE moved the session to another database: the rest is translated
+            // and run there (the translator knows the old one's tables only).
+            const QString rest = tsqlText.mid(translator.position());
+            lock.unlock();
+            if (!rest.trimmed().isEmpty()) {
+                StatementResult more = execute(rest, params);
+                for (auto &rs : more.resultSets)
+                    result.resultSets.push_back(std::move(rs));
+                if (more.recordsAffected >= 0)
+                    result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + more.recordsAffected;
+            }
+            return result;
         }
     }
     if (cacheable && !batch->statements.empty())
@@ -381,6 +408,23 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
     }
     case Kind::Schema: {
         waitForOwner(false);
+        // "#name" tables are listed in the server's tempdb first: a "##name"
+        // another connection holds is refused there.
+        std::vector<QString> registered;
+        const auto unregister = [&] {
+            for (const QString &name : registered)
+                m_server->dropTempObject(m_connection, name);
+        };
+        if (m_server)
+            for (const QString &name : st.createdTemporary) {
+                try {
+                    m_server->registerTempObject(m_connection, name);
+                } catch (...) {
+                    unregister();
+                    throw;
+                }
+                registered.push_back(name);
+            }
         // The statement and its catalogue rows stand or fall together.
         db.exec(QStringLiteral("SAVEPOINT wd_schema"));
         try {
@@ -391,9 +435,26 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
             sqlite3_exec(db.handle(), "ROLLBACK TO wd_schema", nullptr, nullptr, nullptr);
             sqlite3_exec(db.handle(), "RELEASE wd_schema", nullptr, nullptr, nullptr);
             db.schemaChanged();
+            unregister();
             throw;
         }
         db.schemaChanged();
+        for (const QString &name : st.createdTemporary)
+            m_temporaryTables.push_back({m_db, Database::temporaryTable(name, m_temporaryId), name});
+        for (const QString &name : st.droppedTemporary) {
+            for (auto it = m_temporaryTables.begin(); it != m_temporaryTables.end(); ++it)
+                if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+                    m_temporaryTables.erase(it);
+                    break;
+                }
+            if (m_server) {
+                try {
+                    m_server->dropTempObject(m_connection, name);
+                } catch (const DbError &) {
+                    // Listed no more (its owner's process died): the table is gone all the same.
+                }
+            }
+        }
         return;
     }
     case Kind::Use:

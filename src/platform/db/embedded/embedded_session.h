@@ -59,6 +59,14 @@ private:
     std::shared_ptr<server::ServerFolder> m_server;
     qint64 m_connection = 0; // the registration in the server's registry
     QString m_login;
+    qint64 m_temporaryId = 0; // names this session's "#name" tables
+    struct TemporaryTable {
+        std::weak_ptr<Database> db;
+        QString table;        // in the database connection's temporary schema
+        QString name;         // "#name" as created
+    };
+    std::vector<TemporaryTable> m_temporaryTables;
+    void dropTemporaryTables();
     int m_timeout = 30;
     bool m_inTransaction = false;
     std::optional<qint64> m_identity;
