@@ -1,10 +1,9 @@
-#include <QApplication>
-#include <QMainWindow>
+#include <QByteArray>
 #include <QTextStream>
 
 #include "platform/app_info.h"
+#include "startup/main/main_program.h"
 
-// Until start-up exists the program opens an empty main window.
 int main(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -13,12 +12,5 @@ int main(int argc, char *argv[])
             return 0;
         }
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(wd::appName());
-    QApplication::setApplicationVersion(wd::appVersion());
-    QMainWindow window;
-    window.setWindowTitle(wd::appName());
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    return wd::startup::Main(argc, argv);
 }

@@ -1,0 +1,194 @@
+#include "startup/access/frm_acessos.h"
+
+#include "platform/db/ado/recordset.h"
+#include "platform/db/sql_quote.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/control_events.h"
+#include "platform/forms/form_registry.h"
+#include "platform/forms/prompt_service.h"
+#include "platform/forms/tree_view.h"
+#include "startup/access/acessos.h"
+#include "startup/access/menu_forms.h"
+#include "core/session/session_state.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace wd::startup {
+
+namespace frm_acessos {
+namespace {
+
+QPushButton *botao(QWidget *parent, const char *nome, const char *texto)
+{
+    auto *b = new QPushButton(QString::fromUtf8(texto), parent);
+    b->setObjectName(QString::fromLatin1(nome));
+    return b;
+}
+
+} // namespace
+} // namespace frm_acessos
+
+FrmAcessos::FrmAcessos() : Form(QString::fromLatin1(FormName))
+{
+    using namespace frm_acessos;
+    setMdiChild(true);
+    setCaption(QStringLiteral("Acessos de Utilizadores"));
+    resize(560, 520);
+    auto *box = new QVBoxLayout(this);
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(QStringLiteral("Utilizador"), this));
+    m_utilizadores = new QComboBox(this);
+    m_utilizadores->setObjectName(QStringLiteral("cmbUtilizador"));
+    topo->addWidget(m_utilizadores, 1);
+    box->addLayout(topo);
+    m_tree = new wd::forms::TreeView(this);
+    m_tree->setObjectName(QStringLiteral("TreeView1"));
+    m_tree->setHeaderHidden(true);
+    box->addWidget(m_tree, 1);
+    auto *botoes = new QHBoxLayout;
+    m_gravar = botao(this, "cmdGravar", "&Gravar");
+    m_procurar = botao(this, "cmdProcurar", "&Procurar Item");
+    m_cancelar = botao(this, "cmdCancelar", "&Cancelar");
+    botoes->addWidget(m_procurar);
+    botoes->addStretch(1);
+    botoes->addWidget(m_gravar);
+    botoes->addWidget(m_cancelar);
+    box->addLayout(botoes);
+    setCancelButton(m_cancelar);
+    wd::forms::onClick(m_gravar, [this] { grava(); });
+    wd::forms::onClick(m_procurar, [this] { procuraItem(); });
+    wd::forms::onClick(m_cancelar, [this] {
+        if (m_procura)
+            m_procura->deleteLater();
+        unload();
+    });
+    connect(m_utilizadores, &QComboBox::currentTextChanged, this, [this](const QString &u) {
+        if (!u.isEmpty() && u != m_utilizador)
+            carrega(u);
+    });
+}
+
+void FrmAcessos::onLoad()
+{
+    QStringList codigos;
+    try {
+        wd::ado::Recordset rs;
+        rs.Open(QStringLiteral("Select Codigo from Utilizador With (NoLock) where Codigo<>'00' and Codigo<>'01' order by Codigo"),
+                wd::gConnEmpresa());
+        while (!rs.Eof()) {
+            codigos << rs.Fields(0).Value().toStringOrEmpty();
+            rs.MoveNext();
+        }
+    } catch (const std::exception &) {
+    }
+    const QString pedido = frmAcessos::utilizador();
+    if (!pedido.isEmpty() && !utilizadorReservado(pedido) && !codigos.contains(pedido))
+        codigos.prepend(pedido);
+    m_utilizadores->addItems(codigos);
+    if (!pedido.isEmpty())
+        m_utilizadores->setCurrentText(pedido);
+    if (!m_utilizadores->currentText().isEmpty())
+        carrega(m_utilizadores->currentText());
+}
+
+void FrmAcessos::carrega(const QString &utilizador)
+{
+    m_utilizador = utilizador;
+    m_tree->clearNodes();
+    m_chaves.clear();
+    QHash<QString, bool> concedidos;
+    try {
+        wd::ado::Recordset rs;
+        rs.Open(QStringLiteral("Select Chave, Value from acessos With (NoLock) where Utilizador=") + wd::db::sqlQuote(utilizador),
+                wd::gConnEmpresa());
+        while (!rs.Eof()) {
+            concedidos.insert(rs.Fields(0).Value().toStringOrEmpty().toUpper(), valorConcedeAcesso(rs.Fields(1).Value()));
+            rs.MoveNext();
+        }
+    } catch (const std::exception &) {
+    }
+    auto no = [&](int pai, const QString &chave, const QString &texto) {
+        const int n = pai ? m_tree->addNode(pai, wd::forms::TreeView::Relationship::Child, chave, texto)
+                          : m_tree->addNode(0, wd::forms::TreeView::Relationship::Last, chave, texto);
+        m_tree->setNodeChecked(n, concedidos.value(chave.toUpper(), false));
+        m_chaves.insert(n, chave);
+        return n;
+    };
+    const int programa = no(0, chaveAcessoPrograma(), QStringLiteral("Acesso ao Programa"));
+    for (const EntradaMenu &e : formulariosComAcessos()) {
+        const QString chave = chaveAcessoForm(e.nomeForm, e.caption);
+        const int f = no(programa, chave, e.caption);
+        if (const FormularioMenu *r = RegistoFormulariosMenu::instance().procura(e.nomeForm)) {
+            for (const QString &b : r->botoes)
+                no(f, chave + b, b);
+        }
+    }
+    m_tree->setExpanded(programa, true);
+}
+
+void FrmAcessos::procuraItem()
+{
+    if (!m_procura) {
+        m_procura = new wd::ui::FindDialog(*m_tree, this);
+        m_procura->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    m_procura->ShowForm();
+    m_tree->setFocus(Qt::OtherFocusReason);
+}
+
+bool FrmAcessos::grava()
+{
+    wd::ado::Connection &conn = wd::gConnEmpresa();
+    if (m_utilizador.isEmpty())
+        return false;
+    try {
+        conn.BeginTrans();
+        for (auto it = m_chaves.constBegin(); it != m_chaves.constEnd(); ++it) {
+            const QString valor = m_tree->isNodeChecked(it.key()) ? QStringLiteral("1") : QStringLiteral("0");
+            const QString onde = QStringLiteral(" where Utilizador=") + wd::db::sqlQuote(m_utilizador)
+                                 + QStringLiteral(" and Chave=") + wd::db::sqlQuote(it.value());
+            long mudados = 0;
+            conn.Execute(QStringLiteral("Update acessos set Value=") + valor + onde, &mudados, wd::ado::adExecuteNoRecords);
+            if (mudados <= 0)
+                conn.Execute(QStringLiteral("Insert Into acessos (Utilizador, Chave, Value) Values (")
+                                 + wd::db::sqlQuote(m_utilizador) + QStringLiteral(", ") + wd::db::sqlQuote(it.value())
+                                 + QStringLiteral(", ") + valor + QStringLiteral(")"),
+                             nullptr, wd::ado::adExecuteNoRecords);
+        }
+        conn.CommitTrans();
+        return true;
+    } catch (const std::exception &e) {
+        try {
+            if (conn.inTransaction())
+                conn.RollbackTrans();
+        } catch (const std::exception &) {
+        }
+        wd::forms::msgBox(QStringLiteral("Processo/Validação não Executado\r\n\r\nOs acessos não foram gravados.\r\n\r\n[ ")
+                              + QString::fromUtf8(e.what()) + QStringLiteral(" ]"),
+                          wd::forms::vbCritical, caption() + QStringLiteral(" -> Gravar"));
+        return false;
+    }
+}
+
+bool abreEditorAcessos(const QString &utilizadorSessao)
+{
+    // Rights are granted by the administrators only: anyone else could grant himself everything.
+    if (!utilizadorReservado(utilizadorSessao)) {
+        wd::forms::msgBox(QString::fromUtf8(MensagemAcessoNegado), wd::forms::vbCritical,
+                          QStringLiteral("Acessos de Utilizadores"));
+        return false;
+    }
+    auto &f = wd::forms::global<FrmAcessos>();
+    f.showForm();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(f.parentWidget()))
+        sub->resize(sub->size().expandedTo(QSize(560, 520)));
+    f.setZOrder(0);
+    return true;
+}
+
+} // namespace wd::startup

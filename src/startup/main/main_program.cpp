@@ -1,0 +1,137 @@
+#include "startup/main/main_program.h"
+
+#include "core/connections/connection_texts.h"
+#include "core/session/session_state.h"
+#include "platform/app_info.h"
+#include "platform/db/ado/engines.h"
+#include "platform/db/company/schema_scripts.h"
+#include "platform/db/embedded/embedded_engine.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/form_registry.h"
+#include "platform/forms/prompt_service.h"
+#include "startup/main/command_line.h"
+#include "startup/main/regional_policy.h"
+#include "startup/main/session_context.h"
+#include "startup/main/single_instance.h"
+#include "startup/menu/wmenu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStyle>
+
+namespace wd::startup {
+
+namespace main_program {
+namespace {
+
+const char *const ServidorDemo = "WDDEMO";
+const char *const EmpresaDemo = "0001";
+
+QString pastaDados()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+// ACT_CHK leaves its marker beside the program, or in the data folder when
+// the program's folder cannot be written.
+QString pastaMarca()
+{
+    const QString programa = QCoreApplication::applicationDirPath();
+    if (QFileInfo(programa).isWritable())
+        return programa;
+    QDir().mkpath(pastaDados());
+    return pastaDados();
+}
+
+} // namespace
+} // namespace main_program
+
+bool abreEmpresaDemonstracao(const QString &pasta, QString *erro)
+{
+    using namespace main_program;
+    const QString servidor = QString::fromLatin1(ServidorDemo);
+    const QString base = QStringLiteral("Pravenor") + QString::fromLatin1(EmpresaDemo);
+    try {
+        QDir().mkpath(pasta);
+        auto engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{servidor, pasta}});
+        if (engine->createDatabase(servidor, base)) {
+            engine->createDatabase(servidor, base + QStringLiteral("_Docs"));
+            wd::db::ConnectionParams params;
+            params.server = servidor;
+            params.database = base;
+            auto session = engine->createSession();
+            session->open(params);
+            wd::db::runSchemaScripts(*session, QStringLiteral("company"));
+            wd::db::runSchemaScripts(*session, QStringLiteral("demo"));
+            auto docs = engine->createSession();
+            params.database = base + QStringLiteral("_Docs");
+            docs->open(params);
+            wd::db::runSchemaScripts(*docs, QStringLiteral("documents"));
+        }
+        wd::ado::Engines::registerEngine(servidor, engine);
+        wd::gServidor() = servidor;
+        wd::gLoginSQL() = QStringLiteral("Supervisor");
+        wd::gPasswordSQL() = QString();
+        wd::gTipoAutenticacao() = QStringLiteral("SQL");
+        wd::gCodigoEmpresa() = QString::fromLatin1(EmpresaDemo);
+        wd::gUtilizador() = QStringLiteral("01");
+        wd::gLoginUtilizador() = QStringLiteral("Supervisor");
+        wd::gConnEmpresa() = wd::ado::Connection();
+        wd::gConnEmpresa().Open(wd::connectionTextFor(wd::gTipoAutenticacao(), servidor, base, wd::gLoginSQL(), false),
+                                {}, wd::gPasswordSQL());
+        return true;
+    } catch (const std::exception &e) {
+        if (erro)
+            *erro = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+int Main(int argc, char **argv)
+{
+    using namespace main_program;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(wd::appName());
+    QApplication::setApplicationVersion(wd::appVersion());
+    QApplication::setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+
+    linhaComando() = linhaComandoDe(QCoreApplication::arguments());
+    if (ProcessaLinhaComando(linhaComando(), pastaMarca()).terminar)
+        return 0;
+
+    InstanciaUnica instancia;
+    if (!instancia.adquire()) {
+        wd::forms::msgBox(QString::fromUtf8(MensagemSegundaInstancia), wd::forms::vbCritical, wd::appName());
+        return 1;
+    }
+    aplicaPoliticaRegional();
+
+    QString erro;
+    if (!abreEmpresaDemonstracao(QDir(pastaDados()).filePath(QStringLiteral("servidor")), &erro)) {
+        wd::forms::msgBox(QStringLiteral("Não foi possível abrir a empresa de demonstração.\r\n\r\n[ ") + erro
+                              + QStringLiteral(" ]"),
+                          wd::forms::vbCritical, wd::appName());
+        return 1;
+    }
+    int codigo = 0;
+    bool terminou = false;
+    sessaoPrograma().terminaPrograma = [&](int c) {
+        codigo = c;
+        terminou = true;
+        QCoreApplication::exit(c);
+    };
+    auto &menu = wd::forms::global<WMenu>();
+    if (terminou) {
+        wd::forms::FormRegistry::instance().clear();
+        return codigo;
+    }
+    menu.showForm();
+    menu.showMaximized();
+    const int r = app.exec();
+    wd::forms::FormRegistry::instance().clear();
+    return terminou ? codigo : r;
+}
+
+} // namespace wd::startup

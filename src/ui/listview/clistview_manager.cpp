@@ -1,0 +1,331 @@
+#include "ui/listview/clistview_manager.h"
+
+#include "core/ediv/ediv.h"
+#include "platform/forms/list_view.h"
+#include "platform/forms/units.h"
+#include "platform/runtime/rt_error.h"
+
+#include <QItemSelectionModel>
+
+namespace wd::ui {
+
+namespace clistview_manager {
+namespace {
+
+// A text that sorts as the amount does: sign class, then the magnitude padded.
+QString sortableAmount(const wd::Currency &value)
+{
+    const qint64 scaled = value.scaled();
+    if (scaled < 0)
+        return QStringLiteral("0") + QStringLiteral("%1").arg(qint64(999999999999999999LL) + scaled, 19, 10, QLatin1Char('0'));
+    return QStringLiteral("1") + QStringLiteral("%1").arg(scaled, 19, 10, QLatin1Char('0'));
+}
+
+// The amount a number cell shows: "," thousands, "." decimals.
+std::optional<wd::Currency> amountOfCell(const QString &text)
+{
+    QString plain = text.trimmed();
+    plain.remove(QLatin1Char(','));
+    if (plain.isEmpty())
+        return wd::Currency();
+    return wd::Currency::parse(plain);
+}
+
+const QString &datePrefix()
+{
+    static const QString prefix = QStringLiteral("D:");
+    return prefix;
+}
+
+} // namespace
+} // namespace clistview_manager
+
+CListViewManager::CListViewManager(QObject *parent) : QObject(parent) {}
+
+void CListViewManager::setListView(wd::forms::ListView *list)
+{
+    m_list = list;
+    if (!list)
+        return;
+    list->setFullRowSelect(true);
+    connect(list, &wd::forms::ListView::columnClick, this, [this](int column) {
+        if (m_allowSorting)
+            sortOn(column);
+    });
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { markSelected(); });
+    connect(list, &wd::forms::ListView::itemClick, this, [this](int) { markSelected(); });
+}
+
+void CListViewManager::setSetBoldOnSelected(bool on)
+{
+    m_boldOnSelected = on;
+    if (!on && m_list)
+        for (int i = 1; i <= m_list->itemCount(); ++i)
+            if (m_list->isBold(i))
+                m_list->setBold(i, false);
+}
+
+void CListViewManager::setMultiSelect(bool on)
+{
+    if (m_list)
+        m_list->setMultiSelect(on);
+}
+
+QList<QPair<QString, QString>> CListViewManager::parseOptions(const QString &options)
+{
+    // As the option-list control reads it: "key:description" entries ended by
+    // ";" (text after the last ";" is no entry); an entry without ":" is skipped.
+    QList<QPair<QString, QString>> out;
+    const QStringList pieces = options.split(QLatin1Char(';'));
+    for (int n = 0; n + 1 < pieces.size(); ++n) {
+        const QString &entry = pieces.at(n);
+        const auto colon = entry.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            out.append({entry.left(colon), entry.mid(colon + 1)});
+    }
+    return out;
+}
+
+void CListViewManager::AppendColumns(const QString &caption, int width, int alignment, int kind, int decimals,
+                                     const QString &options, const QString &fieldName)
+{
+    if (!m_list)
+        return;
+    Column c;
+    c.caption = caption;
+    c.field = fieldName.trimmed();
+    c.kind = kind;
+    c.decimals = decimals;
+    if (kind == Options)
+        c.options = parseOptions(options);
+    const auto align = alignment == AlignRight    ? wd::forms::Alignment::Right
+                       : alignment == AlignCenter ? wd::forms::Alignment::Center
+                                                  : wd::forms::Alignment::Left;
+    // Hidden sort columns stay after every visible one: a new visible column
+    // goes before them.
+    int before = 0;
+    for (const Column &other : m_columns)
+        if (other.sortColumn > 0 && (before == 0 || other.sortColumn < before))
+            before = other.sortColumn;
+    if (before == 0) {
+        c.listColumn = m_list->addColumn(caption, width, align, {}, c.field);
+    } else {
+        // Rebuild the hidden ones after the new column.
+        QList<int> sortOwners;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].sortColumn > 0)
+                sortOwners << i;
+        for (int i = m_list->columnHeaderCount(); i >= before; --i)
+            m_list->removeColumnHeader(i);
+        c.listColumn = m_list->addColumn(caption, width, align, {}, c.field);
+        for (int i : sortOwners)
+            m_columns[i].sortColumn = m_list->addColumn(m_columns[i].caption, 0, wd::forms::Alignment::Left);
+    }
+    if (kind == Number || kind == Date)
+        c.sortColumn = m_list->addColumn(caption, 0, wd::forms::Alignment::Left);
+    m_columns.append(c);
+}
+
+const CListViewManager::Column *CListViewManager::find(const QString &field) const
+{
+    const QString name = field.trimmed();
+    for (const Column &c : m_columns)
+        if (c.field.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+int CListViewManager::rowOf(long row) const
+{
+    if (!m_list)
+        return 0;
+    const int item = row == 0 ? m_list->selectedItem() : int(row);
+    return item >= 1 && item <= m_list->itemCount() ? item : 0;
+}
+
+void CListViewManager::cell(int item, int column, const QString &text)
+{
+    if (column == 1)
+        m_list->setText(item, text);
+    else
+        m_list->setSubItem(item, column - 1, text);
+}
+
+QString CListViewManager::cellText(int item, int column) const
+{
+    return column == 1 ? m_list->text(item) : m_list->subItem(item, column - 1);
+}
+
+long CListViewManager::AddNewItem(long index)
+{
+    if (!m_list)
+        return 0;
+    const int before = index > 0 && index <= m_list->itemCount() ? int(index) : 0;
+    const int item = m_list->addItem(QString(), QString(), before);
+    for (int c = 2; c <= m_list->columnHeaderCount(); ++c)
+        m_list->setSubItem(item, c - 1, QString());
+    m_list->setSelectedItem(item);
+    m_list->setChecked(item, true);
+    m_list->ensureVisible(item);
+    markSelected();
+    return item;
+}
+
+void CListViewManager::SetColumnValue(const QString &field, const wd::Variant &value, long row)
+{
+    const int item = rowOf(row);
+    if (item == 0)
+        return;
+    try {
+        if (!m_idField.isEmpty() && field.trimmed().compare(m_idField, Qt::CaseInsensitive) == 0) {
+            m_list->setItemKey(item, value.toStringOrEmpty());
+            return;
+        }
+        const Column *c = find(field);
+        if (!c)
+            return;
+        switch (c->kind) {
+        case Number: {
+            const wd::Currency amount = value.isNull() || value.isEmpty() ? wd::Currency() : value.toCurrency();
+            cell(item, c->listColumn,
+                 wd::gEDiv().FDNum(amount, c->decimals, 0, 0, QStringLiteral(","), QStringLiteral(".")).trimmed());
+            cell(item, c->sortColumn, clistview_manager::sortableAmount(amount));
+            break;
+        }
+        case Date: {
+            const bool dated = value.type() == wd::Variant::Type::Date;
+            const QString shown = value.isNull() || value.isEmpty() ? QString() : value.toDate().toDmy();
+            cell(item, c->listColumn, shown);
+            // The value as given; a date in a form that also sorts.
+            cell(item, c->sortColumn, dated ? clistview_manager::datePrefix() + value.toDate().toIso() : value.toStringOrEmpty());
+            break;
+        }
+        case Options: {
+            const QString key = value.toStringOrEmpty().trimmed();
+            QString shown;
+            for (const auto &[k, description] : c->options)
+                if (k.trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+                    shown = description;
+                    break;
+                }
+            cell(item, c->listColumn, shown);
+            break;
+        }
+        default:
+            cell(item, c->listColumn, value.toStringOrEmpty());
+        }
+    } catch (const wd::RtError &) {
+        // A value the column cannot show leaves the cell as it was.
+    }
+}
+
+wd::Variant CListViewManager::GetColumnValue(const QString &field, long row) const
+{
+    const int item = rowOf(row);
+    if (item == 0)
+        return {};
+    if (!m_idField.isEmpty() && field.trimmed().compare(m_idField, Qt::CaseInsensitive) == 0)
+        return m_list->itemKey(item);
+    const Column *c = find(field);
+    if (!c)
+        return {};
+    const QString text = cellText(item, c->listColumn);
+    switch (c->kind) {
+    case Number: {
+        const auto amount = clistview_manager::amountOfCell(text);
+        return amount ? wd::Variant(*amount) : wd::Variant(wd::Currency());
+    }
+    case Date: {
+        const QString kept = cellText(item, c->sortColumn);
+        if (kept.startsWith(clistview_manager::datePrefix())) {
+            const std::optional<wd::Date> d = wd::Date::parseIso(kept.mid(clistview_manager::datePrefix().size()));
+            if (d)
+                return *d;
+        }
+        return kept;
+    }
+    case Options:
+        for (const auto &[k, description] : c->options)
+            if (description == text)
+                return k;
+        return QString();
+    default:
+        return text;
+    }
+}
+
+void CListViewManager::sortOn(int listColumn)
+{
+    const bool again = m_list->sorted() && m_list->sortOrder() == Qt::AscendingOrder;
+    int column = listColumn;
+    for (const Column &c : m_columns)
+        if (c.listColumn == listColumn && c.sortColumn > 0)
+            column = c.sortColumn;
+    const bool same = m_list->sortKey() == column - 1;
+    m_list->setSortKey(column - 1);
+    m_list->setSortOrder(same && again ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_list->setSorted(true);
+}
+
+void CListViewManager::OrderByField(const QString &field, int order)
+{
+    const Column *c = find(field);
+    if (!c || !m_list)
+        return;
+    m_list->setSortKey((c->sortColumn > 0 ? c->sortColumn : c->listColumn) - 1);
+    m_list->setSortOrder(order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_list->setSorted(true);
+}
+
+void CListViewManager::SetSelectedItem(long row)
+{
+    const int item = rowOf(row == 0 ? -1 : row);
+    if (item == 0)
+        return;
+    m_list->setSelectedItem(item);
+    m_list->ensureVisible(item);
+    markSelected();
+}
+
+void CListViewManager::RemoveMarkedItems(const QString &mark)
+{
+    if (!m_list)
+        return;
+    for (int item = m_list->itemCount(); item >= 1; --item)
+        if (m_list->itemTag(item) == mark)
+            m_list->removeItem(item);
+}
+
+long CListViewManager::GetCheckedCount() const
+{
+    long n = 0;
+    if (m_list)
+        for (int item = 1; item <= m_list->itemCount(); ++item)
+            n += m_list->isChecked(item) ? 1 : 0;
+    return n;
+}
+
+void CListViewManager::ChangeItemColor(qint32 colour, long row)
+{
+    const int item = rowOf(row);
+    if (item == 0)
+        return;
+    const QColor color = wd::forms::colorFromLong(quint32(colour));
+    m_list->setForeColor(item, color);
+    for (int sub = 1; sub < m_list->columnHeaderCount(); ++sub)
+        m_list->setSubItemForeColor(item, sub, color);
+    m_list->viewport()->update();
+}
+
+void CListViewManager::markSelected()
+{
+    if (!m_list || !m_boldOnSelected)
+        return;
+    // Rows move when the list sorts: look at every row, not a kept index.
+    const int item = m_list->selectedItem();
+    for (int i = 1; i <= m_list->itemCount(); ++i)
+        if (m_list->isBold(i) != (i == item))
+            m_list->setBold(i, i == item);
+}
+
+} // namespace wd::ui

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/runtime/variant.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+#include "platform/forms/list_view.h"
+
+namespace wd::ui {
+
+// Drives a report list by field name: columns of a kind (text, number,
+// date, option list) that format what is written and give back what was
+// meant, rows added, selected, ticked, coloured and removed by mark.
+// Field names are matched trimmed and without regard to case. Lists driven
+// here sort by their own means (a click on a header when sorting is allowed).
+class CListViewManager : public QObject {
+    Q_OBJECT
+public:
+    enum Kind { Text = 0, Number = 1, Date = 3, Options = 4 };
+    enum Align { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
+
+    explicit CListViewManager(QObject *parent = nullptr);
+
+    // Attaches the list and shows it as a report.
+    void setListView(wd::forms::ListView *list);
+    wd::forms::ListView *ListView() const { return m_list; }
+
+    // The field whose value is the row's key instead of a cell.
+    void setIdField(const QString &field) { m_idField = field.trimmed(); }
+    void setAllowSorting(bool on) { m_allowSorting = on; }
+    void setSetBoldOnSelected(bool on);
+    void setMultiSelect(bool on);
+
+    // One column after those defined; width in twips (0: not seen). For kind
+    // Options `options` is the option list ("C:Crédito;D:Débito;").
+    void AppendColumns(const QString &caption, int width = 1440, int alignment = AlignLeft, int kind = Text,
+                       int decimals = 0, const QString &options = {}, const QString &fieldName = {});
+
+    // Index 0 appends; a positive index inserts there. The row is selected,
+    // ticked and scrolled into view; returns its position from 1.
+    long AddNewItem(long index = 0);
+    // Row 0: the selected row. An unknown field or row writes nothing.
+    void SetColumnValue(const QString &field, const wd::Variant &value, long row = 0);
+    // Number: the amount shown; option list: its key; date: the value given;
+    // text: the cell. Empty for an unknown field or row or an empty list.
+    wd::Variant GetColumnValue(const QString &field, long row = 0) const;
+    // Order 0 ascending, any other descending.
+    void OrderByField(const QString &field, int order);
+    void SetSelectedItem(long row);
+    void RemoveMarkedItems(const QString &mark);
+    long GetCheckedCount() const;
+    // Colour 0x00BBGGRR of the row's text and cells; row 0: the selected row.
+    void ChangeItemColor(qint32 colour, long row = 0);
+
+    // "C:Crédito;D:Débito;" as (key, description) pairs, in order.
+    static QList<QPair<QString, QString>> parseOptions(const QString &options);
+
+private:
+    struct Column {
+        QString caption;
+        QString field;
+        int kind = Text;
+        int decimals = 0;
+        QList<QPair<QString, QString>> options;
+        int listColumn = 0;  // 1-based column of the list
+        int sortColumn = 0;  // hidden sortable form (numbers, dates), 0 when none
+    };
+    const Column *find(const QString &field) const;
+    int rowOf(long row) const; // 0 when it does not exist
+    void cell(int item, int column, const QString &text);
+    QString cellText(int item, int column) const;
+    void sortOn(int listColumn);
+    void markSelected();
+
+    QPointer<wd::forms::ListView> m_list;
+    QList<Column> m_columns;
+    QString m_idField;
+    bool m_allowSorting = true;
+    bool m_boldOnSelected = true;
+};
+
+} // namespace wd::ui

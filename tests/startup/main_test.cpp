@@ -1,0 +1,127 @@
+#include "platform/app_info.h"
+#include "startup/main/command_line.h"
+#include "startup/main/single_instance.h"
+#include "support/temp_dir.h"
+#include "support/test_child.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+WD_TEST_CHILD(HoldInstanceLock)
+{
+    wd::startup::InstanciaUnica lock(qEnvironmentVariable("WD_TEST_LOCK_DIR"));
+    if (!lock.adquire())
+        return 3;
+    std::printf("locked\n");
+    std::fflush(stdout);
+    QThread::sleep(60);
+    return 0;
+}
+
+WD_TEST_CHILD(TryInstanceLock)
+{
+    wd::startup::InstanciaUnica lock(qEnvironmentVariable("WD_TEST_LOCK_DIR"));
+    return lock.adquire() ? 0 : 3;
+}
+
+namespace {
+
+class SingleInstanceTest : public wd::test::TempDirTest {
+protected:
+    void start(QProcess &p, const char *child)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WD_TEST_LOCK_DIR"), tempPath());
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--wd-child"), QString::fromLatin1(child)});
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    int run(const char *child)
+    {
+        QProcess p;
+        start(p, child);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return p.exitCode();
+    }
+};
+
+TEST_F(SingleInstanceTest, ASecondInstanceIsRefusedUntilTheFirstEnds)
+{
+    {
+        wd::startup::InstanciaUnica first(tempPath());
+        ASSERT_TRUE(first.adquire());
+        EXPECT_EQ(run("TryInstanceLock"), 3);
+    }
+    EXPECT_EQ(run("TryInstanceLock"), 0);
+}
+
+TEST_F(SingleInstanceTest, AKilledFirstInstanceDoesNotBlockTheNextStart)
+{
+    QProcess holder;
+    start(holder, "HoldInstanceLock");
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
+    ASSERT_EQ(holder.readAll().trimmed(), QByteArray("locked"));
+    {
+        wd::startup::InstanciaUnica second(tempPath());
+        EXPECT_FALSE(second.adquire());
+    }
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    EXPECT_TRUE(QFile::exists(QDir(tempPath()).filePath(wd::appName() + QStringLiteral(".lock"))));
+    wd::startup::InstanciaUnica next(tempPath());
+    EXPECT_TRUE(next.adquire());
+}
+
+class CommandLineTest : public wd::test::TempDirTest {};
+
+TEST_F(CommandLineTest, LinesOfOrdersEndTheProgramAndActChkLeavesItsMarker)
+{
+    struct Case {
+        QString line;
+        bool ends;
+        QString command;
+        bool marker;
+    };
+    const Case cases[] = {
+        {QString(), false, QString(), false},
+        {QStringLiteral("C:\\Empresas"), false, QString(), false},
+        {QStringLiteral("x<@>ACT_CHK"), false, QString(), false},
+        {QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa<@>segredo"), true, QStringLiteral("ACT_CHK"), true},
+        {QStringLiteral("<@>act_chk"), true, QStringLiteral("act_chk"), true},
+        {QStringLiteral("<@>OUTRA<@>SRV"), true, QStringLiteral("OUTRA"), false},
+    };
+    for (const Case &c : cases) {
+        const QString marker = QDir(tempPath()).filePath(wd::startup::nomeFicheiroMarca());
+        QFile::remove(marker);
+        const auto r = wd::startup::ProcessaLinhaComando(c.line, tempPath());
+        EXPECT_EQ(r.terminar, c.ends) << c.line.toStdString();
+        EXPECT_EQ(r.ordem.comando, c.command) << c.line.toStdString();
+        EXPECT_EQ(QFile::exists(marker), c.marker) << c.line.toStdString();
+        if (c.marker) {
+            EXPECT_EQ(QFileInfo(marker).size(), 0);
+            EXPECT_EQ(r.ficheiroMarca, marker);
+        }
+    }
+    const auto full = wd::startup::ProcessaLinhaComando(QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa<@>segredo"), tempPath());
+    EXPECT_EQ(full.ordem.servidor, QStringLiteral("SRV"));
+    EXPECT_EQ(full.ordem.numero, 3);
+    EXPECT_EQ(full.ordem.login, QStringLiteral("sa"));
+    EXPECT_EQ(full.ordem.password, QStringLiteral("segredo"));
+    EXPECT_TRUE(wd::startup::nomeFicheiroMarca().startsWith(QStringLiteral("WDomvar_")));
+}
+
+TEST(CommandLineText, KeepsTheArgumentsAsOneText)
+{
+    EXPECT_EQ(wd::startup::linhaComandoDe({QStringLiteral("prog"), QStringLiteral("C:\\Dados"), QStringLiteral("x")}),
+              QStringLiteral("C:\\Dados x"));
+    EXPECT_EQ(wd::startup::linhaComandoDe({QStringLiteral("prog")}), QString());
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+// A demo company on the embedded server, the session on it, prompts answered
+// from a script and the forms deleted at the end of each test.
+
+#include "platform/db/ado/recordset.h"
+#include "platform/forms/form_registry.h"
+#include "platform/forms/prompt_service.h"
+#include "platform/forms/run_time.h"
+#include "platform/forms/scripted_answerer.h"
+#include "core/session/session_state.h"
+#include "startup/main/session_context.h"
+#include "support/embedded_company.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace wd::test {
+
+class StartupTest : public EmbeddedCompanyTest {
+protected:
+    bool withDemoData() const override { return true; }
+
+    void SetUp() override
+    {
+        EmbeddedCompanyTest::SetUp();
+        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
+        forms::PromptService::instance().setAnswerer(&m_script);
+        resetSessionState();
+        gServidor() = serverName();
+        gLoginSQL() = QStringLiteral("sa");
+        gPasswordSQL() = QStringLiteral("teste");
+        gTipoAutenticacao() = QStringLiteral("SQL");
+        gCodigoEmpresa() = companyCode();
+        gUtilizador() = QStringLiteral("01");
+        gConnEmpresa().Open(connectionText());
+        auto &s = startup::sessaoPrograma();
+        s.terminaPrograma = [this](int code) { endCodes.append(code); };
+        s.aposTerminarSessao = [this] { ++logOffs; };
+        conn.Open(connectionText());
+    }
+
+    void TearDown() override
+    {
+        for (const QString &missing : m_script.unanswered())
+            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
+        forms::FormRegistry::instance().clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        forms::PromptService::instance().setAnswerer(nullptr);
+        forms::setMousePointer(forms::MousePointer::Default);
+        startup::sessaoPrograma() = startup::SessaoPrograma();
+        resetSessionState();
+        EmbeddedCompanyTest::TearDown();
+    }
+
+    forms::ScriptedAnswerer &prompts() { return m_script; }
+
+    long count(const QString &sql)
+    {
+        ado::Recordset rs = conn.Execute(sql);
+        return rs.Fields(0).Value().toLong();
+    }
+
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    ado::Connection conn;
+    QList<int> endCodes;
+    int logOffs = 0;
+
+private:
+    forms::ScriptedAnswerer m_script;
+};
+
+} // namespace wd::test

@@ -1,0 +1,137 @@
+#include "platform/forms/list_view.h"
+#include "ui/listview/clistview_manager.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using wd::Variant;
+using wd::ui::CListViewManager;
+
+class ListViewManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m.setListView(&list);
+        m.AppendColumns(QStringLiteral("Nome"), 3000, CListViewManager::AlignLeft, CListViewManager::Text, 0, {},
+                        QStringLiteral("Nome"));
+        m.AppendColumns(QStringLiteral("Valor"), 1200, CListViewManager::AlignRight, CListViewManager::Number, 2, {},
+                        QStringLiteral("Valor"));
+        m.AppendColumns(QStringLiteral("Data"), 1200, CListViewManager::AlignLeft, CListViewManager::Date, 0, {},
+                        QStringLiteral("Data"));
+        m.AppendColumns(QStringLiteral("Tipo"), 1200, CListViewManager::AlignCenter, CListViewManager::Options, 0,
+                        QStringLiteral("C:Crédito;D:Débito;"), QStringLiteral("Tipo"));
+        m.AppendColumns(QStringLiteral("NumRegisto"), 0, 0, 0, 0, {}, QStringLiteral("NumRegisto"));
+        m.setIdField(QStringLiteral("NumRegisto"));
+    }
+    wd::forms::ListView list;
+    CListViewManager m;
+};
+
+TEST_F(ListViewManagerTest, EachKindShowsItsFormAndGivesBackWhatWasMeant)
+{
+    struct Case {
+        const char *field;
+        int column;      // its place in the list
+        Variant value;
+        QString shown;   // the visible cell
+        Variant back;    // GetColumnValue
+    };
+    const wd::Date day = *wd::Date::parseIso(QStringLiteral("2026-12-16T00:00:00"));
+    const Case cases[] = {
+        {"Nome", 1, Variant(QStringLiteral("Ana")), QStringLiteral("Ana"), Variant(QStringLiteral("Ana"))},
+        {"valor ", 2, Variant(wd::Currency::fromScaled(12345000)), QStringLiteral("1,234.50"),
+         Variant(wd::Currency::fromScaled(12345000))},
+        {"Valor", 2, Variant(), QStringLiteral("0.00"), Variant(wd::Currency())},
+        {"Data", 3, Variant(day), QStringLiteral("16-12-2026"), Variant(day)},
+        {"Tipo", 4, Variant(QStringLiteral("C")), QStringLiteral("Crédito"), Variant(QStringLiteral("C"))},
+        {"Tipo", 4, Variant(QStringLiteral("D")), QStringLiteral("Débito"), Variant(QStringLiteral("D"))},
+    };
+    ASSERT_EQ(m.AddNewItem(), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        m.SetColumnValue(QString::fromLatin1(c.field), c.value);
+        EXPECT_EQ(c.column == 1 ? list.text(1) : list.subItem(1, c.column - 1), c.shown);
+        EXPECT_EQ(m.GetColumnValue(QString::fromLatin1(c.field)), c.back);
+    }
+    m.SetColumnValue(QStringLiteral("NumRegisto"), 77);
+    EXPECT_EQ(list.itemKey(1), QStringLiteral("77"));
+    EXPECT_EQ(m.GetColumnValue(QStringLiteral("numregisto")).toString(), QStringLiteral("77"));
+    EXPECT_EQ(list.subItem(1, 4), QString()); // the key is not a cell
+}
+
+TEST_F(ListViewManagerTest, UnknownFieldOrRowWritesNothingAndReadsEmpty)
+{
+    EXPECT_TRUE(m.GetColumnValue(QStringLiteral("Nome")).isEmpty()); // no rows
+    m.AddNewItem();
+    m.SetColumnValue(QStringLiteral("Nome"), QStringLiteral("Ana"));
+    m.SetColumnValue(QStringLiteral("NaoExiste"), QStringLiteral("x"));
+    m.SetColumnValue(QStringLiteral("Nome"), QStringLiteral("x"), 5);
+    EXPECT_EQ(list.text(1), QStringLiteral("Ana"));
+    EXPECT_TRUE(m.GetColumnValue(QStringLiteral("NaoExiste")).isEmpty());
+    EXPECT_TRUE(m.GetColumnValue(QStringLiteral("Nome"), 9).isEmpty());
+}
+
+TEST_F(ListViewManagerTest, RowsAddedSelectedTickedAndRemovedByMark)
+{
+    for (int i = 0; i < 3; ++i)
+        m.AddNewItem();
+    list.setChecked(1, false);
+    list.setChecked(2, false);
+    list.setChecked(3, false);
+    EXPECT_EQ(m.AddNewItem(), 4);
+    EXPECT_EQ(list.selectedItem(), 4);
+    EXPECT_TRUE(list.isChecked(4));
+    EXPECT_TRUE(list.isBold(4));
+    EXPECT_EQ(m.GetCheckedCount(), 1);
+    EXPECT_EQ(m.AddNewItem(2), 2);
+    m.SetColumnValue(QStringLiteral("Nome"), QStringLiteral("inserida"));
+    EXPECT_EQ(list.text(2), QStringLiteral("inserida"));
+    EXPECT_EQ(list.itemCount(), 5);
+    m.SetSelectedItem(1);
+    EXPECT_TRUE(list.isBold(1));
+    EXPECT_FALSE(list.isBold(2));
+
+    list.setItemTag(1, QStringLiteral("X"));
+    list.setItemTag(3, QStringLiteral("X"));
+    m.RemoveMarkedItems(QStringLiteral("X"));
+    EXPECT_EQ(list.itemCount(), 3);
+    EXPECT_EQ(list.text(1), QStringLiteral("inserida"));
+}
+
+TEST_F(ListViewManagerTest, OrderByFieldSortsNumbersAndDatesByValue)
+{
+    const double amounts[] = {100, -5, 20};
+    const char *dates[] = {"2026-01-02T00:00:00", "2025-12-31T00:00:00", "2026-01-10T00:00:00"};
+    for (int i = 0; i < 3; ++i) {
+        m.AddNewItem();
+        m.SetColumnValue(QStringLiteral("Nome"), QString::number(i));
+        m.SetColumnValue(QStringLiteral("Valor"), amounts[i]);
+        m.SetColumnValue(QStringLiteral("Data"), *wd::Date::parseIso(QString::fromLatin1(dates[i])));
+    }
+    auto order = [this] {
+        list.refresh();
+        return list.text(1) + list.text(2) + list.text(3);
+    };
+    m.OrderByField(QStringLiteral("Valor"), 0);
+    EXPECT_EQ(order(), QStringLiteral("120"));
+    m.OrderByField(QStringLiteral("Valor"), 1);
+    EXPECT_EQ(order(), QStringLiteral("021"));
+    m.OrderByField(QStringLiteral("Data"), 0);
+    EXPECT_EQ(order(), QStringLiteral("102"));
+}
+
+TEST_F(ListViewManagerTest, ItemColourAndOptionList)
+{
+    m.AddNewItem();
+    m.ChangeItemColor(0x0000FF); // red as 0x00BBGGRR
+    EXPECT_EQ(list.foreColor(1), QColor(255, 0, 0));
+    const auto options = CListViewManager::parseOptions(QStringLiteral("0:Não Afecta;1:Soma;-1:Subtrai;"));
+    ASSERT_EQ(options.size(), 3);
+    EXPECT_EQ(options[2].first, QStringLiteral("-1"));
+    EXPECT_EQ(options[2].second, QStringLiteral("Subtrai"));
+}
+
+} // namespace
