@@ -347,6 +347,13 @@ std::shared_ptr<const Database::CachedBatch> Database::cached(const QString &tex
     return it == m_translations.constEnd() ? nullptr : it.value();
 }
 
+void Database::markPlainText(const QString &text)
+{
+    if (m_plainTexts.size() > 2000)
+        m_plainTexts.clear();
+    m_plainTexts.insert(text);
+}
+
 void Database::store(const QString &text, std::shared_ptr<const CachedBatch> batch)
 {
     if (m_translations.size() > 2000)

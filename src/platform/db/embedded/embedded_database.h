@@ -77,6 +77,9 @@ public:
         std::vector<tsql::TranslatedStatement> statements;
     };
     std::shared_ptr<const CachedBatch> cached(const QString &text) const;
+    // Texts known to name no server statement or catalogue view (not lexed again).
+    bool isPlainText(const QString &text) const { return m_plainTexts.contains(text); }
+    void markPlainText(const QString &text);
     void store(const QString &text, std::shared_ptr<const CachedBatch> batch);
 
     // Prepared statements are kept for reuse; release() gives one back.
@@ -112,6 +115,7 @@ private:
     QHash<QString, sqlite3_stmt *> m_idleStatements;
     sqlite3_stmt *m_schemaVersion = nullptr;
     bool m_serverCatalogue = false;
+    QSet<QString> m_plainTexts;
     qint64 m_temporaryOwner = 0;
     int m_knownSchemaVersion = -1;
 

@@ -498,6 +498,8 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
 bool EmbeddedSession::runServerStatements(const QString &text, std::vector<BoundParameter> &, StatementResult &result,
                                           QString &rest)
 {
+    if (m_db->isPlainText(text))
+        return false;
     const std::vector<tsql::Token> tokens = tsql::tokenize(text);
     ServerContext context{*m_server, *m_db, m_login, m_connection};
     size_t pos = 0;
@@ -517,7 +519,8 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
         rest = text.mid(tokens[pos].pos);
         return true;
     }
-    refreshCatalogueViews(context, tokens);
+    if (!refreshCatalogueViews(context, tokens))
+        m_db->markPlainText(text);
     return false;
 }
 

@@ -693,14 +693,16 @@ bool runServerStatement(ServerContext &c, const std::vector<tsql::Token> &tokens
     return true;
 }
 
-void refreshCatalogueViews(ServerContext &c, const std::vector<tsql::Token> &tokens)
+bool refreshCatalogueViews(ServerContext &c, const std::vector<tsql::Token> &tokens)
 {
     using namespace server_statements_detail;
     QSet<QString> done;
+    bool named = false;
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
         if (!t.isName() || !isCatalogueView(t.text))
             continue;
+        named = true;
         // db..view or db.dbo.view
         QString database;
         if (i >= 3 && tokens[i - 1].isSymbol(".") && tokens[i - 2].isSymbol(".") && tokens[i - 3].isName())
@@ -725,6 +727,7 @@ void refreshCatalogueViews(ServerContext &c, const std::vector<tsql::Token> &tok
             continue; // a user database's views are not kept
         fillView(c.db, alias, t.text.toLower(), viewRows(c, t.text, database));
     }
+    return named;
 }
 
 } // namespace wd::db::embedded

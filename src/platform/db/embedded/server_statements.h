@@ -45,7 +45,8 @@ bool runServerStatement(ServerContext &context, const std::vector<tsql::Token> &
 
 // Fills the catalogue views the batch's tokens name, unqualified (the current
 // database's) or as "master..sysdatabases", "tempdb..sysobjects".
-void refreshCatalogueViews(ServerContext &context, const std::vector<tsql::Token> &tokens);
+// False when the batch names none.
+bool refreshCatalogueViews(ServerContext &context, const std::vector<tsql::Token> &tokens);
 
 // The catalogue views' names (lower case).
 bool isCatalogueView(const QString &name);
