@@ -1,4 +1,7 @@
+#include "platform/db/ado/connection.h"
+#include "platform/db/ado/engines.h"
 #include "platform/db/embedded/embedded_engine.h"
+#include "platform/runtime/rt_error.h"
 #include "platform/db/server/server_folder.h"
 #include "support/temp_dir.h"
 
@@ -102,6 +105,30 @@ TEST_F(EmbeddedServer, LoginsAreCheckedAgainstMaster)
     }
 }
 
+TEST_F(EmbeddedServer, AdoConnectionsLogInThroughMaster)
+{
+    wd::ado::Engines::registerEngine(QStringLiteral("SRV"), engine);
+    const QString text = QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=ana;Initial Catalog=%1;"
+                                        "Data Source=SRV").arg(Company);
+    {
+        wd::ado::Connection wrong;
+        long number = 0;
+        try {
+            wrong.Open(text, QString(), QStringLiteral("ana-errada"));
+        } catch (const wd::RtError &e) {
+            number = e.number();
+            EXPECT_FALSE(e.description().contains(QStringLiteral("ana-errada")));
+        }
+        EXPECT_EQ(number, -2147217843);
+    }
+    wd::ado::Connection right;
+    right.Open(text, QString(), QStringLiteral("ana-1"));
+    EXPECT_EQ(server()->connections().size(), 1u);
+    right.Close();
+    EXPECT_TRUE(server()->connections().empty());
+    wd::ado::Engines::unregisterEngine(QStringLiteral("SRV"));
+}
+
 TEST_F(EmbeddedServer, SessionsAreRegisteredUntilTheyClose)
 {
     auto s = sa();
@@ -111,6 +138,10 @@ TEST_F(EmbeddedServer, SessionsAreRegisteredUntilTheyClose)
     EXPECT_EQ(s->currentDatabase(), QStringLiteral("master"));
     EXPECT_EQ(server()->connections().front().database, QStringLiteral("master"));
     EXPECT_EQ(errorOf([&] { run(*s, QStringLiteral("Use Nenhuma")); }), 911);
+    // The rest of a batch runs on the database it moved to.
+    EXPECT_EQ(query(*s, QStringLiteral("Use Pravenor0001\ncreate table X (N int)\ninsert into X values (4)\nselect N from X"))
+                  .at(0).at(0).toLong(), 4);
+    EXPECT_EQ(server()->connections().front().database, Company);
     s->close();
     EXPECT_TRUE(server()->connections().empty());
     {
