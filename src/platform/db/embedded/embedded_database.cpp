@@ -242,7 +242,7 @@ QString Database::attach(const QString &database)
     auto it = m_attached.constFind(lower);
     if (it != m_attached.constEnd())
         return it.value();
-    QString file = fileOf(m_folder, database);
+    QString file = m_fileResolver ? m_fileResolver(database) : fileOf(m_folder, database);
     QString alias = QStringLiteral("db_") + lower;
     if (m_serverCatalogue) {
         static const char *const systemDatabases[] = {"master", "tempdb", "model", "msdb"};

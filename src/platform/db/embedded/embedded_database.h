@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -66,6 +67,9 @@ public:
     // connection's temporary schema, and master, tempdb, model and msdb reached
     // by a three-part name are in-memory schemas holding only their views.
     void setServerCatalogue(bool on) { m_serverCatalogue = on; }
+    // The file of another database of the server for a three-part name (empty:
+    // none, or offline); the folder's "<name>.sqlite" without one.
+    void setFileResolver(std::function<QString(const QString &database)> resolver) { m_fileResolver = std::move(resolver); }
     bool serverCatalogue() const { return m_serverCatalogue; }
     // After DDL: forget the catalogue and the translations made from it.
     void schemaChanged();
@@ -115,6 +119,7 @@ private:
     QHash<QString, sqlite3_stmt *> m_idleStatements;
     sqlite3_stmt *m_schemaVersion = nullptr;
     bool m_serverCatalogue = false;
+    std::function<QString(const QString &)> m_fileResolver;
     QSet<QString> m_plainTexts;
     qint64 m_temporaryOwner = 0;
     int m_knownSchemaVersion = -1;

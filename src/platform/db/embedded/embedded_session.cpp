@@ -17,6 +17,22 @@ namespace wd::db::embedded {
 namespace session_detail {
 namespace {
 
+// Other databases of a server, for three-part names, as its catalogue has them.
+std::function<QString(const QString &)> serverFiles(const std::shared_ptr<server::ServerFolder> &server)
+{
+    std::weak_ptr<server::ServerFolder> weak = server;
+    return [weak](const QString &database) {
+        const std::shared_ptr<server::ServerFolder> s = weak.lock();
+        if (!s)
+            return QString();
+        try {
+            return s->databaseFile(database, server::ServerFolder::OpenPurpose::Use);
+        } catch (const DbError &) {
+            return QString();
+        }
+    };
+}
+
 DbError closedError()
 {
     return tsql::errors::make(0, QString(), 3704, QStringLiteral("Operation is not allowed when the object is closed."));
@@ -171,7 +187,9 @@ void EmbeddedSession::open(const ConnectionParams &params)
         const server::ConnectionTarget target = server->connect(params);
         try {
             m_db = Database::openFile(m_folder, target.database, target.file);
+            std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
             m_db->setServerCatalogue(true);
+            m_db->setFileResolver(session_detail::serverFiles(server));
         } catch (...) {
             server->unregisterConnection(target.connection);
             throw;
@@ -553,7 +571,11 @@ void EmbeddedSession::useDatabase(const QString &name)
         const QString file = m_server->databaseFile(name, server::ServerFolder::OpenPurpose::Use);
         const auto info = m_server->database(name);
         std::shared_ptr<Database> other = Database::openFile(m_folder, info ? info->name : name, file);
-        other->setServerCatalogue(true);
+        {
+            std::lock_guard<std::recursive_mutex> lock(other->callMutex());
+            other->setServerCatalogue(true);
+            other->setFileResolver(session_detail::serverFiles(m_server));
+        }
         m_server->setConnectionDatabase(m_connection, other->name());
         m_db = std::move(other);
         return;

@@ -250,6 +250,8 @@ TEST_F(EmbeddedServer, DatabasesAreCreatedDetachedAttachedAndTakenOffline)
     run(*s, QStringLiteral("sp_attach_db 'Docs2', '%1'").arg(file));
     auto docs = sa(QStringLiteral("Docs2"));
     EXPECT_EQ(query(*docs, QStringLiteral("select N from T"))[0][0].toLong(), 7);
+    // Three-part names find a database by the server's catalogue, not by its file's name.
+    EXPECT_EQ(query(*sa(), QStringLiteral("select N from Docs2..T"))[0][0].toLong(), 7);
     // A database in use is neither detached nor taken offline.
     EXPECT_EQ(errorOf([&] { run(*s, QStringLiteral("sp_detach_db 'Docs2'")); }), 3703);
 }
