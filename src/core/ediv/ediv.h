@@ -9,10 +9,18 @@
 
 #include <functional>
 
+class QAbstractItemView;
+class QLabel;
+class QWidget;
+
 namespace wd {
 
 namespace ado {
 class Connection;
+class Field;
+}
+namespace print {
+class PageDevice;
 }
 
 // The utility object: small self-contained services that every part of the
@@ -104,6 +112,68 @@ public:
     bool RunSQL(const ado::Connection &conn, const QString &strSQL) const;
     // The column of the first row; Empty for no row, Null on any failure.
     Variant GetFieldValue(const ado::Connection &ConnTEMP, const QString &strSQL, const QString &strField) const;
+
+    // --- keyboard, window and shell helpers (core/window/ediv_window.cpp) ---
+    // The key filter of entry forms: an apostrophe becomes a backquote; the
+    // accent keys (~ ^ ` ´ ¨) are swallowed (0); in a control tagged "1" Enter
+    // and Esc move the focus forward and back once the handler has returned.
+    void ControlEnter(int &KeyAscii, const QString &Tag) const;
+    // Focus to the box and its whole text selected; a box gone does nothing.
+    void Sel(QWidget *Hwnd) const;
+    void RowListview(QAbstractItemView *Hwnd) const;
+    // Centred on the screen, or over the parent form.
+    Variant CenterForm(QWidget &FormX, const QWidget *ParentForm) const;
+    // Topmost at the form's saved "X" and "Y" (twips; nothing saved is 0, 0).
+    void FormAlwaysOnTop(QWidget &mForm) const;
+    // Enables the direct children of the frame (by the frame's name), except
+    // controls tagged "0".
+    void EnableFrame(QWidget &frmForm, const QWidget &fraFrame, bool blnValue) const;
+    // Not done on this platform: nothing calls it and the display is the desktop's.
+    void MudaResolucao(qint32 Comprimento, qint32 Altura) const;
+    // One press of a Windows virtual key, posted to the control with the focus.
+    void MandaTeclas(qint32 Key) const;
+    // The folder chosen in the folder dialog, or "" when cancelled.
+    QString BrowseForFolder(QWidget *lngHwnd, const QString &strPrompt) const;
+    // The e-mail address picker is not available yet: says so, returns "".
+    QString BrowseForOutLookContacts(bool blnTabelaCliFor) const;
+    // The computer's name as a NetBIOS name is: its first label in capitals,
+    // at most 15 characters.
+    bool GetMachineName(Variant &rpsComputerName) const;
+    // Opens a file with the desktop's program for its type; false when refused.
+    bool AbreFicheiroComPrograma(const QString &strFicheiro) const;
+
+    // --- printer settings and cheques (core/printer/ediv_printer.cpp) ---
+    // The paper-size code of the printer's default page; False and 0 when
+    // there is no printer of that name.
+    bool GetPrinterSettings(const QString &szPrinterName, qint32 hdc, qint16 &PaperSize) const;
+    QString FillListaPrinterPaperSize() const;
+    // Prints nVias copies of a cheque on the page device (the current printer
+    // when none is given); positions in millimetres.
+    void ImpCheques(float Alt_cm, float Comp_cm, Currency SValor, qint32 xValor, qint32 yValor,
+                    const QString &sLocEmi, qint32 xLocEmi, qint32 yLocEmi, const QString &sData,
+                    const QString &xData, const QString &yData, qint32 xExtenso, qint32 yExtenso,
+                    const QString &sOrdem, qint32 xOrdem, qint32 yOrdem, qint16 nVias,
+                    const QString &NFont = {}, bool FBold = false, int FSize = 0,
+                    print::PageDevice *device = nullptr) const;
+
+    // --- files and pictures in table columns (core/blobs/ediv_blobs.cpp) ---
+    // The field's exact bytes (long binary) or its characters as single-byte
+    // text (long text) into the file, replacing it; other types give an empty file.
+    void BlobToFile(ado::Field &fld, const QString &FName, qint32 FieldSize = -1,
+                    qint32 Threshold = 1048576) const;
+    // The file into the field (assigned, or appended in pieces above the threshold).
+    void FileToBlob(const QString &FName, ado::Field &fld, qint32 Threshold = 1048576) const;
+    // The picture kept in the column into the label; on any failure the
+    // label keeps what it showed.
+    Variant GetImagemFromTable(QLabel &ctrlPicture, const ado::Connection &ConnDB, const QString &strTable,
+                               const QString &strField, const QString &sqlWHERE) const;
+    // The picture file into the column of the first row found (two zero
+    // bytes for no file); True when stored.
+    bool AddImagemToTable(const QString &strImgFilePath, QLabel &ctrlPicture, const ado::Connection &ConnDB,
+                          const QString &strTable, const QString &strField, const QString &sqlWHERE) const;
+    // Each of \ / : * ? " < > | becomes a blank.
+    QString CheckFileName(const QString &FileName) const;
+    void DeleteTempFile(const QString &FileName) const;
 
 private:
     void tell(const QString &message) const;

@@ -448,3 +448,11 @@ void RavoListView::lvw_PassaRegisto_Cima_Baixo(forms::ListView *list, bool up, b
 }
 
 } // namespace wd::rules
+
+namespace wd::rules {
+RavoListView &gRavoListView()
+{
+    static RavoListView instance;
+    return instance;
+}
+} // namespace wd::rules

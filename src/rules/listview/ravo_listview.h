@@ -63,3 +63,8 @@ private:
 };
 
 } // namespace wd::rules
+
+namespace wd::rules {
+// The session's one instance: its sort-direction switch is shared by every list.
+RavoListView &gRavoListView();
+} // namespace wd::rules

@@ -10,6 +10,7 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
 #include "startup/main/command_line.h"
+#include "startup/main/program_services.h"
 #include "startup/main/regional_policy.h"
 #include "startup/main/session_context.h"
 #include "startup/main/single_instance.h"
@@ -56,6 +57,7 @@ bool abreEmpresaDemonstracao(const QString &pasta, QString *erro)
     try {
         QDir().mkpath(pasta);
         auto engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{servidor, pasta}});
+        instalaProcedimentos(*engine);
         if (engine->createDatabase(servidor, base)) {
             engine->createDatabase(servidor, base + QStringLiteral("_Docs"));
             wd::db::ConnectionParams params;
@@ -107,6 +109,7 @@ int Main(int argc, char **argv)
         return 1;
     }
     aplicaPoliticaRegional();
+    instalaServicosPrograma();
 
     QString erro;
     if (!abreEmpresaDemonstracao(QDir(pastaDados()).filePath(QStringLiteral("servidor")), &erro)) {

@@ -15,8 +15,8 @@
 #include "core/session/session_state.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/frm_imagem_nova.h"
-#include "startup/parameters/parametros_gerais.h"
-#include "startup/schema/program_tables.h"
+#include "core/parameters/parametros_gerais.h"
+#include "core/schema/program_tables.h"
 #include "startup/version/verifica_versao.h"
 
 #include <QAction>

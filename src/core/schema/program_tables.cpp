@@ -1,8 +1,8 @@
-#include "startup/schema/program_tables.h"
+#include "core/schema/program_tables.h"
 
-#include "startup/schema/schema_helpers.h"
+#include "core/schema/schema_helpers.h"
 
-namespace wd::startup {
+namespace wd {
 
 namespace program_tables {
 namespace {
@@ -115,4 +115,4 @@ UpgradeResult actualizaTabelasPrograma(wd::ado::Connection &conn)
     return r;
 }
 
-} // namespace wd::startup
+} // namespace wd

@@ -1,15 +1,15 @@
 #include "catalogue_standin.h"
 
 #include "platform/db/ado/recordset.h"
-#include "startup/schema/program_tables.h"
-#include "startup/schema/schema_helpers.h"
+#include "core/schema/program_tables.h"
+#include "core/schema/schema_helpers.h"
 #include "support/embedded_company.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using wd::startup::ProgramTable;
+using wd::ProgramTable;
 
 class ProgramTablesTest : public wd::test::EmbeddedCompanyTest {
 protected:
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ProgramTablesTest, EmptyCompanyGetsTheElevenTablesAndASecondRunChangesNothing)
 {
-    const auto &tables = wd::startup::tabelasPrograma();
+    const auto &tables = wd::tabelasPrograma();
     ASSERT_EQ(tables.size(), 11);
     int columnCount = 0;
     int indexCount = 0;
@@ -60,7 +60,7 @@ TEST_F(ProgramTablesTest, EmptyCompanyGetsTheElevenTablesAndASecondRunChangesNot
         columnCount += int(t.campos.size());
         indexCount += int(t.indices.size());
     }
-    const auto first = wd::startup::actualizaTabelasPrograma(conn);
+    const auto first = wd::actualizaTabelasPrograma(conn);
     EXPECT_EQ(first.tabelasCriadas, 11);
     EXPECT_EQ(first.camposAdicionados, columnCount);
     EXPECT_EQ(first.indicesCriados, 5);
@@ -69,7 +69,7 @@ TEST_F(ProgramTablesTest, EmptyCompanyGetsTheElevenTablesAndASecondRunChangesNot
         EXPECT_EQ(columns(t.nome), expectedColumns(t)) << t.nome.toStdString();
 
     conn.Execute(QStringLiteral("insert into TabOcorrencias (Codigo, Descricao) values ('1', 'Avaria')"));
-    const auto second = wd::startup::actualizaTabelasPrograma(conn);
+    const auto second = wd::actualizaTabelasPrograma(conn);
     EXPECT_EQ(second.total(), 0);
     for (const auto &t : tables)
         EXPECT_EQ(columns(t.nome), expectedColumns(t)) << t.nome.toStdString();
@@ -78,7 +78,7 @@ TEST_F(ProgramTablesTest, EmptyCompanyGetsTheElevenTablesAndASecondRunChangesNot
 
 TEST_F(ProgramTablesTest, ColumnTypesAreTheOnesGiven)
 {
-    wd::startup::actualizaTabelasPrograma(conn);
+    wd::actualizaTabelasPrograma(conn);
     wd::ado::Recordset rs;
     rs.Open(QStringLiteral("select top 0 Codigo, Observacao, DataSys from TabPolos"), conn);
     EXPECT_EQ(rs.Fields(0).DefinedSize(), 5);
@@ -91,29 +91,29 @@ TEST_F(ProgramTablesTest, ColumnTypesAreTheOnesGiven)
 
 TEST_F(ProgramTablesTest, ACompanyMissingOneColumnGetsItAndKeepsItsRows)
 {
-    ASSERT_TRUE(wd::startup::CriaTabela(conn, QStringLiteral("TabPolos")));
-    for (const auto &t : wd::startup::tabelasPrograma()) {
+    ASSERT_TRUE(wd::CriaTabela(conn, QStringLiteral("TabPolos")));
+    for (const auto &t : wd::tabelasPrograma()) {
         if (t.nome != QLatin1String("TabPolos"))
             continue;
         for (const auto &c : t.campos) {
             if (c.nome != QLatin1String("Latitude")) {
-                ASSERT_TRUE(wd::startup::AdicionaCampo(conn, t.nome, c.nome, c.tipo));
+                ASSERT_TRUE(wd::AdicionaCampo(conn, t.nome, c.nome, c.tipo));
             }
         }
     }
     conn.Execute(QStringLiteral("insert into TabPolos (Codigo, Descricao) values ('P1', 'Sede')"));
     ASSERT_FALSE(columns(QStringLiteral("TabPolos")).contains(QStringLiteral("Latitude")));
 
-    const auto r = wd::startup::actualizaTabelasPrograma(conn);
+    const auto r = wd::actualizaTabelasPrograma(conn);
     EXPECT_EQ(r.tabelasCriadas, 10);
     EXPECT_TRUE(columns(QStringLiteral("TabPolos")).contains(QStringLiteral("Latitude")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TabPolos where Codigo='P1' and Latitude is null")), 1);
-    EXPECT_EQ(wd::startup::actualizaTabelasPrograma(conn).total(), 0);
+    EXPECT_EQ(wd::actualizaTabelasPrograma(conn).total(), 0);
 }
 
 TEST_F(ProgramTablesTest, UniqueIndexRefusesADuplicateCode)
 {
-    wd::startup::actualizaTabelasPrograma(conn);
+    wd::actualizaTabelasPrograma(conn);
     conn.Execute(QStringLiteral("insert into TabPolos (Codigo) values ('P1')"));
     EXPECT_THROW(conn.Execute(QStringLiteral("insert into TabPolos (Codigo) values ('P1')")), std::exception);
     // Tables without a unique index take duplicates.
@@ -124,18 +124,18 @@ TEST_F(ProgramTablesTest, UniqueIndexRefusesADuplicateCode)
 
 TEST_F(ProgramTablesTest, HelpersFailOnExistingObjectsAndRefuseNamesThatAreNotPlain)
 {
-    EXPECT_TRUE(wd::startup::CriaTabela(conn, QStringLiteral("TabTeste")));
-    EXPECT_FALSE(wd::startup::CriaTabela(conn, QStringLiteral("TabTeste")));
-    EXPECT_TRUE(wd::startup::AdicionaCampo(conn, QStringLiteral("TabTeste"), QStringLiteral("Codigo"),
+    EXPECT_TRUE(wd::CriaTabela(conn, QStringLiteral("TabTeste")));
+    EXPECT_FALSE(wd::CriaTabela(conn, QStringLiteral("TabTeste")));
+    EXPECT_TRUE(wd::AdicionaCampo(conn, QStringLiteral("TabTeste"), QStringLiteral("Codigo"),
                                            QStringLiteral("varchar(5)")));
-    EXPECT_FALSE(wd::startup::AdicionaCampo(conn, QStringLiteral("TabTeste"), QStringLiteral("Codigo"),
+    EXPECT_FALSE(wd::AdicionaCampo(conn, QStringLiteral("TabTeste"), QStringLiteral("Codigo"),
                                             QStringLiteral("varchar(5)")));
-    EXPECT_TRUE(wd::startup::CriaIndice(conn, QStringLiteral("IDX_TabTeste"), QStringLiteral("TabTeste"),
+    EXPECT_TRUE(wd::CriaIndice(conn, QStringLiteral("IDX_TabTeste"), QStringLiteral("TabTeste"),
                                         QStringLiteral("Codigo"), false));
-    EXPECT_FALSE(wd::startup::CriaIndice(conn, QStringLiteral("IDX_TabTeste"), QStringLiteral("TabTeste"),
+    EXPECT_FALSE(wd::CriaIndice(conn, QStringLiteral("IDX_TabTeste"), QStringLiteral("TabTeste"),
                                          QStringLiteral("Codigo"), false));
-    EXPECT_FALSE(wd::startup::CriaTabela(conn, QStringLiteral("T; drop table ParamGeral")));
-    EXPECT_FALSE(wd::startup::AdicionaCampo(conn, QStringLiteral("TabTeste"), QStringLiteral("X"),
+    EXPECT_FALSE(wd::CriaTabela(conn, QStringLiteral("T; drop table ParamGeral")));
+    EXPECT_FALSE(wd::AdicionaCampo(conn, QStringLiteral("TabTeste"), QStringLiteral("X"),
                                             QStringLiteral("int; drop table ParamGeral")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from ParamGeral")), 0);
 }
@@ -147,19 +147,19 @@ TEST_F(ProgramTablesTest, ProbesAnswerThroughTheCatalogue)
     } catch (const std::exception &) {
         wd::test::registerCatalogueStandIns(engine());
     }
-    EXPECT_TRUE(wd::startup::ExisteTabela(conn, QStringLiteral("ParamGeral")));
-    EXPECT_FALSE(wd::startup::ExisteTabela(conn, QStringLiteral("TabPolos")));
-    EXPECT_FALSE(wd::startup::ExisteTabela(conn, QStringLiteral("x' or '1'='1")));
-    EXPECT_TRUE(wd::startup::ExisteCampo(conn, QStringLiteral("ParamGeral"), QStringLiteral("casadec")));
-    EXPECT_FALSE(wd::startup::ExisteCampo(conn, QStringLiteral("ParamGeral"), QStringLiteral("SemEsteCampo")));
-    wd::startup::actualizaTabelasPrograma(conn);
-    EXPECT_TRUE(wd::startup::ExisteTabela(conn, QStringLiteral("TabPolos")));
-    EXPECT_TRUE(wd::startup::ExisteCampo(conn, QStringLiteral("TabPolos"), QStringLiteral("Latitude")));
+    EXPECT_TRUE(wd::ExisteTabela(conn, QStringLiteral("ParamGeral")));
+    EXPECT_FALSE(wd::ExisteTabela(conn, QStringLiteral("TabPolos")));
+    EXPECT_FALSE(wd::ExisteTabela(conn, QStringLiteral("x' or '1'='1")));
+    EXPECT_TRUE(wd::ExisteCampo(conn, QStringLiteral("ParamGeral"), QStringLiteral("casadec")));
+    EXPECT_FALSE(wd::ExisteCampo(conn, QStringLiteral("ParamGeral"), QStringLiteral("SemEsteCampo")));
+    wd::actualizaTabelasPrograma(conn);
+    EXPECT_TRUE(wd::ExisteTabela(conn, QStringLiteral("TabPolos")));
+    EXPECT_TRUE(wd::ExisteCampo(conn, QStringLiteral("TabPolos"), QStringLiteral("Latitude")));
 }
 
 TEST_F(ProgramTablesTest, NextNumericCodeCountsOnlyCodesOfDigits)
 {
-    wd::startup::actualizaTabelasPrograma(conn);
+    wd::actualizaTabelasPrograma(conn);
     struct Case {
         QStringList codes;
         QString extra;
@@ -181,11 +181,11 @@ TEST_F(ProgramTablesTest, NextNumericCodeCountsOnlyCodesOfDigits)
             const QString desc = code == QLatin1String("4") ? QStringLiteral("a") : QStringLiteral("b");
             conn.Execute(QStringLiteral("insert into TabTecnicos (Codigo, Descricao) values ('%1', '%2')").arg(code, desc));
         }
-        EXPECT_EQ(wd::startup::ProximoCodigoNumerico(conn, QStringLiteral("Codigo"), QStringLiteral("TabTecnicos"), c.extra),
+        EXPECT_EQ(wd::ProximoCodigoNumerico(conn, QStringLiteral("Codigo"), QStringLiteral("TabTecnicos"), c.extra),
                   c.expected)
             << c.codes.join(QLatin1Char(',')).toStdString();
     }
-    EXPECT_EQ(wd::startup::ProximoCodigoNumerico(conn, QStringLiteral("Codigo"), QStringLiteral("SemTabela")),
+    EXPECT_EQ(wd::ProximoCodigoNumerico(conn, QStringLiteral("Codigo"), QStringLiteral("SemTabela")),
               QStringLiteral("1"));
 }
 

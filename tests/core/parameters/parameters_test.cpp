@@ -1,12 +1,12 @@
 #include "platform/db/ado/recordset.h"
-#include "startup/parameters/parametros_gerais.h"
+#include "core/parameters/parametros_gerais.h"
 #include "support/embedded_company.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using wd::startup::ParametrosGerais;
+using wd::ParametrosGerais;
 
 class DemoParametersTest : public wd::test::EmbeddedCompanyTest {
 protected:
@@ -22,7 +22,7 @@ protected:
 TEST_F(DemoParametersTest, LoadsTheCompanyRowTheUsersRowAndTheConstants)
 {
     ParametrosGerais p;
-    ASSERT_TRUE(wd::startup::CarregaParametrosGerais(conn, QStringLiteral("01"), p));
+    ASSERT_TRUE(wd::CarregaParametrosGerais(conn, QStringLiteral("01"), p));
     EXPECT_EQ(p.gCambioDefeito, QStringLiteral("E"));
     EXPECT_EQ(p.gCambioEuro, QStringLiteral("E"));
     EXPECT_TRUE(p.gGridLine);
@@ -59,7 +59,7 @@ TEST_F(DemoParametersTest, TextsAreKeptAsStoredAndNullsReadAsNothing)
     conn.Execute(QStringLiteral("update ParamGeral set cambiodef=' e', casadecpreco=NULL, RegistosVisualizar=200"));
     ParametrosGerais p;
     p.gCasasDecimaisPreco = 9;
-    ASSERT_TRUE(wd::startup::CarregaParametrosGerais(conn, QStringLiteral("01"), p));
+    ASSERT_TRUE(wd::CarregaParametrosGerais(conn, QStringLiteral("01"), p));
     EXPECT_EQ(p.gCambioDefeito, QStringLiteral(" e"));
     EXPECT_EQ(p.gCasasDecimaisPreco, 0);
     EXPECT_EQ(p.gRegistosVisualizar, 200);
@@ -69,7 +69,7 @@ TEST_F(DemoParametersTest, AUserWithoutSettingsKeepsTheWarehouseOfBefore)
 {
     ParametrosGerais p;
     p.gArmazem = QStringLiteral("002");
-    ASSERT_TRUE(wd::startup::CarregaParametrosGerais(conn, QStringLiteral("07"), p));
+    ASSERT_TRUE(wd::CarregaParametrosGerais(conn, QStringLiteral("07"), p));
     EXPECT_EQ(p.gArmazem, QStringLiteral("002"));
     EXPECT_EQ(p.gCasasDecimais, 2);
 }
@@ -78,14 +78,14 @@ TEST_F(DemoParametersTest, AnEmptyParamGeralIsReported)
 {
     conn.Execute(QStringLiteral("delete from ParamGeral"));
     ParametrosGerais p;
-    EXPECT_FALSE(wd::startup::CarregaParametrosGerais(conn, QStringLiteral("01"), p));
+    EXPECT_FALSE(wd::CarregaParametrosGerais(conn, QStringLiteral("01"), p));
     EXPECT_TRUE(p.gArmazem.isEmpty());
 }
 
 TEST_F(DemoParametersTest, TheSessionRecordIsTheOneLoaded)
 {
-    ASSERT_TRUE(wd::startup::CarregaParametrosGerais(conn, QStringLiteral("01")));
-    EXPECT_EQ(wd::startup::parametrosGerais().gCasasDecimaisQuant, 3);
+    ASSERT_TRUE(wd::CarregaParametrosGerais(conn, QStringLiteral("01")));
+    EXPECT_EQ(wd::parametrosGerais().gCasasDecimaisQuant, 3);
 }
 
 } // namespace

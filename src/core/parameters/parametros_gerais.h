@@ -11,7 +11,7 @@
 
 #include <array>
 
-namespace wd::startup {
+namespace wd {
 
 // Decimals and rounding mode (ArredondaValor's) of one level of cash documents.
 struct ArredondamentoNivel {
@@ -85,4 +85,4 @@ bool CarregaParametrosGerais();
 // The same into a record of the caller's.
 bool CarregaParametrosGerais(wd::ado::Connection &conn, const QString &utilizador, ParametrosGerais &p);
 
-} // namespace wd::startup
+} // namespace wd

@@ -1,10 +1,10 @@
-#include "startup/parameters/parametros_gerais.h"
+#include "core/parameters/parametros_gerais.h"
 
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "core/session/session_state.h"
 
-namespace wd::startup {
+namespace wd {
 
 namespace parametros_gerais {
 namespace {
@@ -133,4 +133,4 @@ bool CarregaParametrosGerais(wd::ado::Connection &conn, const QString &utilizado
     return true;
 }
 
-} // namespace wd::startup
+} // namespace wd

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace wd::startup {
+namespace wd {
 
 // A new table with only its identity column NumRegisto numeric(18,0).
 bool CriaTabela(wd::ado::Connection &conn, const QString &tabela);
@@ -34,4 +34,4 @@ QString ProximoCodigoNumerico(const QString &campo, const QString &tabela, const
 // starting with a digit. Anything else is refused before it reaches the server.
 bool nomeSimples(const QString &nome);
 
-} // namespace wd::startup
+} // namespace wd

@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-namespace wd::startup {
+namespace wd {
 
 struct ProgramColumn {
     QString nome;
@@ -43,4 +43,4 @@ struct UpgradeResult {
 // that exist make their statement fail, which is passed over. Shows nothing.
 UpgradeResult actualizaTabelasPrograma(wd::ado::Connection &conn);
 
-} // namespace wd::startup
+} // namespace wd

@@ -1,4 +1,4 @@
-#include "startup/schema/schema_helpers.h"
+#include "core/schema/schema_helpers.h"
 
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-namespace wd::startup {
+namespace wd {
 
 namespace schema_helpers {
 namespace {
@@ -175,4 +175,4 @@ QString ProximoCodigoNumerico(const QString &campo, const QString &tabela, const
     return ProximoCodigoNumerico(wd::gConnEmpresa(), campo, tabela, condicaoExtra);
 }
 
-} // namespace wd::startup
+} // namespace wd

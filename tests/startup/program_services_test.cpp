@@ -1,0 +1,47 @@
+#include "startup/main/program_services.h"
+
+#include "core/logs/log_geral.h"
+#include "platform/db/ado/connection.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/forms/list_view.h"
+#include "ui/search/search_grid_services.h"
+
+#include "support/embedded_company.h"
+
+TEST(ProgramServices, TheSearchGridBuildsItsListsThroughTheBusinessRules)
+{
+    auto &grid = wd::ui::searchGridServices();
+    const auto saved = grid;
+    wd::startup::instalaServicosPrograma();
+    ASSERT_TRUE(bool(grid.buildColumns));
+    ASSERT_TRUE(bool(grid.sortOnHeader));
+
+    wd::forms::ListView list;
+    grid.buildColumns(list, QStringLiteral("Código,900,E,,Codigo/Data,1200,C,DATA,Data/"));
+    // The date column brings its hidden sort column with it.
+    EXPECT_EQ(list.columnHeaderCount(), 3);
+    grid = saved;
+}
+
+class ProgramProcedures : public wd::test::EmbeddedCompanyTest {};
+
+TEST_F(ProgramProcedures, TheActionLogProcedureIsThereAfterInstalling)
+{
+    wd::startup::instalaProcedimentos(engine());
+    wd::ado::Connection conn;
+    conn.Open(connectionText());
+    long before = 0;
+    {
+        wd::ado::Recordset rs;
+        rs.Open(QStringLiteral("Select N=Count(*) from LogGeral"), conn);
+        before = rs.Fields(QStringLiteral("N")).Value().toLong();
+    }
+    QString user = QStringLiteral("01");
+    bool force = true;
+    wd::RegistaLogGeral(QStringLiteral("frmTeste"), QStringLiteral("Gravar"), QStringLiteral("FAC"), QStringLiteral("1"),
+                        QStringLiteral("2026"), QString(), QString(), QString(), QStringLiteral("teste"),
+                        wd::Currency::fromInt(1), user, conn, force);
+    wd::ado::Recordset rs;
+    rs.Open(QStringLiteral("Select N=Count(*) from LogGeral"), conn);
+    EXPECT_EQ(rs.Fields(QStringLiteral("N")).Value().toLong(), before + 1);
+}
