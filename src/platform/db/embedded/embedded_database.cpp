@@ -92,12 +92,20 @@ std::shared_ptr<Database> Database::open(const QString &folder, const QString &n
     const QString file = fileOf(folder, name);
     if (file.isEmpty())
         throw tsql::errors::cannotOpenDatabase(name);
+    return openFile(folder, QFileInfo(file).completeBaseName(), file);
+}
+
+std::shared_ptr<Database> Database::openFile(const QString &folder, const QString &name, const QString &file)
+{
+    using namespace database_detail;
     const QString canonical = QFileInfo(file).canonicalFilePath();
+    if (canonical.isEmpty())
+        throw tsql::errors::cannotOpenDatabase(name);
     std::lock_guard<std::mutex> lock(registryMutex());
     auto &slot = registry()[canonical];
     if (auto existing = slot.lock())
         return existing;
-    std::shared_ptr<Database> db(new Database(folder, QFileInfo(file).completeBaseName(), canonical));
+    std::shared_ptr<Database> db(new Database(folder, name, canonical));
     slot = db;
     return db;
 }
@@ -218,7 +226,12 @@ const tsql::TableDef *Database::table(const QString &schemaAlias, const QString 
     if (!m_loadedAliases.contains(schemaAlias.toLower()))
         loadSchema(schemaAlias);
     auto it = m_tables.constFind(database_detail::key(schemaAlias, name));
-    return it == m_tables.constEnd() ? nullptr : it.value().get();
+    if (it != m_tables.constEnd())
+        return it.value().get();
+    // A catalogue view: SQLite finds the unqualified name in the temporary schema first.
+    if (m_serverCatalogue && schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0)
+        return table(QStringLiteral("temp"), name);
+    return nullptr;
 }
 
 QString Database::attach(const QString &database)
@@ -229,10 +242,18 @@ QString Database::attach(const QString &database)
     auto it = m_attached.constFind(lower);
     if (it != m_attached.constEnd())
         return it.value();
-    const QString file = fileOf(m_folder, database);
+    QString file = m_fileResolver ? m_fileResolver(database) : fileOf(m_folder, database);
+    QString alias = QStringLiteral("db_") + lower;
+    if (m_serverCatalogue) {
+        static const char *const systemDatabases[] = {"master", "tempdb", "model", "msdb"};
+        for (const char *sys : systemDatabases)
+            if (lower == QLatin1String(sys)) {
+                file = QStringLiteral(":memory:");
+                alias = QStringLiteral("wdcat_") + lower;
+            }
+    }
     if (file.isEmpty())
         return QString();
-    const QString alias = QStringLiteral("db_") + lower;
     sqlite3_stmt *st = nullptr;
     const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(tsql::quoteName(alias));
     int rc = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr);
@@ -261,6 +282,33 @@ bool Database::indexExists(const QString &schemaAlias, const QString &table, con
     }
     sqlite3_finalize(st);
     return found;
+}
+
+QString Database::temporaryTable(const QString &name, qint64 session)
+{
+    if (name.startsWith(QLatin1String("##")))
+        return name;
+    return name + QStringLiteral("$") + QString::number(session);
+}
+
+QString Database::temporaryName(const QString &name)
+{
+    return temporaryTable(name, m_temporaryOwner);
+}
+
+void Database::dropTemporaryTable(const QString &table)
+{
+    const QString sql = QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(tsql::quoteName(table));
+    sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    const QString clean = QStringLiteral("DELETE FROM temp.%1 WHERE table_name = ?1").arg(QLatin1String(tsql::catalogueTable));
+    if (sqlite3_prepare_v2(m_db, clean.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = table.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    schemaChanged();
 }
 
 void Database::schemaChanged()
@@ -297,6 +345,13 @@ std::shared_ptr<const Database::CachedBatch> Database::cached(const QString &tex
 {
     auto it = m_translations.constFind(text);
     return it == m_translations.constEnd() ? nullptr : it.value();
+}
+
+void Database::markPlainText(const QString &text)
+{
+    if (m_plainTexts.size() > 2000)
+        m_plainTexts.clear();
+    m_plainTexts.insert(text);
 }
 
 void Database::store(const QString &text, std::shared_ptr<const CachedBatch> batch)

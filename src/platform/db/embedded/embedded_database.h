@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,6 +34,8 @@ public:
     // The database `name` of the server in `folder` (names without regard to case);
     // DbError 4060 when there is no such file.
     static std::shared_ptr<Database> open(const QString &folder, const QString &name);
+    // A database whose file the server's catalogue names (it may lie outside the folder).
+    static std::shared_ptr<Database> openFile(const QString &folder, const QString &name, const QString &file);
     // Creates an empty database file; false when it exists already.
     static bool create(const QString &folder, const QString &name);
     // The file of a database in a folder, empty when there is none.
@@ -53,6 +56,21 @@ public:
     const tsql::TableDef *table(const QString &schemaAlias, const QString &name) override;
     QString attach(const QString &database) override;
     bool indexExists(const QString &schemaAlias, const QString &table, const QString &index) override;
+    QString temporaryName(const QString &name) override;
+    // The session whose "#name" tables the next translations mean (set under the call lock).
+    void setTemporaryOwner(qint64 session) { m_temporaryOwner = session; }
+    // The temporary schema's table of "#name" for a session, "##name" for all.
+    static QString temporaryTable(const QString &name, qint64 session);
+    // Drops a temporary table and its catalogue rows; nothing when it is gone.
+    void dropTemporaryTable(const QString &table);
+    // On a server with a master catalogue: the catalogue views live in the
+    // connection's temporary schema, and master, tempdb, model and msdb reached
+    // by a three-part name are in-memory schemas holding only their views.
+    void setServerCatalogue(bool on) { m_serverCatalogue = on; }
+    // The file of another database of the server for a three-part name (empty:
+    // none, or offline); the folder's "<name>.sqlite" without one.
+    void setFileResolver(std::function<QString(const QString &database)> resolver) { m_fileResolver = std::move(resolver); }
+    bool serverCatalogue() const { return m_serverCatalogue; }
     // After DDL: forget the catalogue and the translations made from it.
     void schemaChanged();
     // Forgets them too when another process changed the schema since; true then.
@@ -63,6 +81,9 @@ public:
         std::vector<tsql::TranslatedStatement> statements;
     };
     std::shared_ptr<const CachedBatch> cached(const QString &text) const;
+    // Texts known to name no server statement or catalogue view (not lexed again).
+    bool isPlainText(const QString &text) const { return m_plainTexts.contains(text); }
+    void markPlainText(const QString &text);
     void store(const QString &text, std::shared_ptr<const CachedBatch> batch);
 
     // Prepared statements are kept for reuse; release() gives one back.
@@ -97,6 +118,10 @@ private:
     QHash<QString, std::shared_ptr<const CachedBatch>> m_translations;
     QHash<QString, sqlite3_stmt *> m_idleStatements;
     sqlite3_stmt *m_schemaVersion = nullptr;
+    bool m_serverCatalogue = false;
+    std::function<QString(const QString &)> m_fileResolver;
+    QSet<QString> m_plainTexts;
+    qint64 m_temporaryOwner = 0;
     int m_knownSchemaVersion = -1;
 
     mutable std::mutex m_ownerMutex;

@@ -3,6 +3,7 @@
 #include "platform/db/embedded/embedded_database.h"
 #include "platform/db/embedded/embedded_session.h"
 #include "platform/db/embedded/engine_state.h"
+#include "platform/db/server/server_folder.h"
 
 #include <QDir>
 
@@ -13,6 +14,9 @@ namespace embedded {
 QString EngineState::folderOf(const QString &server) const
 {
     std::lock_guard<std::mutex> lock(mutex);
+    // A name with "/" is the server's folder itself.
+    if (server.contains(QLatin1Char('/')))
+        return QDir(server.trimmed()).exists() ? QDir(server.trimmed()).absolutePath() : QString();
     const QString s = server.trimmed().toLower();
     auto it = folders.constFind(s);
     if (it != folders.constEnd())
@@ -32,6 +36,19 @@ QString EngineState::folderOf(const QString &server) const
         if (e.compare(safe, Qt::CaseInsensitive) == 0)
             return dir.absoluteFilePath(e);
     return QString();
+}
+
+std::shared_ptr<server::ServerFolder> EngineState::serverAt(const QString &folder)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = servers.find(folder);
+    if (it != servers.end())
+        return it->second;
+    if (!server::ServerFolder::exists(folder))
+        return nullptr;
+    std::shared_ptr<server::ServerFolder> opened = server::ServerFolder::open(folder);
+    servers.emplace(folder, opened);
+    return opened;
 }
 
 QDateTime EngineState::now() const

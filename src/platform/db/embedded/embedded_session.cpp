@@ -1,17 +1,37 @@
 #include "platform/db/embedded/embedded_session.h"
 
 #include "platform/db/embedded/embedded_result.h"
+#include "platform/db/embedded/server_statements.h"
+#include "platform/db/server/server_folder.h"
 #include "platform/db/tsql/tsql_errors.h"
+#include "platform/db/tsql/tsql_lexer.h"
 #include "platform/runtime/rt_error.h"
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <climits>
 
 namespace wd::db::embedded {
 
 namespace session_detail {
 namespace {
+
+// Other databases of a server, for three-part names, as its catalogue has them.
+std::function<QString(const QString &)> serverFiles(const std::shared_ptr<server::ServerFolder> &server)
+{
+    std::weak_ptr<server::ServerFolder> weak = server;
+    return [weak](const QString &database) {
+        const std::shared_ptr<server::ServerFolder> s = weak.lock();
+        if (!s)
+            return QString();
+        try {
+            return s->databaseFile(database, server::ServerFolder::OpenPurpose::Use);
+        } catch (const DbError &) {
+            return QString();
+        }
+    };
+}
 
 DbError closedError()
 {
@@ -134,7 +154,11 @@ qint64 runToEnd(Database &db, const QString &sql, const tsql::TranslatedStatemen
 } // namespace
 } // namespace session_detail
 
-EmbeddedSession::EmbeddedSession(std::shared_ptr<EngineState> engine) : m_engine(std::move(engine)) {}
+EmbeddedSession::EmbeddedSession(std::shared_ptr<EngineState> engine) : m_engine(std::move(engine))
+{
+    static std::atomic<qint64> lastId{0};
+    m_temporaryId = ++lastId;
+}
 
 EmbeddedSession::~EmbeddedSession()
 {
@@ -158,8 +182,37 @@ void EmbeddedSession::open(const ConnectionParams &params)
     }
     if (login)
         login(params);
-    m_db = Database::open(m_folder, params.database.isEmpty() ? QStringLiteral("master") : params.database);
+    if (std::shared_ptr<server::ServerFolder> server = m_engine->serverAt(m_folder)) {
+        // Login, database and registration as the server does them at connect time.
+        const server::ConnectionTarget target = server->connect(params);
+        try {
+            m_db = Database::openFile(m_folder, target.database, target.file);
+            std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+            m_db->setServerCatalogue(true);
+            m_db->setFileResolver(session_detail::serverFiles(server));
+        } catch (...) {
+            server->unregisterConnection(target.connection);
+            throw;
+        }
+        m_server = std::move(server);
+        m_connection = target.connection;
+        m_login = target.login.name;
+    } else {
+        m_db = Database::open(m_folder, params.database.isEmpty() ? QStringLiteral("master") : params.database);
+    }
     m_identity.reset();
+}
+
+void EmbeddedSession::leaveServer()
+{
+    if (!m_server)
+        return;
+    std::shared_ptr<server::ServerFolder> server = std::move(m_server);
+    const qint64 connection = m_connection;
+    m_server.reset();
+    m_connection = 0;
+    m_login.clear();
+    server->unregisterConnection(connection);
 }
 
 void EmbeddedSession::close()
@@ -172,7 +225,21 @@ void EmbeddedSession::close()
         m_inTransaction = false;
         m_db->releaseOwnership(this);
     }
+    dropTemporaryTables();
     m_db.reset();
+    leaveServer();
+}
+
+void EmbeddedSession::dropTemporaryTables()
+{
+    for (const TemporaryTable &t : m_temporaryTables) {
+        std::shared_ptr<Database> db = t.db.lock();
+        if (!db)
+            continue;
+        std::lock_guard<std::recursive_mutex> lock(db->callMutex());
+        db->dropTemporaryTable(t.table);
+    }
+    m_temporaryTables.clear();
 }
 
 void EmbeddedSession::requireOpen() const
@@ -215,12 +282,38 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
     std::shared_ptr<Database> db = m_db;
     std::unique_lock<std::recursive_mutex> lock(db->callMutex());
     sqlite3_busy_timeout(db->handle(), busyMilliseconds());
+    db->setTemporaryOwner(m_temporaryId);
     tsql::FunctionContext &fc = db->functions();
     fc.error.reset();
     std::shared_ptr<EngineState> engine = m_engine;
     fc.clock = [engine] { return engine->now(); };
 
     StatementResult result;
+    if (m_server) {
+        fc.databaseId = [server = m_server, current = db->name()](const QString &name) -> std::optional<qint64> {
+            const auto id = server->dbId(name.isEmpty() ? current : name);
+            return id ? std::optional<qint64>(*id) : std::nullopt;
+        };
+        fc.databaseProperty = [server = m_server](const QString &name, const QString &property) -> std::optional<qint64> {
+            const auto v = server->databaseProperty(name, property);
+            return v ? std::optional<qint64>(*v) : std::nullopt;
+        };
+        QString rest;
+        if (runServerStatements(tsqlText, params, result, rest)) {
+            if (rest.isEmpty())
+                return result;
+            lock.unlock();
+            StatementResult more = execute(rest, params);
+            for (auto &rs : more.resultSets)
+                result.resultSets.push_back(std::move(rs));
+            if (more.recordsAffected >= 0)
+                result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + more.recordsAffected;
+            return result;
+        }
+    } else {
+        fc.databaseId = nullptr;
+        fc.databaseProperty = nullptr;
+    }
     std::unique_lock<std::recursive_mutex> *outerLock = m_callLock;
     m_callLock = &lock;
     struct Restore {
@@ -256,10 +349,18 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
         batch->statements.push_back(st);
         run(st, params, translator.atEnd(), result);
         if (m_db != db) {
-            // USE moved the session to another database: the rest runs there.
-            cacheable = false;
-            db = m_db;
-            lock = std::unique_lock<std::recursive_mutex>(db->callMutex());
+            // USE moved the session to another database: the rest is translated
+            // and run there (the translator knows the old one's tables only).
+            const QString rest = tsqlText.mid(translator.position());
+            lock.unlock();
+            if (!rest.trimmed().isEmpty()) {
+                StatementResult more = execute(rest, params);
+                for (auto &rs : more.resultSets)
+                    result.resultSets.push_back(std::move(rs));
+                if (more.recordsAffected >= 0)
+                    result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + more.recordsAffected;
+            }
+            return result;
         }
     }
     if (cacheable && !batch->statements.empty())
@@ -325,6 +426,23 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
     }
     case Kind::Schema: {
         waitForOwner(false);
+        // "#name" tables are listed in the server's tempdb first: a "##name"
+        // another connection holds is refused there.
+        std::vector<QString> registered;
+        const auto unregister = [&] {
+            for (const QString &name : registered)
+                m_server->dropTempObject(m_connection, name);
+        };
+        if (m_server)
+            for (const QString &name : st.createdTemporary) {
+                try {
+                    m_server->registerTempObject(m_connection, name);
+                } catch (...) {
+                    unregister();
+                    throw;
+                }
+                registered.push_back(name);
+            }
         // The statement and its catalogue rows stand or fall together.
         db.exec(QStringLiteral("SAVEPOINT wd_schema"));
         try {
@@ -335,9 +453,26 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
             sqlite3_exec(db.handle(), "ROLLBACK TO wd_schema", nullptr, nullptr, nullptr);
             sqlite3_exec(db.handle(), "RELEASE wd_schema", nullptr, nullptr, nullptr);
             db.schemaChanged();
+            unregister();
             throw;
         }
         db.schemaChanged();
+        for (const QString &name : st.createdTemporary)
+            m_temporaryTables.push_back({m_db, Database::temporaryTable(name, m_temporaryId), name});
+        for (const QString &name : st.droppedTemporary) {
+            for (auto it = m_temporaryTables.begin(); it != m_temporaryTables.end(); ++it)
+                if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+                    m_temporaryTables.erase(it);
+                    break;
+                }
+            if (m_server) {
+                try {
+                    m_server->dropTempObject(m_connection, name);
+                } catch (const DbError &) {
+                    // Listed no more (its owner's process died): the table is gone all the same.
+                }
+            }
+        }
         return;
     }
     case Kind::Use:
@@ -375,6 +510,38 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
     }
 }
 
+// The server statements that begin the batch run here; true when there were
+// any, with the rest of the batch (for the translator) in rest. The catalogue
+// views the batch reads are filled first.
+bool EmbeddedSession::runServerStatements(const QString &text, std::vector<BoundParameter> &, StatementResult &result,
+                                          QString &rest)
+{
+    if (m_db->isPlainText(text))
+        return false;
+    const std::vector<tsql::Token> tokens = tsql::tokenize(text);
+    ServerContext context{*m_server, *m_db, m_login, m_connection};
+    size_t pos = 0;
+    bool ran = false;
+    while (true) {
+        while (tokens[pos].isSymbol(";"))
+            ++pos;
+        if (tokens[pos].kind == tsql::Token::Kind::End) {
+            rest.clear();
+            return ran;
+        }
+        if (!runServerStatement(context, tokens, pos, result))
+            break;
+        ran = true;
+    }
+    if (ran) {
+        rest = text.mid(tokens[pos].pos);
+        return true;
+    }
+    if (!refreshCatalogueViews(context, tokens))
+        m_db->markPlainText(text);
+    return false;
+}
+
 void EmbeddedSession::waitForOwner(bool take)
 {
     const bool unlocked = m_callLock && m_callLock->owns_lock();
@@ -400,6 +567,19 @@ void EmbeddedSession::useDatabase(const QString &name)
         throw tsql::errors::notSupported(QStringLiteral("USE inside a transaction"));
     if (name.compare(m_db->name(), Qt::CaseInsensitive) == 0)
         return;
+    if (m_server) {
+        const QString file = m_server->databaseFile(name, server::ServerFolder::OpenPurpose::Use);
+        const auto info = m_server->database(name);
+        std::shared_ptr<Database> other = Database::openFile(m_folder, info ? info->name : name, file);
+        {
+            std::lock_guard<std::recursive_mutex> lock(other->callMutex());
+            other->setServerCatalogue(true);
+            other->setFileResolver(session_detail::serverFiles(m_server));
+        }
+        m_server->setConnectionDatabase(m_connection, other->name());
+        m_db = std::move(other);
+        return;
+    }
     std::shared_ptr<Database> other = Database::open(m_folder, name);
     m_db = std::move(other);
 }
@@ -413,6 +593,15 @@ StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<
         bare = bare.mid(dot + 1);
     if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
         bare = bare.mid(1, bare.size() - 2);
+    if (m_server && isSystemProcedure(bare)) {
+        std::vector<ProcedureArgument> args;
+        for (const BoundParameter &p : params)
+            if (p.direction == ParameterDirection::Input || p.direction == ParameterDirection::InputOutput)
+                args.push_back({p.name, p.value});
+        ServerContext context{*m_server, *m_db, m_login, m_connection};
+        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+        return runSystemProcedure(context, bare, args);
+    }
     NativeProcedure procedure = m_engine->procedure(bare);
     if (!procedure)
         throw tsql::errors::procedureNotFound(bare);

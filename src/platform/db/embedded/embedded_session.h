@@ -7,6 +7,10 @@
 #include <memory>
 #include <optional>
 
+namespace wd::db::server {
+class ServerFolder;
+}
+
 namespace wd::db::embedded {
 
 // One connection of the program to an embedded server's database.
@@ -28,6 +32,11 @@ public:
     bool inTransaction() const override { return m_inTransaction; }
 
     QString currentDatabase() const override;
+    // The login of the session (empty on a plain folder of database files).
+    const QString &login() const { return m_login; }
+    // The server model when the folder holds one.
+    server::ServerFolder *serverFolder() const { return m_server.get(); }
+    qint64 connectionId() const { return m_connection; }
     void setCommandTimeout(int seconds) override { m_timeout = seconds; }
 
 private:
@@ -37,6 +46,9 @@ private:
     void bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params);
     void useDatabase(const QString &name);
     int busyMilliseconds() const;
+    void leaveServer();
+    bool runServerStatements(const QString &text, std::vector<BoundParameter> &params, StatementResult &result,
+                             QString &rest);
     // Waits while another session owns the database's transaction, without holding
     // the call lock (the owner needs it to finish); `take` makes this session the owner.
     void waitForOwner(bool take);
@@ -44,6 +56,17 @@ private:
     std::shared_ptr<EngineState> m_engine;
     std::shared_ptr<Database> m_db;
     QString m_folder;
+    std::shared_ptr<server::ServerFolder> m_server;
+    qint64 m_connection = 0; // the registration in the server's registry
+    QString m_login;
+    qint64 m_temporaryId = 0; // names this session's "#name" tables
+    struct TemporaryTable {
+        std::weak_ptr<Database> db;
+        QString table;        // in the database connection's temporary schema
+        QString name;         // "#name" as created
+    };
+    std::vector<TemporaryTable> m_temporaryTables;
+    void dropTemporaryTables();
     int m_timeout = 30;
     bool m_inTransaction = false;
     std::optional<qint64> m_identity;

@@ -2,7 +2,13 @@
 
 #include "platform/db/embedded/embedded_engine.h"
 
+#include <map>
+#include <memory>
 #include <mutex>
+
+namespace wd::db::server {
+class ServerFolder;
+}
 
 namespace wd::db::embedded {
 
@@ -14,6 +20,11 @@ struct EngineState {
     std::function<QDateTime()> clock;
     QHash<QString, NativeProcedure> procedures; // lower-case name
     LoginValidator login;
+    std::map<QString, std::shared_ptr<server::ServerFolder>> servers; // by folder
+
+    // The server model of a folder that holds one (master.sqlite), shared by
+    // the engine's sessions; null for a plain folder of database files.
+    std::shared_ptr<server::ServerFolder> serverAt(const QString &folder);
 
     QString folderOf(const QString &server) const;
     QDateTime now() const;

@@ -506,6 +506,30 @@ void fnIdentity(sqlite3_context *ctx, int, sqlite3_value **)
         sqlite3_result_null(ctx);
 }
 
+void fnDbId(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    FunctionContext *c = contextOf(ctx);
+    if ((argc > 0 && isNull(argv[0])) || !c->databaseId)
+        return sqlite3_result_null(ctx);
+    const auto id = c->databaseId(argc > 0 ? textOf(argv[0]) : QString());
+    if (id)
+        sqlite3_result_int64(ctx, *id);
+    else
+        sqlite3_result_null(ctx);
+}
+
+void fnDatabaseProperty(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    FunctionContext *c = contextOf(ctx);
+    if (isNull(argv[0]) || isNull(argv[1]) || !c->databaseProperty)
+        return sqlite3_result_null(ctx);
+    const auto value = c->databaseProperty(textOf(argv[0]), textOf(argv[1]));
+    if (value)
+        sqlite3_result_int64(ctx, *value);
+    else
+        sqlite3_result_null(ctx);
+}
+
 void fnRowCount(sqlite3_context *ctx, int, sqlite3_value **)
 {
     sqlite3_result_int64(ctx, contextOf(ctx)->rowCount);
@@ -1166,6 +1190,9 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_getdate", 0, fnGetDate, false},
         {"tsql_identity", 0, fnIdentity, false},
         {"tsql_rowcount", 0, fnRowCount, false},
+        {"tsql_db_id", 0, fnDbId, false},
+        {"tsql_db_id", 1, fnDbId, false},
+        {"tsql_databaseproperty", 2, fnDatabaseProperty, false},
         {"tsql_to_text", 3, fnToText, true},
         {"tsql_to_int", 2, fnToInt, true},
         {"tsql_to_bit", 1, fnToBit, true},

@@ -20,6 +20,10 @@ struct FunctionContext {
     std::optional<qint64> identity;
     qint64 rowCount = 0;
     std::optional<DbError> error;
+    // db_id (an empty name: the current database) and DATABASEPROPERTY, from the
+    // server's catalogue; NULL when the engine sets none.
+    std::function<std::optional<qint64>(const QString &database)> databaseId;
+    std::function<std::optional<qint64>(const QString &database, const QString &property)> databaseProperty;
 };
 
 // Registers the server's functions, LIKE and collations (tsql_ci, tsql_cs,

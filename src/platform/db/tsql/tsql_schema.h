@@ -50,6 +50,9 @@ public:
     // when needed. Empty when no such database exists.
     virtual QString attach(const QString &database) = 0;
     virtual bool indexExists(const QString &schemaAlias, const QString &table, const QString &index) = 0;
+    // The table in the temporary schema that holds "#name" (private to the
+    // session translating) or "##name" (shared).
+    virtual QString temporaryName(const QString &name) { return name; }
 };
 
 // The catalogue table kept in every database file.

@@ -180,10 +180,13 @@ public:
             ++m_pos;
         if (peek().kind == Token::Kind::End)
             return false;
+        m_usesTemporary = false;
         out = statement();
+        out.usesTemporary = m_usesTemporary;
         return true;
     }
     int parameterCount() const { return m_parameters; }
+    int position() const { return peek().pos; }
     bool atEnd() const
     {
         size_t k = m_pos;
@@ -392,6 +395,7 @@ private:
         QString written;     // as written, for messages: "Master..SysLogins"
         QString database;    // empty: the current one
         QString name;
+        QString temporary;   // "#name" as written, without trailing blanks; name is then its table
     };
 
     TableName tableName()
@@ -422,14 +426,26 @@ private:
             if (!owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0)
                 throw errors::invalidObject(written);
         }
-        if (tn.name.startsWith(QLatin1Char('#')))
-            throw errors::notSupported(QStringLiteral("temporary tables (%1)").arg(tn.name));
+        if (tn.name.startsWith(QLatin1Char('#'))) {
+            // "[#mark ]": trailing blanks are no part of a name.
+            QString trimmed = tn.name;
+            while (trimmed.endsWith(QLatin1Char(' ')))
+                trimmed.chop(1);
+            if (!tn.database.isEmpty() && tn.database.compare(QLatin1String("tempdb"), Qt::CaseInsensitive) != 0)
+                throw errors::invalidObject(written);
+            tn.database.clear();
+            tn.temporary = trimmed;
+            tn.name = m_schema.temporaryName(trimmed);
+            m_usesTemporary = true;
+        }
         return tn;
     }
 
     // The schema alias of a database, attaching it when needed; 208 when it is not there.
     QString schemaFor(const TableName &tn)
     {
+        if (!tn.temporary.isEmpty())
+            return QStringLiteral("temp");
         if (tn.database.isEmpty())
             return QStringLiteral("main");
         const QString alias = m_schema.attach(tn.database);
@@ -1636,6 +1652,8 @@ private:
             {"isnumeric", "tsql_isnumeric", 1, 1, ValueKind::Integer},
             {"getdate", "tsql_getdate", 0, 0, ValueKind::DateTime},
             {"scope_identity", "tsql_identity", 0, 0, ValueKind::Numeric},
+            {"db_id", "tsql_db_id", 0, 1, ValueKind::Integer},
+            {"databaseproperty", "tsql_databaseproperty", 2, 2, ValueKind::Integer},
             {"abs", "abs", 1, 1, ValueKind::Unknown},
             {"floor", "floor", 1, 1, ValueKind::Unknown},
             {"ceiling", "ceiling", 1, 1, ValueKind::Unknown},
@@ -2044,7 +2062,9 @@ private:
         st.schemaAlias = schemaFor(tn);
         st.table = tn.name;
         if (m_schema.table(st.schemaAlias, tn.name))
-            throw errors::objectExists(tn.name);
+            throw errors::objectExists(tn.temporary.isEmpty() ? tn.name : tn.temporary);
+        if (!tn.temporary.isEmpty())
+            st.createdTemporary << tn.temporary;
         expectSymbol("(");
         std::vector<ColumnSpec> specs;
         QStringList constraints;
@@ -2272,6 +2292,8 @@ private:
                                : errors::cannotDropTable(tn.written);
                 st.sql << QStringLiteral("DROP %1 ").arg(view ? QStringLiteral("VIEW") : QStringLiteral("TABLE"))
                         + qualified(st.schemaAlias, def->name);
+                if (!tn.temporary.isEmpty())
+                    st.droppedTemporary << tn.temporary;
                 if (!view)
                     st.sql << QStringLiteral("DELETE FROM %1.%2 WHERE table_name = %3")
                                   .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), sqlQuote(def->name));
@@ -2320,6 +2342,7 @@ private:
     QString m_lastItemSql;
     Schema &m_schema;
     int m_parameters = 0;
+    bool m_usesTemporary = false;
 };
 
 } // namespace translator_detail
@@ -2341,6 +2364,11 @@ bool BatchTranslator::atEnd() const
     return d->atEnd();
 }
 
+int BatchTranslator::position() const
+{
+    return d->position();
+}
+
 int BatchTranslator::parameterCount() const
 {
     return d->parameterCount();
@@ -2348,6 +2376,9 @@ int BatchTranslator::parameterCount() const
 
 bool TranslatedStatement::cacheable() const
 {
+    // A "#name" is another table for each session.
+    if (usesTemporary)
+        return false;
     return kind == Kind::Query || kind == Kind::Insert || kind == Kind::Update || kind == Kind::Delete;
 }
 

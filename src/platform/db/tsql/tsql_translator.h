@@ -37,6 +37,11 @@ struct TranslatedStatement {
     QString procedure;                  // EXEC: the procedure named
     QStringList procedureArgs;          // EXEC: literal arguments, as texts (NULL: isNull)
     std::vector<bool> procedureArgNull;
+    // "#name" / "##name" tables the statement creates or drops (as written,
+    // without trailing blanks), and whether it names one at all.
+    QStringList createdTemporary;
+    QStringList droppedTemporary;
+    bool usesTemporary = false;
 
     // The same text gives the same statement until the schema changes.
     bool cacheable() const;
@@ -56,6 +61,7 @@ public:
     ~BatchTranslator();
     bool next(TranslatedStatement &statement); // false at the end of the batch
     bool atEnd() const; // nothing but ";" left
+    int position() const; // offset in the text of what is left
     int parameterCount() const;
 
 private:

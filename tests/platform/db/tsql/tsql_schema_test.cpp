@@ -257,7 +257,7 @@ TEST_F(TsqlSchema, BadTextsFailClearlyAndChangeNothing)
         {"select * from MovCliente with (updlock)", 40000, -2147217900, "The embedded server does not support the table hint UPDLOCK."},
         {"select soundex(Nome) from MovCliente", 195, -2147217900, "'soundex' is not a recognized built-in function name."},
         {"select 1/0", 8134, -2147217900, "Divide by zero error encountered."},
-        {"select * from #Temp", 40000, -2147217900, nullptr},
+        {"select * from #Temp", 208, -2147217865, nullptr},
         {"exec NaoExiste 'a'", 2812, -2147217900, "Could not find stored procedure 'NaoExiste'."},
         {"select Tipo, Nome, count(*) from MovCliente group by Tipo", 8120, -2147217900,
          "Column 'Nome' is invalid in the select list because it is not contained in either an aggregate function or "

@@ -1,0 +1,83 @@
+#include "platform/db/company/embedded_company_server.h"
+
+#include "platform/db/company/schema_scripts.h"
+#include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/server/server_errors.h"
+#include "platform/db/server/server_folder.h"
+#include "platform/runtime/random.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace wd::db {
+
+QString generatedPassword()
+{
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    constexpr int size = int(sizeof(alphabet)) - 1;
+    constexpr int limit = 256 - 256 % size; // no bias towards the first letters
+    QString out;
+    while (out.size() < 16) {
+        const QByteArray bytes = wd::rt::randomBytes(32);
+        for (char b : bytes) {
+            const int v = static_cast<unsigned char>(b);
+            if (v < limit && out.size() < 16)
+                out += QLatin1Char(alphabet[v % size]);
+        }
+    }
+    return out;
+}
+
+EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,
+                                                  const QString &adminLogin, bool withDemo, int passwordIterations)
+{
+    static const QRegularExpression code(QStringLiteral("^[A-Za-z0-9]{4}$"));
+    if (!code.match(companyCode).hasMatch())
+        throw DbError(server::nativeError(0, QStringLiteral("O código da empresa \"%1\" deve ter quatro letras ou "
+                                                             "algarismos.")
+                                                 .arg(companyCode),
+                                          server::hresult::Unspecified, QStringLiteral("HY000")));
+    const bool folderExisted = QFileInfo::exists(folder);
+    EmbeddedCompanyServer made;
+    made.adminLogin = adminLogin;
+    made.adminPassword = generatedPassword();
+    made.companyDatabase = QStringLiteral("Pravenor") + companyCode;
+    made.documentsDatabase = made.companyDatabase + QStringLiteral("_Docs");
+    try {
+        server::ServerSettings settings;
+        if (passwordIterations > 0)
+            settings.passwordIterations = passwordIterations;
+        {
+            auto server = server::ServerFolder::create(folder, adminLogin, made.adminPassword, settings);
+            made.folder = server->path();
+            server->createDatabase(made.companyDatabase);
+            server->createDatabase(made.documentsDatabase);
+        }
+        EmbeddedEngine engine;
+        engine.setServerFolder(QStringLiteral("local"), made.folder);
+        ConnectionParams params;
+        params.server = QStringLiteral("local");
+        params.userId = adminLogin;
+        params.password = made.adminPassword;
+        params.database = made.companyDatabase;
+        auto company = engine.createSession();
+        company->open(params);
+        runSchemaScripts(*company, QStringLiteral("company"));
+        if (withDemo)
+            runSchemaScripts(*company, QStringLiteral("demo"));
+        company->close();
+        params.database = made.documentsDatabase;
+        auto documents = engine.createSession();
+        documents->open(params);
+        runSchemaScripts(*documents, QStringLiteral("documents"));
+        documents->close();
+    } catch (...) {
+        if (!folderExisted)
+            QDir(folder).removeRecursively();
+        throw;
+    }
+    return made;
+}
+
+} // namespace wd::db

@@ -1,0 +1,54 @@
+#pragma once
+
+// The statements and system procedures an embedded server answers itself,
+// from its server model, before (or instead of) the T-SQL translation: logins,
+// databases, CHECKPOINT, the system procedures, and the catalogue views
+// (sysdatabases, syslogins, sysfiles, sysobjects) made into tables of the
+// connection's temporary schema just before a batch reads them.
+
+#include "platform/db/embedded/embedded_database.h"
+#include "platform/db/engine.h"
+#include "platform/db/tsql/tsql_lexer.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace wd::db::server {
+class ServerFolder;
+}
+
+namespace wd::db::embedded {
+
+struct ServerContext {
+    server::ServerFolder &server;
+    Database &db;
+    QString login;       // the session's login: administrative statements need sysadmin
+    qint64 connection = 0;
+};
+
+struct ProcedureArgument {
+    QString name;        // "@loginame", or empty when given by position
+    wd::Variant value;
+};
+
+bool isSystemProcedure(const QString &name);
+
+// Runs a system procedure ("sp_helplogins", "xp_msver", "sp_tables"...).
+StatementResult runSystemProcedure(ServerContext &context, const QString &name, const std::vector<ProcedureArgument> &args);
+
+// Runs the server statement that starts at tokens[pos]: CREATE LOGIN, DROP LOGIN,
+// CREATE DATABASE, ALTER DATABASE ... SET, CHECKPOINT, or a system procedure
+// written as text. False (pos unchanged) when the statement is not one of them.
+bool runServerStatement(ServerContext &context, const std::vector<tsql::Token> &tokens, size_t &pos,
+                        StatementResult &result);
+
+// Fills the catalogue views the batch's tokens name, unqualified (the current
+// database's) or as "master..sysdatabases", "tempdb..sysobjects".
+// False when the batch names none.
+bool refreshCatalogueViews(ServerContext &context, const std::vector<tsql::Token> &tokens);
+
+// The catalogue views' names (lower case).
+bool isCatalogueView(const QString &name);
+
+} // namespace wd::db::embedded

@@ -1,0 +1,149 @@
+#include "platform/db/sqlcmd/sqlcmd_runner.h"
+
+#include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/server/server_folder.h"
+#include "platform/db/sqlcmd/sqlcmd_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace wd::sqlcmd {
+
+QString embeddedServerRoot()
+{
+    const QString root = qEnvironmentVariable("WD_EMBEDDED_SERVER_ROOT");
+    if (!root.isEmpty())
+        return root;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/WDomvar/servidores");
+}
+
+QString serverFolderFor(const QString &serverName)
+{
+    const QString name = serverName.trimmed().isEmpty() ? QLatin1String(DefaultServerName) : serverName.trimmed();
+    if (name.contains(QLatin1Char('/')))
+        return QDir(name).absolutePath();
+    const QDir root(embeddedServerRoot());
+    // The name without regard to case, as the engine finds it.
+    const QStringList entries = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return root.absoluteFilePath(e);
+    return root.absoluteFilePath(name);
+}
+
+QStringList splitBatches(const QString &script)
+{
+    static const QRegularExpression go(QStringLiteral("^\\s*GO\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList batches;
+    QStringList current;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (go.match(line).hasMatch()) {
+            batches << current.join(QLatin1Char('\n'));
+            current.clear();
+        } else {
+            current << line;
+        }
+    }
+    batches << current.join(QLatin1Char('\n'));
+    QStringList nonEmpty;
+    for (const QString &b : std::as_const(batches))
+        if (!b.trimmed().isEmpty())
+            nonEmpty << b;
+    return nonEmpty;
+}
+
+namespace sqlcmd_runner_detail {
+namespace {
+
+void printError(QTextStream &err, const wd::db::DbError &e)
+{
+    for (const wd::db::NativeError &n : e.errors())
+        err << formatError(n);
+    err.flush();
+}
+
+int initServer(const Options &o, const QString &folder, QTextStream &out, QTextStream &err)
+{
+    if (o.login.isEmpty() || !o.passwordGiven || o.password.isEmpty()) {
+        err << QStringLiteral("--init precisa do login (-U) e da senha (-P ou SQLCMDPASSWORD).\n");
+        return 1;
+    }
+    try {
+        wd::db::server::ServerFolder::create(folder, o.login, o.password);
+    } catch (const wd::db::DbError &e) {
+        printError(err, e);
+        return 1;
+    }
+    out << QStringLiteral("Servidor criado em %1 com o login %2.\n").arg(folder, o.login);
+    return 0;
+}
+
+} // namespace
+} // namespace sqlcmd_runner_detail
+
+int runTool(const Options &o, QTextStream &out, QTextStream &err)
+{
+    using namespace sqlcmd_runner_detail;
+    const QString folder = serverFolderFor(o.server);
+    if (o.init)
+        return initServer(o, folder, out, err);
+    if (!wd::db::server::ServerFolder::exists(folder)) {
+        err << QStringLiteral("Não há servidor em %1 (crie-o com --init).\n").arg(folder);
+        return 1;
+    }
+    QString script = o.query;
+    if (!o.inputFile.isEmpty()) {
+        QFile f(o.inputFile);
+        if (!f.open(QIODevice::ReadOnly)) {
+            err << QStringLiteral("Não foi possível ler %1.\n").arg(o.inputFile);
+            return 1;
+        }
+        script = QString::fromUtf8(f.readAll());
+    }
+    wd::db::EmbeddedEngine engine;
+    const QString serverName = QStringLiteral("wdomvar-sql");
+    engine.setServerFolder(serverName, folder);
+    wd::db::ConnectionParams params;
+    params.server = serverName;
+    params.database = o.database;
+    params.integratedSecurity = o.trusted;
+    params.userId = o.login;
+    params.password = o.password;
+    params.applicationName = QStringLiteral("wdomvar-sql");
+    auto session = engine.createSession();
+    try {
+        session->open(params);
+    } catch (const wd::db::DbError &e) {
+        printError(err, e);
+        return 1;
+    }
+    OutputStyle style;
+    style.noHeaders = o.noHeaders;
+    style.separator = o.separator;
+    style.trimTrailing = o.trimTrailing;
+    for (const QString &batch : splitBatches(script)) {
+        std::vector<wd::db::BoundParameter> none;
+        try {
+            wd::db::StatementResult result = session->execute(batch, none);
+            for (auto &rows : result.resultSets)
+                out << formatResultSet(*rows, style);
+            if (result.resultSets.empty() && result.recordsAffected >= 0)
+                out << QStringLiteral("\n(%1 %2 affected)\n")
+                           .arg(result.recordsAffected)
+                           .arg(result.recordsAffected == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+            out.flush();
+        } catch (const wd::db::DbError &e) {
+            out.flush();
+            printError(err, e);
+            if (o.exitOnError)
+                return 1;
+        }
+    }
+    session->close();
+    return 0;
+}
+
+} // namespace wd::sqlcmd

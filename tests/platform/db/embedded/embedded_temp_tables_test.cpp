@@ -1,0 +1,157 @@
+#include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/server/server_folder.h"
+#include "support/temp_dir.h"
+#include "support/test_child.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+using wd::db::ConnectionParams;
+using wd::db::DbError;
+using wd::db::Session;
+
+namespace {
+
+const QString Mark = QStringLiteral("#WPRAVENOR0001_WDomvar_05");
+const QString MarkQuery =
+    QStringLiteral("select name from tempdb..sysobjects where name like '#WPRAVENOR0001_WDomvar_05%'");
+
+std::unique_ptr<Session> openOn(wd::db::EmbeddedEngine &engine, const QString &database)
+{
+    ConnectionParams p;
+    p.server = QStringLiteral("SRV");
+    p.userId = QStringLiteral("sa");
+    p.password = QStringLiteral("Segredo#1");
+    p.database = database;
+    auto s = engine.createSession();
+    s->open(p);
+    return s;
+}
+
+size_t rowCount(Session &s, const QString &sql)
+{
+    std::vector<wd::db::BoundParameter> none;
+    auto r = s.execute(sql, none);
+    size_t n = 0;
+    std::vector<wd::Variant> row;
+    if (!r.resultSets.empty())
+        while (r.resultSets.back()->fetch(row))
+            ++n;
+    return n;
+}
+
+void run(Session &s, const QString &sql)
+{
+    std::vector<wd::db::BoundParameter> none;
+    s.execute(sql, none);
+}
+
+long errorOf(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const DbError &e) {
+        return e.first().nativeError;
+    }
+    return 0;
+}
+
+// The session mark as the program makes it, by another process that then waits to be killed.
+WD_TEST_CHILD(TempMarkHolder)
+{
+    wd::db::EmbeddedEngine engine(QHash<QString, QString>{{QStringLiteral("SRV"), qEnvironmentVariable("WD_TEST_SERVER")}});
+    try {
+        auto s = openOn(engine, QStringLiteral("Pravenor0001"));
+        run(*s, QStringLiteral(" create table [%1 ] ( NumRegisto numeric (18,0) identity (1,1) not null )").arg(Mark));
+        std::fputs("pronto\n", stdout);
+        std::fflush(stdout);
+        QThread::sleep(60);
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return 0;
+}
+
+class EmbeddedTempTables : public wd::test::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        wd::db::server::ServerSettings settings;
+        settings.passwordIterations = 1000;
+        auto server = wd::db::server::ServerFolder::create(folder(), QStringLiteral("sa"), QStringLiteral("Segredo#1"), settings);
+        server->createDatabase(QStringLiteral("Pravenor0001"));
+        engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{QStringLiteral("SRV"), folder()}});
+    }
+    QString folder() const { return tempFile(QStringLiteral("srv")); }
+    std::shared_ptr<wd::db::EmbeddedEngine> engine;
+};
+
+TEST_F(EmbeddedTempTables, LocalTablesArePrivateListedAndGoneWithTheirSession)
+{
+    auto owner = openOn(*engine, QStringLiteral("Pravenor0001"));
+    auto other = openOn(*engine, QStringLiteral("Pravenor0001"));
+    auto onTempdb = openOn(*engine, QStringLiteral("tempdb"));
+    run(*owner, QStringLiteral("create table [%1 ] ( NumRegisto numeric (18,0) identity (1,1) not null, Nome varchar(10) )").arg(Mark));
+    run(*owner, QStringLiteral("insert into %1 (Nome) values ('a')").arg(Mark));
+    EXPECT_EQ(rowCount(*owner, QStringLiteral("select Nome from %1").arg(Mark)), 1u);
+    // Another session has no such table, and may make its own.
+    EXPECT_EQ(errorOf([&] { rowCount(*other, QStringLiteral("select * from %1").arg(Mark)); }), 208);
+    run(*other, QStringLiteral("create table %1 (N int)").arg(Mark));
+    run(*other, QStringLiteral("drop table %1").arg(Mark));
+    // Listed to every connection, as the login looks for it.
+    EXPECT_EQ(rowCount(*other, MarkQuery), 1u);
+    EXPECT_EQ(rowCount(*onTempdb, QStringLiteral("Select MConta=IsNull(count(*),0) from SysObjects Where name like '%1%'").arg(Mark)), 1u);
+    std::vector<wd::db::BoundParameter> none;
+    auto counted = onTempdb->execute(QStringLiteral("Select MConta=IsNull(count(*),0) from SysObjects Where name like '%1%'").arg(Mark), none);
+    std::vector<wd::Variant> row;
+    ASSERT_TRUE(counted.resultSets.back()->fetch(row));
+    EXPECT_EQ(row[0].toLong(), 1);
+    owner->close();
+    EXPECT_EQ(rowCount(*other, MarkQuery), 0u);
+    // Dropped by its owner, it goes from the list too.
+    run(*other, QStringLiteral("create table #Outra (N int)"));
+    EXPECT_EQ(rowCount(*other, QStringLiteral("select name from tempdb..sysobjects where name like '#Outra%'")), 1u);
+    run(*other, QStringLiteral("Drop TABLE [#Outra ] "));
+    EXPECT_EQ(rowCount(*other, QStringLiteral("select name from tempdb..sysobjects where name like '#Outra%'")), 0u);
+}
+
+TEST_F(EmbeddedTempTables, GlobalTablesAreSharedAndHeldByOne)
+{
+    auto first = openOn(*engine, QStringLiteral("Pravenor0001"));
+    auto second = openOn(*engine, QStringLiteral("Pravenor0001"));
+    run(*first, QStringLiteral("create table ##Bloqueio (N int)"));
+    run(*first, QStringLiteral("insert into ##Bloqueio values (1)"));
+    EXPECT_EQ(rowCount(*second, QStringLiteral("select N from ##Bloqueio")), 1u);
+    EXPECT_EQ(errorOf([&] { run(*second, QStringLiteral("create table ##Bloqueio (N int)")); }), 2714);
+    EXPECT_EQ(rowCount(*second, QStringLiteral("select name from tempdb..sysobjects where name = '##Bloqueio'")), 1u);
+    first.reset(); // the session's end releases it
+    EXPECT_EQ(rowCount(*second, QStringLiteral("select name from tempdb..sysobjects where name = '##Bloqueio'")), 0u);
+    run(*second, QStringLiteral("create table ##Bloqueio (N int)"));
+}
+
+TEST_F(EmbeddedTempTables, AKilledProcessLeavesNoMark)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WD_TEST_SERVER"), folder());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--wd-child"), QStringLiteral("TempMarkHolder")});
+    ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(child.readLine().trimmed(), QByteArray("pronto"));
+
+    auto s = openOn(*engine, QStringLiteral("Pravenor0001"));
+    EXPECT_EQ(rowCount(*s, MarkQuery), 1u);
+    child.kill(); // SIGKILL: the process closes nothing
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(rowCount(*s, MarkQuery), 0u);
+}
+
+} // namespace
