@@ -4,7 +4,8 @@
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
 #include "platform/db/ado/engines.h"
-#include "platform/db/company/schema_scripts.h"
+#include "platform/db/company/embedded_company_server.h"
+#include "platform/db/server/server_folder.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/form_registry.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTextStream>
 
 namespace wd::startup {
 
@@ -53,36 +55,37 @@ bool abreEmpresaDemonstracao(const QString &pasta, QString *erro)
 {
     using namespace main_program;
     const QString servidor = QString::fromLatin1(ServidorDemo);
-    const QString base = QStringLiteral("Pravenor") + QString::fromLatin1(EmpresaDemo);
+    const QString codigo = QString::fromLatin1(EmpresaDemo);
+    const QString base = wd::companyDatabaseName(codigo);
     try {
-        QDir().mkpath(pasta);
+        // First use: a server with master, the demo company, an administrator
+        // whose generated password is shown this once, and a login for the
+        // operating-system user, with which the program opens the demo until
+        // the login window exists.
+        if (!wd::db::server::ServerFolder::exists(pasta)) {
+            const auto criado = wd::db::createEmbeddedCompanyServer(pasta, codigo, QStringLiteral("sa"), true);
+            {
+                auto folder = wd::db::server::ServerFolder::open(pasta);
+                const QString utilizadorSO = wd::db::server::ServerFolder::operatingSystemUser();
+                folder->createIntegratedLogin(utilizadorSO, base);
+                folder->addSysadmin(utilizadorSO);
+            }
+            QTextStream(stdout) << "Servidor de demonstração criado em " << pasta << "\n"
+                                << "Administrador: " << criado.adminLogin << "  senha: " << criado.adminPassword
+                                << "  (mostrada só esta vez; não fica guardada)\n";
+        }
         auto engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{servidor, pasta}});
         instalaProcedimentos(*engine);
-        if (engine->createDatabase(servidor, base)) {
-            engine->createDatabase(servidor, base + QStringLiteral("_Docs"));
-            wd::db::ConnectionParams params;
-            params.server = servidor;
-            params.database = base;
-            auto session = engine->createSession();
-            session->open(params);
-            wd::db::runSchemaScripts(*session, QStringLiteral("company"));
-            wd::db::runSchemaScripts(*session, QStringLiteral("demo"));
-            auto docs = engine->createSession();
-            params.database = base + QStringLiteral("_Docs");
-            docs->open(params);
-            wd::db::runSchemaScripts(*docs, QStringLiteral("documents"));
-        }
         wd::ado::Engines::registerEngine(servidor, engine);
         wd::gServidor() = servidor;
-        wd::gLoginSQL() = QStringLiteral("Supervisor");
+        wd::gLoginSQL() = wd::db::server::ServerFolder::operatingSystemUser();
         wd::gPasswordSQL() = QString();
-        wd::gTipoAutenticacao() = QStringLiteral("SQL");
-        wd::gCodigoEmpresa() = QString::fromLatin1(EmpresaDemo);
+        wd::gTipoAutenticacao() = QStringLiteral("WIN");
+        wd::gCodigoEmpresa() = codigo;
         wd::gUtilizador() = QStringLiteral("01");
         wd::gLoginUtilizador() = QStringLiteral("Supervisor");
         wd::gConnEmpresa() = wd::ado::Connection();
-        wd::gConnEmpresa().Open(wd::connectionTextFor(wd::gTipoAutenticacao(), servidor, base, wd::gLoginSQL(), false),
-                                {}, wd::gPasswordSQL());
+        wd::gConnEmpresa().Open(wd::connectionTextFor(wd::gTipoAutenticacao(), servidor, base, wd::gLoginSQL(), false));
         return true;
     } catch (const std::exception &e) {
         if (erro)
@@ -112,7 +115,7 @@ int Main(int argc, char **argv)
     instalaServicosPrograma();
 
     QString erro;
-    if (!abreEmpresaDemonstracao(QDir(pastaDados()).filePath(QStringLiteral("servidor")), &erro)) {
+    if (!abreEmpresaDemonstracao(QDir(pastaDados()).filePath(QStringLiteral("servidores/WDDEMO")), &erro)) {
         wd::forms::msgBox(QStringLiteral("Não foi possível abrir a empresa de demonstração.\r\n\r\n[ ") + erro
                               + QStringLiteral(" ]"),
                           wd::forms::vbCritical, wd::appName());

@@ -1,15 +1,25 @@
 #include "startup/main/program_services.h"
 
 #include "core/logs/log_geral.h"
+#include "platform/forms/form_registry.h"
 #include "rules/listview/ravo_listview.h"
+#include "rules/ravo/ravo.h"
+#include "startup/menu/wmenu.h"
 #include "ui/dialogs/msg_informa.h"
 #include "ui/search/search_grid_services.h"
+#include "ui/windows/w_alert1.h"
 
 namespace wd::startup {
 
 void instalaServicosPrograma()
 {
     wd::installInformationBox();
+    wd::ui::installAlertWindow();
+    // prgMenu of the main window, when it is loaded.
+    wd::gRavo().setMenuProgressBar([]() -> wd::forms::ProgressBar * {
+        auto *menu = dynamic_cast<WMenu *>(wd::forms::FormRegistry::instance().find(QString::fromLatin1(WMenu::FormName)));
+        return menu ? menu->prgMenu() : nullptr;
+    });
     auto &grid = wd::ui::searchGridServices();
     grid.buildColumns = [](wd::forms::ListView &list, const QString &spec) {
         wd::rules::gRavoListView().Cria_lvwLISTA(list, spec);
