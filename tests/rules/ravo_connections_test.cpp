@@ -2,7 +2,7 @@
 
 #include "core/ciphers/cipher_keys.h"
 #include "core/ciphers/encripta.h"
-#include "core/session/company_session.h"
+#include "support/company_session.h"
 #include "platform/db/engine.h"
 #include "platform/forms/constants.h"
 

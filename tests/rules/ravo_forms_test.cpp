@@ -1,6 +1,6 @@
 #include "rules/ravo/ravo.h"
 
-#include "core/session/company_session.h"
+#include "support/company_session.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/progress_bar.h"
 

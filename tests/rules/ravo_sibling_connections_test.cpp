@@ -1,7 +1,7 @@
 #include "rules/ravo/ravo.h"
 
 #include "core/ediv/ediv.h"
-#include "core/session/company_session.h"
+#include "support/company_session.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 

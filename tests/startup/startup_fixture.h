@@ -10,30 +10,20 @@
 #include "platform/forms/scripted_answerer.h"
 #include "core/session/session_state.h"
 #include "startup/main/session_context.h"
-#include "support/embedded_company.h"
+#include "support/company_session.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 
 namespace wd::test {
 
-class StartupTest : public EmbeddedCompanyTest {
+class StartupTest : public CompanySessionTest {
 protected:
     bool withDemoData() const override { return true; }
 
     void SetUp() override
     {
-        EmbeddedCompanyTest::SetUp();
-        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
-        forms::PromptService::instance().setAnswerer(&m_script);
-        resetSessionState();
-        gServidor() = serverName();
-        gLoginSQL() = QStringLiteral("sa");
-        gPasswordSQL() = QStringLiteral("teste");
-        gTipoAutenticacao() = QStringLiteral("SQL");
-        gCodigoEmpresa() = companyCode();
-        gUtilizador() = QStringLiteral("01");
-        gConnEmpresa().Open(connectionText());
+        CompanySessionTest::SetUp();
         auto &s = startup::sessaoPrograma();
         s.terminaPrograma = [this](int code) { endCodes.append(code); };
         s.aposTerminarSessao = [this] { ++logOffs; };
@@ -42,18 +32,12 @@ protected:
 
     void TearDown() override
     {
-        for (const QString &missing : m_script.unanswered())
-            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
         forms::FormRegistry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        forms::PromptService::instance().setAnswerer(nullptr);
         forms::setMousePointer(forms::MousePointer::Default);
         startup::sessaoPrograma() = startup::SessaoPrograma();
-        resetSessionState();
-        EmbeddedCompanyTest::TearDown();
+        CompanySessionTest::TearDown();
     }
-
-    forms::ScriptedAnswerer &prompts() { return m_script; }
 
     long count(const QString &sql)
     {
@@ -70,9 +54,6 @@ protected:
     ado::Connection conn;
     QList<int> endCodes;
     int logOffs = 0;
-
-private:
-    forms::ScriptedAnswerer m_script;
 };
 
 } // namespace wd::test

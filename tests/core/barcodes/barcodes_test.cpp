@@ -1,5 +1,5 @@
 #include "core/barcodes/barcodes.h"
-#include "core/session/company_session.h"
+#include "support/company_session.h"
 
 #include <QSet>
 

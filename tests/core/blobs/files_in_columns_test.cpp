@@ -3,7 +3,7 @@
 #include "core/ediv/ediv.h"
 #include "core/files/base64.h"
 #include "core/files/zip_archive.h"
-#include "core/session/company_session.h"
+#include "support/company_session.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/constants.h"
 #include "platform/runtime/random.h"

@@ -4,7 +4,7 @@
 #include "platform/runtime/date.h"
 #include "platform/forms/constants.h"
 #include "platform/runtime/format.h"
-#include "core/session/company_session.h"
+#include "support/company_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/exchange/exchange_identity.h"
-#include "core/session/company_session.h"
+#include "support/company_session.h"
 #include "platform/runtime/rt_error.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "core/logs/log_geral.h"
 
-#include "core/session/company_session.h"
+#include "support/company_session.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "core/lookup/field_lookup.h"
 
-#include "core/session/company_session.h"
+#include "support/company_session.h"
 
 #include <gtest/gtest.h>
 

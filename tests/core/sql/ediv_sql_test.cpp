@@ -1,6 +1,6 @@
 #include "core/ediv/ediv.h"
 
-#include "core/session/company_session.h"
+#include "support/company_session.h"
 #include "core/sql/recordset_state.h"
 #include "platform/runtime/date.h"
 
