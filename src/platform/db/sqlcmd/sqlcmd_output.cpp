@@ -14,14 +14,8 @@ QString displayValue(const wd::Variant &value)
         return {};
     case T::Boolean:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case T::Currency: {
-        const qint64 scaled = value.toCurrency().scaled();
-        const qint64 magnitude = scaled < 0 ? -scaled : scaled;
-        return QStringLiteral("%1%2.%3")
-            .arg(scaled < 0 ? QStringLiteral("-") : QString())
-            .arg(magnitude / wd::Currency::Scale)
-            .arg(magnitude % wd::Currency::Scale, 4, 10, QLatin1Char('0'));
-    }
+    case T::Currency:
+        return wd::Decimal(value.toCurrency().scaled(), 4).toFixedString();
     case T::Decimal:
         return value.toDecimal().toString();
     case T::Date:
