@@ -1,6 +1,7 @@
 #include "session/chooser/frm_sel_empresa.h"
 
 #include "session/companies/company_servers_fixture.h"
+#include "core/ediv/ediv.h"
 #include "platform/app_info.h"
 #include "platform/settings/settings_store.h"
 #include "session/companies/empresa_validacoes.h"
@@ -275,6 +276,22 @@ TEST_F(ChooserTest, AServerThatRefusesTheLoginDoesNotKeepTheOthersOut)
     EXPECT_EQ(codesOf(f.lvwEmpresas()), QStringList{QStringLiteral("0001")});
     ASSERT_EQ(prompts().records().size(), 1);
     EXPECT_TRUE(prompts().records().first().title.contains(QStringLiteral("WDSRV2/Master")));
+}
+
+TEST_F(ChooserTest, AnEmptyServerListIsFilledOnceFromTheOldCompanyFile)
+{
+    gravaListaServidores({});
+    int reads = 0;
+    const QString scrambled = gEDiv().Encrypt(password(QStringLiteral("WDSRV1")));
+    defineLeitorFirmas([&](const QString &) {
+        ++reads;
+        return QList<LinhaFirmas>{{QStringLiteral("WDSRV1"), QStringLiteral("sa"), scrambled}};
+    });
+    FrmSelEmpresa &f = abre();
+    defineLeitorFirmas({});
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(codesOf(f.lvwEmpresas()), QStringList{QStringLiteral("0001")});
+    EXPECT_EQ(leListaServidores(LimiteSelecaoEmpresas).size(), 1);
 }
 
 TEST_F(ChooserTest, TheServerListEditorIsFollowedByAReload)
