@@ -234,6 +234,8 @@ struct RefusalCase {
     QStringList messages;
 };
 
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+
 class ChooserRefusal : public ChooserTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(ChooserRefusal, CompanyIsNotEnteredAndTheChooserStaysUsable)
@@ -265,6 +267,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("Requer que seja efectuada a Actualização de Base de Dados!"),
                      QStringLiteral("Na Selecção de Empresas do Módulo Principal, Execute")}}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ChooserTest, AnUnexpectedErrorAtOkIsReportedAndTheChooserStaysUsable)
+{
+    FrmSelEmpresa &f = abre();
+    ASSERT_EQ(f.lvwEmpresas().itemCount(), 1);
+    // Without the connection key the stored password cannot be deciphered.
+    qunsetenv(cipherkeys::ConnectionKeyVariable);
+    prompts().expectMessage(QStringLiteral("ChaveLigacao"), forms::vbOK);
+    click(f, "cmdOK");
+    ASSERT_EQ(prompts().records().size(), 1);
+    EXPECT_EQ(prompts().records().first().title, QStringLiteral("Selecção de Empresas -> Seleccionar a Empresa"));
+    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_TRUE(forms::isLoaded(QStringLiteral("frmSelEmpresa")));
+}
 
 TEST_F(ChooserTest, AServerThatRefusesTheLoginDoesNotKeepTheOthersOut)
 {

@@ -75,6 +75,8 @@ struct StateCase {
     QColor colour;
 };
 
+void PrintTo(const StateCase &c, std::ostream *os) { *os << c.name; }
+
 class CompanyStates : public CompanyDatabasesTest, public ::testing::WithParamInterface<StateCase> {
 protected:
     void prepare(Estado estado)
