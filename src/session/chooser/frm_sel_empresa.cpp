@@ -22,6 +22,7 @@
 #include "rules/listview/ravo_listview.h"
 #include "rules/ravo/ravo.h"
 #include "session/companies/empresa_validacoes.h"
+#include "session/servers/frm_sel_empresas_validacao.h"
 #include "session/servers/lista_servidores.h"
 #include "startup/main/session_context.h"
 #include "startup/version/verifica_versao.h"
@@ -58,12 +59,6 @@ const QString kAccao = QStringLiteral("Seleccionar a Empresa");
 constexpr int kMolduraTwips = 435;
 constexpr int kAlturaMinimaTwips = 4995;
 
-std::function<void()> &editorListaServidores()
-{
-    static std::function<void()> editor;
-    return editor;
-}
-
 QFont negrito(qreal pontos)
 {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -79,11 +74,6 @@ QString definicao(const QString &chave, const QString &omissao)
 
 } // namespace
 } // namespace frm_sel_empresa
-
-void setEditorListaServidores(std::function<void()> editor)
-{
-    frm_sel_empresa::editorListaServidores() = std::move(editor);
-}
 
 FrmSelEmpresa::FrmSelEmpresa() : Form(QString::fromLatin1(FormName))
 {
@@ -325,15 +315,15 @@ void FrmSelEmpresa::cmdOK_Click()
         forms::ListView &lista = *m_lvwEmpresas;
         const int item = lista.selectedItem() > 0 ? lista.selectedItem() : 1;
         gCodigoEmpresa() = lista.text(item);
-        gNomeEmpresa() = lista.subItem(item, ColunaNome);
+        gNomeEmpresa() = lista.subItem(item, ColunaEmpresaNome);
         gNomeEmpresa2() = gNomeEmpresa();
-        gServidor() = lista.subItem(item, ColunaServidor);
-        gLoginSQL() = lista.subItem(item, ColunaLogin);
+        gServidor() = lista.subItem(item, ColunaEmpresaServidor);
+        gLoginSQL() = lista.subItem(item, ColunaEmpresaLogin);
         {
             clsEncripta cipher;
-            gPasswordSQL() = cipher.Desencripta(0, cipherkeys::connectionKey(), lista.subItem(item, ColunaPassword));
+            gPasswordSQL() = cipher.Desencripta(0, cipherkeys::connectionKey(), lista.subItem(item, ColunaEmpresaPassword));
         }
-        gTipoAutenticacao() = lista.subItem(item, ColunaAutenticacao);
+        gTipoAutenticacao() = lista.subItem(item, ColunaEmpresaAutenticacao);
 
         int estado = 0;
         if (!startup::Verifica_Versao(gCodigoEmpresa(), false, true, estado))
@@ -389,8 +379,7 @@ void FrmSelEmpresa::cmdCancel_Click()
 
 void FrmSelEmpresa::mnuConfigServer_Click()
 {
-    if (const auto &editor = frm_sel_empresa::editorListaServidores())
-        editor();
+    forms::global<frmSelEmpresas_Validacao>().showForm(forms::ShowMode::Modal);
     forms::doEvents();
     cmdFiltrar_Click();
 }

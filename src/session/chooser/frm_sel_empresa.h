@@ -71,10 +71,6 @@ private:
     bool m_ocupado = false;
 };
 
-// Where the server-list editor comes from (its window installs it); the menu
-// entry "Configurações de Acessos SQL" shows it modally.
-void setEditorListaServidores(std::function<void()> editor);
-
 // Makes fluxoSessao().mostraSelecaoEmpresas show the chooser.
 void instalaSelecaoEmpresas();
 

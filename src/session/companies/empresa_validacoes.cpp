@@ -222,9 +222,9 @@ void Empresa_Validacoes::Carregar_Empresas_LVW(forms::ListView &lvwLista, const 
             for (int c = 0; c < 8; ++c)
                 lvwLista.setSubItem(item, c + 1, colunas[c]);
             if (desligada || soLeitura)
-                lvwLista.setSubItemForeColor(item, ColunaNome, QColor(255, 0, 0));
+                lvwLista.setSubItemForeColor(item, ColunaEmpresaNome, QColor(255, 0, 0));
             else if (dados.converteu == 0)
-                lvwLista.setSubItemForeColor(item, ColunaNome, QColor(0, 0, 255));
+                lvwLista.setSubItemForeColor(item, ColunaEmpresaNome, QColor(0, 0, 255));
         }
         ravo.Fecha_Conneccao(empresa);
     }

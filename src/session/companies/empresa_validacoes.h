@@ -23,15 +23,15 @@ inline constexpr const char *PrefixoBasesDados = "Pravenor";
 
 // The list's columns, from 0 (the item text) to 8.
 enum ColunaEmpresa : int {
-    ColunaCodigo = 0,
-    ColunaNome = 1,
-    ColunaAno = 2,
-    ColunaServidor = 3,
-    ColunaLogin = 4,
-    ColunaPassword = 5,
-    ColunaAutenticacao = 6,
-    ColunaVersao = 7,
-    ColunaTamanho = 8
+    ColunaEmpresaCodigo = 0,
+    ColunaEmpresaNome = 1,
+    ColunaEmpresaAno = 2,
+    ColunaEmpresaServidor = 3,
+    ColunaEmpresaLogin = 4,
+    ColunaEmpresaPassword = 5,
+    ColunaEmpresaAutenticacao = 6,
+    ColunaEmpresaVersao = 7,
+    ColunaEmpresaTamanho = 8
 };
 
 class Empresa_Validacoes {

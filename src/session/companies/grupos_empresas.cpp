@@ -119,19 +119,19 @@ void Empresa_Validacoes::carregaGrupo(forms::ListView &lvwLista, const QString &
         if (ravo.Abre_Connexao(conn, e.servidor, e.baseDados, strLogin, password, strPasswordEncriptada, tipo, 120, 60,
                                true)) {
             const int item = lvwLista.addItem(e.baseDados.right(4));
-            lvwLista.setSubItem(item, ColunaNome,
+            lvwLista.setSubItem(item, ColunaEmpresaNome,
                                 ravo.Select_Retorna_Campo_var(QStringLiteral("Select NomeEmpresa from ParamGeral With (NoLock)"),
                                                               QStringLiteral("NomeEmpresa"), conn)
                                     .toStringOrEmpty());
-            lvwLista.setSubItem(item, ColunaAno,
+            lvwLista.setSubItem(item, ColunaEmpresaAno,
                                 ravo.Select_Retorna_Campo_var(QStringLiteral("Select Ano from ParamGeral With (NoLock)"),
                                                               QStringLiteral("Ano"), conn)
                                     .toStringOrEmpty());
-            lvwLista.setSubItem(item, ColunaServidor, e.servidor);
-            lvwLista.setSubItem(item, ColunaLogin, strLogin);
-            lvwLista.setSubItem(item, ColunaPassword, strPasswordEncriptada);
-            lvwLista.setSubItem(item, ColunaAutenticacao, tipo);
-            lvwLista.setSubItem(item, ColunaVersao, QString());
+            lvwLista.setSubItem(item, ColunaEmpresaServidor, e.servidor);
+            lvwLista.setSubItem(item, ColunaEmpresaLogin, strLogin);
+            lvwLista.setSubItem(item, ColunaEmpresaPassword, strPasswordEncriptada);
+            lvwLista.setSubItem(item, ColunaEmpresaAutenticacao, tipo);
+            lvwLista.setSubItem(item, ColunaEmpresaVersao, QString());
         }
         ravo.Fecha_Conneccao(conn);
     }

@@ -65,7 +65,7 @@ void FrmSelEmpresaPesquisar::onLoad()
     }
     forms::ListView &lista = *m_lvwEmpresas;
     rules::gRavoListView().Cria_lvwLISTA(lista, QString::fromUtf8(ColunasListaEmpresas));
-    lista.setSortKey(ColunaNome);
+    lista.setSortKey(ColunaEmpresaNome);
     lista.setSortOrder(Qt::AscendingOrder);
     lista.setSorted(true);
     lista.setGridLines(false);
@@ -115,13 +115,13 @@ void FrmSelEmpresaPesquisar::CarregarDados(QString &strServidor, QString &strCod
     forms::ListView &lista = f.lvwEmpresas();
     if (lista.itemCount() > 0) {
         const int item = lista.selectedItem() > 0 ? lista.selectedItem() : 1;
-        strServidor = lista.subItem(item, ColunaServidor);
+        strServidor = lista.subItem(item, ColunaEmpresaServidor);
         strCodEmpresa = lista.text(item);
-        strLogin = lista.subItem(item, ColunaLogin);
-        strPassword = lista.subItem(item, ColunaPassword);
-        strNomeEmpresa = lista.subItem(item, ColunaNome);
-        strAno = lista.subItem(item, ColunaAno);
-        strTipoAutentica = lista.subItem(item, ColunaAutenticacao);
+        strLogin = lista.subItem(item, ColunaEmpresaLogin);
+        strPassword = lista.subItem(item, ColunaEmpresaPassword);
+        strNomeEmpresa = lista.subItem(item, ColunaEmpresaNome);
+        strAno = lista.subItem(item, ColunaEmpresaAno);
+        strTipoAutentica = lista.subItem(item, ColunaEmpresaAutenticacao);
     }
     f.unload();
 }

@@ -42,7 +42,6 @@ protected:
     {
         fluxoSessao() = FluxoSessao();
         startup::sessaoPrograma() = startup::SessaoPrograma();
-        setEditorListaServidores({});
         CompanyServersTest::TearDown();
     }
 
@@ -117,8 +116,8 @@ TEST_F(ChooserTest, FirstStartShowsThisYearsCompaniesAndTheFiltersNarrowTheList)
     ASSERT_EQ(codesOf(lista), QStringList{QStringLiteral("0001")});
     const QStringList row = rowsOf(lista).first();
     EXPECT_EQ(row.mid(1, 3), (QStringList{QStringLiteral("Empresa A"), anoActual, QStringLiteral("WDSRV1")}));
-    EXPECT_EQ(row[ColunaVersao], versaoParaMostrar(startup::versaoPrograma12()));
-    EXPECT_TRUE(row[ColunaTamanho].endsWith(QStringLiteral(" Mb")));
+    EXPECT_EQ(row[ColunaEmpresaVersao], versaoParaMostrar(startup::versaoPrograma12()));
+    EXPECT_TRUE(row[ColunaEmpresaTamanho].endsWith(QStringLiteral(" Mb")));
     EXPECT_EQ(f.alturaJanelaTwips(), 4995);
     EXPECT_FALSE(ctl<QWidget>(f, "imgActualizacoes")->isVisible());
 
@@ -156,9 +155,9 @@ TEST_F(ChooserTest, SortByAHeaderIsKeptWhenTheChooserClosesAndOpensAgain)
 {
     settings::saveSetting(appName(), QStringLiteral("Config"), QStringLiteral("ME_Ano"), QString());
     FrmSelEmpresa &f = abre();
-    clickHeader(f.lvwEmpresas(), ColunaAno);
+    clickHeader(f.lvwEmpresas(), ColunaEmpresaAno);
     const Qt::SortOrder ordem = f.lvwEmpresas().sortOrder();
-    EXPECT_EQ(f.lvwEmpresas().sortKey(), ColunaAno);
+    EXPECT_EQ(f.lvwEmpresas().sortKey(), ColunaEmpresaAno);
     const QStringList porAno = codesOf(f.lvwEmpresas());
 
     // Esc is "&Fechar": the chooser goes and the program ends.
@@ -172,7 +171,7 @@ TEST_F(ChooserTest, SortByAHeaderIsKeptWhenTheChooserClosesAndOpensAgain)
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FrmSelEmpresa &again = abre();
-    EXPECT_EQ(again.lvwEmpresas().sortKey(), ColunaAno);
+    EXPECT_EQ(again.lvwEmpresas().sortKey(), ColunaEmpresaAno);
     EXPECT_EQ(again.lvwEmpresas().sortOrder(), ordem);
     EXPECT_EQ(codesOf(again.lvwEmpresas()), porAno);
 }
@@ -314,17 +313,24 @@ TEST_F(ChooserTest, AnEmptyServerListIsFilledOnceFromTheOldCompanyFile)
 TEST_F(ChooserTest, TheServerListEditorIsFollowedByAReload)
 {
     addServer(QStringLiteral("WDSRV2"), {{QStringLiteral("0007"), QStringLiteral("Sétima"), anoActual}});
-    int shown = 0;
-    setEditorListaServidores([&] {
-        ++shown;
-        gravaListaServidores({entrada(1, QStringLiteral("WDSRV1"), password(QStringLiteral("WDSRV1"))),
-                              entrada(2, QStringLiteral("WDSRV2"), password(QStringLiteral("WDSRV2")))});
-    });
     FrmSelEmpresa &f = abre();
     ASSERT_EQ(codesOf(f.lvwEmpresas()), QStringList{QStringLiteral("0001")});
+    const QString plain = password(QStringLiteral("WDSRV2"));
+    prompts().expectWindow(QStringLiteral("frmSelEmpresas_Validacao"), [&](QWidget &w) {
+        auto button = [&](const char *name) {
+            QTest::mouseClick(w.findChild<QPushButton *>(QString::fromLatin1(name)), Qt::LeftButton);
+            settle();
+        };
+        auto box = [&](const char *name) { return w.findChild<QLineEdit *>(QString::fromLatin1(name)); };
+        button("cmdAdicionar");
+        QTest::keyClicks(box("txtServidor"), QStringLiteral("WDSRV2"));
+        QTest::keyClicks(box("txtLogin"), QStringLiteral("sa"));
+        QTest::keyClicks(box("txtPassword"), plain);
+        button("cmdGravar");
+        button("cmdFechar");
+    });
     ctl<QAction>(f, "mnuConfigServer")->trigger();
     settle();
-    EXPECT_EQ(shown, 1);
     EXPECT_EQ(codesOf(f.lvwEmpresas()), (QStringList{QStringLiteral("0001"), QStringLiteral("0007")}));
 }
 

@@ -112,9 +112,9 @@ TEST_P(CompanyStates, NameYearColourAndFilters)
     ASSERT_EQ(found != 0, c.listed);
     if (!c.listed)
         return;
-    EXPECT_EQ(lista.subItem(found, ColunaNome), QString::fromUtf8(c.shownName));
-    EXPECT_EQ(lista.subItem(found, ColunaAno), QString::fromUtf8(c.shownYear));
-    const QVariant fore = lista.listModel()->data(lista.listModel()->index(found - 1, ColunaNome), Qt::ForegroundRole);
+    EXPECT_EQ(lista.subItem(found, ColunaEmpresaNome), QString::fromUtf8(c.shownName));
+    EXPECT_EQ(lista.subItem(found, ColunaEmpresaAno), QString::fromUtf8(c.shownYear));
+    const QVariant fore = lista.listModel()->data(lista.listModel()->index(found - 1, ColunaEmpresaNome), Qt::ForegroundRole);
     EXPECT_EQ(fore.value<QColor>(), c.colour);
 }
 
@@ -148,13 +148,13 @@ TEST_F(CompanyDatabasesTest, EmptyNameTakesTheFirstWarehouseHeadingFromTheNextLi
 
     carrega(QStringLiteral("WDSRV1"));
     ASSERT_EQ(lista.itemCount(), 1);
-    EXPECT_EQ(lista.subItem(1, ColunaNome), QString());
+    EXPECT_EQ(lista.subItem(1, ColunaEmpresaNome), QString());
     EXPECT_EQ(value(QStringLiteral("WDSRV1"), QStringLiteral("0001"), QStringLiteral("Select NomeEmpresa from ParamGeral")),
               QStringLiteral("Loja d'Avó"));
 
     lista.clearItems();
     carrega(QStringLiteral("WDSRV1"));
-    EXPECT_EQ(lista.subItem(1, ColunaNome), QStringLiteral("Loja d'Avó"));
+    EXPECT_EQ(lista.subItem(1, ColunaEmpresaNome), QStringLiteral("Loja d'Avó"));
 }
 
 TEST_F(CompanyDatabasesTest, SecondServerAddsToTheRowsAndARefusedLoginListsNothing)

@@ -66,8 +66,8 @@ TEST_F(PickerTest, ChosenRowComesBackWithTheStoredPasswordAndEntriesAboveTwentyA
         forms::ListView &l = f.lvwEmpresas();
         // Sorted by name; the offline company listed without a year filter.
         EXPECT_EQ(codesOf(l), (QStringList{QStringLiteral("0001"), QStringLiteral("0002")}));
-        EXPECT_EQ(l.subItem(1, ColunaNome), QStringLiteral("Base de Dados - (Desligada)"));
-        EXPECT_EQ(l.subItem(1, ColunaAno), QStringLiteral("===="));
+        EXPECT_EQ(l.subItem(1, ColunaEmpresaNome), QStringLiteral("Base de Dados - (Desligada)"));
+        EXPECT_EQ(l.subItem(1, ColunaEmpresaAno), QStringLiteral("===="));
         clickRow(l, 2);
         click(f, "cmdOK");
         EXPECT_FALSE(f.isVisible());
