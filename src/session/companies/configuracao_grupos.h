@@ -23,6 +23,10 @@ struct ConfiguracaoGrupos {
 // or blank shows "Não tem as configurações bem definidas!". nullopt then.
 std::optional<ConfiguracaoGrupos> LeConfiguracaoGrupos(const QString &pasta = {});
 
+// The folder whose "Config.cfg" the group mode reads; empty (the default)
+// is the program's own folder.
+void definePastaConfiguracaoGrupos(const QString &pasta);
+
 // The characters before the first separator; all of them when there is none.
 QString TextoAteSeparador(const QString &texto, const QString &separador);
 

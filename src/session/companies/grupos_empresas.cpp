@@ -54,8 +54,19 @@ QList<EmpresaDoGrupo> empresasDoGrupo(const ado::Connection &conn, const QString
     return out;
 }
 
+QString &pastaConfiguracao()
+{
+    static QString pasta;
+    return pasta;
+}
+
 } // namespace
 } // namespace grupos_empresas
+
+void definePastaConfiguracaoGrupos(const QString &pasta)
+{
+    grupos_empresas::pastaConfiguracao() = pasta;
+}
 
 QString TextoAteSeparador(const QString &texto, const QString &separador)
 {
@@ -100,7 +111,7 @@ void Empresa_Validacoes::carregaGrupo(forms::ListView &lvwLista, const QString &
                                       const QString &strPasswordEncriptada, const QString &strTipoAutentica)
 {
     using namespace grupos_empresas;
-    const std::optional<ConfiguracaoGrupos> config = LeConfiguracaoGrupos();
+    const std::optional<ConfiguracaoGrupos> config = LeConfiguracaoGrupos(pastaConfiguracao());
     if (!config)
         return;
     Ravo &ravo = gRavo();

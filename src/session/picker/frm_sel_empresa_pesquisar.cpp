@@ -72,13 +72,14 @@ void FrmSelEmpresaPesquisar::onLoad()
     lista.clearItems();
     forms::SavedMousePointer ampulheta(forms::MousePointer::Hourglass);
     const QString prefixo = QString::fromLatin1(PrefixoBasesDados);
+    QList<EntradaServidor> entradas = leListaServidores(LimiteListaServidores);
     if (gModoGruposEmpresas()) {
-        // The group mode lists the group's companies in one call.
-        QString password, tipo;
-        gEmpresa_Validacoes().Carregar_Empresas_LVW(lista, {}, {}, password, tipo, {}, {}, prefixo);
+        // One call lists the group of the first entry's login, whatever its server.
+        EntradaServidor e = entradas.isEmpty() ? EntradaServidor{} : entradas.first();
+        gEmpresa_Validacoes().Carregar_Empresas_LVW(lista, {}, e.login, e.password, e.tipoAutenticacao, {}, {},
+                                                    prefixo);
         return;
     }
-    QList<EntradaServidor> entradas = leListaServidores(LimiteListaServidores);
     for (EntradaServidor &e : entradas)
         gEmpresa_Validacoes().Carregar_Empresas_LVW(lista, e.servidor, e.login, e.password, e.tipoAutenticacao, {}, {},
                                                     prefixo);

@@ -233,5 +233,46 @@ TEST_F(GroupConfigTest, MissingEmptyAndIncompleteFilesAreRefused)
     startup::sessaoPrograma() = startup::SessaoPrograma();
 }
 
+TEST_F(CompanyDatabasesTest, GroupModeListsTheGroupsCompaniesWithTheEntrysStoredPassword)
+{
+    addServer(QStringLiteral("WDSRV1"), {{QStringLiteral("0001"), QStringLiteral("Empresa A"), QStringLiteral("2024")},
+                                         {QStringLiteral("0002"), QStringLiteral("Beta Lda"), QStringLiteral("2025")},
+                                         {QStringLiteral("0003"), QStringLiteral("De outro grupo")}});
+    addDatabase(QStringLiteral("WDSRV1"), QStringLiteral("WGrupos"));
+    {
+        ado::Connection conn = open(QStringLiteral("WDSRV1"), QStringLiteral("WGrupos"));
+        conn.Execute(QStringLiteral("CREATE TABLE GruposEmpresas (Grupo varchar(20), Servidor varchar(50), "
+                                    "BaseDados varchar(50))"));
+        for (const char *row : {"'g1', 'WDSRV1', 'Pravenor0002'", "'g1', 'WDSRV1', 'Pravenor0001'",
+                                "'g1', 'WDSRV1', 'OutraBase0001'", "'outro', 'WDSRV1', 'Pravenor0003'",
+                                "'g1', 'WDSRV1', 'Pravenor0009'"})
+            conn.Execute(QStringLiteral("INSERT INTO GruposEmpresas VALUES (") + QString::fromLatin1(row) + u')');
+        conn.Close();
+    }
+    writeTempFile(QStringLiteral("programa/Config.cfg"),
+                  (QStringLiteral("WDSRV1\r\nWGrupos\r\nsa\r\n") + password(QStringLiteral("WDSRV1")) + QStringLiteral("\r\nSQL\r\n"))
+                      .toUtf8());
+    definePastaConfiguracaoGrupos(tempFile(QStringLiteral("programa")));
+    gModoGruposEmpresas() = true;
+
+    // The entry's login names its group before the "/".
+    servidor(QStringLiteral("WDSRV1"))->createLogin(QStringLiteral("g1/ana"), QStringLiteral("Ana12345"));
+    QString enc = encipher(QStringLiteral("Ana12345"));
+    const QString stored = enc;
+    QString tipo = QStringLiteral("SQL");
+    gEmpresa_Validacoes().Carregar_Empresas_LVW(lista, {}, QStringLiteral("g1/ana"), enc, tipo, {}, {},
+                                                QString::fromLatin1(PrefixoBasesDados));
+    gModoGruposEmpresas() = false;
+    definePastaConfiguracaoGrupos({});
+
+    // The group's company databases that open (Pravenor0009 does not exist), by server and name.
+    EXPECT_EQ(enc, stored);
+    ASSERT_EQ(codesOf(lista), (QStringList{QStringLiteral("0001"), QStringLiteral("0002")}));
+    EXPECT_EQ(rowsOf(lista)[1].mid(0, 8),
+              (QStringList{QStringLiteral("0002"), QStringLiteral("Beta Lda"), QStringLiteral("2025"),
+                           QStringLiteral("WDSRV1"), QStringLiteral("g1/ana"), stored, QStringLiteral("SQL"),
+                           QString()}));
+}
+
 } // namespace companies_test
 } // namespace wd::session
