@@ -200,7 +200,11 @@ void FrmSelEmpresa::onLoad()
     rules::gRavoListView().Cria_lvwLISTA(*m_lvwEmpresas, QString::fromUtf8(ColunasListaEmpresas));
     m_lvwEmpresas->setSorted(true);
     m_lvwEmpresas->setGridLines(false);
-    m_lvwEmpresas->setSortKey(static_cast<int>(rt::val(definicao(kSortKey, QStringLiteral("1")))));
+    // A stored column the list does not have sorts by name, as a first start does.
+    int coluna = static_cast<int>(rt::val(definicao(kSortKey, QStringLiteral("1"))));
+    if (coluna < ColunaEmpresaCodigo || coluna > ColunaEmpresaTamanho)
+        coluna = ColunaEmpresaNome;
+    m_lvwEmpresas->setSortKey(coluna);
     m_lvwEmpresas->setSortOrder(rt::val(definicao(kSortOrder, QStringLiteral("0"))) == 1 ? Qt::DescendingOrder
                                                                                            : Qt::AscendingOrder);
     m_txtAno->setText(definicao(kAno, QString::number(QDate::currentDate().year())));

@@ -176,6 +176,18 @@ TEST_F(ChooserTest, SortByAHeaderIsKeptWhenTheChooserClosesAndOpensAgain)
     EXPECT_EQ(codesOf(again.lvwEmpresas()), porAno);
 }
 
+TEST_F(ChooserTest, AStoredSortColumnTheListDoesNotHaveSortsByName)
+{
+    for (const char *stored : {"42", "-3", "abc"}) {
+        settings::saveSetting(appName(), QStringLiteral("Config"), QStringLiteral("ME_Empresas_SortKey"),
+                              QString::fromLatin1(stored));
+        FrmSelEmpresa &f = abre();
+        EXPECT_EQ(f.lvwEmpresas().sortKey(), stored[0] == 'a' ? 0 : 1) << stored;
+        f.unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 enum class Entrada { BotaoOK, DuploClique, Enter };
 
 class ChooserEntry : public ChooserTest, public ::testing::WithParamInterface<Entrada> {};
