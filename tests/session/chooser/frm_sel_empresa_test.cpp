@@ -118,6 +118,7 @@ TEST_F(ChooserTest, FirstStartShowsThisYearsCompaniesAndTheFiltersNarrowTheList)
     EXPECT_EQ(row.mid(1, 3), (QStringList{QStringLiteral("Empresa A"), anoActual, QStringLiteral("WDSRV1")}));
     EXPECT_EQ(row[ColunaEmpresaVersao], versaoParaMostrar(startup::versaoPrograma12()));
     EXPECT_TRUE(row[ColunaEmpresaTamanho].endsWith(QStringLiteral(" Mb")));
+    EXPECT_EQ(lista.columnWidthTwips(ColunaEmpresaPassword + 1), 0) << "the enciphered password is never seen";
     EXPECT_EQ(f.alturaJanelaTwips(), 4995);
     EXPECT_FALSE(ctl<QWidget>(f, "imgActualizacoes")->isVisible());
 
@@ -255,9 +256,14 @@ TEST_P(ChooserRefusal, CompanyIsNotEnteredAndTheChooserStaysUsable)
     exec(QStringLiteral("WDSRV1"), QStringLiteral("0001"), QString::fromLatin1(c.update));
     FrmSelEmpresa &f = abre();
     ASSERT_EQ(codesOf(f.lvwEmpresas()), QStringList{QStringLiteral("0001")});
+    // While the first box is open the chooser is busy: a second OK does nothing.
     for (const QString &m : c.messages)
-        prompts().expectMessage(m, forms::vbOK);
+        prompts().expectMessage(m, [&](const forms::Prompt &) {
+            f.cmdOK_Click();
+            return forms::vbOK;
+        });
     click(f, "cmdOK");
+    EXPECT_EQ(prompts().records().size(), c.messages.size());
 
     EXPECT_TRUE(logins.isEmpty());
     EXPECT_NE(gConnEmpresa().State(), ado::adStateOpen);
