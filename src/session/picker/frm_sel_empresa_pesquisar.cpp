@@ -50,7 +50,7 @@ FrmSelEmpresaPesquisar::FrmSelEmpresaPesquisar() : Form(QString::fromLatin1(Form
     forms::setGeometryTwips(*m_lvwEmpresas, 120, 120, 6855, 3255);
     forms::setGeometryTwips(*m_cmdOK, 120, 3480, 1380, 390);
     forms::setGeometryTwips(*m_cmdCancelar, 5640, 3480, 1380, 390);
-    setSizeTwips(7125, 4005 - 435);
+    setSizeTwips(7125, 3990); // client area: the buttons' row and a margin below it
     forms::onClick(m_cmdOK, [this] { cmdOK_Click(); });
     forms::onClick(m_cmdCancelar, [this] { cmdCancelar_Click(); });
     connect(m_lvwEmpresas, &forms::ListView::dblClick, this, [this] { cmdOK_Click(); });

@@ -3,6 +3,7 @@
 #include "session/companies/company_servers_fixture.h"
 #include "session/companies/empresa_validacoes.h"
 #include "session/servers/lista_servidores.h"
+#include "support/screenshot.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -69,6 +70,7 @@ TEST_F(PickerTest, ChosenRowComesBackWithTheStoredPasswordAndEntriesAboveTwentyA
         EXPECT_EQ(l.subItem(1, ColunaEmpresaNome), QStringLiteral("Base de Dados - (Desligada)"));
         EXPECT_EQ(l.subItem(1, ColunaEmpresaAno), QStringLiteral("===="));
         clickRow(l, 2);
+        test::saveScreenshot(f, QStringLiteral("frmSelEmpresaPesquisar"));
         click(f, "cmdOK");
         EXPECT_FALSE(f.isVisible());
     });
