@@ -6,7 +6,11 @@
 #include "platform/db/company/embedded_company_server.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/server/server_folder.h"
+#include "platform/db/ado/connection.h"
+#include "platform/db/ado/engines.h"
+#include "platform/db/ado/recordset.h"
 #include "session/servers/servidor_demonstracao.h"
+#include "startup/main/program_engines.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,10 +31,17 @@ protected:
         ServidoresTest::SetUp();
         qunsetenv(wd::cipherkeys::ConnectionKeyVariable);
         QFile::remove(wd::cipherkeys::configFilePath());
-        pasta = tempFile(QStringLiteral("servidores/WDDEMO"));
+        m_raizAnterior = qgetenv("WD_EMBEDDED_SERVER_ROOT");
+        qputenv("WD_EMBEDDED_SERVER_ROOT", QFile::encodeName(tempFile(QStringLiteral("servidores"))));
+        pasta = wd::session::pastaServidorDemonstracao();
     }
     void TearDown() override
     {
+        wd::ado::Engines::setDefaultEngine(nullptr);
+        if (m_raizAnterior.isEmpty())
+            qunsetenv("WD_EMBEDDED_SERVER_ROOT");
+        else
+            qputenv("WD_EMBEDDED_SERVER_ROOT", m_raizAnterior);
         QFile::remove(wd::cipherkeys::configFilePath());
         ServidoresTest::TearDown();
     }
@@ -77,6 +88,9 @@ protected:
     }
 
     QString pasta;
+
+private:
+    QByteArray m_raizAnterior;
 };
 
 TEST_F(ServidorDemonstracao, FirstUseMakesTheKeyTheServerTheLoginTheUserAndEntryOne)
@@ -118,6 +132,20 @@ TEST_F(ServidorDemonstracao, FirstUseMakesTheKeyTheServerTheLoginTheUserAndEntry
     EXPECT_EQ(cifra.Desencripta(0, chave, lista[0].password), senha);
     EXPECT_EQ(lista[1].servidor, QStringLiteral("ALFA"));
 
+    // The chooser's road: entry 1's credentials open the company through the
+    // program's engines.
+    wd::startup::instalaMotores({});
+    wd::ado::Connection conn;
+    conn.Open(wd::connectionTextFor(lista[0].tipoAutenticacao, lista[0].servidor, QStringLiteral("Pravenor0001"),
+                                    lista[0].login, false),
+              {}, cifra.Desencripta(0, chave, lista[0].password));
+    wd::ado::Recordset rs;
+    rs.Open(QStringLiteral("Select Login from Utilizador Where Codigo = '01'"), conn);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Fields(QStringLiteral("Login")).Value().toString(), QStringLiteral("Supervisor"));
+    rs.Close();
+    conn.Close();
+
     // The next start finds everything ready and prints nothing.
     EXPECT_EQ(wd::session::preparaServidorDemonstracao(pasta, &erro), QString());
     EXPECT_TRUE(erro.isEmpty());
@@ -154,6 +182,7 @@ TEST_F(ServidorDemonstracao, AConfigurationOthersCanReadIsRefusedAndNothingIsMad
     QString erro;
     EXPECT_EQ(wd::session::preparaServidorDemonstracao(pasta, &erro), QString());
     EXPECT_TRUE(erro.contains(QStringLiteral("chmod 600"))) << erro.toStdString();
+    EXPECT_EQ(pasta, tempFile(QStringLiteral("servidores/WDDEMO")));
     EXPECT_FALSE(ServerFolder::exists(pasta));
     EXPECT_EQ(configuracao(), QByteArray("[Cifras]\n"));
     EXPECT_TRUE(wd::session::leListaServidores(100).isEmpty());
