@@ -15,6 +15,7 @@
 #include "session/flow/session_flow.h"
 #include "session/login/login_services.h"
 #include "session/login/mod_wts.h"
+#include "startup/main/session_context.h"
 #include "startup/menu/wmenu.h"
 
 #include <QAbstractButton>
@@ -281,6 +282,8 @@ void frmLogin::reactiva(bool focoNaPassword)
     wd::forms::setMousePointer(wd::forms::MousePointer::Default);
     if (focoNaPassword)
         m_txtPassword->setFocus(Qt::OtherFocusReason);
+    else if (m_focoAntesOk && m_focoAntesOk->isVisible())
+        m_focoAntesOk->setFocus(Qt::OtherFocusReason);
 }
 
 void frmLogin::mostraCaixasLogin(bool visivel)

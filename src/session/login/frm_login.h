@@ -8,6 +8,8 @@
 
 #include "platform/forms/form.h"
 
+#include <QPointer>
+
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -65,7 +67,8 @@ private:
     void buildControls();
     void buildPasswordFrame();
     void txtLogin_LostFocus();
-    // The window enabled again after a refused OK.
+    // The window enabled again after a refused OK, the focus on the password
+    // or back where it was (disabling the window took it away).
     void reactiva(bool focoNaPassword);
     // The login boxes and buttons, hidden while the password change is shown.
     void mostraCaixasLogin(bool visivel);
@@ -91,6 +94,7 @@ private:
     QPushButton *m_cmdConfirmar = nullptr;
     QPushButton *m_cmdCancelar = nullptr;
     QPushButton *m_testes = nullptr;
+    QPointer<QWidget> m_focoAntesOk;
     bool m_segurancaSaida = false;
     bool m_fechoPeloUtilizador = false;
 };

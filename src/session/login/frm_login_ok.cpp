@@ -8,6 +8,7 @@
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
+#include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
@@ -17,6 +18,7 @@
 #include "startup/access/acessos.h"
 #include "startup/menu/wmenu.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace wd::session {
@@ -59,6 +61,9 @@ void frmLogin::cmdOk_Click()
     // A second click or Enter while an OK runs (events are processed inside).
     if (!isEnabled())
         return;
+    m_focoAntesOk = QApplication::focusWidget();
+    if (m_focoAntesOk && wd::forms::formOf(m_focoAntesOk) != this)
+        m_focoAntesOk = nullptr;
     setEnabled(false);
     update();
     wd::forms::doEvents();
@@ -118,9 +123,7 @@ void frmLogin::cmdOk_Click()
 
     if (codigo.trimmed().isEmpty()) {
         gRavo().Fecha_Conneccao(gConnEmpresa());
-        setEnabled(true);
-        wd::forms::doEvents();
-        wd::forms::setMousePointer(MousePointer::Default);
+        reactiva(false);
         wd::forms::msgBox(QStringLiteral("O Utilizador ") + login.toUpper() + QStringLiteral(" Não está Criado Nesta Empresa!"),
                           wd::forms::vbCritical, wd::appName());
         return;
@@ -176,16 +179,14 @@ void frmLogin::cmdOk_Click()
             < 1) {
             // First entry in this program: the user's rows are made, the
             // program's own denied until an administrator grants it.
+            // The window stays in its place, disabled, while they are made.
             wd::forms::setMousePointer(MousePointer::Hourglass);
-            hide();
             wd::startup::frmAcessos::Utilizador(codigo);
             try {
                 wd::startup::frmAcessos::CriaTodososAcessos(gConnEmpresa(), codigo, 1);
             } catch (...) {
             }
             wd::forms::doEvents();
-            show();
-            setEnabled(true);
             wd::forms::setMousePointer(MousePointer::Default);
         }
         if (!wd::startup::frmAcessos::AcessoPrograma(gConnEmpresa(), gUtilizador())) {

@@ -8,6 +8,7 @@
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
+#include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"

@@ -137,6 +137,7 @@ TEST_F(LoginWindow, BeforeALoginIsVerifiedTheSearchAndTheReloadDoNothing)
     QTest::mouseClick(w.cmdLogin(), Qt::LeftButton);
     settle();
     // A name beginning with "\" asks for the search when the box is left.
+    focusOn(w.txtLogin());
     w.txtLogin()->clear();
     QTest::keyClicks(w.txtLogin(), QStringLiteral("\\out"));
     QTest::keyClick(w.txtLogin(), Qt::Key_Tab);

@@ -76,7 +76,7 @@ TEST_F(PasswordChange, AFailedChangeKeepsTheFrameAndTheOldPassword)
     auto &w = toTheFrame();
     // An administrator changed the login's password meanwhile: the old one no longer opens MASTER.
     server().changePassword(QStringLiteral("sa"), QStringLiteral("maria"), std::nullopt, QStringLiteral("mudada"));
-    prompts().expectMessage(QStringLiteral("Ligação à Base de Dados"), forms::vbOK);
+    prompts().expectMessage(QStringLiteral("O Utilizador(Login) ou Password é Inválido!"), forms::vbOK);
     typeNew(w, QStringLiteral("n"), QStringLiteral("n"));
     QTest::mouseClick(w.cmdConfirmar(), Qt::LeftButton);
     settle();

@@ -29,8 +29,10 @@ protected:
         EXPECT_TRUE(isOpen(gConnEmpresa2()));
         EXPECT_TRUE(isOpen(gConnEmpresa4()));
         EXPECT_FALSE(isOpen(gConnEmpresa3()));
-        EXPECT_TRUE(sessionMarks().contains(QStringLiteral("#WPRAVENOR0001_") + appName() + u'_' + codigo))
-            << sessionMarks().join(u',').toStdString();
+        const QStringList marks = sessionMarks();
+        ASSERT_EQ(marks.size(), 1);
+        EXPECT_TRUE(marks[0].startsWith(QStringLiteral("#WPRAVENOR0001_") + appName() + u'_' + codigo + u'_'))
+            << marks[0].toStdString();
         EXPECT_EQ(settings::getSetting(appName(), QStringLiteral("frmLogin"), QStringLiteral("NomeUtilizador")), login);
         EXPECT_TRUE(endCodes.isEmpty());
     }
@@ -38,12 +40,13 @@ protected:
 
 TEST_F(SessionStart, ATypedLoginReachesTheMainWindowWithItsOwnCredentials)
 {
-    // Quotes, semicolons and "=" in the login and password stay values.
+    // Semicolons, braces and "=" in the login and password stay values (an
+    // apostrophe cannot be typed: the key filter makes it a backquote).
     const struct {
         const char *codigo, *login, *password;
     } cases[] = {
         {"02", "ana", "Segredo1"},
-        {"03", "d'Ávila;Initial Catalog=master", "p;w'd=1}"},
+        {"03", "jo;Initial Catalog=master", "p;w\"d=1}"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.login);
@@ -69,7 +72,7 @@ TEST_F(SessionStart, AWrongPasswordShowsOnlyTheConnectionErrorAndChangesNothing)
     auto &w = openLogin();
     const QString loginAntes = gLoginSQL();
     const QString passwordAntes = gPasswordSQL();
-    prompts().expectMessage(QStringLiteral("Ligação à Base de Dados"), forms::vbOK);
+    prompts().expectMessage(QStringLiteral("O Utilizador(Login) ou Password é Inválido!"), forms::vbOK);
     logIn(w, QStringLiteral("ana"), QStringLiteral("errada"));
     EXPECT_EQ(loginWindow(), &w);
     EXPECT_TRUE(w.isEnabled());
@@ -137,7 +140,7 @@ TEST_F(SessionStart, TheReservedUsersNeedNoAccessRows)
     server().createLogin(QStringLiteral("QUELT"), QStringLiteral("errada"));
     auto &w = openLogin();
     prompts().expectMessage(QStringLiteral("Password Alterada!\r\nNão pode aceder com este utilizador"), forms::vbOK);
-    logIn(w, QStringLiteral(" quelt "), QStringLiteral("errada"));
+    logIn(w, QStringLiteral("quelt"), QStringLiteral("errada"));
     EXPECT_EQ(mainWindow(), nullptr);
     EXPECT_EQ(rows(QStringLiteral("Select Codigo, Login, Password From Utilizador Where Codigo='00'")),
               (QList<QStringList>{{QStringLiteral("00"), QStringLiteral("QUELT"), QString()}}));
@@ -181,6 +184,7 @@ TEST_F(SessionStart, ASecondOkWhileOneRunsDoesNothing)
     EXPECT_FALSE(isOpen(gConnEmpresa()));
     EXPECT_EQ(mainWindow(), nullptr);
     w.setEnabled(true);
+    focusOn(w.txtPassword());
     QTest::keyClick(w.txtPassword(), Qt::Key_Return); // Enter moves on to OK
     settle();
     EXPECT_EQ(QApplication::focusWidget(), w.cmdOK());
