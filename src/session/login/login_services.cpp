@@ -1,5 +1,7 @@
 #include "session/login/login_services.h"
 
+#include "backup/frm_segurancas.h"
+#include "lookups/pesquisa_tabelas.h"
 #include "rules/ravo/ravo.h"
 
 namespace wd::session::login_services {
@@ -8,9 +10,12 @@ void utilizadorEntrada(const QString &codigo) { gRavo().Utilizador_Entrada(codig
 bool utilizadorEmUso(const QString &codigo) { return gRavo().Utilizador_EmUso(codigo); }
 void utilizadorSaida(const QString &codigo) { gRavo().Utilizador_Saida(codigo); }
 
-void pesquisaUtilizadores(QWidget *caixaLogin) { Q_UNUSED(caixaLogin) }
+void pesquisaUtilizadores(QWidget *caixaLogin)
+{
+    wd::lookups::gPesquisaTabelas().Utilizadores(nullptr, caixaLogin, true, QString(), QString(), nullptr);
+}
 
-void segurancaAutomatica(const QString &opcao) { Q_UNUSED(opcao) }
+void segurancaAutomatica(const QString &opcao) { wd::backup::frmSegurancas_Abrir(QStringLiteral("AUTO"), opcao); }
 
 QString passwordSuporte() { return {}; }
 

@@ -4,7 +4,10 @@
 #include "login_fixture.h"
 
 #include "session/login/mod_wts.h"
+#include "platform/forms/list_view.h"
 #include "support/screenshot.h"
+#include "ui/search/search_grid_services.h"
+#include "ui/search/wpesquisa_nova.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -231,6 +234,112 @@ TEST_F(LoginWindow, Screenshot)
     auto &w = openLogin();
     QTest::keyClicks(w.txtPassword(), QStringLiteral("segredo"));
     EXPECT_FALSE(wd::test::saveScreenshot(w, QStringLiteral("session_login_frmLogin")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using wd::test::LoginTest;
+using namespace wd;
+
+class LoginBackup : public LoginTest {
+protected:
+    void schedule(const char *opcao)
+    {
+        exec(QStringLiteral("Insert Into Log_DB_Agenda (Utilizador, Dias, Opcao, Hora) Values ('02', '', '%1', '00:00')")
+                 .arg(QString::fromLatin1(opcao)));
+    }
+};
+
+TEST_F(LoginBackup, TheScheduledBackupIsOfferedAtEntryAndWhenLeavingAfterALogOffOnly)
+{
+    makeUser(QStringLiteral("02"), QStringLiteral("ana"), QStringLiteral("Segredo1"));
+    schedule("Entrada");
+    schedule("Saida");
+    auto &w = openLogin();
+    prompts().expectWindowButton(QStringLiteral("frmSegurancas"), QStringLiteral("Fechar"));
+    logIn(w, QStringLiteral("ana"), QStringLiteral("Segredo1"));
+    ASSERT_NE(mainWindow(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+
+    mainWindow()->unload(); // the log-off brings the login window back
+    settle();
+    session::frmLogin *again = loginWindow();
+    ASSERT_NE(again, nullptr);
+    prompts().expectWindowButton(QStringLiteral("frmSegurancas"), QStringLiteral("Fechar"));
+    QTest::mouseClick(again->cmdCancel(), Qt::LeftButton); // leaves without logging in
+    settle();
+    EXPECT_EQ(chooserShown, 1);
+    EXPECT_NE(gConnEmpresa().State(), wd::ado::adStateOpen);
+    int ofertas = 0;
+    for (const auto &r : prompts().records())
+        ofertas += r.formName == QLatin1String("frmSegurancas") ? 1 : 0;
+    EXPECT_EQ(ofertas, 2);
+
+    // Leaving at first entry offers nothing (an offer would be an unexpected prompt).
+    auto &first = openLogin();
+    QTest::mouseClick(first.cmdCancel(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(chooserShown, 2);
+}
+
+} // namespace
+
+namespace {
+
+using wd::test::LoginTest;
+using namespace wd;
+
+class LoginSearch : public LoginTest {
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        ui::searchGridServices() = {};
+        ui::searchGridServices().loadIgnoreAccents = [] { return false; };
+        ui::searchGridServices().saveIgnoreAccents = [](bool) {};
+    }
+    void TearDown() override
+    {
+        ui::searchGridServices() = {};
+        LoginTest::TearDown();
+    }
+};
+
+TEST_F(LoginSearch, AfterAVerifiedLoginTheSearchWritesTheChosenLogin)
+{
+    makeUser(QStringLiteral("02"), QStringLiteral("ana"), QStringLiteral("Segredo1"));
+    makeUser(QStringLiteral("05"), QStringLiteral("bruno"), QStringLiteral("b1"));
+    server().createLogin(QStringLiteral("rui"), QStringLiteral("x1"));
+    auto &w = openLogin();
+    prompts().expectMessage(QStringLiteral("O Utilizador RUI Não está Criado Nesta Empresa!"), forms::vbOK);
+    logIn(w, QStringLiteral("rui"), QStringLiteral("x1")); // verified by the server, unknown here
+
+    // "\" and the start of a login, then Tab: the grid opens on Login with that text.
+    QStringList shown;
+    prompts().expectWindow(QString::fromLatin1(ui::WPesquisaNOVA::FormName), [&shown](QWidget &win) {
+        auto &grid = static_cast<ui::WPesquisaNOVA &>(win);
+        QApplication::setActiveWindow(&grid);
+        QCoreApplication::processEvents();
+        for (int i = 1; i <= grid.lista()->itemCount(); ++i)
+            shown << grid.lista()->text(i);
+        auto *list = grid.lista();
+        const QRect r = list->visualRect(list->model()->index(0, 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+    });
+    showActive(w);
+    focusOn(w.txtLogin());
+    w.txtLogin()->clear();
+    QTest::keyClicks(w.txtLogin(), QStringLiteral("\\br"));
+    QTest::keyClick(w.txtLogin(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("05")});
+    EXPECT_EQ(w.txtLogin()->text(), QStringLiteral("bruno"));
+    EXPECT_NE(gConnEmpresa().State(), wd::ado::adStateOpen);
 }
 
 } // namespace
