@@ -55,21 +55,25 @@ void frmLogin::cmdConfirmar_Click()
         return;
     }
     wd::ado::Connection master;
-    QString password = gPasswordSQL();
+    const QString antiga = gPasswordSQL();
+    QString password = antiga;
     if (gRavo().Abre_Connexao(master, gServidor(), QStringLiteral("MASTER"), gLoginSQL(), password, QString(),
                               gTipoAutenticacao(), 120, 10, false)) {
         try {
             // The old password goes too: a login without server rights may
             // change its own.
-            master.Execute(QStringLiteral("exec sp_password ") + wd::db::sqlQuote(gPasswordSQL()) + QStringLiteral(", ")
+            master.Execute(QStringLiteral("exec sp_password ") + wd::db::sqlQuote(antiga) + QStringLiteral(", ")
                                + wd::db::sqlQuote(nova) + QStringLiteral(", ") + wd::db::sqlQuote(m_txtLogin->text()),
                            nullptr, wd::ado::adExecuteNoRecords);
+            // From here the server knows only the new one: a retry after a
+            // failed row update must open MASTER with it.
+            gPasswordSQL() = nova;
             gConnEmpresa().Execute(QStringLiteral("Update Utilizador Set Password=") + wd::db::sqlQuote(gEDiv().Encrypt(nova))
                                        + QStringLiteral(", AlteraPassword=0 Where Codigo=")
                                        + wd::db::sqlQuote(m_txtCodigo->text()),
                                    nullptr, wd::ado::adExecuteNoRecords);
         } catch (const std::exception &e) {
-            frm_login_password::reporta(e, {gPasswordSQL(), nova}, caption());
+            frm_login_password::reporta(e, {antiga, nova}, caption());
             return;
         }
         wd::forms::msgBox(QString::fromUtf8(MensagemPasswordAlterada), wd::forms::vbInformation, wd::appName());

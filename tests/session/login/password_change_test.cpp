@@ -89,6 +89,30 @@ TEST_F(PasswordChange, AFailedChangeKeepsTheFrameAndTheOldPassword)
     EXPECT_TRUE(server().verifyLogin(QStringLiteral("maria"), QStringLiteral("mudada")));
 }
 
+TEST_F(PasswordChange, ARowThatCannotBeWrittenKeepsTheFrameAndTheRetryUsesTheNewPassword)
+{
+    auto &w = toTheFrame();
+    exec(QStringLiteral("Drop Table Utilizador"));
+    prompts().expectMessage(QStringLiteral("Utilizador"), forms::vbOK);
+    typeNew(w, QStringLiteral("Nova123"), QStringLiteral("Nova123"));
+    QTest::mouseClick(w.cmdConfirmar(), Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(prompts().records().isEmpty());
+    EXPECT_TRUE(prompts().records().last().title.endsWith(QStringLiteral(" -> Confirmar Password")))
+        << prompts().records().last().title.toStdString();
+    EXPECT_TRUE(w.fraMudaPass()->isVisible());
+    EXPECT_TRUE(server().verifyLogin(QStringLiteral("maria"), QStringLiteral("Nova123")));
+
+    exec(QStringLiteral("Create Table Utilizador (Codigo varchar(2), Login varchar(50), Password varchar(50), "
+                        "AlteraPassWord smallint, DataSys datetime)"));
+    exec(QStringLiteral("Insert Into Utilizador (Codigo, Login, Password, AlteraPassWord) Values ('07', 'maria', '', 1)"));
+    prompts().expectMessage(QString::fromUtf8(session::MensagemPasswordAlterada), forms::vbOK);
+    QTest::mouseClick(w.cmdConfirmar(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(w.fraMudaPass()->isVisible());
+    EXPECT_EQ(count(QStringLiteral("Select AlteraPassWord From Utilizador Where Codigo='07'")), 0);
+}
+
 TEST_F(PasswordChange, CancelarGoesBackToTheChooserWithoutAChange)
 {
     auto &w = toTheFrame();
