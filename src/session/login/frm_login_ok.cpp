@@ -91,7 +91,9 @@ void frmLogin::cmdOk_Click()
         executaIgnorandoErro(QStringLiteral("Insert Into Utilizador (Codigo, Login, Password, DataSys) Values ('00', "
                                             "'QUELT', '', ")
                              + dataServidor() + QStringLiteral(")"));
-        if (password.toUpper() != login_services::passwordSuporte().toUpper()) {
+        // An unconfigured support password lets nobody in, also not an empty one.
+        const QString suporte = login_services::passwordSuporte();
+        if (suporte.isEmpty() || password.toUpper() != suporte.toUpper()) {
             wd::forms::setMousePointer(MousePointer::Default);
             wd::forms::msgBox(QStringLiteral("Password Alterada!\r\nNão pode aceder com este utilizador"),
                               wd::forms::vbCritical, wd::appName());

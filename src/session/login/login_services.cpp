@@ -3,6 +3,8 @@
 #include "backup/frm_segurancas.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "rules/ravo/ravo.h"
+#include "session/settings/login_settings.h"
+#include "session/testcmd/comando_testes.h"
 
 namespace wd::session::login_services {
 
@@ -17,14 +19,28 @@ void pesquisaUtilizadores(QWidget *caixaLogin)
 
 void segurancaAutomatica(const QString &opcao) { wd::backup::frmSegurancas_Abrir(QStringLiteral("AUTO"), opcao); }
 
-QString passwordSuporte() { return {}; }
+QString passwordSuporte()
+{
+    try {
+        return wd::session::PasswordSuporte();
+    } catch (...) {
+        return {};
+    }
+}
 
 QString passwordProgramador(const QString &login)
 {
-    Q_UNUSED(login)
-    return {};
+    try {
+        return wd::session::passwordProgramador(login);
+    } catch (...) {
+        return {};
+    }
 }
 
-void testes(QWidget &janela) { Q_UNUSED(janela) }
+void testes(QWidget &janela)
+{
+    Q_UNUSED(janela)
+    wd::session::Testes_Click();
+}
 
 } // namespace wd::session::login_services

@@ -21,13 +21,14 @@ void pesquisaUtilizadores(QWidget *caixaLogin);
 // The scheduled backup of the session's user at "Entrada" or "Saida".
 void segurancaAutomatica(const QString &opcao);
 
-// The password the support login must type (kept in capitals).
+// The password the support login must type (kept in capitals); "" when it
+// is not configured (or cannot be read), and the support login is refused.
 QString passwordSuporte();
 // The enciphered password of a developer login (development mode only); ""
 // when the login is not one of them.
 QString passwordProgramador(const QString &login);
 
-// The window's test command.
+// The window's test command (development mode only).
 void testes(QWidget &janela);
 
 } // namespace wd::session::login_services

@@ -3,7 +3,12 @@
 
 #include "login_fixture.h"
 
+#include "core/ciphers/cipher_keys.h"
 #include "core/connections/connection_texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QFrame>
 
@@ -14,6 +19,24 @@ using namespace wd;
 
 class SessionStart : public LoginTest {
 protected:
+    void TearDown() override
+    {
+        QFile::remove(cipherkeys::configFilePath());
+        LoginTest::TearDown();
+    }
+
+    // The program's configuration file, readable by its owner only.
+    static void writeConfig(const QByteArray &text)
+    {
+        const QString path = cipherkeys::configFilePath();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
     static bool isOpen(wd::ado::Connection &c) { return c.State() == wd::ado::adStateOpen; }
 
     void expectSessionOf(const QString &codigo, const QString &login, const QString &password)
@@ -134,24 +157,55 @@ TEST_F(SessionStart, AFirstLoginMakesTheRowsDeniedThenTheGrantedProgramOpens)
     EXPECT_EQ(count(QStringLiteral("Select count(*) From acessos Where Utilizador='04'")), linhas);
 }
 
-TEST_F(SessionStart, TheReservedUsersNeedNoAccessRows)
+TEST_F(SessionStart, TheSupportLoginNeedsTheConfiguredPasswordAndNoAccessRows)
 {
-    // The support login: its row is written at every entry, its password is the setting's.
-    server().createLogin(QStringLiteral("QUELT"), QStringLiteral("errada"));
-    auto &w = openLogin();
-    prompts().expectMessage(QStringLiteral("Password Alterada!\r\nNão pode aceder com este utilizador"), forms::vbOK);
-    logIn(w, QStringLiteral("quelt"), QStringLiteral("errada"));
-    EXPECT_EQ(mainWindow(), nullptr);
-    EXPECT_EQ(rows(QStringLiteral("Select Codigo, Login, Password From Utilizador Where Codigo='00'")),
-              (QList<QStringList>{{QStringLiteral("00"), QStringLiteral("QUELT"), QString()}}));
-    EXPECT_TRUE(sessionMarks().isEmpty());
+    server().createLogin(QStringLiteral("QUELT"), QStringLiteral("x"));
+    const struct {
+        const char *configured; // nullptr: not configured
+        const char *typed;
+        bool admitted;
+    } cases[] = {
+        {nullptr, "", false}, // an empty setting is no password anybody can type
+        {"apoio7", "outra", false},
+        {"apoio7", "Apoio7", true}, // letter case is ignored
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QFile::remove(cipherkeys::configFilePath());
+        if (c.configured)
+            writeConfig(QByteArray("[Login]\nPasswordSuporte=") + c.configured + '\n');
+        server().changePassword(QStringLiteral("sa"), QStringLiteral("QUELT"), std::nullopt, QString::fromLatin1(c.typed));
+        auto &w = openLogin();
+        if (!c.admitted)
+            prompts().expectMessage(QStringLiteral("Password Alterada!\r\nNão pode aceder com este utilizador"),
+                                    forms::vbOK);
+        logIn(w, QStringLiteral("quelt"), QString::fromLatin1(c.typed));
+        // The support row is written at every entry, once.
+        EXPECT_EQ(rows(QStringLiteral("Select Codigo, Login, Password From Utilizador Where Codigo='00'")),
+                  (QList<QStringList>{{QStringLiteral("00"), QStringLiteral("QUELT"), QString()}}));
+        if (c.admitted) {
+            expectSessionOf(QStringLiteral("00"), QStringLiteral("quelt"), QString::fromLatin1(c.typed));
+        } else {
+            EXPECT_EQ(mainWindow(), nullptr);
+            EXPECT_TRUE(sessionMarks().isEmpty());
+            EXPECT_TRUE(gUtilizador().isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), w.txtPassword());
+            w.unload();
+            settle();
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("Select count(*) From acessos Where Utilizador='00'")), 0);
+}
 
-    // The default administrator of the demo ("Supervisor", code "01").
+TEST_F(SessionStart, TheDefaultAdministratorNeedsNoAccessRows)
+{
+    // The demo's "Supervisor" row, code "01"; the name in any letter case.
     server().createLogin(QStringLiteral("SUPERVISOR"), QStringLiteral("chefe"));
+    auto &w = openLogin();
     logIn(w, QStringLiteral("SUPERVISOR"), QStringLiteral("chefe"));
     expectSessionOf(QStringLiteral("01"), QStringLiteral("SUPERVISOR"), QStringLiteral("chefe"));
-    EXPECT_EQ(count(QStringLiteral("Select count(*) From acessos Where Utilizador In ('00','01')")), 0);
-    EXPECT_EQ(count(QStringLiteral("Select count(*) From Utilizador Where Codigo='00'")), 1);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) From acessos Where Utilizador='01'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) From Utilizador Where Codigo='01'")), 1);
 }
 
 TEST_F(SessionStart, TheFirstSupervisorLoginWritesItsRowAndAsksForANewPassword)
