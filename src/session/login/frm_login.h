@@ -105,10 +105,6 @@ private:
 bool loginVerificado();
 void setLoginVerificado(bool verificado);
 
-// The login window's hand-overs: fluxoSessao().abreLogin and the main
-// window's log-off. Called once at start (and by tests).
-void instalaLogin();
-
 // Messages of the window.
 inline constexpr const char *MensagemLoginPorVerificar =
     "Indique o seu utilizador e a sua password e carregue em OK antes de pesquisar utilizadores ou recarregar acessos.";

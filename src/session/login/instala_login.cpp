@@ -1,3 +1,5 @@
+#include "session/login/instala_login.h"
+
 #include "session/login/frm_login.h"
 
 #include "platform/forms/form_registry.h"

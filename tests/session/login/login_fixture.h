@@ -23,6 +23,7 @@
 #include "platform/settings/settings_store.h"
 #include "session/flow/session_flow.h"
 #include "session/login/frm_login.h"
+#include "session/login/instala_login.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/wmenu.h"
 #include "support/temp_dir.h"

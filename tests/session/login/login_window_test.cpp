@@ -343,3 +343,26 @@ TEST_F(LoginSearch, AfterAVerifiedLoginTheSearchWritesTheChosenLogin)
 }
 
 } // namespace
+
+namespace {
+
+using wd::test::LoginTest;
+using namespace wd;
+
+class LoginClose : public LoginTest {};
+
+TEST_F(LoginClose, ClosingTheWindowFromTheWindowManagerEndsTheProgram)
+{
+    auto &w = openLogin();
+    focusOn(w.txtLogin());
+    QTest::keyClicks(w.txtLogin(), QStringLiteral("ana"));
+    w.close(); // no other window follows, so the program does not run on unseen
+    settle();
+    EXPECT_EQ(loginWindow(), nullptr);
+    EXPECT_EQ(endCodes, QList<int>{0});
+    EXPECT_EQ(chooserShown, 0);
+    EXPECT_EQ(settings::getSetting(appName(), QStringLiteral("frmLogin"), QStringLiteral("NomeUtilizador")),
+              QStringLiteral("ana"));
+}
+
+} // namespace
