@@ -162,7 +162,11 @@ void frmLogin::buildPasswordFrame()
     m_cmdCancelar->setText(QStringLiteral("Cance&lar"));
     auto *nota = cria<QLabel>(m_fraMudaPass, "Label1", 240, 1680, 4575, 285);
     nota->setText(QStringLiteral("(aplicável na primeira entrada ou por ordem do administrador)"));
-    nota->setFont(fonte("MS Sans Serif", 8.25));
+    // This platform's stand-in for the sans-serif face is wider: the labels
+    // take a lighter font to stay whole in their places.
+    nova->setFont(fonte("MS Sans Serif", 8.25));
+    confirmacao->setFont(fonte("MS Sans Serif", 8.25));
+    nota->setFont(fonte("MS Sans Serif", 7));
     for (QWidget *w : std::initializer_list<QWidget *>{m_txtNovaPassword, m_txtNovaPasswordConfirmacao, m_cmdConfirmar,
                                                        m_cmdCancelar})
         wd::forms::setTag(w, QStringLiteral("1"));

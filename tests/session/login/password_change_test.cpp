@@ -2,6 +2,8 @@
 
 #include "login_fixture.h"
 
+#include "support/screenshot.h"
+
 #include <QFrame>
 
 namespace {
@@ -34,6 +36,7 @@ protected:
 TEST_F(PasswordChange, TheNewPasswordIsSetOnTheServerAndTheRowAndThenLogsIn)
 {
     auto &w = toTheFrame();
+    EXPECT_FALSE(wd::test::saveScreenshot(w, QStringLiteral("session_login_frmLogin_fraMudaPass")).isEmpty());
     EXPECT_FALSE(server().isSysadmin(QStringLiteral("maria")));
     EXPECT_TRUE(sessionMarks().isEmpty());
     EXPECT_NE(gConnEmpresa2().State(), wd::ado::adStateOpen);

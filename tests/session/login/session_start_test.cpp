@@ -79,6 +79,11 @@ TEST_F(SessionStart, ATypedLoginReachesTheMainWindowWithItsOwnCredentials)
         auto &w = openLogin();
         logIn(w, login, password);
         expectSessionOf(QString::fromLatin1(c.codigo), login, password);
+        // The server has the session's connections under that login, on the company.
+        int ligacoes = 0;
+        for (const auto &info : server().connections())
+            ligacoes += info.login == login && info.database.compare(companyDatabase(), Qt::CaseInsensitive) == 0;
+        EXPECT_GE(ligacoes, 3);
         // The main window's log-off ends the session for the next case.
         startup::sessaoPrograma().aposTerminarSessao = nullptr;
         mainWindow()->unload();
