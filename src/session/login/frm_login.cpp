@@ -18,7 +18,6 @@
 #include "startup/main/session_context.h"
 #include "startup/menu/wmenu.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -232,17 +231,6 @@ void frmLogin::Abrir(bool blnPrimeiraEntrada)
 void frmLogin::onKeyPress(int &keyAscii)
 {
     QWidget *activo = QApplication::focusWidget();
-    if (keyAscii == wd::forms::vbKeyReturn) {
-        if (auto *botao = qobject_cast<QAbstractButton *>(activo); botao && wd::forms::formOf(botao) == this) {
-            // Enter on a button presses it.
-            keyAscii = 0;
-            QTimer::singleShot(0, botao, [botao] {
-                if (botao->isEnabled() && botao->isVisible())
-                    botao->click();
-            });
-            return;
-        }
-    }
     gEDiv().ControlEnter(keyAscii, activo ? wd::forms::tag(activo) : QString());
 }
 
