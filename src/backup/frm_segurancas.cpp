@@ -33,6 +33,7 @@ frmSegurancas::frmSegurancas() : Form(QString::fromLatin1(FormName))
     setFixedDialogStyle();
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(20, 16, 20, 14);
+    box->setSizeConstraint(QLayout::SetFixedSize);
     m_lblMensagem = new QLabel(QStringLiteral("Está agendada uma Segurança da Base de Dados da Empresa."), this);
     m_lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
     m_optSeguranca = new QRadioButton(QStringLiteral("SEGURANÇA"), this);

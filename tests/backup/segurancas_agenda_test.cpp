@@ -4,6 +4,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/forms/form_registry.h"
 #include "support/company_session.h"
+#include "support/screenshot.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -104,6 +105,7 @@ TEST_F(SegurancasAgenda, ADueBackupShowsTheWindowFixedOnBackup)
         EXPECT_FALSE(backup->isEnabled());
         EXPECT_FALSE(janela.control<QRadioButton>(QStringLiteral("optReposicao"))->isVisible());
         EXPECT_FALSE(janela.control<QPushButton>(QStringLiteral("cmdAgenda"))->isVisible());
+        wd::test::saveScreenshot(janela, QStringLiteral("backup_due"));
         // No backup installed: its button cannot be used.
         EXPECT_FALSE(janela.control<QPushButton>(QStringLiteral("cmdSeguranca"))->isEnabled());
         QTest::mouseClick(janela.control<QPushButton>(QStringLiteral("cmdFechar")), Qt::LeftButton);

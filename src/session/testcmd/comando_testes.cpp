@@ -7,7 +7,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/runtime/rt_error.h"
-#include "session/testcmd/ficheiro_testes.h"
+#include "session/settings/login_settings.h"
 
 namespace wd::session {
 
@@ -104,7 +104,16 @@ void executaTestes(bool modoDesenvolvimento, const QString &ficheiro, const Leit
 
 void Testes_Click()
 {
-    executaTestes(gEDiv().ISDesign(), ficheiroBaseDadosTestes(), &leProdutosTesteMdb);
+    if (!gEDiv().ISDesign())
+        return;
+    QString ficheiro;
+    try {
+        ficheiro = BaseDadosTestes();
+    } catch (const RtError &e) {
+        Erros(e, QStringLiteral("Testes"), QStringLiteral("Testes"));
+        return;
+    }
+    executaTestes(true, ficheiro, &leProdutosTesteMdb);
 }
 
 } // namespace wd::session

@@ -1,5 +1,6 @@
 #include "session/testcmd/comando_testes.h"
 
+#include "core/ediv/ediv.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 #include "platform/runtime/rt_error.h"
@@ -48,6 +49,17 @@ TEST_F(ComandoTestes, OutsideDevelopmentModeNothingHappens)
     wd::session::executaTestes(false, QStringLiteral("/dados/testes.mdb"), leitor({produto("P1", "X", "Y")}));
     EXPECT_EQ(m_reads, 0);
     EXPECT_TRUE(produtos().isEmpty());
+    EXPECT_TRUE(prompts().records().isEmpty());
+}
+
+// The delivered program is not in development mode: the button does nothing,
+// whatever the settings hold.
+TEST_F(ComandoTestes, TheDeliveredProgramsButtonDoesNothing)
+{
+    ASSERT_FALSE(wd::gEDiv().ISDesign());
+    exec(QStringLiteral("insert into Produtos (Codigo,CodigoProForneceExterno) values ('A','X'),('B','X')"));
+    wd::session::Testes_Click();
+    EXPECT_EQ(produtos(), (QList<QStringList>{{"A", "X", ""}, {"B", "X", ""}}));
     EXPECT_TRUE(prompts().records().isEmpty());
 }
 
