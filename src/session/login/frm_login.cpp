@@ -330,11 +330,14 @@ void frmLogin::onUnload(bool &cancel)
         gRavo().Fecha_Conneccao(gConnEmpresa());
     }
     if (m_fechoPeloUtilizador) {
-        // Closed by the window manager: no other window follows, so the
-        // program ends rather than run on without a window.
+        // Closed by the window manager: no window follows, so when none is
+        // left the program ends rather than run on unseen.
         QTimer::singleShot(0, qApp, [] {
-            if (!wd::forms::FormRegistry::instance().isLoaded(QString::fromLatin1(wd::startup::WMenu::FormName)))
-                wd::startup::terminaPrograma(0);
+            for (const wd::forms::Form *f : wd::forms::FormRegistry::instance().forms()) {
+                if (f->isVisible())
+                    return;
+            }
+            wd::startup::terminaPrograma(0);
         });
     }
 }
