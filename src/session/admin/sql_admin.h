@@ -44,6 +44,9 @@ bool VerificaModoAdministrador(QWidget *janela);
 // NT versions before 6.3, 1 any later one (and every system that is not
 // Windows: it does not ask for elevation).
 int VersaoWindows();
+// The code of an NT-family version (major, minor); a system outside that
+// family is 0.
+int codigoVersaoWindows(bool familiaNT, int maior, int menor);
 // Whether the process runs elevated (0 = this process): the effective user is
 // root.
 bool ProcessoElevado(qint64 processo = 0);
