@@ -94,12 +94,14 @@ public:
             rs.MoveNext();
         }
         conn.Close();
+        m_lista->refresh();
     }
     // Selects the row of a company code; false when it is not listed.
     bool selecciona(const QString &codigo)
     {
         for (int i = 1; i <= m_lista->itemCount(); ++i)
             if (m_lista->text(i) == codigo) {
+                m_lista->refresh();
                 m_lista->setSelectedItem(i);
                 return true;
             }
