@@ -147,7 +147,6 @@ protected:
             folder->createDatabase(QStringLiteral("Pravenor0002"));
         }
         m_engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{servidor(), m_pasta}});
-        wd::session::registaProcedimentosDocumentos(*m_engine);
         wd::ado::Engines::registerEngine(servidor(), m_engine);
         {
             wd::db::ConnectionParams params;
