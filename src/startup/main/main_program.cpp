@@ -114,13 +114,6 @@ int Main(int argc, char **argv)
     aplicaPoliticaRegional();
     instalaServicosPrograma();
 
-    QString erro;
-    if (!abreEmpresaDemonstracao(QDir(pastaDados()).filePath(QStringLiteral("servidores/WDDEMO")), &erro)) {
-        wd::forms::msgBox(QStringLiteral("Não foi possível abrir a empresa de demonstração.\r\n\r\n[ ") + erro
-                              + QStringLiteral(" ]"),
-                          wd::forms::vbCritical, wd::appName());
-        return 1;
-    }
     int codigo = 0;
     bool terminou = false;
     sessaoPrograma().terminaPrograma = [&](int c) {
@@ -128,6 +121,23 @@ int Main(int argc, char **argv)
         terminou = true;
         QCoreApplication::exit(c);
     };
+    if (sessaoPrograma().primeiraJanela) {
+        // The windows hand over to one another (chooser, login, main
+        // window); the program ends when one of them says so.
+        QApplication::setQuitOnLastWindowClosed(false);
+        sessaoPrograma().primeiraJanela();
+        const int r = terminou ? codigo : app.exec();
+        wd::forms::FormRegistry::instance().clear();
+        return terminou ? codigo : r;
+    }
+
+    QString erro;
+    if (!abreEmpresaDemonstracao(QDir(pastaDados()).filePath(QStringLiteral("servidores/WDDEMO")), &erro)) {
+        wd::forms::msgBox(QStringLiteral("Não foi possível abrir a empresa de demonstração.\r\n\r\n[ ") + erro
+                              + QStringLiteral(" ]"),
+                          wd::forms::vbCritical, wd::appName());
+        return 1;
+    }
     auto &menu = wd::forms::global<WMenu>();
     if (terminou) {
         wd::forms::FormRegistry::instance().clear();
