@@ -8,6 +8,7 @@
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/sql_quote.h"
 #include "rules/ravo/ravo.h"
+#include "startup/main/program_services.h"
 
 namespace wd::session {
 
@@ -176,6 +177,7 @@ void CriaBaseDadosDocumentos()
 void instalaBaseDadosDocumentos()
 {
     gRavo().setDocumentsDatabaseCreator(&CriaBaseDadosDocumentos);
+    startup::acrescentaProcedimentos(QStringLiteral("documentos"), &registaProcedimentosDocumentos);
 }
 
 } // namespace wd::session

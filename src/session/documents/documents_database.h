@@ -28,7 +28,9 @@ QString textoInsertUpdateHistDocBin();
 QString textoInsertUpdateHistDocBinDocs();
 
 // Makes Ravo::Abre_Connexao_DocumentosBin create a missing documents
-// database with CriaBaseDadosDocumentos.
+// database with CriaBaseDadosDocumentos, and adds the two procedures to the
+// embedded engines the program makes from then on (startup's
+// instalaProcedimentos).
 void instalaBaseDadosDocumentos();
 
 } // namespace wd::session

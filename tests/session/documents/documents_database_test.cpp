@@ -2,6 +2,7 @@
 
 #include "platform/db/ado/command.h"
 #include "rules/ravo/ravo.h"
+#include "startup/main/program_services.h"
 #include "session/import/company_server_fixture.h"
 
 namespace {
@@ -228,6 +229,18 @@ TEST_F(DocumentsDatabase, OpenedThroughTheConnectionRoutineWhichCreatesItWhenAsk
     ASSERT_TRUE(wd::gRavo().Abre_Connexao_DocumentosBin(conn, 30, 30, false, false, true));
     EXPECT_EQ(conn.DefaultDatabase(), docs());
     conn.Close();
+    EXPECT_EQ(registo(QStringLiteral("N"), 0, QStringLiteral("Primeiro"))[QStringLiteral("@NumeroMov")].toLong(), 1);
+    wd::gRavo().setDocumentsDatabaseCreator({});
+}
+
+TEST_F(DocumentsDatabase, EnginesMadeAfterTheInstallationKnowTheProcedures)
+{
+    wd::session::CriaBaseDadosDocumentos();
+    wd::session::instalaBaseDadosDocumentos();
+    // The program starts again: a new engine over the same server folder.
+    auto novo = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{servidor(), pastaServidor()}});
+    wd::startup::instalaProcedimentos(*novo);
+    wd::ado::Engines::registerEngine(servidor(), novo);
     EXPECT_EQ(registo(QStringLiteral("N"), 0, QStringLiteral("Primeiro"))[QStringLiteral("@NumeroMov")].toLong(), 1);
     wd::gRavo().setDocumentsDatabaseCreator({});
 }
