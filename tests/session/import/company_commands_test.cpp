@@ -6,6 +6,7 @@
 #include "session/import/caminho_importacao.h"
 #include "session/import/company_server_fixture.h"
 #include "session/import/seleccao_manual.h"
+#include "support/screenshot.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -153,15 +154,26 @@ TEST_F(CompanyCommands, DeactivationOnAnOldServerDetachesTheCompany)
     JanelaEmpresasTeste &j = janela();
     ASSERT_TRUE(j.selecciona(QStringLiteral("0002")));
     const QString ficheiro = ficheiroDe(QStringLiteral("Pravenor0002"));
+    // The program's own connection is closed by the command; another
+    // workstation lets go of the company during the third wait.
+    wd::gConnEmpresa() = liga(QStringLiteral("Pravenor0002"));
+    wd::ado::Connection outroPosto = liga(QStringLiteral("Pravenor0002"));
+    wd::session::esperaEntreTentativas() = [&](int segundos) {
+        esperas << segundos;
+        if (esperas.size() == 3)
+            outroPosto.Close();
+    };
     respondeEscolha(QStringLiteral("Confirma a Desactivação da Empresa?"), QStringLiteral("Sim"));
     prompts().expectMessage(QStringLiteral("A empresa já está Desactivada"), wd::forms::vbOK);
     wd::session::mnuDESACTIVAR_Click(j);
     EXPECT_EQ(estadoDe(QStringLiteral("Pravenor0002")), QString());
     EXPECT_TRUE(QFile::exists(ficheiro)); // the files stay for a later attach
+    EXPECT_EQ(wd::gConnEmpresa().State(), wd::ado::adStateClosed);
     EXPECT_EQ(j.codigos(), QStringList{QStringLiteral("0001")});
-    EXPECT_EQ(j.estados, QStringList{QStringLiteral("1ª Tentativa")});
+    EXPECT_EQ(j.estados, (QStringList{QStringLiteral("1ª Tentativa"), QStringLiteral("2ª Tentativa"),
+                                      QStringLiteral("3ª Tentativa")}));
     EXPECT_EQ(j.estado, QString());
-    EXPECT_EQ(esperas, QList<int>{5});
+    EXPECT_EQ(esperas, (QList<int>{5, 5, 5}));
     // The exchange identity was kept in master.
     EXPECT_EQ(linhas(QStringLiteral("select CodigoEmpresa from VendedoresQEM")),
               (QList<QStringList>{{QStringLiteral("0002")}}));
@@ -403,6 +415,71 @@ TEST_F(CompanyCommands, InstalledInTheSessionFlow)
     EXPECT_EQ(estadoDe(QStringLiteral("Pravenor0002")), QStringLiteral("offline"));
     fluxo = wd::session::FluxoSessao{};
     wd::gRavo().setDocumentsDatabaseCreator({});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CompanyCommands, ManualChoiceGivesBackWhatWasTyped)
+{
+    const struct {
+        const char *what;
+        const char *button;
+        bool chosen;
+    } cases[] = {{"OK", "OK", true}, {"Cancelar", "Cancelar", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString base = QStringLiteral("Pravenor0001"), tipo = QStringLiteral("WIN"), srv = QStringLiteral("ANTIGO"),
+                lg = QStringLiteral("velho"), pw = QStringLiteral("x");
+        const QString botao = QString::fromLatin1(c.button);
+        prompts().expectWindow(QString::fromLatin1(wd::session::frmSeleccaoManualEmpresa::FormName),
+                               [&](QWidget &w) {
+                                   auto &janela = static_cast<wd::session::frmSeleccaoManualEmpresa &>(w);
+                                   // What came in is shown; Windows authentication has no password.
+                                   EXPECT_EQ(janela.txtServidor()->text(), QStringLiteral("ANTIGO"));
+                                   EXPECT_FALSE(janela.txtPassword()->isEnabled());
+                                   EXPECT_EQ(janela.txtPassword()->echoMode(), QLineEdit::Password);
+                                   janela.cboAutenticacao()->setCurrentIndex(0);
+                                   EXPECT_TRUE(janela.txtPassword()->isEnabled());
+                                   for (QLineEdit *t : {janela.txtServidor(), janela.txtLogin(), janela.txtPassword(),
+                                                        janela.txtBaseDados()})
+                                       t->clear();
+                                   QTest::keyClicks(janela.txtServidor(), QStringLiteral("NOVO "));
+                                   QTest::keyClicks(janela.txtLogin(), QStringLiteral("gestor"));
+                                   QTest::keyClicks(janela.txtPassword(), QStringLiteral("p'w"));
+                                   QTest::keyClicks(janela.txtBaseDados(), QStringLiteral("Pravenor0007"));
+                                   wd::test::saveScreenshot(janela, QStringLiteral("seleccao_manual_empresa"));
+                                   QTest::mouseClick(botao == QLatin1String("OK") ? janela.cmdOK()
+                                                                                  : janela.cmdCancelar(),
+                                                     Qt::LeftButton);
+                               });
+        wd::session::SeleccaoManualEmpresa().SeleccionarEmpresa_MANUAL(base, tipo, srv, lg, pw);
+        if (c.chosen) {
+            EXPECT_EQ(QStringList({base, tipo, srv, lg, pw}),
+                      QStringList({QStringLiteral("Pravenor0007"), QStringLiteral("SQL"), QStringLiteral("NOVO"),
+                                   QStringLiteral("gestor"), QStringLiteral("p'w")}));
+        } else {
+            EXPECT_EQ(srv, QString());
+        }
+    }
+}
+
+TEST_F(CompanyCommands, FolderWindowCancelledEndsTheImportQuietly)
+{
+    JanelaEmpresasTeste &j = janela();
+    ASSERT_TRUE(j.selecciona(QStringLiteral("0002")));
+    respondeEscolha(QStringLiteral("Confirma a Importação da Empresa?"), QStringLiteral("Sim"));
+    prompts().expectWindow(QString::fromLatin1(wd::session::frmCaminhoImportacao::FormName), [](QWidget &w) {
+        auto &janela = static_cast<wd::session::frmCaminhoImportacao &>(w);
+        QTest::keyClicks(janela.txtCaminho(), QStringLiteral("/tmp/origem"));
+        wd::test::saveScreenshot(janela, QStringLiteral("caminho_importacao"));
+        QTest::mouseClick(janela.cmdCancelar(), Qt::LeftButton);
+    });
+    wd::session::mnuIMPORTAR_Click(j);
+    EXPECT_EQ(j.recargas, 0);
+    EXPECT_EQ(wd::session::pastaImportacaoGuardada(), QString());
+    EXPECT_EQ(prompts().records().size(), 2);
 }
 
 } // namespace
