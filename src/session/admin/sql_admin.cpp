@@ -7,6 +7,7 @@
 #include "platform/forms/prompt_service.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo.h"
+#include "startup/main/session_context.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -146,7 +147,10 @@ SistemaAdministracao &sistemaAdministracao()
         [] { return ProcessoElevado(0); },
         &sql_admin::executaElevadoPadrao,
         [] {
-            if (QCoreApplication::instance())
+            auto &sessao = startup::sessaoPrograma();
+            if (sessao.terminaPrograma)
+                sessao.terminaPrograma(0);
+            else if (QCoreApplication::instance())
                 QCoreApplication::exit(0);
         },
     };

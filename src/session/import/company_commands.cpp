@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace wd::session {
 
@@ -151,6 +152,15 @@ QString separadorFinal(const QString &pasta)
     if (pasta.endsWith(QLatin1Char('\\')) || pasta.endsWith(QLatin1Char('/')))
         return pasta;
     return pasta + (pasta.contains(QLatin1Char('\\')) ? QLatin1Char('\\') : QLatin1Char('/'));
+}
+
+// A database name typed in the manual choice also names files: letters,
+// digits and "_" only, so that it never reaches outside the data folder.
+void exigeNomeSimples(const QString &baseDados)
+{
+    static const QRegularExpression simples(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!simples.match(baseDados).hasMatch())
+        throw RtError(5, QStringLiteral("Nome de base de dados inválido: \"%1\".").arg(baseDados));
 }
 
 const char *const kSeccaoPasta = "PathVendedores";
@@ -319,6 +329,7 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela)
             ponteiro(MousePointer::Default);
             return;
         }
+        exigeNomeSimples(baseDados);
         const QString codigo = baseDados.right(4);
         ponteiro(MousePointer::Hourglass);
 
@@ -354,7 +365,8 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela)
         int copiados = 0;
         if (linhaServidor.encontrado) {
             // Files of a database in service are in use: never overwritten.
-            if (versao >= 9 && !linhaServidor.offline)
+            const bool emServico = versao >= 9 ? !linhaServidor.offline : leSysDatabases(conn, baseDados).encontrado;
+            if (emServico)
                 throw RtError(5070, QStringLiteral("A base de dados %1 está em serviço: desactive a empresa antes "
                                                    "de a importar.")
                                         .arg(baseDados));
@@ -478,6 +490,7 @@ void mnuREABRIR_Click(JanelaEmpresas &janela)
             ponteiro(MousePointer::Default);
             return;
         }
+        exigeNomeSimples(baseDados);
         if (!abreMaster(conn, servidor, login, password, QString(), tipo, 10, 10)) {
             ponteiro(MousePointer::Default);
             return;

@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         CompanyServerTest::SetUp();
+        // Each test starts with no remembered folder.
+        wd::settings::deleteSetting(wd::appName(), QStringLiteral("PathVendedores"));
         wd::session::esperaEntreTentativas() = [this](int segundos) { esperas << segundos; };
     }
     void TearDown() override
@@ -329,26 +331,34 @@ TEST_F(CompanyCommands, ImportFailuresAreToldAndChangeNothing)
     QDir().mkpath(vazia);
     const struct {
         const char *what;
+        const char *version;
         bool offline;       // company 0002 taken offline first
-        const char *code;   // the row chosen
         bool copy;          // the folder holds the company's file
         bool emptyFolder;
+        const char *manual; // the database typed in the manual choice (old servers)
         const char *message;
         const char *ending; // of the message's text
         int icon;
     } cases[] = {
-        {"no source file", true, "0002", false, false,
+        {"no source file", "11.0.7001.0", true, false, false, nullptr,
          "Não foi possível ler o ficheiro na origem indicada!\r\nOrigem indicada: ", "/vazia/Pravenor0002.mdf",
          wd::forms::vbExclamation},
-        {"no folder given", true, "0002", false, true, "Não foi possivel reabrir a empresa\r", "empresa\r",
-         wd::forms::vbCritical},
-        {"company in service", false, "0002", true, false,
+        {"no folder given", "11.0.7001.0", true, false, true, nullptr, "Não foi possivel reabrir a empresa\r",
+         "empresa\r", wd::forms::vbCritical},
+        {"company in service", "11.0.7001.0", false, true, false, nullptr,
          "Não foi possivel reabrir a empresa\rA base de dados Pravenor0002 está em serviço", "de a importar.",
+         wd::forms::vbCritical},
+        {"company still attached", "8.00.2039", false, true, false, "Pravenor0002",
+         "Não foi possivel reabrir a empresa\rA base de dados Pravenor0002 está em serviço", "de a importar.",
+         wd::forms::vbCritical},
+        {"a path for a name", "8.00.2039", false, true, false, "../Pravenor0002",
+         "Não foi possivel reabrir a empresa\rNome de base de dados inválido", "\"../Pravenor0002\".",
          wd::forms::vbCritical},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         prompts().clear();
+        versao(QString::fromLatin1(c.version));
         wd::ado::Connection conn = liga(QStringLiteral("master"));
         if (c.offline) {
             ASSERT_TRUE(wd::session::DesactivaBaseDados(QStringLiteral("Pravenor0002"), conn));
@@ -356,11 +366,14 @@ TEST_F(CompanyCommands, ImportFailuresAreToldAndChangeNothing)
         const QString pasta = c.copy ? pastaComCopia(QStringLiteral("copia")) : vazia;
         QFile dados(ficheiroDe(QStringLiteral("Pravenor0002")));
         const QDateTime antes = QFileInfo(dados).lastModified();
+        const auto ficheirosAntes = QDir(pastaServidor()).entryList(QDir::Files);
         JanelaEmpresasTeste &j = janela();
         j.carrega();
-        ASSERT_TRUE(j.selecciona(QString::fromLatin1(c.code)));
+        ASSERT_TRUE(j.selecciona(QStringLiteral("0002")));
         respondeEscolha(QStringLiteral("Confirma a Importação da Empresa?"), QStringLiteral("Sim"));
         respondePasta(c.emptyFolder ? QString() : pasta);
+        if (c.manual)
+            respondeManual(QString::fromLatin1(c.manual));
         prompts().expectMessage(QString::fromUtf8(c.message), wd::forms::vbOK);
         wd::session::mnuIMPORTAR_Click(j);
         ASSERT_FALSE(prompts().records().isEmpty());
@@ -368,6 +381,7 @@ TEST_F(CompanyCommands, ImportFailuresAreToldAndChangeNothing)
         EXPECT_TRUE(prompts().records().last().text.endsWith(QString::fromUtf8(c.ending)))
             << prompts().records().last().text.toStdString();
         EXPECT_EQ(QFileInfo(dados).lastModified(), antes);
+        EXPECT_EQ(QDir(pastaServidor()).entryList(QDir::Files), ficheirosAntes);
         EXPECT_EQ(estadoDe(QStringLiteral("Pravenor0002")),
                   c.offline ? QStringLiteral("offline") : QStringLiteral("online"));
         EXPECT_EQ(j.estado, QString());
