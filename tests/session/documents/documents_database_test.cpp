@@ -210,6 +210,34 @@ TEST_F(DocumentsDatabase, RunAgainFillsTheGapsAndKeepsTheRows)
     EXPECT_EQ(registo(QStringLiteral("N"), 0, QStringLiteral("Depois"))[QStringLiteral("@NumeroMov")].toLong(), 7);
 }
 
+TEST_F(DocumentsDatabase, ADatabaseMadeFromTheSchemaScriptIsAlreadyCurrent)
+{
+    // Company 0001's documents database came from the schema scripts.
+    wd::gCodigoEmpresa() = QStringLiteral("0001");
+    wd::gConnEmpresa() = liga(QStringLiteral("Pravenor0001"));
+    const auto colunasDe = [](const QString &base) {
+        QStringList out;
+        for (const char *tabela : {"HistDocBin", "HistDocBinDocs"}) {
+            wd::ado::Connection conn = liga(base);
+            wd::ado::Recordset rs =
+                conn.Execute(QStringLiteral("select * from ") + QString::fromLatin1(tabela) + QStringLiteral(" where 1 = 0"));
+            for (int i = 0; i < rs.Fields().Count(); ++i)
+                out << rs.Fields(i).Name() + QLatin1Char(':') + QString::number(int(rs.Fields(i).Type()));
+            rs.Close();
+            conn.Close();
+        }
+        return out;
+    };
+    const QStringList antes = colunasDe(QStringLiteral("Pravenor0001_Docs"));
+    wd::session::CriaBaseDadosDocumentos();
+    EXPECT_EQ(colunasDe(QStringLiteral("Pravenor0001_Docs")), antes);
+    // The same as a database the procedure creates itself.
+    wd::gCodigoEmpresa() = QStringLiteral("0002");
+    wd::gConnEmpresa() = liga(QStringLiteral("Pravenor0002"));
+    wd::session::CriaBaseDadosDocumentos();
+    EXPECT_EQ(colunasDe(docs()), antes);
+}
+
 TEST_F(DocumentsDatabase, WithoutACompanyCodeNothingIsMade)
 {
     const auto antes = servidorPasta()->databases().size();

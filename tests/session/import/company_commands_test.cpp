@@ -238,6 +238,48 @@ TEST_F(CompanyCommands, ReopeningOnAnOldServerAttachesTheFilesOfTheDataFolder)
               QStringLiteral("Em condições normais, a empresa já está Operacional\r"));
 }
 
+TEST_F(CompanyCommands, ReopeningTriesTheOtherLogFileAndThenPassesErrorsOver)
+{
+    versao(QStringLiteral("8.00.2039"));
+    const struct {
+        const char *what;
+        bool secondFails;
+        bool attached;
+        const char *ending; // of the final box
+    } cases[] = {
+        {"log file without _log", false, true, "Operacional\r"},
+        {"neither log file", true, false, "Operacional\rDatabase 'Pravenor0002' does not exist. Make sure that "
+                                          "the name is entered correctly."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts().clear();
+        servidorPasta()->detachDatabase(QStringLiteral("Pravenor0002"));
+        JanelaEmpresasTeste &j = janela();
+        j.executados.clear();
+        const bool secondFails = c.secondFails;
+        j.recusa = [secondFails](const QString &sql) {
+            return sql.contains(QStringLiteral("_log.ldf")) || (secondFails && sql.contains(QStringLiteral(".ldf")));
+        };
+        respondeEscolha(QStringLiteral("Confirma a reabertura da Empresa?"), QStringLiteral("Sim"));
+        respondeManual(QStringLiteral("Pravenor0002"));
+        prompts().expectMessage(QStringLiteral("Em condições normais, a empresa já está Operacional\r"),
+                                wd::forms::vbOK);
+        wd::session::mnuREABRIR_Click(j);
+        ASSERT_EQ(j.executados.size(), 2);
+        EXPECT_TRUE(j.executados[0].endsWith(QStringLiteral("/Pravenor0002_log.ldf'")))
+            << j.executados[0].toStdString();
+        EXPECT_TRUE(j.executados[1].endsWith(QStringLiteral("/Pravenor0002.ldf'"))) << j.executados[1].toStdString();
+        EXPECT_EQ(estadoDe(QStringLiteral("Pravenor0002")), c.attached ? QStringLiteral("online") : QString());
+        EXPECT_TRUE(prompts().records().last().text.endsWith(QString::fromLatin1(c.ending)))
+            << prompts().records().last().text.toStdString();
+        j.recusa = {};
+        if (!c.attached)
+            servidorPasta()->attachDatabase(QStringLiteral("Pravenor0002"),
+                                            pastaServidor() + QStringLiteral("/Pravenor0002.sqlite"));
+    }
+}
+
 TEST_F(CompanyCommands, ReopeningWithNothingChosenDoesNothing)
 {
     versao(QStringLiteral("8.00.2039"));

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace wd::test {
@@ -60,6 +61,9 @@ public:
     }
     bool ExecutaSQL(wd::ado::Connection &conn, const QString &sql) override
     {
+        executados << sql;
+        if (recusa && recusa(sql))
+            return false;
         try {
             conn.Execute(sql, nullptr, wd::ado::adExecuteNoRecords);
             return true;
@@ -117,6 +121,9 @@ public:
 
     void setPasswordPlain(const QString &p) { m_passwordPlain = p; }
     int recargas = 0;
+    // Statements run through ExecutaSQL, and those made to fail.
+    QStringList executados;
+    std::function<bool(const QString &)> recusa;
     QString estado;
     QStringList estados;
     QString autenticacao = QStringLiteral("SQL");
