@@ -11,6 +11,7 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
 #include "startup/main/command_line.h"
+#include "startup/main/program_engines.h"
 #include "startup/main/program_services.h"
 #include "startup/main/regional_policy.h"
 #include "startup/main/session_context.h"
@@ -113,6 +114,7 @@ int Main(int argc, char **argv)
     }
     aplicaPoliticaRegional();
     instalaServicosPrograma();
+    instalaMotoresPrograma();
 
     int codigo = 0;
     bool terminou = false;
