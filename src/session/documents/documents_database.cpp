@@ -158,8 +158,10 @@ void CriaBaseDadosDocumentos()
     CriaIndice(docs, QStringLiteral("IDX_HistDocBinDocs_NumeroMov"), QStringLiteral("HistDocBinDocs"),
                QStringLiteral("NumeroMov"), false);
 
-    // The embedded server runs the two procedures natively; a real one gets
-    // them re-created from their texts.
+    // The embedded server runs the two procedures natively (registered here
+    // on an engine reached directly, at start through instalaProcedimentos
+    // otherwise, where the texts below simply fail); a real server gets them
+    // re-created from their texts.
     if (auto embedded = std::dynamic_pointer_cast<db::EmbeddedEngine>(ado::Engines::find(gServidor()))) {
         registaProcedimentosDocumentos(*embedded);
     } else {

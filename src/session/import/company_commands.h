@@ -15,7 +15,9 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela);
 void mnuREABRIR_Click(JanelaEmpresas &janela);
 
 // Installs the three commands in fluxoSessao(), and the creation of a
-// missing documents database in Ravo::Abre_Connexao_DocumentosBin.
+// missing documents database in Ravo::Abre_Connexao_DocumentosBin. Call it
+// before the program's engines are made (startup's instalaMotoresPrograma),
+// so that the embedded one gets the documents procedures.
 void instalaComandosEmpresa();
 
 // The wait before each detach attempt of a deactivation (5 seconds); tests

@@ -2,6 +2,7 @@
 
 #include "platform/db/ado/command.h"
 #include "rules/ravo/ravo.h"
+#include "startup/main/program_engines.h"
 #include "startup/main/program_services.h"
 #include "session/import/company_server_fixture.h"
 
@@ -31,9 +32,14 @@ protected:
     };
     // Calls a procedure of the documents database; the return value and the
     // output parameters come back by name ("RETURN_VALUE").
+    // The server the calls go to (a test may reach the same folder by another name).
+    inline static QString s_servidorChamadas;
     static QMap<QString, wd::Variant> chama(const QString &procedure, const std::vector<Param> &params)
     {
-        wd::ado::Connection conn = liga(docs());
+        wd::ado::Connection conn;
+        conn.Open(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=")
+                      .arg(s_servidorChamadas.isEmpty() ? servidor() : s_servidorChamadas, docs(), login())
+                  + password());
         wd::ado::Command cmd;
         cmd.setActiveConnection(conn);
         cmd.setCommandText(procedure);
@@ -270,6 +276,28 @@ TEST_F(DocumentsDatabase, EnginesMadeAfterTheInstallationKnowTheProcedures)
     wd::startup::instalaProcedimentos(*novo);
     wd::ado::Engines::registerEngine(servidor(), novo);
     EXPECT_EQ(registo(QStringLiteral("N"), 0, QStringLiteral("Primeiro"))[QStringLiteral("@NumeroMov")].toLong(), 1);
+    wd::gRavo().setDocumentsDatabaseCreator({});
+}
+
+TEST_F(DocumentsDatabase, TheProgramsEmbeddedEngineGetsTheProcedures)
+{
+    // Installed before the program makes its engines, as at start; the server
+    // is then reached by its folder's path.
+    wd::session::instalaBaseDadosDocumentos();
+    wd::startup::instalaMotores(wd::startup::MotoresPrograma{});
+    wd::gServidor() = pastaServidor();
+    wd::gConnEmpresa() = wd::ado::Connection();
+    wd::gConnEmpresa().Open(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=Pravenor0002;User ID=%2;"
+                                           "Password=")
+                                .arg(pastaServidor(), login())
+                            + password());
+    wd::session::CriaBaseDadosDocumentos();
+    EXPECT_EQ(estadoDe(docs()), QStringLiteral("online"));
+    s_servidorChamadas = pastaServidor();
+    EXPECT_EQ(registo(QStringLiteral("N"), 0, QStringLiteral("Primeiro"))[QStringLiteral("@NumeroMov")].toLong(), 1);
+    s_servidorChamadas.clear();
+    wd::gConnEmpresa().Close();
+    wd::ado::Engines::setDefaultEngine({});
     wd::gRavo().setDocumentsDatabaseCreator({});
 }
 
