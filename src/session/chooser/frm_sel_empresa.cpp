@@ -269,6 +269,12 @@ void FrmSelEmpresa::cmdFiltrar_Click()
         m_lvwEmpresas->setFocus(Qt::OtherFocusReason);
 }
 
+void FrmSelEmpresa::mostraEstado(const QString &texto)
+{
+    m_lblStatuss->setText(texto);
+    m_lblStatuss->repaint();
+}
+
 bool FrmSelEmpresa::ExecutaSQL(ado::Connection &conn, const QString &sql)
 {
     try {

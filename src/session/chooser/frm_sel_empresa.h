@@ -31,6 +31,7 @@ public:
     wd::forms::ListView &lvwEmpresas() override { return *m_lvwEmpresas; }
     void cmdFiltrar_Click() override;
     bool ExecutaSQL(wd::ado::Connection &conn, const QString &sql) override;
+    void mostraEstado(const QString &texto) override;
 
     void cmdOK_Click();
     void cmdCancel_Click();
