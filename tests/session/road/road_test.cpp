@@ -1,0 +1,246 @@
+// The road to a session through the program's own windows, as a person takes
+// it: company chooser, login window, main window, log-off and back.
+
+#include "road_fixture.h"
+
+#include "core/ciphers/cipher_keys.h"
+#include "core/ciphers/encripta.h"
+#include "rules/ravo/ravo.h"
+#include "startup/version/verifica_versao.h"
+#include "support/screenshot.h"
+#include "support/test_child.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextStream>
+
+#include <iostream>
+#include <thread>
+
+namespace {
+
+using namespace wd;
+using test::LoginSteps;
+using test::RoadTest;
+
+constexpr const char *RoadChildLogin = "WD_ROAD_CHILD_LOGIN";
+constexpr const char *RoadChildPassword = "WD_ROAD_CHILD_PASSWORD";
+constexpr const char *RoadChildCodigo = "WD_ROAD_CHILD_CODIGO";
+
+// The other workstation: the program's engines reach the same server folder
+// (the server root comes with the environment); the user's session starts
+// there and the process waits to be killed.
+WD_TEST_CHILD(RoadSessionHolder)
+{
+    startup::instalaMotoresPrograma();
+    gServidor() = QStringLiteral("WDESTRADA");
+    gCodigoEmpresa() = QStringLiteral("0002");
+    gTipoAutenticacao() = QStringLiteral("SQL");
+    gLoginSQL() = qEnvironmentVariable(RoadChildLogin);
+    gPasswordSQL() = qEnvironmentVariable(RoadChildPassword);
+    if (!gRavo().Abre_Connexao_Local(gConnEmpresa(), 0, 60, true, false)) {
+        std::cout << "\nREFUSED" << std::endl;
+        return 1;
+    }
+    gRavo().Utilizador_Entrada(qEnvironmentVariable(RoadChildCodigo));
+    std::cout << "\nREADY" << std::endl;
+    for (int i = 0; i < 600; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return 0;
+}
+
+TEST_F(RoadTest, ChooseTheCompanyLogInLogOffAndLogInAsAnother)
+{
+    session::FrmSelEmpresa &f = abreSelecao();
+    forms::ListView &lista = f.lvwEmpresas();
+    ASSERT_EQ(codesOf(lista), (QStringList{QStringLiteral("0001"), QStringLiteral("0002")}));
+    EXPECT_EQ(lista.subItem(1, session::ColunaEmpresaNome), empresa1());
+    EXPECT_EQ(lista.subItem(2, session::ColunaEmpresaNome), empresa2());
+    EXPECT_FALSE(test::saveScreenshot(f, QStringLiteral("road_frmSelEmpresa")).isEmpty());
+
+    // A letter typed in the list goes to the name filter; the list stays.
+    lista.setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&lista, Qt::Key_B);
+    settle();
+    EXPECT_EQ(f.findChild<QLineEdit *>(QStringLiteral("txtPescaNomeEmpresa"))->text(), QStringLiteral("b"));
+    EXPECT_EQ(lista.itemCount(), 2);
+    escolheEmpresa(f, QStringLiteral("0002"));
+
+    EXPECT_FALSE(forms::isLoaded(QStringLiteral("frmSelEmpresa")));
+    session::frmLogin *w = janelaLogin();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), empresa2());
+    EXPECT_TRUE(marcasSessao().isEmpty()) << "no mark before a login";
+    EXPECT_FALSE(test::saveScreenshot(*w, QStringLiteral("road_frmLogin")).isEmpty());
+
+    LoginSteps::logIn(*w, QString::fromLatin1(Ana.login), QString::fromLatin1(Ana.password));
+    esperaSessao(Ana);
+    EXPECT_EQ(gServidor(), servidorNome());
+    EXPECT_EQ(gNomeEmpresa(), empresa2());
+
+    // Log-off: the mark goes and the login window comes back with the last name.
+    fechaMenu();
+    EXPECT_EQ(LoginSteps::mainWindow(), nullptr);
+    EXPECT_TRUE(marcasSessao().isEmpty());
+    EXPECT_NE(gConnEmpresa().State(), ado::adStateOpen);
+    w = janelaLogin();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->blnSegurancaSaida()) << "Abrir(false) after a log-off";
+    EXPECT_EQ(w->txtLogin()->text(), QString::fromLatin1(Ana.login));
+    EXPECT_TRUE(fins.isEmpty());
+
+    LoginSteps::logIn(*w, QString::fromLatin1(Rui.login), QString::fromLatin1(Rui.password));
+    esperaSessao(Rui);
+}
+
+TEST_F(RoadTest, AWrongPasswordIsAnsweredAndTheLoginWindowStays)
+{
+    session::frmLogin *w = ateAoLogin();
+    ASSERT_NE(w, nullptr);
+    prompts().expectMessage(QStringLiteral("O Utilizador(Login) ou Password é Inválido!"), forms::vbOK);
+    LoginSteps::logIn(*w, QString::fromLatin1(Ana.login), QStringLiteral("errada"));
+    EXPECT_EQ(prompts().records().size(), 1);
+    EXPECT_EQ(LoginSteps::loginWindow(), w);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(LoginSteps::mainWindow(), nullptr);
+    EXPECT_TRUE(marcasSessao().isEmpty());
+    EXPECT_TRUE(gUtilizador().isEmpty());
+    EXPECT_NE(gConnEmpresa2().State(), ado::adStateOpen);
+    for (const auto &r : prompts().records())
+        EXPECT_FALSE(r.text.contains(QStringLiteral("errada")));
+
+    // The right password then goes through.
+    w->txtPassword()->clear();
+    QTest::keyClicks(w->txtPassword(), QString::fromLatin1(Ana.password));
+    LoginSteps::clickOk(*w);
+    esperaSessao(Ana);
+}
+
+TEST_F(RoadTest, AUserInSessionInAnotherProcessIsRefusedUntilItIsKilled)
+{
+    QProcess outro;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(RoadChildLogin), QString::fromLatin1(Rui.login));
+    env.insert(QLatin1String(RoadChildPassword), QString::fromLatin1(Rui.password));
+    env.insert(QLatin1String(RoadChildCodigo), QString::fromLatin1(Rui.codigo));
+    outro.setProcessEnvironment(env);
+    outro.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    outro.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--wd-child"), QStringLiteral("RoadSessionHolder")});
+    QByteArray saida;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && outro.state() != QProcess::NotRunning && !saida.contains("\nREADY\n")) {
+        outro.waitForReadyRead(200);
+        saida += outro.readAllStandardOutput();
+    }
+    ASSERT_TRUE(saida.contains("\nREADY\n")) << saida.toStdString();
+    ASSERT_EQ(marcasSessao().size(), 1);
+
+    session::frmLogin *w = ateAoLogin();
+    ASSERT_NE(w, nullptr);
+    prompts().expectMessage(QString::fromUtf8(session::MensagemUtilizadorEmUso), forms::vbOK);
+    LoginSteps::logIn(*w, QString::fromLatin1(Rui.login), QString::fromLatin1(Rui.password));
+    EXPECT_EQ(LoginSteps::mainWindow(), nullptr);
+    EXPECT_EQ(LoginSteps::loginWindow(), w);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(gUtilizador().isEmpty());
+    EXPECT_EQ(marcasSessao().size(), 1) << "no second mark";
+
+    outro.kill(); // SIGKILL: no log-off there
+    ASSERT_TRUE(outro.waitForFinished(10000));
+    LoginSteps::clickOk(*w);
+    esperaSessao(Rui);
+}
+
+TEST_F(RoadTest, FirstLoginChangesThePasswordAndTheNextLoginUsesTheNewOne)
+{
+    session::frmLogin *w = ateAoLogin();
+    ASSERT_NE(w, nullptr);
+    LoginSteps::logIn(*w, QString::fromLatin1(Maria.login), QString::fromLatin1(Maria.password));
+    ASSERT_TRUE(w->fraMudaPass()->isVisible());
+    EXPECT_EQ(LoginSteps::mainWindow(), nullptr);
+    EXPECT_TRUE(marcasSessao().isEmpty());
+
+    LoginSteps::focusOn(w->txtNovaPassword());
+    QTest::keyClicks(w->txtNovaPassword(), QStringLiteral("Nova2026"));
+    QTest::keyClick(w->txtNovaPassword(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtNovaPasswordConfirmacao());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Nova2026"));
+    prompts().expectMessage(QString::fromUtf8(session::MensagemPasswordAlterada), forms::vbOK);
+    QTest::mouseClick(w->cmdConfirmar(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(w->fraMudaPass()->isVisible());
+    // The server's login changed too: a fresh connection says so.
+    EXPECT_TRUE(ligaComo(QString::fromLatin1(Maria.login), QStringLiteral("Nova2026")));
+    EXPECT_FALSE(ligaComo(QString::fromLatin1(Maria.login), QString::fromLatin1(Maria.password)));
+    EXPECT_EQ(value(servidorNome(), QStringLiteral("0002"),
+                    QStringLiteral("Select AlteraPassWord From Utilizador Where Codigo='04'")),
+              QStringLiteral("0"));
+
+    QTest::keyClicks(w->txtPassword(), QStringLiteral("Nova2026"));
+    LoginSteps::clickOk(*w);
+    esperaSessao(Maria);
+
+    // Log off and in again with the new password: no frame this time.
+    fechaMenu();
+    w = janelaLogin();
+    ASSERT_NE(w, nullptr);
+    LoginSteps::logIn(*w, QString::fromLatin1(Maria.login), QStringLiteral("Nova2026"));
+    EXPECT_FALSE(w->fraMudaPass()->isVisible());
+    esperaSessao(Maria);
+}
+
+TEST_F(RoadTest, ACompanyNewerThanTheProgramShowsTheVersionMessagesAndNoLogin)
+{
+    exec(servidorNome(), QStringLiteral("0002"), QStringLiteral("Update Actualiza Set Versao = '999900000000'"));
+    session::FrmSelEmpresa &f = abreSelecao();
+    prompts().expectMessage(QStringLiteral("A Versão do Aplicativo Encontra-se Desactualizada!"), forms::vbOK);
+    prompts().expectMessage(QStringLiteral("A Versão deste Aplicativo é ["), forms::vbOK);
+    escolheEmpresa(f, QStringLiteral("0002"));
+    EXPECT_EQ(prompts().records().size(), 2);
+    EXPECT_EQ(LoginSteps::loginWindow(), nullptr);
+    EXPECT_NE(gConnEmpresa().State(), ado::adStateOpen);
+    EXPECT_TRUE(forms::isLoaded(QStringLiteral("frmSelEmpresa")));
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_TRUE(fins.isEmpty());
+
+    // The other company still opens.
+    escolheEmpresa(f, QStringLiteral("0001"));
+    session::frmLogin *w = janelaLogin();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), empresa1());
+}
+
+TEST_F(RoadTest, TheServerListKeepsThePasswordEncipheredAndTheChooserReadsItBack)
+{
+    const QString plain = password(servidorNome());
+    QFile ini(settings::settingsFilePath(QString::fromLatin1(session::AplicacaoListaServidores)));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << ini.fileName().toStdString();
+    QString guardada;
+    QTextStream in(&ini);
+    while (!in.atEnd()) {
+        const QString linha = in.readLine();
+        if (linha.startsWith(QStringLiteral("1Password="), Qt::CaseInsensitive))
+            guardada = linha.mid(linha.indexOf(u'=') + 1).trimmed();
+    }
+    ini.close();
+    ASSERT_FALSE(guardada.isEmpty());
+    EXPECT_FALSE(guardada.contains(plain));
+    EXPECT_NE(guardada, gEDiv().Encrypt(plain));
+    clsEncripta cipher;
+    EXPECT_EQ(cipher.Desencripta(0, cipherkeys::connectionKey(), guardada), plain);
+
+    // The chooser deciphers it to reach the server: both companies are listed
+    // and the chosen one is opened with it.
+    session::FrmSelEmpresa &f = abreSelecao();
+    EXPECT_EQ(codesOf(f.lvwEmpresas()), (QStringList{QStringLiteral("0001"), QStringLiteral("0002")}));
+    EXPECT_EQ(f.lvwEmpresas().subItem(1, session::ColunaEmpresaPassword), guardada);
+    escolheEmpresa(f, QStringLiteral("0001"));
+    EXPECT_EQ(gPasswordSQL(), plain);
+    EXPECT_NE(LoginSteps::loginWindow(), nullptr);
+}
+
+} // namespace
