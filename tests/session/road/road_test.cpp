@@ -95,6 +95,52 @@ TEST_F(RoadTest, ChooseTheCompanyLogInLogOffAndLogInAsAnother)
     esperaSessao(Rui);
 }
 
+TEST_F(RoadTest, FecharAfterALogOffGoesBackToTheChooserAndFecharThereEndsTheProgram)
+{
+    session::frmLogin *w = ateAoLogin();
+    ASSERT_NE(w, nullptr);
+    LoginSteps::logIn(*w, QString::fromLatin1(Ana.login), QString::fromLatin1(Ana.password));
+    esperaSessao(Ana);
+    fechaMenu();
+    w = janelaLogin();
+    ASSERT_NE(w, nullptr);
+
+    QTest::mouseClick(w->cmdCancel(), Qt::LeftButton);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(LoginSteps::loginWindow(), nullptr);
+    EXPECT_EQ(LoginSteps::mainWindow(), nullptr);
+    EXPECT_NE(gConnEmpresa().State(), ado::adStateOpen);
+    EXPECT_TRUE(marcasSessao().isEmpty());
+    EXPECT_TRUE(fins.isEmpty());
+    auto *f = dynamic_cast<session::FrmSelEmpresa *>(
+        forms::FormRegistry::instance().find(QString::fromLatin1(session::FrmSelEmpresa::FormName)));
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(codesOf(f->lvwEmpresas()), (QStringList{QStringLiteral("0001"), QStringLiteral("0002")}));
+
+    // The same road again, as the next user.
+    LoginSteps::showActive(*f);
+    escolheEmpresa(*f, QStringLiteral("0002"));
+    w = janelaLogin();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->blnSegurancaSaida());
+    LoginSteps::logIn(*w, QString::fromLatin1(Rui.login), QString::fromLatin1(Rui.password));
+    esperaSessao(Rui);
+    fechaMenu();
+    w = janelaLogin();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->cmdCancel(), Qt::LeftButton);
+    settle();
+    f = dynamic_cast<session::FrmSelEmpresa *>(
+        forms::FormRegistry::instance().find(QString::fromLatin1(session::FrmSelEmpresa::FormName)));
+    ASSERT_NE(f, nullptr);
+    QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(fins, QList<int>{0});
+    EXPECT_FALSE(forms::isLoaded(QStringLiteral("frmSelEmpresa")));
+}
+
 TEST_F(RoadTest, AWrongPasswordIsAnsweredAndTheLoginWindowStays)
 {
     session::frmLogin *w = ateAoLogin();
@@ -238,7 +284,13 @@ TEST_F(RoadTest, TheServerListKeepsThePasswordEncipheredAndTheChooserReadsItBack
     session::FrmSelEmpresa &f = abreSelecao();
     EXPECT_EQ(codesOf(f.lvwEmpresas()), (QStringList{QStringLiteral("0001"), QStringLiteral("0002")}));
     EXPECT_EQ(f.lvwEmpresas().subItem(1, session::ColunaEmpresaPassword), guardada);
-    escolheEmpresa(f, QStringLiteral("0001"));
+    // A double click on the row is the OK: its first click, then the second.
+    forms::ListView &lista = f.lvwEmpresas();
+    const QPoint linha1 = lista.visualRect(lista.model()->index(0, 1)).center();
+    QTest::mouseClick(lista.viewport(), Qt::LeftButton, {}, linha1);
+    QTest::mouseDClick(lista.viewport(), Qt::LeftButton, {}, linha1);
+    settle();
+    EXPECT_EQ(gCodigoEmpresa(), QStringLiteral("0001"));
     EXPECT_EQ(gPasswordSQL(), plain);
     EXPECT_NE(LoginSteps::loginWindow(), nullptr);
 }
