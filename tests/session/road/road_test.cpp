@@ -6,11 +6,13 @@
 #include "core/ciphers/cipher_keys.h"
 #include "core/ciphers/encripta.h"
 #include "rules/ravo/ravo.h"
+#include "session/servers/servidor_demonstracao.h"
 #include "startup/version/verifica_versao.h"
 #include "support/screenshot.h"
 #include "support/test_child.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
 
@@ -93,6 +95,39 @@ TEST_F(RoadTest, ChooseTheCompanyLogInLogOffAndLogInAsAnother)
 
     LoginSteps::logIn(*w, QString::fromLatin1(Rui.login), QString::fromLatin1(Rui.password));
     esperaSessao(Rui);
+}
+
+TEST_F(RoadTest, TheProgramsFirstWindowListsTheDemonstrationServerBesideTheListsServers)
+{
+    // As start-up calls it: the demonstration server made on first use under
+    // the same server root, put first in the list; the list's entry follows.
+    startup::sessaoPrograma().primeiraJanela();
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(QDir(raizServidores()).filePath(QString::fromLatin1(session::ServidorDemonstracao))));
+    const QList<session::EntradaServidor> lista = session::leListaServidores(session::LimiteSelecaoEmpresas);
+    ASSERT_EQ(lista.size(), 2);
+    EXPECT_EQ(lista[0].servidor, QString::fromLatin1(session::ServidorDemonstracao));
+    EXPECT_EQ(lista[1].servidor, servidorNome());
+    clsEncripta cipher;
+    EXPECT_EQ(cipher.Desencripta(0, cipherkeys::connectionKey(), lista[1].password), password(servidorNome()));
+
+    auto *f = dynamic_cast<session::FrmSelEmpresa *>(
+        forms::FormRegistry::instance().find(QString::fromLatin1(session::FrmSelEmpresa::FormName)));
+    ASSERT_NE(f, nullptr);
+    LoginSteps::showActive(*f);
+    QStringList servidores;
+    for (int i = 1; i <= f->lvwEmpresas().itemCount(); ++i)
+        servidores << f->lvwEmpresas().subItem(i, session::ColunaEmpresaServidor) + u'/' + f->lvwEmpresas().text(i);
+    servidores.sort();
+    EXPECT_EQ(servidores, (QStringList{QString::fromLatin1(session::ServidorDemonstracao) + QStringLiteral("/0001"),
+                                       servidorNome() + QStringLiteral("/0001"), servidorNome() + QStringLiteral("/0002")}));
+
+    escolheEmpresa(*f, QStringLiteral("0002"));
+    session::frmLogin *w = janelaLogin();
+    ASSERT_NE(w, nullptr);
+    LoginSteps::logIn(*w, QString::fromLatin1(Ana.login), QString::fromLatin1(Ana.password));
+    esperaSessao(Ana);
+    EXPECT_EQ(gServidor(), servidorNome());
 }
 
 TEST_F(RoadTest, FecharAfterALogOffGoesBackToTheChooserAndFecharThereEndsTheProgram)
