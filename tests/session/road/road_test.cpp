@@ -176,6 +176,30 @@ TEST_F(RoadTest, FecharAfterALogOffGoesBackToTheChooserAndFecharThereEndsTheProg
     EXPECT_FALSE(forms::isLoaded(QStringLiteral("frmSelEmpresa")));
 }
 
+TEST_F(RoadTest, ByKeyboardEnterGoesToOkAndClosingTheLoginWindowAfterALogOffEndsTheProgram)
+{
+    session::frmLogin *w = ateAoLogin();
+    ASSERT_NE(w, nullptr);
+    LoginSteps::typeLogin(*w, QString::fromLatin1(Ana.login), QString::fromLatin1(Ana.password));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdOK());
+    EXPECT_EQ(LoginSteps::mainWindow(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    esperaSessao(Ana);
+
+    fechaMenu();
+    w = janelaLogin();
+    ASSERT_NE(w, nullptr);
+    w->close(); // the window's own close box: no window follows
+    LoginSteps::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(LoginSteps::loginWindow(), nullptr);
+    EXPECT_EQ(fins, QList<int>{0});
+    EXPECT_TRUE(marcasSessao().isEmpty());
+}
+
 TEST_F(RoadTest, AWrongPasswordIsAnsweredAndTheLoginWindowStays)
 {
     session::frmLogin *w = ateAoLogin();
