@@ -7,7 +7,6 @@
 #include "core/ciphers/encripta.h"
 #include "rules/ravo/ravo.h"
 #include "session/servers/servidor_demonstracao.h"
-#include "startup/version/verifica_versao.h"
 #include "support/screenshot.h"
 #include "support/test_child.h"
 
@@ -198,6 +197,36 @@ TEST_F(RoadTest, ByKeyboardEnterGoesToOkAndClosingTheLoginWindowAfterALogOffEnds
     EXPECT_EQ(LoginSteps::loginWindow(), nullptr);
     EXPECT_EQ(fins, QList<int>{0});
     EXPECT_TRUE(marcasSessao().isEmpty());
+}
+
+TEST_F(RoadTest, AUserOfTheOtherCompanyIsRefusedThenFecharAndTheRightCompanyLetsThemIn)
+{
+    session::FrmSelEmpresa &f = abreSelecao();
+    escolheEmpresa(f, QStringLiteral("0001"));
+    session::frmLogin *w = janelaLogin();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), empresa1());
+    prompts().expectMessage(QStringLiteral("O Utilizador ANA Não está Criado Nesta Empresa!"), forms::vbOK);
+    LoginSteps::logIn(*w, QString::fromLatin1(Ana.login), QString::fromLatin1(Ana.password));
+    EXPECT_EQ(LoginSteps::mainWindow(), nullptr);
+    EXPECT_NE(gConnEmpresa().State(), ado::adStateOpen);
+    EXPECT_TRUE(gUtilizador().isEmpty());
+
+    QTest::mouseClick(w->cmdCancel(), Qt::LeftButton);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *again = dynamic_cast<session::FrmSelEmpresa *>(
+        forms::FormRegistry::instance().find(QString::fromLatin1(session::FrmSelEmpresa::FormName)));
+    ASSERT_NE(again, nullptr);
+    LoginSteps::showActive(*again);
+    escolheEmpresa(*again, QStringLiteral("0002"));
+    w = janelaLogin();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), empresa2());
+    EXPECT_EQ(w->txtLogin()->text(), QString::fromLatin1(Ana.login)) << "the last name typed is kept";
+    QTest::keyClicks(w->txtPassword(), QString::fromLatin1(Ana.password));
+    LoginSteps::clickOk(*w);
+    esperaSessao(Ana);
 }
 
 TEST_F(RoadTest, AWrongPasswordIsAnsweredAndTheLoginWindowStays)
