@@ -39,21 +39,6 @@ QString columnText(sqlite3_stmt *st, int i)
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
 }
 
-// A column seen by SQLite only (a view's): its type from SQLite's declared type.
-tsql::SqlType typeFromSqlite(const QString &decl)
-{
-    const QString d = decl.toUpper();
-    if (d.startsWith(QLatin1String("INTEGER")))
-        return tsql::SqlType::fromName(QStringLiteral("int"));
-    if (d.startsWith(QLatin1String("REAL")))
-        return tsql::SqlType::fromName(QStringLiteral("float"));
-    if (d.startsWith(QLatin1String("BLOB")))
-        return tsql::SqlType::fromName(QStringLiteral("image"));
-    if (d.startsWith(QLatin1String("TEXT")))
-        return tsql::SqlType::fromName(QStringLiteral("varchar"), 8000);
-    return tsql::SqlType();
-}
-
 } // namespace
 } // namespace database_detail
 
@@ -210,7 +195,7 @@ void Database::loadSchema(const QString &schemaAlias)
                 while (sqlite3_step(st) == SQLITE_ROW) {
                     tsql::ColumnDef c;
                     c.name = columnText(st, 1);
-                    c.type = typeFromSqlite(columnText(st, 2));
+                    c.type = tsql::typeFromSqliteDeclared(columnText(st, 2));
                     c.nullable = sqlite3_column_int(st, 3) == 0;
                     def.columns.push_back(c);
                 }

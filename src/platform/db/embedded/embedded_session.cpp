@@ -135,6 +135,15 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
     }
 }
 
+// The results of the rest of a batch after the ones before it.
+void append(StatementResult &result, StatementResult more)
+{
+    for (auto &rs : more.resultSets)
+        result.resultSets.push_back(std::move(rs));
+    if (more.recordsAffected >= 0)
+        result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + more.recordsAffected;
+}
+
 // Runs one SQLite statement to its end; the rows it changed.
 qint64 runToEnd(Database &db, const QString &sql, const tsql::TranslatedStatement &st)
 {
@@ -289,6 +298,7 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
     fc.clock = [engine] { return engine->now(); };
 
     StatementResult result;
+    bool serverStatementLater = false;
     if (m_server) {
         fc.databaseId = [server = m_server, current = db->name()](const QString &name) -> std::optional<qint64> {
             const auto id = server->dbId(name.isEmpty() ? current : name);
@@ -299,15 +309,11 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
             return v ? std::optional<qint64>(*v) : std::nullopt;
         };
         QString rest;
-        if (runServerStatements(tsqlText, params, result, rest)) {
+        if (runServerStatements(tsqlText, params, result, rest, serverStatementLater)) {
             if (rest.isEmpty())
                 return result;
             lock.unlock();
-            StatementResult more = execute(rest, params);
-            for (auto &rs : more.resultSets)
-                result.resultSets.push_back(std::move(rs));
-            if (more.recordsAffected >= 0)
-                result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + more.recordsAffected;
+            session_detail::append(result, execute(rest, params));
             return result;
         }
     } else {
@@ -332,6 +338,20 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
     bool cacheable = true;
     tsql::TranslatedStatement st;
     while (true) {
+        if (serverStatementLater && !batch->statements.empty()) {
+            // A server statement after the ones run: it and the rest of the
+            // batch go the way of a batch that starts with it.
+            const QString rest = tsqlText.mid(translator.position());
+            const std::vector<tsql::Token> tokens = tsql::tokenize(rest);
+            size_t first = 0;
+            while (tokens[first].isSymbol(";"))
+                ++first;
+            if (startsServerStatement(tokens, first)) {
+                lock.unlock();
+                session_detail::append(result, execute(rest, params));
+                return result;
+            }
+        }
         try {
             if (!translator.next(st))
                 break;
@@ -353,17 +373,12 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
             // and run there (the translator knows the old one's tables only).
             const QString rest = tsqlText.mid(translator.position());
             lock.unlock();
-            if (!rest.trimmed().isEmpty()) {
-                StatementResult more = execute(rest, params);
-                for (auto &rs : more.resultSets)
-                    result.resultSets.push_back(std::move(rs));
-                if (more.recordsAffected >= 0)
-                    result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + more.recordsAffected;
-            }
+            if (!rest.trimmed().isEmpty())
+                session_detail::append(result, execute(rest, params));
             return result;
         }
     }
-    if (cacheable && !batch->statements.empty())
+    if (cacheable && !serverStatementLater && !batch->statements.empty())
         db->store(tsqlText, batch);
     return result;
 }
@@ -514,7 +529,7 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
 // any, with the rest of the batch (for the translator) in rest. The catalogue
 // views the batch reads are filled first.
 bool EmbeddedSession::runServerStatements(const QString &text, std::vector<BoundParameter> &, StatementResult &result,
-                                          QString &rest)
+                                          QString &rest, bool &serverStatementLater)
 {
     if (m_db->isPlainText(text))
         return false;
@@ -537,7 +552,9 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
         rest = text.mid(tokens[pos].pos);
         return true;
     }
-    if (!refreshCatalogueViews(context, tokens))
+    for (size_t i = pos + 1; i < tokens.size() && !serverStatementLater; ++i)
+        serverStatementLater = startsServerStatement(tokens, i);
+    if (!refreshCatalogueViews(context, tokens) && !serverStatementLater)
         m_db->markPlainText(text);
     return false;
 }

@@ -47,8 +47,9 @@ private:
     void useDatabase(const QString &name);
     int busyMilliseconds() const;
     void leaveServer();
+    // serverStatementLater: a server statement may follow an ordinary one.
     bool runServerStatements(const QString &text, std::vector<BoundParameter> &params, StatementResult &result,
-                             QString &rest);
+                             QString &rest, bool &serverStatementLater);
     // Waits while another session owns the database's transaction, without holding
     // the call lock (the owner needs it to finish); `take` makes this session the owner.
     void waitForOwner(bool take);

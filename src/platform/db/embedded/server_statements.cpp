@@ -693,6 +693,26 @@ bool runServerStatement(ServerContext &c, const std::vector<tsql::Token> &tokens
     return true;
 }
 
+bool startsServerStatement(const std::vector<tsql::Token> &tokens, size_t pos)
+{
+    const tsql::Token &t = tokens[pos];
+    if (t.kind == tsql::Token::Kind::End)
+        return false;
+    if (t.isKeyword("EXEC") || t.isKeyword("EXECUTE")) {
+        size_t k = pos + 1;
+        while (tokens[k].isName() && tokens[k + 1].isSymbol(".")) {
+            k += 2;
+            if (tokens[k].isSymbol("."))
+                ++k;
+        }
+        return tokens[k].isName() && isSystemProcedure(tokens[k].text);
+    }
+    const tsql::Token &next = tokens[pos + 1];
+    return (t.isKeyword("CREATE") && (next.isKeyword("LOGIN") || next.isKeyword("DATABASE")))
+        || (t.isKeyword("DROP") && next.isKeyword("LOGIN")) || (t.isKeyword("ALTER") && next.isKeyword("DATABASE"))
+        || t.isKeyword("CHECKPOINT");
+}
+
 bool refreshCatalogueViews(ServerContext &c, const std::vector<tsql::Token> &tokens)
 {
     using namespace server_statements_detail;

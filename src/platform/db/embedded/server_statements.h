@@ -43,6 +43,11 @@ StatementResult runSystemProcedure(ServerContext &context, const QString &name, 
 bool runServerStatement(ServerContext &context, const std::vector<tsql::Token> &tokens, size_t &pos,
                         StatementResult &result);
 
+// Whether a statement that runServerStatement answers starts at tokens[pos],
+// written as it may be after another statement of the batch (a system
+// procedure then needs EXEC). Runs nothing.
+bool startsServerStatement(const std::vector<tsql::Token> &tokens, size_t pos);
+
 // Fills the catalogue views the batch's tokens name, unqualified (the current
 // database's) or as "master..sysdatabases", "tempdb..sysobjects".
 // False when the batch names none.
