@@ -53,6 +53,8 @@ struct OdbcOptions {
     // Lets a driver profile restate a diagnostic (its SQLSTATE, number or text)
     // before the ADO number is chosen; it may also set hresult itself.
     std::function<void(NativeError &)> diagnosticTranslator;
+    // Lets a driver profile restate a result column before its values are read.
+    std::function<void(ColumnInfo &)> columnTranslator;
     // Size of each piece when long texts and bytes are read.
     int fetchChunkBytes = 16384;
 };

@@ -57,6 +57,12 @@ OdbcOptions sqliteTsqlOdbcOptions(const QString &databaseFile, const QString &ex
     OdbcOptions options = sqliteOdbcOptions(databaseFile);
     options.extraAttributes.push_back({QStringLiteral("LoadExt"), extensionModule});
     options.dialect = makeSqliteTsqlDialect;
+    // The layer stores money and float in SQLite's REAL, which is 8 bytes: read
+    // whole (the dialect gives the column its declared type afterwards).
+    options.columnTranslator = [](ColumnInfo &column) {
+        if (column.type == AdoType::Single)
+            column.type = AdoType::Double;
+    };
     return options;
 }
 
