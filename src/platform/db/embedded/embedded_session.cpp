@@ -2,6 +2,7 @@
 
 #include "platform/db/embedded/embedded_result.h"
 #include "platform/db/embedded/server_statements.h"
+#include "platform/db/server/server_errors.h"
 #include "platform/db/server/server_folder.h"
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_lexer.h"
@@ -226,6 +227,7 @@ void EmbeddedSession::leaveServer()
 
 void EmbeddedSession::close()
 {
+    m_ended = false;
     if (!m_db)
         return;
     if (m_inTransaction) {
@@ -253,8 +255,33 @@ void EmbeddedSession::dropTemporaryTables()
 
 void EmbeddedSession::requireOpen() const
 {
+    if (m_ended)
+        throw server::errors::connectionEnded();
     if (!m_db)
         throw session_detail::closedError();
+}
+
+void EmbeddedSession::requireNotEnded()
+{
+    requireOpen();
+    if (!m_server)
+        return;
+    // The registry is read again only when it may have changed.
+    const qint64 version = m_server->registryVersion();
+    if (version == m_registrySeen)
+        return;
+    if (m_server->isRegistered(m_connection)) {
+        m_registrySeen = version;
+        return;
+    }
+    endSession();
+    throw server::errors::connectionEnded();
+}
+
+void EmbeddedSession::endSession()
+{
+    close();
+    m_ended = true;
 }
 
 QString EmbeddedSession::currentDatabase() const
@@ -287,7 +314,7 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
 
 StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<BoundParameter> &params)
 {
-    requireOpen();
+    requireNotEnded();
     std::shared_ptr<Database> db = m_db;
     std::unique_lock<std::recursive_mutex> lock(db->callMutex());
     sqlite3_busy_timeout(db->handle(), busyMilliseconds());
@@ -534,7 +561,7 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
     if (m_db->isPlainText(text))
         return false;
     const std::vector<tsql::Token> tokens = tsql::tokenize(text);
-    ServerContext context{*m_server, *m_db, m_login, m_connection};
+    ServerContext context{*m_server, *m_db, m_login, m_connection, m_timeout};
     size_t pos = 0;
     bool ran = false;
     while (true) {
@@ -603,7 +630,7 @@ void EmbeddedSession::useDatabase(const QString &name)
 
 StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<BoundParameter> &params)
 {
-    requireOpen();
+    requireNotEnded();
     QString bare = name;
     const int dot = int(bare.lastIndexOf(QLatin1Char('.')));
     if (dot >= 0)
@@ -615,7 +642,7 @@ StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<
         for (const BoundParameter &p : params)
             if (p.direction == ParameterDirection::Input || p.direction == ParameterDirection::InputOutput)
                 args.push_back({p.name, p.value});
-        ServerContext context{*m_server, *m_db, m_login, m_connection};
+        ServerContext context{*m_server, *m_db, m_login, m_connection, m_timeout};
         std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
         return runSystemProcedure(context, bare, args);
     }
@@ -628,7 +655,7 @@ StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<
 
 void EmbeddedSession::beginTransaction()
 {
-    requireOpen();
+    requireNotEnded();
     if (m_inTransaction)
         throw tsql::errors::transactionExists();
     waitForOwner(true);
@@ -645,7 +672,7 @@ void EmbeddedSession::beginTransaction()
 
 void EmbeddedSession::commitTransaction()
 {
-    requireOpen();
+    requireNotEnded();
     if (!m_inTransaction)
         throw tsql::errors::noTransaction();
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());

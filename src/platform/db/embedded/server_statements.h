@@ -25,6 +25,7 @@ struct ServerContext {
     Database &db;
     QString login;       // the session's login: administrative statements need sysadmin
     qint64 connection = 0;
+    int commandTimeout = 30; // seconds; how long a statement may wait for others
 };
 
 struct ProcedureArgument {

@@ -183,6 +183,15 @@ public:
     // Forgets the connection and drops its temporary objects.
     std::vector<TempObject> unregisterConnection(ConnectionId connection);
     std::vector<ConnectionInfo> connections();
+    // Ends every other connection to a database, in any process: their
+    // registrations and temporary objects go, and each finds itself ended
+    // (isRegistered false) at its next statement. The number ended.
+    int endConnections(const QString &database, ConnectionId except);
+    // Whether a connection of this process is still registered.
+    bool isRegistered(ConnectionId connection);
+    // Differs from an earlier value whenever the registry may have changed
+    // since (by this object or any other connection to tempdb).
+    qint64 registryVersion();
 
     // "#name" (local: one per connection) or "##name" (global: one per server).
     TempObject registerTempObject(ConnectionId connection, const QString &name);
@@ -218,6 +227,7 @@ private:
     std::unique_ptr<SqliteDb> m_master;
     std::unique_ptr<SqliteDb> m_tempdb;
     mutable std::recursive_mutex m_mutex;
+    qint64 m_registryChanges = 0; // connections this object ended
 };
 
 } // namespace wd::db::server

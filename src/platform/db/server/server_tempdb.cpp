@@ -181,6 +181,49 @@ std::vector<ConnectionInfo> ServerFolder::connections()
     return out;
 }
 
+int ServerFolder::endConnections(const QString &database, ConnectionId except)
+{
+    std::lock_guard guard(m_mutex);
+    sweepDeadProcesses();
+    const QString own = processKey();
+    WriteTransaction tx(*m_tempdb);
+    std::vector<std::pair<QString, ConnectionId>> ended;
+    {
+        Statement s(*m_tempdb, "SELECT process_key, connection_id FROM wdsrv_connections WHERE database_name = ?");
+        s.bind(1, database);
+        while (s.step())
+            if (s.text(0) != own || s.integer(1) != except)
+                ended.emplace_back(s.text(0), s.integer(1));
+    }
+    Statement dropObjects(*m_tempdb, "DELETE FROM wdsrv_temp_objects WHERE process_key = ? AND connection_id = ?");
+    Statement dropConnection(*m_tempdb, "DELETE FROM wdsrv_connections WHERE process_key = ? AND connection_id = ?");
+    for (const auto &[key, id] : ended) {
+        dropObjects.bind(1, key).bind(2, id).run();
+        dropConnection.bind(1, key).bind(2, id).run();
+    }
+    tx.commit();
+    if (!ended.empty())
+        ++m_registryChanges;
+    return int(ended.size());
+}
+
+bool ServerFolder::isRegistered(ConnectionId connection)
+{
+    std::lock_guard guard(m_mutex);
+    Statement s(*m_tempdb, "SELECT 1 FROM wdsrv_connections WHERE process_key = ? AND connection_id = ?");
+    s.bind(1, processKey()).bind(2, connection);
+    return s.step();
+}
+
+qint64 ServerFolder::registryVersion()
+{
+    std::lock_guard guard(m_mutex);
+    // data_version moves when another connection commits to tempdb; this
+    // object's own endings are counted apart.
+    Statement s(*m_tempdb, "PRAGMA data_version");
+    return (s.step() ? s.integer(0) : 0) + m_registryChanges;
+}
+
 bool ServerFolder::databaseInUse(const QString &name)
 {
     for (const ConnectionInfo &c : connections())
