@@ -11,6 +11,7 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
 #include "startup/main/command_line.h"
+#include "startup/main/program_engines.h"
 #include "startup/main/program_services.h"
 #include "startup/main/regional_policy.h"
 #include "startup/main/session_context.h"
@@ -113,6 +114,24 @@ int Main(int argc, char **argv)
     }
     aplicaPoliticaRegional();
     instalaServicosPrograma();
+    instalaMotoresPrograma();
+
+    int codigo = 0;
+    bool terminou = false;
+    sessaoPrograma().terminaPrograma = [&](int c) {
+        codigo = c;
+        terminou = true;
+        QCoreApplication::exit(c);
+    };
+    if (sessaoPrograma().primeiraJanela) {
+        // The windows hand over to one another (chooser, login, main
+        // window); the program ends when one of them says so.
+        QApplication::setQuitOnLastWindowClosed(false);
+        sessaoPrograma().primeiraJanela();
+        const int r = terminou ? codigo : app.exec();
+        wd::forms::FormRegistry::instance().clear();
+        return terminou ? codigo : r;
+    }
 
     QString erro;
     if (!abreEmpresaDemonstracao(QDir(pastaDados()).filePath(QStringLiteral("servidores/WDDEMO")), &erro)) {
@@ -121,13 +140,6 @@ int Main(int argc, char **argv)
                           wd::forms::vbCritical, wd::appName());
         return 1;
     }
-    int codigo = 0;
-    bool terminou = false;
-    sessaoPrograma().terminaPrograma = [&](int c) {
-        codigo = c;
-        terminou = true;
-        QCoreApplication::exit(c);
-    };
     auto &menu = wd::forms::global<WMenu>();
     if (terminou) {
         wd::forms::FormRegistry::instance().clear();

@@ -13,6 +13,9 @@ struct SessaoPrograma {
     std::function<void(int)> terminaPrograma;
     // After a log-off: the login's turn (the program ends while there is none).
     std::function<void()> aposTerminarSessao;
+    // The first window after the start-up checks (the company chooser); while
+    // there is none, the demonstration company opens in the main window.
+    std::function<void()> primeiraJanela;
 };
 
 SessaoPrograma &sessaoPrograma();

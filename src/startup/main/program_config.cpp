@@ -1,0 +1,34 @@
+#include "startup/main/program_config.h"
+
+#include <QFile>
+
+namespace wd::startup {
+
+std::optional<QString> valorConfiguracao(const QString &ficheiro, const QString &seccao, const QString &chave)
+{
+    QFile f(ficheiro);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
+    bool naSeccao = false;
+    std::optional<QString> valor;
+    for (QString linha : linhas) {
+        linha = linha.trimmed();
+        if (linha.isEmpty() || linha.startsWith(u';') || linha.startsWith(u'#'))
+            continue;
+        if (linha.startsWith(u'[') && linha.endsWith(u']')) {
+            naSeccao = linha.mid(1, linha.size() - 2).trimmed().compare(seccao, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype igual = linha.indexOf(u'=');
+        if (!naSeccao || igual <= 0 || linha.left(igual).trimmed().compare(chave, Qt::CaseInsensitive) != 0)
+            continue;
+        QString texto = linha.mid(igual + 1).trimmed();
+        if (texto.size() >= 2 && texto.startsWith(u'"') && texto.endsWith(u'"'))
+            texto = texto.mid(1, texto.size() - 2);
+        valor = texto; // the last one written wins
+    }
+    return valor;
+}
+
+} // namespace wd::startup

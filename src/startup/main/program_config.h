@@ -1,0 +1,19 @@
+#pragma once
+
+// Plain values of the program's configuration file (wdomvar.conf), as a
+// person writes them: "[Section]" lines, then "Key=value" lines; the value is
+// all that follows the first "=", trimmed, with one pair of surrounding
+// double quotes removed; ";" and "," inside a value are part of it. Lines
+// beginning with ";" or "#" are comments. Sections and keys are found
+// without regard to case.
+
+#include <QString>
+
+#include <optional>
+
+namespace wd::startup {
+
+// The value, or nothing when the file, the section or the key is not there.
+std::optional<QString> valorConfiguracao(const QString &ficheiro, const QString &seccao, const QString &chave);
+
+} // namespace wd::startup
