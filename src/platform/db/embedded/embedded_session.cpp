@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
+
 #include <atomic>
 #include <climits>
 
@@ -32,6 +34,17 @@ std::function<QString(const QString &)> serverFiles(const std::shared_ptr<server
             return QString();
         }
     };
+}
+
+// "##name" tables in one file of the server's folder, for every process of the server.
+void shareGlobalTemporaryTables(Database &db, const QString &folder, const std::shared_ptr<server::ServerFolder> &server)
+{
+    std::weak_ptr<server::ServerFolder> weak = server;
+    db.setGlobalTemporaryFile(QDir(folder).absoluteFilePath(QStringLiteral("tempdb.globals")),
+                              [weak](const QString &name) {
+                                  const std::shared_ptr<server::ServerFolder> s = weak.lock();
+                                  return !s || s->findTempObject(0, name).has_value();
+                              });
 }
 
 DbError closedError()
@@ -200,6 +213,7 @@ void EmbeddedSession::open(const ConnectionParams &params)
             std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
             m_db->setServerCatalogue(true);
             m_db->setFileResolver(session_detail::serverFiles(server));
+            session_detail::shareGlobalTemporaryTables(*m_db, m_folder, server);
         } catch (...) {
             server->unregisterConnection(target.connection);
             throw;
@@ -619,6 +633,7 @@ void EmbeddedSession::useDatabase(const QString &name)
             std::lock_guard<std::recursive_mutex> lock(other->callMutex());
             other->setServerCatalogue(true);
             other->setFileResolver(session_detail::serverFiles(m_server));
+            session_detail::shareGlobalTemporaryTables(*other, m_folder, m_server);
         }
         m_server->setConnectionDatabase(m_connection, other->name());
         m_db = std::move(other);

@@ -445,7 +445,7 @@ private:
     QString schemaFor(const TableName &tn)
     {
         if (!tn.temporary.isEmpty())
-            return QStringLiteral("temp");
+            return tn.temporary.startsWith(QLatin1String("##")) ? m_schema.globalTemporarySchema() : QStringLiteral("temp");
         if (tn.database.isEmpty())
             return QStringLiteral("main");
         const QString alias = m_schema.attach(tn.database);
