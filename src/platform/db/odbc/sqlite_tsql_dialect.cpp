@@ -291,8 +291,9 @@ private:
             else
                 c.name = driver[i].name;
             if (c.type.name.isEmpty() || c.baseTable.isEmpty()) {
-                const tsql::TableDef *def = driver[i].baseTable.isEmpty() ? nullptr : table(QStringLiteral("main"), driver[i].baseTable);
-                const tsql::ColumnDef *col = def ? def->column(driver[i].baseColumn.isEmpty() ? driver[i].name : driver[i].baseColumn) : nullptr;
+                const ColumnInfo &d = driver[i];
+                const tsql::TableDef *def = d.baseTable.isEmpty() ? nullptr : table(QStringLiteral("main"), d.baseTable);
+                const tsql::ColumnDef *col = def ? def->column(d.baseColumn.isEmpty() ? d.name : d.baseColumn) : nullptr;
                 if (col) {
                     if (c.type.name.isEmpty())
                         c.type = col->type;
