@@ -30,3 +30,15 @@ CREATE TABLE [dbo].[LogGeral] (
 ) ON [PRIMARY];
 
 CREATE INDEX [IDX_LogGeral_Documento] ON [dbo].[LogGeral] ( [Tipo], [Numero], [Ano] ) ON [PRIMARY];
+
+-- The automatic-backup schedule: one row per user it applies to. Dias holds
+-- the week days as "Seg;" ... "Dom;" (empty: every day), Opcao "Entrada"
+-- (offered after login) or "Saida" (at the end of the session), Hora "HH:mm"
+-- the time from which it is offered.
+CREATE TABLE [dbo].[Log_DB_Agenda] (
+    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
+    [Utilizador] varchar(2) NULL,
+    [Dias] varchar(50) NULL,
+    [Opcao] varchar(10) NULL,
+    [Hora] varchar(5) NULL
+) ON [PRIMARY];

@@ -34,6 +34,37 @@ public:
     // " Convert(DateTime,'yyyy-mm-ddTHH:mm:ss') " for an insert or update text.
     QString Get_DataSysServer_InsertIntoSQL(const ado::Connection &connDataSys);
 
+    // --- the user's session mark (ravo_user_session.cpp) ---
+    // One session per user, company and program: a temporary table on
+    // gConnEmpresa named "#WPRAVENOR" + company + "_" + program + "_" + user,
+    // which the server drops when that connection closes or is lost.
+    static QString NomeMarcaSessao(const QString &strUtilizador);
+    // Creates the mark (one row, NumRegisto 1); a failure is reported.
+    void Utilizador_Entrada(const QString &strUtilizador);
+    // Whether any connection holds the user's mark, asked on a tempdb
+    // connection of its own; a failure is reported and gives False.
+    bool Utilizador_EmUso(const QString &strUtilizador);
+    // Drops the mark; errors are ignored.
+    void Utilizador_Saida(const QString &strUtilizador);
+    // The LIKE pattern "text begins with strInicio": its own "[", "_" and "%"
+    // stand for themselves.
+    static QString PadraoComecaPor(const QString &strInicio);
+
+    // --- per-user saved values, paths and stock control (ravo_general.cpp) ---
+    // The value saved in UtilConfig_Div for a user (empty: the company's),
+    // form and key, as its TipoConteudo says; strDefault when there is none
+    // or it is blank and a default is given. Empty while gConnEmpresa is
+    // closed.
+    Variant UtilConfig_Div_Retorna_var(const QString &strUtilizador, const QString &strNomeForme,
+                                       const QString &strChave, const QString &strDefault = {});
+    // The path up to and including its last separator; "" without one.
+    static QString Directorio_Completo(const QString &strCaminho_Completo, const QString &strSeparador_);
+    // Whether the product's stock is controlled in the warehouse (lots,
+    // the warehouse's switch, the product's own, the company's for its
+    // miscellaneous, service and freight products). A closed connection
+    // means gConnEmpresa; a failed read gives False.
+    bool CtrlExistenciaProduto(const ado::Connection &conn, const QString &strProduto, const QString &strArmazem);
+
     // --- connections (ravo_connections.cpp) ---
     // Opens a database of a server. A blank server gives False at once, the
     // connection untouched. A non-blank enciphered password is deciphered

@@ -1,0 +1,100 @@
+#include "rules/ravo/ravo.h"
+
+#include "core/connections/connection_texts.h"
+#include "core/errors/error_reporter.h"
+#include "core/session/session_state.h"
+#include "platform/app_info.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/db/sql_quote.h"
+#include "platform/runtime/rt_error.h"
+
+namespace wd {
+
+namespace ravo_user_session_detail {
+
+void reportFailure(const std::exception &e, const QString &caption)
+{
+    if (const auto *rt = dynamic_cast<const RtError *>(&e)) {
+        QString description = rt->description();
+        if (!gPasswordSQL().isEmpty())
+            description.replace(gPasswordSQL(), QStringLiteral("****"));
+        Erros(rt->number(), description, caption, caption);
+    } else {
+        Erros(-2147467259, QString::fromUtf8(e.what()), caption, caption);
+    }
+}
+
+} // namespace ravo_user_session_detail
+
+QString Ravo::NomeMarcaSessao(const QString &strUtilizador)
+{
+    return QStringLiteral("#WPRAVENOR") + gCodigoEmpresa() + u'_' + appName() + u'_' + strUtilizador;
+}
+
+QString Ravo::PadraoComecaPor(const QString &strInicio)
+{
+    QString pattern;
+    pattern.reserve(strInicio.size() + 8);
+    for (const QChar c : strInicio) {
+        if (c == u'[' || c == u'_' || c == u'%')
+            pattern += u'[' + QString(c) + u']';
+        else
+            pattern += c;
+    }
+    return pattern + u'%';
+}
+
+void Ravo::Utilizador_Entrada(const QString &strUtilizador)
+{
+    const QString table = db::sqlIdentifier(NomeMarcaSessao(strUtilizador));
+    try {
+        gConnEmpresa().Execute(QStringLiteral("Create Table ") + table
+                                   + QStringLiteral(" ( NumRegisto numeric (18,0) NOT NULL )"),
+                               nullptr, ado::adExecuteNoRecords);
+        gConnEmpresa().Execute(QStringLiteral("Insert Into ") + table + QStringLiteral(" (NumRegisto) Values (1)"),
+                               nullptr, ado::adExecuteNoRecords);
+    } catch (const std::exception &e) {
+        ravo_user_session_detail::reportFailure(e, QStringLiteral("Registo do Utilizador"));
+    }
+}
+
+bool Ravo::Utilizador_EmUso(const QString &strUtilizador)
+{
+    ado::Connection tempdb;
+    bool emUso = false;
+    try {
+        tempdb.setConnectionTimeout(60);
+        tempdb.setCommandTimeout(30);
+        tempdb.setConnectionString(connectionTextFor(gTipoAutenticacao(), gServidor(), QStringLiteral("tempdb"),
+                                                     gLoginSQL(), false));
+        tempdb.Open({}, {}, gPasswordSQL());
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("Select MConta=IsNull(count(*),0) from SysObjects With (NoLock) Where name like ")
+                    + db::sqlQuote(PadraoComecaPor(NomeMarcaSessao(strUtilizador))),
+                tempdb, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        if (!rs.Eof())
+            emUso = rs(QStringLiteral("MConta")).Value().toLong() > 0;
+        rs.Close();
+        tempdb.Close();
+    } catch (const std::exception &e) {
+        try {
+            if (tempdb.State() == ado::adStateOpen)
+                tempdb.Close();
+        } catch (...) {
+        }
+        ravo_user_session_detail::reportFailure(e, QStringLiteral("Verificação do Utilizador em Uso"));
+        return false;
+    }
+    return emUso;
+}
+
+void Ravo::Utilizador_Saida(const QString &strUtilizador)
+{
+    try {
+        gConnEmpresa().Execute(QStringLiteral("Drop Table ") + db::sqlIdentifier(NomeMarcaSessao(strUtilizador)),
+                               nullptr, ado::adExecuteNoRecords);
+    } catch (...) {
+    }
+}
+
+} // namespace wd
