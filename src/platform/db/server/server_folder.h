@@ -189,8 +189,8 @@ public:
     int endConnections(const QString &database, ConnectionId except);
     // Whether a connection of this process is still registered.
     bool isRegistered(ConnectionId connection);
-    // Differs from an earlier value whenever the registry may have changed
-    // since (by this object or any other connection to tempdb).
+    // Differs from an earlier value whenever endConnections() has ended
+    // connections since (in any process).
     qint64 registryVersion();
 
     // "#name" (local: one per connection) or "##name" (global: one per server).
@@ -223,11 +223,12 @@ private:
     std::vector<TempObject> dropTempRows(const char *where, ConnectionId connection);
 
     QString m_path;
+    // Grows by a byte with every endConnections(): its size is the registry's version.
+    QByteArray m_endingsStamp;
     std::set<ConnectionId> m_connections; // registered through this object; closed with it
     std::unique_ptr<SqliteDb> m_master;
     std::unique_ptr<SqliteDb> m_tempdb;
     mutable std::recursive_mutex m_mutex;
-    qint64 m_registryChanges = 0; // connections this object ended
 };
 
 } // namespace wd::db::server

@@ -5,7 +5,10 @@
 #include "platform/db/server/server_names.h"
 #include "platform/db/server/sqlite_db.h"
 
+#include <QFile>
+
 #include <atomic>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace wd::db::server {
@@ -202,8 +205,11 @@ int ServerFolder::endConnections(const QString &database, ConnectionId except)
         dropConnection.bind(1, key).bind(2, id).run();
     }
     tx.commit();
-    if (!ended.empty())
-        ++m_registryChanges;
+    if (!ended.empty()) {
+        QFile stamp(QFile::decodeName(m_endingsStamp));
+        if (stamp.open(QIODevice::Append))
+            stamp.write("+", 1);
+    }
     return int(ended.size());
 }
 
@@ -215,13 +221,11 @@ bool ServerFolder::isRegistered(ConnectionId connection)
     return s.step();
 }
 
+// One system call: a read of tempdb would cost a session's statement half again.
 qint64 ServerFolder::registryVersion()
 {
-    std::lock_guard guard(m_mutex);
-    // data_version moves when another connection commits to tempdb; this
-    // object's own endings are counted apart.
-    Statement s(*m_tempdb, "PRAGMA data_version");
-    return (s.step() ? s.integer(0) : 0) + m_registryChanges;
+    struct stat st;
+    return ::stat(m_endingsStamp.constData(), &st) == 0 ? qint64(st.st_size) : 0;
 }
 
 bool ServerFolder::databaseInUse(const QString &name)
