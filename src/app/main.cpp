@@ -2,6 +2,7 @@
 #include <QTextStream>
 
 #include "platform/app_info.h"
+#include "session/program/instala_sessao.h"
 #include "startup/main/main_program.h"
 
 int main(int argc, char *argv[])
@@ -12,5 +13,6 @@ int main(int argc, char *argv[])
             return 0;
         }
     }
+    wd::session::instalaSessao();
     return wd::startup::Main(argc, argv);
 }

@@ -33,6 +33,9 @@ public:
     virtual void cmdFiltrar_Click() = 0;
     // Runs one statement; false on any error, with no message.
     virtual bool ExecutaSQL(wd::ado::Connection &conn, const QString &sql) = 0;
+    // The status line (lblStatuss): shows the step under way, repainted at
+    // once; empty clears it.
+    virtual void mostraEstado(const QString &texto) { Q_UNUSED(texto) }
 };
 
 struct FluxoSessao {

@@ -57,6 +57,11 @@ QList<LinhaFirmas> leFirmasEmpresasMdb(const QString &pasta)
     opcoes.serverNativeNumbers = false;
     opcoes.extraAttributes = {{QStringLiteral("DBQ"), info.absoluteFilePath()}};
 
+    return leFirmasPorOdbc(opcoes, ficheiro);
+}
+
+QList<LinhaFirmas> leFirmasPorOdbc(const db::OdbcOptions &opcoes, const QString &ficheiro)
+{
     QList<LinhaFirmas> linhas;
     try {
         db::OdbcEngine motor(opcoes);

@@ -7,6 +7,7 @@
 #include "platform/settings/settings_store.h"
 
 #include <QDebug>
+#include <QSet>
 
 
 namespace wd::session {
@@ -69,10 +70,14 @@ QList<EntradaServidor> leListaServidores(int limite)
 
 void gravaListaServidores(const QList<EntradaServidor> &lista)
 {
+    // Only keys that are there are deleted: each deletion rewrites the file.
+    QSet<QString> existentes;
+    for (const auto &par : settings::getAllSettings(lista_servidores::aplicacao(), lista_servidores::seccao()))
+        existentes.insert(par.first.toLower());
     for (int n = 1; n <= LimiteListaServidores; ++n)
         for (const char *palavra : lista_servidores::Palavras)
-            settings::deleteSetting(lista_servidores::aplicacao(), lista_servidores::seccao(),
-                                    lista_servidores::chave(n, palavra));
+            if (const QString k = lista_servidores::chave(n, palavra); existentes.contains(k.toLower()))
+                settings::deleteSetting(lista_servidores::aplicacao(), lista_servidores::seccao(), k);
     int n = 0;
     for (const EntradaServidor &entrada : lista) {
         ++n;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/odbc/odbc_options.h"
+
 #include <QList>
 #include <QString>
 
@@ -65,6 +67,9 @@ int preencheListaServidores(const QList<LinhaFirmas> &linhas);
 // Portuguese description when the file, its table or the driver fails.
 using LeitorFirmas = std::function<QList<LinhaFirmas>(const QString &pasta)>;
 QList<LinhaFirmas> leFirmasEmpresasMdb(const QString &pasta);
+// The same read through the ODBC driver and file that `opcoes` name (the
+// file named `ficheiro` in messages).
+QList<LinhaFirmas> leFirmasPorOdbc(const wd::db::OdbcOptions &opcoes, const QString &ficheiro);
 // The reader the fill uses (leFirmasEmpresasMdb unless a test sets another);
 // an empty function restores the default.
 void defineLeitorFirmas(LeitorFirmas leitor);

@@ -65,11 +65,18 @@ private:
 
 class MotorEmbutidoPorNome : public wd::db::Engine {
 public:
-    MotorEmbutidoPorNome() : m_motor(std::make_shared<wd::db::EmbeddedEngine>()) { instalaProcedimentos(*m_motor); }
-    std::unique_ptr<wd::db::Session> createSession() override { return std::make_unique<SessaoPorNome>(m_motor); }
+    MotorEmbutidoPorNome() : m_motor(std::make_shared<wd::db::EmbeddedEngine>()) {}
+    std::unique_ptr<wd::db::Session> createSession() override
+    {
+        // At the first connection, so that procedures whose registration
+        // libraries installed after start are there too.
+        std::call_once(m_procedimentos, [this] { instalaProcedimentos(*m_motor); });
+        return std::make_unique<SessaoPorNome>(m_motor);
+    }
 
 private:
     std::shared_ptr<wd::db::EmbeddedEngine> m_motor;
+    std::once_flag m_procedimentos;
 };
 
 QString textoDe(const QString &ficheiro, const char *chave)

@@ -9,6 +9,8 @@
 #include "ui/search/search_grid_services.h"
 #include "ui/windows/w_alert1.h"
 
+#include <QMap>
+
 namespace wd::startup {
 
 void instalaServicosPrograma()
@@ -29,9 +31,26 @@ void instalaServicosPrograma()
     };
 }
 
+namespace program_services {
+namespace {
+QMap<QString, std::function<void(wd::db::EmbeddedEngine &)>> &procedimentosAcrescentados()
+{
+    static QMap<QString, std::function<void(wd::db::EmbeddedEngine &)>> registos;
+    return registos;
+}
+} // namespace
+} // namespace program_services
+
 void instalaProcedimentos(wd::db::EmbeddedEngine &engine)
 {
     wd::registerMeteNoLogGeral(engine);
+    for (const auto &registo : std::as_const(program_services::procedimentosAcrescentados()))
+        registo(engine);
+}
+
+void acrescentaProcedimentos(const QString &nome, std::function<void(wd::db::EmbeddedEngine &)> registo)
+{
+    program_services::procedimentosAcrescentados().insert(nome, std::move(registo));
 }
 
 } // namespace wd::startup

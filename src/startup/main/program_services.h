@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 namespace wd::db { class EmbeddedEngine; }
 
 namespace wd::startup {
@@ -12,5 +16,8 @@ void instalaServicosPrograma();
 
 // The suite's procedures that the embedded engine stands in for.
 void instalaProcedimentos(wd::db::EmbeddedEngine &engine);
+// More of them, from the libraries above this one; instalaProcedimentos runs
+// each (one per name: a second with the same name replaces the first).
+void acrescentaProcedimentos(const QString &nome, std::function<void(wd::db::EmbeddedEngine &)> registo);
 
 } // namespace wd::startup

@@ -58,13 +58,20 @@ bool VerificaLigacaoActiva(wd::ado::Connection &conn)
     }
     wd::forms::msgBox(QStringLiteral("O Aplicativo foi forçado a encerrar enquanto estava em operação.\r\nVai ser encerrado agora."),
                       wd::forms::vbCritical, wd::appName());
-    // The session's four connections go with it.
-    for (wd::ado::Connection *c : {&conn, &wd::gConnEmpresa(), &wd::gConnEmpresa2(), &wd::gConnEmpresa3(), &wd::gConnEmpresa4()}) {
+    // The session's four connections go with it (the session mark too),
+    // whichever one was tested.
+    try {
+        if (conn.State() == wd::ado::adStateOpen)
+            conn.Close();
+    } catch (const std::exception &) {
+    }
+    for (wd::ado::Connection *c : {&wd::gConnEmpresa(), &wd::gConnEmpresa2(), &wd::gConnEmpresa4(), &wd::gConnEmpresa3()}) {
         try {
             if (c->State() == wd::ado::adStateOpen)
                 c->Close();
         } catch (const std::exception &) {
         }
+        *c = wd::ado::Connection();
     }
     terminaPrograma(1);
     return false;

@@ -107,6 +107,7 @@ TEST_F(EditorServidores, APersonAddsAltersRemovesAndClosingSavesTheListWithoutGa
                                           QStringLiteral("GAMA|g|SQL")}));
     EXPECT_EQ(lista->columnWidthTwips(3), 0) << "the enciphered password is never seen";
     EXPECT_FALSE(painel->isVisible());
+    wd::test::saveScreenshot(f, QStringLiteral("frmSelEmpresas_Validacao_lista"));
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     for (QWidget *w : {static_cast<QWidget *>(lista), static_cast<QWidget *>(servidor),
                        static_cast<QWidget *>(password), static_cast<QWidget *>(c<QPushButton>(f, "cmdGravar"))})

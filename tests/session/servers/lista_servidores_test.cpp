@@ -164,3 +164,62 @@ TEST(PastaEmpresas, TheCommandLineGivesTheFolderUpToItsFirstBlank)
 }
 
 } // namespace
+
+#include "platform/db/odbc/odbc_engine.h"
+#include "platform/db/odbc/sqlite_odbc_profile.h"
+#include "platform/runtime/rt_error.h"
+
+namespace {
+
+// The old file's read through the ODBC engine, on the SQLite driver in place
+// of the Access one (no writer of Access files exists here).
+class FirmasPorOdbc : public wd::test::ServidoresTest {
+protected:
+    void executa(const QString &ficheiro, const QString &sql)
+    {
+        wd::db::OdbcEngine motor(wd::db::sqliteOdbcOptions(ficheiro));
+        auto sessao = motor.createSession();
+        sessao->open({});
+        std::vector<wd::db::BoundParameter> nenhum;
+        sessao->execute(sql, nenhum);
+        sessao->close();
+    }
+};
+
+TEST_F(FirmasPorOdbc, RowsComeOrderedByServerAndMakeOneEntryEach)
+{
+    const QString ficheiro = tempFile(QStringLiteral("Empresas.db"));
+    executa(ficheiro, QStringLiteral("Create Table Firmas (Codigo varchar(4), Server varchar(50), UID varchar(50), "
+                                     "PWD varchar(50))"));
+    const QString pwd = wd::gEDiv().Encrypt(QStringLiteral("chave-b"));
+    executa(ficheiro, QStringLiteral("Insert Into Firmas Values ('0001', 'SRV-B', 'ub', '%1'), "
+                                     "('0002', 'SRV-A', 'ua', ''), ('0003', 'SRV-A', 'ua', ''), "
+                                     "('0004', 'SRV-A', 'ua', '')")
+                          .arg(pwd));
+    const QList<LinhaFirmas> linhas = wd::session::leFirmasPorOdbc(wd::db::sqliteOdbcOptions(ficheiro), ficheiro);
+    ASSERT_EQ(linhas.size(), 4);
+    EXPECT_EQ(linhas[0].server, QStringLiteral("SRV-A"));
+    EXPECT_EQ(linhas[3].server, QStringLiteral("SRV-B"));
+    EXPECT_EQ(linhas[3].uid, QStringLiteral("ub"));
+    EXPECT_EQ(linhas[3].pwd, pwd);
+
+    EXPECT_EQ(wd::session::preencheListaServidores(linhas), 2);
+    const QList<EntradaServidor> lidas = wd::session::leListaServidores(20);
+    ASSERT_EQ(servidoresDe(lidas), (QStringList{QStringLiteral("SRV-A"), QStringLiteral("SRV-B")}));
+    wd::clsEncripta cifra;
+    EXPECT_EQ(cifra.Desencripta(0, kChave, lidas[1].password), QStringLiteral("chave-b"));
+}
+
+TEST_F(FirmasPorOdbc, AFileWithoutTheTableIsReportedUnreadable)
+{
+    const QString ficheiro = tempFile(QStringLiteral("Outra.db"));
+    executa(ficheiro, QStringLiteral("Create Table Outra (X int)"));
+    try {
+        wd::session::leFirmasPorOdbc(wd::db::sqliteOdbcOptions(ficheiro), ficheiro);
+        ADD_FAILURE() << "a file without Firmas was read";
+    } catch (const wd::RtError &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("não pode ser lido"))) << e.description().toStdString();
+    }
+}
+
+} // namespace

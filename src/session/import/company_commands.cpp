@@ -1,0 +1,562 @@
+#include "session/import/company_commands.h"
+
+#include "core/ciphers/cipher_keys.h"
+#include "core/ciphers/encripta.h"
+#include "core/ediv/ediv.h"
+#include "core/exchange/exchange_identity.h"
+#include "core/session/session_state.h"
+#include "platform/app_info.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/db/sql_quote.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/form_registry.h"
+#include "platform/forms/list_view.h"
+#include "platform/forms/prompt_service.h"
+#include "platform/forms/run_time.h"
+#include "platform/runtime/rt_error.h"
+#include "platform/settings/settings_store.h"
+#include "rules/ravo/ravo.h"
+#include "session/admin/sql_admin.h"
+#include "session/documents/documents_database.h"
+#include "session/import/caminho_importacao.h"
+#include "session/import/controlo_vendedores.h"
+#include "session/import/seleccao_manual.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace wd::session {
+
+namespace company_commands {
+namespace {
+
+using forms::MousePointer;
+
+// The selected row of the chooser's list.
+struct LinhaEmpresa {
+    QString codigo;
+    QString servidor;
+    QString login;
+    QString passwordEncriptada;
+    QString tipoAutenticacao;
+};
+
+QString valorColuna(forms::ListView &lista, int item, const QString &coluna)
+{
+    for (int c = 1; c <= lista.columnHeaderCount(); ++c)
+        if (lista.columnText(c).compare(coluna, Qt::CaseInsensitive) == 0)
+            return c == 1 ? lista.text(item) : lista.subItem(item, c - 1);
+    return {};
+}
+
+LinhaEmpresa linhaSeleccionada(forms::ListView &lista)
+{
+    int item = lista.selectedItem();
+    if (item < 1)
+        item = 1;
+    LinhaEmpresa linha;
+    linha.codigo = lista.text(item).trimmed();
+    linha.servidor = valorColuna(lista, item, QStringLiteral("Servidor"));
+    linha.login = valorColuna(lista, item, QStringLiteral("Login"));
+    linha.passwordEncriptada = valorColuna(lista, item, QStringLiteral("Password"));
+    linha.tipoAutenticacao = valorColuna(lista, item, QStringLiteral("Autenticação"));
+    return linha;
+}
+
+QString baseDadosDe(const QString &codigo)
+{
+    return QStringLiteral("Pravenor") + codigo;
+}
+
+bool confirma(const QString &pergunta)
+{
+    return gEDiv().Alert(pergunta, {QStringLiteral("Não"), QStringLiteral("Sim")}) == 2;
+}
+
+void ponteiro(MousePointer p)
+{
+    forms::setMousePointer(p);
+}
+
+bool abreMaster(ado::Connection &conn, const QString &servidor, const QString &login, QString &plain,
+                const QString &encriptada, QString tipo, int comando, int ligacao)
+{
+    return gRavo().Abre_Connexao(conn, servidor, QStringLiteral("Master"), login, plain, encriptada, tipo, comando,
+                                 ligacao, false);
+}
+
+ExchangeDatabaseOpener abridor(const QString &servidor, const QString &login, const QString &plain,
+                               const QString &encriptada)
+{
+    return [=](ado::Connection &conn, const QString &baseDados) {
+        QString p = plain;
+        QString tipo = QStringLiteral("SQL");
+        return gRavo().Abre_Connexao(conn, servidor, baseDados, login, p, encriptada, tipo, 15, 0, false);
+    };
+}
+
+QString descricaoDe(const std::exception &e)
+{
+    if (const auto *rt = dynamic_cast<const RtError *>(&e))
+        return rt->description();
+    return QString::fromUtf8(e.what());
+}
+
+// The folder part of a server file name, with its final separator.
+QString pastaComSeparador(const QString &ficheiro)
+{
+    const QString f = ficheiro.trimmed();
+    const int barra = qMax(f.lastIndexOf(QLatin1Char('\\')), f.lastIndexOf(QLatin1Char('/')));
+    return barra < 0 ? QString() : f.left(barra + 1);
+}
+
+// The extension the server gives its data files, as its own file shows it
+// (".mdf"; the embedded server keeps another).
+QString extensaoDados(const QString &ficheiro)
+{
+    const QString sufixo = QFileInfo(ficheiro.trimmed()).suffix();
+    return sufixo.isEmpty() ? QStringLiteral(".mdf") : QLatin1Char('.') + sufixo;
+}
+
+void executa(ado::Connection &conn, const QString &sql)
+{
+    conn.Execute(sql, nullptr, ado::adExecuteNoRecords);
+}
+
+// Replaces target with a copy of source; a copy that fails leaves the target
+// as it was.
+void copiaFicheiro(const QString &origem, const QString &destino)
+{
+    const QString temporario = destino + QStringLiteral(".wdcopia");
+    QFile::remove(temporario);
+    QFile fonte(origem);
+    if (!fonte.copy(temporario))
+        throw RtError(75, QStringLiteral("Não foi possível copiar \"%1\" para \"%2\": %3")
+                              .arg(origem, temporario, fonte.errorString()));
+    if (QFileInfo::exists(destino) && !QFile::remove(destino)) {
+        QFile::remove(temporario);
+        throw RtError(75, QStringLiteral("Não foi possível substituir \"%1\".").arg(destino));
+    }
+    if (!QFile::rename(temporario, destino)) {
+        QFile::remove(temporario);
+        throw RtError(75, QStringLiteral("Não foi possível gravar \"%1\".").arg(destino));
+    }
+}
+
+QString separadorFinal(const QString &pasta)
+{
+    if (pasta.endsWith(QLatin1Char('\\')) || pasta.endsWith(QLatin1Char('/')))
+        return pasta;
+    return pasta + (pasta.contains(QLatin1Char('\\')) ? QLatin1Char('\\') : QLatin1Char('/'));
+}
+
+// A database name typed in the manual choice also names files: letters,
+// digits and "_" only, so that it never reaches outside the data folder.
+void exigeNomeSimples(const QString &baseDados)
+{
+    static const QRegularExpression simples(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!simples.match(baseDados).hasMatch())
+        throw RtError(5, QStringLiteral("Nome de base de dados inválido: \"%1\".").arg(baseDados));
+}
+
+const char *const kSeccaoPasta = "PathVendedores";
+const char *const kChavePasta = "Campo1";
+
+struct SysDatabases {
+    bool encontrado = false;
+    QString ficheiro;
+    bool offline = false;
+};
+
+SysDatabases leSysDatabases(ado::Connection &conn, const QString &baseDados)
+{
+    SysDatabases linha;
+    ado::Recordset rs = conn.Execute(QStringLiteral("select FileName, status from master..sysdatabases where name = ")
+                                     + db::sqlQuote(baseDados));
+    if (!rs.Eof()) {
+        linha.encontrado = true;
+        linha.ficheiro = rs(QStringLiteral("FileName")).Value().toStringOrEmpty().trimmed();
+        linha.offline = (rs(QStringLiteral("status")).Value().toLong() & 512) != 0;
+    }
+    rs.Close();
+    return linha;
+}
+
+} // namespace
+} // namespace company_commands
+
+std::function<void(int)> &esperaEntreTentativas()
+{
+    static std::function<void(int)> espera = [](int segundos) { gEDiv().Espera(segundos); };
+    return espera;
+}
+
+QString pastaImportacaoGuardada()
+{
+    return settings::getSetting(appName(), QString::fromLatin1(company_commands::kSeccaoPasta),
+                                QString::fromLatin1(company_commands::kChavePasta));
+}
+
+void mnuDESACTIVAR_Click(JanelaEmpresas &janela)
+{
+    using namespace company_commands;
+    forms::ListView &lista = janela.lvwEmpresas();
+    if (lista.itemCount() == 0)
+        return;
+    if (!confirma(QStringLiteral("Confirma a Desactivação da Empresa?")))
+        return;
+    ponteiro(MousePointer::Hourglass);
+    const LinhaEmpresa linha = linhaSeleccionada(lista);
+    const QString baseDados = baseDadosDe(linha.codigo);
+    gCodigoEmpresa() = linha.codigo;
+    ado::Connection conn;
+    QString semPassword;
+    try {
+        gRavo().Fecha_Conneccao(conn);
+        if (!abreMaster(conn, linha.servidor, linha.login, semPassword, linha.passwordEncriptada,
+                        QStringLiteral("SQL"), 0, 60)) {
+            ponteiro(MousePointer::Default);
+            return;
+        }
+        if (VersaoSQLServer(conn) >= 9) {
+            const bool desactivada = DesactivaBaseDados(baseDados, conn);
+            gRavo().Fecha_Conneccao(conn);
+            ponteiro(MousePointer::Default);
+            if (desactivada) {
+                forms::msgBox(QStringLiteral("Base de Dados Desactivada."), forms::vbInformation);
+                janela.cmdFiltrar_Click();
+                forms::doEvents();
+            }
+            return;
+        }
+        QEM_Rasto(true, linha.codigo, abridor(linha.servidor, linha.login, QString(), linha.passwordEncriptada));
+        for (int tentativa = 1; tentativa <= 20; ++tentativa) {
+            for (ado::Connection *c : {&gConnEmpresa(), &gConnEmpresa2(), &gConnEmpresa3(), &gConnEmpresa4()})
+                if (c->State() == ado::adStateOpen)
+                    gRavo().Fecha_Conneccao(*c);
+            forms::doEvents();
+            janela.mostraEstado(QString::number(tentativa) + QStringLiteral("ª Tentativa"));
+            forms::doEvents();
+            if (conn.State() == ado::adStateOpen) {
+                try {
+                    executa(conn, QStringLiteral("Use Master"));
+                } catch (...) {
+                }
+                gRavo().Fecha_Conneccao(conn);
+            }
+            esperaEntreTentativas()(5);
+            QString p;
+            abreMaster(conn, linha.servidor, linha.login, p, linha.passwordEncriptada, QStringLiteral("SQL"), 0, 30);
+            if (gRavo().Sp_Detach_Db(conn, baseDados)) {
+                janela.mostraEstado(QString());
+                gRavo().Fecha_Conneccao(conn);
+                ponteiro(MousePointer::Default);
+                forms::msgBox(QStringLiteral("A empresa já está Desactivada"), forms::vbInformation);
+                forms::doEvents();
+                janela.cmdFiltrar_Click();
+                return;
+            }
+        }
+        throw RtError(0, QString());
+    } catch (const std::exception &e) {
+        ponteiro(MousePointer::Default);
+        gRavo().Fecha_Conneccao(conn);
+        forms::msgBox(QStringLiteral("Não foi possível Desactivar a empresa\r\nTente Novamente\r") + descricaoDe(e),
+                      forms::vbCritical);
+        janela.mostraEstado(QString());
+    }
+}
+
+void mnuIMPORTAR_Click(JanelaEmpresas &janela)
+{
+    using namespace company_commands;
+    if (!VerificaModoAdministrador(janela.janela()))
+        return;
+    if (!confirma(QStringLiteral("Confirma a Importação da Empresa?")))
+        return;
+    forms::ListView &lista = janela.lvwEmpresas();
+    ado::Connection conn;
+    frmCaminhoImportacao *caminho = nullptr;
+    auto descarregaCaminho = [&caminho] {
+        if (caminho)
+            caminho->unload();
+        caminho = nullptr;
+    };
+    try {
+        caminho = &forms::global<frmCaminhoImportacao>();
+        caminho->txtCaminho()->setText(pastaImportacaoGuardada());
+        caminho->showForm(forms::ShowMode::Modal);
+        forms::doEvents();
+        if (!caminho->aceite()) { // Cancelar: nothing asked of the server
+            descarregaCaminho();
+            return;
+        }
+        QString pasta = caminho->txtCaminho()->text().trimmed();
+        if (pasta.isEmpty())
+            throw RtError(0, QString());
+        pasta = separadorFinal(pasta);
+        forms::doEvents();
+
+        QString baseDados, servidor, login, password, tipo;
+        int versao = 0;
+        if (lista.itemCount() > 0) {
+            const LinhaEmpresa linha = linhaSeleccionada(lista);
+            baseDados = baseDadosDe(linha.codigo);
+            servidor = linha.servidor;
+            login = linha.login;
+            tipo = linha.tipoAutenticacao;
+            clsEncripta cifra;
+            password = cifra.Desencripta(0, cipherkeys::connectionKey(), linha.passwordEncriptada);
+            if (abreMaster(conn, servidor, login, password, QString(), tipo, 0, 10)) {
+                versao = VersaoSQLServer(conn);
+                gRavo().Fecha_Conneccao(conn);
+            }
+        }
+        if (versao <= 8) {
+            SeleccaoManualEmpresa().SeleccionarEmpresa_MANUAL(baseDados, tipo, servidor, login, password);
+            if (servidor.trimmed().isEmpty()) {
+                descarregaCaminho();
+                ponteiro(MousePointer::Default);
+                return;
+            }
+        }
+        if (!abreMaster(conn, servidor, login, password, QString(), tipo, 0, 30)) {
+            descarregaCaminho();
+            ponteiro(MousePointer::Default);
+            return;
+        }
+        exigeNomeSimples(baseDados);
+        const QString codigo = baseDados.right(4);
+        ponteiro(MousePointer::Hourglass);
+
+        const QString origemDados = pasta + QStringLiteral("Pravenor") + codigo + QStringLiteral(".mdf");
+        const QFileInfo infoOrigem(origemDados);
+        if (!infoOrigem.isFile()) {
+            ponteiro(MousePointer::Default);
+            forms::msgBox(QStringLiteral("Não foi possível ler o ficheiro na origem indicada!\r\nOrigem indicada: ")
+                              + QDir::toNativeSeparators(infoOrigem.absoluteFilePath()),
+                          forms::vbExclamation);
+            gRavo().Fecha_Conneccao(conn);
+            descarregaCaminho();
+            return;
+        }
+        const QString dataOrigem = infoOrigem.lastModified().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+        ControloVendedores controlo;
+        if (!controlo.ControlaVendedor(servidor, login, password, tipo, baseDados, QStringLiteral("I"), dataOrigem)) {
+            gRavo().Fecha_Conneccao(conn);
+            descarregaCaminho();
+            ponteiro(MousePointer::Default);
+            return;
+        }
+        descarregaCaminho();
+        gRavo().Fecha_Conneccao(conn);
+        if (!abreMaster(conn, servidor, login, password, QString(), tipo, 0, 0)) {
+            ponteiro(MousePointer::Default);
+            return;
+        }
+
+        const SysDatabases linhaServidor =
+            leSysDatabases(conn, versao >= 9 ? baseDados : QStringLiteral("master"));
+        QString origem, destino, ficheiroDados, ficheiroLog;
+        int copiados = 0;
+        if (linhaServidor.encontrado) {
+            // Files of a database in service are in use: never overwritten.
+            const bool emServico = versao >= 9 ? !linhaServidor.offline : leSysDatabases(conn, baseDados).encontrado;
+            if (emServico)
+                throw RtError(5070, QStringLiteral("A base de dados %1 está em serviço: desactive a empresa antes "
+                                                   "de a importar.")
+                                        .arg(baseDados));
+            const QString pastaServidor = pastaComSeparador(linhaServidor.ficheiro);
+            struct Ficheiro {
+                QString sufixoOrigem;
+                QString sufixoDestino;
+                QString *alvo;
+            };
+            const Ficheiro ficheiros[] = {
+                {QStringLiteral(".mdf"), extensaoDados(linhaServidor.ficheiro), &ficheiroDados},
+                {QStringLiteral(".ldf"), QStringLiteral(".ldf"), &ficheiroLog},
+                {QStringLiteral("_log.ldf"), QStringLiteral("_log.ldf"), &ficheiroLog},
+            };
+            for (const Ficheiro &f : ficheiros) {
+                origem = pasta + baseDados + f.sufixoOrigem;
+                destino = pastaServidor + baseDados + f.sufixoDestino;
+                if (!QFileInfo(origem).isFile())
+                    continue;
+                janela.mostraEstado(QStringLiteral("Copiando ") + baseDados + f.sufixoOrigem);
+                copiaFicheiro(origem, destino);
+                *f.alvo = destino;
+                ++copiados;
+                forms::doEvents();
+            }
+        }
+        if (copiados > 0) {
+            if (versao <= 8) {
+                janela.mostraEstado(QStringLiteral("Efectuando Attach da ") + baseDados);
+                QString attach = QStringLiteral("exec sp_attach_db ") + db::sqlQuote(baseDados) + QStringLiteral(", ")
+                                 + db::sqlQuote(ficheiroDados);
+                if (!ficheiroLog.isEmpty())
+                    attach += QStringLiteral(", ") + db::sqlQuote(ficheiroLog);
+                executa(conn, attach);
+            } else {
+                janela.mostraEstado(QStringLiteral("Activando Empresa ") + baseDados);
+                if (!ActivaBaseDados(baseDados, conn))
+                    throw RtError(5069, QStringLiteral("Os ficheiros foram copiados mas a base de dados %1 não "
+                                                       "pôde ser activada.")
+                                            .arg(baseDados));
+            }
+            executa(conn, QStringLiteral("Use ") + db::sqlIdentifier(baseDados));
+            janela.mostraEstado(QStringLiteral("Criando Estatísticas"));
+            executa(conn, QStringLiteral("sp_createstats"));
+            janela.mostraEstado(QStringLiteral("Actualizando Estatísticas"));
+            executa(conn, QStringLiteral("sp_updatestats"));
+            executa(conn, QStringLiteral("Use Master"));
+            janela.mostraEstado(QStringLiteral("Actualizando QEM"));
+            QEM_Rasto(false, codigo, abridor(servidor, login, password, QString()));
+            janela.mostraEstado(QStringLiteral("Actualizando Controlo do Vendedor"));
+            controlo.ControlaVendedors_RegistaHistorico(servidor, login, password, tipo, baseDados,
+                                                        QStringLiteral("I"), dataOrigem);
+            janela.mostraEstado(QString());
+        }
+        ponteiro(MousePointer::Default);
+        settings::saveSetting(appName(), QString::fromLatin1(kSeccaoPasta), QString::fromLatin1(kChavePasta), pasta);
+        gRavo().Fecha_Conneccao(conn);
+        if (copiados > 0)
+            forms::msgBox(QStringLiteral("Importação efectuada"), forms::vbInformation);
+        else
+            forms::msgBox(QStringLiteral("Não foi possível efectuar a Importação!\r\n\r\nFicheiros:\r\n   Origem: ")
+                              + (linhaServidor.encontrado ? origem : QString())
+                              + QStringLiteral("\r\n   Destino: ") + (linhaServidor.encontrado ? destino : QString()),
+                          forms::vbInformation);
+        forms::doEvents();
+        janela.cmdFiltrar_Click();
+    } catch (const std::exception &e) {
+        // The failure is told and the program goes on.
+        ponteiro(MousePointer::Default);
+        forms::msgBox(QStringLiteral("Não foi possivel reabrir a empresa\r") + descricaoDe(e), forms::vbCritical);
+        janela.mostraEstado(QString());
+        gRavo().Fecha_Conneccao(conn);
+        descarregaCaminho();
+    }
+}
+
+void mnuREABRIR_Click(JanelaEmpresas &janela)
+{
+    using namespace company_commands;
+    if (!VerificaModoAdministrador(janela.janela()))
+        return;
+    if (!confirma(QStringLiteral("Confirma a reabertura da Empresa?")))
+        return;
+    forms::ListView &lista = janela.lvwEmpresas();
+    ado::Connection conn;
+    QString ultimoErro;
+    bool passaErros = false;
+    try {
+        LinhaEmpresa linha;
+        int versao = 0;
+        if (lista.itemCount() > 0) {
+            linha = linhaSeleccionada(lista);
+            QString plain;
+            if (!abreMaster(conn, linha.servidor, linha.login, plain, linha.passwordEncriptada,
+                            linha.tipoAutenticacao, 0, 0)) {
+                ponteiro(MousePointer::Default);
+                return;
+            }
+            versao = VersaoSQLServer(conn);
+            if (versao >= 9) {
+                const bool activada = ActivaBaseDados(baseDadosDe(linha.codigo), conn);
+                gRavo().Fecha_Conneccao(conn);
+                if (activada) {
+                    ponteiro(MousePointer::Default);
+                    forms::msgBox(QStringLiteral("Base de Dados Activada."), forms::vbInformation);
+                    janela.cmdFiltrar_Click();
+                }
+                return;
+            }
+        }
+        gRavo().Fecha_Conneccao(conn);
+        // The window gets the password in plain text, never the stored cipher.
+        QString baseDados, password;
+        QString tipo = linha.tipoAutenticacao, servidor = linha.servidor, login = linha.login;
+        if (!linha.passwordEncriptada.isEmpty()) {
+            clsEncripta cifra;
+            password = cifra.Desencripta(0, cipherkeys::connectionKey(), linha.passwordEncriptada);
+        }
+        SeleccaoManualEmpresa().SeleccionarEmpresa_MANUAL(baseDados, tipo, servidor, login, password);
+        if (servidor.trimmed().isEmpty()) {
+            ponteiro(MousePointer::Default);
+            return;
+        }
+        exigeNomeSimples(baseDados);
+        if (!abreMaster(conn, servidor, login, password, QString(), tipo, 10, 10)) {
+            ponteiro(MousePointer::Default);
+            return;
+        }
+        ponteiro(MousePointer::Hourglass);
+        if (!abreMaster(conn, servidor, login, password, QString(), tipo, 0, 0)) {
+            ponteiro(MousePointer::Default);
+            return;
+        }
+        const SysDatabases master = leSysDatabases(conn, QStringLiteral("master"));
+        if (master.encontrado) {
+            const QString pastaServidor = pastaComSeparador(master.ficheiro);
+            const QString dados = pastaServidor + baseDados + extensaoDados(master.ficheiro);
+            auto attach = [&](const QString &log) {
+                return janela.ExecutaSQL(conn, QStringLiteral("exec sp_attach_db ") + db::sqlQuote(baseDados)
+                                                   + QStringLiteral(", ") + db::sqlQuote(dados)
+                                                   + QStringLiteral(", ") + db::sqlQuote(log));
+            };
+            // A failed first attach: from here on errors are passed over and
+            // the last one is told at the end.
+            if (!attach(pastaServidor + baseDados + QStringLiteral("_log.ldf"))) {
+                passaErros = true;
+                attach(pastaServidor + baseDados + QStringLiteral(".ldf"));
+            }
+        }
+        auto passo = [&](const QString &estado, const QString &sql) {
+            if (!estado.isEmpty())
+                janela.mostraEstado(estado);
+            if (sql.isEmpty())
+                return;
+            try {
+                executa(conn, sql);
+            } catch (const std::exception &e) {
+                if (!passaErros)
+                    throw;
+                ultimoErro = descricaoDe(e);
+            }
+        };
+        passo(QStringLiteral("Passo 1/5"), QStringLiteral("Use ") + db::sqlIdentifier(baseDados));
+        passo(QStringLiteral("Passo 2/5"), QString());
+        if (!gEDiv().ISDesign()) {
+            passo(QString(), QStringLiteral("sp_createstats"));
+            passo(QStringLiteral("Passo 3/5"), QStringLiteral("sp_updatestats"));
+            passo(QStringLiteral("Passo 4/5"), QString());
+        }
+        gRavo().Fecha_Conneccao(conn);
+        ponteiro(MousePointer::Default);
+        janela.mostraEstado(QString());
+        forms::msgBox(QStringLiteral("Em condições normais, a empresa já está Operacional\r") + ultimoErro,
+                      forms::vbInformation);
+        forms::doEvents();
+        janela.cmdFiltrar_Click();
+    } catch (const std::exception &e) {
+        ponteiro(MousePointer::Default);
+        forms::msgBox(QStringLiteral("Não foi possivel reabrir a empresa\r") + descricaoDe(e), forms::vbCritical);
+        gRavo().Fecha_Conneccao(conn);
+    }
+}
+
+void instalaComandosEmpresa()
+{
+    FluxoSessao &fluxo = fluxoSessao();
+    fluxo.mnuDESACTIVAR = &mnuDESACTIVAR_Click;
+    fluxo.mnuIMPORTAR = &mnuIMPORTAR_Click;
+    fluxo.mnuREABRIR = &mnuREABRIR_Click;
+    instalaBaseDadosDocumentos();
+}
+
+} // namespace wd::session

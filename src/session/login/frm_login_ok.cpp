@@ -1,0 +1,215 @@
+// The login window's OK: the session start.
+
+#include "session/login/frm_login.h"
+
+#include "core/connections/connection_texts.h"
+#include "core/ediv/ediv.h"
+#include "core/lookup/field_lookup.h"
+#include "core/parameters/parametros_gerais.h"
+#include "core/session/session_state.h"
+#include "platform/app_info.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/db/sql_quote.h"
+#include "platform/forms/form_registry.h"
+#include "platform/forms/prompt_service.h"
+#include "platform/forms/run_time.h"
+#include "rules/ravo/ravo.h"
+#include "session/login/login_services.h"
+#include "startup/access/acessos.h"
+#include "startup/menu/wmenu.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace wd::session {
+
+namespace frm_login_ok {
+namespace {
+
+// Runs a statement whose failure (a row that exists) is of no account.
+void executaIgnorandoErro(const QString &sql)
+{
+    try {
+        gConnEmpresa().Execute(sql, nullptr, wd::ado::adExecuteNoRecords);
+    } catch (...) {
+    }
+}
+
+QString dataServidor()
+{
+    try {
+        return gRavo().Get_DataSysServer_InsertIntoSQL(gConnEmpresa());
+    } catch (...) {
+        return QStringLiteral(" GetDate() ");
+    }
+}
+
+bool vale1(const QString &texto)
+{
+    bool ok = false;
+    const double v = texto.trimmed().toDouble(&ok);
+    return ok && v == 1.0;
+}
+
+} // namespace
+} // namespace frm_login_ok
+
+void frmLogin::cmdOk_Click()
+{
+    using namespace frm_login_ok;
+    using wd::forms::MousePointer;
+    // A second click or Enter while an OK runs (events are processed inside).
+    if (!isEnabled())
+        return;
+    m_focoAntesOk = QApplication::focusWidget();
+    if (m_focoAntesOk && wd::forms::formOf(m_focoAntesOk) != this)
+        m_focoAntesOk = nullptr;
+    setEnabled(false);
+    update();
+    wd::forms::doEvents();
+
+    const QString login = m_txtLogin->text();
+    const QString password = m_txtPassword->text();
+    const QString nome = login.trimmed().toUpper();
+
+    // The company connection with the typed login: the server is the judge.
+    wd::forms::setMousePointer(MousePointer::Hourglass);
+    QString passwordLigacao = password;
+    if (!gRavo().Abre_Connexao(gConnEmpresa(), gServidor(), companyDatabaseName(gCodigoEmpresa()), login,
+                               passwordLigacao, QString(), gTipoAutenticacao(), 0, 60, false)) {
+        reactiva(true);
+        return;
+    }
+    wd::forms::setMousePointer(MousePointer::Hourglass);
+    gUtilizador().clear();
+    gLoginUtilizador().clear();
+    gLoginSQL() = login;
+    gPasswordSQL() = password;
+    setLoginVerificado(true);
+
+    if (nome == QLatin1String("QUELT")) {
+        executaIgnorandoErro(QStringLiteral("Insert Into Utilizador (Codigo, Login, Password, DataSys) Values ('00', "
+                                            "'QUELT', '', ")
+                             + dataServidor() + QStringLiteral(")"));
+        // An unconfigured support password lets nobody in, also not an empty one.
+        const QString suporte = login_services::passwordSuporte();
+        if (suporte.isEmpty() || password.toUpper() != suporte.toUpper()) {
+            wd::forms::setMousePointer(MousePointer::Default);
+            wd::forms::msgBox(QStringLiteral("Password Alterada!\r\nNão pode aceder com este utilizador"),
+                              wd::forms::vbCritical, wd::appName());
+            reactiva(true);
+            return;
+        }
+    }
+
+    if (nome == QLatin1String("SUPERVISOR")) {
+        wd::ado::Connection semLigacao;
+        if (LeCampoTabela(QStringLiteral("Utilizador"), QStringLiteral("Login"), QStringLiteral("Login"),
+                          QStringLiteral("SUPERVISOR"), QString(), semLigacao)
+                .toUpper()
+            != QLatin1String("SUPERVISOR"))
+            executaIgnorandoErro(
+                QStringLiteral("Insert Into Utilizador (Codigo, Login, Password, DataSys, AlteraPassWord) Values ('01', "
+                               "'Supervisor', ")
+                + wd::db::sqlQuote(gEDiv().Encrypt(password)) + QStringLiteral(", ") + dataServidor()
+                + QStringLiteral(", 1)"));
+    }
+
+    {
+        wd::ado::Connection semLigacao;
+        m_txtCodigo->setText(LeCampoTabela(QStringLiteral("Utilizador"), QStringLiteral("Codigo"), QStringLiteral("Login"),
+                                           login, QString(), semLigacao));
+    }
+    wd::forms::doEvents();
+    const QString codigo = m_txtCodigo->text();
+
+    if (codigo.trimmed().isEmpty()) {
+        gRavo().Fecha_Conneccao(gConnEmpresa());
+        reactiva(false);
+        wd::forms::msgBox(QStringLiteral("O Utilizador ") + login.toUpper() + QStringLiteral(" Não está Criado Nesta Empresa!"),
+                          wd::forms::vbCritical, wd::appName());
+        return;
+    }
+
+    if (vale1(LeCampoTabela(QStringLiteral("Utilizador"), QStringLiteral("AlteraPassWord"), QStringLiteral("Codigo"),
+                            codigo, QString(), gConnEmpresa()))) {
+        wd::forms::setMousePointer(MousePointer::Default);
+        setEnabled(true);
+        wd::forms::doEvents();
+        mostraCaixasLogin(false);
+        wd::forms::doEvents();
+        m_fraMudaPass->move(0, 0);
+        m_fraMudaPass->setVisible(true);
+        m_fraMudaPass->raise();
+        m_txtNovaPassword->clear();
+        m_txtNovaPasswordConfirmacao->clear();
+        m_txtNovaPassword->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    if (login_services::utilizadorEmUso(codigo)) {
+        wd::forms::setMousePointer(MousePointer::Default);
+        wd::forms::msgBox(QString::fromUtf8(MensagemUtilizadorEmUso), wd::forms::vbInformation, wd::appName());
+        if (!gEDiv().ISDesign()) {
+            reactiva(false);
+            return;
+        }
+    }
+
+    login_services::utilizadorEntrada(codigo);
+    QString passwordSessao = password;
+    gRavo().Abre_Connexao(gConnEmpresa2(), gServidor(), companyDatabaseName(gCodigoEmpresa()), login, passwordSessao,
+                          QString(), gTipoAutenticacao(), 0, 60, false);
+    passwordSessao = password;
+    gRavo().Abre_Connexao(gConnEmpresa4(), gServidor(), companyDatabaseName(gCodigoEmpresa()), login, passwordSessao,
+                          QString(), gTipoAutenticacao(), 15, 15, false);
+    gUtilizador() = codigo;
+    gLoginUtilizador() = login;
+    try {
+        login_services::segurancaAutomatica(QStringLiteral("Entrada"));
+    } catch (...) {
+    }
+    m_segurancaSaida = false;
+    wd::CarregaParametrosGerais();
+
+    if (!wd::startup::utilizadorReservado(codigo)) {
+        QString contador;
+        if (gRavo().ContaRegistos_lng(QStringLiteral("Acessos"), contador,
+                                      QStringLiteral(" and Utilizador=") + wd::db::sqlQuote(gUtilizador())
+                                          + QStringLiteral(" and Chave=") + wd::db::sqlQuote(wd::appName()),
+                                      &gConnEmpresa())
+            < 1) {
+            // First entry in this program: the user's rows are made, the
+            // program's own denied until an administrator grants it.
+            // The window stays in its place, disabled, while they are made.
+            wd::forms::setMousePointer(MousePointer::Hourglass);
+            wd::startup::frmAcessos::Utilizador(codigo);
+            try {
+                wd::startup::frmAcessos::CriaTodososAcessos(gConnEmpresa(), codigo, 1);
+            } catch (...) {
+            }
+            wd::forms::doEvents();
+            wd::forms::setMousePointer(MousePointer::Default);
+        }
+        if (!wd::startup::frmAcessos::AcessoPrograma(gConnEmpresa(), gUtilizador())) {
+            wd::forms::setMousePointer(MousePointer::Default);
+            wd::forms::msgBox(QStringLiteral("Acesso Negado ao Programa ") + wd::appName(), wd::forms::vbCritical,
+                              wd::appName());
+            // Closing the company connection takes the session mark with it.
+            for (wd::ado::Connection *c : {&gConnEmpresa(), &gConnEmpresa3(), &gConnEmpresa2(), &gConnEmpresa4()})
+                gRavo().Fecha_Conneccao(*c);
+            reactiva(true);
+            return;
+        }
+    }
+
+    wd::forms::setMousePointer(MousePointer::Default);
+    wd::forms::doEvents();
+    auto &menu = wd::forms::global<wd::startup::WMenu>();
+    menu.showForm();
+    menu.showMaximized();
+    wd::forms::doEvents();
+    unload();
+}
+
+} // namespace wd::session

@@ -1,0 +1,230 @@
+#include "session/servers/servidor_demonstracao.h"
+
+#include "core/ciphers/cipher_keys.h"
+#include "core/ciphers/encripta.h"
+#include "core/connections/connection_texts.h"
+#include "core/ediv/ediv.h"
+#include "platform/db/company/embedded_company_server.h"
+#include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/server/server_folder.h"
+#include "platform/db/sqlcmd/sqlcmd_runner.h"
+#include "platform/runtime/random.h"
+#include "platform/runtime/rt_error.h"
+#include "session/servers/lista_servidores.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace wd::session {
+
+namespace servidor_demonstracao {
+namespace {
+
+constexpr QFileDevice::Permissions SoDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QString chaveGerada()
+{
+    static const char letras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    constexpr int tamanho = int(sizeof(letras)) - 1;
+    constexpr int limite = 256 - 256 % tamanho; // no bias towards the first letters
+    QString chave;
+    while (chave.size() < 12) {
+        for (char b : rt::randomBytes(32)) {
+            const int v = static_cast<unsigned char>(b);
+            if (v < limite && chave.size() < 12)
+                chave += QLatin1Char(letras[v % tamanho]);
+        }
+    }
+    return chave;
+}
+
+// The file's text with "ChaveLigacao=<chave>" in its [Cifras] section (an
+// empty one replaced, the section added when missing); the rest as it was.
+QByteArray comChave(const QByteArray &texto, const QString &chave)
+{
+    const QString seccao = QLatin1Char('[') + QLatin1String(cipherkeys::Section) + QLatin1Char(']');
+    const QString linhaChave = QLatin1String(cipherkeys::ConnectionKeyName) + QLatin1Char('=') + chave;
+    QStringList linhas = QString::fromUtf8(texto).split(u'\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    qsizetype inicio = -1;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QString l = linhas[i].trimmed();
+        if (inicio < 0 && l.compare(seccao, Qt::CaseInsensitive) == 0) {
+            inicio = i;
+        } else if (inicio >= 0 && l.startsWith(u'[')) {
+            break;
+        } else if (inicio >= 0) {
+            const qsizetype igual = l.indexOf(u'=');
+            if (igual > 0
+                && l.left(igual).trimmed().compare(QLatin1String(cipherkeys::ConnectionKeyName), Qt::CaseInsensitive)
+                       == 0) {
+                linhas[i] = linhaChave;
+                return (linhas.join(u'\n') + u'\n').toUtf8();
+            }
+        }
+    }
+    if (inicio < 0) {
+        if (!linhas.isEmpty())
+            linhas << QString();
+        linhas << seccao << linhaChave;
+    } else {
+        linhas.insert(inicio + 1, linhaChave);
+    }
+    return (linhas.join(u'\n') + u'\n').toUtf8();
+}
+
+void escreveChave(const QString &chave)
+{
+    const QString caminho = cipherkeys::configFilePath();
+    QDir().mkpath(QFileInfo(caminho).path());
+    QByteArray texto;
+    QFile f(caminho);
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly))
+            throw RtError(rterr::PathFileAccessError,
+                          QStringLiteral("O ficheiro de configuração %1 não pode ser lido.").arg(caminho));
+        texto = f.readAll();
+        f.close();
+        // Owner-only before the key goes in.
+        f.setPermissions(SoDono);
+    }
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, SoDono) || f.write(comChave(texto, chave)) < 0
+        || !f.flush())
+        throw RtError(rterr::PathFileAccessError,
+                      QStringLiteral("Não foi possível escrever a chave de cifra no ficheiro de configuração %1.")
+                          .arg(caminho));
+    f.close();
+    f.setPermissions(SoDono);
+}
+
+std::vector<db::BoundParameter> parametros(std::initializer_list<QString> valores)
+{
+    std::vector<db::BoundParameter> ps;
+    for (const QString &v : valores) {
+        db::BoundParameter p;
+        p.type = db::AdoType::VarChar;
+        p.size = 50;
+        p.value = Variant(v);
+        ps.push_back(p);
+    }
+    return ps;
+}
+
+// User "01" of the company is the administrator with the password the login
+// window checks: the typed one, scrambled.
+void gravaAdministrador(const QString &pasta, const QString &base, const QString &login, const QString &password)
+{
+    db::EmbeddedEngine motor;
+    motor.setServerFolder(QString::fromLatin1(ServidorDemonstracao), pasta);
+    auto sessao = motor.createSession();
+    db::ConnectionParams p;
+    p.server = QString::fromLatin1(ServidorDemonstracao);
+    p.database = base;
+    p.userId = login;
+    p.password = password;
+    sessao->open(p);
+    const QString cifrada = gEDiv().Encrypt(password);
+    auto alteracao = parametros({login, cifrada});
+    const db::StatementResult r = sessao->execute(
+        QStringLiteral("Update Utilizador Set Login = ?, Password = ?, AlteraPassWord = 0 Where Codigo = '01'"),
+        alteracao);
+    if (r.recordsAffected < 1) {
+        auto novo = parametros({login, cifrada});
+        sessao->execute(QStringLiteral("Insert Into Utilizador (Codigo, Login, Password, AlteraPassWord, DataSys) "
+                                       "Values ('01', ?, ?, 0, GetDate())"),
+                        novo);
+    }
+    sessao->close();
+}
+
+// Entry 1 of the server list; an older entry of the demo server goes.
+void gravaEntradaLista(const QString &login, const QString &password)
+{
+    const QString servidor = QString::fromLatin1(ServidorDemonstracao);
+    QList<EntradaServidor> lista;
+    clsEncripta cifra;
+    lista.append({1, servidor, login, cifra.Encripta(0, cipherkeys::connectionKey(), password), QStringLiteral("SQL")});
+    for (const EntradaServidor &e : leListaServidores(LimiteListaServidores))
+        if (e.servidor.trimmed().compare(servidor, Qt::CaseInsensitive) != 0)
+            lista.append(e);
+    gravaListaServidores(lista);
+}
+
+} // namespace
+} // namespace servidor_demonstracao
+
+QString pastaServidorDemonstracao() { return sqlcmd::serverFolderFor(QString::fromLatin1(ServidorDemonstracao)); }
+
+bool garanteChaveLigacao()
+{
+    try {
+        cipherkeys::connectionKey();
+        return false;
+    } catch (const RtError &e) {
+        // Only a key that is not there is made; a file others can read stays refused.
+        if (e.number() != rterr::InvalidProcedureCall)
+            throw;
+    }
+    servidor_demonstracao::escreveChave(servidor_demonstracao::chaveGerada());
+    cipherkeys::connectionKey();
+    return true;
+}
+
+QString preparaServidorDemonstracao(const QString &pasta, QString *erro)
+{
+    using namespace servidor_demonstracao;
+    const QString codigo = QString::fromLatin1(EmpresaDemonstracao);
+    const QString base = companyDatabaseName(codigo);
+    const QString login = QString::fromLatin1(LoginDemonstracao);
+    QString texto;
+    QTextStream saida(&texto);
+    try {
+        if (garanteChaveLigacao())
+            saida << "Chave de cifra das ligações criada em " << cipherkeys::configFilePath() << "\n";
+        if (!db::server::ServerFolder::exists(pasta)) {
+            const auto criado = db::createEmbeddedCompanyServer(pasta, codigo, QStringLiteral("sa"), true);
+            auto servidor = db::server::ServerFolder::open(pasta);
+            // The operating-system user's login, with which the program opened
+            // the demo before the login window.
+            const QString utilizadorSO = db::server::ServerFolder::operatingSystemUser();
+            servidor->createIntegratedLogin(utilizadorSO, base);
+            servidor->addSysadmin(utilizadorSO);
+            saida << "Servidor de demonstração " << ServidorDemonstracao << " criado em " << pasta << "\n"
+                  << "Administrador do servidor: " << criado.adminLogin << "  senha: " << criado.adminPassword << "\n";
+        }
+        if (!db::server::ServerFolder::open(pasta)->login(login)) {
+            const QString password = db::generatedPassword();
+            {
+                auto servidor = db::server::ServerFolder::open(pasta);
+                servidor->createLogin(login, password, base);
+                servidor->addSysadmin(login);
+            }
+            try {
+                gravaAdministrador(pasta, base, login, password);
+                gravaEntradaLista(login, password);
+            } catch (...) {
+                // Made again at the next start, with a password that is then shown.
+                db::server::ServerFolder::open(pasta)->dropLogin(login);
+                throw;
+            }
+            saida << "Entrada no programa: servidor " << ServidorDemonstracao << ", empresa " << codigo
+                  << ", utilizador " << login << "  senha: " << password << "\n";
+        }
+        if (!texto.isEmpty())
+            saida << "(as senhas são mostradas só esta vez; não ficam guardadas)\n";
+        saida.flush();
+        return texto;
+    } catch (const RtError &e) {
+        if (erro)
+            *erro = e.description();
+    } catch (const std::exception &e) {
+        if (erro)
+            *erro = QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+} // namespace wd::session
