@@ -3,6 +3,7 @@
 // A company on the embedded server with a session logged into it: the
 // session globals set, gConnEmpresa open, prompts answered from a script.
 
+#include "support/recordset_rows.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
@@ -47,15 +48,7 @@ protected:
     // Every row of a select as texts.
     static QList<QStringList> rows(const QString &sql, ado::Connection conn = gConnEmpresa())
     {
-        QList<QStringList> out;
-        ado::Recordset rs = conn.Execute(sql);
-        while (!rs.Eof()) {
-            QStringList row;
-            for (int i = 0; i < rs.Fields().Count(); ++i)
-                row << rs(i).Value().toStringOrEmpty();
-            out << row;
-            rs.MoveNext();
-        }
+        const QList<QStringList> out = wd::test::recordsetRows(conn.Execute(sql));
         return out;
     }
 

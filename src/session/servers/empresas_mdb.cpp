@@ -1,6 +1,7 @@
 #include "session/servers/lista_servidores.h"
 
 #include "platform/db/engine.h"
+#include "platform/db/odbc/access_driver.h"
 #include "platform/db/odbc/odbc_engine.h"
 #include "platform/runtime/rt_error.h"
 
@@ -14,28 +15,7 @@ namespace wd::session {
 namespace empresas_mdb {
 namespace {
 
-// The driver of the old company file: the library where the Debian package
-// puts it, else the name it registers with the driver manager.
-QString driverMdb()
-{
-    static const char *const caminhos[] = {"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so",
-                                           "/usr/lib/aarch64-linux-gnu/odbc/libmdbodbc.so",
-                                           "/usr/lib/odbc/libmdbodbc.so"};
-    for (const char *caminho : caminhos)
-        if (QFileInfo(QString::fromLatin1(caminho)).isFile())
-            return QString::fromLatin1(caminho);
-    return QStringLiteral("MDBTools");
-}
-
 QString textoDe(const Variant &valor) { return valor.toStringOrEmpty(); }
-
-int colunaDe(const std::vector<db::ColumnInfo> &colunas, const char *nome)
-{
-    for (size_t i = 0; i < colunas.size(); ++i)
-        if (colunas[i].name.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
 
 } // namespace
 } // namespace empresas_mdb
@@ -52,7 +32,7 @@ QList<LinhaFirmas> leFirmasEmpresasMdb(const QString &pasta)
                       QStringLiteral("O ficheiro \"%1\" não pode ser lido.").arg(QDir::toNativeSeparators(ficheiro)));
 
     db::OdbcOptions opcoes;
-    opcoes.driver = empresas_mdb::driverMdb();
+    opcoes.driver = db::accessOdbcDriver();
     opcoes.tdsVersion.clear();
     opcoes.serverNativeNumbers = false;
     opcoes.extraAttributes = {{QStringLiteral("DBQ"), info.absoluteFilePath()}};
@@ -75,9 +55,9 @@ QList<LinhaFirmas> leFirmasPorOdbc(const db::OdbcOptions &opcoes, const QString 
         if (resultado.resultSets.empty())
             throw RtError(rterr::InvalidProcedureCall, QStringLiteral("A tabela Firmas não devolveu linhas."));
         db::ResultSet &rs = *resultado.resultSets.front();
-        const int server = empresas_mdb::colunaDe(rs.columns(), "Server");
-        const int uid = empresas_mdb::colunaDe(rs.columns(), "UID");
-        const int pwd = empresas_mdb::colunaDe(rs.columns(), "PWD");
+        const int server = db::columnIndex(rs.columns(), QStringLiteral("Server"));
+        const int uid = db::columnIndex(rs.columns(), QStringLiteral("UID"));
+        const int pwd = db::columnIndex(rs.columns(), QStringLiteral("PWD"));
         if (server < 0 || uid < 0 || pwd < 0)
             throw RtError(rterr::InvalidProcedureCall,
                           QStringLiteral("A tabela Firmas não tem as colunas Server, UID e PWD."));

@@ -1,6 +1,7 @@
 #include "session/testcmd/comando_testes.h"
 
 #include "platform/db/engine.h"
+#include "platform/db/odbc/access_driver.h"
 #include "platform/db/odbc/odbc_engine.h"
 #include "platform/runtime/rt_error.h"
 
@@ -14,24 +15,11 @@ namespace wd::session {
 
 namespace produtos_teste_mdb_detail {
 
-// The Access driver: the library where the Debian package puts it, else the
-// name it registers with the driver manager.
-QString driverAccess()
-{
-    static const char *const caminhos[] = {"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so",
-                                           "/usr/lib/aarch64-linux-gnu/odbc/libmdbodbc.so",
-                                           "/usr/lib/odbc/libmdbodbc.so"};
-    for (const char *caminho : caminhos)
-        if (QFileInfo(QString::fromLatin1(caminho)).isFile())
-            return QString::fromLatin1(caminho);
-    return QStringLiteral("MDBTools");
-}
-
 int colunaProduto(const std::vector<db::ColumnInfo> &colunas, const char *nome)
 {
-    for (size_t i = 0; i < colunas.size(); ++i)
-        if (colunas[i].name.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
-            return int(i);
+    const int i = db::columnIndex(colunas, QLatin1String(nome));
+    if (i >= 0)
+        return i;
     throw RtError(rterr::InvalidProcedureCall,
                   QStringLiteral("A tabela produtos do ficheiro de testes não tem a coluna %1.")
                       .arg(QLatin1String(nome)));
@@ -69,7 +57,7 @@ QList<ProdutoTeste> leProdutosTesteMdb(const QString &ficheiro)
         throw RtError(rterr::FileNotFound,
                       QStringLiteral("O ficheiro de testes \"%1\" não existe.").arg(QDir::toNativeSeparators(ficheiro)));
     db::OdbcOptions opcoes;
-    opcoes.driver = driverAccess();
+    opcoes.driver = db::accessOdbcDriver();
     opcoes.tdsVersion.clear();
     opcoes.serverNativeNumbers = false;
     opcoes.extraAttributes = {{QStringLiteral("DBQ"), info.absoluteFilePath()},

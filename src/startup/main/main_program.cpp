@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextStream>
+#include <QTimer>
 
 namespace wd::startup {
 
@@ -125,8 +126,18 @@ int Main(int argc, char **argv)
     };
     if (sessaoPrograma().primeiraJanela) {
         // The windows hand over to one another (chooser, login, main
-        // window); the program ends when one of them says so.
+        // window), so a moment without a window is no reason to quit; the
+        // program ends when one of them says so, or when, once the hand-over
+        // has had its turn, no window is left to go on with.
         QApplication::setQuitOnLastWindowClosed(false);
+        QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] {
+            QTimer::singleShot(0, [] {
+                for (const QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible())
+                        return;
+                terminaPrograma(0);
+            });
+        });
         sessaoPrograma().primeiraJanela();
         const int r = terminou ? codigo : app.exec();
         wd::forms::FormRegistry::instance().clear();

@@ -1,5 +1,7 @@
 #include "startup/menu/wmenu.h"
 
+#include "rules/ravo/ravo.h"
+
 #include "platform/app_info.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
@@ -37,13 +39,6 @@ QString nomeAccao(const QString &nomeForm)
     if (n.startsWith(QLatin1String("frm")))
         n = n.mid(3);
     return QStringLiteral("mnu") + n;
-}
-
-// The name of the session's mark, a temporary table of the login.
-QString marcaSessao()
-{
-    return QStringLiteral("#WPRAVENOR") + wd::gCodigoEmpresa() + QLatin1Char('_') + wd::appName() + QLatin1Char('_')
-           + wd::gUtilizador();
 }
 
 } // namespace
@@ -224,13 +219,7 @@ void WMenu::onFrameUnload(bool &cancel)
     m_tmrVersao->setEnabled(false);
     SessaoPrograma &s = sessaoPrograma();
     // The log-off: the session's mark goes, then the four connections.
-    try {
-        if (wd::gConnEmpresa().State() == wd::ado::adStateOpen)
-            wd::gConnEmpresa().Execute(QStringLiteral("Drop TABLE ") + wd::db::sqlIdentifier(wmenu::marcaSessao())
-                                           + QLatin1Char(' '),
-                                       nullptr, wd::ado::adExecuteNoRecords);
-    } catch (const std::exception &) {
-    }
+    wd::gRavo().Utilizador_Saida(wd::gUtilizador());
     for (wd::ado::Connection *c : {&wd::gConnEmpresa(), &wd::gConnEmpresa3(), &wd::gConnEmpresa2(), &wd::gConnEmpresa4()}) {
         try {
             if (c->State() == wd::ado::adStateOpen)

@@ -4,6 +4,7 @@
 // sysadmin login with a known password, prompts answered from a script and a
 // chooser stand-in whose list shows the server's companies.
 
+#include "support/recordset_rows.h"
 #include "core/ciphers/cipher_keys.h"
 #include "core/ciphers/encripta.h"
 #include "core/ediv/ediv.h"
@@ -215,16 +216,8 @@ protected:
     }
     static QList<QStringList> linhas(const QString &sql, const QString &base = QStringLiteral("master"))
     {
-        QList<QStringList> out;
         wd::ado::Connection conn = liga(base);
-        wd::ado::Recordset rs = conn.Execute(sql);
-        while (!rs.Eof()) {
-            QStringList row;
-            for (int i = 0; i < rs.Fields().Count(); ++i)
-                row << rs(i).Value().toStringOrEmpty();
-            out << row;
-            rs.MoveNext();
-        }
+        const QList<QStringList> out = wd::test::recordsetRows(conn.Execute(sql));
         conn.Close();
         return out;
     }

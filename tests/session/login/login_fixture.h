@@ -6,6 +6,7 @@
 // installed. Users are made as an administrator would: a SQL login on the
 // server, the Utilizador row and, when asked, the program's access row.
 
+#include "support/recordset_rows.h"
 #include "core/ediv/ediv.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
@@ -134,15 +135,7 @@ protected:
 
     QList<QStringList> rows(const QString &sql)
     {
-        QList<QStringList> out;
-        wd::ado::Recordset rs = adm.Execute(sql);
-        while (!rs.Eof()) {
-            QStringList row;
-            for (int i = 0; i < rs.Fields().Count(); ++i)
-                row << rs(i).Value().toStringOrEmpty();
-            out << row;
-            rs.MoveNext();
-        }
+        const QList<QStringList> out = wd::test::recordsetRows(adm.Execute(sql));
         return out;
     }
 

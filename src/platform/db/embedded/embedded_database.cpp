@@ -39,21 +39,6 @@ QString columnText(sqlite3_stmt *st, int i)
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
 }
 
-// A column seen by SQLite only (a view's): its type from SQLite's declared type.
-tsql::SqlType typeFromSqlite(const QString &decl)
-{
-    const QString d = decl.toUpper();
-    if (d.startsWith(QLatin1String("INTEGER")))
-        return tsql::SqlType::fromName(QStringLiteral("int"));
-    if (d.startsWith(QLatin1String("REAL")))
-        return tsql::SqlType::fromName(QStringLiteral("float"));
-    if (d.startsWith(QLatin1String("BLOB")))
-        return tsql::SqlType::fromName(QStringLiteral("image"));
-    if (d.startsWith(QLatin1String("TEXT")))
-        return tsql::SqlType::fromName(QStringLiteral("varchar"), 8000);
-    return tsql::SqlType();
-}
-
 } // namespace
 } // namespace database_detail
 
@@ -210,7 +195,7 @@ void Database::loadSchema(const QString &schemaAlias)
                 while (sqlite3_step(st) == SQLITE_ROW) {
                     tsql::ColumnDef c;
                     c.name = columnText(st, 1);
-                    c.type = typeFromSqlite(columnText(st, 2));
+                    c.type = tsql::typeFromSqliteDeclared(columnText(st, 2));
                     c.nullable = sqlite3_column_int(st, 3) == 0;
                     def.columns.push_back(c);
                 }
@@ -293,15 +278,69 @@ QString Database::temporaryTable(const QString &name, qint64 session)
 
 QString Database::temporaryName(const QString &name)
 {
+    if (name.startsWith(QLatin1String("##")) && !m_globalFile.isEmpty()) {
+        const QString alias = globalTemporarySchema();
+        // Another process may have made or dropped one since the catalogue was read.
+        sqlite3_stmt *st = nullptr;
+        int version = -1;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA wd_globals.schema_version", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            version = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (version != m_knownGlobalVersion) {
+            schemaChanged();
+            m_knownGlobalVersion = version;
+        }
+        if (table(alias, name) && m_globalListed && !m_globalListed(name))
+            dropTemporaryTable(name);
+    }
     return temporaryTable(name, m_temporaryOwner);
+}
+
+void Database::setGlobalTemporaryFile(const QString &file, std::function<bool(const QString &)> listed)
+{
+    m_globalListed = std::move(listed);
+    if (m_globalFile == file)
+        return;
+    if (m_globalAttached)
+        sqlite3_exec(m_db, "DETACH DATABASE wd_globals", nullptr, nullptr, nullptr);
+    m_globalAttached = false;
+    m_globalFile = file;
+    schemaChanged();
+}
+
+QString Database::globalTemporarySchema()
+{
+    if (m_globalFile.isEmpty())
+        return QStringLiteral("temp");
+    if (!m_globalAttached) {
+        // The connection may only open files that exist: the first process makes it.
+        sqlite3 *creator = nullptr;
+        if (sqlite3_open_v2(m_globalFile.toUtf8().constData(), &creator, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            == SQLITE_OK)
+            sqlite3_exec(creator, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_close(creator);
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, "ATTACH DATABASE ?1 AS wd_globals", -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray f = m_globalFile.toUtf8();
+            sqlite3_bind_text(st, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+            m_globalAttached = sqlite3_step(st) == SQLITE_DONE;
+        }
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(st);
+        if (!m_globalAttached)
+            throw tsql::errors::internal(QStringLiteral("tempdb's shared tables cannot be opened (%1)").arg(reason));
+    }
+    return QStringLiteral("wd_globals");
 }
 
 void Database::dropTemporaryTable(const QString &table)
 {
-    const QString sql = QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(tsql::quoteName(table));
+    const QString alias = table.startsWith(QLatin1String("##")) ? globalTemporarySchema() : QStringLiteral("temp");
+    const QString sql = QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(alias, tsql::quoteName(table));
     sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
-    const QString clean = QStringLiteral("DELETE FROM temp.%1 WHERE table_name = ?1").arg(QLatin1String(tsql::catalogueTable));
+    const QString clean = QStringLiteral("DELETE FROM %1.%2 WHERE table_name = ?1").arg(alias, QLatin1String(tsql::catalogueTable));
     if (sqlite3_prepare_v2(m_db, clean.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
         const QByteArray t = table.toUtf8();
         sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);

@@ -57,6 +57,11 @@ public:
     QString attach(const QString &database) override;
     bool indexExists(const QString &schemaAlias, const QString &table, const QString &index) override;
     QString temporaryName(const QString &name) override;
+    QString globalTemporarySchema() override;
+    // On a server: "##name" tables live in this file, which every process of the
+    // server attaches, and `listed` says whether the server's registry still
+    // lists one (a table whose creator's process died is dropped when next named).
+    void setGlobalTemporaryFile(const QString &file, std::function<bool(const QString &name)> listed);
     // The session whose "#name" tables the next translations mean (set under the call lock).
     void setTemporaryOwner(qint64 session) { m_temporaryOwner = session; }
     // The temporary schema's table of "#name" for a session, "##name" for all.
@@ -122,6 +127,10 @@ private:
     std::function<QString(const QString &)> m_fileResolver;
     QSet<QString> m_plainTexts;
     qint64 m_temporaryOwner = 0;
+    QString m_globalFile;
+    std::function<bool(const QString &)> m_globalListed;
+    bool m_globalAttached = false;
+    int m_knownGlobalVersion = -1;
     int m_knownSchemaVersion = -1;
 
     mutable std::mutex m_ownerMutex;

@@ -2,12 +2,15 @@
 
 #include "platform/db/embedded/embedded_result.h"
 #include "platform/db/embedded/server_statements.h"
+#include "platform/db/server/server_errors.h"
 #include "platform/db/server/server_folder.h"
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/runtime/rt_error.h"
 
 #include <sqlite3.h>
+
+#include <QDir>
 
 #include <atomic>
 #include <climits>
@@ -31,6 +34,17 @@ std::function<QString(const QString &)> serverFiles(const std::shared_ptr<server
             return QString();
         }
     };
+}
+
+// "##name" tables in one file of the server's folder, for every process of the server.
+void shareGlobalTemporaryTables(Database &db, const QString &folder, const std::shared_ptr<server::ServerFolder> &server)
+{
+    std::weak_ptr<server::ServerFolder> weak = server;
+    db.setGlobalTemporaryFile(QDir(folder).absoluteFilePath(QStringLiteral("tempdb.globals")),
+                              [weak](const QString &name) {
+                                  const std::shared_ptr<server::ServerFolder> s = weak.lock();
+                                  return !s || s->findTempObject(0, name).has_value();
+                              });
 }
 
 DbError closedError()
@@ -135,6 +149,15 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
     }
 }
 
+// The results of the rest of a batch after the ones before it.
+void append(StatementResult &result, StatementResult more)
+{
+    for (auto &rs : more.resultSets)
+        result.resultSets.push_back(std::move(rs));
+    if (more.recordsAffected >= 0)
+        result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + more.recordsAffected;
+}
+
 // Runs one SQLite statement to its end; the rows it changed.
 qint64 runToEnd(Database &db, const QString &sql, const tsql::TranslatedStatement &st)
 {
@@ -190,6 +213,7 @@ void EmbeddedSession::open(const ConnectionParams &params)
             std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
             m_db->setServerCatalogue(true);
             m_db->setFileResolver(session_detail::serverFiles(server));
+            session_detail::shareGlobalTemporaryTables(*m_db, m_folder, server);
         } catch (...) {
             server->unregisterConnection(target.connection);
             throw;
@@ -217,6 +241,7 @@ void EmbeddedSession::leaveServer()
 
 void EmbeddedSession::close()
 {
+    m_ended = false;
     if (!m_db)
         return;
     if (m_inTransaction) {
@@ -244,8 +269,33 @@ void EmbeddedSession::dropTemporaryTables()
 
 void EmbeddedSession::requireOpen() const
 {
+    if (m_ended)
+        throw server::errors::connectionEnded();
     if (!m_db)
         throw session_detail::closedError();
+}
+
+void EmbeddedSession::requireNotEnded()
+{
+    requireOpen();
+    if (!m_server)
+        return;
+    // The registry is read again only when it may have changed.
+    const qint64 version = m_server->registryVersion();
+    if (version == m_registrySeen)
+        return;
+    if (m_server->isRegistered(m_connection)) {
+        m_registrySeen = version;
+        return;
+    }
+    endSession();
+    throw server::errors::connectionEnded();
+}
+
+void EmbeddedSession::endSession()
+{
+    close();
+    m_ended = true;
 }
 
 QString EmbeddedSession::currentDatabase() const
@@ -278,7 +328,7 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
 
 StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<BoundParameter> &params)
 {
-    requireOpen();
+    requireNotEnded();
     std::shared_ptr<Database> db = m_db;
     std::unique_lock<std::recursive_mutex> lock(db->callMutex());
     sqlite3_busy_timeout(db->handle(), busyMilliseconds());
@@ -289,6 +339,7 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
     fc.clock = [engine] { return engine->now(); };
 
     StatementResult result;
+    bool serverStatementLater = false;
     if (m_server) {
         fc.databaseId = [server = m_server, current = db->name()](const QString &name) -> std::optional<qint64> {
             const auto id = server->dbId(name.isEmpty() ? current : name);
@@ -299,15 +350,11 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
             return v ? std::optional<qint64>(*v) : std::nullopt;
         };
         QString rest;
-        if (runServerStatements(tsqlText, params, result, rest)) {
+        if (runServerStatements(tsqlText, params, result, rest, serverStatementLater)) {
             if (rest.isEmpty())
                 return result;
             lock.unlock();
-            StatementResult more = execute(rest, params);
-            for (auto &rs : more.resultSets)
-                result.resultSets.push_back(std::move(rs));
-            if (more.recordsAffected >= 0)
-                result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + more.recordsAffected;
+            session_detail::append(result, execute(rest, params));
             return result;
         }
     } else {
@@ -332,6 +379,20 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
     bool cacheable = true;
     tsql::TranslatedStatement st;
     while (true) {
+        if (serverStatementLater && !batch->statements.empty()) {
+            // A server statement after the ones run: it and the rest of the
+            // batch go the way of a batch that starts with it.
+            const QString rest = tsqlText.mid(translator.position());
+            const std::vector<tsql::Token> tokens = tsql::tokenize(rest);
+            size_t first = 0;
+            while (tokens[first].isSymbol(";"))
+                ++first;
+            if (startsServerStatement(tokens, first)) {
+                lock.unlock();
+                session_detail::append(result, execute(rest, params));
+                return result;
+            }
+        }
         try {
             if (!translator.next(st))
                 break;
@@ -353,17 +414,12 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
             // and run there (the translator knows the old one's tables only).
             const QString rest = tsqlText.mid(translator.position());
             lock.unlock();
-            if (!rest.trimmed().isEmpty()) {
-                StatementResult more = execute(rest, params);
-                for (auto &rs : more.resultSets)
-                    result.resultSets.push_back(std::move(rs));
-                if (more.recordsAffected >= 0)
-                    result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + more.recordsAffected;
-            }
+            if (!rest.trimmed().isEmpty())
+                session_detail::append(result, execute(rest, params));
             return result;
         }
     }
-    if (cacheable && !batch->statements.empty())
+    if (cacheable && !serverStatementLater && !batch->statements.empty())
         db->store(tsqlText, batch);
     return result;
 }
@@ -514,12 +570,12 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
 // any, with the rest of the batch (for the translator) in rest. The catalogue
 // views the batch reads are filled first.
 bool EmbeddedSession::runServerStatements(const QString &text, std::vector<BoundParameter> &, StatementResult &result,
-                                          QString &rest)
+                                          QString &rest, bool &serverStatementLater)
 {
     if (m_db->isPlainText(text))
         return false;
     const std::vector<tsql::Token> tokens = tsql::tokenize(text);
-    ServerContext context{*m_server, *m_db, m_login, m_connection};
+    ServerContext context{*m_server, *m_db, m_login, m_connection, m_timeout};
     size_t pos = 0;
     bool ran = false;
     while (true) {
@@ -537,7 +593,9 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
         rest = text.mid(tokens[pos].pos);
         return true;
     }
-    if (!refreshCatalogueViews(context, tokens))
+    for (size_t i = pos + 1; i < tokens.size() && !serverStatementLater; ++i)
+        serverStatementLater = startsServerStatement(tokens, i);
+    if (!refreshCatalogueViews(context, tokens) && !serverStatementLater)
         m_db->markPlainText(text);
     return false;
 }
@@ -575,6 +633,7 @@ void EmbeddedSession::useDatabase(const QString &name)
             std::lock_guard<std::recursive_mutex> lock(other->callMutex());
             other->setServerCatalogue(true);
             other->setFileResolver(session_detail::serverFiles(m_server));
+            session_detail::shareGlobalTemporaryTables(*other, m_folder, m_server);
         }
         m_server->setConnectionDatabase(m_connection, other->name());
         m_db = std::move(other);
@@ -586,7 +645,7 @@ void EmbeddedSession::useDatabase(const QString &name)
 
 StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<BoundParameter> &params)
 {
-    requireOpen();
+    requireNotEnded();
     QString bare = name;
     const int dot = int(bare.lastIndexOf(QLatin1Char('.')));
     if (dot >= 0)
@@ -598,7 +657,7 @@ StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<
         for (const BoundParameter &p : params)
             if (p.direction == ParameterDirection::Input || p.direction == ParameterDirection::InputOutput)
                 args.push_back({p.name, p.value});
-        ServerContext context{*m_server, *m_db, m_login, m_connection};
+        ServerContext context{*m_server, *m_db, m_login, m_connection, m_timeout};
         std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
         return runSystemProcedure(context, bare, args);
     }
@@ -611,7 +670,7 @@ StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<
 
 void EmbeddedSession::beginTransaction()
 {
-    requireOpen();
+    requireNotEnded();
     if (m_inTransaction)
         throw tsql::errors::transactionExists();
     waitForOwner(true);
@@ -628,7 +687,7 @@ void EmbeddedSession::beginTransaction()
 
 void EmbeddedSession::commitTransaction()
 {
-    requireOpen();
+    requireNotEnded();
     if (!m_inTransaction)
         throw tsql::errors::noTransaction();
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());

@@ -21,7 +21,8 @@ public:
 
     void open(const ConnectionParams &params) override;
     void close() override;
-    bool isOpen() const override { return m_db != nullptr; }
+    // Still open, though broken, once another connection ended it: each call then fails until close().
+    bool isOpen() const override { return m_db != nullptr || m_ended; }
 
     StatementResult execute(const QString &tsql, std::vector<BoundParameter> &params) override;
     StatementResult callProcedure(const QString &name, std::vector<BoundParameter> &params) override;
@@ -41,14 +42,19 @@ public:
 
 private:
     void requireOpen() const;
+    // Fails, ending this session, when another connection has ended it (ALTER
+    // DATABASE ... WITH ROLLBACK): what SQL Server's client meets as a broken connection.
+    void requireNotEnded();
+    void endSession();
     void run(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
              StatementResult &result);
     void bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params);
     void useDatabase(const QString &name);
     int busyMilliseconds() const;
     void leaveServer();
+    // serverStatementLater: a server statement may follow an ordinary one.
     bool runServerStatements(const QString &text, std::vector<BoundParameter> &params, StatementResult &result,
-                             QString &rest);
+                             QString &rest, bool &serverStatementLater);
     // Waits while another session owns the database's transaction, without holding
     // the call lock (the owner needs it to finish); `take` makes this session the owner.
     void waitForOwner(bool take);
@@ -68,6 +74,8 @@ private:
     std::vector<TemporaryTable> m_temporaryTables;
     void dropTemporaryTables();
     int m_timeout = 30;
+    bool m_ended = false;
+    qint64 m_registrySeen = -1;
     bool m_inTransaction = false;
     std::optional<qint64> m_identity;
     qint64 m_rowCount = 0;

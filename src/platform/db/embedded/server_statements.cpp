@@ -12,7 +12,11 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QSet>
+
+#include <chrono>
+#include <thread>
 
 namespace wd::db::embedded {
 
@@ -529,6 +533,56 @@ void createDatabase(ServerContext &c, const std::vector<Token> &tokens, size_t &
     c.server.createDatabase(name);
 }
 
+enum class Termination { Wait, Immediate, After, NoWait };
+
+bool othersUse(ServerContext &c, const QString &database)
+{
+    for (const server::ConnectionInfo &info : c.server.connections())
+        if (info.database.compare(database, Qt::CaseInsensitive) == 0
+            && !(info.ownedByThisProcess && info.connection == c.connection))
+            return true;
+    return false;
+}
+
+// Waits up to `seconds` for the other connections to a database to leave; true when they have.
+bool othersLeave(ServerContext &c, const QString &database, int seconds)
+{
+    QDeadlineTimer deadline(std::chrono::seconds(qMax(0, seconds)));
+    while (othersUse(c, database)) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Before a change of state that needs the database to itself: without an
+// option the statement waits for the others as long as its command may (a
+// command that would wait without end waits the default 30 s: taking a
+// database offline never hangs), NO_WAIT fails at once, ROLLBACK ends the
+// others' connections (their open transactions roll back) at once or after
+// the seconds given.
+void leaveAlone(ServerContext &c, const QString &database, Termination termination, int afterSeconds)
+{
+    switch (termination) {
+    case Termination::NoWait:
+        if (othersUse(c, database))
+            throw server::errors::databaseLocked(database);
+        return;
+    case Termination::Wait:
+        if (!othersLeave(c, database, c.commandTimeout > 0 ? c.commandTimeout : 30))
+            throw tsql::errors::timeout();
+        return;
+    case Termination::After:
+        if (othersLeave(c, database, afterSeconds))
+            return;
+        [[fallthrough]];
+    case Termination::Immediate:
+        c.server.endConnections(database, c.connection);
+        return;
+    }
+}
+
 // ALTER DATABASE name SET OFFLINE | ONLINE | READ_ONLY | READ_WRITE | SINGLE_USER | MULTI_USER
 //   [WITH ROLLBACK IMMEDIATE | ROLLBACK AFTER n [SECONDS] | NO_WAIT]
 void alterDatabase(ServerContext &c, const std::vector<Token> &tokens, size_t &pos)
@@ -539,14 +593,30 @@ void alterDatabase(ServerContext &c, const std::vector<Token> &tokens, size_t &p
     ++pos;
     const Token &option = tokens[pos++];
     c.server.requireSysadmin(c.login);
+    Termination termination = Termination::Wait;
+    int afterSeconds = 0;
     if (tokens[pos].isKeyword("WITH")) {
         ++pos;
-        while (!atStatementEnd(tokens, pos)
-               && (tokens[pos].isKeyword("ROLLBACK") || tokens[pos].isKeyword("IMMEDIATE") || tokens[pos].isKeyword("AFTER")
-                   || tokens[pos].isKeyword("NO_WAIT") || tokens[pos].isKeyword("SECONDS")
-                   || tokens[pos].kind == Token::Kind::Number))
+        if (tokens[pos].isKeyword("NO_WAIT")) {
+            termination = Termination::NoWait;
             ++pos;
+        } else if (tokens[pos].isKeyword("ROLLBACK") && tokens[pos + 1].isKeyword("IMMEDIATE")) {
+            termination = Termination::Immediate;
+            pos += 2;
+        } else if (tokens[pos].isKeyword("ROLLBACK") && tokens[pos + 1].isKeyword("AFTER")
+                   && tokens[pos + 2].kind == Token::Kind::Number) {
+            termination = Termination::After;
+            afterSeconds = tokens[pos + 2].text.toInt();
+            pos += 3;
+            if (tokens[pos].isKeyword("SECONDS"))
+                ++pos;
+        } else {
+            throw tsql::errors::syntaxNear(tokens[pos].text);
+        }
     }
+    const bool exclusive = option.isKeyword("OFFLINE") || option.isKeyword("READ_ONLY") || option.isKeyword("READ_WRITE");
+    if (exclusive && c.server.database(name))
+        leaveAlone(c, c.server.database(name)->name, termination, afterSeconds);
     if (option.isKeyword("OFFLINE"))
         c.server.setOffline(name);
     else if (option.isKeyword("ONLINE"))
@@ -691,6 +761,26 @@ bool runServerStatement(ServerContext &c, const std::vector<tsql::Token> &tokens
     }
     pos = k;
     return true;
+}
+
+bool startsServerStatement(const std::vector<tsql::Token> &tokens, size_t pos)
+{
+    const tsql::Token &t = tokens[pos];
+    if (t.kind == tsql::Token::Kind::End)
+        return false;
+    if (t.isKeyword("EXEC") || t.isKeyword("EXECUTE")) {
+        size_t k = pos + 1;
+        while (tokens[k].isName() && tokens[k + 1].isSymbol(".")) {
+            k += 2;
+            if (tokens[k].isSymbol("."))
+                ++k;
+        }
+        return tokens[k].isName() && isSystemProcedure(tokens[k].text);
+    }
+    const tsql::Token &next = tokens[pos + 1];
+    return (t.isKeyword("CREATE") && (next.isKeyword("LOGIN") || next.isKeyword("DATABASE")))
+        || (t.isKeyword("DROP") && next.isKeyword("LOGIN")) || (t.isKeyword("ALTER") && next.isKeyword("DATABASE"))
+        || t.isKeyword("CHECKPOINT");
 }
 
 bool refreshCatalogueViews(ServerContext &c, const std::vector<tsql::Token> &tokens)

@@ -25,6 +25,7 @@ struct ServerContext {
     Database &db;
     QString login;       // the session's login: administrative statements need sysadmin
     qint64 connection = 0;
+    int commandTimeout = 30; // seconds; how long a statement may wait for others
 };
 
 struct ProcedureArgument {
@@ -42,6 +43,11 @@ StatementResult runSystemProcedure(ServerContext &context, const QString &name, 
 // written as text. False (pos unchanged) when the statement is not one of them.
 bool runServerStatement(ServerContext &context, const std::vector<tsql::Token> &tokens, size_t &pos,
                         StatementResult &result);
+
+// Whether a statement that runServerStatement answers starts at tokens[pos],
+// written as it may be after another statement of the batch (a system
+// procedure then needs EXEC). Runs nothing.
+bool startsServerStatement(const std::vector<tsql::Token> &tokens, size_t pos);
 
 // Fills the catalogue views the batch's tokens name, unqualified (the current
 // database's) or as "master..sysdatabases", "tempdb..sysobjects".

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace wd::db {
@@ -15,6 +16,20 @@ namespace wd::db {
 struct OdbcAttribute {
     QString key;
     QString value;
+};
+
+// For a driver that does not speak T-SQL: runs each batch as the driver's own
+// statements. One per connection, made when the connection opens.
+class OdbcDialect {
+public:
+    // Runs one text as it stands on the connection (results read in full).
+    using Runner = std::function<StatementResult(const QString &text, std::vector<BoundParameter> &params)>;
+    virtual ~OdbcDialect() = default;
+    // Once the connection is open, before its first batch.
+    virtual void opened(const Runner &run, Session &session) = 0;
+    // A batch of T-SQL; session is the connection's own (for its transactions).
+    virtual StatementResult execute(const QString &batch, std::vector<BoundParameter> &params, const Runner &run,
+                                    Session &session) = 0;
 };
 
 struct OdbcOptions {
@@ -32,9 +47,14 @@ struct OdbcOptions {
     bool serverNativeNumbers = true;
     // Applied to every statement text before it is prepared.
     std::function<QString(const QString &)> statementTranslator;
+    // When set, every batch goes through a dialect of its connection instead
+    // (the statement translator is not applied then).
+    std::function<std::unique_ptr<OdbcDialect>()> dialect;
     // Lets a driver profile restate a diagnostic (its SQLSTATE, number or text)
     // before the ADO number is chosen; it may also set hresult itself.
     std::function<void(NativeError &)> diagnosticTranslator;
+    // Lets a driver profile restate a result column before its values are read.
+    std::function<void(ColumnInfo &)> columnTranslator;
     // Size of each piece when long texts and bytes are read.
     int fetchChunkBytes = 16384;
 };

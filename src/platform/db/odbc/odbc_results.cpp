@@ -63,6 +63,8 @@ std::unique_ptr<ResultSet> readRowSet(SQLHSTMT stmt, SQLSMALLINT columnCount, co
     columns.reserve(size_t(columnCount));
     for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(columnCount); ++i) {
         columns.push_back(columnInfoFor(describeColumn(stmt, i, options)));
+        if (options.columnTranslator)
+            options.columnTranslator(columns.back());
         kinds.push_back(valueKindFor(columns.back().type));
     }
     std::vector<std::vector<wd::Variant>> rows;

@@ -59,6 +59,20 @@ void OdbcSession::open(const ConnectionParams &params)
     m_connected = true;
     m_inTransaction = false;
     m_database = params.database;
+    if (m_options.dialect) {
+        try {
+            m_dialect = m_options.dialect();
+            m_dialect->opened(driverRunner(), *this);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+OdbcDialect::Runner OdbcSession::driverRunner()
+{
+    return [this](const QString &text, std::vector<BoundParameter> &params) { return run(text, params); };
 }
 
 void OdbcSession::close()
@@ -74,6 +88,7 @@ void OdbcSession::close()
     m_dbc.reset();
     m_connected = false;
     m_inTransaction = false;
+    m_dialect.reset();
 }
 
 void OdbcSession::requireOpen() const
@@ -85,6 +100,9 @@ void OdbcSession::requireOpen() const
 
 StatementResult OdbcSession::execute(const QString &tsql, std::vector<BoundParameter> &params)
 {
+    requireOpen();
+    if (m_dialect)
+        return m_dialect->execute(tsql, params, driverRunner(), *this);
     const QString text = m_options.statementTranslator ? m_options.statementTranslator(tsql) : tsql;
     return run(text, params);
 }

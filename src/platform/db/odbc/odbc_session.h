@@ -33,6 +33,7 @@ public:
 
 private:
     StatementResult run(const QString &text, std::vector<BoundParameter> &params);
+    OdbcDialect::Runner driverRunner();
     void requireOpen() const;
     void setAutocommit(bool on);
     void endTransaction(SQLSMALLINT completion);
@@ -44,6 +45,7 @@ private:
     bool m_inTransaction = false;
     int m_commandTimeout = 30; // ADO's default
     QString m_database;
+    std::unique_ptr<OdbcDialect> m_dialect; // of this connection, while it is open
 };
 
 } // namespace wd::db::odbc

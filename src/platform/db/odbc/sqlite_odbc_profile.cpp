@@ -1,5 +1,8 @@
 #include "platform/db/odbc/sqlite_odbc_profile.h"
 
+#include "platform/db/odbc/sqlite_tsql_dialect.h"
+#include "platform/db/tsql/tsql_functions.h"
+
 #include <QRegularExpression>
 
 namespace wd::db {
@@ -49,11 +52,29 @@ OdbcOptions sqliteOdbcOptions(const QString &databaseFile)
     return options;
 }
 
+OdbcOptions sqliteTsqlOdbcOptions(const QString &databaseFile, const QString &extensionModule)
+{
+    OdbcOptions options = sqliteOdbcOptions(databaseFile);
+    options.extraAttributes.push_back({QStringLiteral("LoadExt"), extensionModule});
+    options.dialect = makeSqliteTsqlDialect;
+    // The layer stores money and float in SQLite's REAL, which is 8 bytes: read
+    // whole (the dialect gives the column its declared type afterwards).
+    options.columnTranslator = [](ColumnInfo &column) {
+        if (column.type == AdoType::Single)
+            column.type = AdoType::Double;
+    };
+    return options;
+}
+
 void restateSqliteDiagnostic(NativeError &error)
 {
     // "no such table: T (1)": the driver appends SQLite's number.
     static const QRegularExpression trailingCode(QStringLiteral("\\s*\\(\\d+\\)$"));
     error.description.remove(trailingCode);
+    if (std::optional<NativeError> raised = tsql::readFunctionErrorText(error.description)) {
+        error = *raised;
+        return;
+    }
     if (error.sqlState != QLatin1String("HY000") && error.sqlState != QLatin1String("S1000"))
         return;
     for (const auto &rule : sqlite_odbc_profile::messageRules) {

@@ -17,8 +17,14 @@ namespace wd::db {
 // A lock is waited for 30 s (the "Timeout" attribute, in milliseconds).
 OdbcOptions sqliteOdbcOptions(const QString &databaseFile);
 
+// The same driver with the T-SQL layer on: batches are translated as on the
+// embedded engine, and the layer's functions are loaded into the driver's
+// connection from `extensionModule` (the wdtsqlsqlite module of the build).
+OdbcOptions sqliteTsqlOdbcOptions(const QString &databaseFile, const QString &extensionModule);
+
 // SQLite's text of a failure -> the SQLSTATE and native number of the same
-// failure on SQL Server. Leaves other diagnostics as they are.
+// failure on SQL Server; the error a T-SQL function raised as it raised it.
+// Leaves other diagnostics as they are.
 void restateSqliteDiagnostic(NativeError &error);
 
 } // namespace wd::db

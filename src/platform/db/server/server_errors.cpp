@@ -158,6 +158,14 @@ DbError databaseLocked(const QString &database)
                                         "'%1'. Try again later.").arg(database));
 }
 
+DbError connectionEnded()
+{
+    return DbError(NativeError{11, QStringLiteral("08S01"),
+                               QStringLiteral("[DBNETLIB][ConnectionWrite (send()).]General network error. Check your "
+                                              "network documentation."),
+                               -2147467259});
+}
+
 DbError systemDatabase(const QString &database, const QString &option)
 {
     return command(5058, QStringLiteral("Option '%1' cannot be set in database '%2'.").arg(option, database));

@@ -44,6 +44,7 @@ DbError databaseNotFound(const QString &database);              // 15010
 DbError cannotAlterDatabase(const QString &database);           // 5011
 DbError databaseInUse(const QString &database);                 // 3703
 DbError databaseLocked(const QString &database);                // 5061
+DbError connectionEnded();                                        // 11: ended by another (ROLLBACK IMMEDIATE)
 DbError systemDatabase(const QString &database, const QString &option); // 5058
 DbError systemDatabaseDetach();                                 // 7940
 DbError cannotOpenFile(const QString &database, const QString &file, const QString &osText); // 5120 + 1813

@@ -7,6 +7,7 @@
 #include "platform/db/server/sqlite_db.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace wd::db::server {
@@ -66,7 +67,8 @@ int packedVersion(const QString &version)
 } // namespace
 } // namespace server_folder_detail
 
-ServerFolder::ServerFolder(const QString &path) : m_path(path)
+ServerFolder::ServerFolder(const QString &path)
+    : m_path(path), m_endingsStamp(QFile::encodeName(QDir(path).filePath(QStringLiteral("tempdb.endings"))))
 {
     using namespace server_folder_detail;
     m_master = std::make_unique<SqliteDb>(masterPath(path), SqliteDb::Mode::ReadWrite);

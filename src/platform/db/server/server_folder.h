@@ -183,6 +183,15 @@ public:
     // Forgets the connection and drops its temporary objects.
     std::vector<TempObject> unregisterConnection(ConnectionId connection);
     std::vector<ConnectionInfo> connections();
+    // Ends every other connection to a database, in any process: their
+    // registrations and temporary objects go, and each finds itself ended
+    // (isRegistered false) at its next statement. The number ended.
+    int endConnections(const QString &database, ConnectionId except);
+    // Whether a connection of this process is still registered.
+    bool isRegistered(ConnectionId connection);
+    // Differs from an earlier value whenever endConnections() has ended
+    // connections since (in any process).
+    qint64 registryVersion();
 
     // "#name" (local: one per connection) or "##name" (global: one per server).
     TempObject registerTempObject(ConnectionId connection, const QString &name);
@@ -214,6 +223,8 @@ private:
     std::vector<TempObject> dropTempRows(const char *where, ConnectionId connection);
 
     QString m_path;
+    // Grows by a byte with every endConnections(): its size is the registry's version.
+    QByteArray m_endingsStamp;
     std::set<ConnectionId> m_connections; // registered through this object; closed with it
     std::unique_ptr<SqliteDb> m_master;
     std::unique_ptr<SqliteDb> m_tempdb;

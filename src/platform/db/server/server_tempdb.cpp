@@ -5,7 +5,10 @@
 #include "platform/db/server/server_names.h"
 #include "platform/db/server/sqlite_db.h"
 
+#include <QFile>
+
 #include <atomic>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace wd::db::server {
@@ -179,6 +182,50 @@ std::vector<ConnectionInfo> ServerFolder::connections()
         out.push_back(c);
     }
     return out;
+}
+
+int ServerFolder::endConnections(const QString &database, ConnectionId except)
+{
+    std::lock_guard guard(m_mutex);
+    sweepDeadProcesses();
+    const QString own = processKey();
+    WriteTransaction tx(*m_tempdb);
+    std::vector<std::pair<QString, ConnectionId>> ended;
+    {
+        Statement s(*m_tempdb, "SELECT process_key, connection_id FROM wdsrv_connections WHERE database_name = ?");
+        s.bind(1, database);
+        while (s.step())
+            if (s.text(0) != own || s.integer(1) != except)
+                ended.emplace_back(s.text(0), s.integer(1));
+    }
+    Statement dropObjects(*m_tempdb, "DELETE FROM wdsrv_temp_objects WHERE process_key = ? AND connection_id = ?");
+    Statement dropConnection(*m_tempdb, "DELETE FROM wdsrv_connections WHERE process_key = ? AND connection_id = ?");
+    for (const auto &[key, id] : ended) {
+        dropObjects.bind(1, key).bind(2, id).run();
+        dropConnection.bind(1, key).bind(2, id).run();
+    }
+    tx.commit();
+    if (!ended.empty()) {
+        QFile stamp(QFile::decodeName(m_endingsStamp));
+        if (stamp.open(QIODevice::Append))
+            stamp.write("+", 1);
+    }
+    return int(ended.size());
+}
+
+bool ServerFolder::isRegistered(ConnectionId connection)
+{
+    std::lock_guard guard(m_mutex);
+    Statement s(*m_tempdb, "SELECT 1 FROM wdsrv_connections WHERE process_key = ? AND connection_id = ?");
+    s.bind(1, processKey()).bind(2, connection);
+    return s.step();
+}
+
+// One system call: a read of tempdb would cost a session's statement half again.
+qint64 ServerFolder::registryVersion()
+{
+    struct stat st;
+    return ::stat(m_endingsStamp.constData(), &st) == 0 ? qint64(st.st_size) : 0;
 }
 
 bool ServerFolder::databaseInUse(const QString &name)

@@ -21,8 +21,10 @@ FunctionContext *contextOf(sqlite3_context *ctx)
 
 void fail(sqlite3_context *ctx, DbError error)
 {
+    // The text carries the error too, for a connection that only passes SQLite's text on.
+    const QByteArray text = functionErrorText(error.first()).toUtf8();
     contextOf(ctx)->error = std::move(error);
-    sqlite3_result_error(ctx, "tsql", -1);
+    sqlite3_result_error(ctx, text.constData(), int(text.size()));
 }
 
 QString textOf(sqlite3_value *v)
@@ -1155,6 +1157,21 @@ std::optional<QString> parseDateTime(const QString &text, int style)
     if (!date.isValid() || !time.isValid() || y < 1753)
         return std::nullopt;
     return formatDateTime(QDateTime(date, time));
+}
+
+QString functionErrorText(const NativeError &error)
+{
+    return QStringLiteral("tsql error %1 %2 %3: %4").arg(error.nativeError).arg(error.sqlState).arg(error.hresult).arg(error.description);
+}
+
+std::optional<NativeError> readFunctionErrorText(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("tsql error (-?\\d+) (\\w*) (-?\\d+): (.*)$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return NativeError{m.captured(1).toLong(), m.captured(2), m.captured(4), m.captured(3).toLong()};
 }
 
 void registerFunctions(sqlite3 *db, FunctionContext *context)

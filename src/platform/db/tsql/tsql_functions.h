@@ -30,6 +30,12 @@ struct FunctionContext {
 // tsql_ci_ai) on a connection. The context must outlive the connection.
 void registerFunctions(sqlite3 *db, FunctionContext *context);
 
+// The text of an error a function raised, as SQLite passes it on ("tsql error
+// 8115 22003 -2147217887: Arithmetic overflow..."), and the error read back from it
+// (anywhere in a driver's message).
+QString functionErrorText(const NativeError &error);
+std::optional<NativeError> readFunctionErrorText(const QString &text);
+
 // The server's collations as comparisons of two texts (<0, 0, >0).
 int compareCaseInsensitive(const QString &a, const QString &b, bool accentInsensitive);
 

@@ -53,6 +53,8 @@ public:
     // The table in the temporary schema that holds "#name" (private to the
     // session translating) or "##name" (shared).
     virtual QString temporaryName(const QString &name) { return name; }
+    // The schema that holds "##name" tables (shared by the server's sessions).
+    virtual QString globalTemporarySchema() { return QStringLiteral("temp"); }
 };
 
 // The catalogue table kept in every database file.

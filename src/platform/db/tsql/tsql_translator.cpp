@@ -445,7 +445,7 @@ private:
     QString schemaFor(const TableName &tn)
     {
         if (!tn.temporary.isEmpty())
-            return QStringLiteral("temp");
+            return tn.temporary.startsWith(QLatin1String("##")) ? m_schema.globalTemporarySchema() : QStringLiteral("temp");
         if (tn.database.isEmpty())
             return QStringLiteral("main");
         const QString alias = m_schema.attach(tn.database);
@@ -2152,6 +2152,15 @@ private:
                     quoted << quoteName(k);
                 }
                 defs << QStringLiteral("PRIMARY KEY (%1)").arg(quoted.join(QStringLiteral(", ")));
+                // A lone INTEGER key would be SQLite's rowid, which makes up a value for a
+                // NULL instead of refusing it; INT has the same affinity and is no rowid.
+                if (keyColumns.size() == 1)
+                    for (qsizetype i = 0; i < qsizetype(specs.size()); ++i) {
+                        const QString integerColumn = quoteName(specs[size_t(i)].def.name) + QStringLiteral(" INTEGER");
+                        if (specs[size_t(i)].def.name.compare(keyColumns.first(), Qt::CaseInsensitive) == 0
+                            && defs[i].startsWith(integerColumn))
+                            defs[i] = quoteName(specs[size_t(i)].def.name) + QStringLiteral(" INT") + defs[i].mid(integerColumn.size());
+                    }
             }
         }
         for (const QStringList &u : uniques) {

@@ -243,4 +243,18 @@ SqlType typeForKind(ValueKind kind)
     }
 }
 
+SqlType typeFromSqliteDeclared(const QString &declared)
+{
+    const QString d = declared.toUpper();
+    if (d.startsWith(QLatin1String("INTEGER")))
+        return SqlType::fromName(QStringLiteral("int"));
+    if (d.startsWith(QLatin1String("REAL")))
+        return SqlType::fromName(QStringLiteral("float"));
+    if (d.startsWith(QLatin1String("BLOB")))
+        return SqlType::fromName(QStringLiteral("image"));
+    if (d.startsWith(QLatin1String("TEXT")))
+        return SqlType::fromName(QStringLiteral("varchar"), 8000);
+    return SqlType();
+}
+
 } // namespace wd::db::tsql

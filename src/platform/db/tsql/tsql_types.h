@@ -36,4 +36,8 @@ struct SqlType {
 // The kind of a value a result column or expression yields.
 SqlType typeForKind(ValueKind kind);
 
+// A column SQLite alone describes (a view's, or a table made without the
+// catalogue): its type from SQLite's declared type; invalid when none fits.
+SqlType typeFromSqliteDeclared(const QString &declared);
+
 } // namespace wd::db::tsql

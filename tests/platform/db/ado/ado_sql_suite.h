@@ -91,8 +91,154 @@ TYPED_TEST_P(AdoSqlTest, IdentityContinuesAfterDelete)
     EXPECT_EQ(rs("ID").Attributes(), adFldFixed);
 }
 
+// One row of every kind of column, written as literals and as bound values.
+inline void createValoresBySql(wd::ado::Connection &conn)
+{
+    conn.Execute(QStringLiteral("CREATE TABLE [dbo].[Valores] ([K] [int] NOT NULL PRIMARY KEY, [Texto] [varchar] (20) NULL, "
+                                "[Preco] [money] NULL, [Quant] [numeric](18, 3) NULL, [Data] [datetime] NULL, "
+                                "[Activo] [bit] NULL, [N] [int] NULL)"));
+}
+
+TYPED_TEST_P(AdoSqlTest, NullsOfEveryTypeComeBackAsNullAndIsNullReplacesThem)
+{
+    using namespace wd::ado;
+    createValoresBySql(this->conn);
+    this->conn.Execute(QStringLiteral("insert into Valores (K, Texto, Preco, Quant, Data, Activo, N) "
+                                      "values (1, NULL, NULL, NULL, NULL, NULL, NULL)"));
+    Command cmd;
+    cmd.setActiveConnection(this->conn);
+    cmd.setCommandText(QStringLiteral("insert into Valores (K, Texto, Preco, Quant, Data, Activo, N) values (2, ?, ?, ?, ?, ?, ?)"));
+    for (const DataTypeEnum type : {adVarChar, adCurrency, adNumeric, adDBTimeStamp, adBoolean, adInteger})
+        cmd.Parameters().Append(cmd.CreateParameter(QString(), type, adParamInput, 20, wd::Variant::null()));
+    cmd.Execute();
+    Recordset rs = this->conn.Execute(QStringLiteral("select Texto, Preco, Quant, Data, Activo, N from Valores order by K"));
+    for (int row = 0; row < 2; ++row, rs.MoveNext()) {
+        ASSERT_FALSE(rs.Eof());
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(rs.Fields(i).Value().isNull()) << "row " << row << " column " << i;
+    }
+    EXPECT_TRUE(rs.Eof());
+    Recordset replaced = this->conn.Execute(
+        QStringLiteral("select IsNull(Texto, 'nada') as T, IsNull(Preco, 0) as P, count(*) as C from Valores "
+                       "where Data is null group by Texto, Preco"));
+    ASSERT_FALSE(replaced.Eof());
+    EXPECT_EQ(replaced("T").Value().toString(), QStringLiteral("nada"));
+    EXPECT_EQ(replaced("P").Value().toCurrency(), wd::Currency());
+    EXPECT_EQ(replaced("C").Value().toLong(), 2);
+}
+
+TYPED_TEST_P(AdoSqlTest, MoneyStaysExactAndComesBackAsCurrency)
+{
+    using namespace wd::ado;
+    createValoresBySql(this->conn);
+    Command cmd;
+    cmd.setActiveConnection(this->conn);
+    cmd.setCommandText(QStringLiteral("insert into Valores (K, Preco) values (?, ?)"));
+    Parameter k = cmd.CreateParameter(QStringLiteral("K"), adInteger, adParamInput, 4);
+    Parameter preco = cmd.CreateParameter(QStringLiteral("Preco"), adCurrency, adParamInput, 8);
+    cmd.Parameters().Append(k);
+    cmd.Parameters().Append(preco);
+    for (int i = 1; i <= 10; ++i) {
+        k.setValue(wd::Variant::fromLong(i));
+        preco.setValue(wd::Currency::fromScaled(1000)); // 0.1
+        cmd.Execute();
+    }
+    this->conn.Execute(QStringLiteral("insert into Valores (K, Preco) values (11, 12345678.9012)"));
+    this->conn.Execute(QStringLiteral("insert into Valores (K, Preco) values (12, -0.0001)"));
+    const struct {
+        const char *sql;
+        qint64 scaled;
+    } cases[] = {
+        {"select sum(Preco) from Valores where K <= 10", 10000},
+        {"select Preco from Valores where K = 11", 123456789012},
+        {"select Preco from Valores where K = 12", -1},
+        {"select Preco * 3 from Valores where K = 1", 3000},
+        {"select sum(Preco) from Valores", 123456799011},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        Recordset rs = this->conn.Execute(QString::fromUtf8(c.sql));
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs.Fields(0).Type(), adCurrency);
+        EXPECT_EQ(rs.Fields(0).Value().type(), wd::Variant::Type::Currency);
+        EXPECT_EQ(rs.Fields(0).Value().toCurrency().scaled(), c.scaled);
+    }
+}
+
+TYPED_TEST_P(AdoSqlTest, DatesRoundTripAsDatesAndCompareAsDates)
+{
+    using namespace wd::ado;
+    createValoresBySql(this->conn);
+    const wd::Date leapDay = wd::Date::fromDate(QDate(2024, 2, 29), QTime(13, 45, 10, 250));
+    Command cmd;
+    cmd.setActiveConnection(this->conn);
+    cmd.setCommandText(QStringLiteral("insert into Valores (K, Data) values (1, ?)"));
+    cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("Data"), adDBTimeStamp, adParamInput, 8, leapDay));
+    cmd.Execute();
+    this->conn.Execute(QStringLiteral("insert into Valores (K, Data) values (2, Convert(datetime, '31/12/1999', 103))"));
+    this->conn.Execute(QStringLiteral("insert into Valores (K, Data) values (3, '2024-03-01')"));
+    Recordset rs = this->conn.Execute(QStringLiteral("select Data from Valores order by Data"));
+    const wd::Date expected[] = {wd::Date::fromDate(QDate(1999, 12, 31)), leapDay, wd::Date::fromDate(QDate(2024, 3, 1))};
+    for (const wd::Date &d : expected) {
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs("Data").Type(), adDBTimeStamp);
+        EXPECT_EQ(rs("Data").Value().type(), wd::Variant::Type::Date);
+        EXPECT_TRUE(rs("Data").Value().toDate() == d) << rs("Data").Value().toString().toStdString();
+        rs.MoveNext();
+    }
+    Recordset between = this->conn.Execute(
+        QStringLiteral("select count(*) from Valores where Data >= '2024-02-29' and Data < '2024-03-01'"));
+    EXPECT_EQ(between.Fields(0).Value().toLong(), 1);
+    Recordset now = this->conn.Execute(QStringLiteral("select GetDate()"));
+    EXPECT_EQ(now.Fields(0).Value().type(), wd::Variant::Type::Date);
+}
+
+TYPED_TEST_P(AdoSqlTest, TransactionsWrittenInTheBatchEndAsWritten)
+{
+    using namespace wd::ado;
+    this->conn.Execute(QStringLiteral("Begin Tran"));
+    this->conn.Execute(QStringLiteral("insert into Clientes (Nome) values ('Desfeito')"));
+    this->conn.Execute(QStringLiteral("Rollback Tran"));
+    EXPECT_EQ(this->names().size(), 3);
+    this->conn.Execute(QStringLiteral("Begin Transaction; insert into Clientes (Nome) values ('Feito'); Commit Transaction"));
+    Connection other;
+    other.Open(this->backend.connectionText(), QString(), this->backend.password());
+    EXPECT_EQ(other.Execute(QStringLiteral("select count(*) from Clientes")).Fields(0).Value().toLong(), 4);
+}
+
+TYPED_TEST_P(AdoSqlTest, FailuresCarryTheServersNumbersAndWriteNothing)
+{
+    using namespace wd::ado;
+    createValoresBySql(this->conn);
+    this->conn.Execute(QStringLiteral("insert into Valores (K, Texto) values (1, 'um')"));
+    const struct {
+        const char *sql;
+        long native;
+        long hresult;
+    } cases[] = {
+        {"insert into Valores (K, Texto) values (1, 'outro')", 2627, -2147217873},
+        {"insert into Valores (Texto) values ('sem chave')", 515, -2147217873},
+        {"insert into Valores (K, N) values (2, 1 / 0)", 8134, -2147217900},
+        {"insert into Valores (K, N) values (3, Convert(int, 'abc'))", 245, -2147217913},
+        {"insert into Valores (K, Texto) values (4, 'um texto que não cabe nesta coluna')", 8152, -2147217887},
+        {"update Inexistente set K = 1", 208, -2147217865},
+        {"select Morada from Valores", 207, -2147217900},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const auto e = raisedError([&] { this->conn.Execute(QString::fromUtf8(c.sql)); });
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->number(), c.hresult);
+        ASSERT_GE(this->conn.Errors().Count(), 1);
+        EXPECT_EQ(this->conn.Errors().Item(0).NativeError(), c.native);
+        EXPECT_EQ(this->conn.Execute(QStringLiteral("select count(*) from Valores")).Fields(0).Value().toLong(), 1);
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(AdoSqlTest, QuotedTextsRoundTripAndChangeNoOtherRow, TextCommandWithBoundParameters,
                             ValuesThatDoNotFitAreRefusedByTheServer, SyntaxErrorsRaiseTheCommandNumber,
-                            IdentityContinuesAfterDelete);
+                            IdentityContinuesAfterDelete, NullsOfEveryTypeComeBackAsNullAndIsNullReplacesThem,
+                            MoneyStaysExactAndComesBackAsCurrency, DatesRoundTripAsDatesAndCompareAsDates,
+                            TransactionsWrittenInTheBatchEndAsWritten, FailuresCarryTheServersNumbersAndWriteNothing);
 
 } // namespace wd::test

@@ -223,6 +223,41 @@ TEST_F(EmbeddedServer, LoginsAreManagedBySysadminsOnly)
     open(QStringLiteral("ana"), QStringLiteral("ana-3"));
 }
 
+TEST_F(EmbeddedServer, ServerStatementsAfterOrdinaryOnesInOneBatchReachTheServer)
+{
+    auto s = sa();
+    run(*s, QStringLiteral("create table Registo (N int)"));
+    const struct {
+        const char *batch;
+        long rowsAfter;
+        size_t resultSets;
+    } cases[] = {
+        {"insert into Registo values (1); Exec sp_password NULL, 'ana-2', 'ana'", 1, 0},
+        {"Select 1 As Um; Create Login rui With Password = 'rui-1', CHECK_POLICY = OFF", 1, 1},
+        {"insert into Registo values (2) CheckPoint Exec master.dbo.sp_addsrvrolemember 'rui', 'sysadmin' "
+         "select count(*) from Registo",
+         2, 1},
+        // Named inside a literal, a server statement is text.
+        {"insert into Registo values (3); select 'Create Login x With Password = ''y'''", 3, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.batch);
+        std::vector<wd::db::BoundParameter> none;
+        const wd::db::StatementResult result = s->execute(QString::fromUtf8(c.batch), none);
+        EXPECT_EQ(result.resultSets.size(), c.resultSets);
+        EXPECT_EQ(query(*s, QStringLiteral("select count(*) from Registo"))[0][0].toLong(), c.rowsAfter);
+    }
+    open(QStringLiteral("ana"), QStringLiteral("ana-2"));
+    open(QStringLiteral("rui"), QStringLiteral("rui-1"));
+    EXPECT_TRUE(server()->isSysadmin(QStringLiteral("rui")));
+    EXPECT_FALSE(server()->login(QStringLiteral("x")));
+    // The same batch text twice runs both times (it is not kept as plain text).
+    for (int i = 0; i < 2; ++i)
+        run(*s, QStringLiteral("insert into Registo values (4); Exec sp_password NULL, 'ana-3', 'ana'"));
+    open(QStringLiteral("ana"), QStringLiteral("ana-3"));
+    EXPECT_EQ(query(*s, QStringLiteral("select count(*) from Registo"))[0][0].toLong(), 5);
+}
+
 TEST_F(EmbeddedServer, DatabasesAreCreatedDetachedAttachedAndTakenOffline)
 {
     auto s = sa(QStringLiteral("master"));

@@ -79,6 +79,31 @@ WD_TEST_CHILD(TempMarkHolder)
     return 0;
 }
 
+// A "##" table made by another process, which closes its session when told
+// ("fecha") or waits to be killed.
+WD_TEST_CHILD(GlobalTableHolder)
+{
+    wd::db::EmbeddedEngine engine(QHash<QString, QString>{{QStringLiteral("SRV"), qEnvironmentVariable("WD_TEST_SERVER")}});
+    try {
+        auto s = openOn(engine, QStringLiteral("Pravenor0001"));
+        run(*s, QStringLiteral("create table ##Partilhada (N int)"));
+        run(*s, QStringLiteral("insert into ##Partilhada values (7)"));
+        std::fputs("pronto\n", stdout);
+        std::fflush(stdout);
+        char line[64] = {};
+        if (!std::fgets(line, sizeof line, stdin))
+            return 3;
+        s->close();
+        std::fputs("fechada\n", stdout);
+        std::fflush(stdout);
+        std::fgets(line, sizeof line, stdin);
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return 0;
+}
+
 class EmbeddedTempTables : public wd::test::TempDirTest {
 protected:
     void SetUp() override
@@ -152,6 +177,45 @@ TEST_F(EmbeddedTempTables, AKilledProcessLeavesNoMark)
     child.kill(); // SIGKILL: the process closes nothing
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(rowCount(*s, MarkQuery), 0u);
+}
+
+TEST_F(EmbeddedTempTables, GlobalTablesAreSharedWithOtherProcessesUntilTheirCreatorGoes)
+{
+    const auto startHolder = [this](QProcess &child) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WD_TEST_SERVER"), folder());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--wd-child"), QStringLiteral("GlobalTableHolder")});
+        return child.waitForReadyRead(30000) && child.readLine().trimmed() == "pronto";
+    };
+    auto s = openOn(*engine, QStringLiteral("Pravenor0001"));
+    auto onOtherDatabase = openOn(*engine, QStringLiteral("master"));
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "closed");
+        QProcess child;
+        ASSERT_TRUE(startHolder(child)) << child.readAllStandardError().toStdString();
+        EXPECT_EQ(rowCount(*s, QStringLiteral("select N from ##Partilhada")), 1u);
+        run(*s, QStringLiteral("insert into ##Partilhada values (8)"));
+        EXPECT_EQ(rowCount(*onOtherDatabase, QStringLiteral("select N from ##Partilhada")), 2u);
+        EXPECT_EQ(errorOf([&] { run(*s, QStringLiteral("create table ##Partilhada (N int)")); }), 2714);
+        if (killed) {
+            child.kill(); // SIGKILL: its table stays in the shared file, unlisted
+            ASSERT_TRUE(child.waitForFinished(10000));
+        } else {
+            child.write("fecha\n");
+            ASSERT_TRUE(child.waitForReadyRead(30000));
+            EXPECT_EQ(child.readLine().trimmed(), QByteArray("fechada"));
+        }
+        EXPECT_EQ(errorOf([&] { rowCount(*s, QStringLiteral("select N from ##Partilhada")); }), 208);
+        if (!killed) {
+            child.write("fim\n");
+            ASSERT_TRUE(child.waitForFinished(10000));
+            EXPECT_EQ(child.exitCode(), 0);
+        }
+    }
+    // Gone with its creator, the name is free again.
+    run(*s, QStringLiteral("create table ##Partilhada (N int)"));
+    EXPECT_EQ(rowCount(*onOtherDatabase, QStringLiteral("select N from ##Partilhada")), 0u);
 }
 
 } // namespace
