@@ -162,6 +162,30 @@ TEST_F(SessionStart, AFirstLoginMakesTheRowsDeniedThenTheGrantedProgramOpens)
     EXPECT_EQ(count(QStringLiteral("Select count(*) From acessos Where Utilizador='04'")), linhas);
 }
 
+TEST_F(SessionStart, TheProgramsRowDeniesOnlyWithZero)
+{
+    // The program's value: 0 denies, any other number allows.
+    const struct {
+        int value;
+        bool allowed;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {-1, true}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString codigo = QStringLiteral("1%1").arg(n);
+        const QString login = QStringLiteral("valor%1").arg(n++);
+        makeUser(codigo, login, QStringLiteral("pw"), 0, c.value);
+        auto &w = openLogin();
+        if (!c.allowed)
+            prompts().expectMessage(QStringLiteral("Acesso Negado ao Programa ") + appName(), forms::vbOK);
+        logIn(w, login, QStringLiteral("pw"));
+        EXPECT_EQ(mainWindow() != nullptr, c.allowed);
+        forms::FormRegistry::instance().clear();
+        for (auto *conn : {&gConnEmpresa(), &gConnEmpresa2(), &gConnEmpresa3(), &gConnEmpresa4()})
+            gRavo().Fecha_Conneccao(*conn);
+    }
+}
+
 TEST_F(SessionStart, TheSupportLoginNeedsTheConfiguredPasswordAndNoAccessRows)
 {
     server().createLogin(QStringLiteral("QUELT"), QStringLiteral("x"));
