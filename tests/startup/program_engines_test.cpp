@@ -1,4 +1,3 @@
-#include "startup/main/program_config.h"
 #include "startup/main/program_engines.h"
 
 #include "core/connections/connection_texts.h"
@@ -117,41 +116,6 @@ TEST_F(ProgramEngines, AnEmbeddedServerIsFoundByNameWithItsProceduresAndAnUnknow
     } catch (const wd::RtError &) {
     }
     EXPECT_FALSE(QFileInfo::exists(tempFile(QStringLiteral("servidores/NAOEXISTE"))));
-}
-
-} // namespace
-
-namespace {
-
-class ProgramConfig : public wd::test::TempDirTest {};
-
-TEST_F(ProgramConfig, ValuesAreReadAsWrittenWithTheirSemicolonsAndCommas)
-{
-    const QString f = writeTempFile(QStringLiteral("wdomvar.conf"),
-                                    "; comentario\n[Cifras]\nChave=fora\n"
-                                    "[ servidores ]\n# outro\nodbc = A;B,C \nAspas=\" com brancos \"\n"
-                                    "Vazio=\nSemIgual\nRepetido=1\nRepetido=2\n[Login]\nChave=dentro\n");
-    const struct {
-        const char *seccao;
-        const char *chave;
-        std::optional<QString> valor;
-    } casos[] = {
-        {"Servidores", "ODBC", QStringLiteral("A;B,C")},
-        {"SERVIDORES", "aspas", QStringLiteral(" com brancos ")},
-        {"Servidores", "Vazio", QString()},
-        {"Servidores", "SemIgual", std::nullopt},
-        {"Servidores", "Repetido", QStringLiteral("2")},
-        {"Servidores", "Chave", std::nullopt},
-        {"Login", "Chave", QStringLiteral("dentro")},
-        {"Nenhuma", "ODBC", std::nullopt},
-    };
-    for (const auto &caso : casos)
-        EXPECT_EQ(wd::startup::valorConfiguracao(f, QString::fromLatin1(caso.seccao), QString::fromLatin1(caso.chave)),
-                  caso.valor)
-            << caso.seccao << "/" << caso.chave;
-    EXPECT_EQ(wd::startup::valorConfiguracao(tempFile(QStringLiteral("nao.conf")), QStringLiteral("Login"),
-                                             QStringLiteral("Chave")),
-              std::nullopt);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "core/ciphers/cipher_keys.h"
 #include "platform/runtime/rt_error.h"
-#include "startup/main/program_config.h"
+#include "platform/settings/config_file.h"
 
 #include <QFileInfo>
 
@@ -14,17 +14,8 @@ namespace {
 QString valor(const char *chave)
 {
     const QString ficheiro = cipherkeys::configFilePath();
-    const QFileInfo info(ficheiro);
-    if (!info.isFile())
-        return {};
-    if (info.permissions()
-        & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther))
-        throw RtError(rterr::PathFileAccessError,
-                      QStringLiteral("O ficheiro de configuração %1 pode ser lido ou alterado por outros "
-                                     "utilizadores. Restrinja o acesso ao seu utilizador (chmod 600) para usar "
-                                     "as definições de acesso.")
-                          .arg(ficheiro));
-    return startup::valorConfiguracao(ficheiro, QLatin1String(SeccaoLogin), QLatin1String(chave)).value_or(QString());
+    settings::requireOwnerOnly(ficheiro, QStringLiteral("para usar as definições de acesso"));
+    return settings::configValue(ficheiro, QLatin1String(SeccaoLogin), QLatin1String(chave)).value_or(QString());
 }
 
 } // namespace

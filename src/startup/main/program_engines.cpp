@@ -7,7 +7,7 @@
 #include "platform/db/server/server_folder.h"
 #include "platform/db/sqlcmd/sqlcmd_runner.h"
 #include "platform/db/tsql/tsql_errors.h"
-#include "startup/main/program_config.h"
+#include "platform/settings/config_file.h"
 #include "startup/main/program_services.h"
 
 #include <QDir>
@@ -81,12 +81,12 @@ private:
 
 QString textoDe(const QString &ficheiro, const char *chave)
 {
-    return valorConfiguracao(ficheiro, QLatin1String(SeccaoServidores), QLatin1String(chave)).value_or(QString());
+    return settings::configValue(ficheiro, QLatin1String(SeccaoServidores), QLatin1String(chave)).value_or(QString());
 }
 
 bool existe(const QString &ficheiro, const char *chave)
 {
-    return valorConfiguracao(ficheiro, QLatin1String(SeccaoServidores), QLatin1String(chave)).has_value();
+    return settings::configValue(ficheiro, QLatin1String(SeccaoServidores), QLatin1String(chave)).has_value();
 }
 
 struct Registados {

@@ -11,9 +11,13 @@
 
 #include <optional>
 
-namespace wd::startup {
+namespace wd::settings {
 
 // The value, or nothing when the file, the section or the key is not there.
-std::optional<QString> valorConfiguracao(const QString &ficheiro, const QString &seccao, const QString &chave);
+std::optional<QString> configValue(const QString &file, const QString &section, const QString &key);
 
-} // namespace wd::startup
+// The file holds secrets: when it exists and others may read or change it,
+// raises RtError saying so (purpose ends the sentence: "para usar ...").
+void requireOwnerOnly(const QString &file, const QString &purpose);
+
+} // namespace wd::settings

@@ -1,10 +1,13 @@
-#include "startup/main/program_config.h"
+#include "platform/settings/config_file.h"
+
+#include "platform/runtime/rt_error.h"
 
 #include <QFile>
+#include <QFileInfo>
 
-namespace wd::startup {
+namespace wd::settings {
 
-std::optional<QString> valorConfiguracao(const QString &ficheiro, const QString &seccao, const QString &chave)
+std::optional<QString> configValue(const QString &ficheiro, const QString &seccao, const QString &chave)
 {
     QFile f(ficheiro);
     if (!f.open(QIODevice::ReadOnly))
@@ -31,4 +34,16 @@ std::optional<QString> valorConfiguracao(const QString &ficheiro, const QString 
     return valor;
 }
 
-} // namespace wd::startup
+void requireOwnerOnly(const QString &file, const QString &purpose)
+{
+    const QFileInfo info(file);
+    if (info.isFile()
+        && (info.permissions()
+            & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        throw RtError(rterr::PathFileAccessError,
+                      QStringLiteral("O ficheiro de configuração %1 pode ser lido ou alterado por outros "
+                                     "utilizadores. Restrinja o acesso ao seu utilizador (chmod 600) %2.")
+                          .arg(file, purpose));
+}
+
+} // namespace wd::settings
