@@ -51,19 +51,6 @@ bool vale1(const QString &texto)
     return ok && v == 1.0;
 }
 
-// The program's row of acessos: 0, empty or no row denies; any other number
-// allows.
-bool programaPermitido(const QString &utilizador)
-{
-    bool ok = false;
-    const double v = LeCampoTabela(QStringLiteral("Acessos"), QStringLiteral("Value"), QStringLiteral("Utilizador"),
-                                   utilizador, QStringLiteral(" and Chave=") + wd::db::sqlQuote(wd::appName()),
-                                   gConnEmpresa())
-                         .trimmed()
-                         .toDouble(&ok);
-    return ok && v != 0.0;
-}
-
 } // namespace
 } // namespace frm_login_ok
 
@@ -204,7 +191,7 @@ void frmLogin::cmdOk_Click()
             wd::forms::doEvents();
             wd::forms::setMousePointer(MousePointer::Default);
         }
-        if (!frm_login_ok::programaPermitido(gUtilizador())) {
+        if (!wd::startup::frmAcessos::AcessoPrograma(gConnEmpresa(), gUtilizador())) {
             wd::forms::setMousePointer(MousePointer::Default);
             wd::forms::msgBox(QStringLiteral("Acesso Negado ao Programa ") + wd::appName(), wd::forms::vbCritical,
                               wd::appName());

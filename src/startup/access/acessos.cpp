@@ -186,7 +186,13 @@ bool AcessoPrograma(wd::ado::Connection &conn, const QString &utilizador)
     try {
         const auto linhas = acessos::linhasDoUtilizador(conn, utilizador);
         const auto it = linhas.constFind(chaveAcessoPrograma().toUpper());
-        return it != linhas.constEnd() && valorConcedeAcesso(it.value());
+        if (it == linhas.constEnd())
+            return false;
+        // Unlike a form's or a button's, the program's row denies only with 0
+        // (or no number at all).
+        bool numero = false;
+        const double v = it.value().toStringOrEmpty().trimmed().toDouble(&numero);
+        return numero && v != 0.0;
     } catch (const std::exception &) {
         return false;
     }

@@ -47,7 +47,8 @@ bool FormAcessos(wd::ado::Connection &conn, const std::function<wd::forms::Form 
 // Returns the number of rows added.
 int CriaTodososAcessos(wd::ado::Connection &conn, const QString &utilizador, int valor = 0);
 
-// The program's own row: true when it grants (reserved users always).
+// The program's own row: true when it holds a number other than 0
+// (reserved users always).
 bool AcessoPrograma(wd::ado::Connection &conn, const QString &utilizador);
 
 } // namespace frmAcessos
