@@ -1,5 +1,6 @@
 #include "platform/settings/settings_store.h"
 
+#include "platform/runtime/files.h"
 #include "platform/settings/ini_file.h"
 
 #include <QDir>
@@ -21,13 +22,9 @@ QString configFolder()
 // file whose name matches without regard to case is the one.
 QString existingOrNewPath(const QString &app)
 {
-    const QDir dir(configFolder());
-    const QString wanted = app + QLatin1String(".ini");
-    const QStringList found = dir.entryList({QStringLiteral("*.ini")}, QDir::Files);
-    for (const QString &name : found)
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    return dir.filePath(wanted);
+    const QString wanted = QDir(configFolder()).filePath(app + QLatin1String(".ini"));
+    const QString found = files::resolveCaseInsensitive(wanted);
+    return found.isEmpty() ? wanted : found;
 }
 
 // Serialises writers of one file, here and in the suite's other programs.
