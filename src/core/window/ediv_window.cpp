@@ -3,6 +3,7 @@
 #include "platform/app_info.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/control_events.h"
+#include "platform/forms/key_codes.h"
 #include "platform/forms/navigation.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/units.h"
@@ -27,36 +28,6 @@
 namespace wd {
 
 namespace ediv_window_cpp {
-
-// Windows virtual-key codes the program sends, as Qt keys.
-Qt::Key qtKeyOf(qint32 virtualKey)
-{
-    switch (virtualKey) {
-    case 8: return Qt::Key_Backspace;
-    case 9: return Qt::Key_Tab;
-    case 13: return Qt::Key_Return;
-    case 16: return Qt::Key_Shift;
-    case 17: return Qt::Key_Control;
-    case 27: return Qt::Key_Escape;
-    case 32: return Qt::Key_Space;
-    case 33: return Qt::Key_PageUp;
-    case 34: return Qt::Key_PageDown;
-    case 35: return Qt::Key_End;
-    case 36: return Qt::Key_Home;
-    case 37: return Qt::Key_Left;
-    case 38: return Qt::Key_Up;
-    case 39: return Qt::Key_Right;
-    case 40: return Qt::Key_Down;
-    case 45: return Qt::Key_Insert;
-    case 46: return Qt::Key_Delete;
-    default: break;
-    }
-    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
-        return Qt::Key(virtualKey);
-    if (virtualKey >= 112 && virtualKey <= 135)
-        return Qt::Key(Qt::Key_F1 + (virtualKey - 112));
-    return Qt::Key_unknown;
-}
 
 void selectAllOf(QWidget *w)
 {
@@ -181,7 +152,7 @@ void EDiv::MudaResolucao(qint32 Comprimento, qint32 Altura) const
 
 void EDiv::MandaTeclas(qint32 Key) const
 {
-    const Qt::Key key = ediv_window_cpp::qtKeyOf(Key);
+    const Qt::Key key = forms::qtKeyOfKeyCode(Key);
     QWidget *target = QApplication::focusWidget();
     if (key == Qt::Key_unknown || !target)
         return;

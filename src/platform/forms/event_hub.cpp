@@ -157,17 +157,7 @@ bool EventHub::keyPress(QWidget *widget, QKeyEvent *event, std::optional<QKeyEve
         if (keyAscii != original && widget) {
             // The handler changed the key: the control receives the new one.
             const QString text(QChar(static_cast<char16_t>(keyAscii)));
-            int newKey = Qt::Key_unknown;
-            if (keyAscii == 13)
-                newKey = Qt::Key_Return;
-            else if (keyAscii == 27)
-                newKey = Qt::Key_Escape;
-            else if (keyAscii == 8)
-                newKey = Qt::Key_Backspace;
-            else if (QChar(static_cast<char16_t>(keyAscii)).isLetterOrNumber() && keyAscii < 128)
-                newKey = QChar(static_cast<char16_t>(keyAscii)).toUpper().unicode();
-            else if (keyAscii >= 32 && keyAscii < 127)
-                newKey = keyAscii;
+            const int newKey = qtKeyOfAscii(keyAscii);
             replacement.emplace(QEvent::KeyPress, newKey, Qt::NoModifier, text);
         }
     }

@@ -78,4 +78,49 @@ int keyAsciiOf(const QKeyEvent &event)
     return text.at(0).unicode();
 }
 
+Qt::Key qtKeyOfKeyCode(int virtualKey)
+{
+    switch (virtualKey) {
+    case 8: return Qt::Key_Backspace;
+    case 9: return Qt::Key_Tab;
+    case 13: return Qt::Key_Return;
+    case 16: return Qt::Key_Shift;
+    case 17: return Qt::Key_Control;
+    case 27: return Qt::Key_Escape;
+    case 32: return Qt::Key_Space;
+    case 33: return Qt::Key_PageUp;
+    case 34: return Qt::Key_PageDown;
+    case 35: return Qt::Key_End;
+    case 36: return Qt::Key_Home;
+    case 37: return Qt::Key_Left;
+    case 38: return Qt::Key_Up;
+    case 39: return Qt::Key_Right;
+    case 40: return Qt::Key_Down;
+    case 45: return Qt::Key_Insert;
+    case 46: return Qt::Key_Delete;
+    default: break;
+    }
+    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
+        return Qt::Key(virtualKey);
+    if (virtualKey >= 112 && virtualKey <= 135)
+        return Qt::Key(Qt::Key_F1 + (virtualKey - 112));
+    return Qt::Key_unknown;
+}
+
+int qtKeyOfAscii(int keyAscii)
+{
+    if (keyAscii == 13)
+        return Qt::Key_Return;
+    if (keyAscii == 27)
+        return Qt::Key_Escape;
+    if (keyAscii == 8)
+        return Qt::Key_Backspace;
+    const QChar c(static_cast<char16_t>(keyAscii));
+    if (c.isLetterOrNumber() && keyAscii < 128)
+        return c.toUpper().unicode();
+    if (keyAscii >= 32 && keyAscii < 127)
+        return keyAscii;
+    return Qt::Key_unknown;
+}
+
 } // namespace wd::forms

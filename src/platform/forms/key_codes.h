@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Qt>
+
 class QKeyEvent;
 
 namespace wd::forms {
@@ -12,5 +14,9 @@ int shiftStateOf(const QKeyEvent &event);
 // The character code KeyPress sees (13 Enter, 27 Esc, 8 Backspace, the
 // typed character otherwise); 0 when the key types nothing.
 int keyAsciiOf(const QKeyEvent &event);
+// The other way: the Qt key of a run-time key code (Qt::Key_unknown when none).
+Qt::Key qtKeyOfKeyCode(int keyCode);
+// The Qt key that types a KeyPress character code (Qt::Key_unknown when none).
+int qtKeyOfAscii(int keyAscii);
 
 } // namespace wd::forms
