@@ -245,15 +245,7 @@ bool Engine::decryptFramed(QByteArray &data, const Progress &progress) const
 
 QString toHex(const QByteArray &bytes)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    QString text;
-    text.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto b = uchar(c);
-        text.append(QLatin1Char(digits[b >> 4]));
-        text.append(QLatin1Char(digits[b & 0x0F]));
-    }
-    return text;
+    return QString::fromLatin1(bytes.toHex().toUpper());
 }
 
 QByteArray fromHex(const QString &text)

@@ -1,8 +1,8 @@
 #include "core/ediv/ediv.h"
 
 #include "platform/app_info.h"
-
-#include <QMessageBox>
+#include "platform/forms/constants.h"
+#include "platform/forms/prompt_service.h"
 
 #include <chrono>
 #include <thread>
@@ -51,8 +51,7 @@ void EDiv::tell(const QString &message) const
         m_messageSink(message);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, appName(), message, QMessageBox::Ok);
-    box.exec();
+    forms::msgBox(message, forms::vbOKOnly, appName());
 }
 
 EDiv &gEDiv()

@@ -221,6 +221,19 @@ void ListView::setSubItem(int item, int sub, const QString &text)
     m_model->setCell(item - 1, sub, text);
 }
 
+QString ListView::cellText(int item, int column) const
+{
+    return column == 1 ? text(item) : subItem(item, column - 1);
+}
+
+void ListView::setCellText(int item, int column, const QString &text)
+{
+    if (column == 1)
+        setText(item, text);
+    else
+        setSubItem(item, column - 1, text);
+}
+
 QString ListView::itemKey(int item) const { return m_model->row(row0(item)).key; }
 
 void ListView::setItemKey(int item, const QString &key)

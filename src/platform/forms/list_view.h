@@ -48,6 +48,9 @@ public:
     void setText(int item, const QString &text);
     QString subItem(int item, int sub) const;
     void setSubItem(int item, int sub, const QString &text);
+    // A cell by 1-based column: column 1 is the item's text, column n its sub-item n - 1.
+    QString cellText(int item, int column) const;
+    void setCellText(int item, int column, const QString &text);
     QString itemKey(int item) const;
     void setItemKey(int item, const QString &key);
     QString itemTag(int item) const;

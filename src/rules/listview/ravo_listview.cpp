@@ -38,19 +38,6 @@ int columnOfField(const forms::ListView &list, const QString &field)
     return 0;
 }
 
-QString cell(const forms::ListView &list, int item, int column)
-{
-    return column == 1 ? list.text(item) : list.subItem(item, column - 1);
-}
-
-void setCell(forms::ListView &list, int item, int column, const QString &text)
-{
-    if (column == 1)
-        list.setText(item, text);
-    else
-        list.setSubItem(item, column - 1, text);
-}
-
 void fieldNotFound(const QString &field)
 {
     forms::msgBox(QStringLiteral("Campo não encontrado na Grelha -> ") + field, forms::vbExclamation);
@@ -61,9 +48,9 @@ void writeSortCell(forms::ListView &list, int item, int column, bool date, const
 {
     if (date) {
         if (const auto ymd = sortableDate(text))
-            setCell(list, item, column, *ymd);
+            list.setCellText(item, column, *ymd);
     } else {
-        setCell(list, item, column, sortableAmount(text));
+        list.setCellText(item, column, sortableAmount(text));
     }
 }
 
@@ -194,7 +181,7 @@ void RavoListView::Carrega_Lista_CamposESPCIAL(forms::ListView &list, long line)
                 const bool date = key.startsWith(QLatin1String("DATA_"));
                 if (!date && !key.startsWith(QLatin1String("VALOR_")))
                     continue;
-                const QString text = ravo_listview::cell(list, item, c);
+                const QString text = list.cellText(item, c);
                 for (int h = c; h <= columns; ++h) {
                     if (list.columnText(h).toUpper() == key) {
                         ravo_listview::writeSortCell(list, item, h, date, text);
@@ -221,7 +208,7 @@ QString RavoListView::lvw_GetValue(forms::ListView &list, long line, const QStri
         return {};
     }
     const int item = line != 0 ? static_cast<int>(line) : list.selectedItem();
-    return ravo_listview::cell(list, item, column);
+    return list.cellText(item, column);
 }
 
 void RavoListView::lvw_PutValue(forms::ListView &list, long line, const QString &field, const QString &value)
@@ -234,7 +221,7 @@ void RavoListView::lvw_PutValue(forms::ListView &list, long line, const QString 
         return;
     }
     const int item = line > 0 ? static_cast<int>(line) : list.selectedItem();
-    ravo_listview::setCell(list, item, column, value);
+    list.setCellText(item, column, value);
     // The sort mark on a sorted column's header is not part of its name.
     const QString header = headerWithoutMark(list.columnText(column)).toUpper();
     for (int c = 1; c <= list.columnHeaderCount(); ++c) {
@@ -403,9 +390,9 @@ void RavoListView::exchangeRows(forms::ListView &list, int a, int b)
     // The whole row moves: its first cell (often the record's hidden number),
     // its other cells, its tick and its tag.
     for (int c = 1; c <= list.columnHeaderCount(); ++c) {
-        const QString kept = ravo_listview::cell(list, a, c);
-        ravo_listview::setCell(list, a, c, ravo_listview::cell(list, b, c));
-        ravo_listview::setCell(list, b, c, kept);
+        const QString kept = list.cellText(a, c);
+        list.setCellText(a, c, list.cellText(b, c));
+        list.setCellText(b, c, kept);
     }
     const bool checked = list.isChecked(a);
     list.setChecked(a, list.isChecked(b));

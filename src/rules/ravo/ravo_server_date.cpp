@@ -1,6 +1,7 @@
 #include "rules/ravo/ravo.h"
 
 #include "core/sql/server_clock.h"
+#include "platform/db/sql_quote.h"
 
 namespace wd {
 
@@ -16,9 +17,7 @@ Date Ravo::Get_DataServer(const ado::Connection &connDataSys)
 
 QString Ravo::Get_DataSysServer_InsertIntoSQL(const ado::Connection &connDataSys)
 {
-    const QDateTime now = serverDateTime(connDataSys).toDateTime();
-    return QStringLiteral(" Convert(DateTime,'") + now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"))
-        + QStringLiteral("') ");
+    return QLatin1Char(' ') + db::sqlDate(serverDateTime(connDataSys)) + QLatin1Char(' ');
 }
 
 } // namespace wd

@@ -21,30 +21,6 @@ QString &utilizadorEditor()
     return u;
 }
 
-// The user's rows, key -> value; the keys compared without regard to case, as the server does.
-QHash<QString, wd::Variant> linhasDoUtilizador(wd::ado::Connection &conn, const QString &utilizador)
-{
-    QHash<QString, wd::Variant> linhas;
-    wd::ado::Recordset rs;
-    rs.Open(QStringLiteral("Select Chave, Value from acessos With (NoLock) where Utilizador=") + wd::db::sqlQuote(utilizador),
-            conn, wd::ado::adOpenForwardOnly, wd::ado::adLockReadOnly);
-    while (!rs.Eof()) {
-        const QString chave = rs.Fields(0).Value().toStringOrEmpty().toUpper();
-        if (!linhas.contains(chave))
-            linhas.insert(chave, rs.Fields(1).Value());
-        rs.MoveNext();
-    }
-    return linhas;
-}
-
-void insereLinha(wd::ado::Connection &conn, const QString &utilizador, const QString &chave, int valor)
-{
-    conn.Execute(QStringLiteral("Insert Into acessos (Utilizador, Chave, Value) Values (") + wd::db::sqlQuote(utilizador)
-                     + QStringLiteral(", ") + wd::db::sqlQuote(chave) + QStringLiteral(", ")
-                     + wd::db::sqlNumber(qint64(valor)) + QStringLiteral(")"),
-                 nullptr, wd::ado::adExecuteNoRecords);
-}
-
 QStringList botoesRegistados(const QString &nomeForm)
 {
     const FormularioMenu *f = RegistoFormulariosMenu::instance().procura(nomeForm);
@@ -75,6 +51,30 @@ void mostra(wd::forms::Form &form)
 }
 
 } // namespace
+
+QHash<QString, wd::Variant> linhasDoUtilizador(wd::ado::Connection &conn, const QString &utilizador)
+{
+    QHash<QString, wd::Variant> linhas;
+    wd::ado::Recordset rs;
+    rs.Open(QStringLiteral("Select Chave, Value from acessos With (NoLock) where Utilizador=") + wd::db::sqlQuote(utilizador),
+            conn, wd::ado::adOpenForwardOnly, wd::ado::adLockReadOnly);
+    while (!rs.Eof()) {
+        const QString chave = rs.Fields(0).Value().toStringOrEmpty().toUpper();
+        if (!linhas.contains(chave))
+            linhas.insert(chave, rs.Fields(1).Value());
+        rs.MoveNext();
+    }
+    return linhas;
+}
+
+void insereLinha(wd::ado::Connection &conn, const QString &utilizador, const QString &chave, int valor)
+{
+    conn.Execute(QStringLiteral("Insert Into acessos (Utilizador, Chave, Value) Values (") + wd::db::sqlQuote(utilizador)
+                     + QStringLiteral(", ") + wd::db::sqlQuote(chave) + QStringLiteral(", ")
+                     + wd::db::sqlNumber(qint64(valor)) + QStringLiteral(")"),
+                 nullptr, wd::ado::adExecuteNoRecords);
+}
+
 } // namespace acessos
 
 bool utilizadorReservado(const QString &utilizador)

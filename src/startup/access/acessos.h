@@ -10,6 +10,7 @@
 #include "platform/forms/form.h"
 #include "platform/runtime/variant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,17 @@ QString chaveAcessoForm(const QString &nomeForm, const QString &caption);
 // A button that stays as it is whatever its rights say: its caption, without
 // "&" and in capitals, begins "FECHA", "CANCEL", "VOLTA", "SAI" or "...".
 bool botaoSemAcessos(const QString &caption);
+
+namespace acessos {
+
+// The user's rows, key (in capitals) -> value: the keys compared without
+// regard to case, as the server does; of a repeated key the first row counts.
+QHash<QString, wd::Variant> linhasDoUtilizador(wd::ado::Connection &conn, const QString &utilizador);
+
+// Adds the row (utilizador, chave, valor).
+void insereLinha(wd::ado::Connection &conn, const QString &utilizador, const QString &chave, int valor);
+
+} // namespace acessos
 
 namespace frmAcessos {
 

@@ -103,13 +103,9 @@ void FrmAcessos::carrega(const QString &utilizador)
     m_chaves.clear();
     QHash<QString, bool> concedidos;
     try {
-        wd::ado::Recordset rs;
-        rs.Open(QStringLiteral("Select Chave, Value from acessos With (NoLock) where Utilizador=") + wd::db::sqlQuote(utilizador),
-                wd::gConnEmpresa());
-        while (!rs.Eof()) {
-            concedidos.insert(rs.Fields(0).Value().toStringOrEmpty().toUpper(), valorConcedeAcesso(rs.Fields(1).Value()));
-            rs.MoveNext();
-        }
+        const QHash<QString, wd::Variant> linhas = acessos::linhasDoUtilizador(wd::gConnEmpresa(), utilizador);
+        for (auto it = linhas.constBegin(); it != linhas.constEnd(); ++it)
+            concedidos.insert(it.key(), valorConcedeAcesso(it.value()));
     } catch (const std::exception &) {
     }
     auto no = [&](int pai, const QString &chave, const QString &texto) {
@@ -149,16 +145,14 @@ bool FrmAcessos::grava()
     try {
         conn.BeginTrans();
         for (auto it = m_chaves.constBegin(); it != m_chaves.constEnd(); ++it) {
-            const QString valor = m_tree->isNodeChecked(it.key()) ? QStringLiteral("1") : QStringLiteral("0");
+            const int valor = m_tree->isNodeChecked(it.key()) ? 1 : 0;
             const QString onde = QStringLiteral(" where Utilizador=") + wd::db::sqlQuote(m_utilizador)
                                  + QStringLiteral(" and Chave=") + wd::db::sqlQuote(it.value());
             long mudados = 0;
-            conn.Execute(QStringLiteral("Update acessos set Value=") + valor + onde, &mudados, wd::ado::adExecuteNoRecords);
+            conn.Execute(QStringLiteral("Update acessos set Value=") + wd::db::sqlNumber(qint64(valor)) + onde, &mudados,
+                         wd::ado::adExecuteNoRecords);
             if (mudados <= 0)
-                conn.Execute(QStringLiteral("Insert Into acessos (Utilizador, Chave, Value) Values (")
-                                 + wd::db::sqlQuote(m_utilizador) + QStringLiteral(", ") + wd::db::sqlQuote(it.value())
-                                 + QStringLiteral(", ") + valor + QStringLiteral(")"),
-                             nullptr, wd::ado::adExecuteNoRecords);
+                acessos::insereLinha(conn, m_utilizador, it.value(), valor);
         }
         conn.CommitTrans();
         return true;

@@ -138,19 +138,6 @@ int CListViewManager::rowOf(long row) const
     return item >= 1 && item <= m_list->itemCount() ? item : 0;
 }
 
-void CListViewManager::cell(int item, int column, const QString &text)
-{
-    if (column == 1)
-        m_list->setText(item, text);
-    else
-        m_list->setSubItem(item, column - 1, text);
-}
-
-QString CListViewManager::cellText(int item, int column) const
-{
-    return column == 1 ? m_list->text(item) : m_list->subItem(item, column - 1);
-}
-
 long CListViewManager::AddNewItem(long index)
 {
     if (!m_list)
@@ -182,17 +169,17 @@ void CListViewManager::SetColumnValue(const QString &field, const wd::Variant &v
         switch (c->kind) {
         case Number: {
             const wd::Currency amount = value.isNull() || value.isEmpty() ? wd::Currency() : value.toCurrency();
-            cell(item, c->listColumn,
+            m_list->setCellText(item, c->listColumn,
                  wd::gEDiv().FDNum(amount, c->decimals, 0, 0, QStringLiteral(","), QStringLiteral(".")).trimmed());
-            cell(item, c->sortColumn, clistview_manager::sortableAmount(amount));
+            m_list->setCellText(item, c->sortColumn, clistview_manager::sortableAmount(amount));
             break;
         }
         case Date: {
             const bool dated = value.type() == wd::Variant::Type::Date;
             const QString shown = value.isNull() || value.isEmpty() ? QString() : value.toDate().toDmy();
-            cell(item, c->listColumn, shown);
+            m_list->setCellText(item, c->listColumn, shown);
             // The value as given; a date in a form that also sorts.
-            cell(item, c->sortColumn, dated ? clistview_manager::datePrefix() + value.toDate().toIso() : value.toStringOrEmpty());
+            m_list->setCellText(item, c->sortColumn, dated ? clistview_manager::datePrefix() + value.toDate().toIso() : value.toStringOrEmpty());
             break;
         }
         case Options: {
@@ -203,11 +190,11 @@ void CListViewManager::SetColumnValue(const QString &field, const wd::Variant &v
                     shown = description;
                     break;
                 }
-            cell(item, c->listColumn, shown);
+            m_list->setCellText(item, c->listColumn, shown);
             break;
         }
         default:
-            cell(item, c->listColumn, value.toStringOrEmpty());
+            m_list->setCellText(item, c->listColumn, value.toStringOrEmpty());
         }
     } catch (const wd::RtError &) {
         // A value the column cannot show leaves the cell as it was.
@@ -224,14 +211,14 @@ wd::Variant CListViewManager::GetColumnValue(const QString &field, long row) con
     const Column *c = find(field);
     if (!c)
         return {};
-    const QString text = cellText(item, c->listColumn);
+    const QString text = m_list->cellText(item, c->listColumn);
     switch (c->kind) {
     case Number: {
         const auto amount = clistview_manager::amountOfCell(text);
         return amount ? wd::Variant(*amount) : wd::Variant(wd::Currency());
     }
     case Date: {
-        const QString kept = cellText(item, c->sortColumn);
+        const QString kept = m_list->cellText(item, c->sortColumn);
         if (kept.startsWith(clistview_manager::datePrefix())) {
             const std::optional<wd::Date> d = wd::Date::parseIso(kept.mid(clistview_manager::datePrefix().size()));
             if (d)

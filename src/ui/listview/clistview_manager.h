@@ -71,8 +71,6 @@ private:
     };
     const Column *find(const QString &field) const;
     int rowOf(long row) const; // 0 when it does not exist
-    void cell(int item, int column, const QString &text);
-    QString cellText(int item, int column) const;
     void sortOn(int listColumn);
     void markSelected();
 

@@ -367,15 +367,12 @@ void WPesquisaNOVA::writeResult(QList<wd::Variant> &varRetorno) const
         return;
     const int columns = m_lista->columnHeaderCount();
     const int last = std::min<int>(8, varRetorno.size() - 1);
-    auto cell = [this](int item, int column) {
-        return column == 1 ? m_lista->text(item) : m_lista->subItem(item, column - 1);
-    };
     if (!m_lista->checkboxes()) {
         const int item = m_lista->selectedItem();
         if (item == 0)
             return;
         for (int i = 1; i <= last && i <= columns; ++i)
-            varRetorno[i] = cell(item, i);
+            varRetorno[i] = m_lista->cellText(item, i);
         return;
     }
     QList<int> ticked;
@@ -387,7 +384,7 @@ void WPesquisaNOVA::writeResult(QList<wd::Variant> &varRetorno) const
     for (int i = 1; i <= last && i <= columns; ++i) {
         QString joined;
         for (int item : ticked)
-            joined += cell(item, i) + QLatin1Char(';');
+            joined += m_lista->cellText(item, i) + QLatin1Char(';');
         if (ticked.size() == 1)
             joined.chop(1);
         varRetorno[i] = joined;
