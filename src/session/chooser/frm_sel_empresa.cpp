@@ -370,13 +370,9 @@ void FrmSelEmpresa::cmdOK_Click()
             fluxoSessao().abreLogin(true);
         m_ocupado = false;
         forms::setMousePointer(forms::MousePointer::Default);
-    } catch (const RtError &e) {
-        forms::setMousePointer(forms::MousePointer::Default);
-        Erros(e.number(), e.description(), caption(), kAccao);
-        terminaOK();
     } catch (const std::exception &e) {
         forms::setMousePointer(forms::MousePointer::Default);
-        Erros(-2147467259, QString::fromUtf8(e.what()), caption(), kAccao);
+        Erros(e, caption(), kAccao);
         terminaOK();
     }
 }

@@ -3,6 +3,7 @@
 #include "core/ciphers/cipher_keys.h"
 #include "core/ciphers/encripta.h"
 #include "core/ediv/ediv.h"
+#include "core/errors/error_reporter.h"
 #include "core/exchange/exchange_identity.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
@@ -97,13 +98,6 @@ ExchangeDatabaseOpener abridor(const QString &servidor, const QString &login, co
         QString tipo = QStringLiteral("SQL");
         return gRavo().Abre_Connexao(conn, servidor, baseDados, login, p, encriptada, tipo, 15, 0, false);
     };
-}
-
-QString descricaoDe(const std::exception &e)
-{
-    if (const auto *rt = dynamic_cast<const RtError *>(&e))
-        return rt->description();
-    return QString::fromUtf8(e.what());
 }
 
 // The folder part of a server file name, with its final separator.
@@ -265,7 +259,7 @@ void mnuDESACTIVAR_Click(JanelaEmpresas &janela)
     } catch (const std::exception &e) {
         ponteiro(MousePointer::Default);
         gRavo().Fecha_Conneccao(conn);
-        forms::msgBox(QStringLiteral("Não foi possível Desactivar a empresa\r\nTente Novamente\r") + descricaoDe(e),
+        forms::msgBox(QStringLiteral("Não foi possível Desactivar a empresa\r\nTente Novamente\r") + errorDescription(e),
                       forms::vbCritical);
         janela.mostraEstado(QString());
     }
@@ -436,7 +430,7 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela)
     } catch (const std::exception &e) {
         // The failure is told and the program goes on.
         ponteiro(MousePointer::Default);
-        forms::msgBox(QStringLiteral("Não foi possivel reabrir a empresa\r") + descricaoDe(e), forms::vbCritical);
+        forms::msgBox(QStringLiteral("Não foi possivel reabrir a empresa\r") + errorDescription(e), forms::vbCritical);
         janela.mostraEstado(QString());
         gRavo().Fecha_Conneccao(conn);
         descarregaCaminho();
@@ -526,7 +520,7 @@ void mnuREABRIR_Click(JanelaEmpresas &janela)
             } catch (const std::exception &e) {
                 if (!passaErros)
                     throw;
-                ultimoErro = descricaoDe(e);
+                ultimoErro = errorDescription(e);
             }
         };
         passo(QStringLiteral("Passo 1/5"), QStringLiteral("Use ") + db::sqlIdentifier(baseDados));
@@ -545,7 +539,7 @@ void mnuREABRIR_Click(JanelaEmpresas &janela)
         janela.cmdFiltrar_Click();
     } catch (const std::exception &e) {
         ponteiro(MousePointer::Default);
-        forms::msgBox(QStringLiteral("Não foi possivel reabrir a empresa\r") + descricaoDe(e), forms::vbCritical);
+        forms::msgBox(QStringLiteral("Não foi possivel reabrir a empresa\r") + errorDescription(e), forms::vbCritical);
         gRavo().Fecha_Conneccao(conn);
     }
 }
