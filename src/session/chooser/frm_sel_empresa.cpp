@@ -323,17 +323,17 @@ void FrmSelEmpresa::cmdOK_Click()
     forms::setMousePointer(forms::MousePointer::Hourglass);
     try {
         forms::ListView &lista = *m_lvwEmpresas;
-        const int item = lista.selectedItem() > 0 ? lista.selectedItem() : 1;
-        gCodigoEmpresa() = lista.text(item);
-        gNomeEmpresa() = lista.subItem(item, ColunaEmpresaNome);
+        const LinhaEmpresa linha = linhaSeleccionada(lista);
+        gCodigoEmpresa() = linha.codigo;
+        gNomeEmpresa() = linha.nome;
         gNomeEmpresa2() = gNomeEmpresa();
-        gServidor() = lista.subItem(item, ColunaEmpresaServidor);
-        gLoginSQL() = lista.subItem(item, ColunaEmpresaLogin);
+        gServidor() = linha.servidor;
+        gLoginSQL() = linha.login;
         {
             clsEncripta cipher;
-            gPasswordSQL() = cipher.Desencripta(0, cipherkeys::connectionKey(), lista.subItem(item, ColunaEmpresaPassword));
+            gPasswordSQL() = cipher.Desencripta(0, cipherkeys::connectionKey(), linha.passwordEncriptada);
         }
-        gTipoAutenticacao() = lista.subItem(item, ColunaEmpresaAutenticacao);
+        gTipoAutenticacao() = linha.tipoAutenticacao;
 
         int estado = 0;
         if (!startup::Verifica_Versao(gCodigoEmpresa(), false, true, estado))

@@ -18,6 +18,7 @@
 #include "platform/settings/settings_store.h"
 #include "rules/ravo/ravo.h"
 #include "session/admin/sql_admin.h"
+#include "session/companies/empresa_validacoes.h"
 #include "session/documents/documents_database.h"
 #include "session/import/caminho_importacao.h"
 #include "session/import/controlo_vendedores.h"
@@ -37,34 +38,11 @@ namespace {
 
 using forms::MousePointer;
 
-// The selected row of the chooser's list.
-struct LinhaEmpresa {
-    QString codigo;
-    QString servidor;
-    QString login;
-    QString passwordEncriptada;
-    QString tipoAutenticacao;
-};
-
-QString valorColuna(forms::ListView &lista, int item, const QString &coluna)
+// The selected row of the chooser's list, its code without surrounding blanks.
+LinhaEmpresa empresaSeleccionada(const forms::ListView &lista)
 {
-    for (int c = 1; c <= lista.columnHeaderCount(); ++c)
-        if (lista.columnText(c).compare(coluna, Qt::CaseInsensitive) == 0)
-            return c == 1 ? lista.text(item) : lista.subItem(item, c - 1);
-    return {};
-}
-
-LinhaEmpresa linhaSeleccionada(forms::ListView &lista)
-{
-    int item = lista.selectedItem();
-    if (item < 1)
-        item = 1;
-    LinhaEmpresa linha;
-    linha.codigo = lista.text(item).trimmed();
-    linha.servidor = valorColuna(lista, item, QStringLiteral("Servidor"));
-    linha.login = valorColuna(lista, item, QStringLiteral("Login"));
-    linha.passwordEncriptada = valorColuna(lista, item, QStringLiteral("Password"));
-    linha.tipoAutenticacao = valorColuna(lista, item, QStringLiteral("Autenticação"));
+    LinhaEmpresa linha = linhaSeleccionada(lista);
+    linha.codigo = linha.codigo.trimmed();
     return linha;
 }
 
@@ -204,7 +182,7 @@ void mnuDESACTIVAR_Click(JanelaEmpresas &janela)
     if (!confirma(QStringLiteral("Confirma a Desactivação da Empresa?")))
         return;
     ponteiro(MousePointer::Hourglass);
-    const LinhaEmpresa linha = linhaSeleccionada(lista);
+    const LinhaEmpresa linha = empresaSeleccionada(lista);
     const QString baseDados = baseDadosDe(linha.codigo);
     gCodigoEmpresa() = linha.codigo;
     ado::Connection conn;
@@ -298,7 +276,7 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela)
         QString baseDados, servidor, login, password, tipo;
         int versao = 0;
         if (lista.itemCount() > 0) {
-            const LinhaEmpresa linha = linhaSeleccionada(lista);
+            const LinhaEmpresa linha = empresaSeleccionada(lista);
             baseDados = baseDadosDe(linha.codigo);
             servidor = linha.servidor;
             login = linha.login;
@@ -452,7 +430,7 @@ void mnuREABRIR_Click(JanelaEmpresas &janela)
         LinhaEmpresa linha;
         int versao = 0;
         if (lista.itemCount() > 0) {
-            linha = linhaSeleccionada(lista);
+            linha = empresaSeleccionada(lista);
             QString plain;
             if (!abreMaster(conn, linha.servidor, linha.login, plain, linha.passwordEncriptada,
                             linha.tipoAutenticacao, 0, 0)) {
