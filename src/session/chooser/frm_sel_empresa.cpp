@@ -6,6 +6,7 @@
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/lookup/field_lookup.h"
+#include "core/schema/schema_helpers.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
 #include "platform/db/ado/recordset.h"
@@ -277,12 +278,7 @@ void FrmSelEmpresa::mostraEstado(const QString &texto)
 
 bool FrmSelEmpresa::ExecutaSQL(ado::Connection &conn, const QString &sql)
 {
-    try {
-        conn.Execute(sql, nullptr, ado::adExecuteNoRecords);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    return ExecutaInstrucao(conn, sql);
 }
 
 void FrmSelEmpresa::teclaNaLista(int &keyAscii)

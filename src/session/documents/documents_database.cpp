@@ -69,22 +69,13 @@ const char *const kPreenchimentos[] = {
     "DataSys=convert(datetime,'')) and Chave<>''",
 };
 
-void tenta(ado::Connection &conn, const QString &sql)
-{
-    try {
-        conn.Execute(sql, nullptr, ado::adExecuteNoRecords);
-    } catch (...) {
-        // passed over: an object that exists, a lost connection
-    }
-}
-
 void actualizaTabela(ado::Connection &conn, const QString &tabela, const Coluna *colunas, size_t quantas)
 {
     CriaTabela(conn, tabela);
     for (size_t i = 0; i < quantas; ++i) {
         AdicionaCampo(conn, tabela, QString::fromLatin1(colunas[i].nome), QString::fromLatin1(colunas[i].tipo));
         if (colunas[i].depois)
-            tenta(conn, QString::fromLatin1(colunas[i].depois));
+            ExecutaInstrucao(conn, QString::fromLatin1(colunas[i].depois));
     }
 }
 
@@ -110,11 +101,13 @@ void criaBaseDados(ado::Connection &master, const QString &nome)
     } catch (...) {
     }
     auto texto = [](const QString &t) { return QStringLiteral("N") + db::sqlQuote(t); };
-    tenta(master, QStringLiteral("CREATE DATABASE ") + db::sqlIdentifier(nome) + QStringLiteral(" ON PRIMARY (NAME = ")
-                      + texto(nome) + QStringLiteral(", FILENAME = ") + texto(pastaDados + nome + QStringLiteral(".mdf"))
-                      + QStringLiteral(") LOG ON (NAME = ") + texto(nome + QStringLiteral("_log"))
-                      + QStringLiteral(", FILENAME = ") + texto(pastaLog + nome + QStringLiteral("_log.ldf"))
-                      + QStringLiteral(")"));
+    // Passed over on failure: the database may exist, the connection be lost.
+    ExecutaInstrucao(master, QStringLiteral("CREATE DATABASE ") + db::sqlIdentifier(nome)
+                                 + QStringLiteral(" ON PRIMARY (NAME = ") + texto(nome) + QStringLiteral(", FILENAME = ")
+                                 + texto(pastaDados + nome + QStringLiteral(".mdf"))
+                                 + QStringLiteral(") LOG ON (NAME = ") + texto(nome + QStringLiteral("_log"))
+                                 + QStringLiteral(", FILENAME = ") + texto(pastaLog + nome + QStringLiteral("_log.ldf"))
+                                 + QStringLiteral(")"));
 }
 
 } // namespace
@@ -165,13 +158,13 @@ void CriaBaseDadosDocumentos()
     if (auto embedded = std::dynamic_pointer_cast<db::EmbeddedEngine>(ado::Engines::find(gServidor()))) {
         registaProcedimentosDocumentos(*embedded);
     } else {
-        tenta(docs, QStringLiteral("Drop Procedure InsertUpdateHistDocBin"));
-        tenta(docs, textoInsertUpdateHistDocBin());
-        tenta(docs, QStringLiteral("Drop Procedure InsertUpdateHistDocBinDocs"));
-        tenta(docs, textoInsertUpdateHistDocBinDocs());
+        ExecutaInstrucao(docs, QStringLiteral("Drop Procedure InsertUpdateHistDocBin"));
+        ExecutaInstrucao(docs, textoInsertUpdateHistDocBin());
+        ExecutaInstrucao(docs, QStringLiteral("Drop Procedure InsertUpdateHistDocBinDocs"));
+        ExecutaInstrucao(docs, textoInsertUpdateHistDocBinDocs());
     }
     for (const char *sql : kPreenchimentos)
-        tenta(docs, QString::fromLatin1(sql));
+        ExecutaInstrucao(docs, QString::fromLatin1(sql));
     gRavo().Fecha_Conneccao(docs);
     gRavo().Fecha_Conneccao(master);
 }

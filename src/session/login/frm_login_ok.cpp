@@ -6,6 +6,7 @@
 #include "core/ediv/ediv.h"
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
+#include "core/schema/schema_helpers.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
 #include "platform/db/ado/recordset.h"
@@ -27,14 +28,6 @@ namespace frm_login_ok {
 namespace {
 
 // Runs a statement whose failure (a row that exists) is of no account.
-void executaIgnorandoErro(const QString &sql)
-{
-    try {
-        gConnEmpresa().Execute(sql, nullptr, wd::ado::adExecuteNoRecords);
-    } catch (...) {
-    }
-}
-
 QString dataServidor()
 {
     try {
@@ -101,8 +94,9 @@ void frmLogin::cmdOk_Click()
     setLoginVerificado(true);
 
     if (nome == QLatin1String("QUELT")) {
-        executaIgnorandoErro(QStringLiteral("Insert Into Utilizador (Codigo, Login, Password, DataSys) Values ('00', "
-                                            "'QUELT', '', ")
+        ExecutaInstrucao(gConnEmpresa(),
+                         QStringLiteral("Insert Into Utilizador (Codigo, Login, Password, DataSys) Values ('00', "
+                                        "'QUELT', '', ")
                              + dataServidor() + QStringLiteral(")"));
         // An unconfigured support password lets nobody in, also not an empty one.
         const QString suporte = login_services::passwordSuporte();
@@ -121,7 +115,8 @@ void frmLogin::cmdOk_Click()
                           QStringLiteral("SUPERVISOR"), QString(), semLigacao)
                 .toUpper()
             != QLatin1String("SUPERVISOR"))
-            executaIgnorandoErro(
+            ExecutaInstrucao(
+                gConnEmpresa(),
                 QStringLiteral("Insert Into Utilizador (Codigo, Login, Password, DataSys, AlteraPassWord) Values ('01', "
                                "'Supervisor', ")
                 + wd::db::sqlQuote(gEDiv().Encrypt(password)) + QStringLiteral(", ") + dataServidor()
