@@ -288,8 +288,7 @@ void frmLogin::mostraCaixasLogin(bool visivel)
 void frmLogin::cmdCancel_Click()
 {
     login_services::utilizadorSaida(m_txtCodigo->text());
-    for (wd::ado::Connection *c : {&gConnEmpresa(), &gConnEmpresa3(), &gConnEmpresa2(), &gConnEmpresa4()})
-        gRavo().Fecha_Conneccao(*c);
+    fechaLigacoesEmpresa();
     voltaSelecaoEmpresas();
 }
 

@@ -204,8 +204,7 @@ void frmLogin::cmdOk_Click()
             wd::forms::msgBox(QStringLiteral("Acesso Negado ao Programa ") + wd::appName(), wd::forms::vbCritical,
                               wd::appName());
             // Closing the company connection takes the session mark with it.
-            for (wd::ado::Connection *c : {&gConnEmpresa(), &gConnEmpresa3(), &gConnEmpresa2(), &gConnEmpresa4()})
-                gRavo().Fecha_Conneccao(*c);
+            fechaLigacoesEmpresa();
             reactiva(true);
             return;
         }
