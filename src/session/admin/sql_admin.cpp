@@ -228,4 +228,10 @@ QString PastaDoFicheiro(const QString &caminho)
     return barra < 0 ? QString() : caminho.left(barra);
 }
 
+QString PastaComSeparador(const QString &caminho)
+{
+    const int barra = qMax(caminho.lastIndexOf(QLatin1Char('\\')), caminho.lastIndexOf(QLatin1Char('/')));
+    return barra < 0 ? QString() : caminho.left(barra + 1);
+}
+
 } // namespace wd::session

@@ -8,6 +8,7 @@
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/sql_quote.h"
 #include "rules/ravo/ravo.h"
+#include "session/admin/sql_admin.h"
 #include "startup/main/program_services.h"
 
 namespace wd::session {
@@ -79,23 +80,16 @@ void actualizaTabela(ado::Connection &conn, const QString &tabela, const Coluna 
     }
 }
 
-// The path up to and including its last separator.
-QString pastaDe(const QString &ficheiro)
-{
-    const int barra = qMax(ficheiro.lastIndexOf(QLatin1Char('\\')), ficheiro.lastIndexOf(QLatin1Char('/')));
-    return barra < 0 ? QString() : ficheiro.left(barra + 1);
-}
-
 void criaBaseDados(ado::Connection &master, const QString &nome)
 {
     QString pastaLog, pastaDados;
     try {
         ado::Recordset rs = gConnEmpresa().Execute(QStringLiteral("Select FileName from SysFiles order By GroupID"));
         if (!rs.Eof()) {
-            pastaLog = pastaDe(rs(QStringLiteral("FileName")).Value().toStringOrEmpty().trimmed());
+            pastaLog = PastaComSeparador(rs(QStringLiteral("FileName")).Value().toStringOrEmpty().trimmed());
             rs.MoveNext();
             if (!rs.Eof())
-                pastaDados = pastaDe(rs(QStringLiteral("FileName")).Value().toStringOrEmpty().trimmed());
+                pastaDados = PastaComSeparador(rs(QStringLiteral("FileName")).Value().toStringOrEmpty().trimmed());
         }
         rs.Close();
     } catch (...) {

@@ -78,14 +78,6 @@ ExchangeDatabaseOpener abridor(const QString &servidor, const QString &login, co
     };
 }
 
-// The folder part of a server file name, with its final separator.
-QString pastaComSeparador(const QString &ficheiro)
-{
-    const QString f = ficheiro.trimmed();
-    const int barra = qMax(f.lastIndexOf(QLatin1Char('\\')), f.lastIndexOf(QLatin1Char('/')));
-    return barra < 0 ? QString() : f.left(barra + 1);
-}
-
 // The extension the server gives its data files, as its own file shows it
 // (".mdf"; the embedded server keeps another).
 QString extensaoDados(const QString &ficheiro)
@@ -342,7 +334,7 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela)
                 throw RtError(5070, QStringLiteral("A base de dados %1 está em serviço: desactive a empresa antes "
                                                    "de a importar.")
                                         .arg(baseDados));
-            const QString pastaServidor = pastaComSeparador(linhaServidor.ficheiro);
+            const QString pastaServidor = PastaComSeparador(linhaServidor.ficheiro.trimmed());
             struct Ficheiro {
                 QString sufixoOrigem;
                 QString sufixoDestino;
@@ -474,7 +466,7 @@ void mnuREABRIR_Click(JanelaEmpresas &janela)
         }
         const SysDatabases master = leSysDatabases(conn, QStringLiteral("master"));
         if (master.encontrado) {
-            const QString pastaServidor = pastaComSeparador(master.ficheiro);
+            const QString pastaServidor = PastaComSeparador(master.ficheiro.trimmed());
             const QString dados = pastaServidor + baseDados + extensaoDados(master.ficheiro);
             auto attach = [&](const QString &log) {
                 return janela.ExecutaSQL(conn, QStringLiteral("exec sp_attach_db ") + db::sqlQuote(baseDados)
