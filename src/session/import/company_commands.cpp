@@ -2,6 +2,7 @@
 
 #include "core/ciphers/cipher_keys.h"
 #include "core/ciphers/encripta.h"
+#include "core/connections/connection_texts.h"
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/exchange/exchange_identity.h"
@@ -44,11 +45,6 @@ LinhaEmpresa empresaSeleccionada(const forms::ListView &lista)
     LinhaEmpresa linha = linhaSeleccionada(lista);
     linha.codigo = linha.codigo.trimmed();
     return linha;
-}
-
-QString baseDadosDe(const QString &codigo)
-{
-    return QStringLiteral("Pravenor") + codigo;
 }
 
 bool confirma(const QString &pergunta)
@@ -175,7 +171,7 @@ void mnuDESACTIVAR_Click(JanelaEmpresas &janela)
         return;
     ponteiro(MousePointer::Hourglass);
     const LinhaEmpresa linha = empresaSeleccionada(lista);
-    const QString baseDados = baseDadosDe(linha.codigo);
+    const QString baseDados = companyDatabaseName(linha.codigo);
     gCodigoEmpresa() = linha.codigo;
     ado::Connection conn;
     QString semPassword;
@@ -269,7 +265,7 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela)
         int versao = 0;
         if (lista.itemCount() > 0) {
             const LinhaEmpresa linha = empresaSeleccionada(lista);
-            baseDados = baseDadosDe(linha.codigo);
+            baseDados = companyDatabaseName(linha.codigo);
             servidor = linha.servidor;
             login = linha.login;
             tipo = linha.tipoAutenticacao;
@@ -431,7 +427,7 @@ void mnuREABRIR_Click(JanelaEmpresas &janela)
             }
             versao = VersaoSQLServer(conn);
             if (versao >= 9) {
-                const bool activada = ActivaBaseDados(baseDadosDe(linha.codigo), conn);
+                const bool activada = ActivaBaseDados(companyDatabaseName(linha.codigo), conn);
                 gRavo().Fecha_Conneccao(conn);
                 if (activada) {
                     ponteiro(MousePointer::Default);
