@@ -155,7 +155,7 @@ void frmLogin::cmdOk_Click()
         return;
     }
 
-    if (login_services::utilizadorEmUso(codigo)) {
+    if (gRavo().Utilizador_EmUso(codigo)) {
         wd::forms::setMousePointer(MousePointer::Default);
         wd::forms::msgBox(QString::fromUtf8(MensagemUtilizadorEmUso), wd::forms::vbInformation, wd::appName());
         if (!gEDiv().ISDesign()) {
@@ -164,7 +164,7 @@ void frmLogin::cmdOk_Click()
         }
     }
 
-    login_services::utilizadorEntrada(codigo);
+    gRavo().Utilizador_Entrada(codigo);
     QString passwordSessao = password;
     gRavo().Abre_Connexao(gConnEmpresa2(), gServidor(), companyDatabaseName(gCodigoEmpresa()), login, passwordSessao,
                           QString(), gTipoAutenticacao(), 0, 60, false);
