@@ -116,6 +116,25 @@ void Erros(const RtError &error, const QString &strCaptionForm, const QString &s
     Erros(error.number(), error.description(), strCaptionForm, strOpcao);
 }
 
+QString errorDescription(const std::exception &e)
+{
+    if (const auto *rt = dynamic_cast<const RtError *>(&e))
+        return rt->description();
+    return QString::fromUtf8(e.what());
+}
+
+void Erros(const std::exception &e, const QString &strCaptionForm, const QString &strOpcao,
+           const QStringList &segredos)
+{
+    const auto *rt = dynamic_cast<const RtError *>(&e);
+    QString descricao = errorDescription(e);
+    for (const QString &s : segredos) {
+        if (!s.isEmpty())
+            descricao.replace(s, QStringLiteral("****"));
+    }
+    Erros(rt ? rt->number() : -2147467259L, descricao, strCaptionForm, strOpcao);
+}
+
 void RegistaErro(const QString &strMensagem, ado::Connection &conn)
 {
     try {

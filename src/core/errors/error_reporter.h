@@ -3,6 +3,9 @@
 #include "platform/db/ado/connection.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <exception>
 
 namespace wd {
 
@@ -23,6 +26,12 @@ QString errorMessage(long lngNumeroERRO, const QString &strDescricaoERRO);
 void Erros(long lngNumeroERRO, const QString &strDescricaoERRO, const QString &strCaptionForm,
            const QString &strOpcao);
 void Erros(const RtError &error, const QString &strCaptionForm, const QString &strOpcao);
+// Any exception: an RtError gives its number and description, another
+// -2147467259 and its what(); each non-empty secret is shown as "****".
+void Erros(const std::exception &e, const QString &strCaptionForm, const QString &strOpcao,
+           const QStringList &segredos = {});
+// The description of an exception: an RtError's own, else its what().
+QString errorDescription(const std::exception &e);
 
 // Keeps an error text in the company table Erros (the session's user, the
 // server's time) without showing anything; a failure loses the row silently.

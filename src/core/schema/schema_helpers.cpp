@@ -12,17 +12,6 @@ namespace wd {
 namespace schema_helpers {
 namespace {
 
-// Runs a statement that returns no rows; false on any failure.
-bool executa(wd::ado::Connection &conn, const QString &sql)
-{
-    try {
-        conn.Execute(sql, nullptr, wd::ado::adExecuteNoRecords);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
 // True when the statement returns at least one row.
 bool temLinhas(wd::ado::Connection &conn, const QString &sql)
 {
@@ -103,20 +92,30 @@ bool nomeSimples(const QString &nome)
     return re.match(nome).hasMatch();
 }
 
+bool ExecutaInstrucao(wd::ado::Connection &conn, const QString &sql)
+{
+    try {
+        conn.Execute(sql, nullptr, wd::ado::adExecuteNoRecords);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool CriaTabela(wd::ado::Connection &conn, const QString &tabela)
 {
     if (!nomeSimples(tabela))
         return false;
-    return schema_helpers::executa(
-        conn, QStringLiteral(" create table ") + tabela + QStringLiteral(" ( NumRegisto numeric (18,0) identity (1,1) not null )"));
+    return ExecutaInstrucao(conn, QStringLiteral(" create table ") + tabela
+                                      + QStringLiteral(" ( NumRegisto numeric (18,0) identity (1,1) not null )"));
 }
 
 bool AdicionaCampo(wd::ado::Connection &conn, const QString &tabela, const QString &campo, const QString &tipo)
 {
     if (!nomeSimples(tabela) || !nomeSimples(campo) || !schema_helpers::tipoSimples(tipo))
         return false;
-    return schema_helpers::executa(conn, QStringLiteral(" alter table ") + tabela + QStringLiteral(" add ") + campo
-                                             + QLatin1Char(' ') + tipo);
+    return ExecutaInstrucao(conn, QStringLiteral(" alter table ") + tabela + QStringLiteral(" add ") + campo
+                                      + QLatin1Char(' ') + tipo);
 }
 
 bool CriaIndice(wd::ado::Connection &conn, const QString &indice, const QString &tabela, const QString &campos,
@@ -127,7 +126,7 @@ bool CriaIndice(wd::ado::Connection &conn, const QString &indice, const QString 
     const QString sql = (unico ? QStringLiteral("CREATE UNIQUE INDEX [") : QStringLiteral("CREATE INDEX [")) + indice
                         + QStringLiteral("] on [dbo].[") + tabela + QStringLiteral("] ( ") + campos
                         + QStringLiteral(" ) ON [PRIMARY]");
-    return schema_helpers::executa(conn, sql);
+    return ExecutaInstrucao(conn, sql);
 }
 
 bool ExisteCampo(wd::ado::Connection &conn, const QString &tabela, const QString &campo)

@@ -10,6 +10,9 @@
 
 namespace wd {
 
+// Runs a statement that returns no rows; false on any failure.
+bool ExecutaInstrucao(wd::ado::Connection &conn, const QString &sql);
+
 // A new table with only its identity column NumRegisto numeric(18,0).
 bool CriaTabela(wd::ado::Connection &conn, const QString &tabela);
 // One column, of the T-SQL type given ("varchar(5)", "money", "text").

@@ -21,4 +21,17 @@ void resetSessionState()
     s = SessionState();
 }
 
+void fechaLigacoesEmpresa()
+{
+    SessionState &s = sessionState();
+    for (ado::Connection *c : {&s.connEmpresa, &s.connEmpresa3, &s.connEmpresa2, &s.connEmpresa4}) {
+        try {
+            if (c->State() == ado::adStateOpen)
+                c->Close();
+        } catch (...) {
+        }
+        *c = ado::Connection();
+    }
+}
+
 } // namespace wd

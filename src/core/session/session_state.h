@@ -43,6 +43,10 @@ struct SessionState {
 SessionState &sessionState();
 // Back to a fresh session (log-off, tests); the old connections are closed.
 void resetSessionState();
+// Closes the session's four connections (the company one first, which takes
+// the session mark with it, then 3, 2 and 4) and leaves each a new, closed
+// object; a failing close is passed over.
+void fechaLigacoesEmpresa();
 
 inline ado::Connection &gConnEmpresa() { return sessionState().connEmpresa; }
 inline ado::Connection &gConnEmpresa2() { return sessionState().connEmpresa2; }

@@ -27,4 +27,21 @@ double randomUnit()
     return double(v >> 11) / 9007199254740992.0;
 }
 
+QString randomText(QLatin1String alphabet, int length)
+{
+    const int size = int(alphabet.size());
+    if (size <= 0 || size > 256)
+        throw RtError(rterr::InvalidProcedureCall, QStringLiteral("Alfabeto inválido"));
+    const int limit = 256 - 256 % size; // no bias towards the first characters
+    QString out;
+    while (out.size() < length) {
+        for (char b : randomBytes(32)) {
+            const int v = static_cast<unsigned char>(b);
+            if (v < limit && out.size() < length)
+                out += QLatin1Char(alphabet.at(v % size));
+        }
+    }
+    return out;
+}
+
 } // namespace wd::rt

@@ -14,27 +14,6 @@ namespace wd {
 
 namespace ravo_connections_detail {
 
-struct Failure {
-    long number = 0;
-    QString description;
-};
-
-// The failure as the error reporter gets it, never carrying the password.
-Failure failureOf(const std::exception &e, const QString &password)
-{
-    Failure f;
-    if (const auto *rt = dynamic_cast<const RtError *>(&e)) {
-        f.number = rt->number();
-        f.description = rt->description();
-    } else {
-        f.number = -2147467259;
-        f.description = QString::fromUtf8(e.what());
-    }
-    if (!password.isEmpty())
-        f.description.replace(password, QStringLiteral("****"));
-    return f;
-}
-
 void closeIfOpen(ado::Connection &conn)
 {
     if (conn.State() == ado::adStateOpen)
@@ -78,10 +57,9 @@ bool Ravo::Abre_Connexao(ado::Connection &Connecxao, const QString &strServer, c
         return true;
     } catch (const std::exception &e) {
         if (!blnInibirMensagemERRO) {
-            const Failure f = failureOf(e, strPasswordDesencriptada);
-            Erros(f.number, f.description,
+            Erros(e,
                   QStringLiteral("Ligação à Base de Dados (") + strServer + u'/' + strEmpresa + u')',
-                  QStringLiteral("Abrir Ligação"));
+                  QStringLiteral("Abrir Ligação"), {strPasswordDesencriptada});
         }
         return false;
     }
@@ -100,9 +78,8 @@ bool Ravo::Abre_Connexao_Local(ado::Connection &Connecxao, int intCommandTimeOut
     } catch (const std::exception &e) {
         if (!blnInibirMensagemERRO) {
             forms::setMousePointer(forms::MousePointer::Default);
-            const Failure f = failureOf(e, gPasswordSQL());
-            Erros(f.number, f.description, QStringLiteral("Ligação à Base de Dados (") + gServidor() + u')',
-                  QStringLiteral("Abrir Ligação"));
+            Erros(e, QStringLiteral("Ligação à Base de Dados (") + gServidor() + u')', QStringLiteral("Abrir Ligação"),
+                  {gPasswordSQL()});
         }
         return false;
     }
@@ -142,9 +119,8 @@ bool Ravo::Abre_Connexao_DocumentosBin(ado::Connection &Connecxao, int intComman
     } catch (const std::exception &e) {
         if (!blnInibirMensagemERRO) {
             forms::setMousePointer(forms::MousePointer::Default);
-            const Failure f = failureOf(e, gPasswordSQL());
-            Erros(f.number, f.description, QStringLiteral("Ligação à Base de Dados (") + gServidor() + u')',
-                  QStringLiteral("Abrir Ligação"));
+            Erros(e, QStringLiteral("Ligação à Base de Dados (") + gServidor() + u')', QStringLiteral("Abrir Ligação"),
+                  {gPasswordSQL()});
         }
         return false;
     }

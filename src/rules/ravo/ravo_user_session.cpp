@@ -10,22 +10,6 @@
 
 namespace wd {
 
-namespace ravo_user_session_detail {
-
-void reportFailure(const std::exception &e, const QString &caption)
-{
-    if (const auto *rt = dynamic_cast<const RtError *>(&e)) {
-        QString description = rt->description();
-        if (!gPasswordSQL().isEmpty())
-            description.replace(gPasswordSQL(), QStringLiteral("****"));
-        Erros(rt->number(), description, caption, caption);
-    } else {
-        Erros(-2147467259, QString::fromUtf8(e.what()), caption, caption);
-    }
-}
-
-} // namespace ravo_user_session_detail
-
 QString Ravo::NomeMarcaSessao(const QString &strUtilizador)
 {
     return QStringLiteral("#WPRAVENOR") + gCodigoEmpresa() + u'_' + appName() + u'_' + strUtilizador;
@@ -54,7 +38,7 @@ void Ravo::Utilizador_Entrada(const QString &strUtilizador)
         gConnEmpresa().Execute(QStringLiteral("Insert Into ") + table + QStringLiteral(" (NumRegisto) Values (1)"),
                                nullptr, ado::adExecuteNoRecords);
     } catch (const std::exception &e) {
-        ravo_user_session_detail::reportFailure(e, QStringLiteral("Registo do Utilizador"));
+        Erros(e, QStringLiteral("Registo do Utilizador"), QStringLiteral("Registo do Utilizador"), {gPasswordSQL()});
     }
 }
 
@@ -82,7 +66,8 @@ bool Ravo::Utilizador_EmUso(const QString &strUtilizador)
                 tempdb.Close();
         } catch (...) {
         }
-        ravo_user_session_detail::reportFailure(e, QStringLiteral("Verificação do Utilizador em Uso"));
+        Erros(e, QStringLiteral("Verificação do Utilizador em Uso"), QStringLiteral("Verificação do Utilizador em Uso"),
+              {gPasswordSQL()});
         return false;
     }
     return emUso;

@@ -1,5 +1,6 @@
 #include "session/admin/sql_admin.h"
 
+#include "core/schema/schema_helpers.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
@@ -35,16 +36,6 @@ QString versaoDoServidor(ado::Connection &conn)
     if (rs.State() == ado::adStateOpen)
         rs.Close();
     return texto;
-}
-
-bool executa(ado::Connection &conn, const QString &sql)
-{
-    try {
-        conn.Execute(sql, nullptr, ado::adExecuteNoRecords);
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 bool executaElevadoPadrao(const QString &ficheiro, QWidget *dono, const QStringList &parametros)
@@ -116,8 +107,8 @@ bool CriaLoginSQL(const QString &login, const QString &password, long &numErro, 
 
 bool ActivaBaseDados(const QString &baseDados, ado::Connection &conn)
 {
-    return sql_admin::executa(conn, QStringLiteral("ALTER DATABASE ") + db::sqlIdentifier(baseDados)
-                                        + QStringLiteral(" SET ONLINE"));
+    return ExecutaInstrucao(conn, QStringLiteral("ALTER DATABASE ") + db::sqlIdentifier(baseDados)
+                                      + QStringLiteral(" SET ONLINE"));
 }
 
 bool DesactivaBaseDados(const QString &baseDados, ado::Connection &conn)
@@ -131,8 +122,8 @@ bool DesactivaBaseDados(const QString &baseDados, ado::Connection &conn)
             conn.setCommandTimeout(sql_admin::LimiteDesactivacaoSegundos);
     } catch (...) {
     }
-    const bool ok = sql_admin::executa(conn, QStringLiteral("ALTER DATABASE ") + db::sqlIdentifier(baseDados)
-                                                 + QStringLiteral(" SET OFFLINE WITH ROLLBACK IMMEDIATE"));
+    const bool ok = ExecutaInstrucao(conn, QStringLiteral("ALTER DATABASE ") + db::sqlIdentifier(baseDados)
+                                               + QStringLiteral(" SET OFFLINE WITH ROLLBACK IMMEDIATE"));
     try {
         conn.setCommandTimeout(antes);
     } catch (...) {
@@ -235,6 +226,12 @@ QString PastaDoFicheiro(const QString &caminho)
 {
     const int barra = qMax(caminho.lastIndexOf(QLatin1Char('\\')), caminho.lastIndexOf(QLatin1Char('/')));
     return barra < 0 ? QString() : caminho.left(barra);
+}
+
+QString PastaComSeparador(const QString &caminho)
+{
+    const int barra = qMax(caminho.lastIndexOf(QLatin1Char('\\')), caminho.lastIndexOf(QLatin1Char('/')));
+    return barra < 0 ? QString() : caminho.left(barra + 1);
 }
 
 } // namespace wd::session

@@ -58,6 +58,8 @@ bool ExecutaPrograma(const QString &ficheiro, QWidget *dono, int modoMostrar, co
 // The text before the last path separator ("\" or "/"), without it; empty for
 // a path without one.
 QString PastaDoFicheiro(const QString &caminho);
+// The same with the separator kept: "C:\Dados\a.mdf" -> "C:\Dados\".
+QString PastaComSeparador(const QString &caminho);
 
 // What VerificaModoAdministrador asks of the system; tests replace it.
 struct SistemaAdministracao {

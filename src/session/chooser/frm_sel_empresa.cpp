@@ -6,6 +6,7 @@
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/lookup/field_lookup.h"
+#include "core/schema/schema_helpers.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
 #include "platform/db/ado/recordset.h"
@@ -277,12 +278,7 @@ void FrmSelEmpresa::mostraEstado(const QString &texto)
 
 bool FrmSelEmpresa::ExecutaSQL(ado::Connection &conn, const QString &sql)
 {
-    try {
-        conn.Execute(sql, nullptr, ado::adExecuteNoRecords);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    return ExecutaInstrucao(conn, sql);
 }
 
 void FrmSelEmpresa::teclaNaLista(int &keyAscii)
@@ -323,17 +319,17 @@ void FrmSelEmpresa::cmdOK_Click()
     forms::setMousePointer(forms::MousePointer::Hourglass);
     try {
         forms::ListView &lista = *m_lvwEmpresas;
-        const int item = lista.selectedItem() > 0 ? lista.selectedItem() : 1;
-        gCodigoEmpresa() = lista.text(item);
-        gNomeEmpresa() = lista.subItem(item, ColunaEmpresaNome);
+        const LinhaEmpresa linha = linhaSeleccionada(lista);
+        gCodigoEmpresa() = linha.codigo;
+        gNomeEmpresa() = linha.nome;
         gNomeEmpresa2() = gNomeEmpresa();
-        gServidor() = lista.subItem(item, ColunaEmpresaServidor);
-        gLoginSQL() = lista.subItem(item, ColunaEmpresaLogin);
+        gServidor() = linha.servidor;
+        gLoginSQL() = linha.login;
         {
             clsEncripta cipher;
-            gPasswordSQL() = cipher.Desencripta(0, cipherkeys::connectionKey(), lista.subItem(item, ColunaEmpresaPassword));
+            gPasswordSQL() = cipher.Desencripta(0, cipherkeys::connectionKey(), linha.passwordEncriptada);
         }
-        gTipoAutenticacao() = lista.subItem(item, ColunaEmpresaAutenticacao);
+        gTipoAutenticacao() = linha.tipoAutenticacao;
 
         int estado = 0;
         if (!startup::Verifica_Versao(gCodigoEmpresa(), false, true, estado))
@@ -370,13 +366,9 @@ void FrmSelEmpresa::cmdOK_Click()
             fluxoSessao().abreLogin(true);
         m_ocupado = false;
         forms::setMousePointer(forms::MousePointer::Default);
-    } catch (const RtError &e) {
-        forms::setMousePointer(forms::MousePointer::Default);
-        Erros(e.number(), e.description(), caption(), kAccao);
-        terminaOK();
     } catch (const std::exception &e) {
         forms::setMousePointer(forms::MousePointer::Default);
-        Erros(-2147467259, QString::fromUtf8(e.what()), caption(), kAccao);
+        Erros(e, caption(), kAccao);
         terminaOK();
     }
 }

@@ -232,4 +232,22 @@ void Empresa_Validacoes::Carregar_Empresas_LVW(forms::ListView &lvwLista, const 
     ravo.Fecha_Conneccao(master);
 }
 
+LinhaEmpresa linhaSeleccionada(const forms::ListView &lista)
+{
+    LinhaEmpresa linha;
+    if (lista.itemCount() == 0)
+        return linha;
+    const int item = lista.selectedItem() > 0 ? lista.selectedItem() : 1;
+    linha.codigo = lista.text(item);
+    linha.nome = lista.subItem(item, ColunaEmpresaNome);
+    linha.ano = lista.subItem(item, ColunaEmpresaAno);
+    linha.servidor = lista.subItem(item, ColunaEmpresaServidor);
+    linha.login = lista.subItem(item, ColunaEmpresaLogin);
+    linha.passwordEncriptada = lista.subItem(item, ColunaEmpresaPassword);
+    linha.tipoAutenticacao = lista.subItem(item, ColunaEmpresaAutenticacao);
+    linha.versao = lista.subItem(item, ColunaEmpresaVersao);
+    linha.tamanho = lista.subItem(item, ColunaEmpresaTamanho);
+    return linha;
+}
+
 } // namespace wd::session

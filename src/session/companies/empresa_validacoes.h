@@ -34,6 +34,23 @@ enum ColunaEmpresa : int {
     ColunaEmpresaTamanho = 8
 };
 
+// One row of a company list, column by column, as the list holds it.
+struct LinhaEmpresa {
+    QString codigo;
+    QString nome;
+    QString ano;
+    QString servidor;
+    QString login;
+    QString passwordEncriptada;
+    QString tipoAutenticacao;
+    QString versao;
+    QString tamanho;
+};
+
+// The selected row of a company list, the first when none is selected; empty
+// texts when the list has no rows.
+LinhaEmpresa linhaSeleccionada(const forms::ListView &lista);
+
 class Empresa_Validacoes {
 public:
     // Adds one row per company database of the server (prefix and exactly

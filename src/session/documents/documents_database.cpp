@@ -8,6 +8,7 @@
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/sql_quote.h"
 #include "rules/ravo/ravo.h"
+#include "session/admin/sql_admin.h"
 #include "startup/main/program_services.h"
 
 namespace wd::session {
@@ -69,30 +70,14 @@ const char *const kPreenchimentos[] = {
     "DataSys=convert(datetime,'')) and Chave<>''",
 };
 
-void tenta(ado::Connection &conn, const QString &sql)
-{
-    try {
-        conn.Execute(sql, nullptr, ado::adExecuteNoRecords);
-    } catch (...) {
-        // passed over: an object that exists, a lost connection
-    }
-}
-
 void actualizaTabela(ado::Connection &conn, const QString &tabela, const Coluna *colunas, size_t quantas)
 {
     CriaTabela(conn, tabela);
     for (size_t i = 0; i < quantas; ++i) {
         AdicionaCampo(conn, tabela, QString::fromLatin1(colunas[i].nome), QString::fromLatin1(colunas[i].tipo));
         if (colunas[i].depois)
-            tenta(conn, QString::fromLatin1(colunas[i].depois));
+            ExecutaInstrucao(conn, QString::fromLatin1(colunas[i].depois));
     }
-}
-
-// The path up to and including its last separator.
-QString pastaDe(const QString &ficheiro)
-{
-    const int barra = qMax(ficheiro.lastIndexOf(QLatin1Char('\\')), ficheiro.lastIndexOf(QLatin1Char('/')));
-    return barra < 0 ? QString() : ficheiro.left(barra + 1);
 }
 
 void criaBaseDados(ado::Connection &master, const QString &nome)
@@ -101,20 +86,22 @@ void criaBaseDados(ado::Connection &master, const QString &nome)
     try {
         ado::Recordset rs = gConnEmpresa().Execute(QStringLiteral("Select FileName from SysFiles order By GroupID"));
         if (!rs.Eof()) {
-            pastaLog = pastaDe(rs(QStringLiteral("FileName")).Value().toStringOrEmpty().trimmed());
+            pastaLog = PastaComSeparador(rs(QStringLiteral("FileName")).Value().toStringOrEmpty().trimmed());
             rs.MoveNext();
             if (!rs.Eof())
-                pastaDados = pastaDe(rs(QStringLiteral("FileName")).Value().toStringOrEmpty().trimmed());
+                pastaDados = PastaComSeparador(rs(QStringLiteral("FileName")).Value().toStringOrEmpty().trimmed());
         }
         rs.Close();
     } catch (...) {
     }
     auto texto = [](const QString &t) { return QStringLiteral("N") + db::sqlQuote(t); };
-    tenta(master, QStringLiteral("CREATE DATABASE ") + db::sqlIdentifier(nome) + QStringLiteral(" ON PRIMARY (NAME = ")
-                      + texto(nome) + QStringLiteral(", FILENAME = ") + texto(pastaDados + nome + QStringLiteral(".mdf"))
-                      + QStringLiteral(") LOG ON (NAME = ") + texto(nome + QStringLiteral("_log"))
-                      + QStringLiteral(", FILENAME = ") + texto(pastaLog + nome + QStringLiteral("_log.ldf"))
-                      + QStringLiteral(")"));
+    // Passed over on failure: the database may exist, the connection be lost.
+    ExecutaInstrucao(master, QStringLiteral("CREATE DATABASE ") + db::sqlIdentifier(nome)
+                                 + QStringLiteral(" ON PRIMARY (NAME = ") + texto(nome) + QStringLiteral(", FILENAME = ")
+                                 + texto(pastaDados + nome + QStringLiteral(".mdf"))
+                                 + QStringLiteral(") LOG ON (NAME = ") + texto(nome + QStringLiteral("_log"))
+                                 + QStringLiteral(", FILENAME = ") + texto(pastaLog + nome + QStringLiteral("_log.ldf"))
+                                 + QStringLiteral(")"));
 }
 
 } // namespace
@@ -165,13 +152,13 @@ void CriaBaseDadosDocumentos()
     if (auto embedded = std::dynamic_pointer_cast<db::EmbeddedEngine>(ado::Engines::find(gServidor()))) {
         registaProcedimentosDocumentos(*embedded);
     } else {
-        tenta(docs, QStringLiteral("Drop Procedure InsertUpdateHistDocBin"));
-        tenta(docs, textoInsertUpdateHistDocBin());
-        tenta(docs, QStringLiteral("Drop Procedure InsertUpdateHistDocBinDocs"));
-        tenta(docs, textoInsertUpdateHistDocBinDocs());
+        ExecutaInstrucao(docs, QStringLiteral("Drop Procedure InsertUpdateHistDocBin"));
+        ExecutaInstrucao(docs, textoInsertUpdateHistDocBin());
+        ExecutaInstrucao(docs, QStringLiteral("Drop Procedure InsertUpdateHistDocBinDocs"));
+        ExecutaInstrucao(docs, textoInsertUpdateHistDocBinDocs());
     }
     for (const char *sql : kPreenchimentos)
-        tenta(docs, QString::fromLatin1(sql));
+        ExecutaInstrucao(docs, QString::fromLatin1(sql));
     gRavo().Fecha_Conneccao(docs);
     gRavo().Fecha_Conneccao(master);
 }

@@ -2,7 +2,9 @@
 
 #include "core/ciphers/cipher_keys.h"
 #include "core/ciphers/encripta.h"
+#include "core/connections/connection_texts.h"
 #include "core/ediv/ediv.h"
+#include "core/errors/error_reporter.h"
 #include "core/exchange/exchange_identity.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
@@ -17,6 +19,7 @@
 #include "platform/settings/settings_store.h"
 #include "rules/ravo/ravo.h"
 #include "session/admin/sql_admin.h"
+#include "session/companies/empresa_validacoes.h"
 #include "session/documents/documents_database.h"
 #include "session/import/caminho_importacao.h"
 #include "session/import/controlo_vendedores.h"
@@ -36,40 +39,12 @@ namespace {
 
 using forms::MousePointer;
 
-// The selected row of the chooser's list.
-struct LinhaEmpresa {
-    QString codigo;
-    QString servidor;
-    QString login;
-    QString passwordEncriptada;
-    QString tipoAutenticacao;
-};
-
-QString valorColuna(forms::ListView &lista, int item, const QString &coluna)
+// The selected row of the chooser's list, its code without surrounding blanks.
+LinhaEmpresa empresaSeleccionada(const forms::ListView &lista)
 {
-    for (int c = 1; c <= lista.columnHeaderCount(); ++c)
-        if (lista.columnText(c).compare(coluna, Qt::CaseInsensitive) == 0)
-            return c == 1 ? lista.text(item) : lista.subItem(item, c - 1);
-    return {};
-}
-
-LinhaEmpresa linhaSeleccionada(forms::ListView &lista)
-{
-    int item = lista.selectedItem();
-    if (item < 1)
-        item = 1;
-    LinhaEmpresa linha;
-    linha.codigo = lista.text(item).trimmed();
-    linha.servidor = valorColuna(lista, item, QStringLiteral("Servidor"));
-    linha.login = valorColuna(lista, item, QStringLiteral("Login"));
-    linha.passwordEncriptada = valorColuna(lista, item, QStringLiteral("Password"));
-    linha.tipoAutenticacao = valorColuna(lista, item, QStringLiteral("Autenticação"));
+    LinhaEmpresa linha = linhaSeleccionada(lista);
+    linha.codigo = linha.codigo.trimmed();
     return linha;
-}
-
-QString baseDadosDe(const QString &codigo)
-{
-    return QStringLiteral("Pravenor") + codigo;
 }
 
 bool confirma(const QString &pergunta)
@@ -97,21 +72,6 @@ ExchangeDatabaseOpener abridor(const QString &servidor, const QString &login, co
         QString tipo = QStringLiteral("SQL");
         return gRavo().Abre_Connexao(conn, servidor, baseDados, login, p, encriptada, tipo, 15, 0, false);
     };
-}
-
-QString descricaoDe(const std::exception &e)
-{
-    if (const auto *rt = dynamic_cast<const RtError *>(&e))
-        return rt->description();
-    return QString::fromUtf8(e.what());
-}
-
-// The folder part of a server file name, with its final separator.
-QString pastaComSeparador(const QString &ficheiro)
-{
-    const QString f = ficheiro.trimmed();
-    const int barra = qMax(f.lastIndexOf(QLatin1Char('\\')), f.lastIndexOf(QLatin1Char('/')));
-    return barra < 0 ? QString() : f.left(barra + 1);
 }
 
 // The extension the server gives its data files, as its own file shows it
@@ -210,8 +170,8 @@ void mnuDESACTIVAR_Click(JanelaEmpresas &janela)
     if (!confirma(QStringLiteral("Confirma a Desactivação da Empresa?")))
         return;
     ponteiro(MousePointer::Hourglass);
-    const LinhaEmpresa linha = linhaSeleccionada(lista);
-    const QString baseDados = baseDadosDe(linha.codigo);
+    const LinhaEmpresa linha = empresaSeleccionada(lista);
+    const QString baseDados = companyDatabaseName(linha.codigo);
     gCodigoEmpresa() = linha.codigo;
     ado::Connection conn;
     QString semPassword;
@@ -265,7 +225,7 @@ void mnuDESACTIVAR_Click(JanelaEmpresas &janela)
     } catch (const std::exception &e) {
         ponteiro(MousePointer::Default);
         gRavo().Fecha_Conneccao(conn);
-        forms::msgBox(QStringLiteral("Não foi possível Desactivar a empresa\r\nTente Novamente\r") + descricaoDe(e),
+        forms::msgBox(QStringLiteral("Não foi possível Desactivar a empresa\r\nTente Novamente\r") + errorDescription(e),
                       forms::vbCritical);
         janela.mostraEstado(QString());
     }
@@ -304,8 +264,8 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela)
         QString baseDados, servidor, login, password, tipo;
         int versao = 0;
         if (lista.itemCount() > 0) {
-            const LinhaEmpresa linha = linhaSeleccionada(lista);
-            baseDados = baseDadosDe(linha.codigo);
+            const LinhaEmpresa linha = empresaSeleccionada(lista);
+            baseDados = companyDatabaseName(linha.codigo);
             servidor = linha.servidor;
             login = linha.login;
             tipo = linha.tipoAutenticacao;
@@ -370,7 +330,7 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela)
                 throw RtError(5070, QStringLiteral("A base de dados %1 está em serviço: desactive a empresa antes "
                                                    "de a importar.")
                                         .arg(baseDados));
-            const QString pastaServidor = pastaComSeparador(linhaServidor.ficheiro);
+            const QString pastaServidor = PastaComSeparador(linhaServidor.ficheiro.trimmed());
             struct Ficheiro {
                 QString sufixoOrigem;
                 QString sufixoDestino;
@@ -436,7 +396,7 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela)
     } catch (const std::exception &e) {
         // The failure is told and the program goes on.
         ponteiro(MousePointer::Default);
-        forms::msgBox(QStringLiteral("Não foi possivel reabrir a empresa\r") + descricaoDe(e), forms::vbCritical);
+        forms::msgBox(QStringLiteral("Não foi possivel reabrir a empresa\r") + errorDescription(e), forms::vbCritical);
         janela.mostraEstado(QString());
         gRavo().Fecha_Conneccao(conn);
         descarregaCaminho();
@@ -458,7 +418,7 @@ void mnuREABRIR_Click(JanelaEmpresas &janela)
         LinhaEmpresa linha;
         int versao = 0;
         if (lista.itemCount() > 0) {
-            linha = linhaSeleccionada(lista);
+            linha = empresaSeleccionada(lista);
             QString plain;
             if (!abreMaster(conn, linha.servidor, linha.login, plain, linha.passwordEncriptada,
                             linha.tipoAutenticacao, 0, 0)) {
@@ -467,7 +427,7 @@ void mnuREABRIR_Click(JanelaEmpresas &janela)
             }
             versao = VersaoSQLServer(conn);
             if (versao >= 9) {
-                const bool activada = ActivaBaseDados(baseDadosDe(linha.codigo), conn);
+                const bool activada = ActivaBaseDados(companyDatabaseName(linha.codigo), conn);
                 gRavo().Fecha_Conneccao(conn);
                 if (activada) {
                     ponteiro(MousePointer::Default);
@@ -502,7 +462,7 @@ void mnuREABRIR_Click(JanelaEmpresas &janela)
         }
         const SysDatabases master = leSysDatabases(conn, QStringLiteral("master"));
         if (master.encontrado) {
-            const QString pastaServidor = pastaComSeparador(master.ficheiro);
+            const QString pastaServidor = PastaComSeparador(master.ficheiro.trimmed());
             const QString dados = pastaServidor + baseDados + extensaoDados(master.ficheiro);
             auto attach = [&](const QString &log) {
                 return janela.ExecutaSQL(conn, QStringLiteral("exec sp_attach_db ") + db::sqlQuote(baseDados)
@@ -526,7 +486,7 @@ void mnuREABRIR_Click(JanelaEmpresas &janela)
             } catch (const std::exception &e) {
                 if (!passaErros)
                     throw;
-                ultimoErro = descricaoDe(e);
+                ultimoErro = errorDescription(e);
             }
         };
         passo(QStringLiteral("Passo 1/5"), QStringLiteral("Use ") + db::sqlIdentifier(baseDados));
@@ -545,7 +505,7 @@ void mnuREABRIR_Click(JanelaEmpresas &janela)
         janela.cmdFiltrar_Click();
     } catch (const std::exception &e) {
         ponteiro(MousePointer::Default);
-        forms::msgBox(QStringLiteral("Não foi possivel reabrir a empresa\r") + descricaoDe(e), forms::vbCritical);
+        forms::msgBox(QStringLiteral("Não foi possivel reabrir a empresa\r") + errorDescription(e), forms::vbCritical);
         gRavo().Fecha_Conneccao(conn);
     }
 }

@@ -15,6 +15,7 @@
 #include "session/flow/session_flow.h"
 #include "session/login/login_services.h"
 #include "session/login/mod_wts.h"
+#include "session/testcmd/comando_testes.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/wmenu.h"
 
@@ -287,9 +288,8 @@ void frmLogin::mostraCaixasLogin(bool visivel)
 
 void frmLogin::cmdCancel_Click()
 {
-    login_services::utilizadorSaida(m_txtCodigo->text());
-    for (wd::ado::Connection *c : {&gConnEmpresa(), &gConnEmpresa3(), &gConnEmpresa2(), &gConnEmpresa4()})
-        gRavo().Fecha_Conneccao(*c);
+    gRavo().Utilizador_Saida(m_txtCodigo->text());
+    fechaLigacoesEmpresa();
     voltaSelecaoEmpresas();
 }
 
@@ -342,6 +342,6 @@ void frmLogin::onUnload(bool &cancel)
     }
 }
 
-void frmLogin::Testes_Click() { login_services::testes(*this); }
+void frmLogin::Testes_Click() { wd::session::Testes_Click(); }
 
 } // namespace wd::session

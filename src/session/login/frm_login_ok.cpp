@@ -6,6 +6,7 @@
 #include "core/ediv/ediv.h"
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
+#include "core/schema/schema_helpers.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
 #include "platform/db/ado/recordset.h"
@@ -27,14 +28,6 @@ namespace frm_login_ok {
 namespace {
 
 // Runs a statement whose failure (a row that exists) is of no account.
-void executaIgnorandoErro(const QString &sql)
-{
-    try {
-        gConnEmpresa().Execute(sql, nullptr, wd::ado::adExecuteNoRecords);
-    } catch (...) {
-    }
-}
-
 QString dataServidor()
 {
     try {
@@ -88,8 +81,9 @@ void frmLogin::cmdOk_Click()
     setLoginVerificado(true);
 
     if (nome == QLatin1String("QUELT")) {
-        executaIgnorandoErro(QStringLiteral("Insert Into Utilizador (Codigo, Login, Password, DataSys) Values ('00', "
-                                            "'QUELT', '', ")
+        ExecutaInstrucao(gConnEmpresa(),
+                         QStringLiteral("Insert Into Utilizador (Codigo, Login, Password, DataSys) Values ('00', "
+                                        "'QUELT', '', ")
                              + dataServidor() + QStringLiteral(")"));
         // An unconfigured support password lets nobody in, also not an empty one.
         const QString suporte = login_services::passwordSuporte();
@@ -108,7 +102,8 @@ void frmLogin::cmdOk_Click()
                           QStringLiteral("SUPERVISOR"), QString(), semLigacao)
                 .toUpper()
             != QLatin1String("SUPERVISOR"))
-            executaIgnorandoErro(
+            ExecutaInstrucao(
+                gConnEmpresa(),
                 QStringLiteral("Insert Into Utilizador (Codigo, Login, Password, DataSys, AlteraPassWord) Values ('01', "
                                "'Supervisor', ")
                 + wd::db::sqlQuote(gEDiv().Encrypt(password)) + QStringLiteral(", ") + dataServidor()
@@ -147,7 +142,7 @@ void frmLogin::cmdOk_Click()
         return;
     }
 
-    if (login_services::utilizadorEmUso(codigo)) {
+    if (gRavo().Utilizador_EmUso(codigo)) {
         wd::forms::setMousePointer(MousePointer::Default);
         wd::forms::msgBox(QString::fromUtf8(MensagemUtilizadorEmUso), wd::forms::vbInformation, wd::appName());
         if (!gEDiv().ISDesign()) {
@@ -156,7 +151,7 @@ void frmLogin::cmdOk_Click()
         }
     }
 
-    login_services::utilizadorEntrada(codigo);
+    gRavo().Utilizador_Entrada(codigo);
     QString passwordSessao = password;
     gRavo().Abre_Connexao(gConnEmpresa2(), gServidor(), companyDatabaseName(gCodigoEmpresa()), login, passwordSessao,
                           QString(), gTipoAutenticacao(), 0, 60, false);
@@ -196,8 +191,7 @@ void frmLogin::cmdOk_Click()
             wd::forms::msgBox(QStringLiteral("Acesso Negado ao Programa ") + wd::appName(), wd::forms::vbCritical,
                               wd::appName());
             // Closing the company connection takes the session mark with it.
-            for (wd::ado::Connection *c : {&gConnEmpresa(), &gConnEmpresa3(), &gConnEmpresa2(), &gConnEmpresa4()})
-                gRavo().Fecha_Conneccao(*c);
+            fechaLigacoesEmpresa();
             reactiva(true);
             return;
         }

@@ -25,23 +25,6 @@ namespace wd::session {
 namespace frm_login_password {
 namespace {
 
-// The failure as the error box shows it, never carrying a password.
-void reporta(const std::exception &e, const QStringList &segredos, const QString &caption)
-{
-    long numero = -2147467259;
-    QString descricao;
-    if (const auto *rt = dynamic_cast<const RtError *>(&e)) {
-        numero = rt->number();
-        descricao = rt->description();
-    } else {
-        descricao = QString::fromUtf8(e.what());
-    }
-    for (const QString &s : segredos) {
-        if (!s.isEmpty())
-            descricao.replace(s, QStringLiteral("****"));
-    }
-    Erros(numero, descricao, caption, QStringLiteral("Confirmar Password"));
-}
 
 } // namespace
 } // namespace frm_login_password
@@ -73,7 +56,7 @@ void frmLogin::cmdConfirmar_Click()
                                        + wd::db::sqlQuote(m_txtCodigo->text()),
                                    nullptr, wd::ado::adExecuteNoRecords);
         } catch (const std::exception &e) {
-            frm_login_password::reporta(e, {antiga, nova}, caption());
+            Erros(e, caption(), QStringLiteral("Confirmar Password"), {antiga, nova});
             return;
         }
         wd::forms::msgBox(QString::fromUtf8(MensagemPasswordAlterada), wd::forms::vbInformation, wd::appName());

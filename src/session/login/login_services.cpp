@@ -2,15 +2,9 @@
 
 #include "backup/frm_segurancas.h"
 #include "lookups/pesquisa_tabelas.h"
-#include "rules/ravo/ravo.h"
 #include "session/settings/login_settings.h"
-#include "session/testcmd/comando_testes.h"
 
 namespace wd::session::login_services {
-
-void utilizadorEntrada(const QString &codigo) { gRavo().Utilizador_Entrada(codigo); }
-bool utilizadorEmUso(const QString &codigo) { return gRavo().Utilizador_EmUso(codigo); }
-void utilizadorSaida(const QString &codigo) { gRavo().Utilizador_Saida(codigo); }
 
 void pesquisaUtilizadores(QWidget *caixaLogin)
 {
@@ -35,12 +29,6 @@ QString passwordProgramador(const QString &login)
     } catch (...) {
         return {};
     }
-}
-
-void testes(QWidget &janela)
-{
-    Q_UNUSED(janela)
-    wd::session::Testes_Click();
 }
 
 } // namespace wd::session::login_services

@@ -115,14 +115,14 @@ void FrmSelEmpresaPesquisar::CarregarDados(QString &strServidor, QString &strCod
     f.showForm(forms::ShowMode::Modal);
     forms::ListView &lista = f.lvwEmpresas();
     if (lista.itemCount() > 0) {
-        const int item = lista.selectedItem() > 0 ? lista.selectedItem() : 1;
-        strServidor = lista.subItem(item, ColunaEmpresaServidor);
-        strCodEmpresa = lista.text(item);
-        strLogin = lista.subItem(item, ColunaEmpresaLogin);
-        strPassword = lista.subItem(item, ColunaEmpresaPassword);
-        strNomeEmpresa = lista.subItem(item, ColunaEmpresaNome);
-        strAno = lista.subItem(item, ColunaEmpresaAno);
-        strTipoAutentica = lista.subItem(item, ColunaEmpresaAutenticacao);
+        const LinhaEmpresa linha = linhaSeleccionada(lista);
+        strServidor = linha.servidor;
+        strCodEmpresa = linha.codigo;
+        strLogin = linha.login;
+        strPassword = linha.passwordEncriptada;
+        strNomeEmpresa = linha.nome;
+        strAno = linha.ano;
+        strTipoAutentica = linha.tipoAutenticacao;
     }
     f.unload();
 }

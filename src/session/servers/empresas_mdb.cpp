@@ -12,14 +12,6 @@
 
 namespace wd::session {
 
-namespace empresas_mdb {
-namespace {
-
-QString textoDe(const Variant &valor) { return valor.toStringOrEmpty(); }
-
-} // namespace
-} // namespace empresas_mdb
-
 QList<LinhaFirmas> leFirmasEmpresasMdb(const QString &pasta)
 {
     const QString ficheiro = QDir(pasta).filePath(QStringLiteral("Empresas.mdb"));
@@ -31,13 +23,7 @@ QList<LinhaFirmas> leFirmasEmpresasMdb(const QString &pasta)
         throw RtError(rterr::PathFileAccessError,
                       QStringLiteral("O ficheiro \"%1\" não pode ser lido.").arg(QDir::toNativeSeparators(ficheiro)));
 
-    db::OdbcOptions opcoes;
-    opcoes.driver = db::accessOdbcDriver();
-    opcoes.tdsVersion.clear();
-    opcoes.serverNativeNumbers = false;
-    opcoes.extraAttributes = {{QStringLiteral("DBQ"), info.absoluteFilePath()}};
-
-    return leFirmasPorOdbc(opcoes, ficheiro);
+    return leFirmasPorOdbc(db::accessFileOptions(info), ficheiro);
 }
 
 QList<LinhaFirmas> leFirmasPorOdbc(const db::OdbcOptions &opcoes, const QString &ficheiro)
@@ -45,10 +31,7 @@ QList<LinhaFirmas> leFirmasPorOdbc(const db::OdbcOptions &opcoes, const QString 
     QList<LinhaFirmas> linhas;
     try {
         db::OdbcEngine motor(opcoes);
-        std::unique_ptr<db::Session> sessao = motor.createSession();
-        db::ConnectionParams parametros;
-        parametros.connectionTimeout = 15;
-        sessao->open(parametros);
+        std::unique_ptr<db::Session> sessao = db::openAccessSession(motor);
         std::vector<db::BoundParameter> semParametros;
         db::StatementResult resultado =
             sessao->execute(QStringLiteral("Select * from Firmas order by Server"), semParametros);
@@ -63,8 +46,8 @@ QList<LinhaFirmas> leFirmasPorOdbc(const db::OdbcOptions &opcoes, const QString 
                           QStringLiteral("A tabela Firmas não tem as colunas Server, UID e PWD."));
         std::vector<Variant> linha;
         while (rs.fetch(linha))
-            linhas.append({empresas_mdb::textoDe(linha[size_t(server)]), empresas_mdb::textoDe(linha[size_t(uid)]),
-                           empresas_mdb::textoDe(linha[size_t(pwd)])});
+            linhas.append({linha[size_t(server)].toStringOrEmpty(), linha[size_t(uid)].toStringOrEmpty(),
+                           linha[size_t(pwd)].toStringOrEmpty()});
         sessao->close();
     } catch (const db::DbError &e) {
         throw RtError(rterr::PathFileAccessError, QStringLiteral("O ficheiro \"%1\" não pode ser lido (%2).")

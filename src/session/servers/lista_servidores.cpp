@@ -41,6 +41,15 @@ void grava(int numero, const char *palavra, const QString &valor)
 
 constexpr const char *Palavras[] = {"Servidor", "Login", "Password", "TipoAutenticacao"};
 
+// The four keys of one numbered entry.
+void gravaEntrada(int numero, const EntradaServidor &entrada)
+{
+    grava(numero, "Servidor", entrada.servidor);
+    grava(numero, "Login", entrada.login);
+    grava(numero, "Password", entrada.password);
+    grava(numero, "TipoAutenticacao", entrada.tipoAutenticacao);
+}
+
 LeitorFirmas &leitorInstalado()
 {
     static LeitorFirmas leitor;
@@ -81,10 +90,7 @@ void gravaListaServidores(const QList<EntradaServidor> &lista)
     int n = 0;
     for (const EntradaServidor &entrada : lista) {
         ++n;
-        lista_servidores::grava(n, "Servidor", entrada.servidor);
-        lista_servidores::grava(n, "Login", entrada.login);
-        lista_servidores::grava(n, "Password", entrada.password);
-        lista_servidores::grava(n, "TipoAutenticacao", entrada.tipoAutenticacao);
+        lista_servidores::gravaEntrada(n, entrada);
     }
 }
 
@@ -118,10 +124,7 @@ int preencheListaServidores(const QList<LinhaFirmas> &linhas)
         do
             ++numero;
         while (!lista_servidores::le(numero, "Servidor").trimmed().isEmpty());
-        lista_servidores::grava(numero, "Servidor", entrada.servidor);
-        lista_servidores::grava(numero, "Login", entrada.login);
-        lista_servidores::grava(numero, "Password", entrada.password);
-        lista_servidores::grava(numero, "TipoAutenticacao", entrada.tipoAutenticacao);
+        lista_servidores::gravaEntrada(numero, entrada);
         if (!entrada.servidor.trimmed().isEmpty())
             ++escritas;
     }

@@ -26,18 +26,7 @@ constexpr QFileDevice::Permissions SoDono = QFileDevice::ReadOwner | QFileDevice
 
 QString chaveGerada()
 {
-    static const char letras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    constexpr int tamanho = int(sizeof(letras)) - 1;
-    constexpr int limite = 256 - 256 % tamanho; // no bias towards the first letters
-    QString chave;
-    while (chave.size() < 12) {
-        for (char b : rt::randomBytes(32)) {
-            const int v = static_cast<unsigned char>(b);
-            if (v < limite && chave.size() < 12)
-                chave += QLatin1Char(letras[v % tamanho]);
-        }
-    }
-    return chave;
+    return rt::randomText(QLatin1String("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), 12);
 }
 
 // The file's text with "ChaveLigacao=<chave>" in its [Cifras] section (an

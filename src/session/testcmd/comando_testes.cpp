@@ -95,10 +95,8 @@ void executaTestes(bool modoDesenvolvimento, const QString &ficheiro, const Leit
         forms::msgBox(QStringLiteral("repetidos:") + QString::number(repetidos));
         separaCodigosPartilhados(gConnEmpresa(), QStringLiteral("CodigoProForneceExterno"));
         separaCodigosPartilhados(gConnEmpresa(), QStringLiteral("CodigoProForneceLocal"));
-    } catch (const RtError &e) {
-        Erros(e, QStringLiteral("Testes"), QStringLiteral("Testes"));
     } catch (const std::exception &e) {
-        Erros(-2147467259, QString::fromUtf8(e.what()), QStringLiteral("Testes"), QStringLiteral("Testes"));
+        Erros(e, QStringLiteral("Testes"), QStringLiteral("Testes"));
     }
 }
 

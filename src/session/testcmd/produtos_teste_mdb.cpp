@@ -56,18 +56,11 @@ QList<ProdutoTeste> leProdutosTesteMdb(const QString &ficheiro)
     if (!info.isFile())
         throw RtError(rterr::FileNotFound,
                       QStringLiteral("O ficheiro de testes \"%1\" não existe.").arg(QDir::toNativeSeparators(ficheiro)));
-    db::OdbcOptions opcoes;
-    opcoes.driver = db::accessOdbcDriver();
-    opcoes.tdsVersion.clear();
-    opcoes.serverNativeNumbers = false;
-    opcoes.extraAttributes = {{QStringLiteral("DBQ"), info.absoluteFilePath()},
-                              {QStringLiteral("DefaultDir"), info.absolutePath()}};
+    db::OdbcOptions opcoes = db::accessFileOptions(info);
+    opcoes.extraAttributes.push_back({QStringLiteral("DefaultDir"), info.absolutePath()});
     try {
         db::OdbcEngine motor(opcoes);
-        std::unique_ptr<db::Session> sessao = motor.createSession();
-        db::ConnectionParams parametros;
-        parametros.connectionTimeout = 15;
-        sessao->open(parametros);
+        std::unique_ptr<db::Session> sessao = db::openAccessSession(motor);
         std::vector<db::BoundParameter> semParametros;
         QList<ProdutoTeste> produtos;
         try {

@@ -60,14 +60,7 @@ bool VerificaLigacaoActiva(wd::ado::Connection &conn)
             conn.Close();
     } catch (const std::exception &) {
     }
-    for (wd::ado::Connection *c : {&wd::gConnEmpresa(), &wd::gConnEmpresa2(), &wd::gConnEmpresa4(), &wd::gConnEmpresa3()}) {
-        try {
-            if (c->State() == wd::ado::adStateOpen)
-                c->Close();
-        } catch (const std::exception &) {
-        }
-        *c = wd::ado::Connection();
-    }
+    wd::fechaLigacoesEmpresa();
     terminaPrograma(1);
     return false;
 }
@@ -220,14 +213,7 @@ void WMenu::onFrameUnload(bool &cancel)
     SessaoPrograma &s = sessaoPrograma();
     // The log-off: the session's mark goes, then the four connections.
     wd::gRavo().Utilizador_Saida(wd::gUtilizador());
-    for (wd::ado::Connection *c : {&wd::gConnEmpresa(), &wd::gConnEmpresa3(), &wd::gConnEmpresa2(), &wd::gConnEmpresa4()}) {
-        try {
-            if (c->State() == wd::ado::adStateOpen)
-                c->Close();
-        } catch (const std::exception &) {
-        }
-        *c = wd::ado::Connection();
-    }
+    wd::fechaLigacoesEmpresa();
     if (s.aposTerminarSessao)
         s.aposTerminarSessao();
     else if (!m_terminado)

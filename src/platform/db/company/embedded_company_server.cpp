@@ -14,19 +14,8 @@ namespace wd::db {
 
 QString generatedPassword()
 {
-    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-    constexpr int size = int(sizeof(alphabet)) - 1;
-    constexpr int limit = 256 - 256 % size; // no bias towards the first letters
-    QString out;
-    while (out.size() < 16) {
-        const QByteArray bytes = wd::rt::randomBytes(32);
-        for (char b : bytes) {
-            const int v = static_cast<unsigned char>(b);
-            if (v < limit && out.size() < 16)
-                out += QLatin1Char(alphabet[v % size]);
-        }
-    }
-    return out;
+    // No letters or digits that read alike (I, l, O, 0, 1).
+    return wd::rt::randomText(QLatin1String("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789"), 16);
 }
 
 EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,

@@ -15,6 +15,25 @@ QString accessOdbcDriver()
     return QStringLiteral("MDBTools");
 }
 
+OdbcOptions accessFileOptions(const QFileInfo &file)
+{
+    OdbcOptions options;
+    options.driver = accessOdbcDriver();
+    options.tdsVersion.clear();
+    options.serverNativeNumbers = false;
+    options.extraAttributes = {{QStringLiteral("DBQ"), file.absoluteFilePath()}};
+    return options;
+}
+
+std::unique_ptr<Session> openAccessSession(Engine &engine)
+{
+    std::unique_ptr<Session> session = engine.createSession();
+    ConnectionParams params;
+    params.connectionTimeout = 15;
+    session->open(params);
+    return session;
+}
+
 int columnIndex(const std::vector<ColumnInfo> &columns, const QString &name)
 {
     for (size_t i = 0; i < columns.size(); ++i)

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "platform/db/engine.h"
+#include "platform/db/odbc/odbc_options.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+class QFileInfo;
 
 namespace wd::db {
 
@@ -12,6 +16,13 @@ namespace wd::db {
 // the Debian package puts it, else the name it registers with the driver
 // manager.
 QString accessOdbcDriver();
+
+// The options that read one Access file through that driver (DBQ is its
+// absolute path); callers add what else they need to extraAttributes.
+OdbcOptions accessFileOptions(const QFileInfo &file);
+// A session of the engine, opened with a 15 second connection timeout.
+// Throws DbError when it cannot be opened.
+std::unique_ptr<Session> openAccessSession(Engine &engine);
 
 // The position of a column by name without regard to case, -1 when absent.
 int columnIndex(const std::vector<ColumnInfo> &columns, const QString &name);
