@@ -7,8 +7,7 @@
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/company/embedded_company_server.h"
-#include "platform/forms/prompt_service.h"
-#include "platform/forms/scripted_answerer.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "support/test_child.h"
 #include "platform/forms/constants.h"
@@ -75,8 +74,6 @@ protected:
         m_engine = std::make_shared<wd::db::EmbeddedEngine>(
             QHash<QString, QString>{{QStringLiteral("WDTESTE"), m_server.folder}});
         wd::ado::Engines::registerEngine(QStringLiteral("WDTESTE"), m_engine);
-        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
-        wd::forms::PromptService::instance().setAnswerer(&m_script);
         wd::resetSessionState();
         wd::gServidor() = QStringLiteral("WDTESTE");
         wd::gLoginSQL() = QStringLiteral("sa");
@@ -88,9 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString &missing : m_script.unanswered())
-            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
-        wd::forms::PromptService::instance().setAnswerer(nullptr);
+        m_script.finish();
         wd::resetSessionState();
         wd::ado::Engines::unregisterEngine(QStringLiteral("WDTESTE"));
         m_engine.reset();
@@ -121,7 +116,7 @@ protected:
 private:
     wd::db::EmbeddedCompanyServer m_server;
     std::shared_ptr<wd::db::EmbeddedEngine> m_engine;
-    wd::forms::ScriptedAnswerer m_script;
+    wd::test::ScriptedPrompts m_script;
 };
 
 class OtherProgram {
