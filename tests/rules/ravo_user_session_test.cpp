@@ -7,15 +7,10 @@
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/company/embedded_company_server.h"
-#include "platform/forms/prompt_service.h"
-#include "platform/forms/scripted_answerer.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "support/test_child.h"
 #include "platform/forms/constants.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 
 #include <iostream>
 #include <string>
@@ -75,8 +70,6 @@ protected:
         m_engine = std::make_shared<wd::db::EmbeddedEngine>(
             QHash<QString, QString>{{QStringLiteral("WDTESTE"), m_server.folder}});
         wd::ado::Engines::registerEngine(QStringLiteral("WDTESTE"), m_engine);
-        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
-        wd::forms::PromptService::instance().setAnswerer(&m_script);
         wd::resetSessionState();
         wd::gServidor() = QStringLiteral("WDTESTE");
         wd::gLoginSQL() = QStringLiteral("sa");
@@ -88,9 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString &missing : m_script.unanswered())
-            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
-        wd::forms::PromptService::instance().setAnswerer(nullptr);
+        m_script.finish();
         wd::resetSessionState();
         wd::ado::Engines::unregisterEngine(QStringLiteral("WDTESTE"));
         m_engine.reset();
@@ -121,62 +112,7 @@ protected:
 private:
     wd::db::EmbeddedCompanyServer m_server;
     std::shared_ptr<wd::db::EmbeddedEngine> m_engine;
-    wd::forms::ScriptedAnswerer m_script;
-};
-
-class OtherProgram {
-public:
-    OtherProgram(const QString &serverFolder, const QString &password)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(ServerFolderVariable), serverFolder);
-        env.insert(QLatin1String(PasswordVariable), password);
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--wd-child"), QStringLiteral("SessaoUtilizador05")});
-    }
-    ~OtherProgram()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    // Waits (bounded) for the next line the child prints.
-    bool waitFor(const QByteArray &line)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const QByteArray wanted = "\n" + line + "\n";
-        while (timer.elapsed() < 30000) {
-            m_output += m_process.readAllStandardOutput();
-            const qsizetype at = m_output.indexOf(wanted);
-            if (at >= 0) {
-                m_output.remove(0, at + wanted.size() - 1);
-                return true;
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                return false;
-            m_process.waitForReadyRead(1000);
-        }
-        return false;
-    }
-    bool order(const QByteArray &command)
-    {
-        m_process.write(command + '\n');
-        m_process.waitForBytesWritten(5000);
-        return waitFor("feito");
-    }
-    bool killHard()
-    {
-        m_process.kill(); // SIGKILL: the child closes nothing itself
-        return m_process.waitForFinished(10000);
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
+    wd::test::ScriptedPrompts m_script;
 };
 
 TEST_F(RavoUserSession, MarkNameIsCompanyProgramAndUser)
@@ -256,17 +192,22 @@ TEST_F(RavoUserSession, RefusedTempdbConnectionIsReportedAndNotInUse)
 
 TEST_F(RavoUserSession, AnotherProcessSessionCountsUntilItLeavesOrIsKilled)
 {
-    OtherProgram other(server().folder, server().adminPassword);
-    ASSERT_TRUE(other.waitFor("pronto"));
+    wd::test::TestChild other(QStringLiteral("SessaoUtilizador05"),
+                              {{QLatin1String(ServerFolderVariable), server().folder},
+                               {QLatin1String(PasswordVariable), server().adminPassword}});
+    ASSERT_TRUE(other.waitFor("pronto", 30000));
     EXPECT_TRUE(wd::gRavo().Utilizador_EmUso(QStringLiteral("05")));
     EXPECT_FALSE(wd::gRavo().Utilizador_EmUso(QStringLiteral("01")));
 
-    ASSERT_TRUE(other.order("saida"));
+    // Each order is answered by its own "feito": the wait before used up the last one.
+    other.send("saida");
+    ASSERT_TRUE(other.waitFor("feito", 30000));
     EXPECT_FALSE(wd::gRavo().Utilizador_EmUso(QStringLiteral("05")));
-    ASSERT_TRUE(other.order("entrada"));
+    other.send("entrada");
+    ASSERT_TRUE(other.waitFor("feito", 30000));
     EXPECT_TRUE(wd::gRavo().Utilizador_EmUso(QStringLiteral("05")));
 
-    ASSERT_TRUE(other.killHard());
+    ASSERT_TRUE(other.kill(10000)); // SIGKILL: the child closes nothing itself
     EXPECT_FALSE(wd::gRavo().Utilizador_EmUso(QStringLiteral("05")));
     // The user may enter here now.
     wd::gRavo().Utilizador_Entrada(QStringLiteral("05"));

@@ -4,10 +4,8 @@
 #include "support/temp_dir.h"
 #include "support/test_child.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
@@ -35,18 +33,11 @@ namespace {
 
 class SingleInstanceTest : public wd::test::TempDirTest {
 protected:
-    void start(QProcess &p, const char *child)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WD_TEST_LOCK_DIR"), tempPath());
-        p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--wd-child"), QString::fromLatin1(child)});
-        ASSERT_TRUE(p.waitForStarted());
-    }
+    QHash<QString, QString> lockFolder() const { return {{QStringLiteral("WD_TEST_LOCK_DIR"), tempPath()}}; }
     int run(const char *child)
     {
-        QProcess p;
-        start(p, child);
+        wd::test::TestChild p(QString::fromLatin1(child), lockFolder());
+        EXPECT_TRUE(p.waitForStarted());
         EXPECT_TRUE(p.waitForFinished(30000));
         return p.exitCode();
     }
@@ -64,16 +55,15 @@ TEST_F(SingleInstanceTest, ASecondInstanceIsRefusedUntilTheFirstEnds)
 
 TEST_F(SingleInstanceTest, AKilledFirstInstanceDoesNotBlockTheNextStart)
 {
-    QProcess holder;
-    start(holder, "HoldInstanceLock");
-    ASSERT_TRUE(holder.waitForReadyRead(30000));
-    ASSERT_EQ(holder.readAll().trimmed(), QByteArray("locked"));
+    wd::test::TestChild holder(QStringLiteral("HoldInstanceLock"), lockFolder());
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitFor("locked", 30000));
+    ASSERT_EQ(holder.output().trimmed(), QByteArray("locked"));
     {
         wd::startup::InstanciaUnica second(tempPath());
         EXPECT_FALSE(second.adquire());
     }
-    holder.kill();
-    ASSERT_TRUE(holder.waitForFinished(30000));
+    ASSERT_TRUE(holder.kill(30000));
     EXPECT_TRUE(QFile::exists(QDir(tempPath()).filePath(wd::appName() + QStringLiteral(".lock"))));
     wd::startup::InstanciaUnica next(tempPath());
     EXPECT_TRUE(next.adquire());

@@ -45,11 +45,7 @@ protected:
         return rs.Fields(0).Value().toLong();
     }
 
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
+    static void settle() { test::settle(); }
 
     ado::Connection conn;
     QList<int> endCodes;

@@ -2,10 +2,9 @@
 #include "platform/app_info.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/constants.h"
-#include "platform/forms/prompt_service.h"
-#include "platform/forms/scripted_answerer.h"
 #include "startup/version/verifica_versao.h"
 #include "support/embedded_company.h"
+#include "support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +15,11 @@ protected:
     void SetUp() override
     {
         EmbeddedCompanyTest::SetUp();
-        script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
-        wd::forms::PromptService::instance().setAnswerer(&script);
         conn.Open(connectionText());
     }
     void TearDown() override
     {
-        for (const QString &missing : script.unanswered())
-            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
-        wd::forms::PromptService::instance().setAnswerer(nullptr);
+        script.finish();
         EmbeddedCompanyTest::TearDown();
     }
     void setVersion(const QString &v)
@@ -33,7 +28,7 @@ protected:
         if (!v.isNull())
             conn.Execute(QStringLiteral("insert into Actualiza (Versao) values ('%1')").arg(v));
     }
-    wd::forms::ScriptedAnswerer script;
+    wd::test::ScriptedPrompts script;
     wd::ado::Connection conn;
 };
 

@@ -7,9 +7,8 @@
 #include "core/session/session_state.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/forms/prompt_service.h"
-#include "platform/forms/scripted_answerer.h"
 #include "support/embedded_company.h"
+#include "support/scripted_prompts.h"
 
 #include <QStringList>
 
@@ -22,8 +21,6 @@ protected:
     void SetUp() override
     {
         EmbeddedCompanyTest::SetUp();
-        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
-        forms::PromptService::instance().setAnswerer(&m_script);
         resetSessionState();
         gServidor() = serverName();
         gLoginSQL() = QStringLiteral("sa");
@@ -36,9 +33,7 @@ protected:
 
     void TearDown() override
     {
-        for (const QString &missing : m_script.unanswered())
-            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
-        forms::PromptService::instance().setAnswerer(nullptr);
+        m_script.finish();
         resetSessionState();
         EmbeddedCompanyTest::TearDown();
     }
@@ -55,7 +50,7 @@ protected:
     static void exec(const QString &sql) { gConnEmpresa().Execute(sql, nullptr, ado::adExecuteNoRecords); }
 
 private:
-    forms::ScriptedAnswerer m_script;
+    ScriptedPrompts m_script;
 };
 
 } // namespace wd::test

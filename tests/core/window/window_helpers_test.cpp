@@ -3,9 +3,8 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/form.h"
-#include "platform/forms/prompt_service.h"
-#include "platform/forms/scripted_answerer.h"
 #include "platform/settings/settings_store.h"
+#include "support/scripted_prompts.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -44,25 +43,9 @@ protected:
 
 class WindowHelpers : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
-        forms::PromptService::instance().setAnswerer(&m_script);
-    }
-    void TearDown() override
-    {
-        for (const QString &missing : m_script.unanswered())
-            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
-        forms::PromptService::instance().setAnswerer(nullptr);
-    }
-    static void showActive(QWidget &window)
-    {
-        window.show();
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
-        QCoreApplication::processEvents();
-    }
-    forms::ScriptedAnswerer m_script;
+    void TearDown() override { m_script.finish(); }
+    static void showActive(QWidget &window) { test::showActive(window); }
+    test::ScriptedPrompts m_script;
 };
 
 TEST(ControlEnter, KeyTable)

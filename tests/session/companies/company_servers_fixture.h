@@ -18,10 +18,9 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/list_view_model.h"
-#include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
-#include "platform/forms/scripted_answerer.h"
 #include "startup/version/verifica_versao.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -57,18 +56,14 @@ protected:
         TempDirTest::SetUp();
         qputenv(cipherkeys::ConnectionKeyVariable, Chave);
         m_engine = std::make_shared<db::EmbeddedEngine>();
-        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
-        forms::PromptService::instance().setAnswerer(&m_script);
         resetSessionState();
     }
 
     void TearDown() override
     {
-        for (const QString &missing : m_script.unanswered())
-            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
+        m_script.finish();
         forms::FormRegistry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        forms::PromptService::instance().setAnswerer(nullptr);
         forms::setMousePointer(forms::MousePointer::Default);
         resetSessionState();
         for (const QString &name : m_passwords.keys())
@@ -169,11 +164,7 @@ protected:
 
     forms::ScriptedAnswerer &prompts() { return m_script; }
 
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
+    static void settle() { test::settle(); }
 
 private:
     void seed(const QString &server, const EmpresaTeste &e)
@@ -190,7 +181,7 @@ private:
     std::shared_ptr<db::EmbeddedEngine> m_engine;
     QMap<QString, QString> m_passwords;
     QMap<QString, QString> m_folders;
-    forms::ScriptedAnswerer m_script;
+    ScriptedPrompts m_script;
 };
 
 } // namespace wd::test

@@ -18,12 +18,11 @@
 #include "platform/db/server/server_folder.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
-#include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
-#include "platform/forms/scripted_answerer.h"
 #include "session/admin/sql_admin.h"
 #include "session/documents/documents_database.h"
 #include "session/flow/session_flow.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "ui/windows/w_alert1.h"
 
@@ -167,8 +166,6 @@ protected:
             wd::db::runSchemaScripts(*session, QStringLiteral("company"));
             session->close();
         }
-        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
-        wd::forms::PromptService::instance().setAnswerer(&m_script);
         wd::ui::installAlertWindow();
         wd::resetSessionState();
         m_sistema = wd::session::sistemaAdministracao();
@@ -177,12 +174,10 @@ protected:
 
     void TearDown() override
     {
-        for (const QString &missing : m_script.unanswered())
-            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
+        m_script.finish();
         m_janela.reset();
         wd::session::sistemaAdministracao() = m_sistema;
         wd::gEDiv().setAlertWindow({});
-        wd::forms::PromptService::instance().setAnswerer(nullptr);
         wd::forms::setMousePointer(wd::forms::MousePointer::Default);
         wd::forms::FormRegistry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -261,7 +256,7 @@ protected:
 private:
     QString m_pasta;
     std::shared_ptr<wd::db::EmbeddedEngine> m_engine;
-    wd::forms::ScriptedAnswerer m_script;
+    ScriptedPrompts m_script;
     wd::session::SistemaAdministracao m_sistema;
     std::unique_ptr<JanelaEmpresasTeste> m_janela;
 };

@@ -18,15 +18,14 @@
 #include "platform/db/server/server_folder.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/form_registry.h"
-#include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
-#include "platform/forms/scripted_answerer.h"
 #include "platform/settings/settings_store.h"
 #include "session/flow/session_flow.h"
 #include "session/login/frm_login.h"
 #include "session/login/instala_login.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/wmenu.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -58,8 +57,6 @@ protected:
         wd::ado::Engines::registerEngine(serverName(), m_engine);
         m_server = wd::db::server::ServerFolder::open(m_folder);
 
-        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
-        forms::PromptService::instance().setAnswerer(&m_script);
         resetSessionState();
         // As the company chooser leaves it: the server list's credentials.
         gServidor() = serverName();
@@ -79,14 +76,12 @@ protected:
 
     void TearDown() override
     {
-        for (const QString &missing : m_script.unanswered())
-            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
+        m_script.finish();
         // The main window goes without its log-off hand-over.
         startup::sessaoPrograma().aposTerminarSessao = nullptr;
         forms::FormRegistry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         forms::setMousePointer(forms::MousePointer::Default);
-        forms::PromptService::instance().setAnswerer(nullptr);
         startup::sessaoPrograma() = startup::SessaoPrograma();
         session::fluxoSessao() = session::FluxoSessao();
         session::setLoginVerificado(false);
@@ -198,25 +193,9 @@ protected:
         clickOk(w);
     }
 
-    static void showActive(QWidget &window)
-    {
-        window.show();
-        window.activateWindow();
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-        QApplication::setActiveWindow(&window);
-#endif
-        QCoreApplication::processEvents();
-    }
-    static void focusOn(QWidget *control)
-    {
-        control->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::processEvents();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
+    static void showActive(QWidget &window) { test::showActive(window); }
+    static void focusOn(QWidget *control) { test::focusOn(control); }
+    static void settle() { test::settle(3); }
 
     wd::ado::Connection adm;
     QList<int> endCodes;
@@ -227,7 +206,7 @@ private:
     wd::db::EmbeddedCompanyServer m_made;
     std::shared_ptr<wd::db::EmbeddedEngine> m_engine;
     std::unique_ptr<wd::db::server::ServerFolder> m_server;
-    forms::ScriptedAnswerer m_script;
+    ScriptedPrompts m_script;
 };
 
 } // namespace wd::test

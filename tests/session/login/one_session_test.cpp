@@ -6,9 +6,6 @@
 #include "rules/ravo/ravo.h"
 #include "support/test_child.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-
 #include <iostream>
 #include <thread>
 
@@ -46,34 +43,20 @@ WD_TEST_CHILD(LoginSessionHolder)
 
 class OneSession : public LoginTest {
 protected:
-    bool startHolder(QProcess &p)
+    // What the other program needs to log the user in.
+    QHash<QString, QString> holderEnvironment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(FolderVariable), serverFolder());
-        env.insert(QLatin1String(LoginVariable), QStringLiteral("ana"));
-        env.insert(QLatin1String(PasswordVariable), QStringLiteral("Segredo1"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--wd-child"), QStringLiteral("LoginSessionHolder")});
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 20000 && p.state() != QProcess::NotRunning) {
-            p.waitForReadyRead(500);
-            out += p.readAllStandardOutput();
-            if (out.contains("\nREADY\n"))
-                return true;
-        }
-        ADD_FAILURE() << "child: " << out.toStdString();
-        return false;
+        return {{QLatin1String(FolderVariable), serverFolder()},
+                {QLatin1String(LoginVariable), QStringLiteral("ana")},
+                {QLatin1String(PasswordVariable), QStringLiteral("Segredo1")}};
     }
 };
 
 TEST_F(OneSession, AUserInSessionElsewhereIsRefusedUntilThatProcessIsKilled)
 {
     makeUser(QStringLiteral("02"), QStringLiteral("ana"), QStringLiteral("Segredo1"));
-    QProcess holder;
-    ASSERT_TRUE(startHolder(holder));
+    test::TestChild holder(QStringLiteral("LoginSessionHolder"), holderEnvironment());
+    ASSERT_TRUE(holder.waitFor("READY", 20000)) << "child: " << holder.output().toStdString();
     ASSERT_EQ(sessionMarks().size(), 1);
 
     auto &w = openLogin();
@@ -87,8 +70,7 @@ TEST_F(OneSession, AUserInSessionElsewhereIsRefusedUntilThatProcessIsKilled)
     EXPECT_EQ(gLoginSQL(), QStringLiteral("ana"));
     EXPECT_NE(gConnEmpresa2().State(), wd::ado::adStateOpen);
 
-    holder.kill(); // SIGKILL: the other program ends without logging off
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.kill(10000)); // SIGKILL: the other program ends without logging off
     clickOk(w);
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_EQ(gUtilizador(), QStringLiteral("02"));

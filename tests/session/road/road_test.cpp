@@ -10,9 +10,7 @@
 #include "support/screenshot.h"
 #include "support/test_child.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTextStream>
 
 #include <iostream>
@@ -254,22 +252,11 @@ TEST_F(RoadTest, AWrongPasswordIsAnsweredAndTheLoginWindowStays)
 
 TEST_F(RoadTest, AUserInSessionInAnotherProcessIsRefusedUntilItIsKilled)
 {
-    QProcess outro;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(RoadChildLogin), QString::fromLatin1(Rui.login));
-    env.insert(QLatin1String(RoadChildPassword), QString::fromLatin1(Rui.password));
-    env.insert(QLatin1String(RoadChildCodigo), QString::fromLatin1(Rui.codigo));
-    outro.setProcessEnvironment(env);
-    outro.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    outro.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--wd-child"), QStringLiteral("RoadSessionHolder")});
-    QByteArray saida;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 20000 && outro.state() != QProcess::NotRunning && !saida.contains("\nREADY\n")) {
-        outro.waitForReadyRead(200);
-        saida += outro.readAllStandardOutput();
-    }
-    ASSERT_TRUE(saida.contains("\nREADY\n")) << saida.toStdString();
+    test::TestChild outro(QStringLiteral("RoadSessionHolder"),
+                          {{QLatin1String(RoadChildLogin), QString::fromLatin1(Rui.login)},
+                           {QLatin1String(RoadChildPassword), QString::fromLatin1(Rui.password)},
+                           {QLatin1String(RoadChildCodigo), QString::fromLatin1(Rui.codigo)}});
+    ASSERT_TRUE(outro.waitFor("READY", 20000)) << outro.output().toStdString();
     ASSERT_EQ(marcasSessao().size(), 1);
 
     session::frmLogin *w = ateAoLogin();
@@ -282,8 +269,7 @@ TEST_F(RoadTest, AUserInSessionInAnotherProcessIsRefusedUntilItIsKilled)
     EXPECT_TRUE(gUtilizador().isEmpty());
     EXPECT_EQ(marcasSessao().size(), 1) << "no second mark";
 
-    outro.kill(); // SIGKILL: no log-off there
-    ASSERT_TRUE(outro.waitForFinished(10000));
+    ASSERT_TRUE(outro.kill(10000)); // SIGKILL: no log-off there
     LoginSteps::clickOk(*w);
     esperaSessao(Rui);
 }

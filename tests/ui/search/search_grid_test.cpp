@@ -3,9 +3,8 @@
 #include "platform/db/sql_quote.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
-#include "platform/forms/prompt_service.h"
-#include "platform/forms/scripted_answerer.h"
 #include "support/embedded_company.h"
+#include "support/scripted_prompts.h"
 #include "support/screenshot.h"
 #include "ui/search/search_grid_services.h"
 #include "ui/search/search_query.h"
@@ -34,8 +33,6 @@ protected:
     void SetUp() override
     {
         EmbeddedCompanyTest::SetUp();
-        m_script.setFailureHandler([](const QString &why) { ADD_FAILURE() << why.toStdString(); });
-        wd::forms::PromptService::instance().setAnswerer(&m_script);
         m_conn.Open(connectionText());
         const char *rows[][3] = {
             {"C001", "José Silva", "1.5"},   {"C002", "jose santos", "0"},  {"C003", "JOSÉ Sousa", "12.25"},
@@ -55,9 +52,7 @@ protected:
 
     void TearDown() override
     {
-        for (const QString &missing : m_script.unanswered())
-            ADD_FAILURE() << "Expected prompt never came: " << missing.toStdString();
-        wd::forms::PromptService::instance().setAnswerer(nullptr);
+        m_script.finish();
         wd::forms::FormRegistry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         wd::ui::searchGridServices() = {};
@@ -113,14 +108,7 @@ protected:
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
-        for (QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(box, c.toLatin1());
-            } else {
-                QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            }
-        }
+        wd::test::typeText(box, text);
         QTest::keyClick(box, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
@@ -144,7 +132,7 @@ protected:
     }
 
     wd::ado::Connection m_conn;
-    wd::forms::ScriptedAnswerer m_script;
+    wd::test::ScriptedPrompts m_script;
     bool m_ignoreAccents = false;
 };
 
