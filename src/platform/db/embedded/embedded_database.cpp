@@ -551,13 +551,13 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
             if (dollar >= 0)
                 index = index.mid(dollar + 1);
             else if (index.startsWith(QLatin1String("sqlite_autoindex")))
-                return errors::make(2627, QStringLiteral("23000"), errors::hr::Integrity,
+                return errors::make(2627, QStringLiteral("23000"), hresult::IntegrityViolation,
                                     QStringLiteral("Violation of UNIQUE KEY constraint 'UQ__%1'. Cannot insert duplicate key "
                                                    "in object 'dbo.%1'.")
                                         .arg(table));
             return errors::duplicateKeyIndex(table, index, QString());
         }
-        return errors::make(547, QStringLiteral("23000"), errors::hr::Integrity,
+        return errors::make(547, QStringLiteral("23000"), hresult::IntegrityViolation,
                             QStringLiteral("The statement conflicted with a constraint of table 'dbo.%1'.").arg(table));
     }
     static const QRegularExpression noTable(QStringLiteral("^no such table: (?:\\w+\\.)?(.*)$"));
@@ -578,12 +578,12 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
                                              "equal number of expressions in their target lists."),
                               205);
     if (primary == SQLITE_FULL)
-        return errors::make(1105, QStringLiteral("HY000"), errors::hr::Failure,
+        return errors::make(1105, QStringLiteral("HY000"), hresult::ConnectionFailure,
                             QStringLiteral("Could not allocate space for object in database '%1' because the filegroup is "
                                            "full.")
                                 .arg(m_name));
     if (primary == SQLITE_READONLY)
-        return errors::make(3906, QStringLiteral("HY000"), errors::hr::Failure,
+        return errors::make(3906, QStringLiteral("HY000"), hresult::ConnectionFailure,
                             QStringLiteral("Failed to update database \"%1\" because the database is read-only.").arg(m_name));
     return errors::internal(QStringLiteral("code %1").arg(rc));
 }

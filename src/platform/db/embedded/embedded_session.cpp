@@ -196,8 +196,7 @@ void EmbeddedSession::open(const ConnectionParams &params)
     close();
     m_folder = m_engine->folderOf(params.server);
     if (m_folder.isEmpty())
-        throw tsql::errors::make(17, QStringLiteral("08001"), tsql::errors::hr::Failure,
-                                 QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied."));
+        throw tsql::errors::serverNotFound();
     LoginValidator login;
     {
         std::lock_guard<std::mutex> lock(m_engine->mutex);
@@ -320,7 +319,7 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
         try {
             session_detail::bindValue(statement, i, params[size_t(index)]);
         } catch (const wd::RtError &) {
-            throw tsql::errors::make(0, QStringLiteral("22018"), tsql::errors::hr::BadContent,
+            throw tsql::errors::make(0, QStringLiteral("22018"), hresult::CannotConvert,
                                      QStringLiteral("Application uses a value of the wrong type for the current operation."));
         }
     }

@@ -61,7 +61,7 @@ DbError missingArgument(const QString &procedure, const char *parameter)
                                        QStringLiteral("Procedure or function '%1' expects parameter '@%2', which was not "
                                                       "supplied.")
                                            .arg(procedure, QLatin1String(parameter)),
-                                       server::hresult::CommandError));
+                                       hresult::ErrorsInCommand));
 }
 
 QString requiredText(const std::vector<ProcedureArgument> &args, const QString &procedure, const char *name, size_t position)
@@ -269,7 +269,7 @@ StatementResult spHelpIndex(ServerContext &c, const std::vector<ProcedureArgumen
                                           QStringLiteral("The object '%1' does not exist in database '%2' or is invalid for "
                                                          "this operation.")
                                               .arg(table, c.db.name()),
-                                          server::hresult::CommandError));
+                                          hresult::ErrorsInCommand));
     CatalogueRows out;
     out.columns = {{QStringLiteral("index_name"), QStringLiteral("sysname")},
                    {QStringLiteral("index_description"), QStringLiteral("varchar(210)")},
@@ -697,7 +697,7 @@ StatementResult runSystemProcedure(ServerContext &c, const QString &name, const 
         const QString role = requiredText(args, name, "rolename", 1);
         if (!server::sameName(role, QStringLiteral("sysadmin")))
             throw DbError(server::nativeError(15412, QStringLiteral("'%1' is not a known fixed role.").arg(role),
-                                              server::hresult::CommandError));
+                                              hresult::ErrorsInCommand));
         if (n == QLatin1String("sp_addsrvrolemember"))
             c.server.addSysadmin(login);
         else

@@ -2,6 +2,7 @@
 
 #include "platform/db/server/master_schema.h"
 #include "platform/db/server/server_errors.h"
+#include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/server/server_names.h"
 #include "platform/db/server/sqlite_db.h"
 
@@ -255,7 +256,7 @@ QString ServerFolder::databaseFile(const QString &name, OpenPurpose purpose) con
     if (!info || !QFileInfo(info->fileName).isFile()) {
         if (purpose == OpenPurpose::Use)
             throw errors::databaseDoesNotExist(name);
-        throw errors::cannotOpenDatabase(name);
+        throw tsql::errors::cannotOpenDatabase(name);
     }
     if (info->state == DatabaseState::Offline)
         throw errors::databaseOffline(info->name);

@@ -2,6 +2,7 @@
 
 #include "platform/db/server/process_liveness.h"
 #include "platform/db/server/server_errors.h"
+#include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/server/server_names.h"
 #include "platform/db/server/sqlite_db.h"
 
@@ -123,7 +124,7 @@ ConnectionTarget ServerFolder::connect(const ConnectionParams &params)
         }
         const auto info = database(requested);
         if (!info) // detached meanwhile
-            throw withLoginFailure(errors::cannotOpenDatabase(requested));
+            throw withLoginFailure(tsql::errors::cannotOpenDatabase(requested));
         target.database = info->name;
     }
     target.connection = registerConnection(target.login.name, target.database);
@@ -296,7 +297,7 @@ void ServerFolder::dropTempObject(ConnectionId connection, const QString &name)
     std::lock_guard guard(m_mutex);
     const auto found = findTempObject(connection, name);
     if (!found)
-        throw errors::cannotDropTable(name);
+        throw tsql::errors::cannotDropTable(name);
     Statement drop(*m_tempdb, "DELETE FROM wdsrv_temp_objects WHERE object_id = ?");
     drop.bind(1, found->objectId).run();
 }
