@@ -1,5 +1,7 @@
 #include "platform/db/embedded/embedded_session.h"
 
+#include "platform/db/tsql/sqlite_text.h"
+
 #include "platform/db/embedded/embedded_result.h"
 #include "platform/db/embedded/server_statements.h"
 #include "platform/db/server/server_errors.h"
@@ -52,11 +54,7 @@ DbError closedError()
     return tsql::errors::make(0, QString(), 3704, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-void bindText(sqlite3_stmt *st, int index, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
+using sqlite_text::bindText;
 
 bool isTextType(AdoType t)
 {

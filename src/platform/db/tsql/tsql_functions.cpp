@@ -1,5 +1,7 @@
 #include "platform/db/tsql/tsql_functions.h"
 
+#include "platform/db/tsql/sqlite_text.h"
+
 #include "platform/db/tsql/tsql_errors.h"
 
 #include <sqlite3.h>
@@ -52,13 +54,7 @@ QString rtrimmed(const QString &s)
     return s.left(n);
 }
 
-// Shortest text of a double as the server writes implicit conversions.
-QString numberText(double d)
-{
-    if (d == std::floor(d) && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', 15);
-}
+using sqlite_text::numberText;
 
 QString valueText(sqlite3_value *v)
 {
