@@ -1,6 +1,7 @@
 #include "platform/db/embedded/embedded_database.h"
 
 #include "platform/db/tsql/sqlite_text.h"
+#include "platform/runtime/files.h"
 
 #include "platform/db/tsql/tsql_errors.h"
 
@@ -44,13 +45,8 @@ QString Database::fileOf(const QString &folder, const QString &name)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
         return QString();
-    const QDir dir(folder);
-    const QString wanted = name + QStringLiteral(".sqlite");
-    const QStringList entries = dir.entryList(QStringList{QStringLiteral("*.sqlite")}, QDir::Files);
-    for (const QString &e : entries)
-        if (e.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.absoluteFilePath(e);
-    return QString();
+    const QString found = wd::files::resolveCaseInsensitive(QDir(folder).absoluteFilePath(name + QStringLiteral(".sqlite")));
+    return QFileInfo(found).isFile() ? found : QString();
 }
 
 bool Database::create(const QString &folder, const QString &name)
