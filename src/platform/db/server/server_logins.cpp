@@ -4,7 +4,7 @@
 #include "platform/db/server/server_names.h"
 #include "platform/db/server/sqlite_db.h"
 
-#include <openssl/rand.h>
+#include "platform/runtime/random.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -51,10 +51,7 @@ std::optional<LoginRow> findLogin(const SqliteDb &master, const QString &name)
 
 QByteArray newSid()
 {
-    QByteArray sid(16, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(sid.data()), int(sid.size())) != 1)
-        throw errors::internalFailure(QStringLiteral("no random source for the login's sid"));
-    return sid;
+    return wd::rt::randomBytes(16);
 }
 
 } // namespace
