@@ -15,12 +15,4 @@ QString accessOdbcDriver()
     return QStringLiteral("MDBTools");
 }
 
-int columnIndex(const std::vector<ColumnInfo> &columns, const QString &name)
-{
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
 } // namespace wd::db
