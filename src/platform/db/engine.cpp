@@ -23,4 +23,12 @@ DbError::DbError(std::vector<NativeError> errors) : m_errors(std::move(errors)),
 
 DbError::DbError(NativeError error) : DbError(std::vector<NativeError>{std::move(error)}) {}
 
+int columnIndex(const std::vector<ColumnInfo> &columns, const QString &name)
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
 } // namespace wd::db

@@ -123,4 +123,7 @@ public:
     virtual std::unique_ptr<Session> createSession() = 0;
 };
 
+// The position of a column by name without regard to case, -1 when absent.
+int columnIndex(const std::vector<ColumnInfo> &columns, const QString &name);
+
 } // namespace wd::db

@@ -35,9 +35,7 @@ public:
         // A name that names no server is refused as the server refuses an
         // unknown host; nothing is created for it.
         if (!wd::db::server::ServerFolder::exists(pasta) && !QFileInfo(pasta).isDir())
-            throw wd::db::tsql::errors::make(
-                17, QStringLiteral("08001"), wd::db::tsql::errors::hr::Failure,
-                QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied."));
+            throw wd::db::tsql::errors::serverNotFound();
         m_motor->setServerFolder(params.server, pasta);
         m_sessao->open(params);
     }

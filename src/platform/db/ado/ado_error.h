@@ -3,6 +3,8 @@
 // The errors ADO raises itself (numbers as the program's handlers see them)
 // and the HRESULTs of the provider that this layer reports on its own.
 
+#include "platform/db/hresults.h"
+
 #include <QString>
 
 namespace wd::ado {
@@ -20,15 +22,15 @@ inline constexpr long ObjectOpen = 3705;
 inline constexpr long ProviderNotFound = 3706;
 inline constexpr long InvalidConnection = 3709;
 
-// Provider HRESULTs
-inline constexpr long Fail = -2147467259;                 // 0x80004005
-inline constexpr long MultipleStepErrors = -2147217887;   // 0x80040E21
-inline constexpr long RowNotFound = -2147217864;          // 0x80040E38
-inline constexpr long CannotFetchBackwards = -2147217884; // 0x80040E24
-inline constexpr long NoCommandText = -2147217908;        // 0x80040E0C
-inline constexpr long BadConnectionText = -2147217805;    // 0x80040E73
-inline constexpr long TransactionExists = -2147168237;    // 0x8004D013
-inline constexpr long NoTransaction = -2147168242;        // 0x8004D00E
+// Provider HRESULTs, named from the one list
+inline constexpr long Fail = db::hresult::ConnectionFailure;
+inline constexpr long MultipleStepErrors = db::hresult::DoesNotFit;
+inline constexpr long RowNotFound = db::hresult::RowNotFound;
+inline constexpr long CannotFetchBackwards = db::hresult::CannotFetchBackwards;
+inline constexpr long NoCommandText = db::hresult::NoCommandText;
+inline constexpr long BadConnectionText = db::hresult::BadConnectionText;
+inline constexpr long TransactionExists = db::hresult::TransactionExists;
+inline constexpr long NoTransaction = db::hresult::NoTransaction;
 } // namespace adoerr
 
 // The provider's name as the error source of its failures.

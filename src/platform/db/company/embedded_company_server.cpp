@@ -26,7 +26,7 @@ EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const Q
         throw DbError(server::nativeError(0, QStringLiteral("O código da empresa \"%1\" deve ter quatro letras ou "
                                                              "algarismos.")
                                                  .arg(companyCode),
-                                          server::hresult::Unspecified, QStringLiteral("HY000")));
+                                          hresult::ConnectionFailure, QStringLiteral("HY000")));
     const bool folderExisted = QFileInfo::exists(folder);
     EmbeddedCompanyServer made;
     made.adminLogin = adminLogin;

@@ -1,5 +1,7 @@
 #include "platform/db/company/schema_scripts.h"
 
+#include "platform/db/hresults.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,12 +39,12 @@ void runSchemaScripts(Session &session, const QString &subfolder)
     if (scripts.isEmpty())
         throw DbError(NativeError{0, QStringLiteral("HY000"),
                                   QStringLiteral("Não há scripts em %1/%2.").arg(schemaFolder(), subfolder),
-                                  -2147467259});
+                                  hresult::ConnectionFailure});
     for (const QString &path : scripts) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw DbError(NativeError{0, QStringLiteral("HY000"),
-                                      QStringLiteral("Não foi possível ler %1.").arg(path), -2147467259});
+                                      QStringLiteral("Não foi possível ler %1.").arg(path), hresult::ConnectionFailure});
         std::vector<BoundParameter> none;
         try {
             session.execute(QString::fromUtf8(file.readAll()), none);

@@ -1,5 +1,8 @@
 #include "platform/db/embedded/embedded_database.h"
 
+#include "platform/db/tsql/sqlite_text.h"
+#include "platform/runtime/files.h"
+
 #include "platform/db/tsql/tsql_errors.h"
 
 #include <sqlite3.h>
@@ -33,11 +36,7 @@ QString key(const QString &alias, const QString &name)
     return alias.toLower() + QChar(0x1f) + name.toLower();
 }
 
-QString columnText(sqlite3_stmt *st, int i)
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
-}
+using sqlite_text::columnText;
 
 } // namespace
 } // namespace database_detail
@@ -46,13 +45,8 @@ QString Database::fileOf(const QString &folder, const QString &name)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
         return QString();
-    const QDir dir(folder);
-    const QString wanted = name + QStringLiteral(".sqlite");
-    const QStringList entries = dir.entryList(QStringList{QStringLiteral("*.sqlite")}, QDir::Files);
-    for (const QString &e : entries)
-        if (e.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.absoluteFilePath(e);
-    return QString();
+    const QString found = wd::files::resolveCaseInsensitive(QDir(folder).absoluteFilePath(name + QStringLiteral(".sqlite")));
+    return QFileInfo(found).isFile() ? found : QString();
 }
 
 bool Database::create(const QString &folder, const QString &name)
@@ -243,8 +237,7 @@ QString Database::attach(const QString &database)
     const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(tsql::quoteName(alias));
     int rc = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr);
     if (rc == SQLITE_OK) {
-        const QByteArray f = file.toUtf8();
-        sqlite3_bind_text(st, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+        sqlite_text::bindText(st, 1, file);
         rc = sqlite3_step(st);
     }
     sqlite3_finalize(st);
@@ -261,8 +254,7 @@ bool Database::indexExists(const QString &schemaAlias, const QString &table, con
                             .arg(tsql::quoteName(schemaAlias));
     bool found = false;
     if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray n = (table + QLatin1Char('$') + index).toUtf8();
-        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        sqlite_text::bindText(st, 1, table + QLatin1Char('$') + index);
         found = sqlite3_step(st) == SQLITE_ROW;
     }
     sqlite3_finalize(st);
@@ -322,8 +314,7 @@ QString Database::globalTemporarySchema()
         sqlite3_close(creator);
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(m_db, "ATTACH DATABASE ?1 AS wd_globals", -1, &st, nullptr) == SQLITE_OK) {
-            const QByteArray f = m_globalFile.toUtf8();
-            sqlite3_bind_text(st, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+            sqlite_text::bindText(st, 1, m_globalFile);
             m_globalAttached = sqlite3_step(st) == SQLITE_DONE;
         }
         const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -342,8 +333,7 @@ void Database::dropTemporaryTable(const QString &table)
     sqlite3_stmt *st = nullptr;
     const QString clean = QStringLiteral("DELETE FROM %1.%2 WHERE table_name = ?1").arg(alias, QLatin1String(tsql::catalogueTable));
     if (sqlite3_prepare_v2(m_db, clean.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray t = table.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        sqlite_text::bindText(st, 1, table);
         sqlite3_step(st);
     }
     sqlite3_finalize(st);
@@ -532,13 +522,12 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
             const QString sql = QStringLiteral("SELECT il.name, il.origin, (SELECT group_concat(ii.name, ',') FROM "
                                                "pragma_index_info(il.name) ii) FROM pragma_index_list(?1) il WHERE il.\"unique\"");
             if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-                const QByteArray t = table.toUtf8();
-                sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                sqlite_text::bindText(st, 1, table);
                 while (sqlite3_step(st) == SQLITE_ROW) {
-                    const QString cols2 = database_detail::columnText(st, 2);
+                    const QString cols2 = sqlite_text::columnText(st, 2);
                     if (cols2.compare(names.join(QLatin1Char(',')), Qt::CaseInsensitive) == 0) {
-                        index = database_detail::columnText(st, 0);
-                        if (database_detail::columnText(st, 1) == QLatin1String("pk")) {
+                        index = sqlite_text::columnText(st, 0);
+                        if (sqlite_text::columnText(st, 1) == QLatin1String("pk")) {
                             sqlite3_finalize(st);
                             return errors::duplicateKeyConstraint(QStringLiteral("PK__%1").arg(table), table, QString());
                         }
@@ -551,13 +540,13 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
             if (dollar >= 0)
                 index = index.mid(dollar + 1);
             else if (index.startsWith(QLatin1String("sqlite_autoindex")))
-                return errors::make(2627, QStringLiteral("23000"), errors::hr::Integrity,
+                return errors::make(2627, QStringLiteral("23000"), hresult::IntegrityViolation,
                                     QStringLiteral("Violation of UNIQUE KEY constraint 'UQ__%1'. Cannot insert duplicate key "
                                                    "in object 'dbo.%1'.")
                                         .arg(table));
             return errors::duplicateKeyIndex(table, index, QString());
         }
-        return errors::make(547, QStringLiteral("23000"), errors::hr::Integrity,
+        return errors::make(547, QStringLiteral("23000"), hresult::IntegrityViolation,
                             QStringLiteral("The statement conflicted with a constraint of table 'dbo.%1'.").arg(table));
     }
     static const QRegularExpression noTable(QStringLiteral("^no such table: (?:\\w+\\.)?(.*)$"));
@@ -578,12 +567,12 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
                                              "equal number of expressions in their target lists."),
                               205);
     if (primary == SQLITE_FULL)
-        return errors::make(1105, QStringLiteral("HY000"), errors::hr::Failure,
+        return errors::make(1105, QStringLiteral("HY000"), hresult::ConnectionFailure,
                             QStringLiteral("Could not allocate space for object in database '%1' because the filegroup is "
                                            "full.")
                                 .arg(m_name));
     if (primary == SQLITE_READONLY)
-        return errors::make(3906, QStringLiteral("HY000"), errors::hr::Failure,
+        return errors::make(3906, QStringLiteral("HY000"), hresult::ConnectionFailure,
                             QStringLiteral("Failed to update database \"%1\" because the database is read-only.").arg(m_name));
     return errors::internal(QStringLiteral("code %1").arg(rc));
 }

@@ -5,7 +5,10 @@
 #include "platform/db/embedded/engine_state.h"
 #include "platform/db/server/server_folder.h"
 
+#include "platform/runtime/files.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace wd::db {
 
@@ -30,12 +33,8 @@ QString EngineState::folderOf(const QString &server) const
             c = QLatin1Char('_');
     if (safe.startsWith(QLatin1Char('.')))
         safe.replace(0, 1, QLatin1Char('_'));
-    const QDir dir(root);
-    const QStringList entries = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &e : entries)
-        if (e.compare(safe, Qt::CaseInsensitive) == 0)
-            return dir.absoluteFilePath(e);
-    return QString();
+    const QString found = wd::files::resolveCaseInsensitive(QDir(root).absoluteFilePath(safe));
+    return QFileInfo(found).isDir() ? found : QString();
 }
 
 std::shared_ptr<server::ServerFolder> EngineState::serverAt(const QString &folder)

@@ -1,5 +1,7 @@
 #include "platform/db/embedded/embedded_result.h"
 
+#include "platform/db/tsql/sqlite_text.h"
+
 #include "platform/runtime/rt_error.h"
 
 #include <sqlite3.h>
@@ -11,18 +13,8 @@ namespace wd::db::embedded {
 namespace result_detail {
 namespace {
 
-QString textAt(sqlite3_stmt *st, int i)
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
-}
 
-QString numberText(double d)
-{
-    if (d == std::floor(d) && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', 15);
-}
+using sqlite_text::numberText;
 
 wd::Variant byStorage(sqlite3_stmt *st, int i)
 {
@@ -38,7 +30,7 @@ wd::Variant byStorage(sqlite3_stmt *st, int i)
     case SQLITE_NULL:
         return wd::Variant::null();
     default:
-        return wd::Variant(textAt(st, i));
+        return wd::Variant(sqlite_text::columnText(st, i));
     }
 }
 
@@ -97,7 +89,7 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
     case Kind::Text:
         if (storage == SQLITE_FLOAT)
             return wd::Variant(numberText(sqlite3_column_double(st, i)));
-        return wd::Variant(textAt(st, i));
+        return wd::Variant(sqlite_text::columnText(st, i));
     case Kind::Int:
     case Kind::Int16:
     case Kind::Byte:
@@ -120,7 +112,7 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
             return wd::Variant(wd::Currency::fromInt(sqlite3_column_int64(st, i)));
         if (storage == SQLITE_FLOAT)
             return wd::Variant(wd::Currency::fromScaled(std::llround(sqlite3_column_double(st, i) * 10000.0)));
-        if (auto c = wd::Currency::parse(textAt(st, i)))
+        if (auto c = wd::Currency::parse(sqlite_text::columnText(st, i)))
             return wd::Variant(*c);
         return byStorage(st, i);
     case Kind::Numeric:
@@ -135,7 +127,7 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
                 return wd::Variant(dec->rescaled(reader.scale));
             return wd::Variant(d);
         }
-        if (auto dec = wd::Decimal::parse(textAt(st, i)))
+        if (auto dec = wd::Decimal::parse(sqlite_text::columnText(st, i)))
             return wd::Variant(*dec);
         return byStorage(st, i);
     case Kind::Float:
@@ -144,7 +136,7 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
         return storage == SQLITE_TEXT ? byStorage(st, i) : wd::Variant::fromSingle(float(sqlite3_column_double(st, i)));
     case Kind::DateTime:
         if (storage == SQLITE_TEXT) {
-            if (auto d = wd::Date::parseIso(textAt(st, i)))
+            if (auto d = wd::Date::parseIso(sqlite_text::columnText(st, i)))
                 return wd::Variant(*d);
         }
         return byStorage(st, i);

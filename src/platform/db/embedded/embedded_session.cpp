@@ -1,5 +1,7 @@
 #include "platform/db/embedded/embedded_session.h"
 
+#include "platform/db/tsql/sqlite_text.h"
+
 #include "platform/db/embedded/embedded_result.h"
 #include "platform/db/embedded/server_statements.h"
 #include "platform/db/server/server_errors.h"
@@ -52,11 +54,7 @@ DbError closedError()
     return tsql::errors::make(0, QString(), 3704, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-void bindText(sqlite3_stmt *st, int index, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
+using sqlite_text::bindText;
 
 bool isTextType(AdoType t)
 {
@@ -196,8 +194,7 @@ void EmbeddedSession::open(const ConnectionParams &params)
     close();
     m_folder = m_engine->folderOf(params.server);
     if (m_folder.isEmpty())
-        throw tsql::errors::make(17, QStringLiteral("08001"), tsql::errors::hr::Failure,
-                                 QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied."));
+        throw tsql::errors::serverNotFound();
     LoginValidator login;
     {
         std::lock_guard<std::mutex> lock(m_engine->mutex);
@@ -320,7 +317,7 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
         try {
             session_detail::bindValue(statement, i, params[size_t(index)]);
         } catch (const wd::RtError &) {
-            throw tsql::errors::make(0, QStringLiteral("22018"), tsql::errors::hr::BadContent,
+            throw tsql::errors::make(0, QStringLiteral("22018"), hresult::CannotConvert,
                                      QStringLiteral("Application uses a value of the wrong type for the current operation."));
         }
     }

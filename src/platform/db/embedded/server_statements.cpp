@@ -1,5 +1,7 @@
 #include "platform/db/embedded/server_statements.h"
 
+#include "platform/db/tsql/sqlite_text.h"
+
 #include "platform/db/server/catalogue_rows.h"
 #include "platform/db/sql_quote.h"
 #include "platform/db/server/server_errors.h"
@@ -61,7 +63,7 @@ DbError missingArgument(const QString &procedure, const char *parameter)
                                        QStringLiteral("Procedure or function '%1' expects parameter '@%2', which was not "
                                                       "supplied.")
                                            .arg(procedure, QLatin1String(parameter)),
-                                       server::hresult::CommandError));
+                                       hresult::ErrorsInCommand));
 }
 
 QString requiredText(const std::vector<ProcedureArgument> &args, const QString &procedure, const char *name, size_t position)
@@ -102,8 +104,8 @@ std::vector<ObjectRow> userObjects(Database &db)
         == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             ObjectRow o;
-            o.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-            o.view = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), "view") == 0;
+            o.name = sqlite_text::columnText(st, 0);
+            o.view = sqlite_text::columnText(st, 1) == QLatin1String("view");
             o.id = sqlite3_column_int64(st, 2);
             if (!isInternalTable(o.name))
                 out.push_back(o);
@@ -269,7 +271,7 @@ StatementResult spHelpIndex(ServerContext &c, const std::vector<ProcedureArgumen
                                           QStringLiteral("The object '%1' does not exist in database '%2' or is invalid for "
                                                          "this operation.")
                                               .arg(table, c.db.name()),
-                                          server::hresult::CommandError));
+                                          hresult::ErrorsInCommand));
     CatalogueRows out;
     out.columns = {{QStringLiteral("index_name"), QStringLiteral("sysname")},
                    {QStringLiteral("index_description"), QStringLiteral("varchar(210)")},
@@ -290,10 +292,9 @@ StatementResult spHelpIndex(ServerContext &c, const std::vector<ProcedureArgumen
                                        "pragma_index_info(il.name) ii) FROM pragma_index_list(?1) il "
                                        "WHERE il.origin = 'c' ORDER BY il.name");
     if (sqlite3_prepare_v2(c.db.handle(), sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray t = def->name.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        sqlite_text::bindText(st, 1, def->name);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            QString name = sqlite_text::columnText(st, 0);
             const int dollar = int(name.indexOf(QLatin1Char('$')));
             if (dollar >= 0)
                 name = name.mid(dollar + 1);
@@ -301,7 +302,7 @@ StatementResult spHelpIndex(ServerContext &c, const std::vector<ProcedureArgumen
             out.rows.push_back({name,
                                 unique ? QStringLiteral("nonclustered, unique located on PRIMARY")
                                        : QStringLiteral("nonclustered located on PRIMARY"),
-                                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)))});
+                                sqlite_text::columnText(st, 2)});
         }
     }
     sqlite3_finalize(st);
@@ -337,8 +338,7 @@ void fillView(Database &db, const QString &schemaAlias, const QString &view, con
         sqlite3_stmt *st = nullptr;
         const QString probe = QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE name = ?1").arg(tsql::quoteName(schemaAlias));
         if (sqlite3_prepare_v2(db.handle(), probe.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-            const QByteArray n = view.toUtf8();
-            sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+            sqlite_text::bindText(st, 1, view);
             created = sqlite3_step(st) == SQLITE_ROW;
         }
         sqlite3_finalize(st);
@@ -379,8 +379,7 @@ void fillView(Database &db, const QString &schemaAlias, const QString &view, con
             if (v.isNull()) {
                 sqlite3_bind_null(st, index);
             } else if (v.typeId() == QMetaType::QDateTime) {
-                const QByteArray text = tsql::formatDateTime(v.toDateTime()).toUtf8();
-                sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                sqlite_text::bindText(st, index, tsql::formatDateTime(v.toDateTime()));
             } else if (v.typeId() == QMetaType::QByteArray) {
                 const QByteArray b = v.toByteArray();
                 sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -388,8 +387,7 @@ void fillView(Database &db, const QString &schemaAlias, const QString &view, con
                        || v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::Bool) {
                 sqlite3_bind_int64(st, index, v.toLongLong());
             } else {
-                const QByteArray text = v.toString().toUtf8();
-                sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                sqlite_text::bindText(st, index, v.toString());
             }
         }
         const int rc = sqlite3_step(st);
@@ -697,7 +695,7 @@ StatementResult runSystemProcedure(ServerContext &c, const QString &name, const 
         const QString role = requiredText(args, name, "rolename", 1);
         if (!server::sameName(role, QStringLiteral("sysadmin")))
             throw DbError(server::nativeError(15412, QStringLiteral("'%1' is not a known fixed role.").arg(role),
-                                              server::hresult::CommandError));
+                                              hresult::ErrorsInCommand));
         if (n == QLatin1String("sp_addsrvrolemember"))
             c.server.addSysadmin(login);
         else

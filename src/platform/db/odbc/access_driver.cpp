@@ -34,12 +34,4 @@ std::unique_ptr<Session> openAccessSession(Engine &engine)
     return session;
 }
 
-int columnIndex(const std::vector<ColumnInfo> &columns, const QString &name)
-{
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
 } // namespace wd::db

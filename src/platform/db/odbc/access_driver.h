@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class QFileInfo;
 
@@ -23,8 +22,5 @@ OdbcOptions accessFileOptions(const QFileInfo &file);
 // A session of the engine, opened with a 15 second connection timeout.
 // Throws DbError when it cannot be opened.
 std::unique_ptr<Session> openAccessSession(Engine &engine);
-
-// The position of a column by name without regard to case, -1 when absent.
-int columnIndex(const std::vector<ColumnInfo> &columns, const QString &name);
 
 } // namespace wd::db

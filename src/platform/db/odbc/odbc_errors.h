@@ -5,6 +5,7 @@
 // the HRESULT the program's handlers test chosen from them.
 
 #include "platform/db/engine.h"
+#include "platform/db/hresults.h"
 #include "platform/db/odbc/odbc_options.h"
 
 #include <sql.h>
@@ -14,19 +15,6 @@
 #include <vector>
 
 namespace wd::db {
-
-namespace hresult {
-inline constexpr long ConnectionFailure = -2147467259;  // E_FAIL
-inline constexpr long NoSuchTable = -2147217865;        // missing table or database
-inline constexpr long ErrorsInCommand = -2147217900;
-inline constexpr long LoginFailed = -2147217843;
-inline constexpr long CannotConvert = -2147217913;
-inline constexpr long DoesNotFit = -2147217887;
-inline constexpr long Timeout = -2147217871;
-inline constexpr long IntegrityViolation = -2147217873;
-inline constexpr long TransactionExists = -2147168237;  // a second BeginTrans
-inline constexpr long NoTransaction = -2147168242;      // commit or rollback without one
-} // namespace hresult
 
 namespace odbc {
 

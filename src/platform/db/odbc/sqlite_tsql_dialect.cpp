@@ -1,5 +1,7 @@
 #include "platform/db/odbc/sqlite_tsql_dialect.h"
 
+#include "platform/db/tsql/sqlite_text.h"
+
 #include "platform/db/embedded/embedded_result.h"
 #include "platform/db/sql_quote.h"
 #include "platform/db/tsql/tsql_errors.h"
@@ -54,12 +56,7 @@ QString bindInOrder(const QString &sql, const std::vector<BoundParameter> &all, 
     return out;
 }
 
-QString numberText(double d)
-{
-    if (d == std::floor(d) && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', 15);
-}
+using sqlite_text::numberText;
 
 // A value as the driver read it (by SQLite's storage) -> the column's type.
 wd::Variant asType(const wd::Variant &v, const tsql::SqlType &type)

@@ -2,9 +2,10 @@
 
 #include "platform/db/server/server_errors.h"
 
+#include "platform/runtime/random.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 
@@ -33,9 +34,7 @@ PasswordHash hashPassword(const QString &password, int iterations)
     using namespace password_hash_detail;
     PasswordHash result;
     result.iterations = std::max(1, iterations);
-    result.salt = QByteArray(SaltBytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(result.salt.data()), SaltBytes) != 1)
-        throw errors::internalFailure(QStringLiteral("no random source for the password salt"));
+    result.salt = wd::rt::randomBytes(SaltBytes);
     result.hash = derive(password, result.salt, result.iterations);
     return result;
 }

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <openssl/rand.h>
+#include "platform/runtime/random.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -61,11 +61,7 @@ bool wellFormed(const QString &key)
 
 QString newKey()
 {
-    unsigned char random[8];
-    if (RAND_bytes(random, sizeof random) != 1)
-        throw errors::internalFailure(QStringLiteral("no random source for the process key"));
-    return QString::number(::getpid()) + QLatin1Char('-')
-        + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex());
+    return QString::number(::getpid()) + QLatin1Char('-') + QString::fromLatin1(wd::rt::randomBytes(8).toHex());
 }
 
 } // namespace

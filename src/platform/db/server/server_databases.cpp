@@ -2,6 +2,7 @@
 
 #include "platform/db/server/master_schema.h"
 #include "platform/db/server/server_errors.h"
+#include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/server/server_names.h"
 #include "platform/db/server/sqlite_db.h"
 
@@ -31,27 +32,6 @@ qint64 pagesOf(const QString &file)
 {
     const QFileInfo info(file);
     return info.exists() ? (info.size() + PageBytes - 1) / PageBytes : 0;
-}
-
-bool carriesDatabaseMark(const QString &file)
-{
-    if (!looksLikeSqliteFile(file))
-        return false;
-    try {
-        SqliteDb db(file, SqliteDb::Mode::ReadOnly);
-        Statement probe(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
-        probe.bind(1, QLatin1String(schema::DatabaseMarkTable));
-        return probe.step() && probe.integer(0) == 1;
-    } catch (const DbError &) {
-        return false;
-    }
-}
-
-QString canonical(const QString &file)
-{
-    const QFileInfo info(file);
-    const QString c = info.canonicalFilePath();
-    return c.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : c;
 }
 
 // The database version number and compatibility level the catalogue shows
@@ -189,7 +169,7 @@ void ServerFolder::setOnline(const QString &name)
     if (!info)
         throw errors::cannotAlterDatabase(name);
     // Files may have been replaced while it was offline: they must still be a database.
-    if (info->state == DatabaseState::Offline && !server_databases_detail::carriesDatabaseMark(info->fileName))
+    if (info->state == DatabaseState::Offline && !sqliteFileHasTable(info->fileName, QLatin1String(schema::DatabaseMarkTable)))
         throw errors::notADatabaseFile(info->name, info->fileName);
     Statement update(*m_master, "UPDATE wdsrv_databases SET is_offline = 0 WHERE dbid = ?");
     update.bind(1, qint64(info->dbid)).run();
@@ -230,16 +210,16 @@ DatabaseInfo ServerFolder::attachDatabase(const QString &name, const QString &fi
     using namespace server_databases_detail;
     std::lock_guard guard(m_mutex);
     const QString checked = checkedIdentifier(name);
-    const QString absolute = QDir::isAbsolutePath(file) ? canonical(file) : canonical(QDir(m_path).filePath(file));
+    const QString absolute = QDir::isAbsolutePath(file) ? normalisedPath(file) : normalisedPath(QDir(m_path).filePath(file));
     WriteTransaction tx(*m_master);
     if (findDatabase(checked))
         throw errors::databaseExists(checked);
     if (!QFileInfo(absolute).isFile())
         throw errors::cannotOpenFile(checked, absolute, QStringLiteral("The system cannot find the file specified."));
-    if (!carriesDatabaseMark(absolute))
+    if (!sqliteFileHasTable(absolute, QLatin1String(schema::DatabaseMarkTable)))
         throw errors::notADatabaseFile(checked, absolute);
     for (const DatabaseInfo &other : databases())
-        if (canonical(other.fileName) == absolute)
+        if (normalisedPath(other.fileName) == absolute)
             throw errors::fileAlreadyAttached(checked, absolute);
     Statement insert(*m_master, "INSERT INTO wdsrv_databases(dbid, name, file_name, create_date) "
                                 "VALUES ((SELECT max(max(dbid) + 1, ?) FROM wdsrv_databases), ?, ?, ?)");
@@ -255,7 +235,7 @@ QString ServerFolder::databaseFile(const QString &name, OpenPurpose purpose) con
     if (!info || !QFileInfo(info->fileName).isFile()) {
         if (purpose == OpenPurpose::Use)
             throw errors::databaseDoesNotExist(name);
-        throw errors::cannotOpenDatabase(name);
+        throw tsql::errors::cannotOpenDatabase(name);
     }
     if (info->state == DatabaseState::Offline)
         throw errors::databaseOffline(info->name);

@@ -17,7 +17,7 @@ namespace errors {
 namespace {
 DbError command(long number, const QString &text)
 {
-    return DbError(nativeError(number, text, hresult::CommandError));
+    return DbError(nativeError(number, text, hresult::ErrorsInCommand));
 }
 } // namespace
 
@@ -25,7 +25,7 @@ DbError serverNotFound(const QString &folder)
 {
     Q_UNUSED(folder); // the provider does not say which server it looked for
     return DbError(nativeError(17, QStringLiteral("SQL Server does not exist or access denied."),
-                               hresult::Unspecified, QStringLiteral("08001")));
+                               hresult::ConnectionFailure, QStringLiteral("08001")));
 }
 
 DbError serverAlreadyExists(const QString &folder)
@@ -37,7 +37,7 @@ DbError serverAlreadyExists(const QString &folder)
 
 DbError internalFailure(const QString &detail)
 {
-    return DbError(nativeError(8630, QStringLiteral("Internal error: %1").arg(detail), hresult::Unspecified,
+    return DbError(nativeError(8630, QStringLiteral("Internal error: %1").arg(detail), hresult::ConnectionFailure,
                                QStringLiteral("HY000")));
 }
 
@@ -90,17 +90,10 @@ DbError lastSysadmin(const QString &login)
                                          "'%1' is the last member of the sysadmin role.").arg(login));
 }
 
-DbError cannotOpenDatabase(const QString &database)
-{
-    return DbError(nativeError(4060, QStringLiteral("Cannot open database \"%1\" requested by the login. "
-                                                    "The login failed.").arg(database),
-                               hresult::Unspecified));
-}
-
 DbError cannotOpenDefaultDatabase()
 {
     return DbError(nativeError(4064, QStringLiteral("Cannot open user default database. Login failed."),
-                               hresult::Unspecified));
+                               hresult::ConnectionFailure));
 }
 
 DbError databaseDoesNotExist(const QString &database)
@@ -113,7 +106,7 @@ DbError databaseOffline(const QString &database)
 {
     return DbError(nativeError(942, QStringLiteral("Database '%1' cannot be opened because it is offline.")
                                         .arg(database),
-                               hresult::Unspecified));
+                               hresult::ConnectionFailure));
 }
 
 DbError databaseExists(const QString &database)
@@ -127,10 +120,10 @@ DbError databaseFileExists(const QString &file)
     return DbError(std::vector<NativeError>{
         nativeError(5170, QStringLiteral("Cannot create file '%1' because it already exists. Change the file "
                                          "path or the file name, and retry the operation.").arg(file),
-                    hresult::CommandError),
+                    hresult::ErrorsInCommand),
         nativeError(1802, QStringLiteral("CREATE DATABASE failed. Some file names listed could not be created. "
                                          "Check related errors."),
-                    hresult::CommandError)});
+                    hresult::ErrorsInCommand)});
 }
 
 DbError databaseNotFound(const QString &database)
@@ -163,7 +156,7 @@ DbError connectionEnded()
     return DbError(NativeError{11, QStringLiteral("08S01"),
                                QStringLiteral("[DBNETLIB][ConnectionWrite (send()).]General network error. Check your "
                                               "network documentation."),
-                               -2147467259});
+                               hresult::ConnectionFailure});
 }
 
 DbError systemDatabase(const QString &database, const QString &option)
@@ -181,7 +174,7 @@ NativeError newDatabaseAborted(const QString &database)
 {
     return nativeError(1813, QStringLiteral("Could not open new database '%1'. CREATE DATABASE is aborted.")
                                  .arg(database),
-                       hresult::CommandError);
+                       hresult::ErrorsInCommand);
 }
 } // namespace
 
@@ -190,7 +183,7 @@ DbError cannotOpenFile(const QString &database, const QString &file, const QStri
     return DbError(std::vector<NativeError>{
         nativeError(5120, QStringLiteral("Unable to open the physical file \"%1\". Operating system error 2: "
                                          "\"%2\".").arg(file, osText),
-                    hresult::CommandError),
+                    hresult::ErrorsInCommand),
         newDatabaseAborted(database)});
 }
 
@@ -199,7 +192,7 @@ DbError notADatabaseFile(const QString &database, const QString &file)
     return DbError(std::vector<NativeError>{
         nativeError(5172, QStringLiteral("The header for file '%1' is not a valid database file header.")
                               .arg(file),
-                    hresult::CommandError),
+                    hresult::ErrorsInCommand),
         newDatabaseAborted(database)});
 }
 
@@ -209,7 +202,7 @@ DbError fileAlreadyAttached(const QString &database, const QString &file)
         nativeError(5120, QStringLiteral("Unable to open the physical file \"%1\". Operating system error 32: "
                                          "\"The process cannot access the file because it is being used by "
                                          "another process.\".").arg(file),
-                    hresult::CommandError),
+                    hresult::ErrorsInCommand),
         newDatabaseAborted(database)});
 }
 
@@ -227,13 +220,6 @@ DbError identifierTooLong(const QString &name, int max)
 DbError objectExists(const QString &name)
 {
     return command(2714, QStringLiteral("There is already an object named '%1' in the database.").arg(name));
-}
-
-DbError cannotDropTable(const QString &name)
-{
-    return DbError(nativeError(3701, QStringLiteral("Cannot drop the table '%1', because it does not exist or "
-                                                    "you do not have permission.").arg(name),
-                               hresult::ObjectMissing, QStringLiteral("42S02")));
 }
 
 DbError tempNameTooLong(const QString &name, int max)

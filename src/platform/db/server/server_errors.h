@@ -4,17 +4,11 @@
 // HRESULT the provider raises for each, as DbError values ready to throw.
 
 #include "platform/db/engine.h"
+#include "platform/db/hresults.h"
 
 #include <QString>
 
 namespace wd::db::server {
-
-namespace hresult {
-inline constexpr long LoginFailed = -2147217843;      // 0x80040E4D
-inline constexpr long Unspecified = -2147467259;      // 0x80004005: connection, cannot open database
-inline constexpr long CommandError = -2147217900;     // 0x80040E14
-inline constexpr long ObjectMissing = -2147217865;    // 0x80040E37
-} // namespace hresult
 
 // One native error; the factories below build the ones the server model raises.
 NativeError nativeError(long number, const QString &text, long hresult, const QString &sqlState = QStringLiteral("42000"));
@@ -34,7 +28,6 @@ DbError oldPasswordIncorrect();                                 // 15211
 DbError noPermission();                                         // 15247
 DbError lastSysadmin(const QString &login);                     // 15247
 
-DbError cannotOpenDatabase(const QString &database);            // 4060
 DbError cannotOpenDefaultDatabase();                            // 4064
 DbError databaseDoesNotExist(const QString &database);          // 911
 DbError databaseOffline(const QString &database);               // 942
@@ -54,7 +47,6 @@ DbError identifierMissing();                                    // 1038
 DbError identifierTooLong(const QString &name, int max);        // 103
 
 DbError objectExists(const QString &name);                      // 2714
-DbError cannotDropTable(const QString &name);                   // 3701
 DbError tempNameTooLong(const QString &name, int max);          // 193
 } // namespace errors
 

@@ -35,26 +35,6 @@ QString masterPath(const QString &folder)
     return QDir(folder).filePath(QLatin1String(MasterFile));
 }
 
-QString normalisedFolder(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
-bool holdsCatalogue(const QString &file)
-{
-    if (!looksLikeSqliteFile(file))
-        return false;
-    try {
-        SqliteDb db(file, SqliteDb::Mode::ReadOnly);
-        Statement probe(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'wdsrv_databases'");
-        return probe.step() && probe.integer(0) == 1;
-    } catch (const DbError &) {
-        return false;
-    }
-}
-
 // Major and minor of a version text as xp_msver packs them: major * 65536 + minor.
 int packedVersion(const QString &version)
 {
@@ -92,7 +72,7 @@ ServerFolder::~ServerFolder()
 
 bool ServerFolder::exists(const QString &path)
 {
-    return server_folder_detail::holdsCatalogue(server_folder_detail::masterPath(path));
+    return sqliteFileHasTable(server_folder_detail::masterPath(path), QStringLiteral("wdsrv_databases"));
 }
 
 std::unique_ptr<ServerFolder> ServerFolder::create(const QString &path, const QString &sysadminLogin,
@@ -104,7 +84,7 @@ std::unique_ptr<ServerFolder> ServerFolder::create(const QString &path, const QS
         throw errors::serverAlreadyExists(masterPath(path));
     if (!QDir().mkpath(path))
         throw errors::internalFailure(QStringLiteral("cannot create the folder %1").arg(path));
-    const QString folder = normalisedFolder(path);
+    const QString folder = normalisedPath(path);
     createCatalogue(folder, settings);
     std::unique_ptr<ServerFolder> server(new ServerFolder(folder));
     server->insertLogin(login, password, QStringLiteral("master"));
@@ -154,7 +134,7 @@ std::unique_ptr<ServerFolder> ServerFolder::open(const QString &path)
     using namespace server_folder_detail;
     if (!exists(path))
         throw errors::serverNotFound(path);
-    return std::unique_ptr<ServerFolder>(new ServerFolder(normalisedFolder(path)));
+    return std::unique_ptr<ServerFolder>(new ServerFolder(normalisedPath(path)));
 }
 
 void ServerFolder::markDatabaseFile(const QString &file, const QString &name)
@@ -184,9 +164,9 @@ QString ServerFolder::storedFile(const QString &absolute) const
 {
     // Files inside the folder are kept by their name, so the folder can move.
     const QFileInfo info(absolute);
-    if (server_folder_detail::normalisedFolder(info.absolutePath()) == m_path)
+    if (normalisedPath(info.absolutePath()) == m_path)
         return info.fileName();
-    return server_folder_detail::normalisedFolder(absolute);
+    return normalisedPath(absolute);
 }
 
 QString ServerFolder::setting(const char *name, const QString &fallback) const

@@ -4,7 +4,7 @@
 #include "platform/db/server/server_names.h"
 #include "platform/db/server/sqlite_db.h"
 
-#include <openssl/rand.h>
+#include "platform/runtime/random.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -51,15 +51,7 @@ std::optional<LoginRow> findLogin(const SqliteDb &master, const QString &name)
 
 QByteArray newSid()
 {
-    QByteArray sid(16, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(sid.data()), int(sid.size())) != 1)
-        throw errors::internalFailure(QStringLiteral("no random source for the login's sid"));
-    return sid;
-}
-
-QString now()
-{
-    return timeText(QDateTime::currentDateTime());
+    return wd::rt::randomBytes(16);
 }
 
 } // namespace
@@ -137,7 +129,7 @@ void ServerFolder::insertLogin(const QString &login, const std::optional<QString
         insert.bind(4, hash->salt).bind(5, hash->hash).bind(6, qint64(hash->iterations));
     else
         insert.bindNull(4).bindNull(5).bindNull(6);
-    insert.bind(7, db->name).bind(8, now()).bind(9, now()).run();
+    insert.bind(7, db->name).bind(8, nowText()).bind(9, nowText()).run();
     tx.commit();
 }
 
@@ -184,7 +176,7 @@ void ServerFolder::changePassword(const QString &callerLogin, const QString &log
     const PasswordHash hash = hashPassword(newPassword, passwordIterations());
     Statement update(*m_master, "UPDATE wdsrv_logins SET password_salt = ?, password_hash = ?, "
                                 "password_iterations = ?, update_date = ? WHERE name = ?");
-    update.bind(1, hash.salt).bind(2, hash.hash).bind(3, qint64(hash.iterations)).bind(4, now());
+    update.bind(1, hash.salt).bind(2, hash.hash).bind(3, qint64(hash.iterations)).bind(4, nowText());
     update.bind(5, target->info.name).run();
 }
 
@@ -199,7 +191,7 @@ void ServerFolder::setDefaultDatabase(const QString &login, const QString &datab
     if (!db)
         throw errors::databaseNotFound(database);
     Statement update(*m_master, "UPDATE wdsrv_logins SET default_database = ?, update_date = ? WHERE name = ?");
-    update.bind(1, db->name).bind(2, now()).bind(3, target->info.name).run();
+    update.bind(1, db->name).bind(2, nowText()).bind(3, target->info.name).run();
 }
 
 void ServerFolder::addSysadmin(const QString &login)

@@ -3,6 +3,9 @@
 #include "platform/db/server/master_schema.h"
 #include "platform/db/server/server_errors.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace wd::db::server {
 
 QString checkedIdentifier(const QString &name)
@@ -42,6 +45,18 @@ bool sameName(const QString &a, const QString &b)
 QString timeText(const QDateTime &when)
 {
     return when.toString(QLatin1String(schema::TimeFormat));
+}
+
+QString nowText()
+{
+    return timeText(QDateTime::currentDateTime());
+}
+
+QString normalisedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
 QDateTime timeFromText(const QString &text)

@@ -21,6 +21,10 @@ QString databaseFileName(const QString &databaseName);
 bool sameName(const QString &a, const QString &b);
 
 QString timeText(const QDateTime &when);
+QString nowText(); // timeText of the current time
+
+// The canonical path when it exists, else the clean absolute one.
+QString normalisedPath(const QString &path);
 QDateTime timeFromText(const QString &text);
 
 } // namespace wd::db::server

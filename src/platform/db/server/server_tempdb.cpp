@@ -2,6 +2,7 @@
 
 #include "platform/db/server/process_liveness.h"
 #include "platform/db/server/server_errors.h"
+#include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/server/server_names.h"
 #include "platform/db/server/sqlite_db.h"
 
@@ -45,11 +46,6 @@ QString localCatalogueName(const QString &name, qint64 objectId)
 {
     const QString suffix = QString::number(objectId, 16).toUpper().rightJustified(12, QLatin1Char('0'));
     return name.leftJustified(ServerFolder::LocalTempNameMax, QLatin1Char('_')) + suffix.right(12);
-}
-
-QString now()
-{
-    return timeText(QDateTime::currentDateTime());
 }
 
 } // namespace
@@ -123,7 +119,7 @@ ConnectionTarget ServerFolder::connect(const ConnectionParams &params)
         }
         const auto info = database(requested);
         if (!info) // detached meanwhile
-            throw withLoginFailure(errors::cannotOpenDatabase(requested));
+            throw withLoginFailure(tsql::errors::cannotOpenDatabase(requested));
         target.database = info->name;
     }
     target.connection = registerConnection(target.login.name, target.database);
@@ -138,7 +134,7 @@ ConnectionId ServerFolder::registerConnection(const QString &login, const QStrin
     Statement insert(*m_tempdb, "INSERT INTO wdsrv_connections(process_key, connection_id, pid, login, "
                                 "database_name, login_time) VALUES (?, ?, ?, ?, ?, ?)");
     insert.bind(1, processKey()).bind(2, id).bind(3, qint64(::getpid())).bind(4, login);
-    insert.bind(5, database).bind(6, now()).run();
+    insert.bind(5, database).bind(6, nowText()).run();
     m_connections.insert(id);
     return id;
 }
@@ -276,7 +272,7 @@ TempObject ServerFolder::registerTempObject(ConnectionId connection, const QStri
     }
     Statement insert(*m_tempdb, "INSERT INTO wdsrv_temp_objects(name, catalogue_name, is_global, process_key, "
                                 "connection_id, create_date) VALUES (?1, ?1, ?2, ?3, ?4, ?5)");
-    insert.bind(1, trimmed).bind(2, qint64(global ? 1 : 0)).bind(3, own).bind(4, connection).bind(5, now()).run();
+    insert.bind(1, trimmed).bind(2, qint64(global ? 1 : 0)).bind(3, own).bind(4, connection).bind(5, nowText()).run();
     const qint64 id = m_tempdb->lastInsertRowId();
     if (!global) {
         Statement update(*m_tempdb, "UPDATE wdsrv_temp_objects SET catalogue_name = ? WHERE object_id = ?");
@@ -296,7 +292,7 @@ void ServerFolder::dropTempObject(ConnectionId connection, const QString &name)
     std::lock_guard guard(m_mutex);
     const auto found = findTempObject(connection, name);
     if (!found)
-        throw errors::cannotDropTable(name);
+        throw tsql::errors::cannotDropTable(name);
     Statement drop(*m_tempdb, "DELETE FROM wdsrv_temp_objects WHERE object_id = ?");
     drop.bind(1, found->objectId).run();
 }

@@ -202,4 +202,18 @@ bool looksLikeSqliteFile(const QString &path)
     return file.read(16) == QByteArray(header, sizeof header);
 }
 
+bool sqliteFileHasTable(const QString &path, const QString &table)
+{
+    if (!looksLikeSqliteFile(path))
+        return false;
+    try {
+        SqliteDb db(path, SqliteDb::Mode::ReadOnly);
+        Statement probe(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+        probe.bind(1, table);
+        return probe.step() && probe.integer(0) == 1;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
 } // namespace wd::db::server

@@ -88,5 +88,7 @@ private:
 
 // True when the file begins with SQLite's header.
 bool looksLikeSqliteFile(const QString &path);
+// True when the file is an SQLite database holding a table of that name.
+bool sqliteFileHasTable(const QString &path, const QString &table);
 
 } // namespace wd::db::server

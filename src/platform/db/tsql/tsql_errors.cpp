@@ -14,57 +14,57 @@ DbError make(long native, const QString &sqlState, long hresult, const QString &
 
 DbError syntaxNear(const QString &token)
 {
-    return make(102, QStringLiteral("42000"), hr::CommandError,
+    return make(102, QStringLiteral("42000"), hresult::ErrorsInCommand,
                 QStringLiteral("Incorrect syntax near '%1'.").arg(token));
 }
 
 DbError syntax(const QString &text, long native)
 {
-    return make(native, QStringLiteral("42000"), hr::CommandError, text);
+    return make(native, QStringLiteral("42000"), hresult::ErrorsInCommand, text);
 }
 
 DbError unclosedQuote(const QString &rest)
 {
-    return make(105, QStringLiteral("42000"), hr::CommandError,
+    return make(105, QStringLiteral("42000"), hresult::ErrorsInCommand,
                 QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(rest));
 }
 
 DbError invalidObject(const QString &name)
 {
-    return make(208, QStringLiteral("42S02"), hr::NoTable, QStringLiteral("Invalid object name '%1'.").arg(name));
+    return make(208, QStringLiteral("42S02"), hresult::NoSuchTable, QStringLiteral("Invalid object name '%1'.").arg(name));
 }
 
 DbError invalidColumn(const QString &name)
 {
-    return make(207, QStringLiteral("42S22"), hr::CommandError, QStringLiteral("Invalid column name '%1'.").arg(name));
+    return make(207, QStringLiteral("42S22"), hresult::ErrorsInCommand, QStringLiteral("Invalid column name '%1'.").arg(name));
 }
 
 DbError ambiguousColumn(const QString &name)
 {
-    return make(209, QStringLiteral("42000"), hr::CommandError, QStringLiteral("Ambiguous column name '%1'.").arg(name));
+    return make(209, QStringLiteral("42000"), hresult::ErrorsInCommand, QStringLiteral("Ambiguous column name '%1'.").arg(name));
 }
 
 DbError unknownFunction(const QString &name)
 {
-    return make(195, QStringLiteral("42000"), hr::CommandError,
+    return make(195, QStringLiteral("42000"), hresult::ErrorsInCommand,
                 QStringLiteral("'%1' is not a recognized built-in function name.").arg(name));
 }
 
 DbError notSupported(const QString &construct)
 {
-    return make(40000, QStringLiteral("42000"), hr::CommandError,
+    return make(40000, QStringLiteral("42000"), hresult::ErrorsInCommand,
                 QStringLiteral("The embedded server does not support %1.").arg(construct));
 }
 
 DbError objectExists(const QString &name)
 {
-    return make(2714, QStringLiteral("42S01"), hr::CommandError,
+    return make(2714, QStringLiteral("42S01"), hresult::ErrorsInCommand,
                 QStringLiteral("There is already an object named '%1' in the database.").arg(name));
 }
 
 DbError columnExists(const QString &table, const QString &column)
 {
-    return make(2705, QStringLiteral("42S21"), hr::CommandError,
+    return make(2705, QStringLiteral("42S21"), hresult::ErrorsInCommand,
                 QStringLiteral("Column names in each table must be unique. Column name '%1' in table '%2' is "
                                "specified more than once.")
                     .arg(column, table));
@@ -72,7 +72,7 @@ DbError columnExists(const QString &table, const QString &column)
 
 DbError indexExists(const QString &table, const QString &index)
 {
-    return make(1913, QStringLiteral("42S11"), hr::CommandError,
+    return make(1913, QStringLiteral("42S11"), hresult::ErrorsInCommand,
                 QStringLiteral("The operation failed because an index or statistics with name '%1' already exists on "
                                "table '%2'.")
                     .arg(index, table));
@@ -80,63 +80,63 @@ DbError indexExists(const QString &table, const QString &index)
 
 DbError cannotDropTable(const QString &name)
 {
-    return make(3701, QStringLiteral("42S02"), hr::NoTable,
+    return make(3701, QStringLiteral("42S02"), hresult::NoSuchTable,
                 QStringLiteral("Cannot drop the table '%1', because it does not exist or you do not have permission.")
                     .arg(name));
 }
 
 DbError cannotDropIndex(const QString &name)
 {
-    return make(3703, QStringLiteral("42S12"), hr::CommandError,
+    return make(3703, QStringLiteral("42S12"), hresult::ErrorsInCommand,
                 QStringLiteral("Cannot drop the index '%1', because it does not exist or you do not have permission.")
                     .arg(name));
 }
 
 DbError truncated()
 {
-    return make(8152, QStringLiteral("22001"), hr::DoesNotFit, QStringLiteral("String or binary data would be truncated."));
+    return make(8152, QStringLiteral("22001"), hresult::DoesNotFit, QStringLiteral("String or binary data would be truncated."));
 }
 
 DbError numericOverflow(const QString &typeName)
 {
-    return make(8115, QStringLiteral("22003"), hr::DoesNotFit,
+    return make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
                 QStringLiteral("Arithmetic overflow error converting %1.").arg(typeName));
 }
 
 DbError conversionFailed(const QString &value, const QString &typeName)
 {
-    return make(245, QStringLiteral("22018"), hr::BadContent,
+    return make(245, QStringLiteral("22018"), hresult::CannotConvert,
                 QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
                     .arg(value, typeName));
 }
 
 DbError numericConversion(const QString &fromType, const QString &toType)
 {
-    return make(8114, QStringLiteral("22018"), hr::BadContent,
+    return make(8114, QStringLiteral("22018"), hresult::CannotConvert,
                 QStringLiteral("Error converting data type %1 to %2.").arg(fromType, toType));
 }
 
 DbError moneyConversion()
 {
-    return make(235, QStringLiteral("22018"), hr::BadContent,
+    return make(235, QStringLiteral("22018"), hresult::CannotConvert,
                 QStringLiteral("Cannot convert a char value to money. The char value has incorrect syntax."));
 }
 
 DbError dateConversion()
 {
-    return make(241, QStringLiteral("22007"), hr::BadContent,
+    return make(241, QStringLiteral("22007"), hresult::CannotConvert,
                 QStringLiteral("Conversion failed when converting date and/or time from character string."));
 }
 
 DbError divideByZero()
 {
-    return make(8134, QStringLiteral("22012"), hr::CommandError, QStringLiteral("Divide by zero error encountered."));
+    return make(8134, QStringLiteral("22012"), hresult::ErrorsInCommand, QStringLiteral("Divide by zero error encountered."));
 }
 
 DbError duplicateKeyIndex(const QString &table, const QString &index, const QString &value)
 {
     const QString text = QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.").arg(table, index);
-    return make(2601, QStringLiteral("23000"), hr::Integrity,
+    return make(2601, QStringLiteral("23000"), hresult::IntegrityViolation,
                 value.isEmpty() ? text : text + QStringLiteral(" The duplicate key value is (%1).").arg(value));
 }
 
@@ -144,13 +144,13 @@ DbError duplicateKeyConstraint(const QString &constraint, const QString &table, 
 {
     const QString text = QStringLiteral("Violation of PRIMARY KEY constraint '%1'. Cannot insert duplicate key in object "
                                         "'dbo.%2'.").arg(constraint, table);
-    return make(2627, QStringLiteral("23000"), hr::Integrity,
+    return make(2627, QStringLiteral("23000"), hresult::IntegrityViolation,
                 value.isEmpty() ? text : text + QStringLiteral(" The duplicate key value is (%1).").arg(value));
 }
 
 DbError nullNotAllowed(const QString &column, const QString &table, const QString &statement)
 {
-    return make(515, QStringLiteral("23000"), hr::Integrity,
+    return make(515, QStringLiteral("23000"), hresult::IntegrityViolation,
                 QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not allow "
                                "nulls. %3 fails.")
                     .arg(column, table, statement));
@@ -158,7 +158,7 @@ DbError nullNotAllowed(const QString &column, const QString &table, const QStrin
 
 DbError identityInsert(const QString &table)
 {
-    return make(544, QStringLiteral("23000"), hr::Integrity,
+    return make(544, QStringLiteral("23000"), hresult::IntegrityViolation,
                 QStringLiteral("Cannot insert explicit value for identity column in table '%1' when IDENTITY_INSERT "
                                "is set to OFF.")
                     .arg(table));
@@ -166,34 +166,40 @@ DbError identityInsert(const QString &table)
 
 DbError procedureNotFound(const QString &name)
 {
-    return make(2812, QStringLiteral("42000"), hr::CommandError,
+    return make(2812, QStringLiteral("42000"), hresult::ErrorsInCommand,
                 QStringLiteral("Could not find stored procedure '%1'.").arg(name));
 }
 
 DbError cannotOpenDatabase(const QString &name)
 {
-    return make(4060, QStringLiteral("42000"), hr::Failure,
+    return make(4060, QStringLiteral("42000"), hresult::ConnectionFailure,
                 QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name));
+}
+
+DbError serverNotFound()
+{
+    return make(17, QStringLiteral("08001"), hresult::ConnectionFailure,
+                QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied."));
 }
 
 DbError timeout()
 {
-    return make(0, QStringLiteral("HYT00"), hr::Timeout, QStringLiteral("Query timeout expired"));
+    return make(0, QStringLiteral("HYT00"), hresult::Timeout, QStringLiteral("Query timeout expired"));
 }
 
 DbError transactionExists()
 {
-    return make(0, QString(), hr::TransactionExists, QStringLiteral("Only one transaction can be active on this session."));
+    return make(0, QString(), hresult::TransactionExists, QStringLiteral("Only one transaction can be active on this session."));
 }
 
 DbError noTransaction()
 {
-    return make(0, QString(), hr::NoTransaction, QStringLiteral("No transaction is active."));
+    return make(0, QString(), hresult::NoTransaction, QStringLiteral("No transaction is active."));
 }
 
 DbError internal(const QString &what)
 {
-    return make(50000, QStringLiteral("HY000"), hr::Failure,
+    return make(50000, QStringLiteral("HY000"), hresult::ConnectionFailure,
                 QStringLiteral("The embedded server could not complete the statement: %1.").arg(what));
 }
 

@@ -1,24 +1,11 @@
 #pragma once
 
 #include "platform/db/engine.h"
+#include "platform/db/hresults.h"
 
 #include <QString>
 
 namespace wd::db::tsql::errors {
-
-// The HRESULTs ADO raises with SQL Server's provider.
-namespace hr {
-inline constexpr long NoTable = -2147217865;        // missing table or database
-inline constexpr long CommandError = -2147217900;   // errors in the command
-inline constexpr long LoginFailed = -2147217843;
-inline constexpr long BadContent = -2147217913;     // incompatible content (conversion)
-inline constexpr long DoesNotFit = -2147217887;     // a value that does not fit its column
-inline constexpr long Timeout = -2147217871;
-inline constexpr long Failure = -2147467259;        // connection failure (E_FAIL)
-inline constexpr long Integrity = -2147217873;      // duplicate key or constraint
-inline constexpr long TransactionExists = -2147168237;
-inline constexpr long NoTransaction = -2147168242;
-} // namespace hr
 
 DbError make(long native, const QString &sqlState, long hresult, const QString &text);
 
@@ -48,6 +35,7 @@ DbError nullNotAllowed(const QString &column, const QString &table, const QStrin
 DbError identityInsert(const QString &table);             // 544
 DbError procedureNotFound(const QString &name);           // 2812
 DbError cannotOpenDatabase(const QString &name);          // 4060
+DbError serverNotFound();                                 // 17: no server by that name
 DbError timeout();
 DbError transactionExists();
 DbError noTransaction();

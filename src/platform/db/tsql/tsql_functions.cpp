@@ -1,5 +1,7 @@
 #include "platform/db/tsql/tsql_functions.h"
 
+#include "platform/db/tsql/sqlite_text.h"
+
 #include "platform/db/tsql/tsql_errors.h"
 
 #include <sqlite3.h>
@@ -52,13 +54,7 @@ QString rtrimmed(const QString &s)
     return s.left(n);
 }
 
-// Shortest text of a double as the server writes implicit conversions.
-QString numberText(double d)
-{
-    if (d == std::floor(d) && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', 15);
-}
+using sqlite_text::numberText;
 
 QString valueText(sqlite3_value *v)
 {
@@ -152,7 +148,7 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     if (!aNum && !bNum) {
-        fail(ctx, errors::make(402, QStringLiteral("42000"), errors::hr::CommandError,
+        fail(ctx, errors::make(402, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                QStringLiteral("The data types are incompatible in the add operator.")));
         return;
     }
@@ -200,7 +196,7 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
             sqlite3_result_int64(ctx, r);
             return;
         }
-        fail(ctx, errors::make(8115, QStringLiteral("22003"), errors::hr::DoesNotFit,
+        fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
                                QStringLiteral("Arithmetic overflow error converting expression to data type bigint.")));
         return;
     }
@@ -300,7 +296,7 @@ void sumFinal(sqlite3_context *ctx)
     }
     if (!s->anyFraction && !s->anyDouble) {
         if (s->integers > std::numeric_limits<qint64>::max() || s->integers < std::numeric_limits<qint64>::min()) {
-            fail(ctx, errors::make(8115, QStringLiteral("22003"), errors::hr::DoesNotFit,
+            fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
                                    QStringLiteral("Arithmetic overflow error converting expression to data type bigint.")));
             return;
         }
@@ -337,7 +333,7 @@ void fnSubstring(sqlite3_context *ctx, int, sqlite3_value **argv)
     const qint64 start = sqlite3_value_int64(argv[1]);
     const qint64 length = sqlite3_value_int64(argv[2]);
     if (length < 0)
-        return fail(ctx, errors::make(537, QStringLiteral("42000"), errors::hr::CommandError,
+        return fail(ctx, errors::make(537, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                       QStringLiteral("Invalid length parameter passed to the LEFT or SUBSTRING function.")));
     // Positions before the first still use up the length, as on the server.
     qint64 from = start - 1;
@@ -362,7 +358,7 @@ void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
         return sqlite3_result_null(ctx);
     const qint64 n = sqlite3_value_int64(argv[1]);
     if (n < 0)
-        return fail(ctx, errors::make(536, QStringLiteral("42000"), errors::hr::CommandError,
+        return fail(ctx, errors::make(536, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                       QStringLiteral("Invalid length parameter passed to the left function.")));
     resultText(ctx, valueText(argv[0]).left(n));
 }
@@ -373,7 +369,7 @@ void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
         return sqlite3_result_null(ctx);
     const qint64 n = sqlite3_value_int64(argv[1]);
     if (n < 0)
-        return fail(ctx, errors::make(536, QStringLiteral("42000"), errors::hr::CommandError,
+        return fail(ctx, errors::make(536, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                       QStringLiteral("Invalid length parameter passed to the right function.")));
     resultText(ctx, valueText(argv[0]).right(n));
 }
@@ -588,7 +584,7 @@ void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
     case SQLITE_FLOAT: {
         const double d = std::trunc(sqlite3_value_double(argv[0]));
         if (d < double(range->min) || d > double(range->max))
-            return fail(ctx, errors::make(8115, QStringLiteral("22003"), errors::hr::DoesNotFit,
+            return fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
                                           QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
                                               .arg(QLatin1String(range->name))));
         v = qint64(d);
@@ -606,7 +602,7 @@ void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     }
     if (v < range->min || v > range->max)
-        return fail(ctx, errors::make(8115, QStringLiteral("22003"), errors::hr::DoesNotFit,
+        return fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
                                       QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
                                           .arg(QLatin1String(range->name))));
     sqlite3_result_int64(ctx, v);
@@ -656,7 +652,7 @@ void fnToMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     v = roundHalfAway(v, 4);
     if (std::fabs(v) > 922337203685477.5807)
-        return fail(ctx, errors::make(8115, QStringLiteral("22003"), errors::hr::DoesNotFit,
+        return fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
                                       QStringLiteral("Arithmetic overflow error converting expression to data type money.")));
     sqlite3_result_double(ctx, v);
 }
@@ -848,7 +844,7 @@ void likeWith(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool accentI
             return sqlite3_result_null(ctx);
         const QString e = textOf(argv[2]);
         if (e.size() != 1)
-            return fail(ctx, errors::make(506, QStringLiteral("22019"), errors::hr::CommandError,
+            return fail(ctx, errors::make(506, QStringLiteral("22019"), hresult::ErrorsInCommand,
                                           QStringLiteral("The invalid escape character \"%1\" was specified in a LIKE predicate.").arg(e)));
         escape = e.at(0);
     }

@@ -643,7 +643,7 @@ private:
                 for (size_t k = itemUses[i].first; k < end; ++k) {
                     const ColumnUse &u = m_columnUses[k];
                     if (u.scope == &scope && u.aggregateDepth == 0 && !grouped.contains(u.sql))
-                        throw errors::make(8120, QStringLiteral("42000"), errors::hr::CommandError,
+                        throw errors::make(8120, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                            QStringLiteral("Column '%1' is invalid in the select list because it is not "
                                                           "contained in either an aggregate function or the GROUP BY clause.")
                                                .arg(u.written));
@@ -1482,7 +1482,7 @@ private:
         }
         SqlType type = SqlType::fromName(name, a, b);
         if (!type.isValid())
-            throw errors::make(2715, QStringLiteral("42000"), errors::hr::CommandError,
+            throw errors::make(2715, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                QStringLiteral("Column, parameter, or variable #1: Cannot find data type %1.").arg(name));
         return type;
     }
@@ -1556,7 +1556,7 @@ private:
             }
             expectSymbol(")");
             if (int(list.size()) < min || int(list.size()) > max)
-                throw errors::make(174, QStringLiteral("42000"), errors::hr::CommandError,
+                throw errors::make(174, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                    QStringLiteral("The %1 function requires %2 argument(s).").arg(name).arg(min));
             return list;
         };
@@ -1806,7 +1806,7 @@ private:
             if (!col)
                 throw errors::invalidColumn(parts.join(QLatin1Char('.')));
             if (col->identity)
-                throw errors::make(8102, QStringLiteral("42000"), errors::hr::CommandError,
+                throw errors::make(8102, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                    QStringLiteral("Cannot update identity column '%1'.").arg(col->name));
             expectSymbol("=");
             Expr v = expression(scope);
@@ -1994,7 +1994,7 @@ private:
         if (spec.def.identity) {
             if (spec.def.type.kind() != ValueKind::Integer
                 && !(spec.def.type.kind() == ValueKind::Numeric && spec.def.type.scale == 0))
-                throw errors::make(2749, QStringLiteral("42000"), errors::hr::CommandError,
+                throw errors::make(2749, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                    QStringLiteral("Identity column '%1' must be of data type int, bigint, smallint, "
                                                   "tinyint, or decimal or numeric with a scale of 0, and constrained to be "
                                                   "nonnullable.")
@@ -2105,7 +2105,7 @@ private:
         for (ColumnSpec &s : specs) {
             if (s.def.identity) {
                 if (identity)
-                    throw errors::make(2744, QStringLiteral("42000"), errors::hr::CommandError,
+                    throw errors::make(2744, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                        QStringLiteral("Multiple identity columns specified for table '%1'. Only one identity "
                                                       "column per table is allowed.")
                                            .arg(tn.name));
@@ -2147,7 +2147,7 @@ private:
                     for (const ColumnSpec &s : specs)
                         found = found || s.def.name.compare(k, Qt::CaseInsensitive) == 0;
                     if (!found)
-                        throw errors::make(1911, QStringLiteral("42000"), errors::hr::CommandError,
+                        throw errors::make(1911, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                            QStringLiteral("Column name '%1' does not exist in the target table or view.").arg(k));
                     quoted << quoteName(k);
                 }
@@ -2204,7 +2204,7 @@ private:
             const bool desc = c.endsWith(QChar(1));
             c.remove(QChar(1));
             if (!def->column(c))
-                throw errors::make(1911, QStringLiteral("42000"), errors::hr::CommandError,
+                throw errors::make(1911, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                    QStringLiteral("Column name '%1' does not exist in the target table or view.").arg(c));
             quoted << quoteName(def->column(c)->name) + (desc ? QStringLiteral(" DESC") : QString());
         }
@@ -2265,7 +2265,7 @@ private:
             if (spec.def.identity || spec.primaryKey || spec.unique)
                 throw errors::notSupported(QStringLiteral("adding identity, key or unique columns"));
             if (!spec.def.nullable && spec.defaultSql.isEmpty())
-                throw errors::make(4901, QStringLiteral("42000"), errors::hr::CommandError,
+                throw errors::make(4901, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                    QStringLiteral("ALTER TABLE only allows columns to be added that can contain nulls, or "
                                                   "have a DEFAULT definition specified, or the column being added is an "
                                                   "identity or timestamp column, or alternatively if none of the previous "
@@ -2294,7 +2294,7 @@ private:
                 st.schemaAlias = schemaFor(tn);
                 const TableDef *def = m_schema.table(st.schemaAlias, tn.name);
                 if (!def || def->isView != view)
-                    throw view ? errors::make(3701, QStringLiteral("42S02"), errors::hr::NoTable,
+                    throw view ? errors::make(3701, QStringLiteral("42S02"), hresult::NoSuchTable,
                                               QStringLiteral("Cannot drop the view '%1', because it does not exist or you "
                                                              "do not have permission.")
                                                   .arg(tn.written))

@@ -39,25 +39,4 @@ inline wd::db::NativeError nativeErrorOf(const std::function<void()> &fn)
     return {};
 }
 
-// The LIKE test the program sends: "%" any run, "_" any one character, no case.
-inline bool likeMatches(const QString &text, const QString &pattern)
-{
-    std::function<bool(qsizetype, qsizetype)> match = [&](qsizetype t, qsizetype p) -> bool {
-        if (p == pattern.size())
-            return t == text.size();
-        if (pattern[p] == QLatin1Char('%')) {
-            for (qsizetype k = t; k <= text.size(); ++k)
-                if (match(k, p + 1))
-                    return true;
-            return false;
-        }
-        if (t == text.size())
-            return false;
-        if (pattern[p] != QLatin1Char('_') && pattern[p].toCaseFolded() != text[t].toCaseFolded())
-            return false;
-        return match(t + 1, p + 1);
-    };
-    return match(0, 0);
-}
-
 } // namespace wd::test

@@ -11,7 +11,6 @@
 
 using wd::db::server::ServerFolder;
 using wd::db::server::TempObject;
-using wd::test::likeMatches;
 using wd::test::nativeErrorOf;
 
 namespace {
@@ -24,7 +23,7 @@ int countMarked(ServerFolder &server, const QString &prefix)
     int n = 0;
     const auto rows = server.tempdbSysObjects();
     for (size_t i = 0; i < rows.rows.size(); ++i)
-        if (likeMatches(rows.value(i, QStringLiteral("name")).toString(), prefix + QLatin1Char('%')))
+        if (rows.value(i, QStringLiteral("name")).toString().startsWith(prefix, Qt::CaseInsensitive))
             ++n;
     return n;
 }

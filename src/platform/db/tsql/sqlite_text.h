@@ -1,0 +1,37 @@
+#pragma once
+
+// Texts in and out of SQLite statements, as every layer over SQLite reads
+// and binds them: UTF-8, NULL as a null QString.
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <cmath>
+
+namespace wd::db::sqlite_text {
+
+// A column of the current row as text; a null QString for NULL.
+inline QString columnText(sqlite3_stmt *st, int i)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
+}
+
+// Binds text (copied by SQLite) to parameter index.
+inline void bindText(sqlite3_stmt *st, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Shortest text of a double as the server writes implicit conversions.
+inline QString numberText(double d)
+{
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
+}
+
+} // namespace wd::db::sqlite_text
