@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ravo_form_helpers_test {
 
 using wd::Ravo;
 
@@ -277,4 +277,4 @@ TEST_F(RavoMovementTypes, AFailingReadLeavesTheListEmpty)
     EXPECT_EQ(m_list.itemCount(), 0);
 }
 
-} // namespace
+} // namespace ravo_form_helpers_test
