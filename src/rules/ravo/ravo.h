@@ -5,6 +5,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/variant.h"
 
+#include <QPixmap>
 #include <QString>
 
 #include <QStringList>
@@ -16,6 +17,8 @@ class QComboBox;
 class QLineEdit;
 
 namespace wd::forms {
+class FlexGrid;
+class Form;
 class ListView;
 class ProgressBar;
 }
@@ -603,6 +606,114 @@ public:
     static QString Descricao_Esel(const ui::SelOpta &eselNomeESEL);
     static Variant Chave_Esel(const ui::SelOpta &eselNomeESEL, const QString &strDescricao);
     static QString Descricao_Lista(const QString &eselLista, const QString &strChave);
+
+    // --- document number rule, SAF-T classes and Sim/Não (ravo_document_classes.cpp) ---
+    // Whether a new document's number may be typed: not for a signed type or
+    // a copy of originals while Paramgeral_OutrosDados.D8632_NaoAltNumerador
+    // is 1. A failing read goes to the caller.
+    bool PodeAlterarNumero(ado::Connection &conn, const QString &strTipo);
+    // The switch the signing routines ask: always on.
+    static bool GeraAssinaturaQuelt() { return true; }
+    // The SAF-T classes a type may take as an option list: the empty entry
+    // first when asked, "@@@" always, then a module's classes ("CL", "FC",
+    // "FF", compared exactly) or, without a module, the transport, the
+    // goods-check or every class; with blnApenasCodigos only the keys, each
+    // followed by ";".
+    static QString ListaTipoMovClassifica(bool blnComRegistoVazio, bool blnApenasDocTransporte,
+                                          bool blnApenasDocConferenciaMercadorias, const QString &strModulo,
+                                          bool blnApenasCodigos);
+    // "Sim" only for 1; 1 only for "sim" in any case (not trimmed).
+    static QString SimNao_Ret_str(qint16 intValor);
+    static qint16 SimNao_Ret_int(const QString &strValor);
+
+    // --- column captions (ravo_column_captions.cpp) ---
+    // The Portuguese caption of a column or table name (any case); the name
+    // itself when it has none.
+    static QString Campos_Equivalencias_str(const QString &strNomeCampo);
+
+    // --- the tills' cash float (ravo_cash_float.cpp); errors go to the caller ---
+    // Asks once (information, then "Sim"/"Não"/"Cancelar") how to create the
+    // first float of the tills (or the one till) that have none: "Sim" opens
+    // the cash-float window for each, "Não" writes a zero entry with the
+    // control off, "Cancelar" leaves them to the next call. Returns Empty.
+    Variant FundoManeio_VerificacaoPorCaixa(const QString &strCaixa);
+    // The entry in force on a date ("yyyy-mm-dd"): the latest on or before
+    // it. Whether its float control is on, and its float (0 when off or none).
+    bool FundoManeio_Controlo(const QString &strCaixa, const QString &strPDataRef);
+    Currency FundoManeio_Valor(const QString &strCaixa, const QString &strPDataRef);
+    // The cash-float window's two ways to create a till's first entry (its
+    // issue installs them); without them nothing is created.
+    struct JanelaFundoManeio {
+        std::function<void(const QString &strCaixa)> CriarRegistoPrimeiraVez;
+        std::function<void(const QString &strCaixa)> CriarRegistoPrimeiraVez_SemInterface;
+    };
+    void setJanelaFundoManeio(JanelaFundoManeio janela) { m_janelaFundoManeio = std::move(janela); }
+
+    // --- table transfer and null cleaning (ravo_table_transfer.cpp) ---
+    // Copies the rows of a table (strSQL, program text, follows its select)
+    // into the table of the same name of another database, every column
+    // but the identity; the caller's bar counts the rows. Errors go to the
+    // caller; the rows saved before stay. Always False.
+    bool Transfere_Tabelas(const QString &strTabela, const QString &strSQL, const ado::Connection &connOrigem,
+                           const ado::Connection &connDestino, forms::ProgressBar &prgBarrita);
+    // Nulls of one row (lngNumRegisto) or of the rows the condition picks
+    // (" and ...", program text; every row without one) made "" or 0; the
+    // identity columns, CONFPASSA and date columns stay. Failures are passed
+    // over. Returns Empty.
+    Variant LimpaCamposNulos(const ado::Connection &Coneccao, const QString &strTabela, qint32 lngNumRegisto,
+                             const QString &strSQL_AND, bool blnMostra_prgMenu);
+    bool Ver_Se_Existe_Tabela_bln(const QString &strNomeTabela, ado::Connection &conn);
+
+    // --- periodicities (ravo_periodicities.cpp) ---
+    // "DIA:Diário;SEMANA:Semanal;..." for an option control.
+    static QString Periodicidade_Lista();
+    // Periods of the key (in any case) between two dates ("dd-mm-yyyy"); 0
+    // for a blank date or an unknown key. RtError 13 for a text that is no date.
+    static qint32 Periodicidade_Dias(const QString &strTipoPeriodicidade, const QString &strDataInicial,
+                                     const QString &strDataFinal);
+    // Days from the date to one period later; without a date the key's fixed
+    // count. An unknown key gives 0.
+    static qint32 Periodicidade_Salta_Dias_por_Tipo_Peiodicidade(const QString &strTipoPeriodicidade,
+                                                                const QString &strData);
+
+    // --- pending advance payments (ravo_advance_payments.cpp) ---
+    // Whether an advance of the customer (a document of an "FC" advance type,
+    // not annulled) has no link naming it; a failing read counts as one.
+    bool VerAdiantamentosPendentes(const ado::Connection &conn, const QString &strCliente);
+
+    // --- button pictures (ravo_button_pictures.cpp) ---
+    // Gives the form's graphical "cmd" and "chk" buttons the toolbar picture
+    // of their name, or of their caption as fallback, under the hourglass;
+    // the support form is unloaded after. Returns Empty.
+    Variant IconBotao(forms::Form &FormName, bool VerificaPorNomeCTRL, bool VerificaPorCaptionCTRL);
+    // Where the pictures come from (the support form; start-up installs it).
+    struct FigurasBotoes {
+        std::function<QPixmap(const QString &strNomeFigura)> picture;
+        std::function<void()> unload;
+    };
+    void setFigurasBotoes(FigurasBotoes figuras) { m_figurasBotoes = std::move(figuras); }
+
+    // --- grid helpers (ravo_grid_helpers.cpp); grid errors go to the caller ---
+    // A cell's, or with intColuna 0 or less the whole row's, colour or font.
+    void Flex_Back_Cor(forms::FlexGrid &mFlex, qint32 Mcor, qint16 intLinha, qint16 intColuna);
+    void Flex_Fore_Cor(forms::FlexGrid &mFlex, qint32 Mcor, qint16 intLinha, qint16 intColuna);
+    void Flex_Fonte(forms::FlexGrid &mFlex, const QString &strFonte, qint16 intTamanho, bool blnBolt,
+                    qint16 intLinha, qint16 intColuna);
+    // The grid rebuilt as one caption row from "caption,width,E|C|D/..."; an
+    // entry without a caption makes no column.
+    void Flex_Colunas_Tamanhos(forms::FlexGrid &mFlex, const QString &strCompletos);
+    // Appends an empty row; the number of rows after.
+    qint16 Flex_AddLinha(forms::FlexGrid &mFlex);
+    // Writes a cell (row 0 first appends a row) and colours it.
+    void Flex_PutValue(forms::FlexGrid &mFlex, qint16 intLinha, qint16 intColuna, const QString &strConteudo,
+                       qint32 Backcor, qint32 Forecor);
+    // "#RRGGBB" as the decimal colour number (the "#" leaves the caller's
+    // text too); any other text comes back unchanged.
+    static QString ColorStrToHex(QString &strCorHex);
+
+private:
+    JanelaFundoManeio m_janelaFundoManeio;
+    FigurasBotoes m_figurasBotoes;
 };
 
 // The global instance, created on first use and kept until the program ends.
