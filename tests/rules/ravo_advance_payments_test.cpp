@@ -1,6 +1,7 @@
 #include "rules/ravo/ravo.h"
 
 #include "platform/db/sql_quote.h"
+#include "rules_fixture.h"
 #include "support/company_session.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,11 @@ QString u(const char *text) { return QString::fromUtf8(text); }
 
 class AdvancePayments : public wd::test::CompanySessionTest {
 protected:
-    static bool hasTable(const QString &table)
-    {
-        try {
-            exec(u("select count(*) from ") + table);
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
     void SetUp() override
     {
         CompanySessionTest::SetUp();
         // The links' table comes with the settlements.
-        if (!hasTable(u("Atribui")))
+        if (!wd::test::hasTable(u("Atribui")))
             exec(u("CREATE TABLE [dbo].[Atribui] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL, "
                    "[Tipo0] varchar(3) NULL, [Num0] varchar(8) NULL, [Ano0] varchar(4) NULL, [Data0] varchar(10) NULL, "
                    "[Tipo1] varchar(3) NULL, [Num1] varchar(8) NULL, [Ano1] varchar(4) NULL, [Data1] varchar(10) NULL, "

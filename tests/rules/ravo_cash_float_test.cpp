@@ -23,20 +23,11 @@ const char *const kLinhas234 =
 
 class CashFloat : public wd::test::RulesTest {
 protected:
-    static bool hasTable(const QString &table)
-    {
-        try {
-            exec(u("select count(*) from ") + table);
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
     void SetUp() override
     {
         RulesTest::SetUp();
         // The tills' table comes with the lookups of the tills.
-        if (!hasTable(u("Caixas")))
+        if (!wd::test::hasTable(u("Caixas")))
             exec(u("CREATE TABLE [dbo].[Caixas] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL, "
                    "[Codigo] varchar(2) NULL, [Descricao] varchar(50) NULL, [Utilizador] varchar(2) NULL, "
                    "[DataSys] datetime NULL)"));

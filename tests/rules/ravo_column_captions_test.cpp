@@ -1,5 +1,8 @@
 #include "rules/ravo/ravo.h"
 
+#include "platform/db/ado/connection.h"
+#include "support/embedded_company.h"
+
 #include <gtest/gtest.h>
 
 namespace ravo_column_captions_test {
@@ -47,3 +50,20 @@ TEST(ColumnCaptions, NamesInAnyCaseGiveTheirCaption)
 }
 
 } // namespace ravo_column_captions_test
+
+namespace ravo_column_captions_list_test {
+
+class ListCaptions : public wd::test::EmbeddedCompanyTest {};
+
+TEST_F(ListCaptions, AListFromAQueryShowsTheCaptions)
+{
+    wd::ado::Connection conn;
+    conn.Open(connectionText());
+    conn.Execute(QStringLiteral("create table TListaLegendas (NumRegisto int, Codigo varchar(5), MinhaColuna varchar(5))"));
+    wd::Ravo ravo;
+    EXPECT_EQ(ravo.Cria_ListaParaLVW(QStringLiteral("select NumRegisto, Codigo, MinhaColuna from TListaLegendas"), conn),
+              QString::fromUtf8("Nº Registo,0,,,NumRegisto/Código,1000,,,Codigo/MinhaColuna,1000,,,MinhaColuna/"));
+    conn.Close();
+}
+
+} // namespace ravo_column_captions_list_test

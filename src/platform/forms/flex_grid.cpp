@@ -147,46 +147,39 @@ quint32 FlexGrid::CellForeColor() const
 
 void FlexGrid::setCellForeColor(quint32 bgr) { cell(m_row, m_col).setForeground(colorFromLong(bgr)); }
 
-QString FlexGrid::CellFontName() const
+QFont FlexGrid::cellFont() const
 {
     const QTableWidgetItem *it = cellIfAny(m_row, m_col);
-    return (it ? it->font() : font()).family();
+    return it ? it->font() : font();
 }
+
+void FlexGrid::changeCellFont(const std::function<void(QFont &)> &change)
+{
+    QTableWidgetItem &it = cell(m_row, m_col);
+    QFont f = it.font();
+    change(f);
+    it.setFont(f);
+}
+
+QString FlexGrid::CellFontName() const { return cellFont().family(); }
 
 void FlexGrid::setCellFontName(const QString &name)
 {
-    QTableWidgetItem &it = cell(m_row, m_col);
-    QFont f = it.font();
-    f.setFamily(name);
-    it.setFont(f);
+    changeCellFont([&](QFont &f) { f.setFamily(name); });
 }
 
-float FlexGrid::CellFontSize() const
-{
-    const QTableWidgetItem *it = cellIfAny(m_row, m_col);
-    return float((it ? it->font() : font()).pointSizeF());
-}
+float FlexGrid::CellFontSize() const { return float(cellFont().pointSizeF()); }
 
 void FlexGrid::setCellFontSize(float points)
 {
-    QTableWidgetItem &it = cell(m_row, m_col);
-    QFont f = it.font();
-    f.setPointSizeF(points);
-    it.setFont(f);
+    changeCellFont([&](QFont &f) { f.setPointSizeF(points); });
 }
 
-bool FlexGrid::CellFontBold() const
-{
-    const QTableWidgetItem *it = cellIfAny(m_row, m_col);
-    return (it ? it->font() : font()).bold();
-}
+bool FlexGrid::CellFontBold() const { return cellFont().bold(); }
 
 void FlexGrid::setCellFontBold(bool bold)
 {
-    QTableWidgetItem &it = cell(m_row, m_col);
-    QFont f = it.font();
-    f.setBold(bold);
-    it.setFont(f);
+    changeCellFont([&](QFont &f) { f.setBold(bold); });
 }
 
 void FlexGrid::setHighLight(int mode)

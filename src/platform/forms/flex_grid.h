@@ -2,6 +2,8 @@
 
 #include <QTableWidget>
 
+#include <functional>
+
 namespace wd::forms {
 
 // The grid control: rows and columns from 0, the fixed ones (captions) at the
@@ -63,6 +65,8 @@ public:
     void Clear();
 
 private:
+    QFont cellFont() const;
+    void changeCellFont(const std::function<void(QFont &)> &change);
     void checkRow(int row) const;
     void checkCol(int col) const;
     QTableWidgetItem &cell(int row, int col);

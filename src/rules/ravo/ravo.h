@@ -298,7 +298,8 @@ public:
     void lvw_PassaRegisto_Cima_Baixo(forms::ListView *lvwOriggem, bool blnParaCima, bool blnParaBaixo);
     // The header text without the sort mark " (Asc.)" / " (Des.)".
     static QString headerWithoutMark(const QString &header);
-    // The caption of a known column name (shared captions); identity by default.
+    // The caption of a known column name; the column captions
+    // (Campos_Equivalencias_str) by default.
     void setCaptionOf(std::function<QString(const QString &)> captionOf) { m_captionOf = std::move(captionOf); }
 
     // --- default dates and typed hours (ravo_time_texts.cpp) ---
@@ -584,7 +585,8 @@ public:
     // Creates a folder (one level) that is neither a folder nor a file yet;
     // False when it exists or cannot be made.
     static bool Cria_Directorio(const QString &strCaminho_Directorio);
-    // The name after the last "" or "/"; a bare name whole, a blank path as it is.
+    // The name after the last backslash or "/"; a bare name whole, a blank
+    // path as it is.
     static QString Nome_do_Ficheiro_str(const QString &strCaminhoCompleto);
     // The path after its last separator: the whole path without one, "" when
     // it ends with one or is blank.
