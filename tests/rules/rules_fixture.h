@@ -46,6 +46,18 @@ inline QString asShown(QString text)
     return text;
 }
 
+// Whether the company database holds the table (read through a count, so
+// that it works without the server's catalogue procedures).
+inline bool hasTable(const QString &table)
+{
+    try {
+        gConnEmpresa().Execute(QStringLiteral("select count(*) from ") + table);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // The server's name in the connection texts of RulesServerTest and its children.
 inline QString rulesServerName() { return QStringLiteral("WDREGRAS"); }
 

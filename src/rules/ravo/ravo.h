@@ -5,6 +5,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/variant.h"
 
+#include <QPixmap>
 #include <QString>
 
 #include <QStringList>
@@ -16,6 +17,8 @@ class QComboBox;
 class QLineEdit;
 
 namespace wd::forms {
+class FlexGrid;
+class Form;
 class ListView;
 class ProgressBar;
 }
@@ -295,7 +298,8 @@ public:
     void lvw_PassaRegisto_Cima_Baixo(forms::ListView *lvwOriggem, bool blnParaCima, bool blnParaBaixo);
     // The header text without the sort mark " (Asc.)" / " (Des.)".
     static QString headerWithoutMark(const QString &header);
-    // The caption of a known column name (shared captions); identity by default.
+    // The caption of a known column name; the column captions
+    // (Campos_Equivalencias_str) by default.
     void setCaptionOf(std::function<QString(const QString &)> captionOf) { m_captionOf = std::move(captionOf); }
 
     // --- default dates and typed hours (ravo_time_texts.cpp) ---
@@ -563,6 +567,155 @@ private:
     MenuProgressBar m_menuProgressBar;
     int m_direction = 0; // the sort switch
     std::function<QString(const QString &)> m_captionOf;
+
+    // ===== form helpers and general services (second block) =====
+public:
+    // --- text, number, folder and option-list helpers (ravo_form_helpers.cpp) ---
+    // The account code trimmed, without its points: " 21.1.01 " gives "21101".
+    static QString TiraPontos(const QString &strContaCP);
+    // The value with the decimals asked for (0 to 10; any other count none),
+    // grouped by thousands, through the run time's mask formatting (without
+    // decimals it ends in the mask's decimal point); the two separators go
+    // into the mask as they are. Errors go to the caller.
+    static QString FormatValores_str(double dblValor, qint16 lngDecimais, const QString &strSeparador_Decimas,
+                                     const QString &strSeparador_Grupos);
+    // The largest number above 0 read at the start of sub-item intColuna of
+    // the rows, plus 1; 1 for none. RtError 6 past 16 bits.
+    static qint16 Proxima_Ordem_EDI_int(forms::ListView &lvwListVieww, qint16 intColuna);
+    // Creates a folder (one level) that is neither a folder nor a file yet;
+    // False when it exists or cannot be made.
+    static bool Cria_Directorio(const QString &strCaminho_Directorio);
+    // The name after the last backslash or "/"; a bare name whole, a blank
+    // path as it is.
+    static QString Nome_do_Ficheiro_str(const QString &strCaminhoCompleto);
+    // The path after its last separator: the whole path without one, "" when
+    // it ends with one or is blank.
+    static QString Directorio_Actual(const QString &strCaminho_Completo, const QString &strSeparador_);
+    // The combo emptied and given the screen's fonts, showing "Times New Roman".
+    static void CarregarFontes(QComboBox &cmb_Combo);
+    // The movement types (code, description, then the columns asked for) into
+    // the list, which keeps its columns; ticked when blnItemCheck.
+    // strSQL_AND (" and ...") and strOrder are program text; an empty order
+    // comes back as " Order by Modulo,Descricao". Failures end the fill quietly.
+    void Carregar_TiposMovimento_lvw(forms::ListView &lvwListinha, const QString &strSQL_AND, bool blnCarregaModulo,
+                                     bool blnCarregaAfecta_Cli, bool blnCarregaAfecta_For, bool blnCarregaAfecta_STK,
+                                     bool blnItemCheck, bool blnCarregaAfecta_CAIXA, bool blnCarregaAfecta_Banco,
+                                     QString &strOrder);
+    // Option lists ("key:description;"): the description of the entry whose
+    // whole key is the one asked for (exact case, at most 200 characters,
+    // trimmed), "" for none; and the key of the first entry whose whole
+    // description (trimmed) is strDescricao, "" for none.
+    static QString Descricao_Esel(const ui::SelOpta &eselNomeESEL);
+    static Variant Chave_Esel(const ui::SelOpta &eselNomeESEL, const QString &strDescricao);
+    static QString Descricao_Lista(const QString &eselLista, const QString &strChave);
+
+    // --- document number rule, SAF-T classes and Sim/Não (ravo_document_classes.cpp) ---
+    // Whether a new document's number may be typed: not for a signed type or
+    // a copy of originals while Paramgeral_OutrosDados.D8632_NaoAltNumerador
+    // is 1. A failing read goes to the caller.
+    bool PodeAlterarNumero(ado::Connection &conn, const QString &strTipo);
+    // The switch the signing routines ask: always on.
+    static bool GeraAssinaturaQuelt() { return true; }
+    // The SAF-T classes a type may take as an option list: the empty entry
+    // first when asked, "@@@" always, then a module's classes ("CL", "FC",
+    // "FF", compared exactly) or, without a module, the transport, the
+    // goods-check or every class; with blnApenasCodigos only the keys, each
+    // followed by ";".
+    static QString ListaTipoMovClassifica(bool blnComRegistoVazio, bool blnApenasDocTransporte,
+                                          bool blnApenasDocConferenciaMercadorias, const QString &strModulo,
+                                          bool blnApenasCodigos);
+    // "Sim" only for 1; 1 only for "sim" in any case (not trimmed).
+    static QString SimNao_Ret_str(qint16 intValor);
+    static qint16 SimNao_Ret_int(const QString &strValor);
+
+    // --- column captions (ravo_column_captions.cpp) ---
+    // The Portuguese caption of a column or table name (any case); the name
+    // itself when it has none.
+    static QString Campos_Equivalencias_str(const QString &strNomeCampo);
+
+    // --- the tills' cash float (ravo_cash_float.cpp); errors go to the caller ---
+    // Asks once (information, then "Sim"/"Não"/"Cancelar") how to create the
+    // first float of the tills (or the one till) that have none: "Sim" opens
+    // the cash-float window for each, "Não" writes a zero entry with the
+    // control off, "Cancelar" leaves them to the next call. Returns Empty.
+    Variant FundoManeio_VerificacaoPorCaixa(const QString &strCaixa);
+    // The entry in force on a date ("yyyy-mm-dd"): the latest on or before
+    // it. Whether its float control is on, and its float (0 when off or none).
+    bool FundoManeio_Controlo(const QString &strCaixa, const QString &strPDataRef);
+    Currency FundoManeio_Valor(const QString &strCaixa, const QString &strPDataRef);
+    // The cash-float window's two ways to create a till's first entry (its
+    // issue installs them); without them nothing is created.
+    struct JanelaFundoManeio {
+        std::function<void(const QString &strCaixa)> CriarRegistoPrimeiraVez;
+        std::function<void(const QString &strCaixa)> CriarRegistoPrimeiraVez_SemInterface;
+    };
+    void setJanelaFundoManeio(JanelaFundoManeio janela) { m_janelaFundoManeio = std::move(janela); }
+
+    // --- table transfer and null cleaning (ravo_table_transfer.cpp) ---
+    // Copies the rows of a table (strSQL, program text, follows its select)
+    // into the table of the same name of another database, every column
+    // but the identity; the caller's bar counts the rows. Errors go to the
+    // caller; the rows saved before stay. Always False.
+    bool Transfere_Tabelas(const QString &strTabela, const QString &strSQL, const ado::Connection &connOrigem,
+                           const ado::Connection &connDestino, forms::ProgressBar &prgBarrita);
+    // Nulls of one row (lngNumRegisto) or of the rows the condition picks
+    // (" and ...", program text; every row without one) made "" or 0; the
+    // identity columns, CONFPASSA and date columns stay. Failures are passed
+    // over. Returns Empty.
+    Variant LimpaCamposNulos(const ado::Connection &Coneccao, const QString &strTabela, qint32 lngNumRegisto,
+                             const QString &strSQL_AND, bool blnMostra_prgMenu);
+    bool Ver_Se_Existe_Tabela_bln(const QString &strNomeTabela, ado::Connection &conn);
+
+    // --- periodicities (ravo_periodicities.cpp) ---
+    // "DIA:Diário;SEMANA:Semanal;..." for an option control.
+    static QString Periodicidade_Lista();
+    // Periods of the key (in any case) between two dates ("dd-mm-yyyy"); 0
+    // for a blank date or an unknown key. RtError 13 for a text that is no date.
+    static qint32 Periodicidade_Dias(const QString &strTipoPeriodicidade, const QString &strDataInicial,
+                                     const QString &strDataFinal);
+    // Days from the date to one period later; without a date the key's fixed
+    // count. An unknown key gives 0.
+    static qint32 Periodicidade_Salta_Dias_por_Tipo_Peiodicidade(const QString &strTipoPeriodicidade,
+                                                                const QString &strData);
+
+    // --- pending advance payments (ravo_advance_payments.cpp) ---
+    // Whether an advance of the customer (a document of an "FC" advance type,
+    // not annulled) has no link naming it; a failing read counts as one.
+    bool VerAdiantamentosPendentes(const ado::Connection &conn, const QString &strCliente);
+
+    // --- button pictures (ravo_button_pictures.cpp) ---
+    // Gives the form's graphical "cmd" and "chk" buttons the toolbar picture
+    // of their name, or of their caption as fallback, under the hourglass;
+    // the support form is unloaded after. Returns Empty.
+    Variant IconBotao(forms::Form &FormName, bool VerificaPorNomeCTRL, bool VerificaPorCaptionCTRL);
+    // Where the pictures come from (the support form; start-up installs it).
+    struct FigurasBotoes {
+        std::function<QPixmap(const QString &strNomeFigura)> picture;
+        std::function<void()> unload;
+    };
+    void setFigurasBotoes(FigurasBotoes figuras) { m_figurasBotoes = std::move(figuras); }
+
+    // --- grid helpers (ravo_grid_helpers.cpp); grid errors go to the caller ---
+    // A cell's, or with intColuna 0 or less the whole row's, colour or font.
+    void Flex_Back_Cor(forms::FlexGrid &mFlex, qint32 Mcor, qint16 intLinha, qint16 intColuna);
+    void Flex_Fore_Cor(forms::FlexGrid &mFlex, qint32 Mcor, qint16 intLinha, qint16 intColuna);
+    void Flex_Fonte(forms::FlexGrid &mFlex, const QString &strFonte, qint16 intTamanho, bool blnBolt,
+                    qint16 intLinha, qint16 intColuna);
+    // The grid rebuilt as one caption row from "caption,width,E|C|D/..."; an
+    // entry without a caption makes no column.
+    void Flex_Colunas_Tamanhos(forms::FlexGrid &mFlex, const QString &strCompletos);
+    // Appends an empty row; the number of rows after.
+    qint16 Flex_AddLinha(forms::FlexGrid &mFlex);
+    // Writes a cell (row 0 first appends a row) and colours it.
+    void Flex_PutValue(forms::FlexGrid &mFlex, qint16 intLinha, qint16 intColuna, const QString &strConteudo,
+                       qint32 Backcor, qint32 Forecor);
+    // "#RRGGBB" as the decimal colour number (the "#" leaves the caller's
+    // text too); any other text comes back unchanged.
+    static QString ColorStrToHex(QString &strCorHex);
+
+private:
+    JanelaFundoManeio m_janelaFundoManeio;
+    FigurasBotoes m_figurasBotoes;
 };
 
 // The global instance, created on first use and kept until the program ends.

@@ -124,7 +124,7 @@ QString Ravo::Cria_ListaParaLVW(const QString &sql, const ado::Connection &conne
     for (int i = 0; i < fields.Count(); ++i) {
         const ado::Field f = fields.Item(i);
         QString name = f.Name();
-        const QString caption = m_captionOf ? m_captionOf(name) : name;
+        const QString caption = m_captionOf ? m_captionOf(name) : Campos_Equivalencias_str(name);
         long width = f.DefinedSize() * 110;
         if (width < 1000)
             width = 1000;

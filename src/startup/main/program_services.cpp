@@ -8,6 +8,7 @@
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
 #include "startup/main/session_context.h"
+#include "startup/menu/aaa_frm_suport.h"
 #include "startup/menu/wmenu.h"
 #include "ui/dialogs/msg_informa.h"
 #include "ui/search/search_grid_services.h"
@@ -31,6 +32,13 @@ void instalaServicosPrograma()
         auto *menu = dynamic_cast<WMenu *>(wd::forms::FormRegistry::instance().find(QString::fromLatin1(WMenu::FormName)));
         return menu ? menu->prgMenu() : nullptr;
     });
+    // The buttons' pictures come from the support form, unloaded after use.
+    wd::gRavo().setFigurasBotoes(
+        {[](const QString &nome) { return wd::forms::global<AAA_frm_Suport>().picture(nome); },
+         [] {
+             if (auto *suport = wd::forms::FormRegistry::instance().find(QString::fromLatin1(AAA_frm_Suport::FormName)))
+                 suport->unload();
+         }});
     auto &grid = wd::ui::searchGridServices();
     grid.buildColumns = [](wd::forms::ListView &list, const QString &spec) {
         wd::gRavo().Cria_lvwLISTA(list, spec);
