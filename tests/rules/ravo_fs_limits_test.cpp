@@ -161,7 +161,9 @@ TEST_F(RavoLimitesFS, TheHandheldProgramsShortTexts)
 
 TEST_F(RavoLimitesFS, FailuresNeverPass)
 {
-    exec("alter table ParamGeral drop column FS_LimiteBens");
+    exec("drop table ParamGeral");
+    exec("create table ParamGeral (NumRegisto int, FS_AplicaLimites smallint)");
+    exec("insert into ParamGeral (FS_AplicaLimites) values (1)");
     EXPECT_FALSE(controla("C1", "10", "1", {"23"}));
     EXPECT_TRUE(mensagem.startsWith(QString::fromUtf8("Não foi possível ler a tabela ParamGeral"))) << qPrintable(mensagem);
 }
@@ -170,7 +172,9 @@ TEST_F(RavoLimitesFS, AFailingServicesQueryTakesTheGeneralLimit)
 {
     exec("update ParamGeral set Retalhista=1,FS_LimiteBens=500,FS_LimiteBensServicos=2000");
     EXPECT_FALSE(controla("C3", "1100", "200", {"23"}));
-    exec("alter table TabIva drop column IvaServicos");
+    exec("drop table TabIva");
+    exec("create table TabIva (NumRegisto int, Codigo varchar(2), Taxa money)");
+    exec("insert into TabIva (Codigo,Taxa) values ('23',23)");
     EXPECT_TRUE(controla("C3", "1100", "200", {"23"}));
 }
 
@@ -239,7 +243,7 @@ TEST_F(RavoSujeitoPassivo, TheRecordsQuestionText)
 {
     QString cliFor = "C";
     QString visto;
-    prompts().expectWindow("O Cliente  \"Rui\"  é considerado\r\nSujeito Passivo de IVA?", [&visto](QWidget &w) {
+    prompts().expectWindow(wd::test::asShown(QString::fromUtf8("O Cliente  \"Rui\"  é considerado\r\nSujeito Passivo de IVA?")), [&visto](QWidget &w) {
         visto = w.objectName();
         w.close();
     });

@@ -68,10 +68,15 @@ TEST_F(RavoPrecoLinha, APriceColumnMustBeAColumn)
     qint16 nivel = 0;
     EXPECT_EQ(preco("C", "C1", nivel), Currency());
     EXPECT_EQ(nivel, 7);
-    regra("PVP", "1]; drop table Produtos; --");
-    regra("Precario", "P");
-    EXPECT_EQ(preco("C", "C1", nivel), money("9.99"));
-    EXPECT_EQ(rows("select count(*) from Produtos")[0][0], "3");
+    // A name from a setting never enters the statement.
+    exec("insert into Obras (NumObra,Cliente,TipoObra) values ('O1','C1','T1')");
+    exec("insert into TabTipoObra (Codigo,Precario) values ('T1','PrecoVenda1] from Clientes; --')");
+    QString aplicado;
+    wd::ado::Connection conn;
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O1", "P1", false, aplicado, conn), Currency());
+    EXPECT_EQ(aplicado, "PrecoVenda1] from Clientes; --");
+    exec("update TabTipoObra set Precario='precovenda1'");
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O1", "P1", false, aplicado, conn), money("9.99"));
 }
 
 TEST_F(RavoPrecoLinha, DiscountsByTheUsersRule)

@@ -62,7 +62,7 @@ TEST_F(RavoDinheiro, EachRuleRoundsItsOwnWay)
         {"12.345 of no VAT code stays", [&] { return r.Preco_Sem_IVA_cur(S("ZZ"), money("12.345")); }, "12.345"},
         {"medicine 10.60 at 6%", [&] { return r.Preco_Sem_IVA_cur(S("23"), money("10.60"), S("PM")); }, "10"},
         {"surcharge 10% on 9.99", [&] { return r.TaxaAgravamento_cur(S("C2"), money("9.99")); }, "10.99"},
-        {"cascade 100 at 10/10/10", [&] { return r.Desconto_Calcular_cur(money("100"), money("10"), money("10"), money("10")); }, "27.10"},
+        {"cascade 100 at 10/10/10", [&] { return r.Desconto_Calcular_cur(money("100"), money("10"), money("10"), money("10")); }, "27.1"},
         {"cascade 0.25 at 12.5% ties to even", [&] { return r.Desconto_Calcular_cur(money("0.25"), money("12.5"), Currency(), Currency()); }, "0.0312"},
         {"cap 2 over 3 decimals mode 3", [&] { return r.Arredonda_Valores_cur(S("C"), S("C3"), money("10.1231"), 1); }, "10.12"},
         {"unknown entity 12.99", [&] { return r.Arredonda_Valores_cur(S("C"), S("ZZ"), money("12.99"), 1); }, "12"},

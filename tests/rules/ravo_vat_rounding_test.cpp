@@ -117,7 +117,9 @@ TEST_F(RavoArredonda, ZeroTouchesNothingAndTheCapComesBack)
 
 TEST_F(RavoArredonda, AnUnreadableSettingRaisesNamingTheTable)
 {
-    exec("alter table Clientes drop column decivalin");
+    // A Clientes without the rounding columns.
+    exec("drop table Clientes");
+    exec("create table Clientes (NumRegisto int, Codigo varchar(10), Descricao varchar(50))");
     try {
         ravo().Arredonda_Valores_cur("C", "C1", money("1.234"), 6);
         ADD_FAILURE() << "no error";
