@@ -131,6 +131,8 @@ public:
     {
         for (auto &[sql, st] : m_st)
             sqlite3_finalize(st);
+        if (m_propria)
+            sqlite3_close(m_propria);
     }
     long statements = 0;
     bool ligacaoPorLinha = false;
@@ -236,10 +238,13 @@ private:
             }
             return;
         }
-        // "T": the user's rule again, then a connection of its own.
+        // "T": the user's rule again, then a connection of its own: the
+        // pooled connection the rules get back, a second handle kept open.
         if (definicao("SELECT Descontos FROM UtilConfGeral WHERE Utilizador = ?1") != QLatin1String("T"))
             return;
-        sqlite3 *propria = wd::bench::openDirect(m_ficheiro, m_context);
+        if (!m_propria)
+            m_propria = wd::bench::openDirect(m_ficheiro, m_context);
+        sqlite3 *propria = m_propria;
         const auto codigo = [&](const char *sql, const QByteArray &k) {
             sqlite3_stmt *s = nullptr;
             sqlite3_prepare_v2(propria, sql, -1, &s, nullptr);
@@ -267,7 +272,6 @@ private:
         Currency tc[3], tp[3];
         triplo(c, tc);
         triplo(pr, tp);
-        sqlite3_close(propria);
         const Currency cem = Currency::fromInt(100000);
         const Currency *escolhido = cascata(cem, tc) >= cascata(cem, tp) ? tp : tc;
         for (int i = 0; i < 3; ++i)
@@ -330,6 +334,7 @@ private:
     QString m_ficheiro;
     wd::db::tsql::FunctionContext &m_context;
     std::map<std::string, sqlite3_stmt *> m_st;
+    sqlite3 *m_propria = nullptr;
 };
 
 double msPorDocumento(const std::function<void()> &f)
