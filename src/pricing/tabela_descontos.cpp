@@ -90,14 +90,9 @@ void GET_DescontosPatamares(const QString &strCliFor, const QString &strEntidade
     curDesconto1 = curDesconto2 = curDesconto3 = Currency();
     ado::Connection conn = gConnEmpresa();
     if (strCliFor == QLatin1String("F")) {
-        const QString codigo = codigoDesconto(conn, QStringLiteral("Produtos"), strProduto);
-        const auto row = linha(conn,
-                               QStringLiteral("Select Desconto1,Desconto2,Desconto3 from TabDescontosTabelados "
-                                              "With (NoLock) where Codigo=?"),
-                               {codigo});
-        if (row)
-            entrega({dinheiro(row->at(0)), dinheiro(row->at(1)), dinheiro(row->at(2))}, curDesconto1, curDesconto2,
-                    curDesconto3);
+        // A code without a row leaves the zeros.
+        entrega(triploDoCodigo(conn, codigoDesconto(conn, QStringLiteral("Produtos"), strProduto)), curDesconto1,
+                curDesconto2, curDesconto3);
         return;
     }
     if (strCliFor != QLatin1String("C"))
