@@ -554,6 +554,197 @@ public:
     using DocumentsDatabaseCreator = std::function<void()>;
     void setDocumentsDatabaseCreator(DocumentsDatabaseCreator creator) { m_createDocuments = std::move(creator); }
 
+    // ===== prices, VAT and fiscal regimes (ravo_vat.cpp, ravo_rounding.cpp,
+    // ravo_line_prices.cpp, ravo_margin_price.cpp, ravo_fs_limits.cpp,
+    // ravo_vat_liable.cpp, ravo_cash_vat.cpp, ravo_settlement.cpp) =====
+    // An empty or closed connection argument becomes gConnEmpresa, also in
+    // the caller's variable. Keys are bound parameters. A read that fails
+    // where its failure would become an amount raises RtError naming the
+    // table (also kept in Erros); a missing row keeps the rule's answer.
+
+    // --- VAT amounts and VAT-inclusive prices (ravo_vat.cpp) ---
+    // The inherent VAT of a taxable amount, rounded by the customer's ("C"),
+    // supplier's ("F") or cash documents' ("CX") VAT decimals and mode; 0
+    // for a code without inherent rate. Unknown kinds and entities cut to units.
+    Currency IVA_IntraComunitario_cur(const QString &strTabIva, Currency curValorIncid, const QString &strCliFor,
+                                      const QString &strTerceiro, ado::Connection &ConnLiga);
+    Currency IVA_IntraComunitario_cur(const QString &strTabIva, Currency curValorIncid, const QString &strCliFor,
+                                      const QString &strTerceiro);
+    // The VAT of an amount, not rounded; under a VAT-inclusive code the
+    // caller's amount becomes its value without VAT. 0 for an unknown code.
+    Currency IVA_Calcular_IVA_cur(const QString &strTabIva, Currency &curValorIncid, ado::Connection &ConnLiga);
+    // The price without VAT: a medicine's purchase VAT taken out first, else
+    // the code's VAT when included; rounded to lngCasaDecPreco (negative:
+    // gCasasDecimaisPreco, written back) whenever TabIva has the code, the
+    // price unrounded when it has not.
+    Currency Preco_Sem_IVA_cur(const QString &strTabIva, Currency curValorIncid, const QString &strProduto,
+                               ado::Connection &ConnLiga, int &lngCasaDecPreco);
+    Currency Preco_Sem_IVA_cur(const QString &strTabIva, Currency curValorIncid, const QString &strProduto = {});
+    // The price with the customer's surcharge (TaxaAgravamento above 0),
+    // rounded to the price decimals.
+    Currency TaxaAgravamento_cur(const QString &strCliente, Currency curPreco);
+    // The VAT code that replaces strTabIva: the customer's equivalence over
+    // the warehouse's; "" for none.
+    QString ClientesTabIva_str(const QString &strCliente, const QString &strTabIva, const QString &strArmazem,
+                               ado::Connection &ConnLiga);
+
+    // --- discounts, line totals and rounding by entity (ravo_rounding.cpp) ---
+    // The total of three cascading discount percentages on the amount
+    // rounded to the company's decimals; rounded to lngArrCasaDec.
+    Currency Desconto_Calcular_cur(Currency curValorIncid, Currency curDescontoPer1, Currency curDescontoPer2,
+                                   Currency curDescontoPer3, int lngArrCasaDec = 4);
+    // A line's total with VAT, rounded by the entity's line levels 4 to 6.
+    // Under a VAT-inclusive code the goods already hold the VAT.
+    Currency Linha_Calcular_cur(const QString &strCliFor, const QString &strEntidade, Currency curQuantidade,
+                                Currency curPreco, Currency curDescontoPer1, Currency curDescontoPer2,
+                                Currency curDescontoPer3, const QString &strTabIva);
+    // The value rounded by the customer's or supplier's settings of a level
+    // 1 to 10 (one query each call); a cap lngCasaDec (negative:
+    // gCasasDecimais, written back) below the entity's decimals wins, halves
+    // away from zero. 0 comes back at once, the arguments untouched.
+    Currency Arredonda_Valores_cur(const QString &strCliFor, const QString &strEntidade, Currency curValor_a_Arredondar,
+                                   int intTipoArredonda, ado::Connection &ConnLiga, int &lngCasaDec);
+    Currency Arredonda_Valores_cur(const QString &strCliFor, const QString &strEntidade, Currency curValor_a_Arredondar,
+                                   int intTipoArredonda);
+    // A unit discount value as a percentage of the gross line; 0 for a gross of 0.
+    Currency DescontoVALOR_to_PERC(Currency curValorDescontoUnitario, Currency curQuantidade, Currency curPrecoComIva,
+                                   Currency curTotalLinha);
+    // The entity's prompt-payment discount when the type debits the customer
+    // ("D+") or credits the supplier ("C+"); 0 otherwise. A connection it
+    // opens into an empty ConnLanca is left open for the caller to close.
+    Currency DescontoPP_Percentagem_cur(const QString &strCliFor, const QString &strCodigoEntidade,
+                                        Currency curIncidencia, const QString &strTipoMov, ado::Connection &ConnLanca);
+
+    // --- price, discounts and salesperson of a line (ravo_line_prices.cpp) ---
+    // The unit price by the user's price rule (customers, "C") or the last
+    // purchase price (suppliers, "F"); intRetPrecario gets the price level.
+    Currency GET_PrecosProdutos_cur(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,
+                                    qint16 &intRetPrecario, ado::Connection &ConnLiga);
+    Currency GET_PrecosProdutos_cur(const QString &strCliFor, const QString &strEntidade, const QString &strProduto);
+    // The price of a product for a works, by its type's or the works'
+    // price column, markup and quotation; strPrecarioAplicado gets the column.
+    Currency GET_PrecosProdutos_OBRAS_cur(const QString &strNumObra, const QString &strProduto,
+                                          bool blnAdicionaPercentagemREQ, QString &strPrecarioAplicado,
+                                          ado::Connection &ConnLiga);
+    // The three discounts of a line by the user's discount rule.
+    void GET_DescontosProdutos(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,
+                               const QString &strTipo, Currency curPrecoVenda, Currency &curDesc1, Currency &curDesc2,
+                               Currency &curDesc3, ado::Connection &ConnLiga);
+    // The line's salesperson by the user's rule, else the customer's; "" for none.
+    QString GET_Vendedor_str(const QString &strCliente, const QString &strProduto, ado::Connection &ConnLiga);
+    // The tabled and tier discounts (the discount tables install them);
+    // without them the discounts stay as they are.
+    struct DescontosTabela {
+        std::function<void(const QString &strCliente, const QString &strProduto, Currency &d1, Currency &d2,
+                           Currency &d3)>
+            tabelados;
+        std::function<void(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,
+                           Currency curPreco, const QString &strTipoMov, Currency &d1, Currency &d2, Currency &d3)>
+            patamares;
+    };
+    void setDescontosTabela(DescontosTabela descontos) { m_descontosTabela = std::move(descontos); }
+
+    // --- simplified-invoice limits (ravo_fs_limits.cpp) ---
+    // Whether a customer document of the simplified-invoice class may be
+    // closed: the company's limits by services, VAT-liable state and retail,
+    // the zero-rate ban, and the customer's VAT-liable state settled first
+    // (asked with messages, written at once on conn). Refusals are shown
+    // with blnMostraMensagens, else their text goes to strMensagem_RET (the
+    // handheld program's short text there). Unreadable settings, type or
+    // customer refuse with the reason; they never pass.
+    bool ControlaLimitesFS(ado::Connection &conn, const QString &strTipo, const QString &strCliente,
+                           Currency curTotalDoc, Currency curTotalIVA, const QString &strTabIva1,
+                           const QString &strTabIva2, const QString &strTabIva3, const QString &strTabIva4,
+                           qint16 &intSujeitoPassivo_RET, bool blnMostraMensagens, QString &strMensagem_RET);
+
+    // --- VAT-liable person and taxpayer checks (ravo_vat_liable.cpp) ---
+    // Asks once whether the customer of a retail company's simplified
+    // invoice is VAT-liable and stores the answer on conn.
+    void VerificaSujeitoPassivo(ado::Connection &conn, const QString &strTipo, const QString &strCliente);
+    // Where the company demands it, asks a party's undefined VAT-liable
+    // state (strCliFor upper-cased in place); False when the user cancels.
+    // Errors go to the caller.
+    bool VerificaSujeitoPassivo_FICHA(QString &strCliFor, const QString &strTerceiro, ado::Connection &conn,
+                                      const QString &strMsgBox_FormCaption);
+    // "D" for a sundry customer, "C" otherwise.
+    QString TipoCliente(const QString &strCliente);
+    // The configured replacement of a taxpayer number, else the number trimmed.
+    QString SubstituirContribuinte(const QString &strContribuinte);
+    // Whether a typed document number holds ASCII digits only (blank passes).
+    bool ValidaNumeroDoc(const QString &strNumero, bool blnMostraAviso);
+
+    // --- cash-basis VAT regime (ravo_cash_vat.cpp); errors go to the caller ---
+    // The date "yyyy-mm-dd" at which a document's VAT falls due under the
+    // period (the latest begun by the date) of the type's regime; "" for none.
+    QString IvaCaixa_DataVenc(ado::Connection &conn, const QString &strTipo, const QString &strPDataDoc);
+    // Whether a document of the type may go on for the entity: refused for an
+    // entity outside the regime on a type under it; asked ("Continuar o
+    // Processo?") for an entity under it on a type outside it.
+    bool IvaCaixa_ValidaIntervenientes(ado::Connection &conn, const QString &strCliFor, const QString &strTerceiro,
+                                       const QString &strTipo);
+    // Whether both the entity and the type are under the regime.
+    bool IvaCaixa_EmRegimeIvaCaixa(ado::Connection &conn, const QString &strCliFor, const QString &strTerceiro,
+                                   const QString &strTipo);
+    // The open incidence and VAT of a VAT code of a document (the first slot
+    // of that code) less its settlements' split (only those settled by
+    // strPDataRef when it is given); not clamped.
+    void IvaCaixa_SaldoDisponivelTabIva(const QString &strTabIva, Currency &curIncidenciaDISP_RET,
+                                        Currency &curMontanteDISP_RET, const QString &strTipo,
+                                        const QString &strNumero, const QString &strAno, const QString &strCliFor,
+                                        ado::Connection &connREAD, const QString &strPDataRef = {});
+    // The same over the VAT codes the document shares with a base document.
+    void IvaCaixa_SaldoDisponivelDoc(const QString &strTipoBase, const QString &strNumeroBase,
+                                     const QString &strAnoBase, const QString &strTipo, const QString &strNumero,
+                                     const QString &strAno, const QString &strCliFor, ado::Connection &connREAD,
+                                     Currency &curIncidenciaDISP_RET, Currency &curMontanteDISP_RET);
+
+    // --- settlement of documents and cash totals (ravo_settlement.cpp) ---
+    // Settles a customer document with a receipt without lines, when the
+    // user's settings allow it: a link in Atribui and both balances lowered
+    // by the smaller of the offer and what is open. A balance changed by
+    // another connection since it was read raises the optimistic-lock error
+    // and is never overwritten. Refusals of the effects rules leave their
+    // reason in gUltimaMensagemErro. Errors go to the caller; run it inside
+    // the caller's transaction for all or nothing.
+    bool AtribuiDoc(ado::Connection &conn, const QString &strRec_Tipo, const QString &strREC_Numero,
+                    const QString &strREC_PData, const QString &strFac_Tipo, const QString &strFAC_Numero,
+                    const QString &strFAC_PData, Currency curTotalDoc);
+    static constexpr long ErroSaldoAlterado = -2147217864;
+    // Whether a document's cash movements add up to its total (True when
+    // there is nothing to compare).
+    bool Verifica_TotaisMovCaixa(const QString &strTipo, const QString &strNumero, const QString &strAno,
+                                 bool blnMovCliente_MovCaixa, bool blnMovFornece_MovCaixa);
+
+    // --- margin-table prices (ravo_margin_price.cpp) ---
+    // The price of a product after the margins of its tier (the tier's
+    // values, or those passed in with blnComValoresDeReferencia), with or
+    // without VAT, rounded to the price decimals; the tier's values, the
+    // margin, the base price and the PVP come back in the arguments. 0 when
+    // margins do not apply or no tier holds the price. Mode "PVF" without a
+    // placement method says so and returns the source price. Errors (a Null
+    // tier value, RtError 94; Farm_INF 100, RtError 11) go to the caller.
+    Currency MC_Preco_cur(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,
+                          Currency curTxIva, Currency curPrecoOrigem, bool blnComValoresDeReferencia,
+                          Currency &curArm_Valor, Currency &curArm_Perc, Currency &curFarm_Valor,
+                          Currency &curFarm_Perc, Currency &curFarm_Fee, Currency &curFarm_INF,
+                          Currency &curPort1041, Currency &curValorMargem, Currency &curPrecoBase,
+                          QString &strEscalao, Currency &curPVP, bool blnRetornaPrecoComIVA,
+                          ado::Connection &ConnLigaSQL);
+
+    // --- the suite's sibling programs (ravo_fs_limits.cpp) ---
+    // Executable names of the restaurant handheld and back-office sales
+    // programs (settings, empty by default: never this program) and the
+    // running program's own.
+    struct ProgramasIrmaos {
+        QString restauranteMovel;
+        QString retaguarda;
+    };
+    void setProgramasIrmaos(ProgramasIrmaos nomes) { m_programasIrmaos = std::move(nomes); }
+    void setNomeExecutavel(const QString &nome) { m_nomeExecutavel = nome; }
+    QString nomeExecutavel() const;
+    // Whether this program runs as the restaurant handheld program.
+    bool emRestauranteMovel(Qt::CaseSensitivity cs) const;
+
 private:
     bool openSibling(ado::Connection &Connecxao, const QString &programa, const QString &configDatabase,
                      bool blnConfig, int intConnTimeOut);
@@ -564,6 +755,9 @@ private:
     AlertaDocumentosVencidos m_alertaVencidos;
     SaldoCliente m_saldoCliente;
     TerminaPrograma m_terminaPrograma;
+    DescontosTabela m_descontosTabela;
+    ProgramasIrmaos m_programasIrmaos;
+    QString m_nomeExecutavel;
     MenuProgressBar m_menuProgressBar;
     int m_direction = 0; // the sort switch
     std::function<QString(const QString &)> m_captionOf;

@@ -5,6 +5,7 @@
 #include "pricing/ultimo_preco_armazem.h"
 #include "platform/forms/form_registry.h"
 #include "pricing/calculos.h"
+#include "pricing/tabela_descontos.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
 #include "startup/main/session_context.h"
@@ -27,6 +28,7 @@ void instalaServicosPrograma()
     wd::gRavo().setTerminaPrograma([] { terminaPrograma(); });
     wd::records::instalaJanelasRegistos();
     wd::pricing::instalaCalculos();
+    wd::pricing::instalaTabelaDescontos();
     // prgMenu of the main window, when it is loaded.
     wd::gRavo().setMenuProgressBar([]() -> wd::forms::ProgressBar * {
         auto *menu = dynamic_cast<WMenu *>(wd::forms::FormRegistry::instance().find(QString::fromLatin1(WMenu::FormName)));

@@ -1,0 +1,138 @@
+#include "pricing/tabela_descontos.h"
+
+#include "core/lookup/field_lookup.h"
+#include "core/session/session_state.h"
+#include "rules/ravo/ravo.h"
+#include "rules/ravo/ravo_pricing_reads.h"
+
+#include <QScopeGuard>
+
+#include <array>
+
+namespace wd::pricing {
+
+namespace tabela_descontos_detail {
+using namespace ravo_pricing;
+
+using Triplo = std::array<Currency, 3>;
+
+// The three percentages of a discount code; zeros for a code without a row.
+Triplo triploDoCodigo(const ado::Connection &conn, const QString &codigo)
+{
+    const auto row = linha(conn,
+                           QStringLiteral("Select Desconto1,Desconto2,Desconto3 from TabDescontosTabelados "
+                                          "With (NoLock) where Codigo=?"),
+                           {codigo});
+    if (!row)
+        return {};
+    return {dinheiro(row->at(0)), dinheiro(row->at(1)), dinheiro(row->at(2))};
+}
+
+QString codigoDesconto(const ado::Connection &conn, const QString &tabela, const QString &codigo)
+{
+    const auto row = linha(conn,
+                           QStringLiteral("Select DescontoTabelado from ") + tabela
+                               + QStringLiteral(" With (NoLock) where Codigo=?"),
+                           {codigo});
+    return row ? texto(row->at(0)) : QString();
+}
+
+void entrega(const Triplo &t, Currency &d1, Currency &d2, Currency &d3)
+{
+    d1 = t[0];
+    d2 = t[1];
+    d3 = t[2];
+}
+
+// What the cascade of a triple takes off 100,000.
+Currency totalSobreCemMil(const Triplo &t)
+{
+    return gRavo().Desconto_Calcular_cur(Currency::fromInt(100000), t[0], t[1], t[2], 4);
+}
+
+// Whether an optional money bound lets the price through.
+bool naoAcima(const Variant &limite, Currency preco) { return !limite.isNull() && !limite.isEmpty() && limite.toCurrency() <= preco; }
+bool naoAbaixo(const Variant &limite, Currency preco) { return !limite.isNull() && !limite.isEmpty() && limite.toCurrency() >= preco; }
+
+} // namespace tabela_descontos_detail
+
+void GET_DescontosTabelados(const QString &strCliente, const QString &strProduto, Currency &curDesconto1,
+                            Currency &curDesconto2, Currency &curDesconto3)
+{
+    using namespace tabela_descontos_detail;
+    if (strCliente.trimmed().isEmpty() || strProduto.trimmed().isEmpty())
+        return;
+    ado::Connection empresa = gConnEmpresa();
+    if (LeCampoTabela(QStringLiteral("UtilConfGeral"), QStringLiteral("Descontos"), QStringLiteral("Utilizador"),
+                      gUtilizador(), {}, empresa)
+        != QLatin1String("T"))
+        return;
+    ado::Connection propria;
+    if (!gRavo().Abre_Connexao_Local(propria, 120, 60, false, true))
+        return;
+    const auto fecha = qScopeGuard([&] { gRavo().Fecha_Conneccao(propria); });
+    const QString doCliente = codigoDesconto(propria, QStringLiteral("Clientes"), strCliente);
+    const QString doProduto = codigoDesconto(propria, QStringLiteral("Produtos"), strProduto);
+    if (doCliente.trimmed().isEmpty() || doProduto.trimmed().isEmpty())
+        return;
+    const Triplo cliente = triploDoCodigo(propria, doCliente);
+    const Triplo produto = triploDoCodigo(propria, doProduto);
+    // The smaller discount is granted; on a tie, the product's.
+    entrega(totalSobreCemMil(cliente) >= totalSobreCemMil(produto) ? produto : cliente, curDesconto1, curDesconto2,
+            curDesconto3);
+}
+
+void GET_DescontosPatamares(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,
+                            Currency curPreco, const QString &strTipoMov, Currency &curDesconto1,
+                            Currency &curDesconto2, Currency &curDesconto3)
+{
+    using namespace tabela_descontos_detail;
+    curDesconto1 = curDesconto2 = curDesconto3 = Currency();
+    ado::Connection conn = gConnEmpresa();
+    if (strCliFor == QLatin1String("F")) {
+        // A code without a row leaves the zeros.
+        entrega(triploDoCodigo(conn, codigoDesconto(conn, QStringLiteral("Produtos"), strProduto)), curDesconto1,
+                curDesconto2, curDesconto3);
+        return;
+    }
+    if (strCliFor != QLatin1String("C"))
+        return;
+    const auto primeiro = linha(conn,
+                                QStringLiteral("Select Top 1 TipoPatamarCliente from TabPatamaresDescontos "
+                                               "With (NoLock) where LTrim(RTrim(IsNull(PatamarCliente,'')))<>''"),
+                                {});
+    const QString tipo = primeiro ? texto(primeiro->at(0)).toUpper() : QString();
+    QString coluna;
+    if (tipo == QLatin1String("TABGRUPOCLI"))
+        coluna = QStringLiteral("Grupo");
+    else if (tipo == QLatin1String("TABFAMCLI"))
+        coluna = QStringLiteral("Familia");
+    else if (tipo == QLatin1String("TABSUBFAMCLI"))
+        coluna = QStringLiteral("SubFamilia");
+    const QString classe = coluna.isEmpty() ? QString()
+                                            : LeCampoTabela(QStringLiteral("Clientes"), coluna,
+                                                            QStringLiteral("Codigo"), strEntidade, {}, conn);
+    const QString codigo = LeCampoTabela(QStringLiteral("Produtos"), QStringLiteral("DescontoTabelado"),
+                                         QStringLiteral("Codigo"), strProduto, {}, conn);
+    const QList<Row> patamares =
+        linhas(conn,
+               QStringLiteral("Select LimiteMinimoPreco,LimiteMaximoPreco,DescontoVenda1,DescontoVenda2,"
+                              "DescontoVenda3 from TabPatamaresDescontos With (NoLock) "
+                              "where Upper(TipoPatamarCliente)=? and IsNull(PatamarCliente,'')=? "
+                              "and IsNull(CodigoDesconto,'')=? and IsNull(TipoMovimento,'')=?"),
+               {tipo, classe, codigo, strTipoMov});
+    for (const Row &p : patamares)
+        if (naoAcima(p.at(0), curPreco) && naoAbaixo(p.at(1), curPreco)) {
+            entrega({dinheiro(p.at(2)), dinheiro(p.at(3)), dinheiro(p.at(4))}, curDesconto1, curDesconto2,
+                    curDesconto3);
+            return;
+        }
+}
+
+void instalaTabelaDescontos()
+{
+    using namespace tabela_descontos_detail;
+    gRavo().setDescontosTabela({&GET_DescontosTabelados, &GET_DescontosPatamares});
+}
+
+} // namespace wd::pricing

@@ -1,0 +1,230 @@
+#include "rules/ravo/ravo.h"
+
+#include "core/lookup/field_lookup.h"
+#include "core/parameters/parametros_gerais.h"
+#include "core/session/amounts.h"
+#include "core/session/session_state.h"
+#include "rules/ravo/ravo_pricing_reads.h"
+#include "rules/ravo/ravo_reads.h"
+
+namespace wd {
+
+namespace ravo_line_prices_detail {
+using namespace ravo_pricing;
+
+// A setting of the user's UtilConfGeral row ("" for none).
+QString regraDoUtilizador(const char *coluna, ado::Connection &conn)
+{
+    return LeCampoTabela(QStringLiteral("UtilConfGeral"), QString::fromLatin1(coluna), QStringLiteral("Utilizador"),
+                         gUtilizador(), {}, conn);
+}
+
+QString campo(const QString &tabela, const char *coluna, const QString &codigo, ado::Connection &conn)
+{
+    return LeCampoTabela(tabela, QString::fromLatin1(coluna), QStringLiteral("Codigo"), codigo, {}, conn);
+}
+
+// A column of the product's row as money; 0 for none.
+Currency valorDe(const ado::Connection &conn, const QString &tabela, const QString &codigo, const QString &coluna)
+{
+    const auto v = colunaDoRegisto(conn, tabela, codigo, coluna);
+    if (!v || v->isNull() || v->isEmpty())
+        return {};
+    try {
+        return v->isText() ? TextoParaValor(v->toString(), QStringLiteral(","), QStringLiteral(".")) : v->toCurrency();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+Currency precoDoProduto(const ado::Connection &conn, const QString &produto, const QString &coluna)
+{
+    return valorDe(conn, QStringLiteral("Produtos"), produto, coluna);
+}
+
+// A price level read as a number; nothing when it is no whole number.
+std::optional<qint16> nivelDePreco(const QString &texto)
+{
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return static_cast<qint16>(n);
+}
+
+QString precoVenda(const QString &nivel) { return QStringLiteral("PrecoVenda") + nivel; }
+
+} // namespace ravo_line_prices_detail
+
+Currency Ravo::GET_PrecosProdutos_cur(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,
+                                      qint16 &intRetPrecario, ado::Connection &ConnLiga)
+{
+    using namespace ravo_line_prices_detail;
+    ravo_reads::useCompanyWhenClosed(ConnLiga);
+    if (strCliFor == QLatin1String("F"))
+        return precoDoProduto(ConnLiga, strProduto, QStringLiteral("UltPrecoCompra"));
+    if (strCliFor != QLatin1String("C"))
+        return {};
+    const QString precario = regraDoUtilizador("Precario", ConnLiga);
+    if (precario == QLatin1String("P")) {
+        const qint16 n = static_cast<qint16>(ravo_reads::numero(regraDoUtilizador("PVP", ConnLiga)));
+        intRetPrecario = n;
+        return precoDoProduto(ConnLiga, strProduto, precoVenda(QString::number(n)));
+    }
+    if (precario == QLatin1String("C")) {
+        if (strEntidade.trimmed().isEmpty()) {
+            intRetPrecario = 1;
+            return precoDoProduto(ConnLiga, strProduto, precoVenda(QStringLiteral("1")));
+        }
+        // The level as read: a blank one names the column "PrecoVenda" itself.
+        const QString nivel = campo(QStringLiteral("Clientes"), "PrecoStock", strEntidade, ConnLiga);
+        if (const auto n = nivelDePreco(nivel))
+            intRetPrecario = *n;
+        return precoDoProduto(ConnLiga, strProduto, precoVenda(nivel));
+    }
+    Currency preco;
+    if (precario == QLatin1String("D")) {
+        intRetPrecario = 1;
+        preco = precoDoProduto(ConnLiga, strProduto, precoVenda(QStringLiteral("1")));
+    } else {
+        intRetPrecario = 0;
+    }
+    return TaxaAgravamento_cur(strEntidade, preco);
+}
+
+Currency Ravo::GET_PrecosProdutos_cur(const QString &strCliFor, const QString &strEntidade, const QString &strProduto)
+{
+    using namespace ravo_line_prices_detail;
+    qint16 nivel = 0;
+    ado::Connection nenhuma;
+    return GET_PrecosProdutos_cur(strCliFor, strEntidade, strProduto, nivel, nenhuma);
+}
+
+Currency Ravo::GET_PrecosProdutos_OBRAS_cur(const QString &strNumObra, const QString &strProduto,
+                                            bool blnAdicionaPercentagemREQ, QString &strPrecarioAplicado,
+                                            ado::Connection &ConnLiga)
+{
+    using namespace ravo_line_prices_detail;
+    ravo_reads::useCompanyWhenClosed(ConnLiga);
+    Currency preco;
+    const auto obra = linhaOuNada(ConnLiga,
+                                  QStringLiteral("Select Cliente,TipoObra from Obras With (NoLock) where NumObra=?"),
+                                  {strNumObra});
+    const QString configObras = QStringLiteral("ConfigObras");
+    if (obra) {
+        const QString cliente = texto(obra->at(0));
+        const QString omissao = LeCampoTabela(configObras, QStringLiteral("Precario"), {}, {}, {}, ConnLiga);
+        QString doTipo = campo(QStringLiteral("TabTipoObra"), "Precario", texto(obra->at(1)), ConnLiga);
+        if (doTipo == QLatin1String("PrecoStock"))
+            doTipo = precoVenda(campo(QStringLiteral("Clientes"), "PrecoStock", cliente, ConnLiga));
+        strPrecarioAplicado = doTipo.trimmed().isEmpty() ? omissao : doTipo;
+        preco = precoDoProduto(ConnLiga, strProduto, strPrecarioAplicado);
+        if (blnAdicionaPercentagemREQ
+            && (strPrecarioAplicado.compare(QLatin1String("PrecoMedioCusto"), Qt::CaseInsensitive) == 0
+                || strPrecarioAplicado.compare(QLatin1String("UltPrecoCusto"), Qt::CaseInsensitive) == 0)) {
+            const Currency percentagem =
+                TextoParaValor(LeCampoTabela(configObras, QStringLiteral("Percentagem"), {}, {}, {}, ConnLiga),
+                               QStringLiteral(","), QStringLiteral("."));
+            // The works markup is worked in double, as the stored prices were.
+            preco = ArredondaValor(cur(dbl(preco) * (1 + dbl(percentagem) / 100)),
+                                   parametrosGerais().gCasasDecimaisPreco, 1);
+        }
+        preco = TaxaAgravamento_cur(cliente, preco);
+    }
+    const QString porOrcamento =
+        LeCampoTabela(configObras, QStringLiteral("PrecoDescontoOrcamento"), {}, {}, {}, ConnLiga);
+    if (ravo_reads::numero(porOrcamento) != 1)
+        return preco;
+    const auto orcamento = linhaOuNada(
+        ConnLiga, QStringLiteral("Select NumeroDocOrcamento,AnoDocOrcamento from Obras where NumObra=?"), {strNumObra});
+    if (!orcamento)
+        return preco;
+    const auto linha = linhaOuNada(ConnLiga,
+                                   QStringLiteral("Select Preco from MovOrcamentoProdutos With (NoLock) "
+                                                  "where NumeroDoc=? and AnoDoc=? and Produto=?"),
+                                   {texto(orcamento->at(0)), texto(orcamento->at(1)), strProduto});
+    if (!linha)
+        return preco;
+    const Currency precoOrcamento = dinheiro(linha->at(0));
+    const QString tabIva = campo(QStringLiteral("Produtos"), "IvaTabVenda", strProduto, ConnLiga);
+    if (ravo_reads::numero(campo(QStringLiteral("TabIva"), "Incluido", tabIva, ConnLiga)) != 1)
+        return precoOrcamento;
+    // The quotation price with its VAT, worked in double and not rounded further.
+    const Currency taxa = precoDoProduto(ConnLiga, strProduto, QStringLiteral("IvaTaxaVenda"));
+    return cur(dbl(precoOrcamento) * (1 + dbl(taxa) / 100));
+}
+
+void Ravo::GET_DescontosProdutos(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,
+                                 const QString &strTipo, Currency curPrecoVenda, Currency &curDesc1,
+                                 Currency &curDesc2, Currency &curDesc3, ado::Connection &ConnLiga)
+{
+    using namespace ravo_line_prices_detail;
+    curDesc1 = curDesc2 = curDesc3 = Currency();
+    ravo_reads::useCompanyWhenClosed(ConnLiga);
+    Currency *descontos[] = {&curDesc1, &curDesc2, &curDesc3};
+    // The tables' failures leave the discounts as they stand.
+    const auto pelaTabela = [](auto &&aplica) {
+        try {
+            aplica();
+        } catch (const std::exception &) {
+        }
+    };
+    const QString regra = regraDoUtilizador("Descontos", ConnLiga);
+    const bool patamares = regra.toUpper() == QLatin1String("Z");
+    if (strCliFor == QLatin1String("C")) {
+        if (regra == QLatin1String("P") || regra == QLatin1String("C")) {
+            const bool doProduto = regra == QLatin1String("P");
+            const char *colunas[] = {"Desconto1", "Desconto2", "Desconto3"};
+            for (int i = 0; i < 3; ++i) {
+                const QString k = regraDoUtilizador(colunas[i], ConnLiga).trimmed();
+                if (k.isEmpty())
+                    continue;
+                *descontos[i] = doProduto ? valorDe(ConnLiga, QStringLiteral("Produtos"), strProduto,
+                                                    QStringLiteral("DescontoVenda") + k)
+                                          : valorDe(ConnLiga, QStringLiteral("Clientes"), strEntidade,
+                                                    QStringLiteral("desconto") + k);
+            }
+        } else if (regra.toUpper() == QLatin1String("T")) {
+            if (m_descontosTabela.tabelados)
+                pelaTabela([&] { m_descontosTabela.tabelados(strEntidade, strProduto, curDesc1, curDesc2, curDesc3); });
+        } else if (patamares && m_descontosTabela.patamares) {
+            pelaTabela([&] {
+                m_descontosTabela.patamares(strCliFor, strEntidade, strProduto, curPrecoVenda, strTipo, curDesc1,
+                                            curDesc2, curDesc3);
+            });
+        }
+        return;
+    }
+    if (strCliFor != QLatin1String("F"))
+        return;
+    const bool doProduto = ravo_reads::numero(regraDoUtilizador("DescFFpro", ConnLiga)) == 1;
+    for (int i = 0; i < 3; ++i)
+        *descontos[i] = doProduto ? valorDe(ConnLiga, QStringLiteral("Produtos"), strProduto,
+                                            QStringLiteral("DescontoCompra%1").arg(i + 1))
+                                  : valorDe(ConnLiga, QStringLiteral("Fornece"), strEntidade,
+                                            QStringLiteral("desconto%1").arg(i + 1));
+    if (patamares && m_descontosTabela.patamares)
+        pelaTabela([&] {
+            m_descontosTabela.patamares(strCliFor, strEntidade, strProduto, Currency(), QString(), curDesc1, curDesc2,
+                                        curDesc3);
+        });
+}
+
+QString Ravo::GET_Vendedor_str(const QString &strCliente, const QString &strProduto, ado::Connection &ConnLiga)
+{
+    using namespace ravo_line_prices_detail;
+    ravo_reads::useCompanyWhenClosed(ConnLiga);
+    const QString regra = regraDoUtilizador("VendDef", ConnLiga);
+    QString vendedor;
+    if (regra == QLatin1String("P"))
+        vendedor = campo(QStringLiteral("Produtos"), "VendedorHabitual", strProduto, ConnLiga);
+    else if (regra == QLatin1String("C"))
+        vendedor = campo(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
+    else if (regra == QLatin1String("U"))
+        vendedor = regraDoUtilizador("VendedorUtil", ConnLiga);
+    if (vendedor.trimmed().isEmpty() && !strCliente.trimmed().isEmpty())
+        vendedor = campo(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
+    return vendedor;
+}
+
+} // namespace wd

@@ -1,0 +1,141 @@
+#include "rules/ravo/ravo_pricing_reads.h"
+
+#include "core/errors/error_reporter.h"
+#include "core/session/session_state.h"
+#include "platform/db/ado/command.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/runtime/rt_error.h"
+
+namespace wd::ravo_pricing {
+
+namespace {
+
+ado::Recordset abre(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                    long *afectados = nullptr)
+{
+    ado::Command cmd;
+    cmd.setActiveConnection(conn);
+    cmd.setCommandText(sql);
+    for (const QString &chave : chaves)
+        cmd.Parameters().Append(cmd.CreateParameter({}, ado::adVarWChar, ado::adParamInput,
+                                                    std::max<long>(1, chave.size()), Variant(chave)));
+    return cmd.Execute(afectados);
+}
+
+Row linhaActual(const ado::Recordset &rs)
+{
+    Row row;
+    const int n = rs.Fields().Count();
+    row.reserve(n);
+    for (int i = 0; i < n; ++i)
+        row << rs(i).Value();
+    return row;
+}
+
+} // namespace
+
+std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
+{
+    ado::Recordset rs = abre(conn, sql, chaves);
+    std::optional<Row> out;
+    if (rs.State() == ado::adStateOpen) {
+        if (!rs.Eof())
+            out = linhaActual(rs);
+        rs.Close();
+    }
+    return out;
+}
+
+QList<Row> linhas(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
+{
+    ado::Recordset rs = abre(conn, sql, chaves);
+    QList<Row> out;
+    if (rs.State() != ado::adStateOpen)
+        return out;
+    for (; !rs.Eof(); rs.MoveNext())
+        out << linhaActual(rs);
+    rs.Close();
+    return out;
+}
+
+long executa(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
+{
+    long afectados = 0;
+    ado::Recordset rs = abre(conn, sql, chaves, &afectados);
+    if (rs.State() == ado::adStateOpen)
+        rs.Close();
+    return afectados;
+}
+
+void falhaLeitura(const QString &tabela, const std::exception &e)
+{
+    const RtError *rt = dynamic_cast<const RtError *>(&e);
+    const QString texto = QString::fromUtf8("Não foi possível ler a tabela %1: %2").arg(tabela, errorDescription(e));
+    RegistaErro(texto, gConnEmpresa());
+    throw RtError(rt ? rt->number() : -2147467259L, texto, tabela);
+}
+
+std::optional<Row> linhaOuErro(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                               const QString &tabela)
+{
+    try {
+        return linha(conn, sql, chaves);
+    } catch (const std::exception &e) {
+        falhaLeitura(tabela, e);
+    }
+}
+
+std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
+{
+    try {
+        return linha(conn, sql, chaves);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QString &tabela, const QString &codigo,
+                                       const QString &coluna)
+{
+    const QString nome = coluna.trimmed();
+    if (nome.isEmpty())
+        return std::nullopt;
+    try {
+        ado::Recordset rs =
+            abre(conn, QStringLiteral("Select * from ") + tabela + QStringLiteral(" With (NoLock) where Codigo=?"),
+                 {codigo});
+        std::optional<Variant> out;
+        if (rs.State() != ado::adStateOpen)
+            return out;
+        if (!rs.Eof())
+            for (int i = 0; i < rs.Fields().Count(); ++i)
+                if (rs(i).Name().compare(nome, Qt::CaseInsensitive) == 0) {
+                    out = rs(i).Value();
+                    break;
+                }
+        rs.Close();
+        return out;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+Currency dinheiro(const Variant &v)
+{
+    if (v.isNull() || v.isEmpty())
+        return {};
+    return v.toCurrency();
+}
+
+int inteiro(const Variant &v)
+{
+    if (v.isNull() || v.isEmpty())
+        return 0;
+    return v.toLong();
+}
+
+QString texto(const Variant &v) { return v.toStringOrEmpty(); }
+
+Currency percentagemDe(Currency valor, Currency taxa) { return cur(dbl(valor * taxa) / 100); }
+
+} // namespace wd::ravo_pricing

@@ -1,0 +1,53 @@
+#pragma once
+
+// Reads shared by the price, VAT and fiscal rules: single rows of selects
+// whose keys are bound parameters ("?" markers, in order).
+
+#include "platform/db/ado/connection.h"
+#include "platform/runtime/currency.h"
+#include "platform/runtime/variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace wd::ravo_pricing {
+
+using Row = QList<Variant>;
+
+// The first row, nothing when there is none. Errors go to the caller.
+std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
+// Every row. Errors go to the caller.
+QList<Row> linhas(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
+// Runs a statement with bound keys; the rows it touched. Errors go to the caller.
+long executa(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
+// The first row of a read whose failure must not become a rule: a failure
+// raises RtError (its number) whose text names the table, also kept in Erros.
+std::optional<Row> linhaOuErro(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                               const QString &tabela);
+// The first row of a read that a rule passes over when it fails.
+std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
+
+// A column named by a setting, of the row of tabela (program text) whose
+// Codigo is the code: the name is checked against the row's own columns and
+// never enters the SQL text. Nothing for no row, no such column or a failure.
+std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QString &tabela, const QString &codigo,
+                                       const QString &coluna);
+
+// Raises the failure of a read as the rules report it: the table named.
+[[noreturn]] void falhaLeitura(const QString &tabela, const std::exception &e);
+
+// Values of a row: Null and Empty as 0 or "".
+Currency dinheiro(const Variant &v);
+int inteiro(const Variant &v);
+QString texto(const Variant &v);
+
+// The value as the run time converts a double to Currency (halves to even).
+inline Currency cur(double x) { return Currency::fromDouble(x); }
+inline double dbl(Currency c) { return c.toDouble(); }
+// value × rate / 100: the exact product, then divided by 100 in double.
+Currency percentagemDe(Currency valor, Currency taxa);
+
+} // namespace wd::ravo_pricing

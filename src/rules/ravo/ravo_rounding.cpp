@@ -1,0 +1,149 @@
+#include "rules/ravo/ravo.h"
+
+#include "core/lookup/field_lookup.h"
+#include "core/parameters/parametros_gerais.h"
+#include "core/session/amounts.h"
+#include "core/session/session_state.h"
+#include "platform/runtime/rt_error.h"
+#include "rules/ravo/ravo_pricing_reads.h"
+#include "rules/ravo/ravo_reads.h"
+
+namespace wd {
+
+namespace ravo_rounding_detail {
+using namespace ravo_pricing;
+
+// Each rounding level's decimals and mode, in the order of the one query.
+constexpr const char *ColunasArredondamento =
+    "decvalor,arrevalor,decdesc,arredesc,deciva,arreiva,decmerlin,arremerlin,decdesclin,arredesclin,"
+    "decivalin,arreivalin,decmergeral,arremergeral,decdescgeral,arredescgeral,decivageral,arreivageral,"
+    "dectotalgeral,arretotalgeral";
+constexpr int NiveisArredondamento = 10;
+
+// pct / 100 × amount, worked in double as the stored discounts were.
+Currency descontoDe(Currency percentagem, Currency valor) { return cur(dbl(percentagem) / 100 * dbl(valor)); }
+
+} // namespace ravo_rounding_detail
+
+Currency Ravo::Desconto_Calcular_cur(Currency curValorIncid, Currency curDescontoPer1, Currency curDescontoPer2,
+                                     Currency curDescontoPer3, int lngArrCasaDec)
+{
+    using namespace ravo_rounding_detail;
+    // A step that overflows leaves its amount at 0.
+    const auto passo = [](auto &&calculo) -> Currency {
+        try {
+            return calculo();
+        } catch (const RtError &) {
+            return {};
+        }
+    };
+    const Currency base = ArredondaValor(curValorIncid, parametrosGerais().gCasasDecimais, 1);
+    const Currency d1 = passo([&] { return descontoDe(curDescontoPer1, base); });
+    const Currency d2 = passo([&] { return descontoDe(curDescontoPer2, base - d1); });
+    const Currency d3 = passo([&] { return descontoDe(curDescontoPer3, base - d1 - d2); });
+    return passo([&] { return ArredondaValor(d1 + d2 + d3, lngArrCasaDec, 1); });
+}
+
+Currency Ravo::Arredonda_Valores_cur(const QString &strCliFor, const QString &strEntidade,
+                                     Currency curValor_a_Arredondar, int intTipoArredonda, ado::Connection &ConnLiga,
+                                     int &lngCasaDec)
+{
+    using namespace ravo_rounding_detail;
+    if (curValor_a_Arredondar == Currency())
+        return {};
+    const QString tipo = strCliFor.toUpper();
+    const QString tabela = tipo == QLatin1String("C")   ? QStringLiteral("Clientes")
+                           : tipo == QLatin1String("F") ? QStringLiteral("Fornece")
+                                                        : QString();
+    if (lngCasaDec < 0)
+        lngCasaDec = parametrosGerais().gCasasDecimais;
+    ravo_reads::useCompanyWhenClosed(ConnLiga);
+    ArredondamentoNivel nivel;
+    if (!tabela.isEmpty()) {
+        const auto row = linhaOuErro(ConnLiga,
+                                     QStringLiteral("Select ") + QLatin1String(ColunasArredondamento)
+                                         + QStringLiteral(" from ") + tabela
+                                         + QStringLiteral(" With (NoLock) where codigo=?"),
+                                     {strEntidade}, tabela);
+        if (row && intTipoArredonda >= 1 && intTipoArredonda <= NiveisArredondamento) {
+            const int i = (intTipoArredonda - 1) * 2;
+            nivel = {inteiro(row->at(i)), inteiro(row->at(i + 1))};
+        }
+    }
+    // A cap below the entity's decimals wins, halves away from zero.
+    if (lngCasaDec < nivel.decimais)
+        return ArredondaValor(curValor_a_Arredondar, lngCasaDec, 1);
+    return ArredondaValor(curValor_a_Arredondar, nivel.decimais, nivel.modo);
+}
+
+Currency Ravo::Arredonda_Valores_cur(const QString &strCliFor, const QString &strEntidade,
+                                     Currency curValor_a_Arredondar, int intTipoArredonda)
+{
+    using namespace ravo_rounding_detail;
+    ado::Connection nenhuma;
+    int casas = -1;
+    return Arredonda_Valores_cur(strCliFor, strEntidade, curValor_a_Arredondar, intTipoArredonda, nenhuma, casas);
+}
+
+Currency Ravo::Linha_Calcular_cur(const QString &strCliFor, const QString &strEntidade, Currency curQuantidade,
+                                  Currency curPreco, Currency curDescontoPer1, Currency curDescontoPer2,
+                                  Currency curDescontoPer3, const QString &strTabIva)
+{
+    using namespace ravo_rounding_detail;
+    const Currency mercadoria = Arredonda_Valores_cur(strCliFor, strEntidade, curQuantidade * curPreco, 4);
+    const Currency desconto = Arredonda_Valores_cur(
+        strCliFor, strEntidade,
+        Desconto_Calcular_cur(mercadoria, curDescontoPer1, curDescontoPer2, curDescontoPer3, 4), 5);
+    const Currency liquido = mercadoria - desconto;
+    Currency incidencia = liquido;
+    ado::Connection empresa = gConnEmpresa();
+    const Currency iva =
+        Arredonda_Valores_cur(strCliFor, strEntidade, IVA_Calcular_IVA_cur(strTabIva, incidencia, empresa), 6);
+    // Under a VAT-inclusive code the incidence came back without its VAT:
+    // the goods hold it already and adding it again would charge it twice.
+    const bool ivaIncluido = incidencia != liquido;
+    return ArredondaValor(ivaIncluido ? liquido : liquido + iva, parametrosGerais().gCasasDecimais, 1);
+}
+
+Currency Ravo::DescontoVALOR_to_PERC(Currency curValorDescontoUnitario, Currency curQuantidade,
+                                     Currency curPrecoComIva, Currency curTotalLinha)
+{
+    using namespace ravo_rounding_detail;
+    const Currency bruto = curPrecoComIva * curQuantidade;
+    const Currency diferenca = curValorDescontoUnitario * curQuantidade + (curTotalLinha - bruto);
+    if (bruto == Currency())
+        return {};
+    // Worked in double, as the stored percentages were.
+    return cur(100 * dbl(diferenca) / dbl(bruto));
+}
+
+Currency Ravo::DescontoPP_Percentagem_cur(const QString &strCliFor, const QString &strCodigoEntidade,
+                                          Currency curIncidencia, const QString &strTipoMov,
+                                          ado::Connection &ConnLanca)
+{
+    using namespace ravo_rounding_detail;
+    if (curIncidencia <= Currency())
+        return {};
+    // Not the company connection: one of its own, left open for the caller.
+    if (ConnLanca.State() != ado::adStateOpen && !Abre_Connexao_Local(ConnLanca, 120, 60, false, false))
+        return {};
+    const QString tipo = strCliFor.toUpper();
+    QString tabela;
+    if (tipo == QLatin1String("C")
+        && LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("AfectaCli"), QStringLiteral("Codigo"),
+                         strTipoMov, {}, ConnLanca)
+               == QLatin1String("D+"))
+        tabela = QStringLiteral("Clientes");
+    else if (tipo == QLatin1String("F")
+             && LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("AfectaFor"), QStringLiteral("Codigo"),
+                              strTipoMov, {}, ConnLanca)
+                    == QLatin1String("C+"))
+        tabela = QStringLiteral("Fornece");
+    if (tabela.isEmpty())
+        return {};
+    return TextoParaValor(LeCampoTabela(tabela, QStringLiteral("DescontoPP"), QStringLiteral("Codigo"),
+                                        strCodigoEntidade, {}, ConnLanca),
+                          QStringLiteral(","), QStringLiteral("."));
+}
+
+} // namespace wd

@@ -1,0 +1,186 @@
+#include "pricing_rules_fixture.h"
+
+#include "pricing/tabela_descontos.h"
+
+namespace ravo_line_prices_test {
+
+using wd::Currency;
+using wd::test::money;
+
+class RavoPrecoLinha : public wd::test::PricingRulesTest {
+protected:
+    void SetUp() override
+    {
+        PricingRulesTest::SetUp();
+        wd::pricing::instalaTabelaDescontos();
+    }
+    Currency preco(const char *cliFor, const char *entidade, qint16 &nivel, const char *produto = "P1")
+    {
+        wd::ado::Connection conn;
+        return ravo().GET_PrecosProdutos_cur(cliFor, entidade, produto, nivel, conn);
+    }
+    std::array<Currency, 3> descontos(const char *cliFor, const char *entidade, const char *produto = "P1",
+                                      const char *tipo = "FAC", const char *precoVenda = "10")
+    {
+        std::array<Currency, 3> d = {money("99"), money("99"), money("99")};
+        wd::ado::Connection conn;
+        ravo().GET_DescontosProdutos(cliFor, entidade, produto, tipo, money(precoVenda), d[0], d[1], d[2], conn);
+        return d;
+    }
+    static std::array<Currency, 3> tres(const char *a, const char *b, const char *c)
+    {
+        return {money(a), money(b), money(c)};
+    }
+};
+
+TEST_F(RavoPrecoLinha, PriceByTheUsersRule)
+{
+    struct Caso {
+        const char *precario, *cliFor, *entidade;
+        qint16 nivelAntes;
+        const char *esperado;
+        qint16 nivel;
+    } casos[] = {
+        {"P", "C", "C1", 9, "7.25", 3},   // the user's level 3, no surcharge
+        {"P", "C", "C2", 9, "7.25", 3},
+        {"C", "C", "", 9, "9.99", 1},
+        {"C", "C", "C1", 9, "8.5", 2},    // the customer's level 2
+        {"C", "C", "C2", 9, "0", 9},      // blank level: column "PrecoVenda", none
+        {"D", "C", "C2", 9, "10.99", 1},  // level 1 with the 10 % surcharge
+        {"", "C", "C2", 9, "0", 0},
+        {"p", "C", "C1", 9, "0", 0},
+        {"P", "F", "F1", 9, "5", 9},      // suppliers: the last purchase price
+        {"P", "c", "C1", 9, "0", 9},
+    };
+    for (const Caso &c : casos) {
+        regra("Precario", c.precario);
+        qint16 nivel = c.nivelAntes;
+        EXPECT_EQ(preco(c.cliFor, c.entidade, nivel).toString(), QString::fromLatin1(c.esperado))
+            << c.precario << c.cliFor << c.entidade;
+        EXPECT_EQ(nivel, c.nivel) << c.precario << c.cliFor << c.entidade;
+    }
+}
+
+TEST_F(RavoPrecoLinha, APriceColumnMustBeAColumn)
+{
+    regra("Precario", "C");
+    exec("update Clientes set PrecoStock=7 where Codigo='C1'");
+    qint16 nivel = 0;
+    EXPECT_EQ(preco("C", "C1", nivel), Currency());
+    EXPECT_EQ(nivel, 7);
+    // A name from a setting never enters the statement.
+    exec("insert into Obras (NumObra,Cliente,TipoObra) values ('O1','C1','T1')");
+    exec("insert into TabTipoObra (Codigo,Precario) values ('T1','PrecoVenda1] from Clientes; --')");
+    QString aplicado;
+    wd::ado::Connection conn;
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O1", "P1", false, aplicado, conn), Currency());
+    EXPECT_EQ(aplicado, "PrecoVenda1] from Clientes; --");
+    exec("update TabTipoObra set Precario='precovenda1'");
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O1", "P1", false, aplicado, conn), money("9.99"));
+}
+
+TEST_F(RavoPrecoLinha, DiscountsByTheUsersRule)
+{
+    // "P": discount 1 from DescontoVenda2, 2 blank, 3 from DescontoVenda1.
+    EXPECT_EQ(descontos("C", "C1"), tres("2", "0", "1"));
+    regra("Descontos", "C");
+    EXPECT_EQ(descontos("C", "C1"), tres("5", "0", "4"));
+    regra("Descontos", "p");
+    EXPECT_EQ(descontos("C", "C1"), tres("0", "0", "0"));
+    EXPECT_EQ(descontos("c", "C1"), tres("0", "0", "0"));
+    // Suppliers: the supplier's, or the product's with DescFFpro 1.
+    EXPECT_EQ(descontos("F", "F1"), tres("7", "8", "9"));
+    regra("DescFFpro", "1");
+    EXPECT_EQ(descontos("F", "F1"), tres("11", "12", "13"));
+    regra("Descontos", "P");
+    EXPECT_EQ(descontos("C", "C1", "NOPE"), tres("0", "0", "0"));
+}
+
+TEST_F(RavoPrecoLinha, TabledDiscountsTakeTheSmaller)
+{
+    exec("insert into TabDescontosTabelados (Codigo,Desconto1,Desconto2,Desconto3) values "
+         "('DC',10,0,0),('DP',5,5,0),('DE',5,5,0)");
+    regra("Descontos", "T");
+    // 10,000 against 9,750 on 100,000: the product's.
+    EXPECT_EQ(descontos("C", "C1"), tres("5", "5", "0"));
+    exec("update Clientes set DescontoTabelado='DE' where Codigo='C1'");
+    exec("update TabDescontosTabelados set Desconto1=1 where Codigo='DP'");
+    // 5 % then 1 % against 1 % then 5 %: equal totals give the product's triple.
+    exec("update TabDescontosTabelados set Desconto1=5,Desconto2=1 where Codigo='DE'");
+    EXPECT_EQ(descontos("C", "C1"), tres("1", "5", "0"));
+    exec("update Clientes set DescontoTabelado='ZZ' where Codigo='C1'");
+    EXPECT_EQ(descontos("C", "C1"), tres("0", "0", "0"));
+    // Without a customer code the caller's discounts stay (zero by the service).
+    exec("update Clientes set DescontoTabelado=NULL where Codigo='C1'");
+    EXPECT_EQ(descontos("C", "C1"), tres("0", "0", "0"));
+    // "t" reaches the tables, which want "T" exactly.
+    exec("update Clientes set DescontoTabelado='DC' where Codigo='C1'");
+    regra("Descontos", "t");
+    EXPECT_EQ(descontos("C", "C1"), tres("0", "0", "0"));
+    Currency d1 = money("3"), d2 = money("2"), d3 = money("1");
+    wd::pricing::GET_DescontosTabelados("C1", "P1", d1, d2, d3);
+    EXPECT_EQ(d1, money("3"));
+}
+
+TEST_F(RavoPrecoLinha, TierDiscounts)
+{
+    exec("update Clientes set Familia='FA' where Codigo='C1'");
+    exec("insert into TabPatamaresDescontos (TipoPatamarCliente,PatamarCliente,CodigoDesconto,TipoMovimento,"
+         "LimiteMinimoPreco,LimiteMaximoPreco,DescontoVenda1,DescontoVenda2,DescontoVenda3) values "
+         "('tabfamcli','FA','DP','FAC',0,10,1,2,3),('TabFamCli','FA','DP','FAC',5,20,4,5,6),"
+         "('TabFamCli','','DP','FAC',0,100,7,8,9)");
+    exec("insert into TabDescontosTabelados (Codigo,Desconto1,Desconto2,Desconto3) values ('DP',5,5,0)");
+    regra("Descontos", "z");
+    EXPECT_EQ(descontos("C", "C1", "P1", "FAC", "10"), tres("1", "2", "3")); // the upper end applies
+    EXPECT_EQ(descontos("C", "C1", "P1", "FAC", "10.01"), tres("4", "5", "6"));
+    EXPECT_EQ(descontos("C", "C1", "P1", "FAC", "30"), tres("0", "0", "0"));
+    EXPECT_EQ(descontos("C", "C1", "P1", "FAV", "10"), tres("0", "0", "0"));
+    // A customer without a family meets only rows of an empty class.
+    EXPECT_EQ(descontos("C", "C2", "P1", "FAC", "10"), tres("7", "8", "9"));
+    // Suppliers: the supplier's discounts, then the product code's triple.
+    EXPECT_EQ(descontos("F", "F1"), tres("5", "5", "0"));
+}
+
+TEST_F(RavoPrecoLinha, Salesperson)
+{
+    wd::ado::Connection conn;
+    EXPECT_EQ(ravo().GET_Vendedor_str("C1", "P1", conn), "V1"); // "U" blank: the customer's
+    EXPECT_EQ(ravo().GET_Vendedor_str("", "P1", conn), "");
+    regra("VendedorUtil", "V5");
+    EXPECT_EQ(ravo().GET_Vendedor_str("C1", "P1", conn), "V5");
+    regra("VendDef", "P");
+    EXPECT_EQ(ravo().GET_Vendedor_str("C1", "P1", conn), "V9");
+    regra("VendDef", "C");
+    EXPECT_EQ(ravo().GET_Vendedor_str("C1", "P1", conn), "V1");
+    regra("VendDef", "u");
+    EXPECT_EQ(ravo().GET_Vendedor_str("C3", "P1", conn), "");
+}
+
+TEST_F(RavoPrecoLinha, WorksPrices)
+{
+    exec("insert into Obras (NumObra,Cliente,TipoObra,NumeroDocOrcamento,AnoDocOrcamento) values "
+         "('O1','C1','T1','00000001','2024'),('O2','C2','T2','00000002','2024'),('O3','C1','T3','','')");
+    exec("insert into TabTipoObra (Codigo,Precario) values ('T1','PrecoStock'),('T2','UltPrecoCusto'),('T3','')");
+    exec("insert into ConfigObras (Precario,Percentagem,PrecoDescontoOrcamento) values ('PrecoVenda3',15,0)");
+    wd::ado::Connection conn;
+    QString aplicado = "antes";
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O1", "P1", false, aplicado, conn), money("8.5"));
+    EXPECT_EQ(aplicado, "PrecoVenda2");
+    // 100.00 plus 15 %, then the customer's 10 % surcharge.
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O2", "P1", true, aplicado, conn), money("126.5"));
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O2", "P1", false, aplicado, conn), money("110"));
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O3", "P1", false, aplicado, conn), money("7.25"));
+    EXPECT_EQ(aplicado, "PrecoVenda3");
+    aplicado = "antes";
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("NOPE", "P1", false, aplicado, conn), Currency());
+    EXPECT_EQ(aplicado, "antes");
+    // From the quotation, with its VAT when the code includes it.
+    exec("update ConfigObras set PrecoDescontoOrcamento=1");
+    exec("insert into MovOrcamentoProdutos (NumeroDoc,AnoDoc,Produto,Preco) values ('00000001','2024','P1',100)");
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O1", "P1", false, aplicado, conn), money("100"));
+    exec("update TabIva set Incluido=1 where Codigo='23'");
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O1", "P1", false, aplicado, conn), money("123"));
+    EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O2", "P1", false, aplicado, conn), money("110"));
+}
+
+} // namespace ravo_line_prices_test
