@@ -363,7 +363,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     fc.clock = [engine] { return engine->now(); };
 
     bool serverStatementLater = false;
-    std::optional<std::vector<tsql::Token>> tokens;
+    std::optional<Lexed> lexed;
     m_viewsBatch.clear();
     if (m_server) {
         fc.databaseId = [server = m_server, current = db->name()](const QString &name) -> std::optional<qint64> {
@@ -375,7 +375,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
             return v ? std::optional<qint64>(*v) : std::nullopt;
         };
         QString rest;
-        if (runServerStatements(tsqlText, params, result, rest, serverStatementLater, tokens))
+        if (runServerStatements(tsqlText, params, result, rest, serverStatementLater, lexed))
             return rest;
     } else {
         fc.databaseId = nullptr;
@@ -394,7 +394,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
             run(cached->statements[i], params, i + 1 == n, result);
         return QString();
     }
-    if (!serverStatementLater && m_viewsBatch.empty() && runByShape(tsqlText, tokens, params, result))
+    if (!serverStatementLater && m_viewsBatch.empty() && runByShape(tsqlText, lexed, params, result))
         return QString();
     tsql::BatchTranslator translator(tsqlText, *db);
     auto batch = std::make_shared<Database::CachedBatch>();
@@ -590,15 +590,17 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
 // views the batch reads are filled first.
 bool EmbeddedSession::runServerStatements(const QString &text, std::vector<BoundParameter> &, StatementResult &result,
                                           QString &rest, bool &serverStatementLater,
-                                          std::optional<std::vector<tsql::Token>> &lexed)
+                                          std::optional<Lexed> &lexed)
 {
     if (m_db->isPlainText(text))
         return false;
-    lexed = tsql::tokenize(text);
-    const std::vector<tsql::Token> &tokens = *lexed;
+    std::vector<tsql::Token> lexedTokens = tsql::tokenize(text);
+    tsql::LiteralShape lexedShape = tsql::literalShape(lexedTokens);
+    lexed = Lexed{std::move(lexedTokens), std::move(lexedShape)};
+    const std::vector<tsql::Token> &tokens = lexed->tokens;
     // Whether a text names server statements or catalogue views does not hang on its
     // literals: texts that differ only in them are known by their shape.
-    const tsql::LiteralShape shape = tsql::literalShape(tokens);
+    const tsql::LiteralShape &shape = lexed->shape;
     if (!shape.literals.empty() && m_db->isPlainText(shape.key))
         return false;
     // Server statements and the catalogue views they fill write the connection.
@@ -630,18 +632,21 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
     return false;
 }
 
-bool EmbeddedSession::runByShape(const QString &text, std::optional<std::vector<tsql::Token>> &tokens,
-                                 std::vector<BoundParameter> &params, StatementResult &result)
+bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexed, std::vector<BoundParameter> &params,
+                                 StatementResult &result)
 {
     Database &db = *m_db;
-    if (!tokens) {
+    if (!lexed) {
         try {
-            tokens = tsql::tokenize(text);
+            std::vector<tsql::Token> read = tsql::tokenize(text);
+            tsql::LiteralShape shape = tsql::literalShape(read);
+            lexed = Lexed{std::move(read), std::move(shape)};
         } catch (const DbError &) {
             return false; // the translator says what is wrong with the text
         }
     }
-    const tsql::LiteralShape shape = tsql::literalShape(*tokens);
+    const std::vector<tsql::Token> &tokens = lexed->tokens;
+    const tsql::LiteralShape &shape = lexed->shape;
     if (shape.literals.empty())
         return false;
     const Database::ShapeInfo *info = db.shapeInfo(shape.key);
@@ -649,13 +654,13 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<std::vector<
         return false;
     std::shared_ptr<const Database::CachedBatch> batch;
     if (info)
-        batch = db.cached(tsql::boundShapeKey(shape, *tokens, info->boundLiterals));
+        batch = db.cached(tsql::boundShapeKey(shape, tokens, info->boundLiterals));
     if (!batch)
-        batch = translateShape(*tokens, shape);
+        batch = translateShape(tokens, shape);
     if (!batch)
         return false;
     const BoundLiterals previous = m_literals;
-    m_literals = BoundLiterals{&*tokens, &batch->boundLiterals, batch->parameterCount};
+    m_literals = BoundLiterals{&tokens, &batch->boundLiterals, batch->parameterCount};
     struct Restore {
         EmbeddedSession *self;
         BoundLiterals previous;

@@ -58,12 +58,17 @@ private:
     int busyMilliseconds() const;
     void leaveServer();
     // serverStatementLater: a server statement may follow an ordinary one.
-    // `tokens` is the text's, filled here when it is read.
+    // The text's tokens and the shape of its literals, read once for both roads.
+    struct Lexed {
+        std::vector<tsql::Token> tokens;
+        tsql::LiteralShape shape;
+    };
+    // `lexed` is filled here when the text is read.
     bool runServerStatements(const QString &text, std::vector<BoundParameter> &params, StatementResult &result,
-                             QString &rest, bool &serverStatementLater, std::optional<std::vector<tsql::Token>> &tokens);
+                             QString &rest, bool &serverStatementLater, std::optional<Lexed> &lexed);
     // Runs a batch by the translation of its shape, its literals bound; false
     // when the shape has none that can be (the text is then translated itself).
-    bool runByShape(const QString &text, std::optional<std::vector<tsql::Token>> &tokens, std::vector<BoundParameter> &params,
+    bool runByShape(const QString &text, std::optional<Lexed> &lexed, std::vector<BoundParameter> &params,
                     StatementResult &result);
     std::shared_ptr<const Database::CachedBatch> translateShape(const std::vector<tsql::Token> &tokens,
                                                                 const tsql::LiteralShape &shape);
