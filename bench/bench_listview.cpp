@@ -1,13 +1,43 @@
-// Loading 100,000 rows of five columns into a ListView, against filling a
-// plain QStandardItemModel with the same rows.
+// Loading 100,000 rows of five columns into a ListView, against a minimal
+// table model over a vector of the same rows shown in a plain QTableView.
 #include "bench_util.h"
 
 #include "platform/forms/list_view.h"
 
 #include <QApplication>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
+#include <QTableView>
 
 #include <memory>
+
+namespace {
+
+// The least a view needs: rows of texts in a vector.
+class RowsModel : public QAbstractTableModel {
+public:
+    explicit RowsModel(int columns) : m_columns(columns) {}
+    void append(const QStringList &row) { m_rows.push_back(row); }
+    void reserve(size_t rows) { m_rows.reserve(rows); }
+    void shown()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return m_rows[size_t(index.row())].value(index.column());
+    }
+
+private:
+    int m_columns;
+    std::vector<QStringList> m_rows;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -37,14 +67,19 @@ int main(int argc, char **argv)
         list.refresh(); // the rows reach the view
     };
     const auto reference = [&] {
-        QStandardItemModel model(0, columns);
+        QTableView view;
+        RowsModel model(columns);
+        view.setModel(&model);
+        for (int c = 0; c < columns; ++c)
+            view.setColumnWidth(c, c == columns - 1 ? 0 : 80);
         for (const QStringList &row : data) {
-            QList<QStandardItem *> items;
-            items.reserve(columns);
+            QStringList cells;
+            cells.reserve(columns);
             for (const QString &cell : row)
-                items.append(new QStandardItem(cell)); // owned by the model
-            model.appendRow(items);
+                cells.append(cell);
+            model.append(cells);
         }
+        model.shown(); // the rows reach the view
     };
     wd::bench::compare("listview.load_100k", 5, ours, reference, "rows=100000 columns=5");
     return 0;

@@ -1,91 +1,110 @@
-// The T-SQL layer's cost: the program's statement through the embedded engine
-// against the same statement (already in SQLite's words) run on SQLite itself,
-// over a 100,000-row table.
+// The database layer as the program uses it (ADO objects on an embedded
+// server folder with an SQL login) against SQLite itself doing the same work
+// by its plainest fast means: the same file, the T-SQL layer's functions and
+// collations registered, statements prepared once and values bound, typed
+// values read out. Each pair runs interleaved, median of the runs.
 
 #include "bench_sqlite.h"
 #include "bench_util.h"
 
+#include "platform/db/ado/command.h"
+#include "platform/db/ado/connection.h"
+#include "platform/db/ado/engines.h"
+#include "platform/db/ado/recordset.h"
 #include "platform/db/embedded/embedded_engine.h"
-#include "platform/db/embedded/embedded_result.h"
+#include "platform/db/server/server_folder.h"
 #include "platform/db/tsql/tsql_functions.h"
 
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
-constexpr int rowCount = 100000;
+using namespace wd::ado;
 
-QString code(int i)
+const QString password = QStringLiteral("Bench#2024");
+
+QString connectionText()
 {
-    return QStringLiteral("A%1").arg(i, 7, 10, QLatin1Char('0'));
+    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Initial Catalog=Pravenor0001;"
+                          "Data Source=BENCH");
 }
 
-// What a direct SQLite caller does to get the values out: one Variant per value.
-wd::Variant directValue(sqlite3_stmt *st, int i)
+QString code(int run, int i)
 {
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        return wd::Variant(qint64(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT:
-        return wd::Variant(sqlite3_column_double(st, i));
-    case SQLITE_NULL:
-        return wd::Variant::null();
-    default:
+    return QStringLiteral("R%1A%2").arg(run, 2, 10, QLatin1Char('0')).arg(i, 7, 10, QLatin1Char('0'));
+}
+
+QString description(int i)
+{
+    return QStringLiteral("Artigo número %1 de teste").arg(i);
+}
+
+QString dateText(int i)
+{
+    return QStringLiteral("2024-%1-%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+}
+
+// The bytes the heap holds now (malloc's arena and its mapped blocks).
+size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// The most the heap held while a read ran (sampled now and then by it), and how
+// much of that it added to what the process held before.
+struct PeakMeter {
+    size_t base = heapInUse();
+    size_t peak = base;
+    void sample() { peak = std::max(peak, heapInUse()); }
+    size_t added() const { return peak - base; }
+};
+
+void step(sqlite3_stmt *st)
+{
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    sqlite3_reset(st);
+}
+
+// The twelve typed columns of the listing table, read as the reference reads them.
+constexpr int listColumns = 12;
+const char *const listCreate = "CREATE TABLE [dbo].[TabLista] ([NumRegisto] [numeric](18, 0) IDENTITY (1, 1) NOT NULL , "
+                               "[Codigo] [varchar] (15) NULL , [Descricao] [varchar] (60) NULL , [Valor] [money] NULL , "
+                               "[Quantidade] [numeric](18, 3) NULL , [Data] [datetime] NULL , [Activo] [bit] NULL , "
+                               "[Tipo] [int] NULL , [Nota] [varchar] (100) NULL , [Preco] [money] NULL , "
+                               "[Desconto] [float] NULL , [Familia] [varchar] (10) NULL ) ON [PRIMARY]";
+
+void readListRow(sqlite3_stmt *st, std::vector<wd::Variant> &row)
+{
+    const auto text = [st](int i) {
         return wd::Variant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
                                              sqlite3_column_bytes(st, i)));
-    }
-}
-
-size_t runDirect(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    size_t rows = 0;
-    std::vector<wd::Variant> row;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        row.resize(size_t(n));
-        for (int i = 0; i < n; ++i)
-            row[size_t(i)] = directValue(st, i);
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
-// The same, with the values as the server's types give them (Decimal, Currency):
-// what is left between the two is the layer's own cost.
-size_t runDirectTyped(sqlite3 *db, const char *sql, const std::vector<wd::db::embedded::ValueReader> &readers)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    size_t rows = 0;
-    std::vector<wd::Variant> row;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        row.resize(size_t(n));
-        for (int i = 0; i < n; ++i)
-            row[size_t(i)] = wd::db::embedded::valueOf(st, i, readers[size_t(i)]);
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
-size_t runOurs(wd::db::Session &session, const QString &tsql)
-{
-    std::vector<wd::db::BoundParameter> none;
-    auto result = session.execute(tsql, none);
-    size_t rows = 0;
-    std::vector<wd::Variant> row;
-    while (result.resultSets.front()->fetch(row))
-        ++rows;
-    return rows;
+    };
+    const auto money = [st](int i) {
+        return wd::Variant(wd::Currency::fromScaled(std::llround(sqlite3_column_double(st, i) * 10000.0)));
+    };
+    row[0] = wd::Variant(wd::Decimal::fromInt(sqlite3_column_int64(st, 0)));
+    row[1] = text(1);
+    row[2] = text(2);
+    row[3] = money(3);
+    row[4] = wd::Variant(*wd::Decimal::parse(QString::number(sqlite3_column_double(st, 4), 'f', 3)));
+    row[5] = wd::Variant(*wd::Date::parseIso(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 5)),
+                                                               sqlite3_column_bytes(st, 5))));
+    row[6] = wd::Variant(sqlite3_column_int(st, 6) != 0);
+    row[7] = wd::Variant(sqlite3_column_int(st, 7));
+    row[8] = text(8);
+    row[9] = money(9);
+    row[10] = wd::Variant(sqlite3_column_double(st, 10));
+    row[11] = text(11);
 }
 
 } // namespace
@@ -93,99 +112,242 @@ size_t runOurs(wd::db::Session &session, const QString &tsql)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const bool quick = app.arguments().contains(QStringLiteral("--quick")); // no 1M-row memory reading
     QTemporaryDir dir;
-    wd::db::EmbeddedEngine engine(QHash<QString, QString>{{QStringLiteral("BENCH"), dir.path()}});
-    engine.createDatabase(QStringLiteral("BENCH"), QStringLiteral("Pravenor0001"));
-    auto session = engine.createSession();
-    wd::db::ConnectionParams p;
-    p.server = QStringLiteral("BENCH");
-    p.database = QStringLiteral("Pravenor0001");
-    session->open(p);
-    std::vector<wd::db::BoundParameter> none;
-    session->execute(QStringLiteral("CREATE TABLE [dbo].[TabArtigos] ([NumRegisto] [numeric](18, 0) IDENTITY (1, 1) NOT "
-                                    "NULL , [Codigo] [varchar] (15) NULL , [Descricao] [varchar] (60) NULL , [Valor] "
-                                    "[money] NULL , [Data] [varchar] (10) NULL ) ON [PRIMARY]"),
-                     none);
-    session->execute(QStringLiteral("CREATE UNIQUE INDEX [IDX_TabArtigos] on [dbo].[TabArtigos] ( Codigo ) ON [PRIMARY]"), none);
-    session->beginTransaction();
-    for (int i = 0; i < rowCount; ++i) {
-        std::vector<wd::db::BoundParameter> params(4);
-        params[0].value = code(i);
-        params[1].value = QStringLiteral("Artigo número %1 de teste").arg(rowCount - i);
-        params[2].type = wd::db::AdoType::Currency;
-        params[2].value = wd::Currency::fromScaled(qint64(i) * 1234 % 10000000);
-        params[3].value = QStringLiteral("2024-01-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
-        session->execute(QStringLiteral("insert into TabArtigos (Codigo,Descricao,Valor,Data) values (?,?,?,?)"), params);
+    const QString folder = dir.path() + QStringLiteral("/server");
+    {
+        // The server's own slow password derivation, as installed.
+        auto server = wd::db::server::ServerFolder::create(folder, QStringLiteral("sa"), password);
+        server->createDatabase(QStringLiteral("Pravenor0001"));
     }
-    session->commitTransaction();
-
-    // The reference: a second SQLite connection with the same functions and collations.
+    auto engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{QStringLiteral("BENCH"), folder}});
+    Engines::registerEngine(QStringLiteral("BENCH"), engine);
+    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Pravenor0001.sqlite"));
     wd::db::tsql::FunctionContext context;
-    sqlite3 *direct = wd::bench::openDirect(dir.path() + QStringLiteral("/Pravenor0001.sqlite"), context);
+    char details[200];
 
-    const QString listTsql = QStringLiteral(
-        "Select NumRegisto, Codigo, MDescricao=IsNull(Descricao,''), Valor, Data from TabArtigos With (NoLock) "
-        "where NumRegisto>0 order by Codigo");
-    const char *listSql = "SELECT \"TabArtigos\".\"NumRegisto\", \"TabArtigos\".\"Codigo\", "
-                          "ifnull(\"TabArtigos\".\"Descricao\", '') AS \"MDescricao\", \"TabArtigos\".\"Valor\", "
-                          "\"TabArtigos\".\"Data\" FROM \"TabArtigos\" AS \"TabArtigos\" WHERE "
-                          "(\"TabArtigos\".\"NumRegisto\" > 0) ORDER BY \"TabArtigos\".\"Codigo\"";
-    if (runOurs(*session, listTsql) != size_t(rowCount) || runDirect(direct, listSql) != size_t(rowCount)) {
-        std::fprintf(stderr, "list load: wrong row count\n");
-        return 1;
+    // ---- Open: the second and later Opens of a login, nothing else open on the file.
+    {
+        Connection first;
+        first.Open(connectionText(), QString(), password);
+        first.Close();
+        constexpr int opens = 100;
+        wd::bench::compare(
+            "tsql.open", 5,
+            [&] {
+                for (int i = 0; i < opens; ++i) {
+                    Connection c;
+                    c.Open(connectionText(), QString(), password);
+                    c.Close();
+                }
+            },
+            [&] {
+                for (int i = 0; i < opens; ++i) {
+                    sqlite3 *db = nullptr;
+                    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+                    wd::db::tsql::registerFunctions(db, &context);
+                    sqlite3_close(db);
+                }
+            },
+            "opens=100 reference=sqlite3_open_v2+functions");
     }
-    wd::bench::compare("tsql.list_load", 15, [&] { runOurs(*session, listTsql); }, [&] { runDirect(direct, listSql); },
-                       "rows=100000");
-    std::vector<wd::db::embedded::ValueReader> readers;
-    for (const auto &type : {wd::db::tsql::SqlType::fromName(QStringLiteral("numeric"), 18, 0),
-                             wd::db::tsql::SqlType::fromName(QStringLiteral("varchar"), 15),
-                             wd::db::tsql::SqlType::fromName(QStringLiteral("varchar"), 60),
-                             wd::db::tsql::SqlType::fromName(QStringLiteral("money")),
-                             wd::db::tsql::SqlType::fromName(QStringLiteral("varchar"), 10)})
-        readers.push_back(wd::db::embedded::ValueReader::forType(type));
-    wd::bench::compare("tsql.list_load_typed", 15, [&] { runOurs(*session, listTsql); },
-                       [&] { runDirectTyped(direct, listSql, readers); }, "rows=100000 reference_reads_typed_values");
 
-    constexpr int lookups = 5000;
-    std::vector<QString> tsqlLookups;
-    std::vector<QByteArray> directLookups;
-    for (int i = 0; i < lookups; ++i) {
-        const QString c = code((i * 7919) % rowCount);
-        tsqlLookups.push_back(QStringLiteral("Select Descricao from TabArtigos With (NoLock) where Codigo='%1'").arg(c));
-        directLookups.push_back(QStringLiteral("SELECT \"TabArtigos\".\"Descricao\" FROM \"TabArtigos\" AS \"TabArtigos\" "
-                                               "WHERE (\"TabArtigos\".\"Codigo\" = '%1')")
-                                    .arg(c)
-                                    .toUtf8());
+    Connection conn;
+    conn.Open(connectionText(), QString(), password);
+    const QString artigos = QStringLiteral(
+        "CREATE TABLE [dbo].[%1] ([NumRegisto] [numeric](18, 0) IDENTITY (1, 1) NOT NULL , [Codigo] [varchar] (15) NULL , "
+        "[Descricao] [varchar] (60) NULL , [Valor] [money] NULL , [Data] [datetime] NULL ) ON [PRIMARY]");
+    for (const char *table : {"TabArtigos", "TabArtigosRef"}) {
+        conn.Execute(artigos.arg(QLatin1String(table)));
+        conn.Execute(QStringLiteral("CREATE UNIQUE INDEX [IDX_%1] on [dbo].[%1] ( Codigo ) ON [PRIMARY]").arg(QLatin1String(table)));
     }
-    // Texts repeat in the program (lookups of the same shapes): a tenth are new, the rest seen before.
-    auto oursLookups = [&] {
-        for (int i = 0; i < lookups; ++i)
-            runOurs(*session, tsqlLookups[size_t(i % 500)]);
-    };
-    auto directLookupsRun = [&] {
-        for (int i = 0; i < lookups; ++i)
-            runDirect(direct, directLookups[size_t(i % 500)].constData());
-    };
-    const double oursSeconds = wd::bench::medianSeconds(5, oursLookups);
-    const double directSeconds = wd::bench::medianSeconds(5, directLookupsRun);
-    char details[160];
-    std::snprintf(details, sizeof details, "statements=%d added_us_per_statement=%.2f", lookups,
-                  (oursSeconds - directSeconds) / lookups * 1e6);
-    wd::bench::compare("tsql.statement", 5, oursLookups, directLookupsRun, details);
+    conn.Execute(QString::fromLatin1(listCreate));
+    conn.Execute(QStringLiteral("CREATE UNIQUE INDEX [IDX_TabLista] on [dbo].[TabLista] ( Codigo ) ON [PRIMARY]"));
+    sqlite3 *direct = wd::bench::openDirect(file, context);
 
-    // A text never seen before pays its translation.
-    int fresh = 0;
-    auto oursFresh = [&] {
-        for (int i = 0; i < 500; ++i)
-            runOurs(*session, QStringLiteral("Select Descricao from TabArtigos With (NoLock) where Codigo='%1' and %2=%2")
-                                  .arg(code(i))
-                                  .arg(++fresh));
+    // ---- INSERTs: 10,000 in one transaction.
+    constexpr int inserts = 10000;
+    int oursRun = 0;
+    int refRun = 0;
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v3(direct, "INSERT INTO \"TabArtigosRef\" (\"Codigo\", \"Descricao\", \"Valor\", \"Data\") VALUES (?1, ?2, ?3, ?4)",
+                       -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
+    std::vector<QByteArray> descriptions, dates;
+    for (int i = 0; i < inserts; ++i) {
+        descriptions.push_back(description(i).toUtf8());
+        dates.push_back((dateText(i) + QStringLiteral(" 00:00:00.000")).toUtf8());
+    }
+    const auto referenceInserts = [&] {
+        ++refRun;
+        sqlite3_exec(direct, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 0; i < inserts; ++i) {
+            const QByteArray c = code(refRun, i).toUtf8();
+            sqlite3_bind_text(insert, 1, c.constData(), int(c.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, descriptions[size_t(i)].constData(), int(descriptions[size_t(i)].size()), SQLITE_STATIC);
+            sqlite3_bind_double(insert, 3, double(i % 5000) + 0.25);
+            sqlite3_bind_text(insert, 4, dates[size_t(i)].constData(), int(dates[size_t(i)].size()), SQLITE_STATIC);
+            step(insert);
+        }
+        sqlite3_exec(direct, "COMMIT", nullptr, nullptr, nullptr);
     };
-    auto directFresh = [&] {
-        for (int i = 0; i < 500; ++i)
-            runDirect(direct, directLookups[size_t(i)].constData());
+    wd::bench::compare(
+        "tsql.insert_literals_10k", 5,
+        [&] {
+            ++oursRun;
+            conn.BeginTrans();
+            for (int i = 0; i < inserts; ++i)
+                conn.Execute(QStringLiteral("insert into TabArtigos (Codigo,Descricao,Valor,Data) values ('%1','%2',%3.25,'%4')")
+                                 .arg(code(oursRun, i), description(i))
+                                 .arg(i % 5000)
+                                 .arg(dateText(i)),
+                             nullptr, adExecuteNoRecords);
+            conn.CommitTrans();
+        },
+        referenceInserts, "rows=10000 reference=one_prepared_insert");
+    wd::bench::compare(
+        "tsql.insert_params_10k", 5,
+        [&] {
+            ++oursRun;
+            Command cmd;
+            cmd.setActiveConnection(conn);
+            cmd.setCommandText(QStringLiteral("insert into TabArtigos (Codigo,Descricao,Valor,Data) values (?,?,?,?)"));
+            Parameter pc = cmd.CreateParameter(QStringLiteral("@Codigo"), adVarChar, adParamInput, 15);
+            Parameter pd = cmd.CreateParameter(QStringLiteral("@Descricao"), adVarChar, adParamInput, 60);
+            Parameter pv = cmd.CreateParameter(QStringLiteral("@Valor"), adCurrency, adParamInput);
+            Parameter pt = cmd.CreateParameter(QStringLiteral("@Data"), adDBTimeStamp, adParamInput);
+            for (const Parameter &p : {pc, pd, pv, pt})
+                cmd.Parameters().Append(p);
+            const wd::Date base = wd::Date::fromDate(QDate(2024, 1, 1));
+            conn.BeginTrans();
+            for (int i = 0; i < inserts; ++i) {
+                pc.setValue(code(oursRun, i));
+                pd.setValue(description(i));
+                pv.setValue(wd::Currency::fromScaled(qint64(i % 5000) * 10000 + 2500));
+                pt.setValue(base.addDays(i % 360));
+                cmd.Execute(nullptr, adExecuteNoRecords);
+            }
+            conn.CommitTrans();
+        },
+        referenceInserts, "rows=10000 reference=one_prepared_insert");
+    sqlite3_finalize(insert);
+
+    // ---- The listing table: 1,000,000 rows (100,000 for --quick), written straight.
+    const int listRows = quick ? 100000 : 1000000;
+    {
+        sqlite3_stmt *fill = nullptr;
+        sqlite3_prepare_v2(direct, "INSERT INTO \"TabLista\" (\"Codigo\", \"Descricao\", \"Valor\", \"Quantidade\", \"Data\", "
+                                   "\"Activo\", \"Tipo\", \"Nota\", \"Preco\", \"Desconto\", \"Familia\") "
+                                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+                           -1, &fill, nullptr);
+        sqlite3_exec(direct, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 0; i < listRows; ++i) {
+            const QByteArray c = QStringLiteral("L%1").arg(i, 8, 10, QLatin1Char('0')).toUtf8();
+            const QByteArray &d = descriptions[size_t(i % inserts)];
+            const QByteArray &t = dates[size_t(i % inserts)];
+            const QByteArray note = QByteArrayLiteral("Nota da linha ") + QByteArray::number(i);
+            sqlite3_bind_text(fill, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(fill, 2, d.constData(), int(d.size()), SQLITE_STATIC);
+            sqlite3_bind_double(fill, 3, double(i % 100000) / 100.0);
+            sqlite3_bind_double(fill, 4, double(i % 7000) / 8.0);
+            sqlite3_bind_text(fill, 5, t.constData(), int(t.size()), SQLITE_STATIC);
+            sqlite3_bind_int(fill, 6, i % 2);
+            sqlite3_bind_int(fill, 7, i % 17);
+            sqlite3_bind_text(fill, 8, note.constData(), int(note.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(fill, 9, double(i % 3000) / 4.0);
+            sqlite3_bind_double(fill, 10, double(i % 100) / 3.0);
+            sqlite3_bind_text(fill, 11, i % 3 ? "FAM1" : "FAM22", -1, SQLITE_STATIC);
+            step(fill);
+        }
+        sqlite3_exec(direct, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(fill);
+    }
+
+    // ---- A forward-only listing of 100,000 rows x 12 typed columns.
+    const QString listTsql = QStringLiteral("Select NumRegisto, Codigo, Descricao, Valor, Quantidade, Data, Activo, Tipo, Nota, "
+                                            "Preco, Desconto, Familia from TabLista With (NoLock) where NumRegisto <= %1");
+    const char *listSql = "SELECT \"NumRegisto\", \"Codigo\", \"Descricao\", \"Valor\", \"Quantidade\", \"Data\", \"Activo\", "
+                          "\"Tipo\", \"Nota\", \"Preco\", \"Desconto\", \"Familia\" FROM \"TabLista\" WHERE \"NumRegisto\" <= ?1";
+    sqlite3_stmt *list = nullptr;
+    sqlite3_prepare_v3(direct, listSql, -1, SQLITE_PREPARE_PERSISTENT, &list, nullptr);
+    size_t checksum = 0;
+    const auto oursList = [&](int rows, PeakMeter *meter) {
+        Recordset rs;
+        rs.Open(listTsql.arg(rows), conn, adOpenForwardOnly, adLockReadOnly);
+        std::vector<wd::Variant> values(listColumns);
+        Fields fields = rs.Fields();
+        size_t n = 0;
+        while (!rs.Eof()) {
+            for (int c = 0; c < listColumns; ++c)
+                values[size_t(c)] = fields.Item(c).Value();
+            if (meter && ++n % 4096 == 0)
+                meter->sample();
+            rs.MoveNext();
+            ++checksum;
+        }
     };
-    wd::bench::compare("tsql.statement_uncached", 5, oursFresh, directFresh, "statements=500");
+    const auto referenceList = [&](int rows, PeakMeter *meter) {
+        std::vector<wd::Variant> values(listColumns);
+        sqlite3_bind_int(list, 1, rows);
+        size_t n = 0;
+        while (sqlite3_step(list) == SQLITE_ROW) {
+            readListRow(list, values);
+            if (meter && ++n % 4096 == 0)
+                meter->sample();
+            ++checksum;
+        }
+        sqlite3_reset(list);
+    };
+    std::snprintf(details, sizeof details, "rows=100000 columns=12 cursor=forward-only");
+    wd::bench::compare("tsql.list_load", 5, [&] { oursList(100000, nullptr); }, [&] { referenceList(100000, nullptr); },
+                       details);
+    {
+        PeakMeter oursMeter;
+        oursList(listRows, &oursMeter);
+        PeakMeter refMeter;
+        referenceList(listRows, &refMeter);
+        std::printf("BENCH tsql.list_load_memory ratio=%.3f ours_peak_bytes=%zu reference_peak_bytes=%zu "
+                    "ours_added_bytes=%zu reference_added_bytes=%zu rows=%d\n",
+                    double(oursMeter.peak) / double(refMeter.peak), oursMeter.peak, refMeter.peak, oursMeter.added(),
+                    refMeter.added(), listRows);
+        std::fflush(stdout);
+    }
+    sqlite3_finalize(list);
+
+    // ---- 10,000 lookups by key, each text with its own literal.
+    constexpr int lookups = 10000;
+    std::vector<QByteArray> keys;
+    for (int i = 0; i < lookups; ++i)
+        keys.push_back(QStringLiteral("L%1").arg((i * 7919) % 100000, 8, 10, QLatin1Char('0')).toUtf8());
+    sqlite3_stmt *lookup = nullptr;
+    sqlite3_prepare_v3(direct, "SELECT \"Descricao\" FROM \"TabLista\" WHERE \"Codigo\" = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                       &lookup, nullptr);
+    wd::bench::compare(
+        "tsql.lookup_literals_10k", 5,
+        [&] {
+            for (int i = 0; i < lookups; ++i) {
+                Recordset rs = conn.Execute(QStringLiteral("Select Descricao from TabLista With (NoLock) where Codigo='%1'")
+                                                .arg(QLatin1String(keys[size_t(i)])));
+                if (!rs.Eof())
+                    checksum += size_t(rs.Fields(0).Value().toString().size());
+            }
+        },
+        [&] {
+            for (int i = 0; i < lookups; ++i) {
+                sqlite3_bind_text(lookup, 1, keys[size_t(i)].constData(), int(keys[size_t(i)].size()), SQLITE_STATIC);
+                if (sqlite3_step(lookup) == SQLITE_ROW)
+                    checksum += size_t(wd::Variant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(lookup, 0)),
+                                                                     sqlite3_column_bytes(lookup, 0)))
+                                           .toString()
+                                           .size());
+                sqlite3_reset(lookup);
+            }
+        },
+        "lookups=10000 reference=one_prepared_select");
+    sqlite3_finalize(lookup);
+
+    std::printf("checksum %zu\n", checksum);
+    conn.Close();
     sqlite3_close(direct);
+    Engines::unregisterEngine(QStringLiteral("BENCH"));
     return 0;
 }

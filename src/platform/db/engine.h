@@ -75,6 +75,10 @@ public:
     // Fills the next row; false at the end. Values follow ColumnInfo types:
     // money Currency, numeric Decimal, datetime Date, bit Boolean, NULL Null.
     virtual bool fetch(std::vector<wd::Variant> &row) = 0;
+    // True when the rows are read from the server as they are fetched (a caller
+    // that only moves forward then need not keep them); false when they are all
+    // in memory already, and any failure reading them has been raised.
+    virtual bool readsAsFetched() const { return false; }
 };
 
 struct StatementResult {

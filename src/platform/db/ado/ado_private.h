@@ -76,6 +76,13 @@ struct RecordsetImpl {
     std::vector<wd::Variant> cells;
     std::vector<RecordRow> rows;
     long pos = -1;           // index in rows; -1 before the first, rows.size() after the last
+    // A forward-only, read-only recordset holds only its current record and
+    // reads the next one from `stream` as it moves; `passed` counts the records
+    // left behind (rows is empty once the last one is).
+    bool streaming = false;
+    std::unique_ptr<wd::db::ResultSet> stream;
+    std::vector<wd::Variant> fetched; // the buffer each record is read into
+    long passed = 0;
 
     int editMode = adEditNone;
     std::vector<wd::Variant> addedValues; // the record AddNew began
@@ -98,6 +105,8 @@ struct RecordsetImpl {
     void resetChunks();
 
     void load(wd::db::StatementResult &result);
+    // The stream's next record in place of the current one; false at its end.
+    bool readNext();
     void run();                         // runs commandText and loads its first row set
     void clear();
 };

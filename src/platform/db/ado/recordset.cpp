@@ -102,6 +102,18 @@ void RecordsetImpl::load(wd::db::StatementResult &result)
         if (!indexByName.contains(key))
             indexByName.insert(key, i);
     }
+    changed.assign(columns.size(), false);
+    chunkOffset.assign(columns.size(), 0);
+    appendStarted.assign(columns.size(), false);
+    if (cursorType == adOpenForwardOnly && lockType == adLockReadOnly && set.readsAsFetched()) {
+        // Nothing can go back or change: one record at a time is enough.
+        streaming = true;
+        stream = std::move(result.resultSets.front());
+        readNext();
+        pos = rows.empty() ? -1 : 0;
+        open = true;
+        return;
+    }
     // One vector goes to and fro for every row; only `cells` grows.
     std::vector<wd::Variant> values;
     try {
@@ -116,11 +128,34 @@ void RecordsetImpl::load(wd::db::StatementResult &result)
             throw;
         connection->raiseProviderError(e);
     }
-    changed.assign(columns.size(), false);
-    chunkOffset.assign(columns.size(), 0);
-    appendStarted.assign(columns.size(), false);
     pos = rows.empty() ? -1 : 0;
     open = true;
+}
+
+bool RecordsetImpl::readNext()
+{
+    bool more = false;
+    try {
+        more = stream && stream->fetch(fetched);
+    } catch (const wd::db::DbError &e) {
+        clear();
+        if (!connection)
+            throw;
+        connection->raiseProviderError(e);
+    }
+    if (!more) {
+        stream.reset(); // the statement goes back at once, not when the recordset closes
+        cells.clear();
+        rows.clear();
+        pos = 0;
+        return false;
+    }
+    fetched.resize(columns.size());
+    cells.swap(fetched);
+    rows.resize(1);
+    rows.front() = RecordRow();
+    pos = 0;
+    return true;
 }
 
 void RecordsetImpl::run()
@@ -140,6 +175,9 @@ void RecordsetImpl::clear()
     cells.clear();
     rows.clear();
     pos = -1;
+    streaming = false;
+    stream.reset();
+    passed = 0;
     editMode = adEditNone;
     addedValues.clear();
     changed.clear();
@@ -284,6 +322,8 @@ bool Recordset::Bof() const
     d->requireOpen();
     if (d->editMode == adEditAdd)
         return false;
+    if (d->streaming && d->passed > 0)
+        return false;
     return recordset_impl::isEmpty(*d) || d->pos < 0;
 }
 
@@ -292,7 +332,7 @@ void Recordset::MoveFirst()
     using namespace recordset_impl;
     d->requireOpen();
     saveBeforeMove(*this, *d);
-    if (d->cursorType == adOpenForwardOnly && d->pos != firstRow(*d)) {
+    if (d->cursorType == adOpenForwardOnly && (d->streaming ? d->passed > 0 : d->pos != firstRow(*d))) {
         // A forward-only cursor starts again by running its command again.
         d->run();
         if (!d->open)
@@ -311,6 +351,12 @@ void Recordset::MoveNext()
     saveBeforeMove(*this, *d);
     if (Eof())
         raiseAdoError(adoerr::NoCurrentRecord, kSource);
+    if (d->streaming) {
+        ++d->passed;
+        d->readNext();
+        d->resetChunks();
+        return;
+    }
     long p = d->pos + 1;
     while (p < long(d->rows.size()) && d->rows[size_t(p)].deleted)
         ++p;

@@ -100,7 +100,7 @@ std::shared_ptr<Database> Database::openFile(const QString &folder, const QStrin
 }
 
 Database::Database(const QString &folder, const QString &name, const QString &file)
-    : m_folder(folder), m_name(name), m_file(file)
+    : m_folder(folder), m_name(name), m_file(file), m_writers(file + QStringLiteral("-writers"))
 {
     // Every call on the connection is made under m_call, so SQLite's own mutex would
     // only be taken a second time (it costs a tenth of a list load).
@@ -141,6 +141,8 @@ bool Database::isDamage(int rc)
 
 void Database::checkpoint()
 {
+    // This process's open reads would hold the log back: they read ahead first.
+    drainOpenReads();
     // What the log holds goes into the file (a reader in the way is no failure)...
     const int rc = sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
@@ -163,8 +165,7 @@ void Database::checkpoint()
 
 Database::~Database()
 {
-    for (sqlite3_stmt *st : std::as_const(m_idleStatements))
-        sqlite3_finalize(st);
+    m_statements.clear([](CachedStatement &c) { sqlite3_finalize(c.statement); });
     sqlite3_finalize(m_schemaVersion);
     if (m_db)
         sqlite3_close_v2(m_db);
@@ -176,6 +177,7 @@ Database::~Database()
 
 void Database::exec(const QString &sql)
 {
+    drainOpenReads();
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     sqlite3_free(message);
@@ -286,6 +288,7 @@ QString Database::attach(const QString &database)
     if (file != QLatin1String(":memory:"))
         server::restrictDatabaseFile(file);
     sqlite3_stmt *st = nullptr;
+    drainOpenReads(); // ATTACH is refused while a statement is being read
     const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(tsql::quoteName(alias));
     int rc = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr);
     if (rc == SQLITE_OK) {
@@ -346,8 +349,10 @@ void Database::setGlobalTemporaryFile(const QString &file, std::function<bool(co
     m_globalListed = std::move(listed);
     if (m_globalFile == file)
         return;
-    if (m_globalAttached)
+    if (m_globalAttached) {
+        drainOpenReads();
         sqlite3_exec(m_db, "DETACH DATABASE wd_globals", nullptr, nullptr, nullptr);
+    }
     m_globalAttached = false;
     m_globalFile = file;
     schemaChanged();
@@ -366,6 +371,7 @@ QString Database::globalTemporarySchema()
             sqlite3_exec(creator, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         }
         sqlite3_close(creator);
+        drainOpenReads();
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(m_db, "ATTACH DATABASE ?1 AS wd_globals", -1, &st, nullptr) == SQLITE_OK) {
             sqlite_text::bindText(st, 1, m_globalFile);
@@ -383,6 +389,7 @@ void Database::dropTemporaryTable(const QString &table)
 {
     const QString alias = table.startsWith(QLatin1String("##")) ? globalTemporarySchema() : QStringLiteral("temp");
     const QString sql = QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(alias, tsql::quoteName(table));
+    drainOpenReads();
     sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     const QString clean = QStringLiteral("DELETE FROM %1.%2 WHERE table_name = ?1").arg(alias, QLatin1String(tsql::catalogueTable));
@@ -399,6 +406,15 @@ void Database::schemaChanged()
     m_tables.clear();
     m_loadedAliases.clear();
     m_translations.clear();
+    m_shapes.clear();
+}
+
+void Database::storeShape(const QString &shapeKey, ShapeInfo info)
+{
+    if (ShapeInfo *found = m_shapes.find(shapeKey))
+        *found = std::move(info);
+    else
+        m_shapes.insert(shapeKey, std::move(info));
 }
 
 int Database::readSchemaVersion()
@@ -424,34 +440,68 @@ bool Database::checkSchemaVersion()
     return true;
 }
 
-std::shared_ptr<const Database::CachedBatch> Database::cached(const QString &text) const
+std::shared_ptr<const Database::CachedBatch> Database::cached(const QString &text)
 {
-    auto it = m_translations.constFind(text);
-    return it == m_translations.constEnd() ? nullptr : it.value();
+    const auto *found = m_translations.find(text);
+    return found ? *found : nullptr;
 }
 
 void Database::markPlainText(const QString &text)
 {
-    if (m_plainTexts.size() > 2000)
-        m_plainTexts.clear();
-    m_plainTexts.insert(text);
+    if (!m_plainTexts.contains(text))
+        m_plainTexts.insert(text, true);
 }
 
 void Database::store(const QString &text, std::shared_ptr<const CachedBatch> batch)
 {
-    if (m_translations.size() > 2000)
-        m_translations.clear();
-    m_translations.insert(text, std::move(batch));
+    if (auto *found = m_translations.find(text))
+        *found = std::move(batch);
+    else
+        m_translations.insert(text, std::move(batch));
+}
+
+void Database::addOpenRead(OpenRead *read)
+{
+    m_openReads.push_back(read);
+}
+
+void Database::removeOpenRead(OpenRead *read)
+{
+    std::erase(m_openReads, read);
+}
+
+void Database::drainOpenReads()
+{
+    // Each read leaves the list as it finishes.
+    while (!m_openReads.empty())
+        m_openReads.back()->readRest();
 }
 
 sqlite3_stmt *Database::prepare(const QString &sql)
 {
-    auto it = m_idleStatements.find(sql);
-    if (it != m_idleStatements.end()) {
-        sqlite3_stmt *st = it.value();
-        m_idleStatements.erase(it);
-        return st;
+    sqlite3_stmt *st = nullptr;
+    if (CachedStatement *cached = m_statements.find(sql); cached && !cached->busy) {
+        cached->busy = true;
+        st = cached->statement;
+    } else {
+        st = prepareUncached(sql);
+        if (!cached) {
+            m_statements.insert(sql, CachedStatement{st, true}, [this](CachedStatement &evicted) {
+                m_cachedSql.remove(evicted.statement);
+                // One in use is finalized when it comes back (release finds it no more).
+                if (!evicted.busy)
+                    sqlite3_finalize(evicted.statement);
+            });
+            m_cachedSql.insert(st, sql);
+        }
     }
+    if (!m_openReads.empty() && !sqlite3_stmt_readonly(st))
+        drainOpenReads();
+    return st;
+}
+
+sqlite3_stmt *Database::prepareUncached(const QString &sql)
+{
     sqlite3_stmt *st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = nullptr;
@@ -473,13 +523,14 @@ void Database::release(sqlite3_stmt *statement)
     if (!statement)
         return;
     sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    const QString sql = QString::fromUtf8(sqlite3_sql(statement));
-    if (m_idleStatements.contains(sql) || m_idleStatements.size() > 1000) {
+    const auto key = m_cachedSql.constFind(statement);
+    if (key == m_cachedSql.constEnd()) {
         sqlite3_finalize(statement);
         return;
     }
-    m_idleStatements.insert(sql, statement);
+    sqlite3_clear_bindings(statement);
+    if (CachedStatement *cached = m_statements.peek(key.value()))
+        cached->busy = false;
 }
 
 void Database::acquire(const void *session, int timeoutSeconds)

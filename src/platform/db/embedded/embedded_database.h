@@ -3,6 +3,8 @@
 #include "platform/db/tsql/tsql_functions.h"
 #include "platform/db/tsql/tsql_schema.h"
 #include "platform/db/tsql/tsql_translator.h"
+#include "platform/db/embedded/segmented_lru.h"
+#include "platform/db/embedded/writer_queue.h"
 
 #include <QHash>
 #include <QSet>
@@ -84,22 +86,50 @@ public:
     // Translations of batches without DDL, by text.
     struct CachedBatch {
         std::vector<tsql::TranslatedStatement> statements;
+        // A translation by shape: the literal tokens bound after the batch's own "?"s.
+        std::vector<int> boundLiterals;
+        int parameterCount = 0;
     };
-    std::shared_ptr<const CachedBatch> cached(const QString &text) const;
+    // What a statement shape's first translation showed: whether its literals
+    // may be bound, and which are.
+    struct ShapeInfo {
+        bool usable = false;
+        std::vector<int> boundLiterals;
+    };
+    const ShapeInfo *shapeInfo(const QString &shapeKey) { return m_shapes.find(shapeKey); }
+    void storeShape(const QString &shapeKey, ShapeInfo info);
+    std::shared_ptr<const CachedBatch> cached(const QString &text);
     // Texts known to name no server statement or catalogue view (not lexed again).
-    bool isPlainText(const QString &text) const { return m_plainTexts.contains(text); }
+    bool isPlainText(const QString &text) { return m_plainTexts.find(text) != nullptr; }
     void markPlainText(const QString &text);
     void store(const QString &text, std::shared_ptr<const CachedBatch> batch);
 
-    // Prepared statements are kept for reuse; release() gives one back.
+    // Prepared statements are kept for reuse; release() gives one back. A
+    // statement that writes first has every open read take its rest of rows.
     sqlite3_stmt *prepare(const QString &sql);
     void release(sqlite3_stmt *statement);
+
+    // A read stepped as its caller moves. Before anything changes what it reads
+    // on this connection (a write, a transaction's end, ATTACH), it reads the rest
+    // of its rows ahead, so it gives what it would have given when it began.
+    class OpenRead {
+    public:
+        virtual void readRest() = 0;
+
+    protected:
+        ~OpenRead() = default;
+    };
+    void addOpenRead(OpenRead *read);
+    void removeOpenRead(OpenRead *read);
+    void drainOpenReads();
 
     // Transaction ownership among the sessions of this process.
     void acquire(const void *session, int timeoutSeconds);   // waits while another owns it
     void releaseOwnership(const void *session);
     void waitUntilWritable(const void *session, int timeoutSeconds);
     const void *owner() const;
+    // Writers of every process on this file, served in turn (before BEGIN IMMEDIATE).
+    WriterQueue &writers() { return m_writers; }
 
     // The server's error for a SQLite failure of a statement.
     DbError errorFor(int rc, const tsql::TranslatedStatement *statement);
@@ -111,6 +141,7 @@ public:
 private:
     Database(const QString &folder, const QString &name, const QString &file);
     void loadSchema(const QString &schemaAlias);
+    sqlite3_stmt *prepareUncached(const QString &sql);
     static bool isDamage(int rc); // SQLite's codes for a damaged or unreadable file
     int readSchemaVersion();
 
@@ -124,12 +155,19 @@ private:
     QHash<QString, std::shared_ptr<const tsql::TableDef>> m_tables; // "alias\x1fname" in lower case; stable while in use
     QSet<QString> m_loadedAliases;
     QHash<QString, QString> m_attached;      // lower-case database name -> alias
-    QHash<QString, std::shared_ptr<const CachedBatch>> m_translations;
-    QHash<QString, sqlite3_stmt *> m_idleStatements;
+    SegmentedLru<QString, std::shared_ptr<const CachedBatch>> m_translations{512, 2048};
+    struct CachedStatement {
+        sqlite3_stmt *statement = nullptr;
+        bool busy = false; // handed out and not yet released
+    };
+    SegmentedLru<QString, CachedStatement> m_statements{128, 512};
+    QHash<sqlite3_stmt *, QString> m_cachedSql; // the statements the cache holds
+    std::vector<OpenRead *> m_openReads;
     sqlite3_stmt *m_schemaVersion = nullptr;
     bool m_serverCatalogue = false;
     std::function<QString(const QString &)> m_fileResolver;
-    QSet<QString> m_plainTexts;
+    SegmentedLru<QString, bool> m_plainTexts{512, 2048};
+    SegmentedLru<QString, ShapeInfo> m_shapes{512, 2048};
     qint64 m_temporaryOwner = 0;
     QString m_globalFile;
     std::function<bool(const QString &)> m_globalListed;
@@ -137,6 +175,7 @@ private:
     int m_knownGlobalVersion = -1;
     int m_knownSchemaVersion = -1;
 
+    WriterQueue m_writers;
     mutable std::mutex m_ownerMutex;
     std::condition_variable m_ownerReleased;
     const void *m_owner = nullptr;

@@ -186,20 +186,43 @@ EmbeddedResultSet::EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt 
     : m_db(std::move(db)), m_statement(statement), m_rowReady(firstStep == SQLITE_ROW), m_readAll(readAll)
 {
     describe(columns);
-    if (!m_readAll)
+    if (m_readAll) {
+        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+        readRest();
+        if (m_error)
+            throw *m_error;
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
-    while (m_rowReady) {
+    }
+    if (!m_rowReady) {
+        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+        finish(); // no rows: nothing to keep open
+        return;
+    }
+    m_db->addOpenRead(this);
+    m_registered = true;
+}
+
+void EmbeddedResultSet::readRest()
+{
+    // The rows not yet handed out stay first.
+    if (m_next > 0) {
+        m_rows.erase(m_rows.begin(), m_rows.begin() + qsizetype(m_next));
+        m_next = 0;
+    }
+    while (m_statement) {
+        if (!m_rowReady) {
+            const int rc = sqlite3_step(m_statement);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW) {
+                m_error = m_db->errorFor(rc, nullptr);
+                break;
+            }
+        }
+        m_rowReady = false;
         std::vector<wd::Variant> row;
         readRow(row);
         m_rows.push_back(std::move(row));
-        const int rc = sqlite3_step(m_statement);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            const DbError e = m_db->errorFor(rc, nullptr);
-            finish();
-            throw e;
-        }
-        m_rowReady = rc == SQLITE_ROW;
     }
     finish();
 }
@@ -214,6 +237,10 @@ EmbeddedResultSet::~EmbeddedResultSet()
 
 void EmbeddedResultSet::finish()
 {
+    if (m_registered) {
+        m_db->removeOpenRead(this);
+        m_registered = false;
+    }
     if (m_statement)
         m_db->release(m_statement);
     m_statement = nullptr;
@@ -290,6 +317,11 @@ bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
     if (m_next < m_rows.size()) {
         row.swap(m_rows[m_next++]);
         return true;
+    }
+    if (m_error) {
+        const DbError e = *m_error;
+        m_error.reset();
+        throw e;
     }
     if (m_readAll || !m_statement)
         return false;

@@ -5,6 +5,7 @@
 #include "platform/db/tsql/tsql_translator.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wd::db::embedded {
@@ -19,7 +20,7 @@ struct ValueReader {
 
 // The rows of one query. A query that ends its batch is read as it is fetched;
 // other queries of a batch are read whole before the next statement runs.
-class EmbeddedResultSet : public ResultSet {
+class EmbeddedResultSet : public ResultSet, private Database::OpenRead {
 public:
     // `statement` has been stepped once with `firstStep` (SQLITE_ROW or SQLITE_DONE).
     EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt *statement, int firstStep,
@@ -28,11 +29,15 @@ public:
 
     const std::vector<ColumnInfo> &columns() const override { return m_columns; }
     bool fetch(std::vector<wd::Variant> &row) override;
+    bool readsAsFetched() const override { return m_statement != nullptr; }
 
 private:
     void describe(const std::vector<tsql::ResultColumn> &columns);
     void readRow(std::vector<wd::Variant> &row) const;
     void finish();
+    void readRest() override;
+    bool m_registered = false;
+    std::optional<DbError> m_error; // met reading ahead; raised once the rows before it are fetched
 
     std::shared_ptr<Database> m_db;
     sqlite3_stmt *m_statement = nullptr;

@@ -8,13 +8,16 @@
 #include "platform/db/server/server_folder.h"
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_lexer.h"
+#include "platform/db/tsql/tsql_literal_shape.h"
 #include "platform/runtime/rt_error.h"
 
 #include <sqlite3.h>
 
 #include <QDir>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 
 namespace wd::db::embedded {
@@ -72,6 +75,12 @@ bool isTextType(AdoType t)
     }
 }
 
+// The stored text of a Date, from its fields.
+QString storedDate(const wd::Date &value)
+{
+    return tsql::formatDateTime(value.date(), value.time());
+}
+
 // A value bound as SQLite keeps the server's type of it: money and numeric as
 // numbers, datetime as its stored text, bit as 0/1.
 void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
@@ -88,7 +97,7 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
     case AdoType::DBTimeStamp:
     case AdoType::Date:
     case AdoType::DBDate:
-        bindText(st, index, tsql::formatDateTime(v.toDate().toDateTime()));
+        bindText(st, index, storedDate(v.toDate()));
         return;
     case AdoType::Boolean:
         sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
@@ -107,7 +116,7 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
         break;
     }
     if (isTextType(p.type) && v.type() != wd::Variant::Type::Bytes) {
-        bindText(st, index, v.type() == wd::Variant::Type::Date ? tsql::formatDateTime(v.toDate().toDateTime()) : v.toString());
+        bindText(st, index, v.type() == wd::Variant::Type::Date ? storedDate(v.toDate()) : v.toString());
         return;
     }
     switch (v.type()) {
@@ -135,7 +144,7 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
         return;
     }
     case wd::Variant::Type::Date:
-        bindText(st, index, tsql::formatDateTime(v.toDate().toDateTime()));
+        bindText(st, index, storedDate(v.toDate()));
         return;
     case wd::Variant::Type::Bytes: {
         const QByteArray b = v.toBytes();
@@ -234,7 +243,9 @@ void EmbeddedSession::close()
         return;
     if (m_inTransaction) {
         std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+        m_db->drainOpenReads();
         sqlite3_exec(m_db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        m_db->writers().leave();
         m_inTransaction = false;
         m_db->releaseOwnership(this);
     }
@@ -300,8 +311,21 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
 {
     const int count = sqlite3_bind_parameter_count(statement);
     for (int i = 1; i <= count; ++i) {
-        const char *name = sqlite3_bind_parameter_name(statement, i);
-        const int index = name ? QByteArray(name + 1).toInt() - 1 : i - 1;
+        // "?n" binds the n-th parameter; the translator names them all.
+        int index = i - 1;
+        if (const char *name = sqlite3_bind_parameter_name(statement, i)) {
+            index = 0;
+            for (const char *p = name + 1; *p >= '0' && *p <= '9'; ++p)
+                index = index * 10 + (*p - '0');
+            --index;
+        }
+        if (m_literals.bound && index >= m_literals.first) {
+            const size_t literal = size_t(index - m_literals.first);
+            if (literal < m_literals.bound->size()) {
+                tsql::bindLiteral(statement, i, (*m_literals.tokens)[size_t((*m_literals.bound)[literal])]);
+                continue;
+            }
+        }
         if (index < 0 || size_t(index) >= params.size())
             throw tsql::errors::make(0, QStringLiteral("07002"), -2147217904,
                                      QStringLiteral("No value given for one or more required parameters."));
@@ -339,6 +363,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     fc.clock = [engine] { return engine->now(); };
 
     bool serverStatementLater = false;
+    std::optional<Lexed> lexed;
     m_viewsBatch.clear();
     if (m_server) {
         fc.databaseId = [server = m_server, current = db->name()](const QString &name) -> std::optional<qint64> {
@@ -350,7 +375,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
             return v ? std::optional<qint64>(*v) : std::nullopt;
         };
         QString rest;
-        if (runServerStatements(tsqlText, params, result, rest, serverStatementLater))
+        if (runServerStatements(tsqlText, params, result, rest, serverStatementLater, lexed))
             return rest;
     } else {
         fc.databaseId = nullptr;
@@ -369,6 +394,8 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
             run(cached->statements[i], params, i + 1 == n, result);
         return QString();
     }
+    if (!serverStatementLater && m_viewsBatch.empty() && runByShape(tsqlText, lexed, params, result))
+        return QString();
     tsql::BatchTranslator translator(tsqlText, *db);
     auto batch = std::make_shared<Database::CachedBatch>();
     bool cacheable = true;
@@ -562,11 +589,22 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
 // any, with the rest of the batch (for the translator) in rest. The catalogue
 // views the batch reads are filled first.
 bool EmbeddedSession::runServerStatements(const QString &text, std::vector<BoundParameter> &, StatementResult &result,
-                                          QString &rest, bool &serverStatementLater)
+                                          QString &rest, bool &serverStatementLater,
+                                          std::optional<Lexed> &lexed)
 {
     if (m_db->isPlainText(text))
         return false;
-    const std::vector<tsql::Token> tokens = tsql::tokenize(text);
+    std::vector<tsql::Token> lexedTokens = tsql::tokenize(text);
+    tsql::LiteralShape lexedShape = tsql::literalShape(lexedTokens);
+    lexed = Lexed{std::move(lexedTokens), std::move(lexedShape)};
+    const std::vector<tsql::Token> &tokens = lexed->tokens;
+    // Whether a text names server statements or catalogue views does not hang on its
+    // literals: texts that differ only in them are known by their shape.
+    const tsql::LiteralShape &shape = lexed->shape;
+    if (!shape.literals.empty() && m_db->isPlainText(shape.key))
+        return false;
+    // Server statements and the catalogue views they fill write the connection.
+    m_db->drainOpenReads();
     ServerContext context{*m_server, *m_db, m_login, m_connection, m_timeout};
     size_t pos = 0;
     bool ran = false;
@@ -590,8 +628,99 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
     if (refreshCatalogueViews(context, tokens))
         m_viewsBatch = tokens;
     else if (!serverStatementLater)
-        m_db->markPlainText(text);
+        m_db->markPlainText(shape.literals.empty() ? text : shape.key);
     return false;
+}
+
+bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexed, std::vector<BoundParameter> &params,
+                                 StatementResult &result)
+{
+    Database &db = *m_db;
+    if (!lexed) {
+        try {
+            std::vector<tsql::Token> read = tsql::tokenize(text);
+            tsql::LiteralShape shape = tsql::literalShape(read);
+            lexed = Lexed{std::move(read), std::move(shape)};
+        } catch (const DbError &) {
+            return false; // the translator says what is wrong with the text
+        }
+    }
+    const std::vector<tsql::Token> &tokens = lexed->tokens;
+    const tsql::LiteralShape &shape = lexed->shape;
+    if (shape.literals.empty())
+        return false;
+    const Database::ShapeInfo *info = db.shapeInfo(shape.key);
+    if (info && !info->usable)
+        return false;
+    std::shared_ptr<const Database::CachedBatch> batch;
+    if (info)
+        batch = db.cached(tsql::boundShapeKey(shape, tokens, info->boundLiterals));
+    if (!batch)
+        batch = translateShape(tokens, shape);
+    if (!batch)
+        return false;
+    const BoundLiterals previous = m_literals;
+    m_literals = BoundLiterals{&tokens, &batch->boundLiterals, batch->parameterCount};
+    struct Restore {
+        EmbeddedSession *self;
+        BoundLiterals previous;
+        ~Restore() { self->m_literals = previous; }
+    } restore{this, previous};
+    const size_t n = batch->statements.size();
+    for (size_t i = 0; i < n; ++i)
+        run(batch->statements[i], params, i + 1 == n, result);
+    return true;
+}
+
+std::shared_ptr<const Database::CachedBatch> EmbeddedSession::translateShape(const std::vector<tsql::Token> &tokens,
+                                                                             const tsql::LiteralShape &shape)
+{
+    Database &db = *m_db;
+    const QString &shapeKey = shape.key;
+    // The literals' parameters come after every "?" of the batch.
+    const int questionMarks = int(std::count_if(tokens.begin(), tokens.end(), [](const tsql::Token &t) {
+        return t.kind == tsql::Token::Kind::Parameter;
+    }));
+    const auto translateAll = [&db, questionMarks](std::vector<tsql::Token> input, Database::CachedBatch &out) {
+        tsql::BatchTranslator translator(std::move(input), db, true);
+        tsql::TranslatedStatement st;
+        while (translator.next(st)) {
+            if (!st.cacheable())
+                return false;
+            out.statements.push_back(st);
+        }
+        out.boundLiterals = translator.boundLiterals();
+        out.parameterCount = questionMarks;
+        return !out.statements.empty() && translator.parameterCount() == questionMarks;
+    };
+    auto batch = std::make_shared<Database::CachedBatch>();
+    Database::CachedBatch other;
+    try {
+        if (!translateAll(tokens, *batch) || batch->boundLiterals.empty()) {
+            db.storeShape(shapeKey, Database::ShapeInfo{});
+            return nullptr;
+        }
+        // The same shape with other values must translate the same: else the
+        // translation reads a value somewhere, and the texts go their own way.
+        if (!translateAll(tsql::withOtherValues(tokens, batch->boundLiterals), other)) {
+            db.storeShape(shapeKey, Database::ShapeInfo{});
+            return nullptr;
+        }
+    } catch (const DbError &) {
+        return nullptr; // the text's own translation gives the error, in its place
+    }
+    bool same = other.boundLiterals == batch->boundLiterals && other.parameterCount == batch->parameterCount
+        && other.statements.size() == batch->statements.size();
+    for (size_t i = 0; same && i < other.statements.size(); ++i)
+        same = tsql::sameTranslation(other.statements[i], batch->statements[i]);
+    if (!same) {
+        db.storeShape(shapeKey, Database::ShapeInfo{});
+        return nullptr;
+    }
+    db.storeShape(shapeKey, Database::ShapeInfo{true, batch->boundLiterals});
+    const QString key = tsql::boundShapeKey(shape, tokens, batch->boundLiterals);
+    db.store(key, batch);
+    return batch;
 }
 
 void EmbeddedSession::waitForOwner(bool take)
@@ -670,9 +799,20 @@ void EmbeddedSession::beginTransaction()
     waitForOwner(true);
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
     sqlite3_busy_timeout(m_db->handle(), busyMilliseconds());
+    m_db->drainOpenReads();
+    // The other processes' writers that came first go first.
+    const auto started = std::chrono::steady_clock::now();
+    if (!m_db->writers().enter(m_timeout <= 0 ? 0 : busyMilliseconds())) {
+        m_db->releaseOwnership(this);
+        throw tsql::errors::timeout();
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    if (m_timeout > 0)
+        sqlite3_busy_timeout(m_db->handle(), std::max(1, busyMilliseconds() - int(waited.count())));
     // IMMEDIATE: the write lock now, as a server transaction would hold its locks.
     const int rc = sqlite3_exec(m_db->handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+        m_db->writers().leave();
         m_db->releaseOwnership(this);
         throw m_db->errorFor(rc, nullptr);
     }
@@ -685,9 +825,11 @@ void EmbeddedSession::commitTransaction()
     if (!m_inTransaction)
         throw tsql::errors::noTransaction();
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    m_db->drainOpenReads();
     const int rc = sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw m_db->errorFor(rc, nullptr);
+    m_db->writers().leave();
     m_inTransaction = false;
     m_db->releaseOwnership(this);
 }
@@ -698,7 +840,9 @@ void EmbeddedSession::rollbackTransaction()
     if (!m_inTransaction)
         throw tsql::errors::noTransaction();
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    m_db->drainOpenReads();
     sqlite3_exec(m_db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    m_db->writers().leave();
     m_inTransaction = false;
     m_db->releaseOwnership(this);
     m_db->schemaChanged();

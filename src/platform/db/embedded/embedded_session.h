@@ -4,6 +4,7 @@
 #include "platform/db/embedded/engine_state.h"
 #include "platform/db/engine.h"
 #include "platform/db/tsql/tsql_lexer.h"
+#include "platform/db/tsql/tsql_literal_shape.h"
 
 #include <memory>
 #include <optional>
@@ -57,8 +58,20 @@ private:
     int busyMilliseconds() const;
     void leaveServer();
     // serverStatementLater: a server statement may follow an ordinary one.
+    // The text's tokens and the shape of its literals, read once for both roads.
+    struct Lexed {
+        std::vector<tsql::Token> tokens;
+        tsql::LiteralShape shape;
+    };
+    // `lexed` is filled here when the text is read.
     bool runServerStatements(const QString &text, std::vector<BoundParameter> &params, StatementResult &result,
-                             QString &rest, bool &serverStatementLater);
+                             QString &rest, bool &serverStatementLater, std::optional<Lexed> &lexed);
+    // Runs a batch by the translation of its shape, its literals bound; false
+    // when the shape has none that can be (the text is then translated itself).
+    bool runByShape(const QString &text, std::optional<Lexed> &lexed, std::vector<BoundParameter> &params,
+                    StatementResult &result);
+    std::shared_ptr<const Database::CachedBatch> translateShape(const std::vector<tsql::Token> &tokens,
+                                                                const tsql::LiteralShape &shape);
     // Waits while another session owns the database's transaction, without holding
     // the call lock (the owner needs it to finish); `take` makes this session the owner.
     void waitForOwner(bool take);
@@ -84,6 +97,13 @@ private:
     std::optional<qint64> m_identity;
     qint64 m_rowCount = 0;
     std::unique_lock<std::recursive_mutex> *m_callLock = nullptr; // held during execute()
+    // While a batch runs by its shape: its tokens and the literals bound after its "?"s.
+    struct BoundLiterals {
+        const std::vector<tsql::Token> *tokens = nullptr;
+        const std::vector<int> *bound = nullptr;
+        int first = 0; // index of the first literal's parameter, from 0
+    };
+    BoundLiterals m_literals;
     // The batch being run when it reads catalogue views: they are filled again
     // after a statement of it makes or drops a "#name" table.
     std::vector<tsql::Token> m_viewsBatch;

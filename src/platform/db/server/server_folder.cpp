@@ -59,6 +59,10 @@ ServerFolder::ServerFolder(const QString &path)
     m_master = std::make_unique<SqliteDb>(masterPath(path), SqliteDb::Mode::ReadWrite);
     m_tempdb = std::make_unique<SqliteDb>(QDir(path).filePath(QLatin1String(TempdbFile)), SqliteDb::Mode::Create);
     m_tempdb->exec("PRAGMA journal_mode = WAL");
+    // The registry lists the connections of live processes: a power cut ends them
+    // all, so its last changes need not reach the disk before each commit returns
+    // (every Open and Close writes it). The file stays whole either way.
+    m_tempdb->exec("PRAGMA synchronous = NORMAL");
     m_tempdb->exec(schema::TempdbRegistry);
     ProcessLiveness::forgetDeadLockFiles(path);
 }

@@ -3,6 +3,7 @@
 #include "platform/db/server/server_errors.h"
 #include "platform/db/server/server_names.h"
 #include "platform/db/server/sqlite_db.h"
+#include "platform/db/server/verified_logins.h"
 
 #include "platform/runtime/random.h"
 
@@ -81,7 +82,9 @@ LoginInfo ServerFolder::authenticate(const ConnectionParams &params) const
         hashPassword(params.password, passwordIterations());
         throw errors::loginFailed(params.userId);
     }
-    if (!verifyPassword(params.password, row->password))
+    // The stored row is read on every Open, so a password changed or a login
+    // dropped by another process is seen at once; only the derivation is remembered.
+    if (!VerifiedLogins::instance().verify(row->info.name, params.password, row->password))
         throw errors::loginFailed(params.userId);
     return row->info;
 }
@@ -156,6 +159,7 @@ void ServerFolder::dropLogin(const QString &login)
         throw errors::loginInUse(row->info.name);
     Statement drop(*m_master, "DELETE FROM wdsrv_logins WHERE name = ?");
     drop.bind(1, row->info.name).run();
+    VerifiedLogins::instance().forget(row->info.name);
 }
 
 void ServerFolder::changePassword(const QString &callerLogin, const QString &login,
@@ -178,6 +182,7 @@ void ServerFolder::changePassword(const QString &callerLogin, const QString &log
                                 "password_iterations = ?, update_date = ? WHERE name = ?");
     update.bind(1, hash.salt).bind(2, hash.hash).bind(3, qint64(hash.iterations)).bind(4, nowText());
     update.bind(5, target->info.name).run();
+    VerifiedLogins::instance().forget(target->info.name);
 }
 
 void ServerFolder::setDefaultDatabase(const QString &login, const QString &database)

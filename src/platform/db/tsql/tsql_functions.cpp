@@ -808,9 +808,11 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: {
         // Day numbers count from 1 January 1900.
-        const double days = sqlite3_value_double(argv[0]);
-        const QDateTime base(QDate(1900, 1, 1), QTime(0, 0));
-        return resultText(ctx, formatDateTime(base.addMSecs(qint64(std::llround(days * 86400000.0)))));
+        // Counted in fields: a local clock would move the result by its summer-time hour.
+        const qint64 msecs = std::llround(sqlite3_value_double(argv[0]) * 86400000.0);
+        const qint64 day = msecs >= 0 ? msecs / 86400000 : -((-msecs + 86400000 - 1) / 86400000);
+        return resultText(ctx, formatDateTime(QDate(1900, 1, 1).addDays(day),
+                                              QTime::fromMSecsSinceStartOfDay(int(msecs - day * 86400000))));
     }
     default: {
         const auto parsed = parseDateTime(textOf(argv[0]), style);
@@ -823,9 +825,29 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 QString dateStyled(const QString &stored, int style)
 {
-    const QDateTime dt = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!dt.isValid())
+    // Read as fields, never as a local time: a stored time in a summer-time gap stays as it is.
+    if (stored.size() < 19)
         return stored;
+    const QDate date = QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(stored.mid(11, 12), stored.size() >= 23 ? QStringLiteral("HH:mm:ss.zzz")
+                                                                                 : QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return stored;
+    struct Fields {
+        QDate d;
+        QTime t;
+        QDate date() const { return d; }
+        QTime time() const { return t; }
+        QString toString(const QString &format) const
+        {
+            if (format == QLatin1String("HH:mm:ss"))
+                return t.toString(format);
+            const qsizetype split = format.indexOf(QLatin1Char('H'));
+            if (split < 0)
+                return d.toString(format);
+            return d.toString(format.left(split)) + t.toString(format.mid(split));
+        }
+    } const dt{date, time};
     switch (style) {
     case 103:
         return dt.toString(QStringLiteral("dd/MM/yyyy"));
@@ -1168,9 +1190,33 @@ bool isNumericText(const QString &text)
     return re.match(t).hasMatch();
 }
 
+QString formatDateTime(const QDate &date, const QTime &time)
+{
+    // Written by hand: it runs for every datetime value bound or converted.
+    char text[24];
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    text[4] = '-';
+    put(5, date.month(), 2);
+    text[7] = '-';
+    put(8, date.day(), 2);
+    text[10] = ' ';
+    put(11, time.hour(), 2);
+    text[13] = ':';
+    put(14, time.minute(), 2);
+    text[16] = ':';
+    put(17, time.second(), 2);
+    text[19] = '.';
+    put(20, time.msec(), 3);
+    return QString::fromLatin1(text, 23);
+}
+
 QString formatDateTime(const QDateTime &dateTime)
 {
-    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return formatDateTime(dateTime.date(), dateTime.time());
 }
 
 std::optional<QString> parseDateTime(const QString &text, int style)
@@ -1218,7 +1264,7 @@ std::optional<QString> parseDateTime(const QString &text, int style)
     const QTime time(h, mi, s, ms);
     if (!date.isValid() || !time.isValid() || y < 1753)
         return std::nullopt;
-    return formatDateTime(QDateTime(date, time));
+    return formatDateTime(date, time);
 }
 
 QString functionErrorText(const NativeError &error)

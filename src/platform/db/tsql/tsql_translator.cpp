@@ -4,6 +4,7 @@
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_lexer.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace wd::db::tsql {
@@ -206,6 +207,18 @@ using TargetColumns = std::vector<const ColumnDef *>;
 class Translator {
 public:
     Translator(const QString &text, Schema &schema) : m_tokens(tokenize(text)), m_schema(schema) {}
+    // With `bindLiterals`, a text or number read as a value becomes a parameter
+    // numbered after the batch's own "?"s (see BatchTranslator::boundLiterals).
+    Translator(std::vector<Token> tokens, Schema &schema, bool bindLiterals)
+        : m_tokens(std::move(tokens)), m_schema(schema), m_bindLiterals(bindLiterals)
+    {
+        if (!m_bindLiterals)
+            return;
+        for (const Token &t : m_tokens)
+            if (t.kind == Token::Kind::Parameter)
+                ++m_literalBase;
+    }
+    const std::vector<int> &boundLiterals() const { return m_boundTokens; }
 
     bool next(TranslatedStatement &out)
     {
@@ -1390,6 +1403,17 @@ private:
         return e;
     }
 
+    // The parameter that stands for the literal token just read (the same one
+    // when a token is read again).
+    QString boundLiteral()
+    {
+        const int token = int(m_pos) - 1;
+        auto it = std::find(m_boundTokens.begin(), m_boundTokens.end(), token);
+        if (it == m_boundTokens.end())
+            it = m_boundTokens.insert(m_boundTokens.end(), token);
+        return QStringLiteral("?%1").arg(m_literalBase + 1 + int(it - m_boundTokens.begin()));
+    }
+
     Expr primary(Scope *scope)
     {
         const Token &t = peek();
@@ -1407,12 +1431,14 @@ private:
                 e.sql = QLatin1Char('0') + t.text;
             if (e.kind == ValueKind::Numeric && e.sql.endsWith(QLatin1Char('.')))
                 e.sql += QLatin1Char('0');
+            if (m_bindLiterals)
+                e.sql = boundLiteral();
             return e;
         }
         case Token::Kind::String:
         case Token::Kind::NString: {
             ++m_pos;
-            Expr e = literal(sqlQuote(t.text), ValueKind::Text);
+            Expr e = literal(m_bindLiterals ? boundLiteral() : sqlQuote(t.text), ValueKind::Text);
             e.stringLiteral = true;
             return e;
         }
@@ -2454,6 +2480,9 @@ private:
     QString m_lastItemSql;
     Schema &m_schema;
     int m_parameters = 0;
+    bool m_bindLiterals = false;
+    int m_literalBase = 0;             // the batch's "?"s come first
+    std::vector<int> m_boundTokens;    // the literal tokens bound, in parameter order
     bool m_usesTemporary = false;
     bool m_inWrite = false; // inside INSERT, UPDATE or DELETE
 };
@@ -2463,6 +2492,16 @@ private:
 BatchTranslator::BatchTranslator(const QString &text, Schema &schema)
     : d(std::make_unique<translator_detail::Translator>(text, schema))
 {
+}
+
+BatchTranslator::BatchTranslator(std::vector<Token> tokens, Schema &schema, bool bindLiterals)
+    : d(std::make_unique<translator_detail::Translator>(std::move(tokens), schema, bindLiterals))
+{
+}
+
+const std::vector<int> &BatchTranslator::boundLiterals() const
+{
+    return d->boundLiterals();
 }
 
 BatchTranslator::~BatchTranslator() = default;

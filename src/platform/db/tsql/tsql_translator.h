@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_schema.h"
 #include "platform/db/tsql/tsql_types.h"
 
@@ -65,7 +66,12 @@ class Translator;
 class BatchTranslator {
 public:
     BatchTranslator(const QString &text, Schema &schema);
+    // With `bindLiterals`, each text or number literal read as a value becomes
+    // the parameter "?(q + i)", q the batch's count of "?" and i its place in
+    // boundLiterals() (the literals' token indexes); other literals stay in the SQL.
+    BatchTranslator(std::vector<Token> tokens, Schema &schema, bool bindLiterals);
     ~BatchTranslator();
+    const std::vector<int> &boundLiterals() const;
     bool next(TranslatedStatement &statement); // false at the end of the batch
     bool atEnd() const; // nothing but ";" left
     int position() const; // offset in the text of what is left

@@ -5,6 +5,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 using wd::db::ConnectionParams;
 using wd::db::server::ServerFolder;
 using wd::test::nativeErrorOf;
@@ -262,6 +267,68 @@ TEST_F(ServerLogins, LoginsSurviveReopeningTheFolder)
     auto reopened = ServerFolder::open(serverPath());
     EXPECT_TRUE(reopened->verifyLogin(QStringLiteral("ana"), QStringLiteral("primeira")));
     EXPECT_TRUE(reopened->isSysadmin(QStringLiteral("sa")));
+}
+
+// Runs `work` in a child process (another process of the same server) and waits for it.
+void inAnotherProcess(const std::function<void()> &work)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 0;
+        try {
+            work();
+        } catch (...) {
+            status = 1;
+        }
+        ::_exit(status);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ServerLogins, ARememberedLoginFollowsChangesMadeByAnotherProcess)
+{
+    ASSERT_TRUE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("primeira")));
+    ASSERT_TRUE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("primeira"))); // the remembered road
+    EXPECT_FALSE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("primeirA")));
+
+    const QString path = serverPath();
+    inAnotherProcess([&] {
+        ServerFolder::open(path)->changePassword(QStringLiteral("sa"), QStringLiteral("ana"), std::nullopt,
+                                                 QStringLiteral("segunda"));
+    });
+    EXPECT_FALSE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("primeira")));
+    EXPECT_TRUE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("segunda")));
+    EXPECT_TRUE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("segunda")));
+
+    // Back to the first password elsewhere: a new salt, so the old tag does not answer for it.
+    inAnotherProcess([&] {
+        ServerFolder::open(path)->changePassword(QStringLiteral("sa"), QStringLiteral("ana"), std::nullopt,
+                                                 QStringLiteral("primeira"));
+    });
+    EXPECT_FALSE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("segunda")));
+    EXPECT_TRUE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("primeira")));
+
+    inAnotherProcess([&] { ServerFolder::open(path)->dropLogin(QStringLiteral("ana")); });
+    const auto e = nativeErrorOf([&] { server->authenticate(sql("ana", "primeira")); });
+    EXPECT_EQ(e.nativeError, 18456);
+}
+
+TEST_F(ServerLogins, ARememberedLoginFollowsChangesMadeHere)
+{
+    ASSERT_TRUE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("primeira")));
+    server->changePassword(QStringLiteral("ana"), QStringLiteral("ana"), QStringLiteral("primeira"), QStringLiteral("outra"));
+    EXPECT_FALSE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("primeira")));
+    EXPECT_TRUE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("outra")));
+    server->dropLogin(QStringLiteral("ana"));
+    EXPECT_FALSE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("outra")));
+    // A login of the same name made again, with the same password: checked afresh against its new salt.
+    server->createLogin(QStringLiteral("ana"), QStringLiteral("outra"));
+    EXPECT_TRUE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("outra")));
+    EXPECT_FALSE(server->verifyLogin(QStringLiteral("ana"), QStringLiteral("primeira")));
 }
 
 } // namespace

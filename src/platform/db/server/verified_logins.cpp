@@ -1,0 +1,87 @@
+#include "platform/db/server/verified_logins.h"
+
+#include "platform/db/server/server_errors.h"
+
+#include "platform/runtime/random.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <new>
+
+namespace wd::db::server {
+
+namespace verified_logins_detail {
+namespace {
+
+constexpr int KeyBytes = 32;
+// A process sees a handful of logins; the bound only keeps a stray loop from growing it.
+constexpr qsizetype MaxEntries = 256;
+
+void appendField(QByteArray &message, const QByteArray &field)
+{
+    const quint32 size = quint32(field.size());
+    message.append(reinterpret_cast<const char *>(&size), sizeof size);
+    message.append(field);
+}
+
+} // namespace
+} // namespace verified_logins_detail
+
+VerifiedLogins &VerifiedLogins::instance()
+{
+    // Never destroyed: a connection closed by a static object may still ask.
+    alignas(VerifiedLogins) static unsigned char storage[sizeof(VerifiedLogins)];
+    static VerifiedLogins *const logins = new (storage) VerifiedLogins;
+    return *logins;
+}
+
+QByteArray VerifiedLogins::tag(const QString &login, const QString &password, const PasswordHash &stored) const
+{
+    using namespace verified_logins_detail;
+    QByteArray message;
+    appendField(message, login.toLower().toUtf8());
+    appendField(message, stored.salt);
+    appendField(message, stored.hash);
+    appendField(message, QByteArray::number(stored.iterations));
+    appendField(message, password.toUtf8());
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), m_key.constData(), int(m_key.size()), reinterpret_cast<const unsigned char *>(message.constData()),
+              size_t(message.size()), out, &length))
+        throw errors::internalFailure(QStringLiteral("login tag failed"));
+    OPENSSL_cleanse(message.data(), size_t(message.size()));
+    return QByteArray(reinterpret_cast<const char *>(out), int(length));
+}
+
+bool VerifiedLogins::verify(const QString &login, const QString &password, const PasswordHash &stored)
+{
+    using namespace verified_logins_detail;
+    std::unique_lock lock(m_mutex);
+    if (m_key.isEmpty())
+        m_key = wd::rt::randomBytes(KeyBytes);
+    const QByteArray candidate = tag(login, password, stored);
+    const QString key = login.toLower();
+    const auto known = m_tags.constFind(key);
+    if (known != m_tags.constEnd() && known->size() == candidate.size()
+        && CRYPTO_memcmp(known->constData(), candidate.constData(), size_t(candidate.size())) == 0)
+        return true;
+    // The slow check runs without the lock: other logins need not wait for it.
+    lock.unlock();
+    if (!verifyPassword(password, stored))
+        return false;
+    lock.lock();
+    if (m_tags.size() >= MaxEntries && !m_tags.contains(key))
+        m_tags.clear();
+    m_tags.insert(key, candidate);
+    return true;
+}
+
+void VerifiedLogins::forget(const QString &login)
+{
+    std::lock_guard lock(m_mutex);
+    m_tags.remove(login.toLower());
+}
+
+} // namespace wd::db::server

@@ -1,0 +1,40 @@
+#pragma once
+
+// Statements that differ only in their literal values share one translation:
+// the literals become parameters of it (see BatchTranslator's bindLiterals).
+// A text's shape is its tokens with each literal as its class (text, N-text,
+// integer, decimal, float); the values of literals that the translation
+// keeps in its SQL (TOP n, ORDER BY 2, varchar(10)) are added to the key once
+// the translation says which they are.
+
+#include "platform/db/tsql/tsql_lexer.h"
+#include "platform/db/tsql/tsql_translator.h"
+
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace wd::db::tsql {
+
+struct LiteralShape {
+    QString key;
+    std::vector<int> literals; // token indexes of the literals, in order
+};
+
+LiteralShape literalShape(const std::vector<Token> &tokens);
+
+// The shape's key with the values of the literals that are not bound.
+QString boundShapeKey(const LiteralShape &shape, const std::vector<Token> &tokens, const std::vector<int> &bound);
+
+// The tokens with every literal given another value of its class: a translation
+// that does not depend on the values is the same for both.
+std::vector<Token> withOtherValues(std::vector<Token> tokens, const std::vector<int> &literals);
+
+bool sameTranslation(const TranslatedStatement &a, const TranslatedStatement &b);
+
+// Binds a literal token as SQLite would read it written in the statement.
+void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal);
+
+} // namespace wd::db::tsql
