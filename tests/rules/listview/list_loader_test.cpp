@@ -11,7 +11,7 @@
 
 namespace {
 
-QString u8(const char *t) { return QString::fromUtf8(t); }
+QString lt(const char *t) { return QString::fromUtf8(t); }
 
 // A list built from a column specification, loaded from a small table.
 class ListLoader : public wd::test::CompanySessionTest {
@@ -24,21 +24,21 @@ protected:
         p.gCasasDecimais = 2;
         p.gCasasDecimaisQuant = 3;
         p.gCasasDecimaisPreco = 1;
-        exec(u8("create table LinhasTeste (Codigo varchar(10), Nome varchar(20), Total money, Quant money, "
+        exec(lt("create table LinhasTeste (Codigo varchar(10), Nome varchar(20), Total money, Quant money, "
                 "Preco money, Dia varchar(10), QtEsp money)"));
-        exec(u8("insert into LinhasTeste values ('A','Ana',12.5,1.5,2.25,'2024-03-05',7),"
+        exec(lt("insert into LinhasTeste values ('A','Ana',12.5,1.5,2.25,'2024-03-05',7),"
                 "('B',null,0.5,2,3,'2024-12-31',8)"));
-        wd::gRavo().Cria_lvwLISTA(list, u8("Cód.,800,,,Codigo/Nome,1500,,,Nome/Total,1100,D,VALOR,Total/"
+        wd::gRavo().Cria_lvwLISTA(list, lt("Cód.,800,,,Codigo/Nome,1500,,,Nome/Total,1100,D,VALOR,Total/"
                                            "Data,1000,,DATA,Dia/Qt.,900,D,VALOR_Q,QtEsp/Vazia,500,,,/"));
         // Typed keys of the other two amount kinds, as other forms name them.
-        list.addColumn(u8("Quant"), 900, wd::forms::Alignment::Right, u8("VALORQ_Quant"), u8("Quant"));
-        list.addColumn(u8("Preço"), 900, wd::forms::Alignment::Right, u8("valorp_Preco"), u8("Preco"));
-        list.addColumn(u8("VALORQ_Quant"), 0, wd::forms::Alignment::Left, u8("VALORQ_Quant_Especial_Order"), u8("Quant"));
+        list.addColumn(lt("Quant"), 900, wd::forms::Alignment::Right, lt("VALORQ_Quant"), lt("Quant"));
+        list.addColumn(lt("Preço"), 900, wd::forms::Alignment::Right, lt("valorp_Preco"), lt("Preco"));
+        list.addColumn(lt("VALORQ_Quant"), 0, wd::forms::Alignment::Left, lt("VALORQ_Quant_Especial_Order"), lt("Quant"));
     }
     int col(const char *caption)
     {
         for (int c = 1; c <= list.columnHeaderCount(); ++c)
-            if (list.columnText(c) == u8(caption))
+            if (list.columnText(c) == lt(caption))
                 return c;
         ADD_FAILURE() << "no column " << caption;
         return 0;
@@ -46,7 +46,7 @@ protected:
     void load(const char *accao, bool checks = false, const char *sql = "Select * from LinhasTeste order by Codigo")
     {
         wd::ado::Connection conn; // closed: the company's
-        wd::gRavo().CarregaLVW_GERAL(list, u8(sql), u8(accao), checks, conn);
+        wd::gRavo().CarregaLVW_GERAL(list, lt(sql), lt(accao), checks, conn);
         lastConnection = conn;
     }
     wd::ado::Connection lastConnection;
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(ListLoader, TypedColumnsShowTheirDecimalsAndFillTheirSortColumns)
 {
-    list.addItem(u8("antes"));
+    list.addItem(lt("antes"));
     load("");
     ASSERT_EQ(list.itemCount(), 2);
     struct Case {
@@ -82,7 +82,7 @@ TEST_F(ListLoader, TypedColumnsShowTheirDecimalsAndFillTheirSortColumns)
         {1, "Vazia", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(list.cellText(c.item, col(c.column)), u8(c.text)) << c.item << " " << c.column;
+        EXPECT_EQ(list.cellText(c.item, col(c.column)), lt(c.text)) << c.item << " " << c.column;
     EXPECT_FALSE(list.isChecked(1));
     EXPECT_EQ(lastConnection.State(), wd::ado::adStateOpen); // the company's, in the caller's variable
     EXPECT_EQ(wd::forms::mousePointer(), wd::forms::MousePointer::Default);
@@ -98,11 +98,11 @@ TEST_F(ListLoader, AppendSelectAndWriteIntoTheSelectedItem)
     load("X", false, "Select * from LinhasTeste where Codigo='B'");
     ASSERT_EQ(list.itemCount(), 4);
     // "A": every row into the selected item, the last one's values stay, its text not changed.
-    list.setCellText(3, col("Vazia"), u8("lixo"));
+    list.setCellText(3, col("Vazia"), lt("lixo"));
     load("a");
     ASSERT_EQ(list.itemCount(), 4);
-    EXPECT_EQ(list.text(3), u8("A"));
-    EXPECT_EQ(list.cellText(3, col("Total")), u8("0.50"));
+    EXPECT_EQ(list.text(3), lt("A"));
+    EXPECT_EQ(list.cellText(3, col("Total")), lt("0.50"));
     EXPECT_EQ(list.cellText(3, col("Vazia")), QString());
     // No rows: nothing changes with "A" or "N"; "" empties the list.
     load("N", false, "Select * from LinhasTeste where 1=0");
@@ -110,25 +110,25 @@ TEST_F(ListLoader, AppendSelectAndWriteIntoTheSelectedItem)
     load("", false, "Select * from LinhasTeste where 1=0");
     EXPECT_EQ(list.itemCount(), 0);
     // A blank select does nothing.
-    list.addItem(u8("fica"));
+    list.addItem(lt("fica"));
     load("", false, "  ");
     EXPECT_EQ(list.itemCount(), 1);
 }
 
 TEST_F(ListLoader, ANullAmountStopsTheLoadKeepsTheRowsAndIsReported)
 {
-    exec(u8("insert into LinhasTeste values ('C','Rui',null,1,1,'2024-01-01',1),('D','Eva',1,1,1,'2024-01-01',1)"));
+    exec(lt("insert into LinhasTeste values ('C','Rui',null,1,1,'2024-01-01',1),('D','Eva',1,1,1,'2024-01-01',1)"));
     QString titulo;
-    prompts().expectWindow(u8("frmMsgINFORMA"), [&titulo](QWidget &w) {
+    prompts().expectWindow(lt("frmMsgINFORMA"), [&titulo](QWidget &w) {
         titulo = w.windowTitle();
         w.close();
     });
     load("");
     EXPECT_EQ(list.itemCount(), 3); // A, B, and C's item before its amount
-    EXPECT_TRUE(titulo.contains(u8("Carrega LVW"))) << titulo.toStdString();
+    EXPECT_TRUE(titulo.contains(lt("Carrega LVW"))) << titulo.toStdString();
     EXPECT_EQ(wd::forms::mousePointer(), wd::forms::MousePointer::Default);
     // "A" with no selected item stops too.
-    prompts().expectWindow(u8("frmMsgINFORMA"), [](QWidget &w) { w.close(); });
+    prompts().expectWindow(lt("frmMsgINFORMA"), [](QWidget &w) { w.close(); });
     list.clearItems();
     load("A");
     EXPECT_EQ(list.itemCount(), 0);
@@ -157,19 +157,19 @@ TEST_F(ListLoader, TheCheckMenuInvertsChecksOrUnchecksEveryItem)
     };
     escolha = &wd::gInverteSeleccao();
     EXPECT_TRUE(wd::gRavo().lvw_LISTA_Inverte_Check(list, true));
-    EXPECT_EQ(checks(), u8("0101"));
+    EXPECT_EQ(checks(), lt("0101"));
     EXPECT_EQ(onde, nullptr); // at the mouse
     escolha = &wd::gLigarTodos();
     EXPECT_TRUE(wd::gRavo().lvw_LISTA_Inverte_Check(list, false));
-    EXPECT_EQ(checks(), u8("1111"));
+    EXPECT_EQ(checks(), lt("1111"));
     EXPECT_NE(onde, nullptr); // next to the list
     escolha = &wd::gDesligarTodos();
     EXPECT_TRUE(wd::gRavo().lvw_LISTA_Inverte_Check(list, true));
-    EXPECT_EQ(checks(), u8("0000"));
+    EXPECT_EQ(checks(), lt("0000"));
     escolha = nullptr; // dismissed
     list.setChecked(2, true);
     EXPECT_FALSE(wd::gRavo().lvw_LISTA_Inverte_Check(list, true));
-    EXPECT_EQ(checks(), u8("0100"));
+    EXPECT_EQ(checks(), lt("0100"));
     EXPECT_FALSE(wd::gInverteSeleccao() || wd::gLigarTodos() || wd::gDesligarTodos());
     wd::gRavo().setMenuInverte({});
 }
