@@ -132,7 +132,8 @@ bool Ravo::FicheiroDiskToSql(const QString &strFicheiroNome, const QString &strF
         return false;
     bool gravado = false;
     ado::Recordset rs;
-    rs.Open(QStringLiteral("Select ") + strNomeCampo + QStringLiteral(" from ") + strTabela + u' '
+    // The row's key goes with the column, so that the row can be updated.
+    rs.Open(QStringLiteral("Select ") + strNomeCampo + QStringLiteral(",NumRegisto from ") + strTabela + u' '
                 + ravo_column_files::condicao(lngNumRegisto),
             gConnEmpresa(), ado::adOpenDynamic, ado::adLockOptimistic);
     if (!rs.Eof()) {
