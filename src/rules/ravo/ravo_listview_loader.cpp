@@ -12,7 +12,11 @@
 #include "platform/runtime/regional.h"
 #include "platform/runtime/rt_error.h"
 
+#include <QHash>
 #include <QPoint>
+
+#include <optional>
+#include <vector>
 
 namespace wd {
 
@@ -46,10 +50,17 @@ QString textoOrdenacao(Currency amount)
     const quint64 magnitude = scaled < 0 ? quint64(-(scaled + 1)) + 1 : quint64(scaled);
     const quint64 inteiro = magnitude / 10000;
     const quint64 fraccao = magnitude % 10000;
-    QString text = (scaled < 0 ? QStringLiteral("-") : QString()) + (inteiro ? QString::number(inteiro) : QString())
-                   + RegionalSettings::current().decimalSeparator()
-                   + QStringLiteral("%1").arg(fraccao, 4, 10, QLatin1Char('0'));
-    return gEDiv().Zerar(text, 12, QString(), true);
+    QString text;
+    text.reserve(24);
+    if (scaled < 0)
+        text += u'-';
+    if (inteiro)
+        text += QString::number(inteiro);
+    text += RegionalSettings::current().decimalSeparator();
+    const QString casas = QString::number(fraccao);
+    text += QString(4 - casas.size(), u'0') + casas;
+    // Zerar to the left: "0" up to 12 characters, a longer text uncut.
+    return text.size() >= 12 ? text : QString(12 - text.size(), u'0') + text;
 }
 
 // The first column whose caption is the key (letter case aside), 0 when none.
@@ -103,6 +114,15 @@ Variant Ravo::CarregaLVW_GERAL(forms::ListView &lvwListaView, const QString &str
             const int ordenacao = tipo == Tipo::Nenhum || semOrdenacao(key) ? 0 : colunaOrdenacao(lvwListaView, key);
             layout << Coluna{tag, key, tipo, ordenacao};
         }
+        // Fields follow the current row: each is looked up once, at its first use.
+        std::vector<std::optional<ado::Field>> campos(std::size_t(colunas) + 1);
+        const auto campo = [&](int c) -> const ado::Field & {
+            auto &f = campos[std::size_t(c)];
+            if (!f)
+                f = rs(c == 1 ? lvwListaView.columnTag(1) : layout[c - 1].tag);
+            return *f;
+        };
+        QHash<QString, QString> datas;
         while (!rs.Eof()) {
             int item = 0;
             if (actualiza) {
@@ -110,7 +130,7 @@ Variant Ravo::CarregaLVW_GERAL(forms::ListView &lvwListaView, const QString &str
                 if (item <= 0)
                     throw RtError::standard(91);
             } else {
-                item = lvwListaView.addItem(rs(lvwListaView.columnTag(1)).Value().toString());
+                item = lvwListaView.addItem(campo(1).Value().toString());
             }
             for (int c = 2; c <= colunas; ++c) {
                 const Coluna &col = layout[c - 1];
@@ -118,7 +138,7 @@ Variant Ravo::CarregaLVW_GERAL(forms::ListView &lvwListaView, const QString &str
                     lvwListaView.setCellText(item, c, QString());
                     continue;
                 }
-                const Variant valor = rs(col.tag).Value();
+                const Variant valor = campo(c).Value();
                 if (col.key.isEmpty()) {
                     lvwListaView.setCellText(item, c, valor.toStringOrEmpty());
                     continue;
@@ -128,10 +148,15 @@ Variant Ravo::CarregaLVW_GERAL(forms::ListView &lvwListaView, const QString &str
                 switch (col.tipo) {
                 case Tipo::Nenhum:
                     continue;
-                case Tipo::Data:
+                case Tipo::Data: {
                     ordem = valor.toString();
-                    visivel = gEDiv().GData(ordem);
+                    // Lists repeat their dates: each is read once per load.
+                    auto at = datas.constFind(ordem);
+                    if (at == datas.cend())
+                        at = datas.insert(ordem, gEDiv().GData(ordem));
+                    visivel = *at;
                     break;
+                }
                 default: {
                     const int casas = col.tipo == Tipo::Quantidade ? p.gCasasDecimaisQuant
                                       : col.tipo == Tipo::Preco    ? p.gCasasDecimaisPreco
