@@ -72,7 +72,7 @@ int colunaOrdenacao(const forms::ListView &list, const QString &key)
     return 0;
 }
 
-// The specification's VALOR_Q and VALOR_P keys read as values, and their
+// The column specification's VALOR_Q and VALOR_P keys read as values, and their
 // sort columns are not found by the key.
 bool semOrdenacao(const QString &key)
 {

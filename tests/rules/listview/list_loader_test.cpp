@@ -76,7 +76,7 @@ TEST_F(ListLoader, TypedColumnsShowTheirDecimalsAndFillTheirSortColumns)
         {1, "Quant", "1.500"},
         {1, "VALORQ_Quant", "0000001.5000"},
         {1, "Preço", "2.3"},
-        // The specification's VALOR_Q shows value decimals; its sort column is left.
+        // A column specification's VALOR_Q shows value decimals; its sort column is left.
         {1, "Qt.", "7.00"},
         {1, "VALOR_Q_Qt.", ""},
         {1, "Vazia", ""},
