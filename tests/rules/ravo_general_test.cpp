@@ -41,9 +41,9 @@ TEST_F(RavoGeneral, SavedValuesComeBackAsTheirType)
     EXPECT_EQ(preco.type(), wd::Variant::Type::Currency);
     EXPECT_EQ(preco.toCurrency(), wd::Currency::fromDouble(12.3456));
     EXPECT_EQ(r.UtilConfig_Div_Retorna_var(QStringLiteral("01"), QStringLiteral("frmX"), QStringLiteral("Linhas")),
-              wd::Variant::fromInteger(42));
+              wd::Variant(42.0)); // the whole part, as a double
     EXPECT_EQ(r.UtilConfig_Div_Retorna_var(QStringLiteral("01"), QStringLiteral("frmX"), QStringLiteral("Total")),
-              wd::Variant::fromLong(70000));
+              wd::Variant(70000.0));
     EXPECT_EQ(r.UtilConfig_Div_Retorna_var(QStringLiteral("01"), QStringLiteral("frmX"), QStringLiteral("Taxa")),
               wd::Variant(0.5));
     EXPECT_EQ(r.UtilConfig_Div_Retorna_var(QStringLiteral("01"), QStringLiteral("frmX"), QStringLiteral("Ver")),
@@ -60,8 +60,9 @@ TEST_F(RavoGeneral, SavedValuesComeBackAsTheirType)
     EXPECT_EQ(r.UtilConfig_Div_Retorna_var(QStringLiteral("01"), QStringLiteral("frmX"), QStringLiteral("Vazio"),
                                            QStringLiteral("X")),
               wd::Variant(QStringLiteral("X")));
-    EXPECT_TRUE(r.UtilConfig_Div_Retorna_var(QStringLiteral("02"), QStringLiteral("frmX"), QStringLiteral("Nome"))
-                    .isEmpty());
+    // No row and no default: the empty text.
+    EXPECT_EQ(r.UtilConfig_Div_Retorna_var(QStringLiteral("02"), QStringLiteral("frmX"), QStringLiteral("Nome")),
+              wd::Variant(QString()));
     // A key with an apostrophe is a value, not SQL.
     EXPECT_EQ(r.UtilConfig_Div_Retorna_var(QStringLiteral("01"), QStringLiteral("frmX"), QStringLiteral("x' or '1'='1"),
                                            QStringLiteral("D")),
@@ -72,7 +73,8 @@ TEST_F(RavoGeneral, SavedValuesComeBackAsTheirType)
                     .isEmpty());
 }
 
-// Which products' stock is controlled: one product per row of the rule.
+// Which products' stock is controlled: one product per row of the rule
+// (with ControlaQuant 1 an ordinary product is controlled).
 TEST_F(RavoGeneral, StockControlOfAProductInAWarehouse)
 {
     exec(QStringLiteral("insert into Armazens (Codigo,IgnoraCtrlExistencia) values ('001',0),('002',1)"));
@@ -90,7 +92,7 @@ TEST_F(RavoGeneral, StockControlOfAProductInAWarehouse)
     };
     const Case cases[] = {
         {"NAOEXISTE", "001", false}, {"LOTE", "002", true},   {"CTRL", "001", true},  {"CTRL", "002", false},
-        {"LIVRE", "001", false},     {"NULOS", "001", false}, {"DIV", "001", true},   {"DIV2", "001", true},
+        {"LIVRE", "001", true},      {"NULOS", "001", true}, {"DIV", "001", true},   {"DIV2", "001", true},
         {"DIV", "002", false},       {"SERV", "001", true},   {"PORTE", "001", false}, {"CTRL", "999", true},
     };
     wd::ado::Connection closed;

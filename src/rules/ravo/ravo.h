@@ -14,7 +14,10 @@
 
 class QAbstractButton;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPoint;
+class QWidget;
 
 namespace wd::forms {
 class FlexGrid;
@@ -23,6 +26,7 @@ class ListView;
 class ProgressBar;
 }
 namespace wd::ui {
+class Inteiro;
 class SelOpta;
 }
 
@@ -64,20 +68,160 @@ public:
     // stand for themselves.
     static QString PadraoComecaPor(const QString &strInicio);
 
-    // --- per-user saved values, paths and stock control (ravo_general.cpp) ---
-    // The value saved in UtilConfig_Div for a user (empty: the company's),
-    // form and key, as its TipoConteudo says; strDefault when there is none
-    // or it is blank and a default is given. Empty while gConnEmpresa is
-    // closed.
-    Variant UtilConfig_Div_Retorna_var(const QString &strUtilizador, const QString &strNomeForme,
-                                       const QString &strChave, const QString &strDefault = {});
+    // --- paths (ravo_general.cpp) ---
     // The path up to and including its last separator; "" without one.
     static QString Directorio_Completo(const QString &strCaminho_Completo, const QString &strSeparador_);
-    // Whether the product's stock is controlled in the warehouse (lots,
-    // the warehouse's switch, the product's own, the company's for its
-    // miscellaneous, service and freight products). A closed connection
-    // means gConnEmpresa; a failed read gives False.
+
+    // ===== general services: settings, situations, list loading, addresses,
+    // ===== control families, Multibanco, files in columns, backup history,
+    // ===== stock and lot checks (one file per theme below)
+
+    // --- per-user form settings (ravo_user_settings.cpp) ---
+    // Keeps a value in UtilConfig_Div for a user (empty: the company's),
+    // form and key, with the name of its type; the row found is updated,
+    // else one added. False on any failure (a Null value included), no message.
+    bool UtilConfig_Div_Guarda_bln(const QString &strUtilizador, const QString &strNomeForme,
+                                   const QString &strChave, const Variant &Conteudo);
+    // The value back in its type ("Long" and "Integer" as the whole part, a
+    // double); the empty text for none; a given default (any type) replaces
+    // a missing or blank value. Empty while gConnEmpresa is closed. Database
+    // errors and a value that does not convert reach the caller.
+    Variant UtilConfig_Div_Retorna_var(const QString &strUtilizador, const QString &strNomeForme,
+                                       const QString &strChave, const Variant &strDefault = {});
+
+    // --- record situations (ravo_situations.cpp) ---
+    // Whether the record picked by strAnd_SQL (program text, " and ...") may
+    // be moved by its situation in TabSituacao (only Movimenta 0 blocks); the
+    // situation column comes back trimmed, "Situacao" when blank. A failing
+    // read counts as movable. A block is shown when blnMostraMensagens.
+    bool Situacao_bln(const QString &strTabela, QString &strCampoSit, const QString &strAnd_SQL,
+                      bool blnMostraMensagens, const QString &strTitulo);
+    // The same for a known code; a blocking situation's own note comes back
+    // in strMensagem.
+    bool SituacaoCodigo_bln(const QString &strSituacao, bool blnMostraMensagens, QString &strMensagem);
+    // False, after telling why, when a contract of the advertising
+    // (blnPublicidade) or subscriptions module holds the product.
+    bool Ver_Se_Pode_EliminaProdutoSelkit(bool blnPublicidade, const QString &strProdutoSelkit);
+    // The note of a blocked record of a table without a note of its own.
+    static QString NotaBloqueioDefeito(const QString &strTabela);
+
+    // --- list loading and check inversion (ravo_listview_loader.cpp) ---
+    // Fills the list from a select by its headers' tags and keys (VALORQ,
+    // VALORP, VALOR, DATA typed, with their sort columns). strAcciones: ""
+    // clears first, "A" writes into the selected item, "N" appends and
+    // selects, anything else appends. A closed connection becomes
+    // gConnEmpresa in the caller's variable. The first error stops the load
+    // (rows kept) and is reported as "Carrega LVW"; the hourglass is restored
+    // on every way out. Returns Empty.
+    Variant CarregaLVW_GERAL(forms::ListView &lvwListaView, const QString &strSQLGeral, const QString &strAcciones,
+                             bool blnCheckBox, ado::Connection &Connetti);
+    // The main window's popup "ListView_Inverte" over a checked list: invert,
+    // check or uncheck every item. False when dismissed.
+    bool lvw_LISTA_Inverte_Check(forms::ListView &LVWlistass, bool blnCom_Rato);
+    // Shows the popup modally at a point of the main window, or at the mouse
+    // (the main window installs it); without one the popup is dismissed.
+    using MenuInverte = std::function<void(const QPoint *ondeNaJanela)>;
+    void setMenuInverte(MenuInverte menu) { m_menuInverte = std::move(menu); }
+
+    // --- customer and supplier addresses and notes (ravo_addresses.cpp) ---
+    // Kinds: "C" customer, "F" supplier (in capitals); "000" is the record's
+    // own address.
+    static QString NomeListagem(const QString &strCodigoListagem, const QString &strCliFor);
+    // The further address the user picks (of kind strTipoMorada when given),
+    // "000" when there is none or none was picked. Errors reach the caller.
+    QString Ver_se_Existe_Outras_Moradas_STR(const QString &strCliFor, const QString &strTerceiro,
+                                             const QString &strTipoMorada);
+    // One further address into the outputs (kept when there is no row); a
+    // blank code becomes "000", which reads nothing. Errors reach the caller.
+    Variant Morada_Terceiro(const QString &CliFor, const QString &strTerceiro, QString &strDeferencia,
+                            QString &strCodigoMorada, QString &strMorada, QString &strLocal, QString &strCodPostal,
+                            QString &strTelefone, QString &strFax, QString &strRua, QString &strPolicia);
+    // The address assigned to a listing, "000" for none or a failed read.
+    QString Morada_Listagem_str(const QString &strCliFor, const QString &strTerceiro,
+                                const QString &strCodigoListagem);
+    // Shows the record's notes when it has any.
+    void Ver_Observacoes_Terceiro(const QString &strTerceiro, const QString &strCliFor);
+    // The address pickers of customers ("C") and suppliers ("F"), which the
+    // records install; without one no address is picked.
+    using MoradasTerceiro = std::function<QString(const QString &strCliFor, const QString &strTerceiro,
+                                                  const QString &strTipoMorada)>;
+    void setMoradasTerceiro(MoradasTerceiro moradas) { m_moradasTerceiro = std::move(moradas); }
+
+    // --- control families by name prefix (ravo_control_families.cpp) ---
+    // Families: cmd, txt, eint, eval, edat, chk, esel, cmb, opt, lbl, lvw
+    // (names compared in capitals). Each returns Empty.
+    Variant Enabled_Objectos(QWidget &Forme, bool FechaTXT, bool FechaCMD, bool FechaEVAL, bool FechaEINT,
+                             bool FechaEDAT, bool FechaCHK, bool FechaESEL, bool FechaCMB, bool FechaOPT,
+                             bool FechaLBL, bool FechaLVW);
+    // Enables, in spite of its name; no list views.
+    Variant Enabled_Objectos_FALSE(QWidget &Forme, bool AbreTXT, bool AbreCMD, bool AbreEVAL, bool AbreEINT,
+                                   bool AbreEDAT, bool AbreCHK, bool AbreESEL, bool AbreCMB, bool AbreOPT,
+                                   bool AbreLBL);
+    // The background colour (0x00BBGGRR) of the flagged families.
+    Variant Cor_Objectos(QWidget &Forme, qint32 Mcor, bool AplicaTXT, bool AplicaCMD, bool AplicaEVAL,
+                         bool AplicaEINT, bool AplicaEDAT, bool AplicaCHK, bool AplicaESEL, bool AplicaCMB,
+                         bool AplicaOPT, bool AplicaLBL);
+    // The colour with the amount added to each component, each kept within 0 to 255.
+    static qint32 Cor_GetRGB(qint32 Color, qint16 intPercentReduz);
+    // Prints the text at a point (twips) of a picture label, in the font given.
+    Variant Print_no_Pricture(QLabel &Picture, qint32 intX, qint32 intY, const QString &strTexto,
+                              const QString &strFonte_Nome, const QString &intFonte_Tamanho);
+
+    // --- Multibanco references (ravo_multibanco.cpp) ---
+    // SubEntidade, year part, number part and the two check digits of the
+    // company's ConfigSIBS; "" without an entity or for a negative total.
+    QString CheckDigit_MB(const QString &strAnoDocumento, const QString &strNumDocumento, Currency curTotalDoc);
+
+    // --- files kept in table columns (ravo_column_files.cpp) ---
+    // A record number of 0 or less means the first row. Table and column are
+    // program text. Errors reach the caller.
+    // Writes the column to the path, owner-only, replacing a file, never
+    // through a link; True when a file is there afterwards.
+    bool FicheiroSqlToDisk(const QString &strFicheiroNome, const QString &strFicheiroCaminho,
+                           const QString &strTabela, const QString &strNomeCampo, qint32 lngNumRegisto);
+    // Stores the file in the column; True when a row was updated.
+    bool FicheiroDiskToSql(const QString &strFicheiroNome, const QString &strFicheiroCaminho,
+                           const QString &strTabela, const QString &strNomeCampo, qint32 lngNumRegisto);
+    // Opens a file on disk (number 0 or less) or the archived file of the
+    // row, unpacked read-only into a new private folder that goes when the
+    // program ends, with the desktop's program; runnable files are refused.
+    // A stored name that would leave the folder reaches the caller.
+    Variant AbrirFicheiro(QWidget *Formmy, bool &blnVaiBaseDados, const QString &strFicheiroNome,
+                          const QString &strFicheiroCaminho, const QString &strTabela, const QString &strNomeCampo,
+                          qint32 lngNumRegisto);
+
+    // --- backup history (ravo_backup_log.cpp) ---
+    // Adds a Log_DB row; blank date ("yyyy-mm-dd"), hour ("HH:mm") and user
+    // are filled (the server's clock, gUtilizador or "01") in the caller's
+    // variables. Failures are passed over. Returns Empty.
+    Variant LancaLOG_DB(const ado::Connection &ConnLanca, const QString &strAccao, QString &strPData,
+                        QString &strHora, QString &strUtilizador, const QString &strFicheiro);
+    // The computer's name, asked of the system once per run.
+    static QString &gNomePosto();
+
+    // --- stock, lot and customer-product checks (ravo_stock_checks.cpp) ---
+    // Whether the product's stock is controlled in the warehouse: lots
+    // always; not in a warehouse that ignores control; the product's own
+    // flag; with ControlaQuant 1 an ordinary product, and a sundry product,
+    // service or carriage when its kind's switch is 1. No product or no
+    // ParamGeral row: False. A closed connection means gConnEmpresa. Errors
+    // reach the caller.
     bool CtrlExistenciaProduto(const ado::Connection &conn, const QString &strProduto, const QString &strArmazem);
+    // Whether the lot of the product is blocked (told when blnMostraMSG).
+    bool VerLoteBloqueado(const ado::Connection &conn, const QString &strProduto, const QString &strLote,
+                          bool blnMostraMSG);
+    // Whether the user goes on with a lot whose validity ("yyyy-mm-dd") is
+    // within intMesesControlo calendar months (asked).
+    bool Lote_AvisoValidade(const Variant &strLote, const Variant &intMesesControlo, const QString &strPDataActual,
+                            const QString &strPDataValidade);
+    // Whether the product may be moved for the customer (ProdutosCliente by
+    // product or class); a failing read refuses.
+    bool MovimentaProdutoCliente(const ado::Connection &connActiva, const QString &strCliente,
+                                 const QString &strProduto, bool blnMostraMSG);
+    // Brings the control's value down to its maximum.
+    Variant ControlaMaximo(ui::Inteiro &eintCampo);
+
+    // ===== end of general services
 
     // --- connections (ravo_connections.cpp) ---
     // Opens a database of a server. A blank server gives False at once, the
@@ -910,6 +1054,9 @@ public:
 private:
     JanelaFundoManeio m_janelaFundoManeio;
     FigurasBotoes m_figurasBotoes;
+    // general services
+    MenuInverte m_menuInverte;
+    MoradasTerceiro m_moradasTerceiro;
 };
 
 // The global instance, created on first use and kept until the program ends.

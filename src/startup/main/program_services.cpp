@@ -1,6 +1,8 @@
 #include "startup/main/program_services.h"
 
 #include "core/logs/log_geral.h"
+#include "core/session/session_state.h"
+#include "lookups/janelas_registos.h"
 #include "posting/saldo_produto.h"
 #include "pricing/ultimo_preco_armazem.h"
 #include "platform/forms/form_registry.h"
@@ -15,6 +17,7 @@
 #include "ui/search/search_grid_services.h"
 #include "ui/windows/w_alert1.h"
 
+#include <QCursor>
 #include <QMap>
 
 namespace wd::startup {
@@ -48,6 +51,40 @@ void instalaServicosPrograma()
     grid.sortOnHeader = [](wd::forms::ListView &list, int column) {
         wd::gRavo().OrdenaLista(list, column, false);
     };
+    instalaServicosGerais();
+}
+
+// The general rules' hooks: the search grid's saved setting and check menu,
+// the main window's popup and the address pickers of the records.
+void instalaServicosGerais()
+{
+    auto &grid = wd::ui::searchGridServices();
+    grid.loadIgnoreAccents = [] {
+        try {
+            return wd::gRavo()
+                .UtilConfig_Div_Retorna_var(wd::gUtilizador(), QStringLiteral("WPesquisaNOVA"),
+                                            QStringLiteral("chkTiraAcentos"), wd::Variant::fromInteger(0))
+                .toBool();
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    grid.saveIgnoreAccents = [](bool on) {
+        wd::gRavo().UtilConfig_Div_Guarda_bln(wd::gUtilizador(), QStringLiteral("WPesquisaNOVA"),
+                                              QStringLiteral("chkTiraAcentos"), wd::Variant::fromInteger(on ? 1 : 0));
+    };
+    grid.invertChecks = [](wd::forms::ListView &list, bool withMouse) {
+        wd::gRavo().lvw_LISTA_Inverte_Check(list, withMouse);
+    };
+    wd::gRavo().setMenuInverte([](const QPoint *onde) {
+        auto *menu = dynamic_cast<WMenu *>(wd::forms::FormRegistry::instance().find(QString::fromLatin1(WMenu::FormName)));
+        if (menu)
+            menu->mostraMenuInverte(onde ? menu->mapFromGlobal(*onde) : menu->mapFromGlobal(QCursor::pos()));
+    });
+    wd::gRavo().setMoradasTerceiro([](const QString &cliFor, const QString &terceiro, const QString &tipoMorada) {
+        return cliFor == QLatin1String("C") ? wd::lookups::ClientesMoradas_Carregar(terceiro, tipoMorada, false)
+                                            : wd::lookups::ForneceMoradas_Carregar(terceiro, tipoMorada, false);
+    });
 }
 
 namespace program_services {

@@ -13,6 +13,10 @@ namespace wd::startup {
 // the error reporter, the search grid's list building and header sorting.
 // Once, at start.
 void instalaServicosPrograma();
+// The general rules' part of it: the search grid's saved "chkTiraAcentos"
+// and check menu, the main window's popup "ListView_Inverte", the address
+// pickers.
+void instalaServicosGerais();
 
 // The suite's procedures that the embedded engine stands in for.
 void instalaProcedimentos(wd::db::EmbeddedEngine &engine);
