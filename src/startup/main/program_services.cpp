@@ -1,6 +1,8 @@
 #include "startup/main/program_services.h"
 
 #include "core/logs/log_geral.h"
+#include "fiscal/comunicacao/verifica_certificados_at.h"
+#include "fiscal/webservice/cliente_web_service_at.h"
 #include "posting/saldo_produto.h"
 #include "pricing/ultimo_preco_armazem.h"
 #include "platform/forms/form_registry.h"
@@ -8,6 +10,7 @@
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
 #include "startup/main/session_context.h"
+#include "startup/menu/frm_imagem_nova.h"
 #include "startup/menu/wmenu.h"
 #include "ui/dialogs/msg_informa.h"
 #include "ui/search/search_grid_services.h"
@@ -26,6 +29,10 @@ void instalaServicosPrograma()
     wd::gRavo().setTerminaPrograma([] { terminaPrograma(); });
     wd::records::instalaJanelasRegistos();
     wd::pricing::instalaCalculos();
+    // The tax authority's web-service client, and its certificate check at
+    // the load of the main window's background.
+    wd::fiscal::garanteClienteWebServiceAT();
+    frmImagemNova::defineVerificacaoCertificados([] { wd::fiscal::VerificaCertificadosAT(); });
     // prgMenu of the main window, when it is loaded.
     wd::gRavo().setMenuProgressBar([]() -> wd::forms::ProgressBar * {
         auto *menu = dynamic_cast<WMenu *>(wd::forms::FormRegistry::instance().find(QString::fromLatin1(WMenu::FormName)));
