@@ -62,6 +62,7 @@ private:
 
 class VerificaCertificadosATTest : public test::CompanySessionTest {
 protected:
+    bool withDemoData() const override { return true; } // the ParamGeral row
     void SetUp() override
     {
         CompanySessionTest::SetUp();
