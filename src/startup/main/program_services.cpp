@@ -3,6 +3,8 @@
 #include "core/logs/log_geral.h"
 #include "core/session/session_state.h"
 #include "lookups/janelas_registos.h"
+#include "fiscal/comunicacao/verifica_certificados_at.h"
+#include "fiscal/webservice/cliente_web_service_at.h"
 #include "posting/saldo_produto.h"
 #include "pricing/ultimo_preco_armazem.h"
 #include "platform/forms/form_registry.h"
@@ -12,6 +14,7 @@
 #include "rules/ravo/ravo.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/aaa_frm_suport.h"
+#include "startup/menu/frm_imagem_nova.h"
 #include "startup/menu/wmenu.h"
 #include "ui/dialogs/msg_informa.h"
 #include "ui/search/search_grid_services.h"
@@ -32,6 +35,10 @@ void instalaServicosPrograma()
     wd::records::instalaJanelasRegistos();
     wd::pricing::instalaCalculos();
     wd::pricing::instalaTabelaDescontos();
+    // The tax authority's web-service client, and its certificate check at
+    // the load of the main window's background.
+    wd::fiscal::garanteClienteWebServiceAT();
+    frmImagemNova::defineVerificacaoCertificados([] { wd::fiscal::VerificaCertificadosAT(); });
     // prgMenu of the main window, when it is loaded.
     wd::gRavo().setMenuProgressBar([]() -> wd::forms::ProgressBar * {
         auto *menu = dynamic_cast<WMenu *>(wd::forms::FormRegistry::instance().find(QString::fromLatin1(WMenu::FormName)));
