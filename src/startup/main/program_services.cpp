@@ -2,6 +2,7 @@
 
 #include "core/logs/log_geral.h"
 #include "posting/saldo_produto.h"
+#include "printing/jobs/receipt_lock.h"
 #include "pricing/ultimo_preco_armazem.h"
 #include "platform/forms/form_registry.h"
 #include "pricing/calculos.h"
@@ -55,6 +56,7 @@ void instalaProcedimentos(wd::db::EmbeddedEngine &engine)
     wd::registerMeteNoLogGeral(engine);
     wd::registerSaldoProduto(engine);
     wd::pricing::registerConverteCodigoProduto(engine);
+    wd::printing::registerAppLock(engine);
     for (const auto &registo : std::as_const(program_services::procedimentosAcrescentados()))
         registo(engine);
 }
