@@ -5,7 +5,6 @@
 #include "platform/forms/run_time.h"
 #include "printing/device/step_errors.h"
 #include "printing/jobs/receipt_fill.h"
-#include "rules/ravo/ravo.h"
 
 namespace wd::printing {
 
@@ -165,12 +164,10 @@ void PreencheTransaAtrib(const QString &strTipo, const QString &strNumero, const
     LigacaoLateral lateral;
     long linhas = 0;
     runStep([&] {
-        QString contador;
-        linhas = gRavo().ContaRegistos_lng(QStringLiteral("LinRec"), contador,
-                                            QStringLiteral(" and TipoRec=") + db::sqlQuote(strTipo)
-                                                + QStringLiteral(" and numrec= ") + db::sqlQuote(strNumero)
-                                                + QStringLiteral(" and anorec= ") + db::sqlQuote(strAno),
-                                            &lateral.ligacao());
+        ado::Recordset rs = lateral.le(QStringLiteral("Select TotReg=Count(*) from LinRec With (NoLock) where ")
+                                       + condicaoLinhas(strTipo, strNumero, strAno));
+        if (!rs.Eof())
+            linhas = rs(QStringLiteral("TotReg")).Value().toLong();
     });
     runStep([&] {
         Destino destino;

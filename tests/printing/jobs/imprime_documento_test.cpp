@@ -115,7 +115,7 @@ TEST_F(PrintJobTest, SupplierReceiptSkipsTheControlButFillsTheTables)
 {
     tipo(QStringLiteral("PG"), QStringLiteral("FO"), 1);
     layout(QStringLiteral("F0"), QStringLiteral("MovFornece"));
-    exec(QStringLiteral("insert into recibos (tipo) values ('velho')"));
+    exec(QStringLiteral("insert into recibos (numero) values ('velho')"));
     imprime(QStringLiteral("F0"), QStringLiteral("PG"));
     EXPECT_EQ(layoutsImpressos(), QStringList{QStringLiteral("F0")});
     EXPECT_EQ(rows(QStringLiteral("select clifor, tipo, numero, ano from recibos")),
@@ -184,7 +184,7 @@ TEST_F(PrintJobTest, AReceiptWaitsForAnotherOneAndThenGivesUpDeletingNothing)
 {
     tipo(QStringLiteral("PG"), QStringLiteral("FO"), 1);
     layout(QStringLiteral("F0"), QStringLiteral("MovFornece"));
-    exec(QStringLiteral("insert into recibos (tipo) values ('do outro')"));
+    exec(QStringLiteral("insert into recibos (numero) values ('do outro')"));
     const int before = printing::BloqueioRecibos::esperaMs();
     printing::BloqueioRecibos::setEsperaMs(300);
     {
@@ -197,7 +197,7 @@ TEST_F(PrintJobTest, AReceiptWaitsForAnotherOneAndThenGivesUpDeletingNothing)
         imprime(QStringLiteral("F0"), QStringLiteral("PG"));
         EXPECT_GE(clock.elapsed(), 250);
         EXPECT_TRUE(m_printed.isEmpty());
-        EXPECT_EQ(rows(QStringLiteral("select tipo from recibos")), QList<QStringList>{{QStringLiteral("do outro")}});
+        EXPECT_EQ(rows(QStringLiteral("select numero from recibos")), QList<QStringList>{{QStringLiteral("do outro")}});
     }
     // once the other receipt has printed, this one goes
     imprime(QStringLiteral("F0"), QStringLiteral("PG"));

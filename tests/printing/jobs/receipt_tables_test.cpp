@@ -50,14 +50,14 @@ protected:
 
 TEST_F(ReceiptTablesTest, TypeWithoutAPartySideTouchesNothing)
 {
-    exec(QStringLiteral("insert into recibos (tipo) values ('antes')"));
-    exec(QStringLiteral("insert into TransaAtrib (tipo) values ('antes')"));
+    exec(QStringLiteral("insert into recibos (numero) values ('antes')"));
+    exec(QStringLiteral("insert into TransaAtrib (numero) values ('antes')"));
     for (const QString &t : {QStringLiteral("ST"), QStringLiteral("XX")}) {
         recibos(t);
         printing::PreencheTransaAtrib(t, QStringLiteral("00000001"), QStringLiteral("2024"));
     }
-    EXPECT_EQ(rows(QStringLiteral("select tipo from recibos")), QList<QStringList>{{QStringLiteral("antes")}});
-    EXPECT_EQ(rows(QStringLiteral("select tipo from TransaAtrib")), QList<QStringList>{{QStringLiteral("antes")}});
+    EXPECT_EQ(rows(QStringLiteral("select numero from recibos")), QList<QStringList>{{QStringLiteral("antes")}});
+    EXPECT_EQ(rows(QStringLiteral("select numero from TransaAtrib")), QList<QStringList>{{QStringLiteral("antes")}});
 }
 
 TEST_F(ReceiptTablesTest, CustomerDiscountFromTheLinesOnlyWhenTheHeaderHasNone)
@@ -91,7 +91,7 @@ TEST_F(ReceiptTablesTest, CustomerDiscountFromTheLinesOnlyWhenTheHeaderHasNone)
 
 TEST_F(ReceiptTablesTest, CustomerReceiptNotFoundStillGetsItsRow)
 {
-    exec(QStringLiteral("insert into recibos (tipo) values ('antes')"));
+    exec(QStringLiteral("insert into recibos (numero) values ('antes')"));
     recibos(QStringLiteral("RC  "));
     EXPECT_EQ(linhaUnica(QStringLiteral("select clifor, tipo, numero, ano, Armazem, utilizador, Data, DataPrint, "
                                         "terceiro from recibos")),
