@@ -104,7 +104,7 @@ WD_WINDOW_CASE(frmImpVias, {})
     tour.logIn(WindowTour::Ana);
     lookAndCancel<printing::frmImpVias>(tour, look);
     auto &dialog = forms::global<printing::frmImpVias>();
-    dialog.Carregar(QStringLiteral("FT"), false, QString(), QString(), true, false);
+    dialog.Carregar(QStringLiteral("ZZ"), false, QString(), QString(), true, false);
     dialog.unload();
 }
 

@@ -117,44 +117,41 @@ db::StatementResult releaseAppLock(db::ProcedureCall &call)
 int BloqueioRecibos::esperaMs() { return receipt_lock_cpp::g_esperaMs; }
 void BloqueioRecibos::setEsperaMs(int ms) { receipt_lock_cpp::g_esperaMs = ms; }
 
-BloqueioRecibos::BloqueioRecibos()
+namespace receipt_lock_cpp {
+
+// sp_getapplock or sp_releaseapplock of the receipts' resource on gConnEmpresa; its return value.
+long chamaBloqueio(const QString &procedure, bool comEspera)
 {
-    using namespace receipt_lock_cpp;
     ado::Command cmd;
     cmd.setActiveConnection(gConnEmpresa());
-    cmd.setCommandText(QStringLiteral("sp_getapplock"));
+    cmd.setCommandText(procedure);
     cmd.setCommandType(ado::adCmdStoredProc);
     cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue));
     cmd.Parameters().Append(
         cmd.CreateParameter(QStringLiteral("@Resource"), ado::adVarWChar, ado::adParamInput, 255, kRecurso));
-    cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@LockMode"), ado::adVarWChar, ado::adParamInput, 32,
-                                                QStringLiteral("Exclusive")));
+    if (comEspera)
+        cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@LockMode"), ado::adVarWChar, ado::adParamInput,
+                                                    32, QStringLiteral("Exclusive")));
     cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@LockOwner"), ado::adVarWChar, ado::adParamInput, 32,
                                                 QStringLiteral("Session")));
-    cmd.Parameters().Append(
-        cmd.CreateParameter(QStringLiteral("@LockTimeout"), ado::adInteger, ado::adParamInput, 0, Variant(g_esperaMs)));
+    if (comEspera)
+        cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@LockTimeout"), ado::adInteger, ado::adParamInput,
+                                                    0, Variant(g_esperaMs)));
     cmd.Execute(nullptr, ado::adExecuteNoRecords);
-    m_obtido = cmd.Parameters(QStringLiteral("RETURN_VALUE")).Value().toLong() >= 0;
+    return cmd.Parameters(QStringLiteral("RETURN_VALUE")).Value().toLong();
+}
+
+} // namespace receipt_lock_cpp
+
+BloqueioRecibos::BloqueioRecibos()
+{
+    m_obtido = receipt_lock_cpp::chamaBloqueio(QStringLiteral("sp_getapplock"), true) >= 0;
 }
 
 BloqueioRecibos::~BloqueioRecibos()
 {
-    using namespace receipt_lock_cpp;
-    if (!m_obtido)
-        return;
-    ignoringErrors([&] {
-        ado::Command cmd;
-        cmd.setActiveConnection(gConnEmpresa());
-        cmd.setCommandText(QStringLiteral("sp_releaseapplock"));
-        cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.Parameters().Append(
-            cmd.CreateParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue));
-        cmd.Parameters().Append(
-            cmd.CreateParameter(QStringLiteral("@Resource"), ado::adVarWChar, ado::adParamInput, 255, kRecurso));
-        cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@LockOwner"), ado::adVarWChar, ado::adParamInput,
-                                                    32, QStringLiteral("Session")));
-        cmd.Execute(nullptr, ado::adExecuteNoRecords);
-    });
+    if (m_obtido)
+        ignoringErrors([] { receipt_lock_cpp::chamaBloqueio(QStringLiteral("sp_releaseapplock"), false); });
 }
 
 void registerAppLock(db::EmbeddedEngine &engine)
