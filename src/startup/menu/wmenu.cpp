@@ -125,7 +125,8 @@ void WMenu::criaMenus()
         a->setObjectName(wmenu::nomeAccao(e.nomeForm));
         // A form not built yet is shown, disabled.
         const bool editor = e.nomeForm == QLatin1String(FrmAcessos::FormName);
-        a->setEnabled(editor || (e.comAcessos && RegistoFormulariosMenu::instance().procura(e.nomeForm) != nullptr));
+        const bool impressoras = e.nomeForm == QLatin1String(wd::printing::frmPrintDlg::FormName);
+        a->setEnabled(editor || impressoras || (e.comAcessos && RegistoFormulariosMenu::instance().procura(e.nomeForm) != nullptr));
         const QString nomeForm = e.nomeForm;
         connect(a, &QAction::triggered, this, [this, nomeForm] { abreFormulario(nomeForm); });
         m_accoes.insert(e.nomeForm.toLower(), a);
