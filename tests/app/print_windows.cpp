@@ -6,6 +6,9 @@
 
 #include "printing/device/c_printer.h"
 #include "printing/listing_fixture.h"
+#include "platform/forms/form_registry.h"
+#include "printing/windows/frm_imp_vias.h"
+#include "printing/windows/frm_print_dlg.h"
 #include "printing/windows/wvs_print.h"
 #include "printing/windows/wvs_processando.h"
 
@@ -78,4 +81,38 @@ WD_WINDOW_CASE(WVSProcessando, {})
     ASSERT_NE(printing::WVSProcessando::loaded(), nullptr);
     look(*printing::WVSProcessando::loaded());
     p.Abort();
+}
+
+// The print dialogs, each looked at and left by its Cancel button.
+namespace {
+
+template <class Dialog> void lookAndCancel(WindowTour &tour, const test::LookAtWindow &look)
+{
+    tour.prompts().expectWindow(QString::fromLatin1(Dialog::FormName), [&look](QWidget &w) {
+        WindowTour::settle();
+        look(w);
+        QTest::mouseClick(static_cast<Dialog &>(w).cmdCancelar(), Qt::LeftButton);
+        if (w.isVisible())
+            w.hide();
+    });
+}
+
+} // namespace
+
+WD_WINDOW_CASE(frmImpVias, {})
+{
+    tour.logIn(WindowTour::Ana);
+    lookAndCancel<printing::frmImpVias>(tour, look);
+    auto &dialog = forms::global<printing::frmImpVias>();
+    dialog.Carregar(QStringLiteral("ZZ"), false, QString(), QString(), true, false);
+    dialog.unload();
+}
+
+WD_WINDOW_CASE(frmPrintDlg, {})
+{
+    tour.logIn(WindowTour::Ana);
+    lookAndCancel<printing::frmPrintDlg>(tour, look);
+    auto &dialog = forms::global<printing::frmPrintDlg>();
+    dialog.ShowPrinters();
+    dialog.unload();
 }

@@ -158,7 +158,8 @@ TEST_F(WMenuTest, EveryEntryIsThereAndFormsNotBuiltAreDisabled)
         QAction *a = m.accaoForm(e.nomeForm);
         ASSERT_NE(a, nullptr) << e.nomeForm.toStdString();
         EXPECT_EQ(a->text(), e.entrada);
-        EXPECT_EQ(a->isEnabled(), e.nomeForm == QLatin1String("frmTabOcorrencias") || e.nomeForm == QLatin1String("frmAcessos"))
+        EXPECT_EQ(a->isEnabled(), e.nomeForm == QLatin1String("frmTabOcorrencias") || e.nomeForm == QLatin1String("frmAcessos")
+                                      || e.nomeForm == QLatin1String("frmPrintDlg"))
             << e.nomeForm.toStdString();
     }
     EXPECT_EQ(m.accaoForm(QStringLiteral("frmDuplicaProdutos"))->objectName(), QStringLiteral("mnuDuplicaProdutos"));
@@ -166,6 +167,14 @@ TEST_F(WMenuTest, EveryEntryIsThereAndFormsNotBuiltAreDisabled)
     clickEntry(m, QStringLiteral("mnuTabelas"), QStringLiteral("frmTabPolos"));
     EXPECT_FALSE(wd::forms::isLoaded(QStringLiteral("frmTabPolos")));
     EXPECT_TRUE(prompts().records().isEmpty());
+}
+
+TEST_F(WMenuTest, DefinirImpressorasShowsThePrinterChooserAndUnloadsIt)
+{
+    WMenu &m = menu();
+    prompts().expectWindowButton(QStringLiteral("frmPrintDlg"), QStringLiteral("cmdCancelar"));
+    m.accaoForm(QStringLiteral("frmPrintDlg"))->trigger();
+    EXPECT_FALSE(wd::forms::isLoaded(QStringLiteral("frmPrintDlg")));
 }
 
 TEST_F(WMenuTest, AnEntryWithoutARightIsDeniedAndItsRowsAreMadeDenied)

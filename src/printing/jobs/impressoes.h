@@ -17,4 +17,34 @@ class cPrinter;
 Variant ImprimeCabecalhoListagem(cPrinter &objPrinter, const Variant &ColunaFinal, const Variant &ColunaInicial,
                                  const QString &strDataEmissao, const QString &strTextoAdicional);
 
+// The columns a print condition tests, each as strTabela + "." + column,
+// joined by ","; "" for an empty table name or when none is found. The scan
+// stops at ORDER, BY, GROUP or INNER; quoted values are passed over whole.
+QString ExtraiCondicaoSQL_str(const QString &strTabela, const QString &strSQL);
+
+// The receipt's header and totals as the one row of RECIBOS, and the
+// documents it settles as the rows of TransaAtrib. A type without a party
+// side ("CL"/"FC" customer, "FO"/"FF" supplier) changes nothing.
+void PreencheRecibos(const QString &strTipo, const QString &strNumero, const QString &strAno);
+void PreencheTransaAtrib(const QString &strTipo, const QString &strNumero, const QString &strAno);
+
+// The PDF name of a document printed through a layout, in the private
+// temporary folder: type + number + year + "_" + layout + ".pdf".
+QString nomePdfDocumento(const QString &strTipo, const QString &strNumero, const QString &strAno,
+                         const QString &strLayout);
+// The document's condition in its layout's main table, followed by the order clause.
+QString condicaoDocumento(const QString &strMainTable, const QString &strTipo, const QString &strNumero,
+                          const QString &strAno, const QString &strOrdem);
+
+// Prints one stored document through a layout and its attached layouts with
+// the layout printer: the receipt control, the receipt tables, the printer
+// remembered per layout. Arguments 2, 8, 9, 10 and 19 to 21 are not read.
+void ImprimeDocumento(const QString &strDocumento, const QString &strArmazem, const QString &strTipo,
+                      const QString &strNumero, const QString &strAno, const Variant &dtData,
+                      const QString &strEntidade, const QString &strNomeEntidade, const Variant &v9,
+                      const Variant &v10, const QString &strCambio, bool blnEcran, bool blnUsoInterno,
+                      bool blnSegueAnexos, bool blnGeraPDF, QString &strNomePDF, const QString &strEmailDestino,
+                      bool blnApenasEmail, const Variant &v19 = {}, const Variant &v20 = {},
+                      const Variant &v21 = {});
+
 } // namespace wd::printing

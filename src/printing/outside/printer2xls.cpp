@@ -1,4 +1,5 @@
 #include "printing/outside/printer2xls.h"
+#include "printing/outside/sel_printers.h"
 
 #include "core/ediv/ediv.h"
 #include "platform/runtime/rt_error.h"
@@ -162,6 +163,7 @@ void registerPrintingComponents()
 {
     components::ComponentRegistry::instance().add(
         kPrinter2XlsProgId, [] { return std::make_unique<printer2xls_cpp::Printer2Xls>(); });
+    components::ComponentRegistry::instance().add(kSelPrintersProgId, &makeSelPrinters);
 }
 
 void ensurePrintingComponents()

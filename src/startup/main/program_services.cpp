@@ -6,6 +6,7 @@
 #include "fiscal/comunicacao/verifica_certificados_at.h"
 #include "fiscal/webservice/cliente_web_service_at.h"
 #include "posting/saldo_produto.h"
+#include "printing/jobs/receipt_lock.h"
 #include "pricing/ultimo_preco_armazem.h"
 #include "platform/forms/form_registry.h"
 #include "pricing/calculos.h"
@@ -109,6 +110,7 @@ void instalaProcedimentos(wd::db::EmbeddedEngine &engine)
     wd::registerMeteNoLogGeral(engine);
     wd::registerSaldoProduto(engine);
     wd::pricing::registerConverteCodigoProduto(engine);
+    wd::printing::registerAppLock(engine);
     for (const auto &registo : std::as_const(program_services::procedimentosAcrescentados()))
         registo(engine);
 }

@@ -6,6 +6,7 @@
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
+#include "platform/forms/form_registry.h"
 #include "platform/forms/progress_bar.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/status_bar.h"
@@ -20,6 +21,7 @@
 #include "core/parameters/parametros_gerais.h"
 #include "core/schema/program_tables.h"
 #include "startup/version/verifica_versao.h"
+#include "printing/windows/frm_print_dlg.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -123,7 +125,8 @@ void WMenu::criaMenus()
         a->setObjectName(wmenu::nomeAccao(e.nomeForm));
         // A form not built yet is shown, disabled.
         const bool editor = e.nomeForm == QLatin1String(FrmAcessos::FormName);
-        a->setEnabled(editor || (e.comAcessos && RegistoFormulariosMenu::instance().procura(e.nomeForm) != nullptr));
+        const bool impressoras = e.nomeForm == QLatin1String(wd::printing::frmPrintDlg::FormName);
+        a->setEnabled(editor || impressoras || (e.comAcessos && RegistoFormulariosMenu::instance().procura(e.nomeForm) != nullptr));
         const QString nomeForm = e.nomeForm;
         connect(a, &QAction::triggered, this, [this, nomeForm] { abreFormulario(nomeForm); });
         m_accoes.insert(e.nomeForm.toLower(), a);
@@ -156,6 +159,13 @@ void WMenu::abreFormulario(const QString &nomeForm)
 {
     if (nomeForm == QLatin1String(FrmAcessos::FormName)) {
         abreEditorAcessos(wd::gUtilizador());
+        return;
+    }
+    // The printer chooser is a modal dialog, unloaded after its choice.
+    if (nomeForm == QLatin1String(wd::printing::frmPrintDlg::FormName)) {
+        auto &dlg = wd::forms::global<wd::printing::frmPrintDlg>();
+        dlg.ShowPrinters();
+        dlg.unload();
         return;
     }
     const FormularioMenu *f = RegistoFormulariosMenu::instance().procura(nomeForm);

@@ -1,0 +1,44 @@
+#!/usr/bin/python3
+"""A fake SMTP server for the mail tests: 127.0.0.1, STARTTLS with the given
+certificate, AUTH PLAIN/LOGIN against one login, every message kept as
+<folder>/msg-N.eml with its envelope in msg-N.json. Prints "READY <port>"."""
+import json, os, socket, ssl, sys
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+folder, cert, key, user, password = sys.argv[1:6]
+count = 0
+
+class Handler:
+    async def handle_DATA(self, server, session, envelope):
+        global count
+        count += 1
+        base = os.path.join(folder, "msg-%d" % count)
+        with open(base + ".eml", "wb") as f:
+            f.write(envelope.original_content or envelope.content)
+        with open(base + ".json", "w") as f:
+            json.dump({"from": envelope.mail_from, "rcpt": envelope.rcpt_tos,
+                       "tls": session.ssl is not None,
+                       "login": session.auth_data if session.authenticated else None}, f)
+        return "250 OK"
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    ok = isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user \
+        and auth_data.password.decode() == password
+    return AuthResult(success=ok, handled=False, auth_data=user if ok else None)
+
+context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+context.load_cert_chain(cert, key)
+probe = socket.socket()
+probe.bind(("127.0.0.1", 0))
+port = probe.getsockname()[1]
+probe.close()
+controller = Controller(Handler(), hostname="127.0.0.1", port=port, tls_context=context,
+                        require_starttls=True, auth_require_tls=True, authenticator=authenticator,
+                        ready_timeout=10)
+controller.start()
+print("READY %d" % port, flush=True)
+try:
+    sys.stdin.read()
+finally:
+    controller.stop()
