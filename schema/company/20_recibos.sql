@@ -49,23 +49,8 @@ CREATE TABLE [dbo].[TransaAtrib] (
     [utilizador] varchar(2) NULL
 ) ON [PRIMARY];
 
--- A link from an origin document (0) to a target document (1) with the
--- amount it assigns.
-CREATE TABLE [dbo].[Atribui] (
-    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
-    [tipo0] varchar(3) NULL,
-    [num0] varchar(8) NULL,
-    [ano0] varchar(4) NULL,
-    [data0] varchar(10) NULL,
-    [tipo1] varchar(3) NULL,
-    [num1] varchar(8) NULL,
-    [ano1] varchar(4) NULL,
-    [data1] varchar(10) NULL,
-    [avalor] money NULL,
-    [Utilizador] varchar(2) NULL,
-    [DataSys] datetime NULL
-) ON [PRIMARY];
-
+-- Settlement links (Atribui, made with the price rules' tables): looked up
+-- by origin and by target document.
 CREATE INDEX [IDX_Atribui_Origem] ON [dbo].[Atribui] ( [tipo0], [num0], [ano0] ) ON [PRIMARY];
 CREATE INDEX [IDX_Atribui_Destino] ON [dbo].[Atribui] ( [tipo1], [num1], [ano1] ) ON [PRIMARY];
 
