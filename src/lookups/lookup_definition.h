@@ -71,6 +71,9 @@ struct DefinicaoPesquisa {
     QString colunasLista;                            // the grid's column specification
     QString selectGrelha;                            // the grid's select list
     QString validacao;                               // the check of a typed code; strSQL_Adicional follows
+    // The code condition when it is not " And <colunaCondicao>='<code>'";
+    // given the prepared code, it quotes it itself.
+    std::function<QString(const QString &codigo)> condicaoCodigo;
     QList<QStringList> campos;                       // search fields, rows 1..n: {field, caption}
     QString caption;                                 // the grid's caption (empty: its own)
     PreparacaoCodigo preparacao;

@@ -1,0 +1,49 @@
+#include "lookups/lookup_engine.h"
+#include "lookups/pesquisa_tabelas.h"
+
+namespace wd::lookups {
+
+namespace pesquisa_servico {
+
+// A service table of five-character codes.
+DefinicaoPesquisa tabela(const char *nome, const char *mensagem)
+{
+    return tabelaDeCodigos(QString::fromLatin1(nome), QStringLiteral(" "), zerar(5), QString::fromUtf8(mensagem));
+}
+
+// Contracts are numbered in NumContrato, ten characters wide.
+DefinicaoPesquisa contratos()
+{
+    DefinicaoPesquisa d;
+    d.tabela = QStringLiteral("TabContratos");
+    d.colunaCodigo = d.colunaCondicao = d.campoCodigo = d.campoDefeito = QStringLiteral("NumContrato");
+    d.colunasLista = QStringLiteral("Nº Contrato,1200/Descrição,7000/");
+    d.selectGrelha = QStringLiteral("Select NumContrato,Descricao from TabContratos With (NoLock) ");
+    d.validacao = QStringLiteral("Select NumContrato,Descricao from TabContratos Where NumRegisto>0 ");
+    d.campos = camposPesquisa({{"NumContrato", "Nº Contrato"}, {"Descricao", "Descrição"}});
+    d.preparacao = zerar(10);
+    d.mensagem = QStringLiteral("Contrato Inexistente ou não se aplica a esta situação");
+    return d;
+}
+
+} // namespace pesquisa_servico
+
+#define WD_SERVICO(membro, definicao)                                                                              \
+    void PesquisaTabelas::membro(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,                  \
+                                 SqlAdicional strSQL_Adicional, const QString &strDefault_Label)                   \
+    {                                                                                                              \
+        static const DefinicaoPesquisa d = definicao;                                                              \
+        executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);                \
+    }
+
+WD_SERVICO(Tecnicos_Domvar, pesquisa_servico::tabela("TabTecnicos", "Técnico Inexistente"))
+WD_SERVICO(Polos_Domvar, pesquisa_servico::tabela("TabPolos", "Pólo Inexistente ou não se aplica a esta situação!"))
+WD_SERVICO(Contratos_Domvar, pesquisa_servico::contratos())
+WD_SERVICO(Ocorrencia_Domvar,
+           pesquisa_servico::tabela("TabOcorrencias", "Ocorrência Inexistente ou não se aplica a esta situação"))
+WD_SERVICO(Intervencao_Domvar,
+           pesquisa_servico::tabela("TabIntervencoes", "Intervenção Inexistente ou não se aplica a esta situação"))
+
+#undef WD_SERVICO
+
+} // namespace wd::lookups
