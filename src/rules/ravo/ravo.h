@@ -572,6 +572,46 @@ private:
     MenuProgressBar m_menuProgressBar;
     int m_direction = 0; // the sort switch
     std::function<QString(const QString &)> m_captionOf;
+
+    // ===== form helpers and general services (second block) =====
+public:
+    // --- text, number, folder and option-list helpers (ravo_form_helpers.cpp) ---
+    // The account code trimmed, without its points: " 21.1.01 " gives "21101".
+    static QString TiraPontos(const QString &strContaCP);
+    // The value with the decimals asked for (0 to 10; any other count none),
+    // grouped by thousands, through the run time's mask formatting (without
+    // decimals it ends in the mask's decimal point); the two separators go
+    // into the mask as they are. Errors go to the caller.
+    static QString FormatValores_str(double dblValor, qint16 lngDecimais, const QString &strSeparador_Decimas,
+                                     const QString &strSeparador_Grupos);
+    // The largest number above 0 read at the start of sub-item intColuna of
+    // the rows, plus 1; 1 for none. RtError 6 past 16 bits.
+    static qint16 Proxima_Ordem_EDI_int(forms::ListView &lvwListVieww, qint16 intColuna);
+    // Creates a folder (one level) that is neither a folder nor a file yet;
+    // False when it exists or cannot be made.
+    static bool Cria_Directorio(const QString &strCaminho_Directorio);
+    // The name after the last "" or "/"; a bare name whole, a blank path as it is.
+    static QString Nome_do_Ficheiro_str(const QString &strCaminhoCompleto);
+    // The path after its last separator: the whole path without one, "" when
+    // it ends with one or is blank.
+    static QString Directorio_Actual(const QString &strCaminho_Completo, const QString &strSeparador_);
+    // The combo emptied and given the screen's fonts, showing "Times New Roman".
+    static void CarregarFontes(QComboBox &cmb_Combo);
+    // The movement types (code, description, then the columns asked for) into
+    // the list, which keeps its columns; ticked when blnItemCheck.
+    // strSQL_AND (" and ...") and strOrder are program text; an empty order
+    // comes back as " Order by Modulo,Descricao". Failures end the fill quietly.
+    void Carregar_TiposMovimento_lvw(forms::ListView &lvwListinha, const QString &strSQL_AND, bool blnCarregaModulo,
+                                     bool blnCarregaAfecta_Cli, bool blnCarregaAfecta_For, bool blnCarregaAfecta_STK,
+                                     bool blnItemCheck, bool blnCarregaAfecta_CAIXA, bool blnCarregaAfecta_Banco,
+                                     QString &strOrder);
+    // Option lists ("key:description;"): the description of the entry whose
+    // whole key is the one asked for (exact case, at most 200 characters,
+    // trimmed), "" for none; and the key of the first entry whose whole
+    // description (trimmed) is strDescricao, "" for none.
+    static QString Descricao_Esel(const ui::SelOpta &eselNomeESEL);
+    static Variant Chave_Esel(const ui::SelOpta &eselNomeESEL, const QString &strDescricao);
+    static QString Descricao_Lista(const QString &eselLista, const QString &strChave);
 };
 
 // The global instance, created on first use and kept until the program ends.
