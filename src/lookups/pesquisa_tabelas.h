@@ -322,6 +322,27 @@ public:
                   QList<Variant> &varRetorno, const ado::Connection *ConnLigacao_ = nullptr,
                   const QString &strFormCaption = {});
 
+    // --- the accounting program's databases (pesquisa_contabilidade.cpp) ---
+    // Each call opens a connection of its own (Ravo.Abre_Connexao_Contabilidade,
+    // the SNC or the older settings), no messages; when it does not open box
+    // and label are emptied and the call ends. Journals and situations are in
+    // the configuration database.
+    void Contas_Contabilidade(bool blnSoContasMov, QWidget *TXTtext, QWidget *lblLabel,
+                              MostraBrowse Mostra_Browse = true, SqlAdicional strSQL_Adicional = QString(),
+                              const QString &strDefault_Label = {}, bool blnSNC = false);
+    void Diarios_Contabilidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                               SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                               bool blnSNC = false);
+    void Codigos_IVA_Contabilidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                   SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                                   bool blnSNC = false);
+    void CentrosCusto_Contabilidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                                    bool blnSNC = false);
+    void Situacoes_Contabilidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                 SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                                 bool blnSNC = false);
+
     // --- the maintenance program's company database (pesquisa_wkelvor.cpp) ---
     // Each call opens a connection of its own through Ravo.Abre_Connexao_WKelvor
     // (its messages shown), goes on whether it opened or not, and closes it.
