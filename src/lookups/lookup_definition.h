@@ -104,4 +104,8 @@ QString listaCodigoDescricao(int larguraDescricao = 7000);
 DefinicaoPesquisa tabelaDeCodigos(const QString &tabela, const QString &espaco, PreparacaoCodigo preparacao,
                                   const QString &mensagem, int larguraDescricao = 7000);
 
+// A code table of the suite's other programs' databases: as tabelaDeCodigos
+// (one blank), listed "Código,2000/Descrição,6200/".
+DefinicaoPesquisa tabelaDeOutraBase(const QString &tabela, PreparacaoCodigo preparacao, const QString &mensagem);
+
 } // namespace wd::lookups

@@ -86,6 +86,13 @@ DefinicaoPesquisa tabelaDeCodigos(const QString &tabela, const QString &espaco, 
     return d;
 }
 
+DefinicaoPesquisa tabelaDeOutraBase(const QString &tabela, PreparacaoCodigo preparacao, const QString &mensagem)
+{
+    DefinicaoPesquisa d = tabelaDeCodigos(tabela, QStringLiteral(" "), std::move(preparacao), mensagem);
+    d.colunasLista = QStringLiteral("Código,2000/Descrição,6200/");
+    return d;
+}
+
 namespace lookup_engine_detail {
 
 // A template's place holders replaced in one pass, so that a value put in
@@ -331,10 +338,7 @@ void MotorPesquisa::continua()
     const auto fecha = qScopeGuard([&] {
         m_c.ligacao = anterior;
         if (m_c.ligacaoPropria)
-            lookup_engine_detail::tentaSempre([&] {
-                if (propria.State() == ado::adStateOpen)
-                    propria.Close();
-            });
+            fechaLigacao(propria);
     });
     if (m_c.ligacaoPropria) {
         bool aberta = false;
@@ -351,6 +355,14 @@ void MotorPesquisa::continua()
     else
         valida();
     etiquetaPorDefeito();
+}
+
+void fechaLigacao(ado::Connection &conn)
+{
+    lookup_engine_detail::tentaSempre([&conn] {
+        if (conn.State() == ado::adStateOpen)
+            conn.Close();
+    });
 }
 
 const ado::Connection *ligacaoOuEmpresa(std::optional<ado::Connection> &Connectta)

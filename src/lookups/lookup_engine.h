@@ -148,6 +148,9 @@ private:
 // variable; the grid and the check then run on it.
 const ado::Connection *ligacaoOuEmpresa(std::optional<ado::Connection> &Connectta);
 
+// Closes a connection when it is open; a failure is passed over.
+void fechaLigacao(ado::Connection &conn);
+
 // The whole lookup of a regular member.
 void executaPesquisa(const DefinicaoPesquisa &definicao, ChamadaPesquisa &chamada);
 // The same for a member of the plain signature.
@@ -164,3 +167,13 @@ QString textoDe(const QWidget *controlo);
 void mudaTexto(QWidget *controlo, const QString &texto);
 
 } // namespace wd::lookups
+
+// A member of the plain signature that is one definition (used inside
+// namespace wd::lookups).
+#define WD_MEMBRO_DEFINIDO(membro, definicao)                                                                      \
+    void PesquisaTabelas::membro(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,                  \
+                                 SqlAdicional strSQL_Adicional, const QString &strDefault_Label)                   \
+    {                                                                                                              \
+        static const DefinicaoPesquisa d = definicao;                                                              \
+        executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);                \
+    }

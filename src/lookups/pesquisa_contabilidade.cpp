@@ -7,13 +7,9 @@ namespace wd::lookups {
 
 namespace pesquisa_contabilidade {
 
-// A table of the accounting program's databases.
 DefinicaoPesquisa tabela(const char *nome, PreparacaoCodigo preparacao, const char *mensagem)
 {
-    DefinicaoPesquisa d = tabelaDeCodigos(QString::fromLatin1(nome), QStringLiteral(" "), std::move(preparacao),
-                                          QString::fromUtf8(mensagem));
-    d.colunasLista = QStringLiteral("Código,2000/Descrição,6200/");
-    return d;
+    return tabelaDeOutraBase(QString::fromLatin1(nome), std::move(preparacao), QString::fromUtf8(mensagem));
 }
 
 // Accounts: dots taken off, matched on either code, shown by ContaCP.

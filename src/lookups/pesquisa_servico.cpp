@@ -28,22 +28,12 @@ DefinicaoPesquisa contratos()
 
 } // namespace pesquisa_servico
 
-#define WD_SERVICO(membro, definicao)                                                                              \
-    void PesquisaTabelas::membro(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,                  \
-                                 SqlAdicional strSQL_Adicional, const QString &strDefault_Label)                   \
-    {                                                                                                              \
-        static const DefinicaoPesquisa d = definicao;                                                              \
-        executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);                \
-    }
-
-WD_SERVICO(Tecnicos_Domvar, pesquisa_servico::tabela("TabTecnicos", "Técnico Inexistente"))
-WD_SERVICO(Polos_Domvar, pesquisa_servico::tabela("TabPolos", "Pólo Inexistente ou não se aplica a esta situação!"))
-WD_SERVICO(Contratos_Domvar, pesquisa_servico::contratos())
-WD_SERVICO(Ocorrencia_Domvar,
+WD_MEMBRO_DEFINIDO(Tecnicos_Domvar, pesquisa_servico::tabela("TabTecnicos", "Técnico Inexistente"))
+WD_MEMBRO_DEFINIDO(Polos_Domvar, pesquisa_servico::tabela("TabPolos", "Pólo Inexistente ou não se aplica a esta situação!"))
+WD_MEMBRO_DEFINIDO(Contratos_Domvar, pesquisa_servico::contratos())
+WD_MEMBRO_DEFINIDO(Ocorrencia_Domvar,
            pesquisa_servico::tabela("TabOcorrencias", "Ocorrência Inexistente ou não se aplica a esta situação"))
-WD_SERVICO(Intervencao_Domvar,
+WD_MEMBRO_DEFINIDO(Intervencao_Domvar,
            pesquisa_servico::tabela("TabIntervencoes", "Intervenção Inexistente ou não se aplica a esta situação"))
-
-#undef WD_SERVICO
 
 } // namespace wd::lookups

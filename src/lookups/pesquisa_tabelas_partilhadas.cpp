@@ -50,31 +50,21 @@ DefinicaoPesquisa tabelaGeral(int largura)
 
 } // namespace pesquisa_tabelas_partilhadas
 
-#define WD_PARTILHADA(membro, definicao)                                                                           \
-    void PesquisaTabelas::membro(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,                  \
-                                 SqlAdicional strSQL_Adicional, const QString &strDefault_Label)                   \
-    {                                                                                                              \
-        static const DefinicaoPesquisa d = definicao;                                                              \
-        executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);                \
-    }
-
 using pesquisa_tabelas_partilhadas::tabela;
 
-WD_PARTILHADA(Rotas, tabela("TabRotas", zerar(3), "Rota Inexistente"))
-WD_PARTILHADA(MotivosIseIva, pesquisa_tabelas_partilhadas::motivosIseIva())
-WD_PARTILHADA(Transportadores, tabela("TabTransportadores", zerar(5), "Transportador Inexistente"))
-WD_PARTILHADA(ClassificaProdutos, tabela("TabClassProdutos", comoEscrito(false, true), "Classificação Inexistente"))
-WD_PARTILHADA(Caixas, tabela("Caixas", zerar(2), "Caixa Inexistente"))
-WD_PARTILHADA(Impressoras_Taloes, tabela("ImpTaloes", zerar(2), "Impressora de Talões Inexistente"))
-WD_PARTILHADA(Display, tabela("TabDisplay", zerar(2), "Display Inexistente (Mostrador)"))
-WD_PARTILHADA(Delegados, tabela("Delegados", zerar(4), "Delegado Inexistente"))
-WD_PARTILHADA(ClassificaFornecedores,
+WD_MEMBRO_DEFINIDO(Rotas, tabela("TabRotas", zerar(3), "Rota Inexistente"))
+WD_MEMBRO_DEFINIDO(MotivosIseIva, pesquisa_tabelas_partilhadas::motivosIseIva())
+WD_MEMBRO_DEFINIDO(Transportadores, tabela("TabTransportadores", zerar(5), "Transportador Inexistente"))
+WD_MEMBRO_DEFINIDO(ClassificaProdutos, tabela("TabClassProdutos", comoEscrito(false, true), "Classificação Inexistente"))
+WD_MEMBRO_DEFINIDO(Caixas, tabela("Caixas", zerar(2), "Caixa Inexistente"))
+WD_MEMBRO_DEFINIDO(Impressoras_Taloes, tabela("ImpTaloes", zerar(2), "Impressora de Talões Inexistente"))
+WD_MEMBRO_DEFINIDO(Display, tabela("TabDisplay", zerar(2), "Display Inexistente (Mostrador)"))
+WD_MEMBRO_DEFINIDO(Delegados, tabela("Delegados", zerar(4), "Delegado Inexistente"))
+WD_MEMBRO_DEFINIDO(ClassificaFornecedores,
               tabela("TabClassificaFornecedores", zerar(3), "Classificação de Fornecedor Inexistente", "  "))
-WD_PARTILHADA(Roturas_STK, tabela("TabRoturas", zerar(4), "Rotura Inexistente"))
-WD_PARTILHADA(Motivos, tabela("TabMotivos", zerar(4), "Motivo Inexistente"))
-WD_PARTILHADA(DescontosTabelados, pesquisa_tabelas_partilhadas::descontosTabelados())
-
-#undef WD_PARTILHADA
+WD_MEMBRO_DEFINIDO(Roturas_STK, tabela("TabRoturas", zerar(4), "Rotura Inexistente"))
+WD_MEMBRO_DEFINIDO(Motivos, tabela("TabMotivos", zerar(4), "Motivo Inexistente"))
+WD_MEMBRO_DEFINIDO(DescontosTabelados, pesquisa_tabelas_partilhadas::descontosTabelados())
 
 void PesquisaTabelas::Embalagens(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
                                  SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int)

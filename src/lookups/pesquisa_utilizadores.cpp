@@ -66,13 +66,7 @@ void PesquisaTabelas::Utilizadores(QWidget *TXTtext, QWidget *lblLabel, MostraBr
 QString PesquisaTabelas::Utilizadores_SQL(const QString &strServer)
 {
     ado::Connection conn;
-    const auto fecha = qScopeGuard([&conn] {
-        try {
-            if (conn.State() == ado::adStateOpen)
-                conn.Close();
-        } catch (const RtError &) {
-        }
-    });
+    const auto fecha = qScopeGuard([&conn] { fechaLigacao(conn); });
     QString password = gPasswordSQL();
     QString tipo = gTipoAutenticacao();
     if (!gRavo().Abre_Connexao(conn, strServer, QStringLiteral("Master"), gLoginSQL(), password, QString(), tipo, 120, 10,

@@ -10,13 +10,9 @@ namespace wd::lookups {
 
 namespace pesquisa_wkelvor {
 
-// A code table of the maintenance program's company database.
 DefinicaoPesquisa tabela(const char *nome, PreparacaoCodigo preparacao, const char *mensagem)
 {
-    DefinicaoPesquisa d = tabelaDeCodigos(QString::fromLatin1(nome), QStringLiteral(" "), std::move(preparacao),
-                                          QString::fromUtf8(mensagem));
-    d.colunasLista = QStringLiteral("Código,2000/Descrição,6200/");
-    return d;
+    return tabelaDeOutraBase(QString::fromLatin1(nome), std::move(preparacao), QString::fromUtf8(mensagem));
 }
 
 // Its own messages are shown; the call goes on whether it opened or not.
@@ -70,13 +66,7 @@ void PesquisaTabelas::Depart_WKelvor(QWidget *TXTtext, QWidget *lblLabel, Mostra
                                      SqlAdicional strSQL_Adicional, const QString &strDefault_Label)
 {
     ado::Connection conn;
-    const auto fecha = qScopeGuard([&conn] {
-        try {
-            if (conn.State() == ado::adStateOpen)
-                conn.Close();
-        } catch (const RtError &) {
-        }
-    });
+    const auto fecha = qScopeGuard([&conn] { fechaLigacao(conn); });
     try {
         pesquisa_wkelvor::abre(conn);
     } catch (const RtError &) {

@@ -348,7 +348,7 @@ TEST_F(LoginSearch, AfterAVerifiedLoginTheSearchWritesTheChosenLogin)
 }
 
 // "..." after the login is verified: the grid on the company's users, the
-// box's text as the Part of the search it starts; the chosen login in the
+// box's text starting the search as its prefix says; the chosen login in the
 // box; "&Fechar" empties it.
 TEST_F(LoginSearch, TheSearchButtonAfterAVerifiedLoginFollowsTheBoxsPrefix)
 {
