@@ -71,6 +71,9 @@ struct DefinicaoPesquisa {
     QString colunasLista;                            // the grid's column specification
     QString selectGrelha;                            // the grid's select list
     QString validacao;                               // the check of a typed code; strSQL_Adicional follows
+    // The code condition when it is not " And <colunaCondicao>='<code>'";
+    // given the prepared code, it quotes it itself.
+    std::function<QString(const QString &codigo)> condicaoCodigo;
     QList<QStringList> campos;                       // search fields, rows 1..n: {field, caption}
     QString caption;                                 // the grid's caption (empty: its own)
     PreparacaoCodigo preparacao;
@@ -100,5 +103,9 @@ QString listaCodigoDescricao(int larguraDescricao = 7000);
 // "Select Codigo,Descricao from <tabela><espaco>Where NumRegisto>0 ".
 DefinicaoPesquisa tabelaDeCodigos(const QString &tabela, const QString &espaco, PreparacaoCodigo preparacao,
                                   const QString &mensagem, int larguraDescricao = 7000);
+
+// A code table of the suite's other programs' databases: as tabelaDeCodigos
+// (one blank), listed "Código,2000/Descrição,6200/".
+DefinicaoPesquisa tabelaDeOutraBase(const QString &tabela, PreparacaoCodigo preparacao, const QString &mensagem);
 
 } // namespace wd::lookups

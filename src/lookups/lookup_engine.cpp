@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace wd::lookups {
 
@@ -85,6 +86,13 @@ DefinicaoPesquisa tabelaDeCodigos(const QString &tabela, const QString &espaco, 
     return d;
 }
 
+DefinicaoPesquisa tabelaDeOutraBase(const QString &tabela, PreparacaoCodigo preparacao, const QString &mensagem)
+{
+    DefinicaoPesquisa d = tabelaDeCodigos(tabela, QStringLiteral(" "), std::move(preparacao), mensagem);
+    d.colunasLista = QStringLiteral("Código,2000/Descrição,6200/");
+    return d;
+}
+
 namespace lookup_engine_detail {
 
 // A template's place holders replaced in one pass, so that a value put in
@@ -115,6 +123,16 @@ QString substitui(const QString &modelo, const QList<std::pair<QString, QString>
 QString elementoTexto(const QList<Variant> &arr, int i)
 {
     return i >= 0 && i < arr.size() ? arr[i].toStringOrEmpty() : QString();
+}
+
+// A step whose failure is passed over, whatever the member says of its
+// failures: opening and closing a connection of the call's own.
+template <class Passo> void tentaSempre(Passo &&passo)
+{
+    try {
+        passo();
+    } catch (const RtError &) {
+    }
 }
 
 } // namespace lookup_engine_detail
@@ -164,9 +182,10 @@ bool MotorPesquisa::aplicaRegraLista()
     return true;
 }
 
-void MotorPesquisa::modo()
+void MotorPesquisa::modo() { modoDe(texto()); }
+
+void MotorPesquisa::modoDe(const QString &t)
 {
-    const QString t = texto();
     m_directa = false;
     if (t.startsWith(QLatin1Char('\\'))) {
         m_chave = t.mid(1);
@@ -206,7 +225,10 @@ void MotorPesquisa::preparaCodigo()
 
 void MotorPesquisa::acrescentaCondicaoCodigo()
 {
-    m_c.strSQL_Adicional += QStringLiteral(" And ") + m_d.colunaCondicao + QLatin1Char('=') + db::sqlQuote(texto());
+    if (m_d.condicaoCodigo)
+        m_c.strSQL_Adicional += m_d.condicaoCodigo(texto());
+    else
+        m_c.strSQL_Adicional += QStringLiteral(" And ") + m_d.colunaCondicao + QLatin1Char('=') + db::sqlQuote(texto());
 }
 
 void MotorPesquisa::campoPorDefeito()
@@ -311,11 +333,43 @@ void MotorPesquisa::continua()
     }
     m_c.strSQL_Adicional += m_c.condicaoEntidade;
     campoPorDefeito();
+    ado::Connection propria;
+    const ado::Connection *anterior = m_c.ligacao;
+    const auto fecha = qScopeGuard([&] {
+        m_c.ligacao = anterior;
+        if (m_c.ligacaoPropria)
+            fechaLigacao(propria);
+    });
+    if (m_c.ligacaoPropria) {
+        bool aberta = false;
+        lookup_engine_detail::tentaSempre([&] { aberta = m_c.ligacaoPropria->abre(propria); });
+        if (!aberta && m_c.ligacaoPropria->terminaSeFalhar) {
+            mudaTexto(m_c.TXTtext, QString());
+            mudaTexto(m_c.lblLabel, QString());
+            return;
+        }
+        m_c.ligacao = &propria;
+    }
     if (m_c.Mostra_Browse)
         grelha();
     else
         valida();
     etiquetaPorDefeito();
+}
+
+void fechaLigacao(ado::Connection &conn)
+{
+    lookup_engine_detail::tentaSempre([&conn] {
+        if (conn.State() == ado::adStateOpen)
+            conn.Close();
+    });
+}
+
+const ado::Connection *ligacaoOuEmpresa(std::optional<ado::Connection> &Connectta)
+{
+    if (!Connectta)
+        Connectta = gConnEmpresa();
+    return &*Connectta;
 }
 
 void executaPesquisa(const DefinicaoPesquisa &definicao, ChamadaPesquisa &chamada)

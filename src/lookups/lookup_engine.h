@@ -54,6 +54,17 @@ struct ChamadaPesquisa {
     QString condicaoEntidade;
     // The grid's and the check's connection; null: the company's.
     const ado::Connection *ligacao = nullptr;
+    // A connection of the call's own, opened by abre after the prefixes and
+    // the conditions (they stay changed whatever it answers), then the grid's
+    // and the check's, closed on every path, the empty text included. When
+    // it does not open: with terminaSeFalhar box and label are emptied and
+    // the call ends; without, the call goes on (the grid lists nothing, a
+    // check cannot run).
+    struct LigacaoPropria {
+        std::function<bool(ado::Connection &)> abre;
+        bool terminaSeFalhar = false;
+    };
+    std::optional<LigacaoPropria> ligacaoPropria;
     bool blnMultiSeleccao = false;
     AlvosAdicionais alvos;
 };
@@ -89,6 +100,7 @@ public:
     void apara();                    // 1
     bool aplicaRegraLista();         // between 1 and 2; false: the call ends
     void modo();                     // 2
+    void modoDe(const QString &t);   // 2, on a text other than the box's
     bool entradaDirecta() const { return m_directa; } // 3 applies
     void preparaCodigo();            // 3, the preparation
     void acrescentaCondicaoCodigo(); // 3, the condition
@@ -132,6 +144,13 @@ private:
     bool m_directa = false;
 };
 
+// A Nothing connection of the caller becomes the company's, in the caller's
+// variable; the grid and the check then run on it.
+const ado::Connection *ligacaoOuEmpresa(std::optional<ado::Connection> &Connectta);
+
+// Closes a connection when it is open; a failure is passed over.
+void fechaLigacao(ado::Connection &conn);
+
 // The whole lookup of a regular member.
 void executaPesquisa(const DefinicaoPesquisa &definicao, ChamadaPesquisa &chamada);
 // The same for a member of the plain signature.
@@ -148,3 +167,13 @@ QString textoDe(const QWidget *controlo);
 void mudaTexto(QWidget *controlo, const QString &texto);
 
 } // namespace wd::lookups
+
+// A member of the plain signature that is one definition (used inside
+// namespace wd::lookups).
+#define WD_MEMBRO_DEFINIDO(membro, definicao)                                                                      \
+    void PesquisaTabelas::membro(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,                  \
+                                 SqlAdicional strSQL_Adicional, const QString &strDefault_Label)                   \
+    {                                                                                                              \
+        static const DefinicaoPesquisa d = definicao;                                                              \
+        executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);                \
+    }

@@ -71,14 +71,6 @@ DefinicaoPesquisa fornecedores()
     return d;
 }
 
-// Nothing becomes the company connection, in the caller's variable.
-const ado::Connection *ligacaoDoChamador(LigacaoOpcional &Connectta)
-{
-    if (!Connectta)
-        Connectta = gConnEmpresa();
-    return &*Connectta;
-}
-
 } // namespace pesquisa_clientes_fornecedores
 
 void PesquisaTabelas::Clientes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
@@ -87,7 +79,7 @@ void PesquisaTabelas::Clientes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse
 {
     static const DefinicaoPesquisa d = pesquisa_clientes_fornecedores::clientes();
     ChamadaPesquisa chamada(TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
-    chamada.ligacao = pesquisa_clientes_fornecedores::ligacaoDoChamador(*Connectta);
+    chamada.ligacao = ligacaoOuEmpresa(*Connectta);
     chamada.strInnerJoin = strInnerJoin;
     chamada.strDistinct = strDistinct;
     executaPesquisa(d, chamada);
@@ -100,7 +92,7 @@ void PesquisaTabelas::ClientesVornak(QWidget *TXTtext, QWidget *lblLabel, QWidge
 {
     static const DefinicaoPesquisa d = pesquisa_clientes_fornecedores::clientesVornak();
     ChamadaPesquisa chamada(TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
-    chamada.ligacao = pesquisa_clientes_fornecedores::ligacaoDoChamador(*Connectta);
+    chamada.ligacao = ligacaoOuEmpresa(*Connectta);
     chamada.strInnerJoin = strInnerJoin;
     chamada.strDistinct = strDistinct;
     chamada.alvos.aposGrelha = [lblVornak](const QList<Variant> &arr) {
@@ -124,7 +116,7 @@ void PesquisaTabelas::Fornecedores(QWidget *TXTtext, QWidget *lblLabel, MostraBr
 {
     static const DefinicaoPesquisa d = pesquisa_clientes_fornecedores::fornecedores();
     ChamadaPesquisa chamada(TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
-    chamada.ligacao = pesquisa_clientes_fornecedores::ligacaoDoChamador(*Connectta);
+    chamada.ligacao = ligacaoOuEmpresa(*Connectta);
     executaPesquisa(d, chamada);
 }
 

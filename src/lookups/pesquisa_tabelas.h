@@ -221,12 +221,158 @@ public:
                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
                      int intFontBrowse = 8);
 
-    // --- users (pesquisa_utilizadores.cpp), as the login window uses it ---
-    // The chosen user's Login goes to the label control. A null connection
-    // is gConnEmpresa.
-    bool Utilizadores(QWidget *txtCodigo, QWidget *lblDescricao, bool blnMostraPesquisa,
-                      const QString &strCondicao = {}, const QString &strDescricaoDefeito = {},
-                      const ado::Connection *conn = nullptr);
+    // --- users (pesquisa_utilizadores.cpp) ---
+    // A Nothing Connectta comes back holding gConnEmpresa; grid and check run
+    // on it. A null TXTtext, or a box or label text beginning with "\\" or
+    // "/", browses; without a box the key comes from the label, which takes
+    // the chosen Login (a text box may stand for it: the login window passes
+    // its login box). Until a login is verified (or a session has a user) it
+    // does nothing at all.
+    void Utilizadores(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                      Ligacao Connectta = LigacaoOpcional());
+    // The login chosen among the server's (Sp_HelpLogins on "Master", a
+    // connection of its own); "" when none was chosen or the server failed.
+    QString Utilizadores_SQL(const QString &strServer);
+
+    // --- the service tables (pesquisa_servico.cpp) ---
+    // Codes padded with "0" to the column's width; the only narrowing is the
+    // caller's condition (" and Tipo='Pólo' ", a quoted Cliente, ...).
+    void Tecnicos_Domvar(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                         SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Polos_Domvar(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Contratos_Domvar(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Ocorrencia_Domvar(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                           SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Intervencao_Domvar(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                            SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- small shared code tables (pesquisa_tabelas_partilhadas.cpp) ---
+    // lblLabel may be null: the label's steps are skipped.
+    void Rotas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+               SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void MotivosIseIva(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Transportadores(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                         SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void ClassificaProdutos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                            SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Caixas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Impressoras_Taloes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                            SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Display(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                 SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Delegados(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                   SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void ClassificaFornecedores(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Embalagens(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                    int intFontBrowse = 8);
+    void Roturas_STK(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                     SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Motivos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                 SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void DescontosTabelados(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                            SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // Any table of Codigo and Descricao; intZerosZerar <= 0 adds no zeros.
+    void TabelaGeral(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                     SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                     int intZerosZerar = 0, const QString &strTabelaBase = {});
+
+    // --- points cards (pesquisa_pontos.cpp) ---
+    void TiposCartoes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // The card number as typed; the label shows the card type's description.
+    void PontosClientes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                        SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- late-payment processes (pesquisa_processos_mora.cpp) ---
+    // EdatDAATAA (an EDatas, may be null) gets the process's date.
+    void ProcessosMora(QWidget *TXTtext, QWidget *lblLabel, QWidget *EdatDAATAA, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- warehouses, locations, lots (pesquisa_armazens_lotes.cpp) ---
+    // A Nothing Connectta comes back holding gConnEmpresa.
+    void Armazens(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                  SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                  int intFontBrowse = 8, Ligacao Connectta = LigacaoOpcional());
+    void Localizacoes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                      int intFontBrowse = 8, const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    // A strProduto not blank keeps the lots of that product, in both modes.
+    void LotesTabela(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                     SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                     const QString &strInnerJoin = {}, const QString &strDistinct = {},
+                     const QString &strProduto = {});
+
+    // --- browses that fill a box (pesquisa_observacoes_mails.cpp) ---
+    // The chosen observation text into the box; blnBrowse is not read.
+    void Observacoes_str(QWidget *ObservaText, bool blnBrowse = true);
+    // The chosen address of a customer or supplier into the box.
+    void Mails(QWidget *TXTtext, SqlAdicional strSQL_Adicional = QString());
+    // The grid with the caller's arguments; a leading "\" or "/" is taken
+    // off the key (kept to 1000 characters), in the caller's variable.
+    void Diversos(PorReferencia<QString> strChavePesquisa, const QString &strCampoPesquisa,
+                  const QString &strLVWCampos, const QString &strTabelaBase_, const QString &strSelect_,
+                  const QString &strWhereBase_, const QString &strOrder_, const QList<QStringList> &strCampos_,
+                  QList<Variant> &varRetorno, const ado::Connection *ConnLigacao_ = nullptr,
+                  const QString &strFormCaption = {});
+
+    // --- the accounting program's databases (pesquisa_contabilidade.cpp) ---
+    // Each call opens a connection of its own (Ravo.Abre_Connexao_Contabilidade,
+    // the SNC or the older settings), no messages; when it does not open box
+    // and label are emptied and the call ends. Journals and situations are in
+    // the configuration database.
+    void Contas_Contabilidade(bool blnSoContasMov, QWidget *TXTtext, QWidget *lblLabel,
+                              MostraBrowse Mostra_Browse = true, SqlAdicional strSQL_Adicional = QString(),
+                              const QString &strDefault_Label = {}, bool blnSNC = false);
+    void Diarios_Contabilidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                               SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                               bool blnSNC = false);
+    void Codigos_IVA_Contabilidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                   SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                                   bool blnSNC = false);
+    void CentrosCusto_Contabilidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                                    bool blnSNC = false);
+    void Situacoes_Contabilidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                 SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                                 bool blnSNC = false);
+
+    // --- the maintenance program's company database (pesquisa_wkelvor.cpp) ---
+    // Each call opens a connection of its own through Ravo.Abre_Connexao_WKelvor
+    // (its messages shown), goes on whether it opened or not, and closes it.
+    void Clientes_WKelvor(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Produtos_WKelvor(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Tecnicos_WKelvor(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Depart_WKelvor(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                        SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void GrupoProdutos_WKelvor(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                               SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void FamiliaProdutos_WKelvor(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                 SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void SubFamiliaProdutos_WKelvor(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- movement types with their effects (pesquisa_tipos_movimento_b.cpp) ---
+    // The code upper-cased, the user's right on the type checked
+    // (Ravo.TipoMov_Utilizador_bln); a valid type fills the ten controls (the
+    // next number is UltNumero + 1 in eight digits), any failure empties
+    // them all. A browse fills the box, the label and the number only. The
+    // controls after Mostra_Browse may be null. No default label.
+    QString TiposMovB_str(QWidget *TipoText, QWidget *TipoLabel, SqlAdicional strSQL_Adicional,
+                          MostraBrowse Mostra_Browse, QWidget *txtUltimoNumero = nullptr,
+                          QWidget *lblAfectCli = nullptr, QWidget *lblAfectFor = nullptr,
+                          QWidget *lblAfectPro = nullptr, QWidget *lblAfectBan = nullptr,
+                          QWidget *lblAfectCai = nullptr, QWidget *lblAfectIVA = nullptr,
+                          QWidget *lblAfectGuia = nullptr);
 
     // --- the user's situation filter (situacoes_pesquisa.cpp) ---
     // " and (<table>.Situacao='A' or <table>.Situacao='B') " for the

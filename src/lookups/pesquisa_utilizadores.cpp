@@ -1,77 +1,87 @@
 #include "core/session/session_state.h"
 #include "lookups/lookup_engine.h"
 #include "lookups/pesquisa_tabelas.h"
-#include "platform/db/ado/recordset.h"
-#include "platform/db/sql_quote.h"
 #include "platform/forms/form_registry.h"
 #include "platform/runtime/rt_error.h"
+#include "rules/ravo/ravo.h"
 #include "ui/search/wpesquisa_nova.h"
+
+#include <QScopeGuard>
 
 namespace wd::lookups {
 
 namespace pesquisa_utilizadores {
 
-const QString kSelect = QStringLiteral("Select Codigo,Login from Utilizador With (NoLock) ");
-
-// With the grid: the label's text beginning with "\" is the initial search
-// on Login, with "/" on the code; otherwise the code box's text on the
-// code. The chosen row's code goes to the box, its Login to the label.
-bool naGrelha(QWidget *txtCodigo, QWidget *lblDescricao, const QString &strCondicao, const ado::Connection *conn)
+DefinicaoPesquisa definicao()
 {
-    QString chave = textoDe(txtCodigo).trimmed();
-    QString campo = QStringLiteral("Codigo");
-    const QString etiqueta = textoDe(lblDescricao);
-    if (etiqueta.startsWith(u'\\')) {
-        chave = etiqueta.mid(1);
-        campo = QStringLiteral("Login");
-    } else if (etiqueta.startsWith(u'/')) {
-        chave = etiqueta.mid(1);
-    }
-    QList<Variant> &retorno = gPesquisaTabelas().arrRetornoPesquisa;
-    forms::global<ui::WPesquisaNOVA>().Pesquisa(chave, campo, QStringLiteral("Código,1200/Login,7000/"),
-                                                QStringLiteral("Utilizador"), kSelect, strCondicao,
-                                                QStringLiteral(" Order by ") + campo,
-                                                camposPesquisa({{"Codigo", "Código"}, {"Login", "Login"}}), retorno,
-                                                conn);
-    if (retorno[1].isEmpty() || retorno[1].isNull())
-        return false;
-    mudaTexto(txtCodigo, retorno[1].toStringOrEmpty());
-    mudaTexto(lblDescricao, retorno[2].toStringOrEmpty());
-    return true;
+    DefinicaoPesquisa d;
+    d.tabela = QStringLiteral("Utilizador");
+    d.colunaDescricao = d.campoBarra = QStringLiteral("Login");
+    d.colunasLista = QStringLiteral("Código,1200/Login,7000/");
+    d.selectGrelha = QStringLiteral("Select Codigo,Login from Utilizador With (NoLock) ");
+    d.validacao = QStringLiteral("Select Codigo,Login from Utilizador Where NumRegisto>0 ");
+    d.campos = camposPesquisa({{"Codigo", "Código"}, {"Login", "Login"}});
+    d.preparacao = zerar(2);
+    d.mensagem = QStringLiteral("Utilizador Inexistente");
+    return d;
 }
 
-// Without it: the box's code read and its Login (or the default text)
-// written to the label. A query that cannot run leaves the label.
-bool leCodigo(QWidget *txtCodigo, QWidget *lblDescricao, const QString &strCondicao,
-              const QString &strDescricaoDefeito, const ado::Connection *conn)
+bool comPrefixo(const QString &t) { return t.startsWith(QLatin1Char('\\')) || t.startsWith(QLatin1Char('/')); }
+
+// The user list is shown only to a login the server has accepted, or in a
+// session that has a user: before that anyone at the login window could
+// list every user.
+bool podeListar()
 {
-    const QString codigo = textoDe(txtCodigo).trimmed();
-    if (codigo.isEmpty()) {
-        mudaTexto(lblDescricao, strDescricaoDefeito);
-        return false;
-    }
-    ado::Recordset rs;
-    try {
-        rs.Open(kSelect + QStringLiteral(" Where Codigo=") + db::sqlQuote(codigo) + u' ' + strCondicao,
-                conn ? *conn : gConnEmpresa(), ado::adOpenForwardOnly, ado::adLockReadOnly);
-    } catch (const RtError &) {
-        return false;
-    }
-    const bool found = !rs.Eof();
-    mudaTexto(lblDescricao, found ? rs(QStringLiteral("Login")).Value().toStringOrEmpty() : strDescricaoDefeito);
-    rs.Close();
-    return found;
+    return sessionState().loginVerificado || !gUtilizador().trimmed().isEmpty();
 }
 
 } // namespace pesquisa_utilizadores
 
-bool PesquisaTabelas::Utilizadores(QWidget *txtCodigo, QWidget *lblDescricao, bool blnMostraPesquisa,
-                                   const QString &strCondicao, const QString &strDescricaoDefeito,
-                                   const ado::Connection *conn)
+void PesquisaTabelas::Utilizadores(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
+                                   SqlAdicional strSQL_Adicional, const QString &strDefault_Label, Ligacao Connectta)
 {
-    return blnMostraPesquisa
-               ? pesquisa_utilizadores::naGrelha(txtCodigo, lblDescricao, strCondicao, conn)
-               : pesquisa_utilizadores::leCodigo(txtCodigo, lblDescricao, strCondicao, strDescricaoDefeito, conn);
+    using namespace pesquisa_utilizadores;
+    static const DefinicaoPesquisa d = definicao();
+    ChamadaPesquisa chamada(TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
+    chamada.ligacao = ligacaoOuEmpresa(*Connectta);
+    if (!podeListar())
+        return;
+    MotorPesquisa motor(d, chamada);
+    if (!TXTtext) {
+        // The key and the field from the label; only the label is written.
+        *Mostra_Browse = true;
+        motor.modoDe(textoDe(lblLabel));
+        motor.campoPorDefeito();
+        motor.grelha();
+        motor.etiquetaPorDefeito();
+        return;
+    }
+    motor.apara();
+    if (!comPrefixo(textoDe(TXTtext)) && comPrefixo(textoDe(lblLabel)))
+        *Mostra_Browse = true;
+    motor.continua();
+}
+
+QString PesquisaTabelas::Utilizadores_SQL(const QString &strServer)
+{
+    ado::Connection conn;
+    const auto fecha = qScopeGuard([&conn] { fechaLigacao(conn); });
+    QString password = gPasswordSQL();
+    QString tipo = gTipoAutenticacao();
+    if (!gRavo().Abre_Connexao(conn, strServer, QStringLiteral("Master"), gLoginSQL(), password, QString(), tipo, 120, 10,
+                               false))
+        return {};
+    static const QList<QStringList> campos = camposPesquisa({{"LoginName", "Nome do Utilizador"}});
+    QList<Variant> &arr = arrRetornoPesquisa;
+    try {
+        forms::global<ui::WPesquisaNOVA>().Pesquisa(QString(), QStringLiteral("LoginName"),
+                                                    QStringLiteral("Nome do Utilizador,8200/"),
+                                                    QStringLiteral("Sp_HelpLogins"), QStringLiteral("Sp_HelpLogins"),
+                                                    QString(), QString(), campos, arr, &conn);
+    } catch (const RtError &) {
+    }
+    return arr.value(1).toStringOrEmpty();
 }
 
 } // namespace wd::lookups

@@ -3,6 +3,7 @@
 
 #include "lookup_fixture.h"
 
+#include "lookups/lookup_engine.h"
 #include "platform/forms/constants.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,61 @@ TEST_F(MotorExpedicoes, TheGridIsCalledWithTheMembersTexts)
                                              "TabExpedicoes.NumRegisto>0  and Descricao like 'se%'  Order by Descricao"));
     // Left out, Mostra_Browse is true: the call browsed.
     EXPECT_TRUE(vista.aberta);
+}
+
+// A connection of the call's own is closed on every path; one that does not
+// open either ends the call with both controls empty or lets it go on.
+TEST_F(MotorExpedicoes, TheCallsOwnConnectionIsClosedOnEveryPath)
+{
+    static const wd::lookups::DefinicaoPesquisa d = wd::lookups::tabelaDeCodigos(
+        QStringLiteral("TabExpedicoes"), QStringLiteral(" "), wd::lookups::zerar(3), QStringLiteral("Expedição Inexistente"));
+    struct Caso {
+        const char *escrito;
+        bool mostra;
+        bool abre;
+        bool termina;
+        const char *caixa;
+        const char *etiqueta;
+    };
+    const Caso casos[] = {
+        {"7", false, true, false, "007", "Sete"},
+        {"", false, true, false, "", "(nenhuma)"},
+        {"8", false, true, false, "", "(nenhuma)"},   // not found
+        {"\\x", false, true, false, "", "(nenhuma)"}, // a browse, closed
+        {"7", false, false, true, "", ""},            // not opened: the call ends
+        {"7", false, false, false, "007", "antes"},   // not opened: unchecked
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.escrito) + (c.abre ? " abre" : " falha") + (c.termina ? " termina" : ""));
+        QLineEdit txt(QString::fromUtf8(c.escrito));
+        QLabel lbl(QStringLiteral("antes"));
+        bool mostra = c.mostra;
+        QString sql;
+        std::optional<wd::ado::Connection> aberta;
+        wd::lookups::ChamadaPesquisa chamada(&txt, &lbl, mostra, sql, QStringLiteral("(nenhuma)"));
+        chamada.ligacaoPropria = wd::lookups::ChamadaPesquisa::LigacaoPropria{
+            [&](wd::ado::Connection &conn) {
+                if (!c.abre)
+                    return false;
+                conn.Open(connectionText());
+                aberta = conn;
+                return true;
+            },
+            c.termina};
+        if (QByteArray(c.escrito) == "8")
+            prompts().expectMessage(QStringLiteral("Expedição Inexistente"), wd::forms::vbOK);
+        GrelhaVista vista;
+        if (QByteArray(c.escrito).startsWith('\\'))
+            esperaGrelha(vista, [](WPesquisaNOVA &g) { fecha(g); });
+        wd::lookups::executaPesquisa(d, chamada);
+        EXPECT_EQ(txt.text(), QString::fromUtf8(c.caixa));
+        EXPECT_EQ(lbl.text(), QString::fromUtf8(c.etiqueta));
+        if (aberta) {
+            EXPECT_EQ(aberta->State(), wd::ado::adStateClosed);
+        }
+        EXPECT_EQ(chamada.ligacao, nullptr) << "the call's connection is not left behind";
+        EXPECT_TRUE(prompts().unanswered().isEmpty());
+    }
 }
 
 } // namespace lookup_engine_test

@@ -1,6 +1,7 @@
 #include "core/schema/program_tables.h"
 
 #include "core/schema/schema_helpers.h"
+#include "core/schema/vista_emails.h"
 
 namespace wd {
 
@@ -112,6 +113,8 @@ UpgradeResult actualizaTabelasPrograma(wd::ado::Connection &conn)
                 ++r.indicesCriados;
         }
     }
+    // The mail pickers' view, when missing; not counted among the tables.
+    criaVistaEmails(conn);
     return r;
 }
 

@@ -676,6 +676,15 @@ public:
     using SaldoCliente = std::function<Currency(const QString &strCliente)>;
     void setSaldoCliente(SaldoCliente saldo) { m_saldoCliente = std::move(saldo); }
 
+    // --- users' rights on movement types (ravo_user_rights.cpp) ---
+    // Whether strUtilizador may post documents of strTipoMov: a user without
+    // rows in TabTipoMovUtilizador may use every type, one with rows only
+    // those listed. With blnMostraMSG a refusal says so, and a type that a
+    // salesperson's configuration uses is warned about (not in the suite's
+    // back-office program); the warning never changes the answer. Database
+    // errors reach the caller.
+    bool TipoMov_Utilizador_bln(const QString &strTipoMov, const QString &strUtilizador, bool blnMostraMSG = true);
+
     // --- overdue-documents control (ravo_overdue.cpp) ---
     // Whether the caller may go on for a customer with overdue documents
     // (debit documents due, less the customer's days of tolerance, by the

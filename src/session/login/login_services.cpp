@@ -8,7 +8,7 @@ namespace wd::session::login_services {
 
 void pesquisaUtilizadores(QWidget *caixaLogin)
 {
-    wd::lookups::gPesquisaTabelas().Utilizadores(nullptr, caixaLogin, true, QString(), QString(), nullptr);
+    wd::lookups::gPesquisaTabelas().Utilizadores(nullptr, caixaLogin, true, QString(), QString());
 }
 
 void segurancaAutomatica(const QString &opcao) { wd::backup::frmSegurancas_Abrir(QStringLiteral("AUTO"), opcao); }

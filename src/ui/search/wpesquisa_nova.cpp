@@ -15,7 +15,9 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -54,6 +56,27 @@ bool sameField(const QString &a, const QString &b, const QString &baseTable)
         return t.startsWith(prefix, Qt::CaseInsensitive) ? t.mid(prefix.size()) : t;
     };
     return bare(a).compare(bare(b), Qt::CaseInsensitive) == 0;
+}
+
+// The callers' widths are twips of another font: a seen column is widened
+// to its header's caption and its rows' texts, never narrowed.
+void columnsUncut(wd::forms::ListView &list)
+{
+    QHeaderView *header = list.horizontalHeader();
+    const int headerMargin = list.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int cellMargin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    const QAbstractItemModel *items = list.model();
+    for (int c = 1; c <= list.columnHeaderCount(); ++c) {
+        if (list.columnWidthTwips(c) <= 0)
+            continue;
+        int needed = header->fontMetrics().horizontalAdvance(list.columnText(c)) + 4 * headerMargin;
+        for (int r = 0; r < items->rowCount(); ++r)
+            needed = std::max(needed, list.fontMetrics().horizontalAdvance(
+                                          items->index(r, c - 1).data(Qt::DisplayRole).toString())
+                                          + 4 * cellMargin);
+        if (needed > header->sectionSize(c - 1))
+            header->resizeSection(c - 1, needed);
+    }
 }
 
 int rowLimitSetting()
@@ -280,6 +303,7 @@ void WPesquisaNOVA::pesquisar()
     if (m_lista->itemCount() > 0 && m_lista->selectedItem() == 0)
         m_lista->setSelectedItem(1);
     m_lista->refresh();
+    wpesquisa_nova::columnsUncut(*m_lista);
     m_lblEncontrados->setText(QString::number(m_lista->itemCount()) + QStringLiteral(" registo(s)"));
 }
 

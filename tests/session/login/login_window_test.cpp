@@ -3,6 +3,7 @@
 
 #include "login_fixture.h"
 
+#include "lookups/pesquisa_tabelas.h"
 #include "session/login/mod_wts.h"
 #include "platform/forms/list_view.h"
 #include "support/screenshot.h"
@@ -344,6 +345,90 @@ TEST_F(LoginSearch, AfterAVerifiedLoginTheSearchWritesTheChosenLogin)
     EXPECT_EQ(shown, QStringList{QStringLiteral("05")});
     EXPECT_EQ(w.txtLogin()->text(), QStringLiteral("bruno"));
     EXPECT_NE(gConnEmpresa().State(), wd::ado::adStateOpen);
+}
+
+// "..." after the login is verified: the grid on the company's users, the
+// box's text starting the search as its prefix says; the chosen login in the
+// box; "&Fechar" empties it.
+TEST_F(LoginSearch, TheSearchButtonAfterAVerifiedLoginFollowsTheBoxsPrefix)
+{
+    makeUser(QStringLiteral("02"), QStringLiteral("ana"), QStringLiteral("Segredo1"));
+    makeUser(QStringLiteral("05"), QStringLiteral("bruno"), QStringLiteral("b1"));
+    server().createLogin(QStringLiteral("rui"), QStringLiteral("x1"));
+    auto &w = openLogin();
+    prompts().expectMessage(QStringLiteral("O Utilizador RUI Não está Criado Nesta Empresa!"), forms::vbOK);
+    logIn(w, QStringLiteral("rui"), QStringLiteral("x1"));
+    struct Case {
+        const char *typed;
+        const char *key;
+        const char *field;
+        int choose;          // 0: "&Fechar"
+        const char *after;
+    };
+    const Case cases[] = {
+        {"\\ana", "ana", "Login", 1, "ana"},
+        {"/0", "0", "Código", 3, "bruno"},
+        {"ana", "", "Código", 1, "Supervisor"},
+        {"\\b", "b", "Login", 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString key;
+        QString field;
+        prompts().expectWindow(QString::fromLatin1(ui::WPesquisaNOVA::FormName), [&](QWidget &win) {
+            auto &grid = static_cast<ui::WPesquisaNOVA &>(win);
+            QApplication::setActiveWindow(&grid);
+            QCoreApplication::processEvents();
+            key = grid.control<QLineEdit>(QStringLiteral("txtChave"))->text();
+            field = grid.control<QComboBox>(QStringLiteral("cboCampos"))->currentText();
+            if (!c.choose) {
+                QTest::mouseClick(grid.control<QPushButton>(QStringLiteral("cmdFechar")), Qt::LeftButton);
+                return;
+            }
+            auto *list = grid.lista();
+            const QRect r = list->visualRect(list->model()->index(c.choose - 1, 1));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+            QCoreApplication::processEvents();
+        });
+        showActive(w);
+        w.txtLogin()->setText(QString::fromUtf8(c.typed));
+        QTest::mouseClick(w.cmdLogin(), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(key, QString::fromUtf8(c.key));
+        EXPECT_EQ(field, QString::fromUtf8(c.field));
+        EXPECT_EQ(w.txtLogin()->text(), QString::fromUtf8(c.after));
+        EXPECT_NE(gConnEmpresa().State(), wd::ado::adStateOpen);
+        EXPECT_TRUE(prompts().unanswered().isEmpty());
+    }
+}
+
+// The server's logins, on a connection of the member's own to "Master".
+TEST_F(LoginSearch, TheServersLoginsAreListedAndTheChosenOneReturned)
+{
+    server().createLogin(QStringLiteral("rui"), QStringLiteral("x1"));
+    server().createLogin(QStringLiteral("zeca"), QStringLiteral("x2"));
+    QStringList shown;
+    QString field;
+    QString screen;
+    prompts().expectWindow(QString::fromLatin1(ui::WPesquisaNOVA::FormName), [&](QWidget &win) {
+        auto &grid = static_cast<ui::WPesquisaNOVA &>(win);
+        QApplication::setActiveWindow(&grid);
+        QCoreApplication::processEvents();
+        for (int i = 1; i <= grid.lista()->itemCount(); ++i)
+            shown << grid.lista()->text(i);
+        field = grid.control<QComboBox>(QStringLiteral("cboCampos"))->currentText();
+        screen = wd::test::saveScreenshot(grid, QStringLiteral("WPesquisaNOVA_logins_servidor"));
+        auto *list = grid.lista();
+        const QRect r = list->visualRect(list->model()->index(int(shown.indexOf(QStringLiteral("zeca"))), 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+    });
+    EXPECT_EQ(lookups::gPesquisaTabelas().Utilizadores_SQL(serverName()), QStringLiteral("zeca"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("rui")));
+    EXPECT_EQ(field, QStringLiteral("Nome do Utilizador"));
+    EXPECT_FALSE(screen.isEmpty());
 }
 
 } // namespace
