@@ -121,7 +121,7 @@ CREATE INDEX [IDX_TabMotivos_Codigo] ON [dbo].[TabMotivos] ( [Codigo] ) ON [PRIM
 -- A code naming a set of three line discounts.
 CREATE TABLE [dbo].[TabDescontosTabelados] (
     [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
-    [Codigo] varchar(4) NULL,
+    [Codigo] varchar(10) NULL,
     [Descricao] varchar(50) NULL,
     [Desconto1] money NULL,
     [Desconto2] money NULL,

@@ -58,16 +58,6 @@ CREATE TABLE [dbo].[MovOrcamentoProdutos] (
     [Desconto3] money NULL
 ) ON [PRIMARY];
 
--- Discount codes of customers and products and their three percentages.
-CREATE TABLE [dbo].[TabDescontosTabelados] (
-    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
-    [Codigo] varchar(10) NULL,
-    [Descricao] varchar(50) NULL,
-    [Desconto1] money NULL,
-    [Desconto2] money NULL,
-    [Desconto3] money NULL
-) ON [PRIMARY];
-
 -- Tier discounts by customer class, product discount code, movement type
 -- and price band (both ends included).
 CREATE TABLE [dbo].[TabPatamaresDescontos] (
