@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace wd::test {
 namespace {
@@ -181,6 +183,9 @@ TEST_F(ClienteATTest, AClientCertificateOfAnotherCAIsRefused)
     EXPECT_GT(e.number(), fiscal::ErroBaseComunicacaoAT);
     EXPECT_LT(e.number(), fiscal::ErroRespostaIlegivelAT);
     EXPECT_TRUE(f.pedidos().isEmpty());
+    // The client may hear the refusal before the fake's thread has counted it.
+    for (int i = 0; i < 500 && f.handshakesFalhados() < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(f.handshakesFalhados(), 1);
 }
 

@@ -186,15 +186,16 @@ EmbeddedResultSet::EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt 
     : m_db(std::move(db)), m_statement(statement), m_rowReady(firstStep == SQLITE_ROW), m_readAll(readAll)
 {
     describe(columns);
+    // The list of open reads is the connection's: another session of this
+    // database may read it ahead from its own thread.
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
     if (m_readAll) {
-        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
         readRest();
         if (m_error)
             throw *m_error;
         return;
     }
     if (!m_rowReady) {
-        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
         finish(); // no rows: nothing to keep open
         return;
     }
@@ -229,10 +230,9 @@ void EmbeddedResultSet::readRest()
 
 EmbeddedResultSet::~EmbeddedResultSet()
 {
-    if (m_statement) {
-        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    if (m_statement)
         finish();
-    }
 }
 
 void EmbeddedResultSet::finish()
@@ -314,6 +314,9 @@ void EmbeddedResultSet::readRow(std::vector<wd::Variant> &row) const
 
 bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
 {
+    // Under the connection's lock throughout: a write of another session may
+    // read this result ahead (into m_rows) from another thread.
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
     if (m_next < m_rows.size()) {
         row.swap(m_rows[m_next++]);
         return true;
@@ -325,12 +328,11 @@ bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
     }
     if (m_readAll || !m_statement)
         return false;
-    // Rows are read a few dozen at a time, under one lock of the connection.
+    // Rows are read a few dozen at a time.
     m_rows.resize(64);
     m_next = 0;
     size_t filled = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
         while (filled < m_rows.size()) {
             if (!m_rowReady) {
                 const int rc = sqlite3_step(m_statement);
