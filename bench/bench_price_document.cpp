@@ -205,17 +205,13 @@ private:
         return sqlite3_step(s) == SQLITE_ROW ? texto(s, 0) : QString();
     }
     QString definicao(const char *sql) { return um(sql, "01"); }
-    // The product's whole row, its column found by name.
+    // One column of the product's row, the name delimited as the path does.
     Currency colunaDoProduto(const QByteArray &p, const QString &coluna)
     {
-        sqlite3_stmt *s = st("SELECT * FROM Produtos WHERE Codigo = ?1");
+        const std::string sql = "SELECT [" + coluna.toStdString() + "] FROM Produtos WHERE Codigo = ?1";
+        sqlite3_stmt *s = st(sql.c_str());
         bind(s, 1, p);
-        if (sqlite3_step(s) != SQLITE_ROW)
-            return {};
-        for (int c = 0; c < sqlite3_column_count(s); ++c)
-            if (coluna.compare(QString::fromUtf8(sqlite3_column_name(s, c)), Qt::CaseInsensitive) == 0)
-                return dinheiro(s, c);
-        return {};
+        return sqlite3_step(s) == SQLITE_ROW ? dinheiro(s, 0) : Currency();
     }
     Currency precoDaLinha(const QByteArray &p)
     {

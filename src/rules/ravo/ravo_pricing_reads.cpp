@@ -4,6 +4,7 @@
 #include "core/session/session_state.h"
 #include "platform/db/ado/command.h"
 #include "platform/db/ado/recordset.h"
+#include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 
 namespace wd::ravo_pricing {
@@ -100,21 +101,16 @@ std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QStrin
     const QString nome = coluna.trimmed();
     if (nome.isEmpty())
         return std::nullopt;
+    // One column, not the whole row: a name that is no column fails the
+    // read, which reads as nothing.
     try {
-        ado::Recordset rs =
-            abre(conn, QStringLiteral("Select * from ") + tabela + QStringLiteral(" With (NoLock) where Codigo=?"),
-                 {codigo});
-        std::optional<Variant> out;
-        if (rs.State() != ado::adStateOpen)
-            return out;
-        if (!rs.Eof())
-            for (int i = 0; i < rs.Fields().Count(); ++i)
-                if (rs(i).Name().compare(nome, Qt::CaseInsensitive) == 0) {
-                    out = rs(i).Value();
-                    break;
-                }
-        rs.Close();
-        return out;
+        const auto row = linha(conn,
+                               QStringLiteral("Select ") + db::sqlIdentifier(nome) + QStringLiteral(" from ") + tabela
+                                   + QStringLiteral(" With (NoLock) where Codigo=?"),
+                               {codigo});
+        if (!row)
+            return std::nullopt;
+        return row->at(0);
     } catch (const std::exception &) {
         return std::nullopt;
     }

@@ -31,8 +31,8 @@ std::optional<Row> linhaOuErro(const ado::Connection &conn, const QString &sql, 
 std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
 
 // A column named by a setting, of the row of tabela (program text) whose
-// Codigo is the code: the name is checked against the row's own columns and
-// never enters the SQL text. Nothing for no row, no such column or a failure.
+// Codigo is the code, read as that one column (a delimited identifier).
+// Nothing for no row, no such column or a failure.
 std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QString &tabela, const QString &codigo,
                                        const QString &coluna);
 
