@@ -17,10 +17,13 @@ constexpr const char *NsSeguranca = "http://schemas.xmlsoap.org/ws/2002/12/secex
 constexpr const char *NsFaturas = "http://servicos.portaldasfinancas.gov.pt/faturas/";
 constexpr const char *NsTransporte = "https://servicos.portaldasfinancas.gov.pt/sgdtws/documentosTransporte/";
 
-// Appends <nome>texto</nome>, the text escaped.
-void elemento(QString &xml, const QString &nome, const QString &texto)
+// Appends <nome>texto</nome>, the text escaped, straight onto the request
+// (no temporaries: a document's lines make thousands of elements).
+void elemento(QString &xml, QLatin1String nome, const QString &texto)
 {
-    xml += u'<' + nome + u'>' + textoXmlAT(texto) + QStringLiteral("</") + nome + u'>';
+    xml.append(u'<').append(nome).append(u'>');
+    acrescentaTextoXmlAT(xml, texto);
+    xml.append(QLatin1String("</")).append(nome).append(u'>');
 }
 
 void elemento(QString &xml, const char *nome, const QString &texto) { elemento(xml, QLatin1String(nome), texto); }
@@ -43,12 +46,22 @@ QString cabecalho(const CredencialAT &c)
     return xml;
 }
 
-QByteArray envelope(const CredencialAT &c, const QString &corpo)
+// The envelope up to its body, in a buffer sized for the body to follow: the
+// whole request is written once, never copied while it grows.
+QString inicioEnvelope(const CredencialAT &c, qsizetype tamanhoCorpo)
 {
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<S:Envelope xmlns:S=\"%1\">")
-                      .arg(QLatin1String(NsSoap));
-    xml += cabecalho(c);
-    xml += QStringLiteral("<S:Body>") + corpo + QStringLiteral("</S:Body></S:Envelope>");
+    QString xml;
+    xml.reserve(2048 + tamanhoCorpo);
+    xml.append(QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<S:Envelope xmlns:S=\""))
+        .append(QLatin1String(NsSoap))
+        .append(QLatin1String("\">"));
+    xml.append(cabecalho(c)).append(QLatin1String("<S:Body>"));
+    return xml;
+}
+
+QByteArray fimEnvelope(QString &xml)
+{
+    xml.append(QLatin1String("</S:Body></S:Envelope>"));
     return xml.toUtf8();
 }
 
@@ -86,20 +99,28 @@ QString montanteAT(double valor)
     return dezMilesimos < 0 && centimos != 0 ? u'-' + texto : texto;
 }
 
+void acrescentaTextoXmlAT(QString &xml, const QString &texto)
+{
+    qsizetype limpo = 0; // runs without a character to escape are appended whole
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        const QLatin1String entidade = c == u'&' ? QLatin1String("&amp;")
+            : c == u'<'                          ? QLatin1String("&lt;")
+            : c == u'>'                          ? QLatin1String("&gt;")
+                                                 : QLatin1String();
+        if (entidade.isEmpty())
+            continue;
+        xml.append(QStringView(texto).sliced(limpo, i - limpo)).append(entidade);
+        limpo = i + 1;
+    }
+    xml.append(QStringView(texto).sliced(limpo));
+}
+
 QString textoXmlAT(const QString &texto)
 {
     QString escapado;
     escapado.reserve(texto.size());
-    for (const QChar c : texto) {
-        if (c == u'&')
-            escapado += QStringLiteral("&amp;");
-        else if (c == u'<')
-            escapado += QStringLiteral("&lt;");
-        else if (c == u'>')
-            escapado += QStringLiteral("&gt;");
-        else
-            escapado += c;
-    }
+    acrescentaTextoXmlAT(escapado, texto);
     return escapado;
 }
 
@@ -111,7 +132,8 @@ QString numeroDocumentoAT(const QString &tipo, const QString &data, const QStrin
 QByteArray pedidoFaturaAT(const FaturaAT &f, const QList<LinhaFaturaAT> &linhas, const CredencialAT &credencial)
 {
     using namespace pedido_at;
-    QString xml = QStringLiteral("<ns2:RegisterInvoiceElem xmlns:ns2=\"%1\">").arg(QLatin1String(NsFaturas));
+    QString xml = inicioEnvelope(credencial, 512 + 256 * linhas.size());
+    xml.append(QLatin1String("<ns2:RegisterInvoiceElem xmlns:ns2=\"")).append(QLatin1String(NsFaturas)).append(QLatin1String("\">"));
     elemento(xml, "TaxRegistrationNumber", f.contribuinteEmpresa);
     elemento(xml, "ns2:InvoiceNo", numeroDocumentoAT(f.tipo, f.data, f.numero));
     elemento(xml, "ns2:InvoiceDate", f.data);
@@ -141,7 +163,7 @@ QByteArray pedidoFaturaAT(const FaturaAT &f, const QList<LinhaFaturaAT> &linhas,
     elemento(xml, "ns2:NetTotal", montanteAT(bases.toDouble()));
     elemento(xml, "ns2:GrossTotal", montanteAT(f.totalDoc));
     xml += QStringLiteral("</DocumentTotals></ns2:RegisterInvoiceElem>");
-    return envelope(credencial, xml);
+    return fimEnvelope(xml);
 }
 
 QByteArray pedidoTransporteAT(const TransporteAT &d, const QList<LinhaTransporteAT> &linhas,
@@ -149,8 +171,10 @@ QByteArray pedidoTransporteAT(const TransporteAT &d, const QList<LinhaTransporte
 {
     using namespace pedido_at;
     const bool cliente = d.lado.trimmed().compare(u"F", Qt::CaseInsensitive) != 0;
-    QString xml = QStringLiteral("<ns2:envioDocumentoTransporteRequestElem xmlns:ns2=\"%1\">")
-                      .arg(QLatin1String(NsTransporte));
+    QString xml = inicioEnvelope(credencial, 1024 + 256 * linhas.size());
+    xml.append(QLatin1String("<ns2:envioDocumentoTransporteRequestElem xmlns:ns2=\""))
+        .append(QLatin1String(NsTransporte))
+        .append(QLatin1String("\">"));
     elemento(xml, "TaxRegistrationNumber", d.contribuinteEmpresa);
     elemento(xml, "CompanyName", d.nomeEmpresa);
     morada(xml, "CompanyAddress", d.moradaEmpresa, d.localidadeEmpresa, d.codPostalEmpresa, d.paisEmpresa);
@@ -186,7 +210,7 @@ QByteArray pedidoTransporteAT(const TransporteAT &d, const QList<LinhaTransporte
         xml += QStringLiteral("</Line>");
     }
     xml += QStringLiteral("</ns2:envioDocumentoTransporteRequestElem>");
-    return envelope(credencial, xml);
+    return fimEnvelope(xml);
 }
 
 } // namespace wd::fiscal

@@ -51,6 +51,7 @@ QString momentoAT(const QDateTime &momento);
 QString montanteAT(double valor);
 // Texts are XML-escaped and nothing else.
 QString textoXmlAT(const QString &texto);
+void acrescentaTextoXmlAT(QString &xml, const QString &texto);
 // "FT 2026/12": type, the date's year, number.
 QString numeroDocumentoAT(const QString &tipo, const QString &data, const QString &numero);
 
