@@ -51,11 +51,15 @@ QString momentoAT(const QDateTime &momento);
 QString montanteAT(double valor);
 // Texts are XML-escaped and nothing else.
 QString textoXmlAT(const QString &texto);
-void acrescentaTextoXmlAT(QString &xml, const QString &texto);
 // "FT 2026/12": type, the date's year, number.
 QString numeroDocumentoAT(const QString &tipo, const QString &data, const QString &numero);
 
 QByteArray pedidoFaturaAT(const FaturaAT &fatura, const QList<LinhaFaturaAT> &linhas, const CredencialAT &credencial);
+// The same requests written into a buffer the caller keeps between sends.
+void escrevePedidoFaturaAT(QByteArray &destino, const FaturaAT &fatura, const QList<LinhaFaturaAT> &linhas,
+                           const CredencialAT &credencial);
+void escrevePedidoTransporteAT(QByteArray &destino, const TransporteAT &documento,
+                               const QList<LinhaTransporteAT> &linhas, const CredencialAT &credencial);
 QByteArray pedidoTransporteAT(const TransporteAT &documento, const QList<LinhaTransporteAT> &linhas,
                               const CredencialAT &credencial);
 
