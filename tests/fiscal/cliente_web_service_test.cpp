@@ -6,12 +6,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <functional>
 #include <mutex>
-#include <thread>
 
 namespace wd::test {
 namespace {
@@ -38,6 +38,19 @@ private:
     }
     QtMessageHandler m_anterior = nullptr;
 };
+
+// What another thread of the fake counts: waited for, up to the milliseconds given.
+bool dentroDe(int milissegundos, const std::function<bool()> &condicao)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!condicao()) {
+        if (relogio.elapsed() > milissegundos)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
 
 // A send that gave no reply: its error.
 template <class Envio> RtError semResposta(Envio envio)
@@ -183,10 +196,60 @@ TEST_F(ClienteATTest, AClientCertificateOfAnotherCAIsRefused)
     EXPECT_GT(e.number(), fiscal::ErroBaseComunicacaoAT);
     EXPECT_LT(e.number(), fiscal::ErroRespostaIlegivelAT);
     EXPECT_TRUE(f.pedidos().isEmpty());
-    // The client may hear the refusal before the fake's thread has counted it.
-    for (int i = 0; i < 500 && f.handshakesFalhados() < 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GE(f.handshakesFalhados(), 1);
+    EXPECT_TRUE(dentroDe(5000, [&] { return f.handshakesFalhados() >= 1; }));
+}
+
+TEST_F(ClienteATTest, OneConnectionCarriesTheSendsUntilRestarted)
+{
+    FakeServidorAT &f = arranca();
+    fiscal::ClienteWebServiceCurlAT cliente(ambiente());
+    EXPECT_EQ(cliente.EnviaFatura(fatura()).ReturnCode, 0);
+    EXPECT_EQ(cliente.EnviaFatura(fatura()).ReturnCode, 0);
+    EXPECT_EQ(f.handshakes(), 1);
+    cliente.Reinicia();
+    EXPECT_EQ(cliente.EnviaFatura(fatura()).ReturnCode, 0);
+    EXPECT_EQ(f.handshakes(), 2);
+
+    fiscal::DocumentoTransporteCurlAT doc(ambiente());
+    doc.AdicionaLinha(QStringLiteral("Peça"), 1, QStringLiteral("UN"), 2, {});
+    EXPECT_EQ(doc.Envia(guia()).ReturnCode, 0);
+    EXPECT_EQ(doc.Envia(guia()).ReturnCode, 0);
+    EXPECT_EQ(f.handshakes(), 3);
+    const QList<FakeServidorAT::Pedido> p = f.pedidos();
+    ASSERT_EQ(p.size(), 5);
+    for (const FakeServidorAT::Pedido &pedido : p)
+        EXPECT_EQ(pedido.recusa, QString());
+}
+
+// The open connection is only reused while the certificates match: a
+// changed setting is used by the very next send.
+TEST_F(ClienteATTest, ChangedCertificatesTakeEffectOnTheNextSend)
+{
+    FakeServidorAT &f = arranca();
+    const MaterialTlsAT &m = materialTlsAT();
+    fiscal::instalaCertificadoAT(definicoes, m.clienteEstranhoPfx, m.passwordCliente,
+                                 fiscal::ArmazemCertificadosPessoais);
+    fiscal::ClienteWebServiceCurlAT cliente(ambiente());
+    EXPECT_EQ(cliente.EnviaFatura(fatura()).ReturnCode, 0);
+
+    fiscal::FaturaAT estranha = fatura();
+    estranha.serieCertificado = m.serieClienteEstranho;
+    definicoes.serieCertificadoCliente = m.serieClienteEstranho;
+    const RtError recusado = semResposta([&] { cliente.EnviaFatura(estranha); });
+    EXPECT_GT(recusado.number(), fiscal::ErroBaseComunicacaoAT);
+    EXPECT_LT(recusado.number(), fiscal::ErroRespostaIlegivelAT);
+    EXPECT_TRUE(dentroDe(5000, [&] { return f.handshakesFalhados() == 1; }));
+
+    definicoes.serieCertificadoCliente = m.serieCliente;
+    EXPECT_EQ(cliente.EnviaFatura(fatura()).ReturnCode, 0);
+    EXPECT_EQ(f.handshakes(), 2);
+
+    definicoes.certificadosCA = m.pasta + QStringLiteral("/outra_ca.pem");
+    EXPECT_EQ(semResposta([&] { cliente.EnviaFatura(fatura()); }).number(), 30060);
+    definicoes.certificadosCA = m.ca;
+    EXPECT_EQ(cliente.EnviaFatura(fatura()).ReturnCode, 0);
+    EXPECT_EQ(f.handshakes(), 3);
+    EXPECT_EQ(f.pedidos().size(), 3);
 }
 
 TEST_F(ClienteATTest, AServerCertificateOfAnotherCAIsNotTrusted)

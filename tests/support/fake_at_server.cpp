@@ -170,6 +170,7 @@ struct FakeServidorAT::Estado {
     QList<Pedido> pedidos;
     std::set<QByteArray> chavesVistas;
     int handshakesFalhados = 0;
+    int handshakes = 0;
 
     ~Estado()
     {
@@ -400,6 +401,10 @@ struct FakeServidorAT::Estado {
             ::close(fd);
             return;
         }
+        {
+            std::lock_guard<std::mutex> g(mutex);
+            ++handshakes;
+        }
         bool aberta = true;
         while (aberta && !parar) {
             Pedido p;
@@ -512,6 +517,12 @@ QList<FakeServidorAT::Pedido> FakeServidorAT::pedidos() const
 {
     std::lock_guard<std::mutex> g(m_estado->mutex);
     return m_estado->pedidos;
+}
+
+int FakeServidorAT::handshakes() const
+{
+    std::lock_guard<std::mutex> g(m_estado->mutex);
+    return m_estado->handshakes;
 }
 
 int FakeServidorAT::handshakesFalhados() const

@@ -76,6 +76,8 @@ public:
     QString url(const char *caminho) const;
     void enfileira(Resposta resposta);
     QList<Pedido> pedidos() const;
+    // TLS handshakes that succeeded (one per connection the client opened).
+    int handshakes() const;
     // TLS handshakes that failed (a client without an accepted certificate).
     int handshakesFalhados() const;
 

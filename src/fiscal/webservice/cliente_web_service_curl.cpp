@@ -143,7 +143,10 @@ RespostaFaturaAT ClienteWebServiceCurlAT::EnviaFatura(const FaturaAT &fatura)
     const QList<LinhaFaturaAT> linhas = m_linhas;
     const RespostaLidaAT r = cliente_web_service_curl::envia(
         m_ligacao, m_ambiente, d, e, m_segundos,
-        [&](const CredencialAT &c) { return pedidoFaturaAT(fatura, linhas, c); }, nullptr);
+        [&](const CredencialAT &c) {
+            escrevePedidoFaturaAT(m_pedido, fatura, linhas, c);
+            return m_pedido;
+        }, nullptr);
     apagaSegredo(e.password);
     return {r.codigo, r.mensagem};
 }
@@ -188,7 +191,10 @@ RespostaTransporteAT DocumentoTransporteCurlAT::Envia(const TransporteAT &docume
     QByteArray corpo;
     const RespostaLidaAT r = cliente_web_service_curl::envia(
         m_ligacao, m_ambiente, d, e, m_segundos,
-        [&](const CredencialAT &c) { return pedidoTransporteAT(documento, m_linhas, c); }, &corpo);
+        [&](const CredencialAT &c) {
+            escrevePedidoTransporteAT(m_pedido, documento, m_linhas, c);
+            return m_pedido;
+        }, &corpo);
     apagaSegredo(e.password);
     m_respostaCompleta = QString::fromUtf8(corpo);
     return {r.codigo, r.mensagem, r.atDocCodeID};

@@ -44,6 +44,7 @@ public:
 private:
     AmbienteClienteAT m_ambiente;
     LigacaoHttpsAT m_ligacao;
+    QByteArray m_pedido; // the request buffer, kept between sends
     QList<LinhaFaturaAT> m_linhas;
     int m_segundos = 30;
 };
@@ -61,6 +62,7 @@ public:
 private:
     AmbienteClienteAT m_ambiente;
     LigacaoHttpsAT m_ligacao;
+    QByteArray m_pedido; // the request buffer, kept between sends
     QList<LinhaTransporteAT> m_linhas;
     int m_segundos = 30;
     QString m_respostaCompleta;

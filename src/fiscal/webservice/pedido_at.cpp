@@ -17,50 +17,57 @@ constexpr const char *NsSeguranca = "http://schemas.xmlsoap.org/ws/2002/12/secex
 constexpr const char *NsFaturas = "http://servicos.portaldasfinancas.gov.pt/faturas/";
 constexpr const char *NsTransporte = "https://servicos.portaldasfinancas.gov.pt/sgdtws/documentosTransporte/";
 
-// Appends <nome>texto</nome>, the text escaped.
-void elemento(QString &xml, const QString &nome, const QString &texto)
+// Appends <nome>texto</nome>, the text escaped, in UTF-8 straight onto the
+// request (a document's lines make thousands of elements).
+void elemento(QByteArray &xml, QLatin1String nome, const QString &texto)
 {
-    xml += u'<' + nome + u'>' + textoXmlAT(texto) + QStringLiteral("</") + nome + u'>';
+    xml.append('<').append(nome.data(), nome.size()).append('>');
+    xml.append(textoXmlAT(texto).toUtf8());
+    xml.append("</").append(nome.data(), nome.size()).append('>');
 }
 
-void elemento(QString &xml, const char *nome, const QString &texto) { elemento(xml, QLatin1String(nome), texto); }
+void elemento(QByteArray &xml, const char *nome, const QString &texto) { elemento(xml, QLatin1String(nome), texto); }
 
 bool emBranco(const QString &texto) { return texto.trimmed().isEmpty(); }
 
 QString base64(const QByteArray &bytes) { return QString::fromLatin1(bytes.toBase64()); }
 
-QString cabecalho(const CredencialAT &c)
+void cabecalho(QByteArray &xml, const CredencialAT &c)
 {
     QByteArray password = c.password.toUtf8();
     const QString passwordCifrada = base64(cifraAes128Ecb(c.chaveSessao, password));
     apagaSegredo(password);
-    QString xml = QStringLiteral("<S:Header><wss:Security xmlns:wss=\"%1\"><wss:UsernameToken>").arg(QLatin1String(NsSeguranca));
+    xml.append("<S:Header><wss:Security xmlns:wss=\"").append(NsSeguranca).append("\"><wss:UsernameToken>");
     elemento(xml, "wss:Username", utilizadorAT(c.contribuinte, c.subUtilizador));
     elemento(xml, "wss:Password", passwordCifrada);
     elemento(xml, "wss:Nonce", base64(cifraRsaComCertificado(c.chavePublica, c.chaveSessao)));
     elemento(xml, "wss:Created", base64(cifraAes128Ecb(c.chaveSessao, momentoAT(c.criado).toLatin1())));
-    xml += QStringLiteral("</wss:UsernameToken></wss:Security></S:Header>");
-    return xml;
+    xml.append("</wss:UsernameToken></wss:Security></S:Header>");
 }
 
-QByteArray envelope(const CredencialAT &c, const QString &corpo)
+// The envelope up to its body. The buffer is the caller's: a long-lived
+// client writes every request into the same one, so a large document does not
+// take fresh memory from the system (and page it in again) on every send.
+void inicioEnvelope(QByteArray &xml, const CredencialAT &c, qsizetype tamanhoCorpo)
 {
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<S:Envelope xmlns:S=\"%1\">")
-                      .arg(QLatin1String(NsSoap));
-    xml += cabecalho(c);
-    xml += QStringLiteral("<S:Body>") + corpo + QStringLiteral("</S:Body></S:Envelope>");
-    return xml.toUtf8();
+    xml.resize(0); // keeps the capacity
+    xml.reserve(2048 + tamanhoCorpo);
+    xml.append("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<S:Envelope xmlns:S=\"").append(NsSoap).append("\">");
+    cabecalho(xml, c);
+    xml.append("<S:Body>");
 }
 
-void morada(QString &xml, const char *nome, const QString &detalhe, const QString &cidade, const QString &postal,
+void fimEnvelope(QByteArray &xml) { xml.append("</S:Body></S:Envelope>"); }
+
+void morada(QByteArray &xml, const char *nome, const QString &detalhe, const QString &cidade, const QString &postal,
             const QString &pais)
 {
-    xml += u'<' + QLatin1String(nome) + u'>';
+    xml.append('<').append(nome).append('>');
     elemento(xml, "Addressdetail", detalhe);
     elemento(xml, "City", cidade);
     elemento(xml, "PostalCode", postal);
     elemento(xml, "Country", pais);
-    xml += QStringLiteral("</") + QLatin1String(nome) + u'>';
+    xml.append("</").append(nome).append('>');
 }
 
 } // namespace
@@ -108,10 +115,12 @@ QString numeroDocumentoAT(const QString &tipo, const QString &data, const QStrin
     return tipo + u' ' + data.left(4) + u'/' + numero;
 }
 
-QByteArray pedidoFaturaAT(const FaturaAT &f, const QList<LinhaFaturaAT> &linhas, const CredencialAT &credencial)
+void escrevePedidoFaturaAT(QByteArray &xml, const FaturaAT &f, const QList<LinhaFaturaAT> &linhas,
+                           const CredencialAT &credencial)
 {
     using namespace pedido_at;
-    QString xml = QStringLiteral("<ns2:RegisterInvoiceElem xmlns:ns2=\"%1\">").arg(QLatin1String(NsFaturas));
+    inicioEnvelope(xml, credencial, 512 + 256 * linhas.size());
+    xml.append("<ns2:RegisterInvoiceElem xmlns:ns2=\"").append(NsFaturas).append("\">");
     elemento(xml, "TaxRegistrationNumber", f.contribuinteEmpresa);
     elemento(xml, "ns2:InvoiceNo", numeroDocumentoAT(f.tipo, f.data, f.numero));
     elemento(xml, "ns2:InvoiceDate", f.data);
@@ -123,34 +132,34 @@ QByteArray pedidoFaturaAT(const FaturaAT &f, const QList<LinhaFaturaAT> &linhas,
     Currency iva;
     Currency bases;
     for (const LinhaFaturaAT &l : linhas) {
-        xml += QStringLiteral("<Line>");
+        xml += "<Line>";
         elemento(xml, lado, montanteAT(l.base));
-        xml += QStringLiteral("<ns2:Tax>");
+        xml += "<ns2:Tax>";
         elemento(xml, "ns2:TaxType", l.tipoImposto);
         elemento(xml, "ns2:TaxCountryRegion", l.regiao);
         elemento(xml, "ns2:TaxPercentage", montanteAT(l.taxa));
-        xml += QStringLiteral("</ns2:Tax>");
+        xml += "</ns2:Tax>";
         if (!emBranco(l.motivoIsencao))
             elemento(xml, "ns2:TaxExemptionReason", l.motivoIsencao);
-        xml += QStringLiteral("</Line>");
+        xml += "</Line>";
         iva += Currency::fromDouble(l.valorIva);
         bases += Currency::fromDouble(l.base);
     }
-    xml += QStringLiteral("<DocumentTotals>");
+    xml += "<DocumentTotals>";
     elemento(xml, "ns2:TaxPayable", montanteAT(iva.toDouble()));
     elemento(xml, "ns2:NetTotal", montanteAT(bases.toDouble()));
     elemento(xml, "ns2:GrossTotal", montanteAT(f.totalDoc));
-    xml += QStringLiteral("</DocumentTotals></ns2:RegisterInvoiceElem>");
-    return envelope(credencial, xml);
+    xml += "</DocumentTotals></ns2:RegisterInvoiceElem>";
+    fimEnvelope(xml);
 }
 
-QByteArray pedidoTransporteAT(const TransporteAT &d, const QList<LinhaTransporteAT> &linhas,
-                              const CredencialAT &credencial)
+void escrevePedidoTransporteAT(QByteArray &xml, const TransporteAT &d, const QList<LinhaTransporteAT> &linhas,
+                               const CredencialAT &credencial)
 {
     using namespace pedido_at;
     const bool cliente = d.lado.trimmed().compare(u"F", Qt::CaseInsensitive) != 0;
-    QString xml = QStringLiteral("<ns2:envioDocumentoTransporteRequestElem xmlns:ns2=\"%1\">")
-                      .arg(QLatin1String(NsTransporte));
+    inicioEnvelope(xml, credencial, 1024 + 256 * linhas.size());
+    xml.append("<ns2:envioDocumentoTransporteRequestElem xmlns:ns2=\"").append(NsTransporte).append("\">");
     elemento(xml, "TaxRegistrationNumber", d.contribuinteEmpresa);
     elemento(xml, "CompanyName", d.nomeEmpresa);
     morada(xml, "CompanyAddress", d.moradaEmpresa, d.localidadeEmpresa, d.codPostalEmpresa, d.paisEmpresa);
@@ -173,20 +182,39 @@ QByteArray pedidoTransporteAT(const TransporteAT &d, const QList<LinhaTransporte
         elemento(xml, "VehicleID", d.matricula);
     const EDiv &ediv = gEDiv();
     for (const LinhaTransporteAT &l : linhas) {
-        xml += QStringLiteral("<Line>");
+        xml += "<Line>";
         if (!emBranco(l.referencia)) {
-            xml += QStringLiteral("<OrderReferences>");
+            xml += "<OrderReferences>";
             elemento(xml, "OriginatingON", l.referencia);
-            xml += QStringLiteral("</OrderReferences>");
+            xml += "</OrderReferences>";
         }
         elemento(xml, "ProductDescription", l.descricao);
         elemento(xml, "Quantity", ediv.CurToSQL(Currency::fromDouble(l.quantidade)));
         elemento(xml, "UnitOfMeasure", l.unidade);
         elemento(xml, "UnitPrice", ediv.CurToSQL(Currency::fromDouble(l.precoUnitario)));
-        xml += QStringLiteral("</Line>");
+        xml += "</Line>";
     }
-    xml += QStringLiteral("</ns2:envioDocumentoTransporteRequestElem>");
-    return envelope(credencial, xml);
+    xml += "</ns2:envioDocumentoTransporteRequestElem>";
+    fimEnvelope(xml);
+}
+
+} // namespace wd::fiscal
+
+namespace wd::fiscal {
+
+QByteArray pedidoFaturaAT(const FaturaAT &fatura, const QList<LinhaFaturaAT> &linhas, const CredencialAT &credencial)
+{
+    QByteArray xml;
+    escrevePedidoFaturaAT(xml, fatura, linhas, credencial);
+    return xml;
+}
+
+QByteArray pedidoTransporteAT(const TransporteAT &documento, const QList<LinhaTransporteAT> &linhas,
+                              const CredencialAT &credencial)
+{
+    QByteArray xml;
+    escrevePedidoTransporteAT(xml, documento, linhas, credencial);
+    return xml;
 }
 
 } // namespace wd::fiscal

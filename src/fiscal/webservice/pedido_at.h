@@ -55,6 +55,11 @@ QString textoXmlAT(const QString &texto);
 QString numeroDocumentoAT(const QString &tipo, const QString &data, const QString &numero);
 
 QByteArray pedidoFaturaAT(const FaturaAT &fatura, const QList<LinhaFaturaAT> &linhas, const CredencialAT &credencial);
+// The same requests written into a buffer the caller keeps between sends.
+void escrevePedidoFaturaAT(QByteArray &destino, const FaturaAT &fatura, const QList<LinhaFaturaAT> &linhas,
+                           const CredencialAT &credencial);
+void escrevePedidoTransporteAT(QByteArray &destino, const TransporteAT &documento,
+                               const QList<LinhaTransporteAT> &linhas, const CredencialAT &credencial);
 QByteArray pedidoTransporteAT(const TransporteAT &documento, const QList<LinhaTransporteAT> &linhas,
                               const CredencialAT &credencial);
 
