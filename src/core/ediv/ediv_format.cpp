@@ -6,6 +6,10 @@
 #include "platform/runtime/regional.h"
 #include "platform/runtime/rt_error.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+
 namespace wd {
 
 namespace ediv_format {
@@ -13,8 +17,6 @@ namespace {
 
 const char *const kMonthsShort[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
                                     "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
-
-QString separatorText(QChar c) { return c.isNull() ? QString() : QString(c); }
 
 int fieldWidth(int code)
 {
@@ -30,26 +32,57 @@ int fieldWidth(int code)
     }
 }
 
-// The amount grouped by threes, then its separators, then its field.
-QString formatInField(Currency amount, int decimals, int align, int widthCode, const QString &thousands,
-                      const QString &decimal)
+// The amount grouped by threes, then its separators, then its field; written
+// straight into its text (lists format thousands of amounts per load).
+QString formatInField(Currency amount, int decimals, int align, int widthCode, QStringView thousands,
+                      QStringView decimal)
 {
     const int width = fieldWidth(widthCode);
     if (width == 0)
         return {};
-    const QString masked = money::maskText(amount, decimals, true, true);
-    const qsizetype point = masked.indexOf(u'.');
-    QString whole = masked.left(point);
-    whole.replace(u',', thousands);
-    const QString text = whole + decimal + masked.mid(point + 1);
+    const int d = qBound(0, decimals, 6);
+    const qint64 scaled = money::roundHalfAway(amount, qMin(d, 4)).scaled();
+    const quint64 magnitude = scaled < 0 ? quint64(0) - quint64(scaled) : quint64(scaled);
+    quint64 whole = magnitude / 10000;
+    const unsigned fraction = unsigned(magnitude % 10000);
+    char16_t digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+
+    QVarLengthArray<char16_t, 64> text;
+    if (scaled < 0)
+        text.append(u'-');
+    for (int i = count - 1; i >= 0; --i) {
+        text.append(digits[i]);
+        if (i > 0 && i % 3 == 0)
+            text.append(reinterpret_cast<const char16_t *>(thousands.utf16()), thousands.size());
+    }
+    text.append(reinterpret_cast<const char16_t *>(decimal.utf16()), decimal.size());
+    const char16_t places[4] = {char16_t(u'0' + fraction / 1000), char16_t(u'0' + fraction / 100 % 10),
+                                char16_t(u'0' + fraction / 10 % 10), char16_t(u'0' + fraction % 10)};
+    text.append(places, qMin(d, 4));
+    for (int i = 4; i < d; ++i)
+        text.append(u'0');
+
     // A text longer than its field keeps its first characters.
+    const qsizetype kept = align == 1 || align == 2 ? qMin<qsizetype>(text.size(), width) : text.size();
+    const auto chars = reinterpret_cast<const QChar *>(text.constData());
     switch (align) {
-    case 1:
-        return text.left(width).leftJustified(width, u' ');
-    case 2:
-        return text.left(width).rightJustified(width, u' ');
+    case 1: {
+        QString field(width, u' ');
+        std::copy(chars, chars + kept, field.data());
+        return field;
+    }
+    case 2: {
+        QString field(width, u' ');
+        std::copy(chars, chars + kept, field.data() + (width - kept));
+        return field;
+    }
     default:
-        return text;
+        return QString(chars, kept);
     }
 }
 
@@ -61,17 +94,22 @@ QString outOfTable(int index) { return QString::number(index) + QStringLiteral("
 QString EDiv::FDNum(Currency Numero, qint32 NumDec, int Align, int MCompRet, QString SMil, QString SDec) const
 {
     const RegionalSettings &regional = RegionalSettings::current();
+    // The regional separators are viewed in place, never copied into texts.
+    const QChar milRegional = regional.thousandsSeparator();
+    const QChar decRegional = regional.decimalSeparator();
+    QStringView mil = SMil;
     if (text::isBlank(SMil))
-        SMil = ediv_format::separatorText(regional.thousandsSeparator());
+        mil = milRegional.isNull() ? QStringView() : QStringView(&milRegional, 1);
+    QStringView dec = SDec;
     if (text::isBlank(SDec))
-        SDec = ediv_format::separatorText(regional.decimalSeparator());
-    if (SDec.isEmpty())
-        SDec = QStringLiteral(".");
+        dec = decRegional.isNull() ? QStringView() : QStringView(&decRegional, 1);
+    if (dec.isEmpty())
+        dec = u".";
     if (Align == 0)
         Align = 1;
     if (MCompRet == 0)
         MCompRet = 3;
-    return ediv_format::formatInField(Numero, qBound(0, NumDec, 6), Align, MCompRet, SMil, SDec);
+    return ediv_format::formatInField(Numero, qBound(0, NumDec, 6), Align, MCompRet, mil, dec);
 }
 
 QString EDiv::XX_Segura_FDNum(Currency Numero, qint32 NumDec, int Align, int MCompRet, QString SMil,

@@ -43,24 +43,31 @@ Tipo tipoDaChave(const QString &key)
 }
 
 // "############.#000": no integer digit forced, four decimals, then padded
-// with "0" on the left to 12 characters (a longer text stays whole).
-QString textoOrdenacao(Currency amount)
+// with "0" on the left to 12 characters (a longer text stays whole). Written
+// straight into its text: a load makes one per amount.
+QString textoOrdenacao(Currency amount, QChar separador)
 {
     const qint64 scaled = amount.scaled();
     const quint64 magnitude = scaled < 0 ? quint64(-(scaled + 1)) + 1 : quint64(scaled);
-    const quint64 inteiro = magnitude / 10000;
-    const quint64 fraccao = magnitude % 10000;
-    QString text;
-    text.reserve(24);
+    quint64 inteiro = magnitude / 10000;
+    const unsigned fraccao = unsigned(magnitude % 10000);
+    char16_t digitos[20];
+    int quantos = 0;
+    for (; inteiro; inteiro /= 10)
+        digitos[quantos++] = char16_t(u'0' + inteiro % 10);
+    const qsizetype tamanho = (scaled < 0 ? 1 : 0) + quantos + 5;
+    QString text(qMax<qsizetype>(12, tamanho), u'0');
+    QChar *out = text.data() + (text.size() - tamanho);
     if (scaled < 0)
-        text += u'-';
-    if (inteiro)
-        text += QString::number(inteiro);
-    text += RegionalSettings::current().decimalSeparator();
-    const QString casas = QString::number(fraccao);
-    text += QString(4 - casas.size(), u'0') + casas;
-    // Zerar to the left: "0" up to 12 characters, a longer text uncut.
-    return text.size() >= 12 ? text : QString(12 - text.size(), u'0') + text;
+        *out++ = u'-';
+    while (quantos)
+        *out++ = QChar(digitos[--quantos]);
+    *out++ = separador;
+    *out++ = QChar(char16_t(u'0' + fraccao / 1000));
+    *out++ = QChar(char16_t(u'0' + fraccao / 100 % 10));
+    *out++ = QChar(char16_t(u'0' + fraccao / 10 % 10));
+    *out = QChar(char16_t(u'0' + fraccao % 10));
+    return text;
 }
 
 // The first column whose caption is the key (letter case aside), 0 when none.
@@ -123,6 +130,7 @@ Variant Ravo::CarregaLVW_GERAL(forms::ListView &lvwListaView, const QString &str
             return *f;
         };
         QHash<QString, QString> datas;
+        const QChar separador = RegionalSettings::current().decimalSeparator();
         while (!rs.Eof()) {
             int item = 0;
             if (actualiza) {
@@ -163,7 +171,7 @@ Variant Ravo::CarregaLVW_GERAL(forms::ListView &lvwListaView, const QString &str
                                                                    : p.gCasasDecimais;
                     const Currency amount = valor.toCurrency();
                     visivel = gEDiv().FDNum(amount, casas, 0, 0, QString(), QString()).trimmed();
-                    ordem = textoOrdenacao(amount);
+                    ordem = textoOrdenacao(amount, separador);
                 }
                 }
                 lvwListaView.setCellText(item, c, visivel);

@@ -3,7 +3,11 @@
 #include "platform/runtime/regional.h"
 #include "platform/runtime/rt_error.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -210,6 +214,80 @@ TEST_F(EDivFormat, GetArgWords)
     ediv.GetArg(QStringLiteral("a  b"), argv, argc);
     EXPECT_EQ(argc, 3);
     EXPECT_EQ(argv, (QStringList{QString(), QStringLiteral("a"), QStringLiteral(" b"), QString()}));
+}
+
+} // namespace
+
+namespace {
+namespace sweep {
+
+// Amounts across the range a list shows: around zero, at every rounding edge,
+// at the grouping edges and scattered up to 10^14.
+std::vector<qint64> scaledAmounts()
+{
+    std::vector<qint64> out;
+    for (qint64 s = -30000; s <= 30000; s += 7)
+        out.push_back(s);
+    for (qint64 p = 1; p <= 1000000000000000000LL; p *= 10)
+        for (qint64 d : {-1LL, 0LL, 1LL, 4LL, 5LL, 49LL, 50LL, 51LL, 4999LL, 5000LL, 5001LL}) {
+            out.push_back(p + d);
+            out.push_back(-p - d);
+        }
+    quint64 x = 0x9E3779B97F4A7C15ULL;
+    for (int i = 0; i < 4000; ++i) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        const qint64 v = qint64((x >> 8) % 1000000000000000000ULL);
+        out.push_back((i & 1) ? -v : v);
+    }
+    return out;
+}
+
+} // namespace sweep
+
+// Every output of the formatter over a sweep of amounts and arguments, pinned
+// by its digest (the texts the formatter gave before it was made faster).
+TEST_F(EDivFormat, FDNumSweepKeepsItsTexts)
+{
+    const auto amounts = sweep::scaledAmounts();
+    const QString seps[][2] = {{QString(), QString()},
+                               {QStringLiteral("."), QStringLiteral(",")},
+                               {QStringLiteral(" "), QStringLiteral("  ")},
+                               {QStringLiteral("'"), QStringLiteral(".")},
+                               {QStringLiteral("ab"), QStringLiteral(" x")}};
+    QCryptographicHash common(QCryptographicHash::Sha256);
+    // The list loader's own call, every decimal count.
+    for (qint64 s : amounts)
+        for (int d = -1; d <= 7; ++d) {
+            const QString t = ediv.FDNum(Currency::fromScaled(s), d, 0, 0, QString(), QString());
+            common.addData(QByteArrayView(reinterpret_cast<const char *>(t.utf16()), t.size() * 2));
+            common.addData("|");
+        }
+    QCryptographicHash grid(QCryptographicHash::Sha256);
+    for (std::size_t i = 0; i < amounts.size(); i += 13)
+        for (int d : {0, 2, 4, 6})
+            for (int align = 0; align <= 3; ++align)
+                for (int width = 0; width <= 4; ++width)
+                    for (const auto &sep : seps) {
+                        const QString t = ediv.FDNum(Currency::fromScaled(amounts[i]), d, align, width, sep[0], sep[1]);
+                        grid.addData(QByteArrayView(reinterpret_cast<const char *>(t.utf16()), t.size() * 2));
+                        grid.addData("|");
+                    }
+    // Regional separators of another kind, and none.
+    auto &regional = wd::RegionalSettings::current();
+    regional.setThousandsSeparator(u'.');
+    regional.setDecimalSeparator(u',');
+    for (std::size_t i = 0; i < amounts.size(); i += 3) {
+        const QString t = ediv.FDNum(Currency::fromScaled(amounts[i]), 2, 0, 0, QString(), QString());
+        grid.addData(QByteArrayView(reinterpret_cast<const char *>(t.utf16()), t.size() * 2));
+    }
+    regional.setThousandsSeparator(QChar());
+    regional.setDecimalSeparator(QChar());
+    for (std::size_t i = 0; i < amounts.size(); i += 3) {
+        const QString t = ediv.FDNum(Currency::fromScaled(amounts[i]), 3, 2, 2, QString(), QString());
+        grid.addData(QByteArrayView(reinterpret_cast<const char *>(t.utf16()), t.size() * 2));
+    }
+    EXPECT_EQ(common.result().toHex().left(32).toStdString(), "39a624b6b19ae262b8956e8cd8669989");
+    EXPECT_EQ(grid.result().toHex().left(32).toStdString(), "60df4287a15a801bf9f2091eaa41e031");
 }
 
 } // namespace
