@@ -13,6 +13,7 @@
 #include "pricing/tabela_descontos.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
+#include "service/service_forms.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/aaa_frm_suport.h"
 #include "startup/menu/frm_imagem_nova.h"
@@ -34,6 +35,7 @@ void instalaServicosPrograma()
     wd::pricing::instalaUltimoPrecoArmazem();
     wd::gRavo().setTerminaPrograma([] { terminaPrograma(); });
     wd::records::instalaJanelasRegistos();
+    wd::service::instalaFormulariosServico();
     wd::pricing::instalaCalculos();
     wd::pricing::instalaTabelaDescontos();
     // The tax authority's web-service client, and its certificate check at
