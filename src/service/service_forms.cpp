@@ -6,6 +6,8 @@ void instalaFormulariosServico()
 {
     instalaListasTabelas();
     instalaEdicoesTabelas();
+    instalaEdicaoPolos();
+    instalaEdicaoContratos();
     instalaDistanciasPolos();
     instalaMapaOcorrencias();
 }

@@ -1,0 +1,7 @@
+#include "service/distances/polos_distancias.h"
+
+namespace wd::service {
+
+void CriaPolosDistancias(QString &) {}
+
+} // namespace wd::service

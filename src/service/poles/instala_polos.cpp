@@ -1,0 +1,7 @@
+#include "service/service_forms.h"
+
+namespace wd::service {
+
+void instalaEdicaoPolos() {}
+
+} // namespace wd::service
