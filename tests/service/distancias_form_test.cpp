@@ -1,4 +1,6 @@
 #include "service/distances/frm_tab_polos_distancias.h"
+#include "service/service_forms.h"
+#include "startup/access/menu_forms.h"
 
 #include "core/ediv/ediv.h"
 #include "core/schema/program_tables.h"
@@ -223,6 +225,27 @@ TEST_F(FormDistancias, TheThreeRecalculationChoicesAskForTheirPairsAndAFailedOne
         f.unload();
         wd::test::settle();
     }
+}
+
+} // namespace distancias_test
+
+namespace distancias_test {
+
+TEST_F(FormDistancias, TheMenuEntryOpensTheForm)
+{
+    wd::service::instalaDistanciasPolos();
+    const auto *registo = wd::startup::RegistoFormulariosMenu::instance().procura(QStringLiteral("frmTabPolosDistancias"));
+    ASSERT_NE(registo, nullptr);
+    EXPECT_EQ(registo->botoes, (QStringList{"cmdRefresh", "cmdGravar", "cmdCalcDistancia", "cmdFechar"}));
+    auto &f = dynamic_cast<frmTabPolosDistancias &>(registo->abre());
+    EXPECT_EQ(f.lvwPolos().itemCount(), 3);
+    bool naLista = false;
+    for (const auto &e : wd::startup::entradasMenu())
+        naLista = naLista
+                  || (e.nomeForm == QStringLiteral("frmTabPolosDistancias") && e.caption == f.caption()
+                      && e.menu == QStringLiteral("&Tabelas"));
+    EXPECT_TRUE(naLista) << "the caption is the access key";
+    wd::startup::RegistoFormulariosMenu::instance().remove(QStringLiteral("frmTabPolosDistancias"));
 }
 
 } // namespace distancias_test
