@@ -1,7 +1,16 @@
+#include "service/poles/frm_tab_polos_ins.h"
 #include "service/service_forms.h"
+#include "service/tables/edit_forms.h"
+
+#include "platform/forms/form_registry.h"
 
 namespace wd::service {
 
-void instalaEdicaoPolos() {}
+void instalaEdicaoPolos()
+{
+    registaFormularioEdicao(QStringLiteral("frmTabPolosINS"), [](qint32 numRegisto, const QString &modo) {
+        forms::global<frmTabPolosINS>().AbrirRegisto(numRegisto, modo);
+    });
+}
 
 } // namespace wd::service
