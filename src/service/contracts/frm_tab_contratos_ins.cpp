@@ -24,6 +24,8 @@
 #include "ui/controls/sel_opta.h"
 #include "ui/dialogs/msg_box.h"
 
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,8 +138,14 @@ void FrmTabContratosINS::constroiControlos()
     const int larguraCodigo = txtNumContrato->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16;
     txtNumContrato->setFixedWidth(larguraCodigo);
     txtCliente->setFixedWidth(larguraCodigo);
-    cmdProximo->setFixedWidth(cmdProximo->sizeHint().height() + 8);
-    cmdCliente->setFixedWidth(cmdProximo->sizeHint().height() + 8);
+    const QFontMetrics medida = fontMetrics();
+    cmdProximo->setFixedWidth(medida.horizontalAdvance(QStringLiteral("...")) + 24);
+    cmdCliente->setFixedWidth(cmdProximo->width());
+    // The date boxes' own width cuts "28-Fev-2024"; the option box has none of its own.
+    for (ui::EDatas *d : {edatDataInicio, edatDataFim})
+        d->setMinimumWidth(medida.horizontalAdvance(QStringLiteral("28-Fev-2024")) + 40);
+    eselTipoTempoIntervencao->setMinimumSize(medida.horizontalAdvance(QStringLiteral("Semanas")) + 48,
+                                             eselTipoTempoIntervencao->list()->sizeHint().height());
     lblCliente->setMinimumWidth(larguraCodigo * 3);
     junta(QStringLiteral("Nº Contrato"), {txtNumContrato, cmdProximo}, true);
     junta(QStringLiteral("Descrição"), {txtDescricao});
