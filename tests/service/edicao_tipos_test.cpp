@@ -174,6 +174,28 @@ TEST_F(EdicaoTipos, TheControlsOfEachMode)
     EXPECT_TRUE(prompts().records().isEmpty());
 }
 
+TEST_F(EdicaoTipos, AnOpenFormIsReusedByTheNextOpening)
+{
+    insere(QStringLiteral("00004"), QStringLiteral("Quatro"));
+    insere(QStringLiteral("00005"), QStringLiteral("Cinco"));
+    auto *f = abre<frmTabOcorrenciasIns>(numRegisto(QStringLiteral("TabOcorrencias"), QStringLiteral("00004")),
+                                         QStringLiteral("V"));
+    ASSERT_NE(f, nullptr);
+    auto *g = abre<frmTabOcorrenciasIns>(numRegisto(QStringLiteral("TabOcorrencias"), QStringLiteral("00005")),
+                                         QStringLiteral("A"));
+    ASSERT_EQ(g, f);
+    EXPECT_EQ(f->accao(), QStringLiteral("A"));
+    EXPECT_EQ(f->txtCodigo()->text(), QStringLiteral("00005"));
+    EXPECT_EQ(f->txtDescricao()->text(), QStringLiteral("Cinco"));
+    EXPECT_TRUE(wd::forms::enabledOf(f->txtDescricao()));
+    EXPECT_FALSE(wd::forms::isLocked(f->txtObservacao()));
+    EXPECT_TRUE(wd::forms::visibleOf(f->cmdGravar()));
+    escreve(f->txtDescricao(), QStringLiteral("Cinco novo"));
+    clica(f->cmdGravar());
+    EXPECT_EQ(rows(QStringLiteral("select Descricao from TabOcorrencias order by Codigo")),
+              (QList<QStringList>{{QStringLiteral("Quatro")}, {QStringLiteral("Cinco novo")}}));
+}
+
 TEST_F(EdicaoTipos, AlteringRewritesOnlyTheTextsTheUserAndTheTime)
 {
     insere(QStringLiteral("00004"), QStringLiteral("Quatro"), QStringLiteral("'Antes'"));

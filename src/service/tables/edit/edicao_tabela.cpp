@@ -175,11 +175,16 @@ void EdicaoTabela::AbrirRegisto(const qint32 &lngNumRegisto, const QString &strA
     } catch (const std::exception &) {
         // A record that cannot be read leaves the boxes as they were.
     }
+    if (m_accao == u"N" || m_accao == u"A") {
+        // A form opened again after "V" takes back what that mode took away.
+        m_cmdProximo->setVisible(true);
+        m_txtDescricao->setEnabled(true);
+        forms::setLocked(m_txtObservacao, false);
+        m_cmdGravar->setVisible(true);
+    }
     if (m_accao == u"N") {
         m_txtCodigo->setEnabled(true);
         m_cmdProximo->setEnabled(true);
-        m_cmdProximo->setVisible(true);
-        m_cmdGravar->setVisible(true);
         proximoCodigo();
         m_txtDescricao->clear();
         m_txtObservacao->clear();

@@ -71,6 +71,9 @@ public:
 protected:
     EdicaoTabela(const QString &formName, DefinicaoEdicao definicao);
 
+    // A form that changes its own mode (a renewal turns "A" into "N").
+    void setAccao(const QString &accao) { m_accao = accao; }
+
     // The standard layout: code row, description row, `linhasExtra` rows of
     // 360 twips for the form's own fields, the notes, the line and the
     // buttons; returns the top of the first extra row (twips). The form's

@@ -80,8 +80,15 @@ void frmTabTecnicosINS::leRegisto(ado::Recordset &rs)
 
 void frmTabTecnicosINS::preparaNovo()
 {
+    preparaAlterar();
     m_txtPoloDefault->clear();
     m_lblPoloDefault->clear();
+}
+
+void frmTabTecnicosINS::preparaAlterar()
+{
+    m_txtPoloDefault->setEnabled(true);
+    m_cmdPoloDefault->setEnabled(true);
 }
 
 void frmTabTecnicosINS::preparaVer()

@@ -23,6 +23,7 @@ public:
 protected:
     void leRegisto(ado::Recordset &rs) override;
     void preparaNovo() override;
+    void preparaAlterar() override;
     void preparaVer() override;
     bool validaGravacao() override;
     void escreveCampos(ado::Recordset &rs) override;
