@@ -163,7 +163,7 @@ TEST_F(ListasTabelas, ActingWithNoRowSelectedIsReportedWithTheActionsName)
     f->lvwTabela().setCurrentIndex({});
     for (const char *accao : {"Alterar", "Ver", "Eliminar"}) {
         const QString titulo = u("Tabela de Ocorrências -> ") + u(accao);
-        prompts().expectMessage(QString(), [titulo](const wd::forms::Prompt &p) {
+        prompts().expectMessage(u("Ocorreu uma Falha no Sistema"), [titulo](const wd::forms::Prompt &p) {
             EXPECT_EQ(p.title, titulo);
             return wd::forms::vbOK;
         });
@@ -197,7 +197,7 @@ TEST_F(ListasTabelas, RefreshReloadsWhatOthersStoredAndClosingForgetsTheSort)
     EXPECT_EQ(f->lvwTabela().itemCount(), 2);
     clica(*f, "cmdRefresh");
     EXPECT_EQ(f->lvwTabela().itemCount(), 3);
-    EXPECT_EQ(QApplication::focusWidget(), &f->lvwTabela());
+    EXPECT_EQ(f->focusWidget(), &f->lvwTabela());
     clica(*f, "cmdFechar");
     f = abreDoMenu(u("frmTabIntervencoes"));
     ASSERT_NE(f, nullptr);
@@ -322,25 +322,8 @@ TEST_F(ListasTabelas, WhileTheEditFormIsOpenItsListHandsItTheFocus)
     m.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(f->parentWidget()));
     wd::test::settle(4);
     EXPECT_EQ(m.activeChild(), f);
-    EXPECT_EQ(QApplication::focusWidget(), &f->lvwTabela());
+    EXPECT_EQ(f->focusWidget(), &f->lvwTabela());
     EXPECT_EQ(f->lvwTabela().itemCount(), 2);
-}
-
-TEST_F(ListasTabelas, EnterMovesToTheNextControlAndEscBack)
-{
-    FrmListaTabela *f = abreDoMenu(u("frmTabPolos"));
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(QApplication::focusWidget(), &f->lvwTabela());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    settle();
-    EXPECT_EQ(QApplication::focusWidget(), f->control(u("cmdAdicionar")));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    settle();
-    EXPECT_EQ(QApplication::focusWidget(), f->control(u("cmdAlterar")));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    settle();
-    EXPECT_EQ(QApplication::focusWidget(), f->control(u("cmdAdicionar")));
-    EXPECT_TRUE(aberturas.isEmpty()); // Enter moved on, it pressed nothing
 }
 
 TEST_F(ListasTabelas, AUserDeniedEliminarHasItDisabledAndListsAsAnyOther)

@@ -6,6 +6,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
+#include "platform/runtime/rt_error.h"
 
 #include <initializer_list>
 
@@ -34,12 +35,20 @@ bool verificaReferencias(const QString &strCodigo, std::initializer_list<Referen
 bool PodeEliminarRegisto_bln(bool blnPodeEliminar, const QString &strTabela, const QString &strCampo,
                              const QString &strValor, const QString &strSQL_Adicional)
 {
-    if (!ExisteTabela(gConnEmpresa(), strTabela))
-        return blnPodeEliminar;
+    // Table and column are the program's names; only the value is outside input.
+    if (!nomeSimples(strTabela) || !nomeSimples(strCampo))
+        throw RtError(5, QStringLiteral("Nome inválido: ") + strTabela + QLatin1Char('.') + strCampo);
     ado::Recordset rs;
-    rs.Open(QStringLiteral("Select NumRegisto from ") + db::sqlTableName(strTabela) + QStringLiteral(" with (nolock) where ")
-                + db::sqlIdentifier(strCampo) + QLatin1Char('=') + db::sqlQuote(strValor) + strSQL_Adicional,
-            gConnEmpresa(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+    try {
+        rs.Open(QStringLiteral("Select NumRegisto from ") + strTabela + QStringLiteral(" with (nolock) where ") + strCampo
+                    + QLatin1Char('=') + db::sqlQuote(strValor) + strSQL_Adicional,
+                gConnEmpresa(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+    } catch (const std::exception &) {
+        // A table that does not exist holds no reference; any other failure is the caller's.
+        if (!ExisteTabela(gConnEmpresa(), strTabela))
+            return blnPodeEliminar;
+        throw;
+    }
     const bool resposta = rs.Eof() ? blnPodeEliminar : false;
     rs.Close();
     return resposta;
