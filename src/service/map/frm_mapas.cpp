@@ -72,34 +72,34 @@ frmMapas::frmMapas() : Form(QString::fromLatin1(FormName))
     setFixedDialogStyle();
     setKeyPreview(true);
 
-    rotulo(this, QStringLiteral("Tipo de Mapa"), 120, 165, 1600);
+    rotulo(this, QStringLiteral("Tipo de Mapa"), 120, 165, 3200);
     m_eselTipoMapa = nomeia(new ui::SelOpta(this), "eselTipoMapa");
-    forms::setGeometryTwips(*m_eselTipoMapa, 3000, 120, 2760, 315);
+    forms::setGeometryTwips(*m_eselTipoMapa, 3480, 120, 3120, 315);
 
-    rotulo(this, QStringLiteral("Data Inicial / Final"), 120, 565, 2800);
+    rotulo(this, QStringLiteral("Data Inicial / Final"), 120, 565, 3200);
     m_edatDataInicial = nomeia(new ui::EDatas(this), "edatDataInicial");
-    forms::setGeometryTwips(*m_edatDataInicial, 3000, 520, 1350, 315);
+    forms::setGeometryTwips(*m_edatDataInicial, 3480, 520, 1530, 315);
     m_edatDataFinal = nomeia(new ui::EDatas(this), "edatDataFinal");
-    forms::setGeometryTwips(*m_edatDataFinal, 4410, 520, 1350, 315);
+    forms::setGeometryTwips(*m_edatDataFinal, 5070, 520, 1530, 315);
 
     m_chkActualizaMapa = nomeia(new QCheckBox(QStringLiteral("Actualizar Mapa"), this), "chkActualizaMapa");
     m_chkActualizaMapa->setToolTip(QStringLiteral("Actualizar Mapa automaticamente (Apenas quando estiver aberto)"));
     forms::setGeometryTwips(*m_chkActualizaMapa, 120, 940, 2800, 285);
 
-    rotulo(this, QString::fromUtf8("Tempo para actualização (Segundos)"), 120, 1365, 2800);
+    rotulo(this, QString::fromUtf8("Tempo para actualização (Segundos)"), 120, 1365, 3300);
     m_eintSegundos = nomeia(new ui::Inteiro(this), "eintSegundos");
-    forms::setGeometryTwips(*m_eintSegundos, 3000, 1320, 1350, 315);
+    forms::setGeometryTwips(*m_eintSegundos, 3480, 1320, 1530, 315);
 
     m_cmdAnaliseAbrirMapa = nomeia(new QPushButton(QStringLiteral("Abrir Mapa"), this), "cmdAnaliseAbrirMapa");
     forms::setGeometryTwips(*m_cmdAnaliseAbrirMapa, 120, 1860, 1500, 375);
     m_cmdFechar = nomeia(new QPushButton(QStringLiteral("&Fechar"), this), "cmdFechar");
-    forms::setGeometryTwips(*m_cmdFechar, 4260, 1860, 1500, 375);
+    forms::setGeometryTwips(*m_cmdFechar, 5100, 1860, 1500, 375);
 
     QWidget *ordem[] = {m_eselTipoMapa, m_edatDataInicial, m_edatDataFinal, m_chkActualizaMapa,
                         m_eintSegundos, m_cmdAnaliseAbrirMapa, m_cmdFechar};
     for (size_t i = 1; i < std::size(ordem); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
-    setSizeTwips(5880, 2400);
+    setSizeTwips(6720, 2400);
 
     m_tmrActualiza = new forms::Timer(this);
     m_tmrActualiza->setObjectName(QStringLiteral("tmrActualiza"));
