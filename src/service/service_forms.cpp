@@ -4,11 +4,9 @@ namespace wd::service {
 
 void instalaFormulariosServico()
 {
-    instalaListasTabelas();
     instalaEdicoesTabelas();
     instalaEdicaoPolos();
     instalaEdicaoContratos();
-    instalaDistanciasPolos();
     instalaMapaOcorrencias();
 }
 

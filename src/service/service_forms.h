@@ -7,11 +7,9 @@ namespace wd::service {
 void instalaFormulariosServico();
 
 // Each group of forms registers its own (service_forms.cpp calls them in turn).
-void instalaListasTabelas();
 void instalaEdicoesTabelas();
 void instalaEdicaoPolos();
 void instalaEdicaoContratos();
-void instalaDistanciasPolos();
 void instalaMapaOcorrencias();
 
 } // namespace wd::service

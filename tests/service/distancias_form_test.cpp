@@ -1,5 +1,5 @@
 #include "service/distances/frm_tab_polos_distancias.h"
-#include "service/service_forms.h"
+#include "startup/access/service_menu_forms.h"
 #include "startup/access/menu_forms.h"
 
 #include "core/ediv/ediv.h"
@@ -233,7 +233,7 @@ namespace distancias_test {
 
 TEST_F(FormDistancias, TheMenuEntryOpensTheForm)
 {
-    wd::service::instalaDistanciasPolos();
+    wd::startup::registaFormulariosMenuServico();
     const auto *registo = wd::startup::RegistoFormulariosMenu::instance().procura(QStringLiteral("frmTabPolosDistancias"));
     ASSERT_NE(registo, nullptr);
     EXPECT_EQ(registo->botoes, (QStringList{"cmdRefresh", "cmdGravar", "cmdCalcDistancia", "cmdFechar"}));

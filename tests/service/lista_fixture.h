@@ -8,7 +8,7 @@
 #include "core/schema/program_tables.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/mdi_form.h"
-#include "service/service_forms.h"
+#include "startup/access/service_menu_forms.h"
 #include "service/tables/edit_forms.h"
 #include "service/tables/lista_tabela.h"
 #include "startup/access/acessos.h"
@@ -78,7 +78,7 @@ protected:
     {
         StartupTest::SetUp();
         actualizaTabelasPrograma(gConnEmpresa());
-        service::instalaListasTabelas();
+        startup::registaFormulariosMenuServico();
         for (const ListaServico &l : kListas) {
             const QString edicao = QString::fromUtf8(l.edicao);
             service::registaFormularioEdicao(edicao, [this, edicao](qint32 numRegisto, const QString &modo) {

@@ -13,9 +13,8 @@
 #include "pricing/tabela_descontos.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
-#include "service/map/frm_mapas.h"
-#include "startup/access/menu_forms.h"
 #include "service/service_forms.h"
+#include "startup/access/service_menu_forms.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/aaa_frm_suport.h"
 #include "startup/menu/frm_imagem_nova.h"
@@ -38,8 +37,7 @@ void instalaServicosPrograma()
     wd::gRavo().setTerminaPrograma([] { terminaPrograma(); });
     wd::records::instalaJanelasRegistos();
     wd::service::instalaFormulariosServico();
-    // The service library lies below the menus: its menu forms join here.
-    wd::startup::registaFormularioMenu<wd::service::frmMapas>({QStringLiteral("cmdAnaliseAbrirMapa"), QStringLiteral("cmdFechar")});
+    registaFormulariosMenuServico();
     wd::pricing::instalaCalculos();
     wd::pricing::instalaTabelaDescontos();
     // The tax authority's web-service client, and its certificate check at

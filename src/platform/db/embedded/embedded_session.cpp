@@ -784,6 +784,14 @@ StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<
         std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
         return runSystemProcedure(context, bare, args);
     }
+    if (!m_server && isCatalogueProcedure(bare)) {
+        std::vector<ProcedureArgument> args;
+        for (const BoundParameter &p : params)
+            if (p.direction == ParameterDirection::Input || p.direction == ParameterDirection::InputOutput)
+                args.push_back({p.name, p.value});
+        std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+        return runCatalogueProcedure(*m_db, bare, args);
+    }
     NativeProcedure procedure = m_engine->procedure(bare);
     if (!procedure)
         throw tsql::errors::procedureNotFound(bare);

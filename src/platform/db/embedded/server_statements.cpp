@@ -135,7 +135,7 @@ bool likeName(const std::optional<QString> &pattern, const QString &name)
     return !pattern || tsql::likeMatches(*pattern, name, QChar(), false);
 }
 
-CatalogueRows spTables(ServerContext &c, const std::vector<ProcedureArgument> &args)
+CatalogueRows spTables(Database &db, const std::vector<ProcedureArgument> &args)
 {
     const auto name = textArgument(args, "table_name", 0);
     const auto owner = textArgument(args, "table_owner", 1);
@@ -149,13 +149,13 @@ CatalogueRows spTables(ServerContext &c, const std::vector<ProcedureArgument> &a
     if (!likeName(owner, QStringLiteral("dbo")))
         return out;
     for (int pass = 0; pass < 2; ++pass) // TABLE before VIEW, by name within each
-        for (const ObjectRow &o : userObjects(c.db)) {
+        for (const ObjectRow &o : userObjects(db)) {
             if (o.view != (pass == 1) || !likeName(name, o.name))
                 continue;
             const QString kind = o.view ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
             if (type && !type->contains(kind, Qt::CaseInsensitive))
                 continue;
-            out.rows.push_back({c.db.name(), QStringLiteral("dbo"), o.name, kind, QVariant()});
+            out.rows.push_back({db.name(), QStringLiteral("dbo"), o.name, kind, QVariant()});
         }
     return out;
 }
@@ -215,7 +215,7 @@ ColumnFigures figures(const tsql::SqlType &t)
     return {QVariant(), QVariant(), QVariant()};
 }
 
-CatalogueRows spColumns(ServerContext &c, const std::vector<ProcedureArgument> &args)
+CatalogueRows spColumns(Database &db, const std::vector<ProcedureArgument> &args)
 {
     const QString table = requiredText(args, QStringLiteral("sp_columns"), "table_name", 0);
     // The program gives the column second; by name it may come as @column_name.
@@ -239,7 +239,7 @@ CatalogueRows spColumns(ServerContext &c, const std::vector<ProcedureArgument> &
     QString bare = table;
     if (bare.contains(QLatin1Char('.')))
         bare = bare.section(QLatin1Char('.'), -1);
-    const tsql::TableDef *def = c.db.table(QStringLiteral("main"), bare);
+    const tsql::TableDef *def = db.table(QStringLiteral("main"), bare);
     if (!def || isInternalTable(def->name))
         return out;
     int ordinal = 0;
@@ -251,7 +251,7 @@ CatalogueRows spColumns(ServerContext &c, const std::vector<ProcedureArgument> &
         const QString typeName = col.identity ? col.type.name + (col.type.name == QLatin1String("numeric") ? QStringLiteral("() identity") : QStringLiteral(" identity"))
                                               : col.type.name;
         const bool numericRadix = f.scale.isValid() && !col.type.isText();
-        out.rows.push_back({c.db.name(), QStringLiteral("dbo"), def->name, col.name, odbcType(col.type), typeName,
+        out.rows.push_back({db.name(), QStringLiteral("dbo"), def->name, col.name, odbcType(col.type), typeName,
                             f.precision, f.length, f.scale, numericRadix ? QVariant(10) : QVariant(),
                             col.nullable ? 1 : 0, QVariant(), QVariant(), ordinal,
                             col.nullable ? QStringLiteral("YES") : QStringLiteral("NO")});
@@ -260,17 +260,17 @@ CatalogueRows spColumns(ServerContext &c, const std::vector<ProcedureArgument> &
 }
 
 // sp_helpindex: no result set at all when the table has no index.
-StatementResult spHelpIndex(ServerContext &c, const std::vector<ProcedureArgument> &args)
+StatementResult spHelpIndex(Database &db, const std::vector<ProcedureArgument> &args)
 {
     QString table = requiredText(args, QStringLiteral("sp_helpindex"), "objname", 0);
     if (table.contains(QLatin1Char('.')))
         table = table.section(QLatin1Char('.'), -1);
-    const tsql::TableDef *def = c.db.table(QStringLiteral("main"), table);
+    const tsql::TableDef *def = db.table(QStringLiteral("main"), table);
     if (!def || def->isView)
         throw DbError(server::nativeError(15009,
                                           QStringLiteral("The object '%1' does not exist in database '%2' or is invalid for "
                                                          "this operation.")
-                                              .arg(table, c.db.name()),
+                                              .arg(table, db.name()),
                                           hresult::ErrorsInCommand));
     CatalogueRows out;
     out.columns = {{QStringLiteral("index_name"), QStringLiteral("sysname")},
@@ -291,7 +291,7 @@ StatementResult spHelpIndex(ServerContext &c, const std::vector<ProcedureArgumen
     const QString sql = QStringLiteral("SELECT il.name, il.\"unique\", (SELECT group_concat(ii.name, ', ') FROM "
                                        "pragma_index_info(il.name) ii) FROM pragma_index_list(?1) il "
                                        "WHERE il.origin = 'c' ORDER BY il.name");
-    if (sqlite3_prepare_v2(c.db.handle(), sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite_text::bindText(st, 1, def->name);
         while (sqlite3_step(st) == SQLITE_ROW) {
             QString name = sqlite_text::columnText(st, 0);
@@ -658,6 +658,27 @@ bool isSystemProcedure(const QString &name)
     return false;
 }
 
+bool isCatalogueProcedure(const QString &name)
+{
+    for (const char *n : {"sp_tables", "sp_columns", "sp_helpindex"})
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+StatementResult runCatalogueProcedure(Database &db, const QString &name, const std::vector<ProcedureArgument> &args)
+{
+    using namespace server_statements_detail;
+    const QString n = name.toLower();
+    if (n == QLatin1String("sp_tables"))
+        return rowsResult(spTables(db, args));
+    if (n == QLatin1String("sp_columns"))
+        return rowsResult(spColumns(db, args));
+    if (n == QLatin1String("sp_helpindex"))
+        return spHelpIndex(db, args);
+    throw tsql::errors::procedureNotFound(name);
+}
+
 StatementResult runSystemProcedure(ServerContext &c, const QString &name, const std::vector<ProcedureArgument> &args)
 {
     using namespace server_statements_detail;
@@ -666,12 +687,8 @@ StatementResult runSystemProcedure(ServerContext &c, const QString &name, const 
         return rowsResult(c.server.helpLogins(textArgument(args, "LoginNamePattern", 0).value_or(QString())));
     if (n == QLatin1String("xp_msver"))
         return rowsResult(c.server.xpMsver(textArgument(args, "optname", 0).value_or(QString())));
-    if (n == QLatin1String("sp_tables"))
-        return rowsResult(spTables(c, args));
-    if (n == QLatin1String("sp_columns"))
-        return rowsResult(spColumns(c, args));
-    if (n == QLatin1String("sp_helpindex"))
-        return spHelpIndex(c, args);
+    if (isCatalogueProcedure(n))
+        return runCatalogueProcedure(c.db, n, args);
     if (n == QLatin1String("sp_createstats") || n == QLatin1String("sp_updatestats")) {
         c.db.exec(QStringLiteral("ANALYZE"));
         return {};

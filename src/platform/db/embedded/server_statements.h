@@ -34,6 +34,10 @@ struct ProcedureArgument {
 };
 
 bool isSystemProcedure(const QString &name);
+// The catalogue procedures (sp_tables, sp_columns, sp_helpindex) read only the
+// database, so a folder without a server's master answers them too.
+bool isCatalogueProcedure(const QString &name);
+StatementResult runCatalogueProcedure(Database &db, const QString &name, const std::vector<ProcedureArgument> &args);
 
 // Runs a system procedure ("sp_helplogins", "xp_msver", "sp_tables"...).
 StatementResult runSystemProcedure(ServerContext &context, const QString &name, const std::vector<ProcedureArgument> &args);
