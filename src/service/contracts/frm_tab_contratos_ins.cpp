@@ -1,5 +1,7 @@
 #include "service/contracts/frm_tab_contratos_ins.h"
 
+#include "service/tables/edit/edicao_tabela.h"
+#include "service/tables/edit/passo.h"
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/logs/log_geral.h"
@@ -37,32 +39,25 @@
 
 namespace wd::service {
 
-namespace {
+namespace frm_tab_contratos_ins_cpp {
 
-const QString kCaption = QStringLiteral("Adicionar / Alterar Registos");
 const QString kColunasPolos =
     QStringLiteral("Código,900,,,codigo/Descrição,3100,,,descricao/Descrição da Morada,3100,,,MoradaDescricao/");
 const QString kTiposTempo = QStringLiteral("Minutos:Minutos;Horas:Horas;Dias:Dias;Semanas:Semanas;Mês:Mês;");
 
-// Runs one step of the opening; a failed step leaves its control as it was.
-template <class F> void passo(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 qint16 valorInteiro(const ui::Inteiro &caixa)
 {
     return static_cast<qint16>(caixa.valor().scaled() / Currency::Scale);
 }
 
-} // namespace
+} // namespace frm_tab_contratos_ins_cpp
+
+using namespace frm_tab_contratos_ins_cpp;
 
 FrmTabContratosINS::FrmTabContratosINS() : Form(QString::fromLatin1(FormName))
 {
-    setCaption(kCaption);
+    setCaption(EdicaoTabela::Caption);
     setMdiChild(true);
     setFixedDialogStyle();
     setKeyPreview(true);

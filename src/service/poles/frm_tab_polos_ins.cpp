@@ -1,5 +1,7 @@
 #include "service/poles/frm_tab_polos_ins.h"
 
+#include "service/tables/edit/edicao_tabela.h"
+#include "service/tables/edit/passo.h"
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/logs/log_geral.h"
@@ -42,18 +44,9 @@ namespace wd::service {
 
 namespace frm_tab_polos_ins_cpp {
 
-const QString kCaption = QStringLiteral("Adicionar / Alterar Registos");
 const QString kChaveCarregarDados = QStringLiteral("chkCarregarDados");
 const QString kTipoCliente = QStringLiteral("Cliente");
 
-// Each step of the opening, the load and "&P" goes on past its own failure.
-template <class F> void passo(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 QLineEdit *caixa(const char *nome, int comprimento, QWidget *parent)
 {
@@ -101,7 +94,7 @@ using namespace frm_tab_polos_ins_cpp;
 
 frmTabPolosINS::frmTabPolosINS() : Form(QString::fromLatin1(FormName))
 {
-    setCaption(kCaption);
+    setCaption(EdicaoTabela::Caption);
     setMdiChild(true);
     setFixedDialogStyle();
     setKeyPreview(true);
