@@ -113,6 +113,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick")); // no 1M-row memory reading
+    // Names given run those benchmarks alone (and only the set-up they need).
+    QStringList only = app.arguments().mid(1);
+    only.removeAll(QStringLiteral("--quick"));
+    const auto wanted = [&only](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/server");
     {
@@ -127,7 +131,7 @@ int main(int argc, char **argv)
     char details[200];
 
     // ---- Open: the second and later Opens of a login, nothing else open on the file.
-    {
+    if (wanted("tsql.open")) {
         Connection first;
         first.Open(connectionText(), QString(), password);
         first.Close();
@@ -190,6 +194,7 @@ int main(int argc, char **argv)
         }
         sqlite3_exec(direct, "COMMIT", nullptr, nullptr, nullptr);
     };
+    if (wanted("tsql.insert_literals_10k"))
     wd::bench::compare(
         "tsql.insert_literals_10k", 5,
         [&] {
@@ -204,6 +209,7 @@ int main(int argc, char **argv)
             conn.CommitTrans();
         },
         referenceInserts, "rows=10000 reference=one_prepared_insert");
+    if (wanted("tsql.insert_params_10k"))
     wd::bench::compare(
         "tsql.insert_params_10k", 5,
         [&] {
@@ -233,7 +239,8 @@ int main(int argc, char **argv)
 
     // ---- The listing table: 1,000,000 rows (100,000 for --quick), written straight.
     const int listRows = quick ? 100000 : 1000000;
-    {
+    const bool listing = wanted("tsql.list_load") || wanted("tsql.lookup_literals_10k");
+    if (listing) {
         sqlite3_stmt *fill = nullptr;
         sqlite3_prepare_v2(direct, "INSERT INTO \"TabLista\" (\"Codigo\", \"Descricao\", \"Valor\", \"Quantidade\", \"Data\", "
                                    "\"Activo\", \"Tipo\", \"Nota\", \"Preco\", \"Desconto\", \"Familia\") "
@@ -298,9 +305,10 @@ int main(int argc, char **argv)
         sqlite3_reset(list);
     };
     std::snprintf(details, sizeof details, "rows=100000 columns=12 cursor=forward-only");
+    if (wanted("tsql.list_load"))
     wd::bench::compare("tsql.list_load", 5, [&] { oursList(100000, nullptr); }, [&] { referenceList(100000, nullptr); },
                        details);
-    {
+    if (wanted("tsql.list_load")) {
         PeakMeter oursMeter;
         oursList(listRows, &oursMeter);
         PeakMeter refMeter;
@@ -321,6 +329,7 @@ int main(int argc, char **argv)
     sqlite3_stmt *lookup = nullptr;
     sqlite3_prepare_v3(direct, "SELECT \"Descricao\" FROM \"TabLista\" WHERE \"Codigo\" = ?1", -1, SQLITE_PREPARE_PERSISTENT,
                        &lookup, nullptr);
+    if (wanted("tsql.lookup_literals_10k"))
     wd::bench::compare(
         "tsql.lookup_literals_10k", 5,
         [&] {

@@ -9,12 +9,17 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <chrono>
 #include <map>
 #include <new>
+#include <optional>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace wd::db::embedded {
 
@@ -46,6 +51,77 @@ QString key(const QString &alias, const QString &name)
 }
 
 using sqlite_text::columnText;
+
+// What a file's status says of its contents: any write to it (by SQLite, by a
+// copy over it, by a cut) gives another stamp.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp &o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+               && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
+               && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> stampOf(const QString &file)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// The files this process found whole (and left in WAL mode, to their owner
+// alone) as they were then: opened again unchanged, they need not be read
+// again at open. Never destroyed, as the registry above.
+struct SoundFiles {
+    std::mutex mutex;
+    std::map<QString, FileStamp> byFile;
+};
+
+SoundFiles &soundFiles()
+{
+    alignas(SoundFiles) static unsigned char storage[sizeof(SoundFiles)];
+    static SoundFiles *const files = new (storage) SoundFiles;
+    return *files;
+}
+
+bool knownSound(const QString &file)
+{
+    const std::optional<FileStamp> now = stampOf(file);
+    if (!now)
+        return false;
+    SoundFiles &known = soundFiles();
+    std::lock_guard<std::mutex> lock(known.mutex);
+    const auto it = known.byFile.find(file);
+    return it != known.byFile.end() && it->second == *now;
+}
+
+bool before(const timespec &a, const timespec &b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+void rememberSound(const QString &file)
+{
+    const std::optional<FileStamp> stamp = stampOf(file);
+    // File times come from the kernel's coarse clock: a stamp of this very tick
+    // could be given again to a write made later in it, so it is not kept.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    const bool settled = stamp && before(stamp->modified, now) && before(stamp->changed, now);
+    SoundFiles &known = soundFiles();
+    std::lock_guard<std::mutex> lock(known.mutex);
+    if (settled)
+        known.byFile[file] = *stamp;
+    else
+        known.byFile.erase(file);
+}
 
 } // namespace
 } // namespace database_detail
@@ -110,13 +186,17 @@ Database::Database(const QString &folder, const QString &name, const QString &fi
         m_db = nullptr;
         throw tsql::errors::cannotOpenDatabase(name);
     }
-    server::restrictDatabaseFile(file);
     sqlite3_extended_result_codes(m_db, 1);
     tsql::registerFunctions(m_db, &m_functions);
-    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
     // A server keeps its working set in memory: 64 MiB of pages.
     sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    // The rest reads the file: a file this process found whole and has not
+    // changed since is read when its first statement needs it.
+    if (database_detail::knownSound(file))
+        return;
+    server::restrictDatabaseFile(file);
+    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     // A file that is no database, or whose schema or catalogue cannot be read, is
     // damaged: said now, not found later as a database without tables. Every
     // page of both is read (a file without the catalogue is a plain one).
@@ -131,6 +211,7 @@ Database::Database(const QString &folder, const QString &name, const QString &fi
             throw tsql::errors::databaseSuspect(name, file, detail);
         }
     }
+    database_detail::rememberSound(file);
 }
 
 bool Database::isDamage(int rc)

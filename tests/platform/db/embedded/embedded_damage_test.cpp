@@ -100,6 +100,41 @@ TEST_F(EmbeddedDamage, ATruncatedFileCannotBeOpened)
     EXPECT_TRUE(e.description.contains(QStringLiteral("database disk image is malformed"))) << e.description.toStdString();
 }
 
+// A file opened whole and closed is not read again at its next open while it
+// is unchanged; damage done right after (within the same clock tick, the size
+// kept or not) is still found then.
+TEST_F(EmbeddedDamage, DamageRightAfterASoundOpenIsFoundAtTheNextOpen)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> damage;
+        const char *words;
+    };
+    const Case cases[] = {
+        {"header overwritten", [&] {
+             QFile f(companyFile());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(8192, 'z'));
+         }, "file is not a database"},
+        {"last pages cut", [&] { cutLastPages(3); }, "database disk image is malformed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString saved = companyFile() + QStringLiteral(".whole");
+        QFile::remove(saved);
+        ASSERT_TRUE(QFile::copy(companyFile(), saved));
+        wd::db::EmbeddedEngine engine(QHash<QString, QString>{{QStringLiteral("SRV"), serverPath()}});
+        for (int i = 0; i < 3; ++i) // known whole by now
+            EXPECT_NO_THROW(run(*open(engine), QStringLiteral("select count(*) from Pequena")));
+        c.damage();
+        const NativeError e = errorOf([&] { open(engine); });
+        EXPECT_EQ(e.nativeError, 926) << e.description.toStdString();
+        EXPECT_TRUE(e.description.contains(QLatin1String(c.words))) << e.description.toStdString();
+        ASSERT_TRUE(QFile::remove(companyFile()));
+        ASSERT_TRUE(QFile::rename(saved, companyFile()));
+    }
+}
+
 // Damage far from the pages the schema needs: the database opens, and what
 // meets the damage fails with 824; CHECKPOINT reads the whole file and finds it.
 TEST_F(EmbeddedDamage, DamageInsideTheFileFailsWhatMeetsIt)
