@@ -17,6 +17,8 @@ protected:
         exec(QStringLiteral("insert into TabPais (Codigo, Descricao) values ('PT', 'Portugal')"));
         exec(QStringLiteral("insert into TabPais (Codigo, Descricao) values ('ES', 'Portugal')"));
         exec(QStringLiteral("insert into TabPais (Codigo, Descricao) values ('NU', NULL)"));
+        exec(QStringLiteral("insert into LinRec (TipoRec, NumRec, AnoRec, Valor) values ('RC', '1', '2024', 10)"));
+        exec(QStringLiteral("insert into LinRec (TipoRec, NumRec, AnoRec, Valor) values ('RF', '1', '2024', 5)"));
     }
 };
 
@@ -39,6 +41,8 @@ TEST_F(RavoCount, CountsByColumnKeyAndCondition)
         {"TabPais", "*", "", true, 0, "*"},       // no distinct of every column
         {"PCampos", "", " and ID>0", false, 0, "ID"},
         {"PDocumentos", "  ", "", false, 0, "Record"},
+        {"LinRec", "", "", false, 2, "NumRegsito"}, // the receipt lines' own spelling
+        {"linrec", "", " and TipoRec='RC'", false, 1, "NumRegsito"},
         {"NaoExiste", "Codigo", "", false, 0, "Codigo"},
         {"TabPais", "NaoExiste", "", false, 0, "NaoExiste"},
     };
