@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The writers of the occurrence register and of the product-location ledger,
 // and the small services the occurrence and movement forms share.
 namespace wd::service::Aluguer {
@@ -48,6 +50,12 @@ bool Lanca_MovAluguerProdutos(ado::Connection &conn, const QString &strCaption, 
                               const QString &strNumProcesso, const QString &strData, const QString &strHora,
                               const QString &strMovimento, const QString &strEstado, Currency curQuantidade,
                               const QString &strPolo, const QString &strProduto, const QString &strObservacao);
+
+// Tests make a ledger write fail: called before each row is written, with
+// its kind and product; whatever it throws fails that write as a database
+// error would. Returns the hook it replaces (none by default).
+using FalhaEscritaMovimento = std::function<void(const QString &strMovimento, const QString &strProduto)>;
+FalhaEscritaMovimento defineFalhaEscritaMovimento(FalhaEscritaMovimento falha);
 
 // The sign a kind is stored with: "E+" and "S-" +1, "S+" and "E-" -1, else 0.
 qint16 SinalMovimento(const QString &strMovimento);
