@@ -4,6 +4,7 @@
 
 #include "lista_fixture.h"
 
+#include "service/service_forms.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -365,6 +366,67 @@ TEST_F(ListasTabelas, WithoutTheRightToAlterADoubleClickDoesNothing)
     duploCliqueLinha(f->lvwTabela(), 1);
     clica(*f, "cmdVer");
     EXPECT_EQ(aberturas, (QList<AberturaEdicao>{{u("frmTabOcorrenciasIns"), f->lvwTabela().text(1).toInt(), u("V")}}));
+}
+
+} // namespace lista_tabelas_test
+
+namespace lista_tabelas_test {
+
+// The real edit forms, as the program installs them.
+class ListasComEdicao : public ListasTabelas {
+protected:
+    void SetUp() override
+    {
+        ListasTabelas::SetUp();
+        wd::service::instalaFormulariosServico();
+    }
+};
+
+TEST_F(ListasComEdicao, ClosingTheEditFormInAnyWayLeavesItsListInView)
+{
+    FrmListaTabela *f = abreDoMenu(u("frmTabPolos"));
+    ASSERT_NE(f, nullptr);
+    auto *subLista = qobject_cast<QMdiSubWindow *>(f->parentWidget());
+    ASSERT_NE(subLista, nullptr);
+    auto &m = menu();
+    wd::forms::Form *fundo = wd::forms::FormRegistry::instance().find(u("frmImagemNova"));
+    ASSERT_NE(fundo, nullptr);
+    QWidget *subFundo = fundo->parentWidget();
+    // Place among the frame's windows: the higher, the more in front.
+    const auto empilhamento = [&m](QWidget *sub) { return m.mdiArea()->viewport()->children().indexOf(sub); };
+    const auto fecha = [&](int maneira) {
+        wd::forms::Form *edicao = wd::forms::FormRegistry::instance().find(u("frmTabPolosINS"));
+        ASSERT_NE(edicao, nullptr);
+        auto *sub = qobject_cast<QMdiSubWindow *>(edicao->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(sub->isVisible());
+        if (maneira == 0)
+            clica(*edicao, "cmdCancelar");
+        else
+            sub->close(); // the title bar's close box
+        wd::test::settle(4);
+        EXPECT_EQ(wd::forms::FormRegistry::instance().find(u("frmTabPolosINS")), nullptr);
+        EXPECT_TRUE(f->isFormLoaded());
+        EXPECT_TRUE(subLista->isVisible());
+        EXPECT_FALSE(subLista->isMinimized());
+        EXPECT_EQ(m.activeChild(), f);
+        EXPECT_GT(empilhamento(subLista), empilhamento(subFundo));
+    };
+    clica(*f, "cmdAdicionar");
+    fecha(0);
+    clica(*f, "cmdAdicionar");
+    fecha(1);
+    // Another list opened from the menu afterwards shows as well.
+    FrmListaTabela *tecnicos = abreDoMenu(u("frmTabTecnicos"));
+    ASSERT_NE(tecnicos, nullptr);
+    EXPECT_TRUE(tecnicos->parentWidget()->isVisible());
+    EXPECT_EQ(m.activeChild(), tecnicos);
+    // A click on the background picture leaves it behind the lists.
+    QTest::mouseClick(fundo, Qt::LeftButton, {}, QPoint(fundo->width() - 5, fundo->height() - 5));
+    m.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(subFundo));
+    wd::test::settle(3);
+    EXPECT_GT(empilhamento(tecnicos->parentWidget()), empilhamento(subFundo));
+    EXPECT_GT(empilhamento(subLista), empilhamento(subFundo));
 }
 
 } // namespace lista_tabelas_test

@@ -121,7 +121,11 @@ void Form::placeInMdiFrame()
     MdiForm *frame = MdiForm::main();
     if (!frame || qobject_cast<QMdiSubWindow *>(parentWidget()))
         return;
-    QMdiSubWindow *sub = frame->mdiArea()->addSubWindow(this);
+    // A fixed border keeps its meaning inside the frame: close box only.
+    const Qt::WindowFlags borda = m_fixedDialog ? Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                      | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                                : Qt::WindowFlags();
+    QMdiSubWindow *sub = frame->mdiArea()->addSubWindow(this, borda);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setWindowIcon(windowIcon());
 }
@@ -171,11 +175,31 @@ bool Form::unload(UnloadMode mode)
     return true;
 }
 
+namespace {
+void activaAnterior(QMdiArea &area, const QMdiSubWindow *fechada)
+{
+    const QList<QMdiSubWindow *> historia = area.subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = historia.crbegin(); it != historia.crend(); ++it) {
+        if (*it != fechada && (*it)->isVisible()) {
+            area.setActiveSubWindow(*it);
+            return;
+        }
+    }
+}
+} // namespace
+
 void Form::finishUnload()
 {
     m_unloading = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        QMdiArea *area = sub->mdiArea();
+        const bool eraActiva = area && area->activeSubWindow() == sub;
         sub->hide();
+        // The frame would otherwise keep the hidden window active, or activate
+        // whichever comes next in its own list: the window used before goes on.
+        if (eraActiva)
+            activaAnterior(*area, sub);
+    }
     hide(); // ends a modal show
     m_loaded = false;
     Q_EMIT unloaded();

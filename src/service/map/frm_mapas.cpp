@@ -86,7 +86,7 @@ frmMapas::frmMapas() : Form(QString::fromLatin1(FormName))
     m_chkActualizaMapa->setToolTip(QStringLiteral("Actualizar Mapa automaticamente (Apenas quando estiver aberto)"));
     forms::setGeometryTwips(*m_chkActualizaMapa, 120, 940, 2800, 285);
 
-    rotulo(this, QString::fromUtf8("Tempo para actualização (Segundos)"), 120, 1365, 3300);
+    rotulo(this, QString::fromUtf8("Tempo para actualização (Segundos)"), 120, 1365, 3350);
     m_eintSegundos = nomeia(new ui::Inteiro(this), "eintSegundos");
     forms::setGeometryTwips(*m_eintSegundos, 3480, 1320, 1530, 315);
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace wd::startup {
@@ -58,6 +59,16 @@ bool FrmImagemNova::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize)
         ajustaAoQuadro();
     return Form::eventFilter(watched, event);
+}
+
+void FrmImagemNova::onActivate()
+{
+    // A click on the picture activates it, but it stays behind the windows in
+    // use. Queued: the frame raises the window it activates after saying so.
+    QTimer::singleShot(0, this, [this] {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->lower();
+    });
 }
 
 void FrmImagemNova::ajustaAoQuadro()

@@ -21,6 +21,7 @@ public:
 
 protected:
     void onLoad() override;
+    void onActivate() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -529,6 +529,45 @@ TEST_F(FormTest, MdiChildrenLiveInTheFrameAndAreAskedWhenItCloses)
     EXPECT_FALSE(forms::isLoaded(QStringLiteral("WMenu")));
 }
 
+class FixedChildForm : public forms::Form {
+public:
+    static constexpr const char *FormName = "frmFilhoFixo";
+    FixedChildForm() : Form(QString::fromLatin1(FormName))
+    {
+        setMdiChild(true);
+        setFixedDialogStyle();
+        resize(200, 100);
+    }
+};
+
+TEST_F(FormTest, AClosedChildHandsTheFrameBackToTheChildUsedBeforeIt)
+{
+    FrameForm &frame = forms::global<FrameForm>();
+    frame.showForm();
+    showActive(frame);
+    ChildForm &first = forms::global<ChildForm>();
+    first.showForm();
+    FixedChildForm &second = forms::global<FixedChildForm>();
+    second.showForm();
+    auto *firstSub = qobject_cast<QMdiSubWindow *>(first.parentWidget());
+    auto *secondSub = qobject_cast<QMdiSubWindow *>(second.parentWidget());
+    ASSERT_TRUE(firstSub && secondSub);
+    EXPECT_EQ(frame.activeChild(), &second);
+
+    // A fixed border shows no minimise or maximise box in the frame either.
+    EXPECT_FALSE(secondSub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(secondSub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(secondSub->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(firstSub->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    secondSub->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(forms::isLoaded(QStringLiteral("frmFilhoFixo")));
+    EXPECT_EQ(frame.mdiArea()->activeSubWindow(), firstSub);
+    EXPECT_EQ(frame.activeChild(), &first);
+    EXPECT_TRUE(frame.unload());
+}
+
 TEST_F(FormTest, TimerTicksWhileEnabledWithAnInterval)
 {
     forms::Timer timer;
