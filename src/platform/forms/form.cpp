@@ -125,8 +125,14 @@ void Form::placeInMdiFrame()
     const Qt::WindowFlags borda = m_fixedDialog ? Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                                       | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                                 : Qt::WindowFlags();
+    // Where its code placed it before it was shown (Left and Top at Load) is
+    // where its window goes in the frame; else the frame's own placement.
+    const bool colocada = testAttribute(Qt::WA_Moved);
+    const QPoint posicao = pos();
     QMdiSubWindow *sub = frame->mdiArea()->addSubWindow(this, borda);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (colocada)
+        sub->move(posicao);
     sub->setWindowIcon(windowIcon());
 }
 

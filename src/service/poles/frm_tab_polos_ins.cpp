@@ -230,7 +230,11 @@ void frmTabPolosINS::constroi()
     grid->addWidget(txtContactos, linha++, 1);
     texto(QStringLiteral("Observações"));
     grid->itemAtPosition(linha, 0)->setAlignment(Qt::AlignTop);
-    grid->addWidget(txtObservacao, linha++, 1);
+    grid->addWidget(txtObservacao, linha, 1);
+    // Rows hidden for a head office or service base leave their room to the
+    // observations, and the boxes stay where they were.
+    grid->setRowStretch(linha++, 1);
+    grid->setColumnMinimumWidth(0, lblPoloApoioCaption->sizeHint().width());
 
     auto *linhaHorizontal = new QFrame(this);
     linhaHorizontal->setObjectName(QStringLiteral("Line1"));

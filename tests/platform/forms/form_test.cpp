@@ -537,6 +537,7 @@ public:
         setMdiChild(true);
         setFixedDialogStyle();
         resize(200, 100);
+        move(0, 0);
     }
 };
 
@@ -552,6 +553,8 @@ TEST_F(FormTest, AClosedChildHandsTheFrameBackToTheChildUsedBeforeIt)
     auto *firstSub = qobject_cast<QMdiSubWindow *>(first.parentWidget());
     auto *secondSub = qobject_cast<QMdiSubWindow *>(second.parentWidget());
     ASSERT_TRUE(firstSub && secondSub);
+    // Placed by its code before it was shown: its window stands there.
+    EXPECT_EQ(secondSub->pos(), QPoint(0, 0));
     EXPECT_EQ(frame.activeChild(), &second);
 
     // A fixed border shows no minimise or maximise box in the frame either.
