@@ -19,7 +19,15 @@ TEST_F(PoloForm, ChoosingAHeadOfficeOrServiceBaseDropsTheCustomerAndSupportPole)
     EXPECT_EQ(caixa("txtPoloApoio")->text(), QStringLiteral("00002"));
     EXPECT_EQ(etiqueta("lblPoloApoio")->text(), QString::fromUtf8("Pólo Norte"));
 
+    // The boxes below keep their place and size when the customer rows hide.
+    const QRect pais = caixa("txtPais")->geometry();
+    const QRect nomePais = etiqueta("lblPais")->geometry();
     escolheTipo(QString::fromUtf8("Pólo"));
+    wd::test::settle();
+    EXPECT_EQ(caixa("txtPais")->geometry().height(), pais.height());
+    EXPECT_EQ(etiqueta("lblPais")->geometry().height(), nomePais.height());
+    EXPECT_EQ(caixa("txtPais")->geometry().left(), pais.left());
+    EXPECT_FALSE(wd::test::saveScreenshot(form(), QStringLiteral("frmTabPolosINS_polo")).isEmpty());
     for (const char *nome : {"lblClienteCaption", "txtCliente", "cmdCliente", "lblCliente", "chkCarregarDados",
                              "lblPoloApoioCaption", "txtPoloApoio", "cmdPoloApoio", "lblPoloApoio"})
         EXPECT_FALSE(form().control(QString::fromLatin1(nome))->isVisible()) << nome;

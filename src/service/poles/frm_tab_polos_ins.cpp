@@ -26,6 +26,8 @@
 #include "service/tables/tipos_local.h"
 #include "ui/controls/sel_opta.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -160,7 +162,6 @@ void frmTabPolosINS::constroi()
     txtLongitude->setFixedWidth(larguraCoordenada);
 
     auto *grid = new QGridLayout;
-    grid->setColumnMinimumWidth(0, forms::twipsToPixels(1680) - 12);
     int linha = 0;
     auto legenda = [&](QWidget *l) { grid->addWidget(l, linha, 0); };
     auto texto = [&](const QString &t, const QString &dica = {}) {
@@ -230,11 +231,9 @@ void frmTabPolosINS::constroi()
     grid->addWidget(txtContactos, linha++, 1);
     texto(QStringLiteral("Observações"));
     grid->itemAtPosition(linha, 0)->setAlignment(Qt::AlignTop);
-    grid->addWidget(txtObservacao, linha, 1);
-    // Rows hidden for a head office or service base leave their room to the
-    // observations, and the boxes stay where they were.
-    grid->setRowStretch(linha++, 1);
-    grid->setColumnMinimumWidth(0, lblPoloApoioCaption->sizeHint().width());
+    grid->addWidget(txtObservacao, linha++, 1);
+    // The boxes stay where they were when the customer rows hide.
+    grid->setColumnMinimumWidth(0, std::max(forms::twipsToPixels(1680) - 12, lblPoloApoioCaption->sizeHint().width()));
 
     auto *linhaHorizontal = new QFrame(this);
     linhaHorizontal->setObjectName(QStringLiteral("Line1"));
@@ -248,6 +247,7 @@ void frmTabPolosINS::constroi()
 
     auto *tudo = new QVBoxLayout(this);
     tudo->addLayout(grid);
+    tudo->addStretch(1); // the room of hidden rows, above the buttons
     tudo->addWidget(linhaHorizontal);
     tudo->addLayout(botoes);
 
