@@ -234,6 +234,7 @@ TEST_F(OcorrenciaGravacao, AMovementTheOccurrenceAlreadyMadeIsRefusedNamingThePr
     ASSERT_EQ(prompts().records().size(), 1);
     EXPECT_EQ(prompts().records().front().text, texto);
     EXPECT_EQ(prompts().records().front().style, forms::vbOKOnly | forms::vbExclamation);
+    EXPECT_EQ(prompts().records().front().title, appName());
     EXPECT_EQ(rows(QStringLiteral("select * from MovAluguerProdutos order by NumRegisto")), antes);
     EXPECT_EQ(rows(QStringLiteral("select * from MovOcorrencias")), ocorrencia) << "the occurrence is unchanged too";
     EXPECT_FALSE(gEmTransaccao());
@@ -342,6 +343,23 @@ TEST_F(OcorrenciaGravacao, AFailedMovementWriteLeavesNothingAndTheNextSaveDrawsT
     EXPECT_EQ(outra.numProcesso, QStringLiteral("0000000001"));
     EXPECT_EQ(movimentosDe(QStringLiteral("0000000001")).size(), 4);
     EXPECT_EQ(prompts().records().size(), 2);
+}
+
+TEST_F(OcorrenciaGravacao, ANumberBeyondTenDigitsIsRefusedAndNothingIsWritten)
+{
+    exec(QStringLiteral("insert into MovOcorrencias (NumProcesso,Cliente) values ('9999999999','C0')"));
+    movimento(QStringLiteral("E+"), QStringLiteral("A"), kPoloCliente);
+    PedidoOcorrencia p = pedidoCompleto();
+    p.produtosRetirados << QStringLiteral("A");
+    prompts().expectMessage(QString::fromUtf8("atingiu o último número possível"), forms::vbOK);
+    const service::Gravacao g = grava(p);
+    EXPECT_EQ(g.resultado, ResultadoGravacao::Falhou);
+    EXPECT_TRUE(g.numProcesso.isEmpty());
+    ASSERT_EQ(prompts().records().size(), 1) << "no movement was tried";
+    EXPECT_EQ(prompts().records().front().title, kCaptionOcorrencias + QStringLiteral(" -> Lanca_MovOcorrencias"));
+    EXPECT_EQ(contagem(QStringLiteral("MovOcorrencias")), 1);
+    EXPECT_EQ(contagem(QStringLiteral("MovAluguerProdutos")), 1);
+    EXPECT_FALSE(gEmTransaccao());
 }
 
 TEST_F(OcorrenciaGravacao, AnotherDatabaseFailureIsReportedUnderGravarAndNothingIsWritten)
