@@ -106,6 +106,7 @@ TEST_F(OcorrenciaGravacao, WithoutCheckedProductsOnlyTheOccurrenceIsWritten)
               (QList<QStringList>{{"0000000001", "2024-03-05", "09:00", "C1", "CT1", kPoloCliente, "T1", kPoloTecnico,
                                    "OC1", "Sr. Silva", QString::fromUtf8("Não liga"), "", "", "01"}}));
     EXPECT_EQ(contagem(QStringLiteral("MovAluguerProdutos")), 0);
+    EXPECT_EQ(rows(QStringLiteral("select Tmp from LockServico")), (QList<QStringList>{{"1"}})) << "the lock was taken";
     EXPECT_FALSE(gEmTransaccao());
     EXPECT_TRUE(prompts().records().isEmpty());
 }
@@ -314,6 +315,8 @@ TEST_F(OcorrenciaGravacao, AFailedMovementWriteLeavesNothingAndTheNextSaveDrawsT
     int escritas = 0;
     auto anterior = Aluguer::defineFalhaEscritaMovimento([&](const QString &tipo, const QString &produto) {
         ++escritas;
+        EXPECT_TRUE(gEmTransaccao());
+        EXPECT_TRUE(gConnEmpresa().inTransaction());
         if (tipo == QLatin1String("E+") && produto == QLatin1String("B"))
             throw std::runtime_error("disco cheio");
     });
