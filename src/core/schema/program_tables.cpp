@@ -1,5 +1,6 @@
 #include "core/schema/program_tables.h"
 
+#include "core/schema/bloqueio_servico.h"
 #include "core/schema/schema_helpers.h"
 #include "core/schema/vista_emails.h"
 
@@ -113,7 +114,9 @@ UpgradeResult actualizaTabelasPrograma(wd::ado::Connection &conn)
                 ++r.indicesCriados;
         }
     }
-    // The mail pickers' view, when missing; not counted among the tables.
+    // The service numbering's lock row and the mail pickers' view, when
+    // missing; not counted among the tables.
+    criaBloqueioServico(conn);
     criaVistaEmails(conn);
     return r;
 }

@@ -80,6 +80,18 @@ QString TempoDecorridoTexto(const QString &strDataInicio, const QString &strHora
 // Takes the service numbering lock: updates the one-row lock table inside the
 // caller's open transaction on `conn`, so that a second workstation drawing a
 // process number or a manual series number waits for this one's commit.
+// Without an open transaction on `conn` the lock would end at once: that is
+// refused (raises RtError 5, nothing written).
 void BloqueiaNumeracaoServico(ado::Connection &conn);
+
+// The next ten-digit occurrence number ("0000000001" first): the largest
+// stored ten-character numeric NumProcesso plus one. The next manual number
+// of a kind: the largest eight-character numeric NumProcesso of that kind's
+// ledger rows plus one, eight digits. Both read on `conn` without locks, so
+// draw them after BloqueiaNumeracaoServico in the transaction that writes the
+// number; a number that would need one digit more raises (Ravo's
+// ErroNumeracaoEsgotada, a Portuguese text) and nothing is drawn.
+QString ProximoNumProcesso(ado::Connection &conn);
+QString ProximoNumMovimentoManual(ado::Connection &conn, const QString &strMovimento);
 
 } // namespace wd::service::Aluguer
