@@ -1,50 +1,17 @@
 #include "service/contracts/gravacao_contrato.h"
 
 #include "core/session/session_state.h"
+#include "core/session/transaccao_empresa.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "rules/ravo/ravo.h"
 
 namespace wd::service {
 
-namespace {
-
-// Rolls the transaction back unless it was committed.
-class TransaccaoContrato {
-public:
-    explicit TransaccaoContrato(ado::Connection &conn) : m_conn(conn)
-    {
-        m_conn.BeginTrans();
-        gEmTransaccao() = true;
-    }
-    ~TransaccaoContrato()
-    {
-        if (!gEmTransaccao())
-            return;
-        try {
-            m_conn.RollbackTrans();
-        } catch (...) {
-        }
-        gEmTransaccao() = false;
-    }
-    TransaccaoContrato(const TransaccaoContrato &) = delete;
-    TransaccaoContrato &operator=(const TransaccaoContrato &) = delete;
-    void commit()
-    {
-        m_conn.CommitTrans();
-        gEmTransaccao() = false;
-    }
-
-private:
-    ado::Connection &m_conn;
-};
-
-} // namespace
-
 void gravaContrato(ado::Connection &conn, const DadosContrato &dados, const QStringList &polos)
 {
     const QString numero = db::sqlQuote(dados.numContrato);
-    TransaccaoContrato transaccao(conn);
+    TransaccaoEmpresa transaccao(conn);
 
     ado::Recordset rs;
     rs.Open(QStringLiteral("Select * from TabContratos Where NumContrato=") + numero, conn, ado::adOpenDynamic,

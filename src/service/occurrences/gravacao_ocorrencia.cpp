@@ -2,6 +2,7 @@
 
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
+#include "core/session/transaccao_empresa.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
@@ -13,38 +14,6 @@
 namespace wd::service {
 
 namespace gravacao_ocorrencia {
-
-// The save's transaction on the company connection, flagged by gEmTransaccao
-// so that the error reporter can roll it back; rolled back on leaving unless
-// committed or already rolled back by a writer's report.
-class TransaccaoOcorrencia {
-public:
-    explicit TransaccaoOcorrencia(ado::Connection &conn) : m_conn(conn)
-    {
-        m_conn.BeginTrans();
-        gEmTransaccao() = true;
-    }
-    ~TransaccaoOcorrencia()
-    {
-        if (!gEmTransaccao())
-            return;
-        try {
-            m_conn.RollbackTrans();
-        } catch (...) {
-        }
-        gEmTransaccao() = false;
-    }
-    TransaccaoOcorrencia(const TransaccaoOcorrencia &) = delete;
-    TransaccaoOcorrencia &operator=(const TransaccaoOcorrencia &) = delete;
-    void commit()
-    {
-        m_conn.CommitTrans();
-        gEmTransaccao() = false;
-    }
-
-private:
-    ado::Connection &m_conn;
-};
 
 bool vazio(const QString &texto) { return texto.trimmed().isEmpty(); }
 
@@ -66,7 +35,7 @@ struct Escrita {
 Escrita escreve(ado::Connection &conn, const QString &strCaption, const PedidoOcorrencia &pedido)
 {
     Escrita out;
-    TransaccaoOcorrencia transaccao(conn);
+    TransaccaoEmpresa transaccao(conn);
     Aluguer::BloqueiaNumeracaoServico(conn);
 
     const QList<MovimentoOcorrencia> movimentos = MovimentosOcorrencia(pedido);
