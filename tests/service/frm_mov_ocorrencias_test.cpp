@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -36,6 +37,17 @@ protected:
         wd::ui::setControlsToday([] { return QDate(2024, 3, 6); });
         wd::service::registaFormularioEdicao(kEntrada, [this](qint32 numRegisto, const QString &modo) {
             aberturas.append({kEntrada, numRegisto, modo});
+            if (!abreJanela)
+                return;
+            auto *form = dynamic_cast<wd::test::FrmEdicaoTeste *>(wd::forms::FormRegistry::instance().find(kEntrada));
+            if (!form) {
+                auto novo = std::make_unique<wd::test::FrmEdicaoTeste>(kEntrada);
+                form = novo.get();
+                wd::forms::FormRegistry::instance().adopt(std::move(novo));
+                form->load();
+            }
+            form->showForm();
+            form->txtCodigo->setFocus();
         });
     }
     void TearDown() override
@@ -148,6 +160,21 @@ protected:
         exec(u("insert into MovOcorrenciasGTR (NumProcesso,Tipo,Numero,Data) values "
                "('0000000001','GTR','00000010','2024-03-06'),('0000000002','GTR','00000011','2024-03-06')"));
     }
+    // Many occurrences of one day, written in one transaction.
+    static void muitas(int quantas)
+    {
+        wd::ado::Connection &c = wd::gConnEmpresa();
+        c.BeginTrans();
+        for (int i = 1; i <= quantas; ++i)
+            c.Execute(QStringLiteral("insert into MovOcorrencias (NumProcesso,DataRegisto,HoraRegisto,Cliente,Polo,"
+                                     "Ocorrencia) values ('%1','2024-03-06','%2','0000000002','00003','00001')")
+                          .arg(i, 10, 10, QLatin1Char('0'))
+                          .arg(QStringLiteral("%1:%2").arg(i / 60 % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))),
+                      nullptr, wd::ado::adExecuteNoRecords);
+        c.CommitTrans();
+    }
+
+    bool abreJanela = false; // the stand-in entry form also shows a window
     using Tabelas = QList<QList<QStringList>>;
     static Tabelas restantes()
     {
@@ -440,6 +467,85 @@ TEST_F(ListaOcorrencias, AUserDeniedEliminarHasItDisabled)
     clica(*f, "cmdEliminar");
     EXPECT_TRUE(prompts().records().isEmpty());
     EXPECT_EQ(rows(u("select count(*) from MovOcorrencias"))[0][0], u("1"));
+}
+
+TEST_F(ListaOcorrencias, AnUnknownCustomerIsRefusedByTheLookupAndTheSearchListsAll)
+{
+    ocorrencia("0000000001", "2024-03-06", "08:00");
+    ocorrencia("0000000002", "2024-03-06", "09:00", "0000000003", "00004");
+    FrmMovOcorrencias *f = abreLista();
+    ASSERT_NE(f, nullptr);
+    prompts().expectMessage(u("Cliente Inexistente"), wd::forms::vbOK);
+    filtra(*f, u("0000000777"), u("06-03-2024"), u(""));
+    EXPECT_EQ(f->control<QLineEdit>(u("txtCliente"))->text(), QString());
+    EXPECT_EQ(f->control<QLabel>(u("lblCliente"))->text(), u("Todos"));
+    EXPECT_EQ(numeros(*f), (QStringList{u("0000000001"), u("0000000002")}));
+}
+
+TEST_F(ListaOcorrencias, AnOccurrenceWithoutANumberIsDeletedAloneNotWithEveryRowLackingOne)
+{
+    ocorrencia("", "2024-03-06", "08:00");
+    ocorrencia("", "2024-03-06", "09:00", "0000000003", "00004");
+    exec(u("insert into MovAluguerProdutos (NumProcesso,Movimento,Polo,Produto,Quantidade) values "
+           "('','E+','00003','A',1)"));
+    exec(u("insert into MovOcorrenciasGTR (NumProcesso,Tipo,Numero) values ('','GTR','00000001')"));
+    FrmMovOcorrencias *f = abreLista();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->lvwTabela().itemCount(), 2);
+    clicaLinha(f->lvwTabela(), 1);
+    confirma(true);
+    clica(*f, "cmdEliminar");
+    EXPECT_EQ(rows(u("select Cliente from MovOcorrencias")), (QList<QStringList>{{u("0000000003")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovAluguerProdutos"))[0][0], u("1"));
+    EXPECT_EQ(rows(u("select count(*) from MovOcorrenciasGTR"))[0][0], u("1"));
+    EXPECT_EQ(f->lvwTabela().itemCount(), 1);
+}
+
+TEST_F(ListaOcorrencias, ALongLoadLetsWindowMessagesRunAndTakesNoSecondSearchMeanwhile)
+{
+    constexpr int quantas = 6000;
+    muitas(quantas);
+    FrmMovOcorrencias *f = abreLista();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->lvwTabela().itemCount(), quantas);
+    int aMeio = -1, seleccionada = -1;
+    QTimer::singleShot(0, f, [&] {
+        aMeio = f->lvwTabela().itemCount();
+        seleccionada = f->lvwTabela().selectedItem();
+        QTest::mouseClick(f->control<QPushButton>(u("cmdPesquisar")), Qt::LeftButton);
+    });
+    clica(*f, "cmdPesquisar");
+    EXPECT_GT(aMeio, 0);
+    EXPECT_LT(aMeio, quantas);
+    EXPECT_EQ(seleccionada, aMeio); // the latest row in view meanwhile
+    EXPECT_EQ(f->lvwTabela().itemCount(), quantas);
+    EXPECT_EQ(f->lvwTabela().selectedItem(), quantas);
+    // Closed while rows are added, the load stops.
+    QTimer::singleShot(0, f, [f] { QTest::mouseClick(f->control<QPushButton>(u("cmdFechar")), Qt::LeftButton); });
+    clica(*f, "cmdPesquisar");
+    settle();
+    EXPECT_FALSE(wd::forms::isLoaded(u("frmMovOcorrencias")));
+}
+
+TEST_F(ListaOcorrencias, WhileTheEntryFormIsOpenTheListHandsItTheFocus)
+{
+    abreJanela = true;
+    FrmMovOcorrencias *f = abreLista();
+    ASSERT_NE(f, nullptr);
+    clica(*f, "cmdAdicionar");
+    auto *entrada = dynamic_cast<wd::test::FrmEdicaoTeste *>(wd::forms::FormRegistry::instance().find(kEntrada));
+    ASSERT_NE(entrada, nullptr);
+    auto &m = menu();
+    EXPECT_EQ(m.activeChild(), entrada);
+    QTest::mouseClick(f->lvwTabela().viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    wd::test::settle(4);
+    EXPECT_EQ(m.activeChild(), entrada);
+    entrada->unload();
+    wd::test::settle(3);
+    m.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(f->parentWidget()));
+    wd::test::settle(4);
+    EXPECT_EQ(m.activeChild(), f);
+    EXPECT_EQ(f->focusWidget(), &f->lvwTabela());
 }
 
 } // namespace frm_mov_ocorrencias_test

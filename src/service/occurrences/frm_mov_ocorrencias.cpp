@@ -333,9 +333,14 @@ void FrmMovOcorrencias::cmdPesquisar_Click()
     // A load lets window messages run: a second search meanwhile waits for none.
     if (m_carregando)
         return;
+    // Closed while its rows were added, the form may be gone on return.
+    QPointer<FrmMovOcorrencias> eu = this;
     CarregarRegisto(condicaoPesquisa());
+    if (!eu)
+        return;
     forms::doEvents();
-    focoNaLista();
+    if (eu)
+        focoNaLista();
 }
 
 void FrmMovOcorrencias::CarregarRegisto(const QString &strSQLAdicional)
@@ -383,7 +388,7 @@ void FrmMovOcorrencias::CarregarRegisto(const QString &strSQLAdicional)
                 lista->setSelectedItem(linha);
                 lista->ensureVisible(linha);
                 forms::doEvents();
-                if (!lista || !isFormLoaded())
+                if (!fim.form || !lista || !isFormLoaded())
                     return;
                 fatia.restart();
             }
