@@ -501,7 +501,7 @@ TEST_F(ListaOcorrencias, AnOccurrenceWithoutANumberIsDeletedAloneNotWithEveryRow
     EXPECT_EQ(f->lvwTabela().itemCount(), 1);
 }
 
-TEST_F(ListaOcorrencias, ALongLoadLetsWindowMessagesRunAndTakesNoSecondSearchMeanwhile)
+TEST_F(ListaOcorrencias, ALongLoadLetsWindowMessagesRunAndASearchPressedMeanwhileFollowsIt)
 {
     constexpr int quantas = 6000;
     muitas(quantas);
@@ -512,14 +512,17 @@ TEST_F(ListaOcorrencias, ALongLoadLetsWindowMessagesRunAndTakesNoSecondSearchMea
     QTimer::singleShot(0, f, [&] {
         aMeio = f->lvwTabela().itemCount();
         seleccionada = f->lvwTabela().selectedItem();
+        // Saved meanwhile, then the search pressed again.
+        ocorrencia("0000009999", "2024-03-07", "00:00");
         QTest::mouseClick(f->control<QPushButton>(u("cmdPesquisar")), Qt::LeftButton);
     });
     clica(*f, "cmdPesquisar");
     EXPECT_GT(aMeio, 0);
     EXPECT_LT(aMeio, quantas);
     EXPECT_EQ(seleccionada, aMeio); // the latest row in view meanwhile
-    EXPECT_EQ(f->lvwTabela().itemCount(), quantas);
-    EXPECT_EQ(f->lvwTabela().selectedItem(), quantas);
+    EXPECT_EQ(f->lvwTabela().itemCount(), quantas + 1);
+    EXPECT_EQ(f->lvwTabela().selectedItem(), quantas + 1);
+    EXPECT_EQ(numeros(*f).last(), u("0000009999"));
     // Closed while rows are added, the load stops.
     QTimer::singleShot(0, f, [f] { QTest::mouseClick(f->control<QPushButton>(u("cmdFechar")), Qt::LeftButton); });
     clica(*f, "cmdPesquisar");

@@ -330,14 +330,20 @@ QString FrmMovOcorrencias::condicaoPesquisa() const
 
 void FrmMovOcorrencias::cmdPesquisar_Click()
 {
-    // A load lets window messages run: a second search meanwhile waits for none.
-    if (m_carregando)
+    // A load lets window messages run: a search pressed meanwhile (by the
+    // user, or by the entry form after a save) runs once this one ends.
+    if (m_carregando) {
+        m_repetePesquisa = true;
         return;
+    }
     // Closed while its rows were added, the form may be gone on return.
     QPointer<FrmMovOcorrencias> eu = this;
-    CarregarRegisto(condicaoPesquisa());
-    if (!eu)
-        return;
+    do {
+        m_repetePesquisa = false;
+        CarregarRegisto(condicaoPesquisa());
+        if (!eu)
+            return;
+    } while (m_repetePesquisa);
     forms::doEvents();
     if (eu)
         focoNaLista();

@@ -64,6 +64,7 @@ private:
     void focoNaLista();
 
     bool m_carregando = false;
+    bool m_repetePesquisa = false;
 
     forms::ListView *m_lvwTabela;
     QLabel *m_lblTituloCliente;
