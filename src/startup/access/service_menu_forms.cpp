@@ -2,6 +2,7 @@
 
 #include "service/distances/frm_tab_polos_distancias.h"
 #include "service/map/frm_mapas.h"
+#include "service/settings/frm_config_geral.h"
 #include "service/tables/listas_tabelas.h"
 #include "startup/access/menu_forms.h"
 
@@ -18,6 +19,7 @@ void registaFormulariosMenuServico()
     registaFormularioMenu<frmTabPolosDistancias>({QStringLiteral("cmdRefresh"), QStringLiteral("cmdGravar"),
                                                   QStringLiteral("cmdCalcDistancia"), QStringLiteral("cmdFechar")});
     registaFormularioMenu<frmMapas>({QStringLiteral("cmdAnaliseAbrirMapa"), QStringLiteral("cmdFechar")});
+    registaFormularioMenu<frmConfigGeral>({QStringLiteral("cmdGravar"), QStringLiteral("cmdFechar")});
 }
 
 } // namespace wd::startup
