@@ -4,8 +4,10 @@
 
 #include "core/logs/log_geral.h"
 #include "core/schema/program_tables.h"
+#include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/form_registry.h"
+#include "startup/access/acessos.h"
 #include "startup/access/menu_forms.h"
 #include "startup/access/service_menu_forms.h"
 #include "startup/menu/wmenu.h"
@@ -243,6 +245,40 @@ TEST_F(ConfigGeral, AFailedSaveIsReportedAndTheRowIsUnchanged)
     EXPECT_EQ(rows(QStringLiteral("Select count(*) from LogGeral")).value(0).value(0), QStringLiteral("0"));
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->chkLocaPor_SubFam()->isChecked()) << "what was entered stays";
+}
+
+// A user's rights: the form refused without its own, or opened with the
+// save button as the user's row for it says.
+TEST_F(ConfigGeral, TheUsersRightsDecideTheFormAndItsSaveButton)
+{
+    const QString form = QStringLiteral("frmConfigGeral"), caption = QString::fromUtf8("Configurações Gerais");
+    const auto concede = [&](const QString &botao, int valor) {
+        conn.Execute(QStringLiteral("insert into acessos (Utilizador, Chave, Value) values ('02', %1, %2)")
+                         .arg(wd::db::sqlQuote(wd::startup::chaveAcessoForm(form, caption) + botao))
+                         .arg(valor));
+    };
+    wd::gUtilizador() = QStringLiteral("02");
+    concede(QString(), 1);
+    concede(QStringLiteral("cmdGravar"), 0);
+    concede(QStringLiteral("cmdFechar"), 0);
+    frmConfigGeral *f = abreDoMenu();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cmdGravar()->isEnabled());
+    EXPECT_TRUE(f->cmdFechar()->isEnabled()) << "closing is never taken away";
+    clica(f->cmdFechar());
+
+    conn.Execute(QStringLiteral("update acessos set Value=0 where Utilizador='02' and Chave=%1")
+                     .arg(wd::db::sqlQuote(wd::startup::chaveAcessoForm(form, caption))));
+    prompts().expectMessage(QStringLiteral("Acesso Negado !"), wd::forms::vbOK);
+    auto &m = wd::forms::global<wd::startup::WMenu>();
+    QMenu *utilitarios = m.menuBar()->findChild<QMenu *>(QStringLiteral("mnuUtilitarios"));
+    ASSERT_NE(utilitarios, nullptr);
+    QTest::mouseClick(m.menuBar(), Qt::LeftButton, {}, m.menuBar()->actionGeometry(utilitarios->menuAction()).center());
+    settle();
+    QTest::mouseClick(utilitarios, Qt::LeftButton, {},
+                      utilitarios->actionGeometry(m.accaoForm(form)).center());
+    wd::test::settle(3);
+    EXPECT_EQ(wd::forms::FormRegistry::instance().find(form), nullptr);
 }
 
 } // namespace config_geral_test
