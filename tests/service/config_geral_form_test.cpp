@@ -148,10 +148,31 @@ TEST_F(ConfigGeral, AStoredRowIsShownAndItsProductCodeFlagGoesBackToZero)
     EXPECT_EQ(rows(kLinha), (QList<QStringList>{{"1", "0", "1", "1", "0", "30"}}));
 }
 
-TEST_F(ConfigGeral, TheSpinnerStopsAtItsBounds)
+// A value a box cannot take stops the filling there; the rest keep the
+// loading state.
+TEST_F(ConfigGeral, AValueThatDoesNotFitStopsTheFilling)
+{
+    exec(QStringLiteral("Insert Into ConfigAluguer (LocaPor_Codigo,LocaPor_Grupo,LocaPor_Fam,LocaPor_SubFam,"
+                        "Android_DiasHistorico) Values (0,1,2,1,30)"));
+    frmConfigGeral *f = abreDoMenu();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(caixas(*f), (QList<bool>{true, false, false}));
+    EXPECT_EQ(dias(*f), 1);
+    EXPECT_TRUE(prompts().records().isEmpty());
+}
+
+TEST_F(ConfigGeral, EnterAndEscMoveBetweenTheControlsAndTheSpinnerStopsAtItsBounds)
 {
     frmConfigGeral *f = abreDoMenu();
     ASSERT_NE(f, nullptr);
+    wd::test::focusOn(f->chkLocaPor_Grupo());
+    QTest::keyClick(f->chkLocaPor_Grupo(), Qt::Key_Return);
+    wd::test::settle();
+    EXPECT_EQ(QApplication::focusWidget(), f->chkLocaPor_Fam());
+    QTest::keyClick(f->chkLocaPor_Fam(), Qt::Key_Escape);
+    wd::test::settle();
+    EXPECT_EQ(QApplication::focusWidget(), f->chkLocaPor_Grupo());
+    EXPECT_TRUE(wd::forms::FormRegistry::instance().find(QStringLiteral("frmConfigGeral"))) << "Esc does not close it";
     QLineEdit *caixa = f->eintAndroid_DiasHistorico().valorBox()->textBox();
     wd::test::focusOn(caixa);
     f->eintAndroid_DiasHistorico().stepDown();
