@@ -20,11 +20,12 @@ QString proximoDaSerie(ado::Connection &conn, const QString &strTabela, const QS
                              + u' ' + strCondicao;
     const QString proximo = gRavo().GetProximoCodigo(conn, strTabela, strCampo, condicao);
     // GetProximoCodigo answers "1" also when its read fails: a series that
-    // has numbers must not start again.
+    // has numbers above zero must not start again.
     if (proximo.trimmed() == u"1") {
         ado::Recordset rs = conn.Execute(QStringLiteral("Select Total=Count(*) from ") + strTabela
                                          + QStringLiteral(" With (NoLock) Where ") + strCampo
-                                         + QStringLiteral(" not like '%[^0-9]%' ") + condicao);
+                                         + QStringLiteral(" not like '%[^0-9]%' and ") + strCampo
+                                         + QStringLiteral(" like '%[1-9]%' ") + condicao);
         if (rs.Eof() || rs(QStringLiteral("Total")).Value().toLong() != 0)
             throw RtError(-2147467259, QStringLiteral("Não foi possível ler a numeração ") + strSerie
                                            + QStringLiteral(".\r\nNada foi gravado."));
