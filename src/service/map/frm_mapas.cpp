@@ -1,9 +1,9 @@
 #include "service/map/frm_mapas.h"
 
 #include "core/ediv/ediv.h"
-#include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
+#include "platform/db/ado/command.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/control_events.h"
@@ -175,18 +175,50 @@ void frmMapas::AbrirMapa()
     ActualizaMapa(false);
 }
 
-QString frmMapas::textoMarcador(const QString &cliente, const QString &polo, const Variant &tecnico,
-                                const Variant &dataRegisto, const QString &horaRegisto, const QString &dataConclusao,
-                                const QString &horaConclusao)
+// The technician's name as LeCampoTabela reads it (Descricao of the row of
+// that Codigo, empty for none or on failure), through one bound statement for
+// the whole refresh instead of a new text per row.
+class frmMapas::LeituraTecnico {
+public:
+    LeituraTecnico()
+    {
+        try {
+            m_comando.setActiveConnection(gConnEmpresa());
+            m_comando.setCommandText(
+                QStringLiteral("select Descricao from TabTecnicos with (nolock) where Codigo = ?"));
+            m_comando.Parameters().Append(
+                m_comando.CreateParameter(QStringLiteral("Codigo"), ado::adVarChar, ado::adParamInput, 255));
+        } catch (const std::exception &) {
+            // each read then fails and gives the empty name
+        }
+    }
+    QString nome(const QString &codigo)
+    {
+        try {
+            m_comando.Parameters(0).setValue(Variant(codigo));
+            ado::Recordset rs = m_comando.Execute();
+            QString nome;
+            if (!rs.Eof())
+                nome = rs(0).Value().toStringOrEmpty();
+            rs.Close();
+            return nome;
+        } catch (const std::exception &) {
+            return {};
+        }
+    }
+
+private:
+    ado::Command m_comando;
+};
+
+QString frmMapas::textoMarcador(LeituraTecnico &tecnicos, const QString &cliente, const QString &polo,
+                                const Variant &tecnico, const Variant &dataRegisto, const QString &horaRegisto,
+                                const QString &dataConclusao, const QString &horaConclusao)
 {
     using frm_mapas::CRLF;
     QString texto = cliente + CRLF + QStringLiteral("Polo: ") + polo + CRLF;
-    if (!tecnico.isNull()) {
-        ado::Connection conn = gConnEmpresa();
-        texto += CRLF + QString::fromUtf8("Técnico: ") +
-                 LeCampoTabela(QStringLiteral("TabTecnicos"), QStringLiteral("Descricao"), QStringLiteral("Codigo"),
-                               tecnico.toStringOrEmpty(), QString(), conn);
-    }
+    if (!tecnico.isNull())
+        texto += CRLF + QString::fromUtf8("Técnico: ") + tecnicos.nome(tecnico.toStringOrEmpty());
     if (!dataRegisto.isNull())
         texto += CRLF + QStringLiteral("Registado em: ") + gEDiv().GData(dataRegisto.toStringOrEmpty()) +
                  QStringLiteral("  ") + horaRegisto;
@@ -205,7 +237,7 @@ void frmMapas::ActualizaMapa(bool blnApenasINIT)
             if (!e.emUso())
                 continue;
             if (m_Mapas)
-                m_Mapas->RemoveMarker(rt::val(e.latitude), rt::val(e.longitude), e.numProcesso);
+                m_Mapas->RemoveMarker(e.lat, e.lng, e.numProcesso);
             e = EntradaMarcador{};
         }
     }
@@ -234,6 +266,7 @@ void frmMapas::ActualizaMapa(bool blnApenasINIT)
         return; // a failing query leaves the map without markers
     }
     int proxima = 0;
+    LeituraTecnico tecnicos;
     try {
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString latitude = rs(7).Value().toStringOrEmpty();
@@ -250,13 +283,15 @@ void frmMapas::ActualizaMapa(bool blnApenasINIT)
                 const QString numProcesso = rs(0).Value().toStringOrEmpty();
                 const QString dataConclusao = rs(4).Value().toStringOrEmpty();
                 const QString estado = dataConclusao.isEmpty() ? QStringLiteral("R") : QStringLiteral("G");
-                const QString texto =
-                    textoMarcador(rs(9).Value().toStringOrEmpty(), rs(6).Value().toStringOrEmpty(), rs(1).Value(),
-                                  rs(2).Value(), rs(3).Value().toStringOrEmpty(), dataConclusao,
-                                  rs(5).Value().toStringOrEmpty());
-                m_marcadores[size_t(proxima++)] = {latitude, longitude, texto, numProcesso, estado};
+                const QString texto = textoMarcador(tecnicos, rs(9).Value().toStringOrEmpty(),
+                                                    rs(6).Value().toStringOrEmpty(), rs(1).Value(), rs(2).Value(),
+                                                    rs(3).Value().toStringOrEmpty(), dataConclusao,
+                                                    rs(5).Value().toStringOrEmpty());
+                const double lat = rt::val(latitude);
+                const double lng = rt::val(longitude);
+                m_marcadores[size_t(proxima++)] = {latitude, longitude, texto, numProcesso, estado, lat, lng};
                 if (m_Mapas)
-                    m_Mapas->AddMarker(rt::val(latitude), rt::val(longitude), texto, numProcesso, estado);
+                    m_Mapas->AddMarker(lat, lng, texto, numProcesso, estado);
             } catch (const std::exception &) {
                 // a row that cannot be read gives no marker
             }

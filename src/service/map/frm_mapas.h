@@ -44,6 +44,8 @@ public:
         QString texto;
         QString numProcesso;
         QString estado;
+        double lat = 0; // the position handed to the map (Val of the texts)
+        double lng = 0;
         bool emUso() const { return !latitude.trimmed().isEmpty(); }
     };
 
@@ -66,8 +68,9 @@ private:
     void criaComponente();
     void chkActualizaMapa_Click();
     void tmrActualiza_Timer();
-    static QString textoMarcador(const QString &cliente, const QString &polo, const Variant &tecnico,
-                                 const Variant &dataRegisto, const QString &horaRegisto,
+    class LeituraTecnico;
+    static QString textoMarcador(LeituraTecnico &tecnicos, const QString &cliente, const QString &polo,
+                                 const Variant &tecnico, const Variant &dataRegisto, const QString &horaRegisto,
                                  const QString &dataConclusao, const QString &horaConclusao);
 
     std::unique_ptr<components::MapaComponente> m_Mapas;
