@@ -1,5 +1,6 @@
 #include "mapa_servidor_mosaicos.h"
 
+#include "core/ediv/ediv.h"
 #include "core/lookup/field_lookup.h"
 #include "core/schema/program_tables.h"
 #include "core/session/session_state.h"
@@ -189,6 +190,21 @@ TEST_F(MapaOcorrencias, TheTechniciansNameIsReadAsTheFieldLookupReadsIt)
                                  [](const auto &m) { return m.tag == QLatin1String("K3"); });
     ASSERT_NE(ob, marcadores.end());
     EXPECT_TRUE(ob->texto.contains(QString::fromUtf8("Técnico: Ana Brito")));
+}
+
+// The marker's dates read as EDiv.GData reads them, whatever the text holds.
+TEST(MapaDatas, DatesReadAsTheDateFormatterReadsThem)
+{
+    const char *textos[] = {"2024-01-10", "2024-12-31", "2024-02-29", "2023-02-29", "2024-13-01", "2024-00-10",
+                            "0999-01-01", "1000-01-01", "9999-12-31", "10-01-2024", " 2024-01-10", "2024-01-10 ",
+                            "2024/01/10", "2024-1-10",  "24-01-10",   "",           "abcd-ef-gh", "2024-01-1x",
+                            "2024-01-10T09:15:00"};
+    for (const char *t : textos) {
+        SCOPED_TRACE(t);
+        const QString texto = QString::fromLatin1(t);
+        EXPECT_EQ(wd::service::dataDmy(texto), wd::gEDiv().GData(texto));
+    }
+    EXPECT_EQ(wd::service::dataDmy(QStringLiteral("2024-01-10")), QStringLiteral("10-01-2024"));
 }
 
 // The centre is the pole whose latitude text sorts first; "38,5" reads as 38.

@@ -19,6 +19,7 @@
 #include "ui/controls/sel_opta.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -175,6 +176,28 @@ void frmMapas::AbrirMapa()
     ActualizaMapa(false);
 }
 
+QString dataDmy(const QString &texto)
+{
+    const auto digitos = [&texto](int de, int ate) {
+        for (int i = de; i < ate; ++i)
+            if (texto.at(i) < QLatin1Char('0') || texto.at(i) > QLatin1Char('9'))
+                return false;
+        return true;
+    };
+    // Years from 1000 on: four digits both ways.
+    if (texto.size() == 10 && texto.at(4) == QLatin1Char('-') && texto.at(7) == QLatin1Char('-') &&
+        texto.at(0) != QLatin1Char('0') && digitos(0, 4) && digitos(5, 7) && digitos(8, 10)) {
+        const QStringView t(texto);
+        if (QDate(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()).isValid()) {
+            QString dmy;
+            dmy.reserve(10);
+            dmy.append(t.mid(8, 2)).append(QLatin1Char('-')).append(t.mid(5, 2)).append(QLatin1Char('-')).append(t.left(4));
+            return dmy;
+        }
+    }
+    return gEDiv().GData(texto);
+}
+
 // The technician's name as LeCampoTabela reads it (Descricao of the row of
 // that Codigo, empty for none or on failure), through one bound statement for
 // the whole refresh instead of a new text per row.
@@ -220,10 +243,10 @@ QString frmMapas::textoMarcador(LeituraTecnico &tecnicos, const QString &cliente
     if (!tecnico.isNull())
         texto += CRLF + QString::fromUtf8("Técnico: ") + tecnicos.nome(tecnico.toStringOrEmpty());
     if (!dataRegisto.isNull())
-        texto += CRLF + QStringLiteral("Registado em: ") + gEDiv().GData(dataRegisto.toStringOrEmpty()) +
+        texto += CRLF + QStringLiteral("Registado em: ") + dataDmy(dataRegisto.toStringOrEmpty()) +
                  QStringLiteral("  ") + horaRegisto;
     if (!dataConclusao.trimmed().isEmpty())
-        texto += CRLF + QString::fromUtf8("Concluído em: ") + gEDiv().GData(dataConclusao) + QStringLiteral("  ") +
+        texto += CRLF + QString::fromUtf8("Concluído em: ") + dataDmy(dataConclusao) + QStringLiteral("  ") +
                  horaConclusao;
     return texto;
 }

@@ -31,6 +31,10 @@ namespace wd::service {
 inline constexpr const char *ListaTiposMapa = "map1:Modelo 1;map3:Modelo 3;hib:Modelo 4 (Híbrido);sat:Modelo 5 (Satélite);";
 inline constexpr int MaximoMarcadores = 1000;
 
+// EDiv.GData of a date text ("dd-mm-yyyy"); the tables' own "yyyy-mm-dd" is
+// turned round without the regional parse, with the same answer.
+QString dataDmy(const QString &texto);
+
 class frmMapas : public wd::forms::Form {
     Q_OBJECT
 public:
