@@ -239,15 +239,26 @@ QString frmMapas::textoMarcador(LeituraTecnico &tecnicos, const QString &cliente
                                 const QString &dataConclusao, const QString &horaConclusao)
 {
     using frm_mapas::CRLF;
-    QString texto = cliente + CRLF + QStringLiteral("Polo: ") + polo + CRLF;
+    static const QString tecnicoTitulo = QString::fromUtf8("Técnico: ");
+    static const QString conclusaoTitulo = QString::fromUtf8("Concluído em: ");
+    // Built in one buffer: a refresh writes a thousand of these.
+    QString texto;
+    texto.reserve(cliente.size() + polo.size() + 128);
+    texto.append(cliente).append(CRLF).append(QLatin1String("Polo: ")).append(polo).append(CRLF);
     if (!tecnico.isNull())
-        texto += CRLF + QString::fromUtf8("Técnico: ") + tecnicos.nome(tecnico.toStringOrEmpty());
+        texto.append(CRLF).append(tecnicoTitulo).append(tecnicos.nome(tecnico.toStringOrEmpty()));
     if (!dataRegisto.isNull())
-        texto += CRLF + QStringLiteral("Registado em: ") + dataDmy(dataRegisto.toStringOrEmpty()) +
-                 QStringLiteral("  ") + horaRegisto;
+        texto.append(CRLF)
+            .append(QLatin1String("Registado em: "))
+            .append(dataDmy(dataRegisto.toStringOrEmpty()))
+            .append(QLatin1String("  "))
+            .append(horaRegisto);
     if (!dataConclusao.trimmed().isEmpty())
-        texto += CRLF + QString::fromUtf8("Concluído em: ") + dataDmy(dataConclusao) + QStringLiteral("  ") +
-                 horaConclusao;
+        texto.append(CRLF)
+            .append(conclusaoTitulo)
+            .append(dataDmy(dataConclusao))
+            .append(QLatin1String("  "))
+            .append(horaConclusao);
     return texto;
 }
 
