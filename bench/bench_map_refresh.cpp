@@ -23,9 +23,11 @@
 #include "ui/controls/edatas.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
@@ -34,6 +36,20 @@
 namespace {
 
 constexpr int ocorrencias = 1000;
+
+// Counts the paint events a widget receives.
+class ContaPinturas : public QObject {
+public:
+    int pinturas = 0;
+
+protected:
+    bool eventFilter(QObject *observado, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Paint)
+            ++pinturas;
+        return QObject::eventFilter(observado, evento);
+    }
+};
 
 struct Marcador {
     double lat = 0, lng = 0;
@@ -133,10 +149,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the map did not open with %d markers\n", ocorrencias);
         return 1;
     }
+    // A window paints only once the platform has exposed it.
+    for (int i = 0; i < 200 && !(janela->windowHandle() && janela->windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ContaPinturas contador;
+    janela->installEventFilter(&contador);
     auto ours = [&] {
         form.ActualizaMapa(false);
         janela->repaint();
     };
+    ours();
+    if (contador.pinturas != 1) {
+        std::fprintf(stderr, "the map window was not repainted (%d paints)\n", contador.pinturas);
+        return 1;
+    }
 
     wd::db::tsql::FunctionContext context;
     sqlite3 *direct = wd::bench::openDirect(dir.path() + QStringLiteral("/Pravenor0001.sqlite"), context);

@@ -1,6 +1,10 @@
 #include "mapa_servidor_mosaicos.h"
 
+#include "core/ediv/ediv.h"
+#include "core/lookup/field_lookup.h"
 #include "core/schema/program_tables.h"
+#include "core/session/session_state.h"
+#include "platform/db/sql_quote.h"
 #include "platform/components/map/janela_mapa.h"
 #include "platform/components/map/mapa_componente.h"
 #include "platform/forms/form_registry.h"
@@ -151,6 +155,56 @@ TEST_F(MapaOcorrencias, MarkerTextAndStateByOccurrence)
                                          QStringLiteral(" / ") + dd + QStringLiteral(")"));
     EXPECT_EQ(f.marcador(1).estado.isEmpty(), false);
     EXPECT_TRUE(f.marcador(4).latitude.isEmpty());
+}
+
+// The technician's line reads the name as LeCampoTabela does, code by code:
+// the letter case and trailing blanks as the server compares them, a quote
+// only a character of the code, an unknown code an empty name.
+TEST_F(MapaOcorrencias, TheTechniciansNameIsReadAsTheFieldLookupReadsIt)
+{
+    exec(QString::fromUtf8("insert into TabTecnicos (Codigo,Descricao) values ('O''B','Ana Brito'),('T2',NULL)"));
+    const QStringList codigos = {QStringLiteral("T1"), QStringLiteral("t1"), QStringLiteral("T1 "),
+                                 QStringLiteral("O'B"), QStringLiteral("T2"), QStringLiteral("XX"),
+                                 QStringLiteral("x'--")};
+    const QString d = QStringLiteral("'%1'").arg(hoje());
+    for (int i = 0; i < codigos.size(); ++i)
+        ocorrencia(QStringLiteral("K%1").arg(i), QStringLiteral("C1"), QStringLiteral("P1"),
+                   wd::db::sqlQuote(codigos.at(i)), d);
+    frmMapas &f = abreJanela();
+    clica(f, "cmdAnaliseAbrirMapa");
+    ASSERT_NE(f.Mapas(), nullptr);
+    const auto &marcadores = f.Mapas()->marcadores();
+    ASSERT_EQ(marcadores.size(), codigos.size());
+    wd::ado::Connection conn = wd::gConnEmpresa();
+    for (int i = 0; i < codigos.size(); ++i) {
+        SCOPED_TRACE(codigos.at(i).toStdString());
+        const auto it = std::find_if(marcadores.begin(), marcadores.end(),
+                                     [&](const auto &m) { return m.tag == QStringLiteral("K%1").arg(i); });
+        ASSERT_NE(it, marcadores.end());
+        const QString nome = wd::LeCampoTabela(QStringLiteral("TabTecnicos"), QStringLiteral("Descricao"),
+                                               QStringLiteral("Codigo"), codigos.at(i), QString(), conn);
+        EXPECT_TRUE(it->texto.contains(QString::fromUtf8("Técnico: ") + nome + CRLF)) << it->texto.toStdString();
+    }
+    EXPECT_TRUE(marcadores.at(0).texto.contains(QString::fromUtf8("Técnico: Rui Silva")));
+    const auto ob = std::find_if(marcadores.begin(), marcadores.end(),
+                                 [](const auto &m) { return m.tag == QLatin1String("K3"); });
+    ASSERT_NE(ob, marcadores.end());
+    EXPECT_TRUE(ob->texto.contains(QString::fromUtf8("Técnico: Ana Brito")));
+}
+
+// The marker's dates read as EDiv.GData reads them, whatever the text holds.
+TEST(MapaDatas, DatesReadAsTheDateFormatterReadsThem)
+{
+    const char *textos[] = {"2024-01-10", "2024-12-31", "2024-02-29", "2023-02-29", "2024-13-01", "2024-00-10",
+                            "0999-01-01", "1000-01-01", "9999-12-31", "10-01-2024", " 2024-01-10", "2024-01-10 ",
+                            "2024/01/10", "2024-1-10",  "24-01-10",   "",           "abcd-ef-gh", "2024-01-1x",
+                            "2024-01-10T09:15:00"};
+    for (const char *t : textos) {
+        SCOPED_TRACE(t);
+        const QString texto = QString::fromLatin1(t);
+        EXPECT_EQ(wd::service::dataDmy(texto), wd::gEDiv().GData(texto));
+    }
+    EXPECT_EQ(wd::service::dataDmy(QStringLiteral("2024-01-10")), QStringLiteral("10-01-2024"));
 }
 
 // The centre is the pole whose latitude text sorts first; "38,5" reads as 38.

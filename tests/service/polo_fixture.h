@@ -78,7 +78,7 @@ protected:
                  lat = latitude;
                  lng = longitude;
              }});
-        m_mapa = wd::service::defineAbreMapaPolo([this](const wd::service::PedidoMapaPolo &p) {
+        m_mapa = wd::service::defineAbreMapaPolo([this](const wd::service::PedidoMapaPolo &p, QWidget &) {
             mapas << p;
             return mapaLigado;
         });

@@ -1,9 +1,9 @@
 #include "service/map/frm_mapas.h"
 
 #include "core/ediv/ediv.h"
-#include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
+#include "platform/db/ado/command.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/control_events.h"
@@ -19,6 +19,7 @@
 #include "ui/controls/sel_opta.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -175,24 +176,89 @@ void frmMapas::AbrirMapa()
     ActualizaMapa(false);
 }
 
-QString frmMapas::textoMarcador(const QString &cliente, const QString &polo, const Variant &tecnico,
-                                const Variant &dataRegisto, const QString &horaRegisto, const QString &dataConclusao,
-                                const QString &horaConclusao)
+QString dataDmy(const QString &texto)
+{
+    const auto digitos = [&texto](int de, int ate) {
+        for (int i = de; i < ate; ++i)
+            if (texto.at(i) < QLatin1Char('0') || texto.at(i) > QLatin1Char('9'))
+                return false;
+        return true;
+    };
+    // Years from 1000 on: four digits both ways.
+    if (texto.size() == 10 && texto.at(4) == QLatin1Char('-') && texto.at(7) == QLatin1Char('-') &&
+        texto.at(0) != QLatin1Char('0') && digitos(0, 4) && digitos(5, 7) && digitos(8, 10)) {
+        const QStringView t(texto);
+        if (QDate(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()).isValid()) {
+            QString dmy;
+            dmy.reserve(10);
+            dmy.append(t.mid(8, 2)).append(QLatin1Char('-')).append(t.mid(5, 2)).append(QLatin1Char('-')).append(t.left(4));
+            return dmy;
+        }
+    }
+    return gEDiv().GData(texto);
+}
+
+// The technician's name as LeCampoTabela reads it (Descricao of the row of
+// that Codigo, empty for none or on failure), through one bound statement for
+// the whole refresh instead of a new text per row.
+class frmMapas::LeituraTecnico {
+public:
+    LeituraTecnico()
+    {
+        try {
+            m_comando.setActiveConnection(gConnEmpresa());
+            m_comando.setCommandText(
+                QStringLiteral("select Descricao from TabTecnicos with (nolock) where Codigo = ?"));
+            m_comando.Parameters().Append(
+                m_comando.CreateParameter(QStringLiteral("Codigo"), ado::adVarChar, ado::adParamInput, 255));
+        } catch (const std::exception &) {
+            // each read then fails and gives the empty name
+        }
+    }
+    QString nome(const QString &codigo)
+    {
+        try {
+            m_comando.Parameters(0).setValue(Variant(codigo));
+            ado::Recordset rs = m_comando.Execute();
+            QString nome;
+            if (!rs.Eof())
+                nome = rs(0).Value().toStringOrEmpty();
+            rs.Close();
+            return nome;
+        } catch (const std::exception &) {
+            return {};
+        }
+    }
+
+private:
+    ado::Command m_comando;
+};
+
+QString frmMapas::textoMarcador(LeituraTecnico &tecnicos, const QString &cliente, const QString &polo,
+                                const Variant &tecnico, const Variant &dataRegisto, const QString &horaRegisto,
+                                const QString &dataConclusao, const QString &horaConclusao)
 {
     using frm_mapas::CRLF;
-    QString texto = cliente + CRLF + QStringLiteral("Polo: ") + polo + CRLF;
-    if (!tecnico.isNull()) {
-        ado::Connection conn = gConnEmpresa();
-        texto += CRLF + QString::fromUtf8("Técnico: ") +
-                 LeCampoTabela(QStringLiteral("TabTecnicos"), QStringLiteral("Descricao"), QStringLiteral("Codigo"),
-                               tecnico.toStringOrEmpty(), QString(), conn);
-    }
+    static const QString tecnicoTitulo = QString::fromUtf8("Técnico: ");
+    static const QString conclusaoTitulo = QString::fromUtf8("Concluído em: ");
+    // Built in one buffer: a refresh writes a thousand of these.
+    QString texto;
+    texto.reserve(cliente.size() + polo.size() + 128);
+    texto.append(cliente).append(CRLF).append(QLatin1String("Polo: ")).append(polo).append(CRLF);
+    if (!tecnico.isNull())
+        texto.append(CRLF).append(tecnicoTitulo).append(tecnicos.nome(tecnico.toStringOrEmpty()));
     if (!dataRegisto.isNull())
-        texto += CRLF + QStringLiteral("Registado em: ") + gEDiv().GData(dataRegisto.toStringOrEmpty()) +
-                 QStringLiteral("  ") + horaRegisto;
+        texto.append(CRLF)
+            .append(QLatin1String("Registado em: "))
+            .append(dataDmy(dataRegisto.toStringOrEmpty()))
+            .append(QLatin1String("  "))
+            .append(horaRegisto);
     if (!dataConclusao.trimmed().isEmpty())
-        texto += CRLF + QString::fromUtf8("Concluído em: ") + gEDiv().GData(dataConclusao) + QStringLiteral("  ") +
-                 horaConclusao;
+        texto.append(CRLF)
+            .append(conclusaoTitulo)
+            .append(dataDmy(dataConclusao))
+            .append(QLatin1String("  "))
+            .append(horaConclusao);
     return texto;
 }
 
@@ -205,7 +271,7 @@ void frmMapas::ActualizaMapa(bool blnApenasINIT)
             if (!e.emUso())
                 continue;
             if (m_Mapas)
-                m_Mapas->RemoveMarker(rt::val(e.latitude), rt::val(e.longitude), e.numProcesso);
+                m_Mapas->RemoveMarker(e.lat, e.lng, e.numProcesso);
             e = EntradaMarcador{};
         }
     }
@@ -234,6 +300,7 @@ void frmMapas::ActualizaMapa(bool blnApenasINIT)
         return; // a failing query leaves the map without markers
     }
     int proxima = 0;
+    LeituraTecnico tecnicos;
     try {
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString latitude = rs(7).Value().toStringOrEmpty();
@@ -250,13 +317,15 @@ void frmMapas::ActualizaMapa(bool blnApenasINIT)
                 const QString numProcesso = rs(0).Value().toStringOrEmpty();
                 const QString dataConclusao = rs(4).Value().toStringOrEmpty();
                 const QString estado = dataConclusao.isEmpty() ? QStringLiteral("R") : QStringLiteral("G");
-                const QString texto =
-                    textoMarcador(rs(9).Value().toStringOrEmpty(), rs(6).Value().toStringOrEmpty(), rs(1).Value(),
-                                  rs(2).Value(), rs(3).Value().toStringOrEmpty(), dataConclusao,
-                                  rs(5).Value().toStringOrEmpty());
-                m_marcadores[size_t(proxima++)] = {latitude, longitude, texto, numProcesso, estado};
+                const QString texto = textoMarcador(tecnicos, rs(9).Value().toStringOrEmpty(),
+                                                    rs(6).Value().toStringOrEmpty(), rs(1).Value(), rs(2).Value(),
+                                                    rs(3).Value().toStringOrEmpty(), dataConclusao,
+                                                    rs(5).Value().toStringOrEmpty());
+                const double lat = rt::val(latitude);
+                const double lng = rt::val(longitude);
+                m_marcadores[size_t(proxima++)] = {latitude, longitude, texto, numProcesso, estado, lat, lng};
                 if (m_Mapas)
-                    m_Mapas->AddMarker(rt::val(latitude), rt::val(longitude), texto, numProcesso, estado);
+                    m_Mapas->AddMarker(lat, lng, texto, numProcesso, estado);
             } catch (const std::exception &) {
                 // a row that cannot be read gives no marker
             }

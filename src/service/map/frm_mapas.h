@@ -31,6 +31,10 @@ namespace wd::service {
 inline constexpr const char *ListaTiposMapa = "map1:Modelo 1;map3:Modelo 3;hib:Modelo 4 (Híbrido);sat:Modelo 5 (Satélite);";
 inline constexpr int MaximoMarcadores = 1000;
 
+// EDiv.GData of a date text ("dd-mm-yyyy"); the tables' own "yyyy-mm-dd" is
+// turned round without the regional parse, with the same answer.
+QString dataDmy(const QString &texto);
+
 class frmMapas : public wd::forms::Form {
     Q_OBJECT
 public:
@@ -44,6 +48,8 @@ public:
         QString texto;
         QString numProcesso;
         QString estado;
+        double lat = 0; // the position handed to the map (Val of the texts)
+        double lng = 0;
         bool emUso() const { return !latitude.trimmed().isEmpty(); }
     };
 
@@ -66,8 +72,9 @@ private:
     void criaComponente();
     void chkActualizaMapa_Click();
     void tmrActualiza_Timer();
-    static QString textoMarcador(const QString &cliente, const QString &polo, const Variant &tecnico,
-                                 const Variant &dataRegisto, const QString &horaRegisto,
+    class LeituraTecnico;
+    static QString textoMarcador(LeituraTecnico &tecnicos, const QString &cliente, const QString &polo,
+                                 const Variant &tecnico, const Variant &dataRegisto, const QString &horaRegisto,
                                  const QString &dataConclusao, const QString &horaConclusao);
 
     std::unique_ptr<components::MapaComponente> m_Mapas;

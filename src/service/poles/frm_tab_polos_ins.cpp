@@ -523,7 +523,7 @@ void frmTabPolosINS::abrirMapa()
     pedido.marcador.etiqueta = txtDescricao->text();
     const QString tipo = eselTipoPolo->Chave().left(1).toUpper();
     pedido.marcador.tipo = tipo == QLatin1String("C") ? QStringLiteral("R") : QStringLiteral("G");
-    if (!abreMapaPolo(pedido))
+    if (!abreMapaPolo(pedido, *this))
         forms::msgBox(QStringLiteral("Não foi possível estabelecer ligação à Internet.\r\n"
                                      "Por Favor verifique se tem as configurações bem definidas."),
                       forms::vbInformation, appName());

@@ -17,9 +17,9 @@ AbreMapaPolo defineAbreMapaPolo(AbreMapaPolo abre)
     return std::exchange(abridor(), std::move(abre));
 }
 
-bool abreMapaPolo(const PedidoMapaPolo &pedido)
+bool abreMapaPolo(const PedidoMapaPolo &pedido, QWidget &dono)
 {
-    return abridor() ? abridor()(pedido) : false;
+    return abridor() ? abridor()(pedido, dono) : false;
 }
 
 double valorInicial(const QString &texto)

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace wd::service {
 
 // What the pole form asks of the map window: one map centred on the pole,
@@ -24,13 +26,18 @@ struct PedidoMapaPolo {
     MarcadorMapa marcador;
 };
 
-// Opens the map and answers True, or False when the map service cannot be
-// reached. Until a map window is connected nothing opens (False).
-using AbreMapaPolo = std::function<bool(const PedidoMapaPolo &pedido)>;
+// Opens the map over dono (the form that asks) and answers True, or False
+// when the map service cannot be reached. With no opener in place nothing
+// opens (False).
+using AbreMapaPolo = std::function<bool(const PedidoMapaPolo &pedido, QWidget &dono)>;
 // Puts another opener in place (tests put a recording fake); returns the one
 // it replaces.
 AbreMapaPolo defineAbreMapaPolo(AbreMapaPolo abre);
-bool abreMapaPolo(const PedidoMapaPolo &pedido);
+bool abreMapaPolo(const PedidoMapaPolo &pedido, QWidget &dono);
+
+// The opener on the map component, a new one each time. The map window is
+// kept by dono and closes with it; closed by the user, its component is let go.
+bool abreMapaPoloNoComponente(const PedidoMapaPolo &pedido, QWidget &dono);
 
 // A number read from the left of a text, "." the decimal separator, up to the
 // first character that cannot continue it ("38,5" gives 38; "" gives 0).

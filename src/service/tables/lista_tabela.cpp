@@ -12,6 +12,7 @@
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo.h"
+#include "service/tables/edit/passo.h"
 #include "ui/dialogs/msg_box.h"
 
 #include <QFrame>
@@ -31,15 +32,6 @@ QFont sansSerif()
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(8.25);
     return font;
-}
-
-// Each step that fails is passed over and the next one runs.
-template <class F> void semFalhas(F &&passo)
-{
-    try {
-        passo();
-    } catch (const std::exception &) {
-    }
 }
 
 // Brings a form to the front of the frame (or of the desktop) and gives it the focus.
@@ -127,9 +119,9 @@ QStringList FrmListaTabela::botoes()
 
 void FrmListaTabela::onLoad()
 {
-    semFalhas([this] { setIcon(QGuiApplication::windowIcon()); });
-    semFalhas([this] { move(0, 0); });
-    semFalhas([this] { gRavo().Cria_lvwLISTA(*m_lvwTabela, QString::fromUtf8(m_instancia.colunas)); });
+    passo([this] { setIcon(QGuiApplication::windowIcon()); });
+    passo([this] { move(0, 0); });
+    passo([this] { gRavo().Cria_lvwLISTA(*m_lvwTabela, QString::fromUtf8(m_instancia.colunas)); });
     forms::doEvents();
     cmdRefresh_Click();
 }
@@ -142,7 +134,7 @@ void FrmListaTabela::onActivate()
         if (!isFormLoaded())
             return;
         if (forms::Form *edicao = forms::FormRegistry::instance().find(QString::fromLatin1(m_instancia.formEdicao))) {
-            semFalhas([edicao] { daFocoAoFormulario(*edicao); });
+            passo([edicao] { daFocoAoFormulario(*edicao); });
             return;
         }
         focoNaLista();
@@ -157,7 +149,7 @@ void FrmListaTabela::onKeyPress(int &keyAscii)
 
 void FrmListaTabela::focoNaLista()
 {
-    semFalhas([this] { m_lvwTabela->setFocus(Qt::OtherFocusReason); });
+    passo([this] { m_lvwTabela->setFocus(Qt::OtherFocusReason); });
 }
 
 void FrmListaTabela::CarregarRegisto(QString &strNovoCodigo, QString &strAccao, QString &strSQL_Adicional)
@@ -169,14 +161,14 @@ void FrmListaTabela::CarregarRegisto(QString &strNovoCodigo, QString &strAccao, 
                             + db::sqlQuote(strNovoCodigo);
         linha = m_lvwTabela->selectedItem();
     } else {
-        semFalhas([this] { m_lvwTabela->clearItems(); });
+        passo([this] { m_lvwTabela->clearItems(); });
     }
     ado::Recordset rs;
-    semFalhas([&] {
+    passo([&] {
         rs.Open(QString::fromUtf8(m_instancia.sqlFixo) + strSQL_Adicional + QString::fromUtf8(m_instancia.ordem),
                 gConnEmpresa(), ado::adOpenForwardOnly, ado::adLockReadOnly);
     });
-    semFalhas([&] {
+    passo([&] {
         for (; rs.State() == ado::adStateOpen && !rs.Eof(); rs.MoveNext()) {
             if (!rescreve)
                 linha = m_lvwTabela->addItem(rs(QStringLiteral("NumRegisto")).Value().toStringOrEmpty());
@@ -184,9 +176,9 @@ void FrmListaTabela::CarregarRegisto(QString &strNovoCodigo, QString &strAccao, 
                 m_lvwTabela->setSubItem(linha, i + 1, rs(m_instancia.campos.at(i)).Value().toStringOrEmpty());
         }
     });
-    semFalhas([&] { rs.Close(); });
+    passo([&] { rs.Close(); });
     if (!rescreve && m_lvwTabela->itemCount() > 0)
-        semFalhas([this] { m_lvwTabela->setSelectedItem(m_lvwTabela->itemCount()); });
+        passo([this] { m_lvwTabela->setSelectedItem(m_lvwTabela->itemCount()); });
 }
 
 void FrmListaTabela::cmdRefresh_Click()
