@@ -262,10 +262,11 @@ void FrmMovProdutos::CarregarRegisto(const QString &strSQLAdicional)
     forms::ListView &lista = *m_lvwTabela;
     passo([&] { lista.clearItems(); });
     // Rows stay in the query's order while they come, and the list is not
-    // redrawn for each.
+    // redrawn for each. It is not hidden for that: hiding it would hand its
+    // focus to the product box, whose lookup would then run in mid-load.
     passo([&] {
         lista.setSorted(false);
-        lista.setVisible(false);
+        lista.setUpdatesEnabled(false);
     });
     ado::Recordset rs;
     passo([&] {
@@ -304,7 +305,7 @@ void FrmMovProdutos::CarregarRegisto(const QString &strSQLAdicional)
     // before any header click.
     passo([&] {
         lista.setSorted(true);
-        lista.setVisible(true);
+        lista.setUpdatesEnabled(true);
     });
     passo([&] { frm_mov_produtos::alargaColunas(lista); });
     passo([&] {
