@@ -80,6 +80,7 @@ TEST_F(AluguerTest, OnlyTenDigitNumbersTakePartInTheNumbering)
         {{"0000000041", "99999999", "999999999", "00000009X9", "9 99999999"}, "0000000042"},
         {{"99999999"}, "0000000001"},
         {{"0000000009", "0000000010"}, "0000000011"},
+        {{"0000000000"}, "0000000001"},
     };
     for (const Caso &c : casos) {
         exec(QStringLiteral("Delete from MovOcorrencias"));

@@ -1,6 +1,7 @@
 #include "service/aluguer/movimentos.h"
 
 #include "core/ediv/ediv.h"
+#include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo.h"
@@ -18,6 +19,17 @@ QString proximoDaSerie(ado::Connection &conn, const QString &strTabela, const QS
     const QString condicao = QStringLiteral(" and len(") + strCampo + QStringLiteral(")=") + QString::number(digitos)
                              + u' ' + strCondicao;
     const QString proximo = gRavo().GetProximoCodigo(conn, strTabela, strCampo, condicao);
+    // GetProximoCodigo answers "1" also when its read fails: a series that
+    // has numbers above zero must not start again.
+    if (proximo.trimmed() == u"1") {
+        ado::Recordset rs = conn.Execute(QStringLiteral("Select Total=Count(*) from ") + strTabela
+                                         + QStringLiteral(" With (NoLock) Where ") + strCampo
+                                         + QStringLiteral(" not like '%[^0-9]%' and ") + strCampo
+                                         + QStringLiteral(" like '%[1-9]%' ") + condicao);
+        if (rs.Eof() || rs(QStringLiteral("Total")).Value().toLong() != 0)
+            throw RtError(-2147467259, QStringLiteral("Não foi possível ler a numeração ") + strSerie
+                                           + QStringLiteral(".\r\nNada foi gravado."));
+    }
     if (proximo.trimmed().size() > digitos)
         throw RtError(Ravo::ErroNumeracaoEsgotada,
                       QStringLiteral("A numeração ") + strSerie + QStringLiteral(" atingiu o último número possível (")
