@@ -225,6 +225,31 @@ TEST_F(MovimentosForm, AnEmptyRequiredFieldStopsTheSaveSilentlyAtThatField)
     EXPECT_EQ(prompts().records().size(), qsizetype(std::size(casos)) + 1);
 }
 
+TEST_F(MovimentosForm, EnterAndEscMoveBetweenTheEntries)
+{
+    abreEntrada(0, u("N"), [&](FrmMovProdutosINS &f) {
+        auto dentro = [&](const char *nome) {
+            QWidget *foco = QApplication::focusWidget();
+            QWidget *w = c<QWidget>(f, nome);
+            return foco && (foco == w || w->isAncestorOf(foco));
+        };
+        focusOn(c(f, "txtHora"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        wd::test::settle(3);
+        EXPECT_TRUE(dentro("eselMovimento"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        wd::test::settle(3);
+        EXPECT_TRUE(dentro("txtHora"));
+        // The disabled number and the hidden quantity are passed over.
+        focusOn(c<wd::ui::SelOpta>(f, "eselMovimento")->list());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        wd::test::settle(3);
+        EXPECT_TRUE(dentro("txtProduto"));
+        EXPECT_TRUE(f.isVisible());
+        clica(f, "cmdFechar");
+    });
+}
+
 TEST_F(MovimentosForm, AnEmptiedHourBecomesMidnightWhichTheSaveAccepts)
 {
     const bool gravou = abreEntrada(0, u("N"), [&](FrmMovProdutosINS &f) {
