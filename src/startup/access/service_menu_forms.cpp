@@ -2,6 +2,7 @@
 
 #include "service/distances/frm_tab_polos_distancias.h"
 #include "service/map/frm_mapas.h"
+#include "service/movements/frm_mov_produtos.h"
 #include "service/occurrences/frm_mov_ocorrencias.h"
 #include "service/settings/frm_config_geral.h"
 #include "service/tables/listas_tabelas.h"
@@ -19,6 +20,7 @@ void registaFormulariosMenuServico()
     registaFormularioMenu<FrmTabContratos>(FrmListaTabela::botoes());
     registaFormularioMenu<frmTabPolosDistancias>({QStringLiteral("cmdRefresh"), QStringLiteral("cmdGravar"),
                                                   QStringLiteral("cmdCalcDistancia"), QStringLiteral("cmdFechar")});
+    registaFormularioMenu<FrmMovProdutos>(FrmMovProdutos::botoes());
     registaFormularioMenu<frmMapas>({QStringLiteral("cmdAnaliseAbrirMapa"), QStringLiteral("cmdFechar")});
     registaFormularioMenu<FrmMovOcorrencias>(FrmMovOcorrencias::botoes());
     registaFormularioMenu<frmConfigGeral>({QStringLiteral("cmdGravar"), QStringLiteral("cmdFechar")});
