@@ -86,3 +86,40 @@ WD_WINDOW_CASE(frmMapas, {})
     if (forms::Form *form = fromTheMenu(tour, "mnuMovimentos", "frmMapas"))
         look(*form);
 }
+
+WD_WINDOW_CASE(frmMovOcorrencias, {})
+{
+    if (forms::Form *form = fromTheMenu(tour, "mnuMovimentos", "frmMovOcorrencias"))
+        look(*form);
+}
+
+WD_WINDOW_CASE(frmMovProdutos, {})
+{
+    if (forms::Form *form = fromTheMenu(tour, "mnuMovimentos", "frmMovProdutos"))
+        look(*form);
+}
+
+WD_WINDOW_CASE(frmMovProdutosINS, {})
+{
+    forms::Form *list = fromTheMenu(tour, "mnuMovimentos", "frmMovProdutos");
+    if (!list)
+        return;
+    // Modal: looked at while it is shown, then closed by its own button.
+    tour.prompts().expectWindow(QStringLiteral("frmMovProdutosINS"), [&look](QWidget &w) {
+        look(w);
+        if (auto *close = w.findChild<QPushButton *>(QStringLiteral("cmdFechar")))
+            QTest::mouseClick(close, Qt::LeftButton);
+        if (w.isVisible())
+            w.hide();
+    });
+    auto *add = list->findChild<QPushButton *>(QStringLiteral("cmdAdicionar"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    WindowTour::settle();
+}
+
+WD_WINDOW_CASE(frmConfigGeral, {})
+{
+    if (forms::Form *form = fromTheMenu(tour, "mnuUtilitarios", "frmConfigGeral"))
+        look(*form);
+}

@@ -147,12 +147,13 @@ void FrmMovProdutos::constroiControlos()
     cmdFechar = botao("cmdFechar", QStringLiteral("&Fechar"));
 
     const QFontMetrics medida = fontMetrics();
-    txtProduto->setFixedWidth(medida.horizontalAdvance(QStringLiteral("WWWWWWWWWWWW")) + 16);
+    // Fifteen-character codes; the window fits a main window 800 pixels wide.
+    txtProduto->setFixedWidth(medida.horizontalAdvance(QString(15, QLatin1Char('0'))) + 12);
     cmdProduto->setFixedWidth(medida.horizontalAdvance(QStringLiteral("...")) + 24);
-    lblProduto->setMinimumWidth(medida.horizontalAdvance(QStringLiteral("W")) * 24);
+    lblProduto->setMinimumWidth(medida.horizontalAdvance(QLatin1Char('x')) * 17);
     for (ui::EDatas *d : {edatDataInicial, edatDataFinal})
         d->setMinimumWidth(medida.horizontalAdvance(QStringLiteral("28-Fev-2024")) + 40);
-    m_lvwTabela->setMinimumSize(medida.horizontalAdvance(QLatin1Char('W')) * 64, medida.lineSpacing() * 22);
+    m_lvwTabela->setMinimumSize(medida.horizontalAdvance(QLatin1Char('x')) * 100, medida.lineSpacing() * 22);
 
     auto *geral = new QVBoxLayout(this);
     geral->addWidget(m_lvwTabela, 1);
@@ -161,7 +162,7 @@ void FrmMovProdutos::constroiControlos()
     filtro->addWidget(txtProduto);
     filtro->addWidget(cmdProduto);
     filtro->addWidget(lblProduto, 1);
-    filtro->addSpacing(12);
+    filtro->addSpacing(6);
     filtro->addWidget(rotuloDatas);
     filtro->addWidget(edatDataInicial);
     filtro->addWidget(edatDataFinal);
