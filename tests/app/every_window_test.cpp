@@ -97,7 +97,13 @@ private:
     {
         QWidget *area = sub.parentWidget();
         if (area && !QRect(QPoint(), area->size()).contains(sub.geometry()))
-            m_problems << QStringLiteral("the window lies outside the main window's area") + QStringLiteral(": %1,%2 %3x%4 in %5x%6").arg(sub.x()).arg(sub.y()).arg(sub.width()).arg(sub.height()).arg(area->width()).arg(area->height());
+            m_problems << QStringLiteral("the window lies outside the main window's area: %1,%2 %3x%4 in %5x%6")
+                              .arg(sub.x())
+                              .arg(sub.y())
+                              .arg(sub.width())
+                              .arg(sub.height())
+                              .arg(area->width())
+                              .arg(area->height());
     }
 
     // A window of fixed size laid out by its layout is about as tall as the
