@@ -46,4 +46,23 @@ void CoordenadasPolo(const QString &strPolo, const QString &strMorada, QString &
     servicoActual().coordenadas(strPolo, strMorada, strLatitude, strLongitude);
 }
 
+bool DistanciaEntrePolos(const QString &strPoloOrigem, const QString &strPoloDestino, qint32 &lngDistancia,
+                         QString &strFalha)
+{
+    strFalha.clear();
+    const bool encontrada = DistanciaEntrePolos(strPoloOrigem, strPoloDestino, lngDistancia);
+    if (servicoActual().falha)
+        strFalha = servicoActual().falha();
+    return encontrada;
+}
+
+void CoordenadasPolo(const QString &strPolo, const QString &strMorada, QString &strLatitude, QString &strLongitude,
+                     QString &strFalha)
+{
+    strFalha.clear();
+    CoordenadasPolo(strPolo, strMorada, strLatitude, strLongitude);
+    if (servicoActual().falha)
+        strFalha = servicoActual().falha();
+}
+
 } // namespace wd::service::Aluguer

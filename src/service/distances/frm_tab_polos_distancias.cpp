@@ -9,6 +9,7 @@
 #include "platform/forms/control_events.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/mouse_pointer.h"
+#include "platform/forms/prompt_service.h"
 #include "platform/forms/units.h"
 #include "rules/ravo/ravo.h"
 #include "service/aluguer/aluguer.h"
@@ -283,27 +284,32 @@ void frmTabPolosDistancias::CalcularDistancia()
                                           Variant(QStringLiteral("Todos os Registos"))});
     if (escolha < 1 || escolha > 3)
         return;
-    forms::SavedMousePointer ampulheta(forms::MousePointer::Hourglass);
-    try {
-        seguraComandos(true);
-        const auto solta = qScopeGuard([this] {
-            mostraProgresso(false, 0);
-            seguraComandos(false);
-        });
-        const QString polo = gRavo().lvw_GetValue(*m_lvwPolos, 0, codigo());
-        if (escolha == 1)
-            calculaLista(polo);
-        else
-            calculaTabela(escolha == 2 ? QStringLiteral(" and Distancia=0 ") : QString());
-    } catch (const std::exception &e) {
-        Erros(e, caption(), QString::fromUtf8("Calcular Distância"));
-        return;
+    QString falha;
+    {
+        forms::SavedMousePointer ampulheta(forms::MousePointer::Hourglass);
+        try {
+            seguraComandos(true);
+            const auto solta = qScopeGuard([this] {
+                mostraProgresso(false, 0);
+                seguraComandos(false);
+            });
+            const QString polo = gRavo().lvw_GetValue(*m_lvwPolos, 0, codigo());
+            falha = escolha == 1 ? calculaLista(polo)
+                                 : calculaTabela(escolha == 2 ? QStringLiteral(" and Distancia=0 ") : QString());
+        } catch (const std::exception &e) {
+            Erros(e, caption(), QString::fromUtf8("Calcular Distância"));
+            return;
+        }
     }
+    // Shown once, however many pairs the service could not answer.
+    if (!falha.isEmpty())
+        forms::msgBox(falha, forms::vbInformation, caption());
     m_lvwPolos->setFocus();
 }
 
-void frmTabPolosDistancias::calculaLista(const QString &polo)
+QString frmTabPolosDistancias::calculaLista(const QString &polo)
 {
+    QString primeiraFalha;
     Ravo &r = gRavo();
     const int linhas = m_lvwClientes->itemCount();
     for (int linha = 1; linha <= linhas; ++linha) {
@@ -312,15 +318,21 @@ void frmTabPolosDistancias::calculaLista(const QString &polo)
         repinta(*this);
         const QString outro = r.lvw_GetValue(*m_lvwClientes, linha, codigo());
         qint32 distancia = 0;
-        if (!Aluguer::DistanciaEntrePolos(polo, outro, distancia))
+        QString falha;
+        if (!Aluguer::DistanciaEntrePolos(polo, outro, distancia, falha)) {
+            if (primeiraFalha.isEmpty())
+                primeiraFalha = falha;
             continue; // not found: the row and the line keep their distance
+        }
         actualizaPar(polo, outro, distancia);
         r.lvw_PutValue(*m_lvwClientes, linha, campoDistancia(), QString::number(distancia));
     }
+    return primeiraFalha;
 }
 
-void frmTabPolosDistancias::calculaTabela(const QString &condicao)
+QString frmTabPolosDistancias::calculaTabela(const QString &condicao)
 {
+    QString primeiraFalha;
     Ravo &r = gRavo();
     QString campoContador;
     mostraProgresso(true, r.ContaRegistos_lng(QStringLiteral("TabPolosDistancias"), campoContador, condicao));
@@ -338,11 +350,15 @@ void frmTabPolosDistancias::calculaTabela(const QString &condicao)
     for (const auto &[origem, destino] : pares) {
         r.prgMenu_Value();
         qint32 distancia = 0;
-        if (Aluguer::DistanciaEntrePolos(origem, destino, distancia))
+        QString falha;
+        if (Aluguer::DistanciaEntrePolos(origem, destino, distancia, falha))
             actualizaPar(origem, destino, distancia);
+        else if (primeiraFalha.isEmpty())
+            primeiraFalha = falha;
     }
     mostraProgresso(false, 0);
     Refresh();
+    return primeiraFalha;
 }
 
 void frmTabPolosDistancias::mostraProgresso(bool ligado, long maximo) const { gRavo().prgMenu(ligado, maximo); }

@@ -45,8 +45,9 @@ private:
     void escolheDistancia();
     void Gravar();
     void CalcularDistancia();
-    void calculaLista(const QString &polo);
-    void calculaTabela(const QString &condicao);
+    // Each gives why the directions service could not answer, the first time.
+    QString calculaLista(const QString &polo);
+    QString calculaTabela(const QString &condicao);
     void mostraProgresso(bool ligado, long maximo) const;
     void seguraComandos(bool aCorrer);
 

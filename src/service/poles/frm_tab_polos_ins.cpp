@@ -501,10 +501,14 @@ void frmTabPolosINS::obterCoordenadas()
                                            QStringLiteral("Codigo"), txtCodPostal->text(), QString(), conn);
     const QString morada = lblPais->text() + QLatin1Char(' ') + distrito + QLatin1Char(' ') + txtLocalidade->text()
         + QLatin1Char(' ') + txtMorada->text();
-    QString latitude, longitude;
-    Aluguer::CoordenadasPolo(txtCodigo->text(), morada.trimmed().isEmpty() ? QString() : morada, latitude, longitude);
+    // What is typed stays when the service gives no answer.
+    QString latitude = txtLatitude->text(), longitude = txtLongitude->text(), falha;
+    Aluguer::CoordenadasPolo(txtCodigo->text(), morada.trimmed().isEmpty() ? QString() : morada, latitude, longitude,
+                             falha);
     txtLatitude->setText(latitude);
     txtLongitude->setText(longitude);
+    if (!falha.isEmpty())
+        forms::msgBox(falha, forms::vbInformation, appName());
     focoEm(txtLatitude);
 }
 

@@ -13,6 +13,7 @@
 #include "pricing/tabela_descontos.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
+#include "service/aluguer/direccoes_web.h"
 #include "service/service_forms.h"
 #include "startup/access/service_menu_forms.h"
 #include "startup/main/session_context.h"
@@ -37,6 +38,8 @@ void instalaServicosPrograma()
     wd::gRavo().setTerminaPrograma([] { terminaPrograma(); });
     wd::records::instalaJanelasRegistos();
     wd::service::instalaFormulariosServico();
+    // Distances and coordinates of poles from the configured web directions service.
+    wd::service::Aluguer::instalaDireccoesWeb();
     registaFormulariosMenuServico();
     wd::pricing::instalaCalculos();
     wd::pricing::instalaTabelaDescontos();
