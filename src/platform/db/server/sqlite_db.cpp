@@ -217,9 +217,10 @@ QVariant Statement::value(int col) const
     }
 }
 
+// Both run through kept statements: the registry takes one on every Close.
 WriteTransaction::WriteTransaction(SqliteDb &db) : m_db(db)
 {
-    m_db.exec("BEGIN IMMEDIATE");
+    Statement(m_db, "BEGIN IMMEDIATE").run();
 }
 
 WriteTransaction::~WriteTransaction()
@@ -230,7 +231,7 @@ WriteTransaction::~WriteTransaction()
 
 void WriteTransaction::commit()
 {
-    m_db.exec("COMMIT");
+    Statement(m_db, "COMMIT").run();
     m_open = false;
 }
 
