@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace wd::forms {
 
 namespace list_view {
@@ -233,6 +235,8 @@ int ListView::addItem(const QString &text, const QString &key, int before)
         list_view::indexOutOfBounds();
     const bool wasEmpty = m_model->rows() == 0;
     ListViewModel::Row row;
+    // Room for every column at once: the sub-items follow one by one.
+    row.cells.reserve(std::max(m_model->columns(), 1));
     row.cells.append(text);
     row.key = key;
     int r;

@@ -218,9 +218,15 @@ void ListViewModel::changed(int r, int c)
 void ListViewModel::setCell(int r, int c, const QString &text)
 {
     QStringList &cells = m_rows[static_cast<size_t>(r)].cells;
-    while (cells.size() <= c)
-        cells.append(QString());
-    cells[c] = text;
+    if (c < cells.size()) {
+        cells[c] = text;
+    } else {
+        // A row is filled cell by cell: room for all its columns at the first.
+        if (cells.capacity() <= c)
+            cells.reserve(std::max<qsizetype>(columns(), c + 1));
+        cells.resize(c);
+        cells.append(text);
+    }
     changed(r, c);
 }
 

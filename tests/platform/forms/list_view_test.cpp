@@ -150,6 +150,31 @@ TEST_F(ListViewTest, ItemsCountFromOneWithSubItemsTagsAndKeys)
     EXPECT_EQ(list.addItem(QStringLiteral("y"), QStringLiteral("K3")), 1) << "the key is free again";
 }
 
+TEST_F(ListViewTest, SubItemsSetInAnyOrderKeepTheirPlaces)
+{
+    const int first = list.addItem(QStringLiteral("Ana"));
+    const int second = list.addItem(QStringLiteral("Rui"));
+    list.setSubItem(first, 3, QStringLiteral("2026-02-01")); // past two cells never set
+    list.setSubItem(first, 1, QStringLiteral("01-02-2026"));
+    list.setSubItem(first, 1, QStringLiteral("02-02-2026")); // set again
+    list.setSubItem(second, 2, QStringLiteral("7,50"));
+    list.addColumn(QStringLiteral("Servidor"), 300); // a column added once rows are there
+    list.setSubItem(second, 4, QStringLiteral("SRV"));
+    const struct {
+        int item;
+        const char *cells[5];
+    } expected[] = {
+        {first, {"Ana", "02-02-2026", "", "2026-02-01", ""}},
+        {second, {"Rui", "", "7,50", "", "SRV"}},
+    };
+    for (const auto &row : expected) {
+        SCOPED_TRACE(row.item);
+        EXPECT_EQ(list.text(row.item), QString::fromUtf8(row.cells[0]));
+        for (int sub = 1; sub <= 4; ++sub)
+            EXPECT_EQ(list.subItem(row.item, sub), QString::fromUtf8(row.cells[sub])) << "sub-item " << sub;
+    }
+}
+
 TEST_F(ListViewTest, SortsByAColumnsTextWithoutRegardToCase)
 {
     add(QStringLiteral("bravo"), QStringLiteral("31-12-2023"), QStringLiteral("2023-12-31"));

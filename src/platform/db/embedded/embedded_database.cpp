@@ -189,8 +189,6 @@ Database::Database(const QString &folder, const QString &name, const QString &fi
     sqlite3_extended_result_codes(m_db, 1);
     tsql::registerFunctions(m_db, &m_functions);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
-    // A server keeps its working set in memory: 64 MiB of pages.
-    sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     // The rest reads the file: a file this process found whole and has not
     // changed since is read when its first statement needs it.
     if (database_detail::knownSound(file))
@@ -256,9 +254,18 @@ Database::~Database()
         database_detail::registry().erase(it);
 }
 
+void Database::sizeCache()
+{
+    // A server keeps its working set in memory: 64 MiB of pages. Tried again
+    // while it fails (a busy or damaged file): the statement then says why.
+    if (!m_cacheSized)
+        m_cacheSized = sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 void Database::exec(const QString &sql)
 {
     drainOpenReads();
+    sizeCache();
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     sqlite3_free(message);
@@ -269,6 +276,7 @@ void Database::exec(const QString &sql)
 void Database::loadSchema(const QString &schemaAlias)
 {
     using namespace database_detail;
+    sizeCache();
     if (schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0)
         m_knownSchemaVersion = readSchemaVersion();
     const QString quoted = tsql::quoteName(schemaAlias);
@@ -583,6 +591,7 @@ sqlite3_stmt *Database::prepare(const QString &sql)
 
 sqlite3_stmt *Database::prepareUncached(const QString &sql)
 {
+    sizeCache();
     sqlite3_stmt *st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = nullptr;

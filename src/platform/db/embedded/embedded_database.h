@@ -144,8 +144,12 @@ private:
     sqlite3_stmt *prepareUncached(const QString &sql);
     static bool isDamage(int rc); // SQLite's codes for a damaged or unreadable file
     int readSchemaVersion();
+    // The page cache is sized before the first statement, not at open: the
+    // pragma reads the schema, and an Open that runs nothing reads no file.
+    void sizeCache();
 
     sqlite3 *m_db = nullptr;
+    bool m_cacheSized = false;
     QString m_folder;
     QString m_name;
     QString m_file;

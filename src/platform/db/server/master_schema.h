@@ -34,6 +34,8 @@ CREATE TABLE IF NOT EXISTS wdsrv_databases(
 
 // In tempdb.sqlite: who is connected and which temporary objects they own.
 // A row's process_key names the process's lock file (see ProcessLiveness).
+// The connections are kept by their key alone (no rowid): every Open and Close
+// then writes one page of it, not a row page and an index page.
 inline constexpr const char *TempdbRegistry = R"sql(
 CREATE TABLE IF NOT EXISTS wdsrv_connections(
     process_key TEXT NOT NULL,
@@ -42,7 +44,7 @@ CREATE TABLE IF NOT EXISTS wdsrv_connections(
     login TEXT NOT NULL,
     database_name TEXT NOT NULL COLLATE NOCASE,
     login_time TEXT NOT NULL,
-    PRIMARY KEY(process_key, connection_id));
+    PRIMARY KEY(process_key, connection_id)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS wdsrv_temp_objects(
     object_id INTEGER PRIMARY KEY AUTOINCREMENT,
     name TEXT NOT NULL COLLATE NOCASE,

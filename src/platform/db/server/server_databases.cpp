@@ -54,7 +54,7 @@ std::pair<int, int> versionNumbers(const QString &productVersion)
 } // namespace
 } // namespace server_databases_detail
 
-std::optional<DatabaseInfo> ServerFolder::findDatabase(const QString &name) const
+std::optional<DatabaseInfo> ServerFolder::findDatabase(const QString &name, Dates dates) const
 {
     std::lock_guard guard(m_mutex);
     Statement s(*m_master, "SELECT dbid, name, file_name, is_offline, is_read_only, create_date "
@@ -69,7 +69,8 @@ std::optional<DatabaseInfo> ServerFolder::findDatabase(const QString &name) cons
     info.state = s.integer(3) ? DatabaseState::Offline : DatabaseState::Online;
     info.readOnly = s.integer(4) != 0;
     info.system = info.dbid < server_databases_detail::FirstUserDbid;
-    info.created = timeFromText(s.text(5));
+    if (dates == Dates::Read)
+        info.created = timeFromText(s.text(5));
     return info;
 }
 
@@ -229,9 +230,9 @@ DatabaseInfo ServerFolder::attachDatabase(const QString &name, const QString &fi
     return *findDatabase(checked);
 }
 
-QString ServerFolder::databaseFile(const QString &name, OpenPurpose purpose) const
+DatabaseInfo ServerFolder::openableDatabase(const QString &name, OpenPurpose purpose) const
 {
-    const auto info = findDatabase(name);
+    const auto info = findDatabase(name, Dates::Skip);
     if (!info || !QFileInfo(info->fileName).isFile()) {
         if (purpose == OpenPurpose::Use)
             throw errors::databaseDoesNotExist(name);
@@ -239,7 +240,12 @@ QString ServerFolder::databaseFile(const QString &name, OpenPurpose purpose) con
     }
     if (info->state == DatabaseState::Offline)
         throw errors::databaseOffline(info->name);
-    return info->fileName;
+    return *info;
+}
+
+QString ServerFolder::databaseFile(const QString &name, OpenPurpose purpose) const
+{
+    return openableDatabase(name, purpose).fileName;
 }
 
 CatalogueRows ServerFolder::sysDatabases() const

@@ -220,7 +220,13 @@ private:
     QString setting(const char *name, const QString &fallback) const;
     void setSetting(const char *name, const QString &value);
     QString processKey() const;
-    std::optional<DatabaseInfo> findDatabase(const QString &name) const;
+    // Dates are read only where they are shown: parsing one asks the time zone.
+    enum class Dates { Read, Skip };
+    std::optional<DatabaseInfo> findDatabase(const QString &name, Dates dates = Dates::Read) const;
+    // The database a connection opens, or 4060 / 911 / 942 as databaseFile() says; no dates.
+    DatabaseInfo openableDatabase(const QString &name, OpenPurpose purpose) const;
+    // The login of a new connection, checked as authenticate() checks it.
+    LoginInfo checkLogin(const ConnectionParams &params, Dates dates) const;
     QString absoluteFile(const QString &stored) const;
     QString storedFile(const QString &absolute) const;
     bool databaseInUse(const QString &name);

@@ -23,7 +23,7 @@ struct LoginRow {
     PasswordHash password;
 };
 
-LoginRow readLogin(const Statement &s)
+LoginRow readLogin(const Statement &s, bool withDates)
 {
     LoginRow row;
     row.info.name = s.text(0);
@@ -32,22 +32,24 @@ LoginRow readLogin(const Statement &s)
     row.info.sysadmin = s.integer(3) != 0;
     row.info.defaultDatabase = s.text(4);
     row.info.defaultLanguage = s.text(5);
-    row.info.created = timeFromText(s.text(6));
-    row.info.updated = timeFromText(s.text(7));
+    if (withDates) {
+        row.info.created = timeFromText(s.text(6));
+        row.info.updated = timeFromText(s.text(7));
+    }
     row.password.salt = s.blob(8);
     row.password.hash = s.blob(9);
     row.password.iterations = int(s.integer(10));
     return row;
 }
 
-std::optional<LoginRow> findLogin(const SqliteDb &master, const QString &name)
+std::optional<LoginRow> findLogin(const SqliteDb &master, const QString &name, bool withDates = true)
 {
-    const QByteArray sql = QByteArrayLiteral("SELECT ") + LoginColumns + " FROM wdsrv_logins WHERE name = ?";
+    static const QByteArray sql = QByteArrayLiteral("SELECT ") + LoginColumns + " FROM wdsrv_logins WHERE name = ?";
     Statement s(master, sql.constData());
     s.bind(1, name);
     if (!s.step())
         return std::nullopt;
-    return readLogin(s);
+    return readLogin(s, withDates);
 }
 
 QByteArray newSid()
@@ -67,16 +69,22 @@ QString ServerFolder::operatingSystemUser()
 
 LoginInfo ServerFolder::authenticate(const ConnectionParams &params) const
 {
+    return checkLogin(params, Dates::Read);
+}
+
+LoginInfo ServerFolder::checkLogin(const ConnectionParams &params, Dates dates) const
+{
     using namespace server_logins_detail;
     std::lock_guard guard(m_mutex);
+    const bool withDates = dates == Dates::Read;
     if (params.integratedSecurity) {
         const QString user = operatingSystemUser();
-        const auto row = findLogin(*m_master, user);
+        const auto row = findLogin(*m_master, user, withDates);
         if (!row || !row->info.integrated)
             throw errors::loginFailed(user);
         return row->info;
     }
-    const auto row = findLogin(*m_master, params.userId);
+    const auto row = findLogin(*m_master, params.userId, withDates);
     if (!row || row->info.integrated) {
         // The same work as a real check, so a missing login answers no faster.
         hashPassword(params.password, passwordIterations());
@@ -252,7 +260,7 @@ std::vector<LoginInfo> ServerFolder::logins() const
     Statement s(*m_master, sql.constData());
     std::vector<LoginInfo> out;
     while (s.step())
-        out.push_back(readLogin(s).info);
+        out.push_back(readLogin(s, true).info);
     return out;
 }
 

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <ctime>
+
 namespace wd::db::server {
 
 QString checkedIdentifier(const QString &name)
@@ -49,7 +52,16 @@ QString timeText(const QDateTime &when)
 
 QString nowText()
 {
-    return timeText(QDateTime::currentDateTime());
+    // Written by hand: a local QDateTime reads the zone file on every call, and
+    // every Open and Close writes the time of a connection.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000));
+    return QString::fromLatin1(text);
 }
 
 QString normalisedPath(const QString &path)

@@ -96,7 +96,7 @@ ConnectionTarget ServerFolder::connect(const ConnectionParams &params)
 {
     std::lock_guard guard(m_mutex);
     ConnectionTarget target;
-    target.login = authenticate(params);
+    target.login = checkLogin(params, Dates::Skip);
     const QString requested = params.database.trimmed();
     // The server follows a refused database with the login failure itself.
     const auto withLoginFailure = [&](const DbError &e) {
@@ -106,23 +106,21 @@ ConnectionTarget ServerFolder::connect(const ConnectionParams &params)
     };
     if (requested.isEmpty()) {
         try {
-            target.file = databaseFile(target.login.defaultDatabase);
+            target.file = openableDatabase(target.login.defaultDatabase, OpenPurpose::Login).fileName;
         } catch (const DbError &) {
             throw withLoginFailure(errors::cannotOpenDefaultDatabase());
         }
         target.database = target.login.defaultDatabase;
     } else {
         try {
-            target.file = databaseFile(requested);
+            const DatabaseInfo info = openableDatabase(requested, OpenPurpose::Login);
+            target.file = info.fileName;
+            target.database = info.name;
         } catch (const DbError &e) {
             if (e.first().nativeError == 4060)
                 throw withLoginFailure(e);
             throw;
         }
-        const auto info = database(requested);
-        if (!info) // detached meanwhile
-            throw withLoginFailure(tsql::errors::cannotOpenDatabase(requested));
-        target.database = info->name;
     }
     target.connection = registerConnection(target.login.name, target.database);
     return target;

@@ -34,22 +34,62 @@ SqliteDb::SqliteDb(const QString &path, Mode mode, int busyTimeoutMs) : m_path(p
 
 SqliteDb::~SqliteDb()
 {
+    finalizeIdle();
     sqlite3_close_v2(m_db);
 }
 
 SqliteDb::SqliteDb(SqliteDb &&other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path))
+    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path)), m_idle(std::move(other.m_idle))
 {
+    other.m_idle.clear();
 }
 
 SqliteDb &SqliteDb::operator=(SqliteDb &&other) noexcept
 {
     if (this != &other) {
+        finalizeIdle();
         sqlite3_close_v2(m_db);
         m_db = std::exchange(other.m_db, nullptr);
         m_path = std::move(other.m_path);
+        m_idle = std::move(other.m_idle);
+        other.m_idle.clear();
     }
     return *this;
+}
+
+void SqliteDb::finalizeIdle()
+{
+    for (const auto &[text, statement] : m_idle)
+        sqlite3_finalize(statement);
+    m_idle.clear();
+}
+
+sqlite3_stmt *SqliteDb::takePrepared(const char *sql) const
+{
+    if (const auto idle = m_idle.find(std::string_view(sql)); idle != m_idle.end()) {
+        sqlite3_stmt *statement = idle->second;
+        m_idle.erase(idle);
+        return statement;
+    }
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(sql);
+    }
+    return statement;
+}
+
+void SqliteDb::giveBack(sqlite3_stmt *statement) const
+{
+    // The catalogue's texts are a few dozen; the bound only stops a stray
+    // text made on the fly from growing the list.
+    constexpr size_t MaxIdle = 64;
+    if (!statement)
+        return;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_idle.size() >= MaxIdle || !m_idle.try_emplace(sqlite3_sql(statement), statement).second)
+        sqlite3_finalize(statement);
 }
 
 void SqliteDb::exec(const char *sql)
@@ -78,15 +118,13 @@ void SqliteDb::fail(const char *what) const
         QStringLiteral("%1: %2: %3").arg(m_path, QString::fromUtf8(what), QString::fromUtf8(sqlite3_errmsg(m_db))));
 }
 
-Statement::Statement(const SqliteDb &db, const char *sql) : m_db(db)
+Statement::Statement(const SqliteDb &db, const char *sql) : m_db(db), m_stmt(db.takePrepared(sql))
 {
-    if (sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-        db.fail(sql);
 }
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    m_db.giveBack(m_stmt);
 }
 
 Statement &Statement::bind(int index, const QString &text)
@@ -179,9 +217,10 @@ QVariant Statement::value(int col) const
     }
 }
 
+// Both run through kept statements: the registry takes one on every Close.
 WriteTransaction::WriteTransaction(SqliteDb &db) : m_db(db)
 {
-    m_db.exec("BEGIN IMMEDIATE");
+    Statement(m_db, "BEGIN IMMEDIATE").run();
 }
 
 WriteTransaction::~WriteTransaction()
@@ -192,7 +231,7 @@ WriteTransaction::~WriteTransaction()
 
 void WriteTransaction::commit()
 {
-    m_db.exec("COMMIT");
+    Statement(m_db, "COMMIT").run();
     m_open = false;
 }
 

@@ -8,7 +8,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -37,9 +41,24 @@ public:
     qint64 lastInsertRowId() const;
     [[noreturn]] void fail(const char *what) const;
 
+    // A statement of that text, prepared once and kept between uses: the
+    // server's catalogue runs the same few texts on every Open. A text in use
+    // by another Statement is prepared again for the second one.
+    sqlite3_stmt *takePrepared(const char *sql) const;
+    // Back to the idle ones, reset and without its bindings.
+    void giveBack(sqlite3_stmt *statement) const;
+
 private:
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using IdleStatements = std::unordered_map<std::string, sqlite3_stmt *, TextHash, std::equal_to<>>;
+    void finalizeIdle();
+
     sqlite3 *m_db = nullptr;
     QString m_path;
+    mutable IdleStatements m_idle;
 };
 
 class Statement {

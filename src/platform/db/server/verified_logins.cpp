@@ -4,9 +4,12 @@
 
 #include "platform/runtime/random.h"
 
+#include <QScopeGuard>
+
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/params.h>
 
 #include <new>
 
@@ -37,6 +40,11 @@ VerifiedLogins &VerifiedLogins::instance()
     return *logins;
 }
 
+void VerifiedLogins::MacDeleter::operator()(evp_mac_ctx_st *context) const
+{
+    EVP_MAC_CTX_free(context);
+}
+
 QByteArray VerifiedLogins::tag(const QString &login, const QString &password, const PasswordHash &stored) const
 {
     using namespace verified_logins_detail;
@@ -46,21 +54,38 @@ QByteArray VerifiedLogins::tag(const QString &login, const QString &password, co
     appendField(message, stored.hash);
     appendField(message, QByteArray::number(stored.iterations));
     appendField(message, password.toUtf8());
+    const auto cleanse = qScopeGuard([&message] { OPENSSL_cleanse(message.data(), size_t(message.size())); });
+    const std::unique_ptr<EVP_MAC_CTX, MacDeleter> mac(EVP_MAC_CTX_dup(m_keyed.get()));
     unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), m_key.constData(), int(m_key.size()), reinterpret_cast<const unsigned char *>(message.constData()),
-              size_t(message.size()), out, &length))
+    size_t length = 0;
+    if (!mac || !EVP_MAC_update(mac.get(), reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
+        || !EVP_MAC_final(mac.get(), out, &length, sizeof out))
         throw errors::internalFailure(QStringLiteral("login tag failed"));
-    OPENSSL_cleanse(message.data(), size_t(message.size()));
     return QByteArray(reinterpret_cast<const char *>(out), int(length));
+}
+
+void VerifiedLogins::keyOnce()
+{
+    using namespace verified_logins_detail;
+    if (m_keyed)
+        return;
+    QByteArray key = wd::rt::randomBytes(KeyBytes);
+    const auto cleanse = qScopeGuard([&key] { OPENSSL_cleanse(key.data(), size_t(key.size())); });
+    EVP_MAC *hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    std::unique_ptr<EVP_MAC_CTX, MacDeleter> keyed(hmac ? EVP_MAC_CTX_new(hmac) : nullptr);
+    EVP_MAC_free(hmac); // the context holds its own reference
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+    if (!keyed || !EVP_MAC_init(keyed.get(), reinterpret_cast<const unsigned char *>(key.constData()), size_t(key.size()), params))
+        throw errors::internalFailure(QStringLiteral("login tag failed"));
+    m_keyed = std::move(keyed);
 }
 
 bool VerifiedLogins::verify(const QString &login, const QString &password, const PasswordHash &stored)
 {
     using namespace verified_logins_detail;
     std::unique_lock lock(m_mutex);
-    if (m_key.isEmpty())
-        m_key = wd::rt::randomBytes(KeyBytes);
+    keyOnce();
     const QByteArray candidate = tag(login, password, stored);
     const QString key = login.toLower();
     const auto known = m_tags.constFind(key);

@@ -13,7 +13,10 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <mutex>
+
+struct evp_mac_ctx_st;
 
 namespace wd::db::server {
 
@@ -27,9 +30,16 @@ public:
 
 private:
     QByteArray tag(const QString &login, const QString &password, const PasswordHash &stored) const;
+    // Draws the process's key and keys the MAC with it, at the first check.
+    void keyOnce();
+
+    struct MacDeleter {
+        void operator()(evp_mac_ctx_st *context) const;
+    };
 
     std::mutex m_mutex;
-    QByteArray m_key;
+    // HMAC-SHA-256 keyed once; each tag starts from a copy of it.
+    std::unique_ptr<evp_mac_ctx_st, MacDeleter> m_keyed;
     QHash<QString, QByteArray> m_tags; // lower-cased login -> tag
 };
 

@@ -1219,11 +1219,84 @@ QString formatDateTime(const QDateTime &dateTime)
     return formatDateTime(dateTime.date(), dateTime.time());
 }
 
+namespace functions_detail {
+namespace {
+
+// The ISO form ("yyyy-mm-dd", the dashes optional, then "T" or a blank and
+// "h:mm", ":ss", ".mmm"), read by hand: it is the form nearly every literal
+// takes. Exactly what the ISO pattern of parseDateTime accepts; nullopt otherwise.
+struct DateFields {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+};
+
+std::optional<DateFields> readIsoDateTime(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    const auto digits = [&](int least, int most, int &value) {
+        int count = 0;
+        value = 0;
+        while (count < most && i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
+            value = value * 10 + (t[i].unicode() - '0');
+            ++i;
+            ++count;
+        }
+        return count >= least;
+    };
+    const auto skip = [&](char c) {
+        if (i < n && t[i] == QLatin1Char(c)) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    DateFields f;
+    if (!digits(4, 4, f.y))
+        return std::nullopt;
+    skip('-');
+    if (!digits(2, 2, f.mo))
+        return std::nullopt;
+    skip('-');
+    if (!digits(2, 2, f.d))
+        return std::nullopt;
+    if (i == n)
+        return f;
+    if (!skip('T') && !skip(' '))
+        return std::nullopt;
+    if (!digits(1, 2, f.h) || !skip(':') || !digits(2, 2, f.mi))
+        return std::nullopt;
+    if (i < n && skip(':')) {
+        if (!digits(2, 2, f.s))
+            return std::nullopt;
+        if (i < n && (skip('.') || skip(','))) {
+            const qsizetype first = i;
+            if (!digits(1, 3, f.ms))
+                return std::nullopt;
+            for (qsizetype k = i - first; k < 3; ++k)
+                f.ms *= 10; // ".5" is 500 ms
+        }
+    }
+    if (i != n)
+        return std::nullopt;
+    return f;
+}
+
+} // namespace
+} // namespace functions_detail
+
 std::optional<QString> parseDateTime(const QString &text, int style)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QStringLiteral("1900-01-01 00:00:00.000");
+    // A day-first style never reads an ISO text otherwise: its pattern starts with one or two digits and a mark.
+    if (const auto iso = functions_detail::readIsoDateTime(t)) {
+        const QDate date(iso->y, iso->mo, iso->d);
+        const QTime time(iso->h, iso->mi, iso->s, iso->ms);
+        if (!date.isValid() || !time.isValid() || iso->y < 1753)
+            return std::nullopt;
+        return formatDateTime(date, time);
+    }
     static const QRegularExpression iso(QStringLiteral(
         "^(\\d{4})-?(\\d{2})-?(\\d{2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?)?$"));
     static const QRegularExpression dmy(QStringLiteral(

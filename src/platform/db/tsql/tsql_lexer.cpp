@@ -24,6 +24,60 @@ bool isHexDigit(QChar c)
         || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
+// The text between an opening mark and its `close` (from `k`, past the opening),
+// a doubled `close` standing for one; taken in whole runs, not a character at a
+// time. `k` ends past the closing mark; false when the text ends before it.
+bool readDelimited(const QString &text, int &k, QChar close, QString &value)
+{
+    const int n = int(text.size());
+    int runStart = k;
+    while (k < n) {
+        if (text.at(k) != close) {
+            ++k;
+            continue;
+        }
+        if (k + 1 < n && text.at(k + 1) == close) {
+            value += QStringView(text).mid(runStart, k + 1 - runStart);
+            k += 2;
+            runStart = k;
+            continue;
+        }
+        // An empty literal stays a null text, as before any character is added.
+        if (k > runStart) {
+            if (value.isEmpty())
+                value = text.mid(runStart, k - runStart);
+            else
+                value += QStringView(text).mid(runStart, k - runStart);
+        }
+        ++k;
+        return true;
+    }
+    return false;
+}
+
+// A symbol's text, shared rather than made for each token.
+const QString *symbolText(QChar c, QChar next, int &length)
+{
+    static const QString twoChar[] = {QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<="),
+                                      QStringLiteral(">="), QStringLiteral("!<"), QStringLiteral("!>")};
+    for (const QString &pair : twoChar)
+        if (pair.at(0) == c && pair.at(1) == next) {
+            length = 2;
+            return &pair;
+        }
+    static const QString singles[] = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","), QStringLiteral("."),
+                                      QStringLiteral(";"), QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"),
+                                      QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/"),
+                                      QStringLiteral("%"), QStringLiteral("&"), QStringLiteral("|"), QStringLiteral("^"),
+                                      QStringLiteral("~")};
+    for (const QString &single : singles)
+        if (single.at(0) == c) {
+            length = 1;
+            return &single;
+        }
+    return nullptr;
+}
+
 } // namespace
 } // namespace lexer_detail
 
@@ -32,6 +86,8 @@ std::vector<Token> tokenize(const QString &text)
     using namespace lexer_detail;
     std::vector<Token> tokens;
     const int n = int(text.size());
+    // About one token in five characters of a statement: one allocation for most texts.
+    tokens.reserve(size_t(n / 5 + 2));
     int i = 0;
     auto at = [&](int k) { return k < n ? text.at(k) : QChar(); };
     while (i < n) {
@@ -70,49 +126,15 @@ std::vector<Token> tokenize(const QString &text)
         const bool nString = (c == QLatin1Char('N') || c == QLatin1Char('n')) && at(i + 1) == QLatin1Char('\'');
         if (c == QLatin1Char('\'') || nString) {
             int k = nString ? i + 2 : i + 1;
-            QString value;
-            bool closed = false;
-            while (k < n) {
-                const QChar q = text.at(k);
-                if (q == QLatin1Char('\'')) {
-                    if (at(k + 1) == QLatin1Char('\'')) {
-                        value += q;
-                        k += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++k;
-                    break;
-                }
-                value += q;
-                ++k;
-            }
-            if (!closed)
+            if (!readDelimited(text, k, QLatin1Char('\''), t.text))
                 throw errors::unclosedQuote(text.mid(i));
             t.kind = nString ? Token::Kind::NString : Token::Kind::String;
-            t.text = value;
             i = k;
         } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
             int k = i + 1;
             QString value;
-            bool closed = false;
-            while (k < n) {
-                const QChar q = text.at(k);
-                if (q == close) {
-                    if (at(k + 1) == close) {
-                        value += q;
-                        k += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++k;
-                    break;
-                }
-                value += q;
-                ++k;
-            }
-            if (!closed)
+            if (!readDelimited(text, k, close, value))
                 throw errors::unclosedQuote(text.mid(i));
             // The server drops trailing blanks of a delimited name.
             while (value.endsWith(QLatin1Char(' ')))
@@ -169,25 +191,13 @@ std::vector<Token> tokenize(const QString &text)
             t.text = QStringLiteral("?");
             ++i;
         } else {
-            static const char *const twoChar[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
+            int length = 0;
+            const QString *symbol = symbolText(c, at(i + 1), length);
+            if (!symbol)
+                throw errors::syntaxNear(QString(c));
             t.kind = Token::Kind::Symbol;
-            const QString pair = text.mid(i, 2);
-            bool matched = false;
-            for (const char *s : twoChar) {
-                if (pair == QLatin1String(s)) {
-                    t.text = pair;
-                    i += 2;
-                    matched = true;
-                    break;
-                }
-            }
-            if (!matched) {
-                static const QString singles = QStringLiteral("(),.;=<>+-*/%&|^~");
-                if (!singles.contains(c))
-                    throw errors::syntaxNear(QString(c));
-                t.text = QString(c);
-                ++i;
-            }
+            t.text = *symbol;
+            i += length;
         }
         tokens.push_back(std::move(t));
     }
