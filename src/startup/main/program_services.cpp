@@ -14,6 +14,7 @@
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
 #include "service/service_forms.h"
+#include "startup/access/acessos_formularios_internos.h"
 #include "startup/access/service_menu_forms.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/aaa_frm_suport.h"
@@ -38,6 +39,7 @@ void instalaServicosPrograma()
     wd::records::instalaJanelasRegistos();
     wd::service::instalaFormulariosServico();
     registaFormulariosMenuServico();
+    instalaAcessosFormulariosInternos();
     wd::pricing::instalaCalculos();
     wd::pricing::instalaTabelaDescontos();
     // The tax authority's web-service client, and its certificate check at
