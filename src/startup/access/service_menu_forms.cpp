@@ -3,6 +3,7 @@
 #include "service/distances/frm_tab_polos_distancias.h"
 #include "service/map/frm_mapas.h"
 #include "service/settings/frm_config_geral.h"
+#include "service/occurrences/frm_mov_ocorrencias.h"
 #include "service/tables/listas_tabelas.h"
 #include "startup/access/menu_forms.h"
 
@@ -20,6 +21,7 @@ void registaFormulariosMenuServico()
                                                   QStringLiteral("cmdCalcDistancia"), QStringLiteral("cmdFechar")});
     registaFormularioMenu<frmMapas>({QStringLiteral("cmdAnaliseAbrirMapa"), QStringLiteral("cmdFechar")});
     registaFormularioMenu<frmConfigGeral>({QStringLiteral("cmdGravar"), QStringLiteral("cmdFechar")});
+    registaFormularioMenu<FrmMovOcorrencias>(FrmMovOcorrencias::botoes());
 }
 
 } // namespace wd::startup
