@@ -9,6 +9,7 @@
 
 #include "core/logs/log_geral.h"
 #include "core/session/session_state.h"
+#include "rules/ravo/ravo.h"
 #include "support/screenshot.h"
 #include "ui/controls/control_clock.h"
 #include "ui/controls/edatas.h"

@@ -5,6 +5,7 @@
 #include "ocorrencia_fixture.h"
 
 #include "core/logs/log_geral.h"
+#include "service/occurrences/frm_mov_ocorrencias.h"
 
 namespace ocorrencia_test {
 namespace {
@@ -14,19 +15,6 @@ using namespace wd::test;
 const QString kMovimentos = QStringLiteral(
     "select NumProcesso,Data,Hora,Movimento,Estado,Sinal,Quantidade,Polo,Produto from MovAluguerProdutos "
     "where NumProcesso<>'' order by NumRegisto");
-
-// Stands for the occurrence list: loaded under its name, it counts the presses of its search button.
-class HistoricoFalso : public wd::forms::Form {
-public:
-    static constexpr const char *FormName = "frmMovOcorrencias";
-    HistoricoFalso() : Form(QString::fromLatin1(FormName))
-    {
-        auto *b = new QPushButton(QStringLiteral("&Pesquisar"), this);
-        b->setObjectName(QStringLiteral("cmdPesquisar"));
-        connect(b, &QPushButton::clicked, this, [this] { ++pesquisas; });
-    }
-    int pesquisas = 0;
-};
 
 class OcorrenciaCaminho : public OcorrenciaForm {
 protected:
@@ -50,15 +38,26 @@ protected:
 
 TEST_F(OcorrenciaCaminho, ANewOccurrenceWithTwoProductsThenAlteredAndConcluded)
 {
-    auto &historico = wd::forms::global<HistoricoFalso>();
-    FrmMovOcorrenciasINS &f = novaDoCliente();
-    preencheVisita(f);
-    marcaProduto(lista(f, "lvwClienteProdutos"), QStringLiteral("A"));
-    marcaProduto(lista(f, "lvwProdutos"), QStringLiteral("B"));
-    clica(c(f, "cmdGravar"));
+    // The occurrence list over March, as a person sets it.
+    auto &historico = wd::forms::global<wd::service::FrmMovOcorrencias>();
+    historico.showForm();
+    settle();
+    escreve(historico.control<wd::ui::EDatas>(QStringLiteral("edatDataInicial"))->textBox(), QStringLiteral("01-03-2024"));
+    clica(historico.control(QStringLiteral("cmdPesquisar")));
+    EXPECT_EQ(historico.lvwTabela().itemCount(), 0);
+
+    clica(historico.control(QStringLiteral("cmdAdicionar")));
+    FrmMovOcorrenciasINS *f = aberto();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->modo(), QStringLiteral("N"));
+    escreve(c(*f, "txtCliente"), QStringLiteral("C1"));
+    preencheVisita(*f);
+    marcaProduto(lista(*f, "lvwClienteProdutos"), QStringLiteral("A"));
+    // B in the list narrowed to A's group.
+    marcaProduto(lista(*f, "lvwProdutos"), QStringLiteral("B"));
+    clica(c(*f, "cmdGravar"));
 
     EXPECT_EQ(aberto(), nullptr);
-    EXPECT_EQ(historico.pesquisas, 1);
     EXPECT_EQ(rows(QStringLiteral("select NumProcesso,DataRegisto,HoraRegisto,Cliente,NumContrato,Polo,Tecnico,"
                                   "PoloIntervencao,Ocorrencia,Responsavel,DataSaidaTecPolo,HoraSaidaTecPolo,"
                                   "HoraChegadaTecCli,HoraSaidaTecCli,DataConclusao from MovOcorrencias")),
@@ -71,28 +70,63 @@ TEST_F(OcorrenciaCaminho, ANewOccurrenceWithTwoProductsThenAlteredAndConcluded)
                   {"0000000001", "2024-03-05", "10:30", "S+", "P", "-1", "1", "00001", "B"},
                   {"0000000001", "2024-03-05", "10:30", "E+", "P", "1", "1", "00002", "B"},
               }));
+    // The list was searched again and shows it.
+    ASSERT_EQ(historico.lvwTabela().itemCount(), 1);
+    EXPECT_EQ(wd::gRavo().lvw_GetValue(historico.lvwTabela(), 1, QStringLiteral("NumProcesso")),
+              QStringLiteral("0000000001"));
 
-    // Altered: B now stands at the customer's pole, moved by this occurrence; A has left it.
-    const qint32 registo = rows(QStringLiteral("select NumRegisto from MovOcorrencias")).at(0).at(0).toInt();
+    // "A&lterar": B now stands at the customer's pole, moved by this occurrence; A has left it.
     agora = QDateTime(QDate(2024, 3, 5), QTime(11, 0));
-    FrmMovOcorrenciasINS &a = abre(registo, QStringLiteral("A"));
-    EXPECT_EQ(coluna(lista(a, "lvwClienteProdutos"), QStringLiteral("codigo")), QStringList{"B"});
-    EXPECT_EQ(coluna(lista(a, "lvwClienteProdutos"), QStringLiteral("ComIntervencao")), QStringList{"Sim"});
-    escreveData(a, "edatDataConclusao", QStringLiteral("05-03-2024"));
-    escreve(c(a, "txtHoraConclusao"), QStringLiteral("11:00"));
-    escreve(c(a, "txtIntervencao"), QStringLiteral("1"));
-    clica(c(a, "cmdGravar"));
+    clicaLinha(&historico.lvwTabela(), 1);
+    clica(historico.control(QStringLiteral("cmdAlterar")));
+    FrmMovOcorrenciasINS *a = aberto();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->modo(), QStringLiteral("A"));
+    EXPECT_EQ(coluna(lista(*a, "lvwClienteProdutos"), QStringLiteral("codigo")), QStringList{"B"});
+    EXPECT_EQ(coluna(lista(*a, "lvwClienteProdutos"), QStringLiteral("ComIntervencao")), QStringList{"Sim"});
+    escreveData(*a, "edatDataConclusao", QStringLiteral("05-03-2024"));
+    escreve(c(*a, "txtHoraConclusao"), QStringLiteral("11:00"));
+    escreve(c(*a, "txtIntervencao"), QStringLiteral("1"));
+    clica(c(*a, "cmdGravar"));
 
     EXPECT_EQ(aberto(), nullptr);
-    EXPECT_EQ(historico.pesquisas, 2);
     EXPECT_EQ(rows(QStringLiteral("select NumProcesso,DataRegisto,HoraRegisto,DataConclusao,HoraConclusao,Intervencao "
                                   "from MovOcorrencias")),
               (QList<QStringList>{{"0000000001", "2024-03-05", "10:30", "2024-03-05", "11:00", "00001"}}));
-    EXPECT_EQ(rows(QStringLiteral("select count(*) from MovAluguerProdutos where NumProcesso='0000000001'")).at(0).at(0),
-              QStringLiteral("4"));
+    // No new movement; none is pending any more.
+    EXPECT_EQ(rows(kMovimentos).size(), 4);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from MovAluguerProdutos where NumProcesso='0000000001' "
                                   "and Estado=''")).at(0).at(0),
               QStringLiteral("4"));
+    ASSERT_EQ(historico.lvwTabela().itemCount(), 1);
+    EXPECT_EQ(wd::gRavo().lvw_GetValue(historico.lvwTabela(), 1, QStringLiteral("DataConclusao")),
+              QStringLiteral("05-03-2024"));
+}
+
+TEST_F(OcorrenciaCaminho, ProductsMovedAgainByTheSameOccurrenceAreRefused)
+{
+    FrmMovOcorrenciasINS &f = novaDoCliente();
+    preencheVisita(f);
+    marcaProduto(lista(f, "lvwClienteProdutos"), QStringLiteral("A"));
+    marcaProduto(lista(f, "lvwProdutos"), QStringLiteral("B"));
+    clica(c(f, "cmdGravar"));
+    ASSERT_EQ(aberto(), nullptr);
+    // A second unit of B at the service pole; "Ver Todos" lists it, already moved by this occurrence.
+    movimento(QStringLiteral("B"), QStringLiteral("00001"), QStringLiteral("E+"), 1);
+    const qint32 registo = rows(QStringLiteral("select NumRegisto from MovOcorrencias")).at(0).at(0).toInt();
+    FrmMovOcorrenciasINS &a = abre(registo, QStringLiteral("A"));
+    clica(c(a, "chkVerTodosProdutos"));
+    ListView *tecnico = lista(a, "lvwProdutos");
+    ASSERT_GT(linhaDe(tecnico, QStringLiteral("B")), 0);
+    EXPECT_EQ(wd::gRavo().lvw_GetValue(*tecnico, linhaDe(tecnico, QStringLiteral("B")), QStringLiteral("ComIntervencao")),
+              QStringLiteral("Sim"));
+    marcaProduto(tecnico, QStringLiteral("B"));
+    prompts().expectMessage(QStringLiteral("Bomba B"), wd::forms::vbOK);
+    clica(c(a, "cmdGravar"));
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+    EXPECT_EQ(aberto(), &a);
+    EXPECT_EQ(marcados(tecnico), QStringList{"B"});
+    EXPECT_EQ(rows(kMovimentos).size(), 4);
 }
 
 TEST_F(OcorrenciaCaminho, AFailedCheckKeepsEveryEntryAndPointsAtTheBox)
@@ -124,6 +158,24 @@ TEST_F(OcorrenciaCaminho, AFailedCheckKeepsEveryEntryAndPointsAtTheBox)
         EXPECT_EQ(c<QLineEdit>(f, "txtCliente")->text(), QStringLiteral("C1")) << k.apaga;
         EXPECT_EQ(rows(QStringLiteral("select count(*) from MovOcorrencias")).at(0).at(0), QStringLiteral("0"));
     }
+}
+
+TEST_F(OcorrenciaCaminho, AComplaintIsSavedAsANewOccurrenceNamingTheComplainedOne)
+{
+    const qint32 registo = ocorrencia(QStringLiteral("0000000007"), QStringLiteral("2024-02-21"));
+    FrmMovOcorrenciasINS &f = abre(registo, QStringLiteral("R"));
+    clica(c(f, "cmdGravar"));
+    EXPECT_EQ(aberto(), nullptr);
+    const auto guardadas = rows(QStringLiteral("select NumProcesso,NumProcessoReclamado,DataRegisto,HoraRegisto,"
+                                               "DataConclusao,Cliente,Polo,Tecnico from MovOcorrencias "
+                                               "where NumProcessoReclamado='0000000007'"));
+    ASSERT_EQ(guardadas.size(), 1);
+    EXPECT_FALSE(guardadas.at(0).at(0).trimmed().isEmpty());
+    EXPECT_NE(guardadas.at(0).at(0), QStringLiteral("0000000007"));
+    EXPECT_EQ(guardadas.at(0).mid(2), (QStringList{"2024-03-05", "10:30", "", "C1", "00002", "00001"}));
+    // The complained occurrence is left as it was.
+    EXPECT_EQ(rows(QStringLiteral("select DataConclusao from MovOcorrencias where NumProcesso='0000000007'")),
+              (QList<QStringList>{{"2024-02-21"}}));
 }
 
 TEST_F(OcorrenciaCaminho, AClickWhileTheSaveRunsDoesNothing)
