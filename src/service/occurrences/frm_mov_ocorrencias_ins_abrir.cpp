@@ -66,7 +66,8 @@ void FrmMovOcorrenciasINS::Abrir(qint32 lngNumRegisto_, const QString &strAccao_
 {
     if (m_aberto) {
         // Every opening starts from a fresh form: nothing of the last one stays.
-        unload();
+        if (!unload())
+            return;
         forms::global<FrmMovOcorrenciasINS>().Abrir(lngNumRegisto_, strAccao_);
         return;
     }
