@@ -8,6 +8,7 @@ void instalaFormulariosServico()
     instalaEdicaoPolos();
     instalaEdicaoContratos();
     instalaMapaOcorrencias();
+    instalaEntradaOcorrencias();
 }
 
 } // namespace wd::service

@@ -11,5 +11,6 @@ void instalaEdicoesTabelas();
 void instalaEdicaoPolos();
 void instalaEdicaoContratos();
 void instalaMapaOcorrencias();
+void instalaEntradaOcorrencias();
 
 } // namespace wd::service

@@ -394,7 +394,9 @@ TEST_F(RightsEditorTest, AnAdministratorTicksRightsAndSavesThem)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
     wd::forms::TreeView *tree = editor->TreeView1();
-    EXPECT_EQ(tree->nodeCount(), 1 + 21 + 3);
+    // The program, the 21 menu forms, this form's 3 buttons, and the occurrence
+    // entry form (opened by its list) with its 2 buttons, granted while they have no row.
+    EXPECT_EQ(tree->nodeCount(), 1 + 21 + 3 + 3);
     const int form = tree->findNodeKey(chave());
     const int add = tree->findNodeKey(chave(QStringLiteral("cmdAdicionar")));
     const int del = tree->findNodeKey(chave(QStringLiteral("cmdEliminar")));
@@ -420,8 +422,8 @@ TEST_F(RightsEditorTest, AnAdministratorTicksRightsAndSavesThem)
     EXPECT_FALSE(wd::test::saveScreenshot(*editor, QStringLiteral("startup_frmAcessos")).isEmpty());
     prompts().expectMessage(QString::fromUtf8(wd::startup::MensagemAcessosGravados), wd::forms::vbOK);
     QTest::mouseClick(editor->control<QPushButton>(QStringLiteral("cmdGravar")), Qt::LeftButton);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from acessos where Utilizador='05'")), 25);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from acessos where Utilizador='05' and Value=1")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from acessos where Utilizador='05'")), 28);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from acessos where Utilizador='05' and Value=1")), 2 + 3);
     EXPECT_EQ(count(QStringLiteral("select Value from acessos where Utilizador='05' and Chave='%1'")
                         .arg(chave(QStringLiteral("cmdEliminar")))),
               0);

@@ -1,5 +1,7 @@
 #include "startup/access/frm_acessos.h"
 
+#include "startup/access/acessos_formularios_internos.h"
+
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
@@ -127,10 +129,10 @@ void FrmAcessos::carrega(const QString &utilizador)
             concedidos.insert(it.key(), valorConcedeAcesso(it.value()));
     } catch (const std::exception &) {
     }
-    auto no = [&](int pai, const QString &chave, const QString &texto) {
+    auto no = [&](int pai, const QString &chave, const QString &texto, bool semLinha = false) {
         const int n = pai ? m_tree->addNode(pai, wd::forms::TreeView::Relationship::Child, chave, texto)
                           : m_tree->addNode(0, wd::forms::TreeView::Relationship::Last, chave, texto);
-        m_tree->setNodeChecked(n, administrador || concedidos.value(chave.toUpper(), false));
+        m_tree->setNodeChecked(n, administrador || concedidos.value(chave.toUpper(), semLinha));
         m_chaves.insert(n, chave);
         return n;
     };
@@ -145,6 +147,14 @@ void FrmAcessos::carrega(const QString &utilizador)
             for (const QString &b : r->botoes)
                 no(f, chave + b, b);
         }
+    }
+    // Forms opened by other forms: only their buttons carry rights, and a
+    // button without a row is granted.
+    for (const FormularioInterno &i : formulariosInternos()) {
+        const QString chave = chaveAcessoForm(i.nomeForm, i.caption);
+        const int f = no(programa, chave, i.caption, true);
+        for (const QString &b : i.botoes)
+            no(f, chave + b, b, true);
     }
     m_tree->setExpanded(programa, true);
 }

@@ -15,6 +15,7 @@
 #include "rules/ravo/ravo.h"
 #include "service/aluguer/direccoes_web.h"
 #include "service/service_forms.h"
+#include "startup/access/acessos_formularios_internos.h"
 #include "startup/access/service_menu_forms.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/aaa_frm_suport.h"
@@ -41,6 +42,7 @@ void instalaServicosPrograma()
     // Distances and coordinates of poles from the configured web directions service.
     wd::service::Aluguer::instalaDireccoesWeb();
     registaFormulariosMenuServico();
+    instalaAcessosFormulariosInternos();
     wd::pricing::instalaCalculos();
     wd::pricing::instalaTabelaDescontos();
     // The tax authority's web-service client, and its certificate check at

@@ -8,6 +8,7 @@
 #include "rules/ravo/ravo.h"
 #include "session/servers/servidor_demonstracao.h"
 #include "platform/forms/tree_view.h"
+#include "startup/access/acessos_formularios_internos.h"
 #include "startup/access/frm_acessos.h"
 #include "startup/access/menu_forms.h"
 #include "support/screenshot.h"
@@ -497,7 +498,8 @@ TEST_F(DemoRightsRoad, TheAdministratorTakesAndGivesBackTheProgramAndTheNextLogi
     EXPECT_EQ(editor->findChild<QComboBox *>(QStringLiteral("cmbUtilizador"))->currentText(), QStringLiteral("02 - Tecnico"));
     EXPECT_EQ(arvore->nodeText(1), QStringLiteral("Acesso ao Programa"));
     EXPECT_TRUE(arvore->isNodeChecked(1));
-    EXPECT_EQ(arvore->childCount(1), int(startup::formulariosComAcessos().size()));
+    EXPECT_EQ(arvore->childCount(1),
+              int(startup::formulariosComAcessos().size() + startup::formulariosInternos().size()));
     EXPECT_TRUE(arvore->isEnabled());
     EXPECT_FALSE(test::saveScreenshot(*editor, QStringLiteral("road_frmAcessos_demo")).isEmpty());
 
@@ -512,8 +514,11 @@ TEST_F(DemoRightsRoad, TheAdministratorTakesAndGivesBackTheProgramAndTheNextLogi
     marcaAcessoPrograma(*editor, false);
     grava(*editor);
     EXPECT_EQ(valorDemo(acessoPrograma), QStringLiteral("0"));
+    qsizetype internos = 0;
+    for (const startup::FormularioInterno &i : startup::formulariosInternos())
+        internos += 1 + i.botoes.size();
     EXPECT_EQ(valorDemo(QStringLiteral("Select Count(*) From acessos Where Utilizador='02'")),
-              QString::number(1 + startup::formulariosComAcessos().size()));
+              QString::number(1 + startup::formulariosComAcessos().size() + internos));
 
     // Logged off, the user is refused at the next login.
     fechaMenu();
