@@ -157,6 +157,12 @@ void Form::showForm(ShowMode mode)
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
             sub->show();
             show();
+            // A fixed-size form's window is its size and frame, whatever its
+            // layout would like (the frame sizes new windows by their hint).
+            if (minimumSize() == maximumSize()) {
+                const QMargins borda = sub->contentsMargins();
+                sub->resize(width() + borda.left() + borda.right(), height() + borda.top() + borda.bottom());
+            }
             sub->mdiArea()->setActiveSubWindow(sub);
             return;
         }

@@ -42,8 +42,9 @@ const QString kColunasProdutos =
                    "Intervenção,650,C,,ComIntervencao/Quantidade,0,D,,Quantidade/Quantidade Base,0,D,,QuantidadeBase/");
 const QString kChaveVerTodosTecnicos = QStringLiteral("chkVerTodosTecnicos");
 const QString kChaveVerTodosProdutos = QStringLiteral("chkVerTodosProdutos");
-// The list columns' widths plus the frame and the scroll bar.
-constexpr int kLarguraListasTwips = 4750;
+// Narrower than the list columns' widths with the frame and scroll bar (4750),
+// so that the form fits a main window 1024 pixels wide; the lists scroll.
+constexpr int kLarguraListasTwips = 4300;
 
 } // namespace frm_mov_ocorrencias_ins_cpp
 
@@ -153,7 +154,7 @@ void FrmMovOcorrenciasINS::constroiControlos()
     for (QLineEdit *t : {txtOcorrencia, txtIntervencao})
         t->setFixedWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     for (QLabel *l : {lblOcorrencia, lblIntervencao})
-        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("Substituição de equipamento")));
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("Substituição")));
     lblDataRegisto = nome("lblDataRegisto");
     lblHoraRegisto = nome("lblHoraRegisto");
     lblHoraRegisto->setAlignment(Qt::AlignCenter);

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -568,6 +569,39 @@ TEST_F(FormTest, AClosedChildHandsTheFrameBackToTheChildUsedBeforeIt)
     EXPECT_FALSE(forms::isLoaded(QStringLiteral("frmFilhoFixo")));
     EXPECT_EQ(frame.mdiArea()->activeSubWindow(), firstSub);
     EXPECT_EQ(frame.activeChild(), &first);
+    EXPECT_TRUE(frame.unload());
+}
+
+// Fixed smaller than its layout would like.
+class FixedBelowItsHintForm : public forms::Form {
+public:
+    static constexpr const char *FormName = "frmFixoPequeno";
+    FixedBelowItsHintForm() : Form(QString::fromLatin1(FormName))
+    {
+        setMdiChild(true);
+        setFixedDialogStyle();
+        auto *layout = new QVBoxLayout(this);
+        auto *text = new QPlainTextEdit(this);
+        text->setMinimumSize(50, 30);
+        layout->addWidget(text);
+        setFixedSize(220, 110);
+    }
+};
+
+TEST_F(FormTest, AFixedSizeChildsWindowIsItsSizeAndFrame)
+{
+    FrameForm &frame = forms::global<FrameForm>();
+    frame.showForm();
+    frame.resize(1000, 700);
+    showActive(frame);
+    FixedBelowItsHintForm &child = forms::global<FixedBelowItsHintForm>();
+    ASSERT_GT(child.sizeHint().width(), 220);
+    child.showForm();
+    auto *sub = qobject_cast<QMdiSubWindow *>(child.parentWidget());
+    ASSERT_TRUE(sub);
+    const QMargins border = sub->contentsMargins();
+    EXPECT_EQ(sub->size(), QSize(220 + border.left() + border.right(), 110 + border.top() + border.bottom()));
+    EXPECT_EQ(child.pos(), QPoint(border.left(), border.top()));
     EXPECT_TRUE(frame.unload());
 }
 
