@@ -423,9 +423,7 @@ void FrmMovOcorrencias::abreEntrada(const QString &strAccao, const QString &strM
             if (!ok)
                 throw RtError::standard(13);
         }
-        if (!abreFormularioEdicao(QString::fromLatin1(FormEntrada), numRegisto, strModo))
-            throw RtError(0, QStringLiteral("O formulário ") + QString::fromLatin1(FormEntrada)
-                                 + QStringLiteral(" não está disponível."));
+        abreFormularioEdicaoOuFalha(QString::fromLatin1(FormEntrada), numRegisto, strModo);
     } catch (const std::exception &e) {
         Erros(e, caption(), strAccao);
     }

@@ -1,6 +1,7 @@
 #include "service/tables/edit_forms.h"
 
 #include "platform/forms/form_registry.h"
+#include "platform/runtime/rt_error.h"
 
 #include <QMap>
 
@@ -31,6 +32,16 @@ bool abreFormularioEdicao(const QString &nomeForm, qint32 numRegisto, const QStr
 ListaTabela *listaCarregada(const QString &nomeLista)
 {
     return dynamic_cast<ListaTabela *>(forms::FormRegistry::instance().find(nomeLista));
+}
+
+} // namespace wd::service
+
+namespace wd::service {
+
+void abreFormularioEdicaoOuFalha(const QString &nomeForm, qint32 numRegisto, const QString &modo)
+{
+    if (!abreFormularioEdicao(nomeForm, numRegisto, modo))
+        throw RtError(0, QStringLiteral("O formulário ") + nomeForm + QStringLiteral(" não está disponível."));
 }
 
 } // namespace wd::service

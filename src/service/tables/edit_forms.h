@@ -12,6 +12,9 @@ using AbreRegisto = std::function<void(qint32 numRegisto, const QString &modo)>;
 void registaFormularioEdicao(const QString &nomeForm, AbreRegisto abre);
 // False when no edit form of that name (without regard to case) is registered.
 bool abreFormularioEdicao(const QString &nomeForm, qint32 numRegisto, const QString &modo);
+// The same for a list's button: raises "O formulário ... não está disponível."
+// when no edit form of that name is registered.
+void abreFormularioEdicaoOuFalha(const QString &nomeForm, qint32 numRegisto, const QString &modo);
 
 // What an edit form calls on its list after a save.
 class ListaTabela {

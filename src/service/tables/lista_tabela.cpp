@@ -201,9 +201,7 @@ void FrmListaTabela::abreEdicao(const QString &strAccao, const QString &strModo,
             if (!ok)
                 throw RtError::standard(13);
         }
-        if (!abreFormularioEdicao(QString::fromLatin1(m_instancia.formEdicao), numRegisto, strModo))
-            throw RtError(0, QStringLiteral("O formulário ") + QString::fromLatin1(m_instancia.formEdicao)
-                                 + QStringLiteral(" não está disponível."));
+        abreFormularioEdicaoOuFalha(QString::fromLatin1(m_instancia.formEdicao), numRegisto, strModo);
     } catch (const std::exception &e) {
         Erros(e, caption(), strAccao);
     }
