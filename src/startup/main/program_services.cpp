@@ -10,6 +10,7 @@
 #include "pricing/ultimo_preco_armazem.h"
 #include "platform/forms/form_registry.h"
 #include "pricing/calculos.h"
+#include "pricing/impostos.h"
 #include "pricing/tabela_descontos.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
@@ -45,6 +46,7 @@ void instalaServicosPrograma()
     instalaAcessosFormulariosInternos();
     wd::pricing::instalaCalculos();
     wd::pricing::instalaTabelaDescontos();
+    wd::pricing::instalaImpostos();
     // The tax authority's web-service client, and its certificate check at
     // the load of the main window's background.
     wd::fiscal::garanteClienteWebServiceAT();
@@ -119,6 +121,7 @@ void instalaProcedimentos(wd::db::EmbeddedEngine &engine)
     wd::registerMeteNoLogGeral(engine);
     wd::registerSaldoProduto(engine);
     wd::pricing::registerConverteCodigoProduto(engine);
+    wd::pricing::registerGetOutrosImpostosMovProGrelha(engine);
     wd::printing::registerAppLock(engine);
     for (const auto &registo : std::as_const(program_services::procedimentosAcrescentados()))
         registo(engine);
