@@ -2373,8 +2373,10 @@ private:
         if (!def || def->isView)
             throw errors::invalidObject(tn.written);
         st.table = def->name;
-        if (peek().isKeyword("ALTER") && peek(1).isKeyword("COLUMN"))
-            throw errors::notSupported(QStringLiteral("ALTER TABLE ... ALTER COLUMN"));
+        if (acceptKeyword("ALTER")) {
+            expectKeyword("COLUMN");
+            return alterColumn(std::move(st), *def);
+        }
         if (!acceptKeyword("ADD"))
             throw errors::notSupported(QStringLiteral("ALTER TABLE ... ") + peek().text.toUpper());
         int ordinal = int(def->columns.size()) + 1;
@@ -2406,6 +2408,55 @@ private:
                     + columnSql(spec, def->name, true);
             st.sql << catalogueInsert(st.schemaAlias, def->name, spec.def, ordinal++);
         } while (acceptSymbol(","));
+        return st;
+    }
+
+    // ALTER COLUMN as far as the catalogue alone can answer it: a column of
+    // the same kind of value made as wide or wider, its nullability kept
+    // (SQLite stores the values as they are; the catalogue's size is what
+    // every later write is checked against).
+    TranslatedStatement alterColumn(TranslatedStatement st, const TableDef &def)
+    {
+        const QString written = expectName();
+        const ColumnDef *old = def.column(written);
+        if (!old)
+            throw errors::make(4924, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                               QStringLiteral("ALTER TABLE ALTER COLUMN failed because column '%1' does not exist in "
+                                              "table '%2'.")
+                                   .arg(written, def.name));
+        ColumnDef changed = *old;
+        changed.type = typeSpec();
+        // As on the server (ANSI_NULL_DFLT_ON), a column altered without
+        // NOT NULL allows NULL.
+        changed.nullable = true;
+        if (acceptKeyword("NOT")) {
+            expectKeyword("NULL");
+            changed.nullable = false;
+        } else {
+            acceptKeyword("NULL");
+        }
+        if (old->identity || old->isKey || !old->keyName.isEmpty())
+            throw errors::notSupported(QStringLiteral("altering an identity or key column"));
+        if (changed.nullable != old->nullable)
+            throw errors::notSupported(QStringLiteral("changing whether a column allows NULL"));
+        const SqlType &was = old->type;
+        const SqlType &now = changed.type;
+        if (now.kind() != was.kind() || now.sqliteType() != was.sqliteType()
+            || now.isFixedLength() != was.isFixedLength() || now.isLong() != was.isLong())
+            throw errors::notSupported(QStringLiteral("changing the kind of value of a column"));
+        const bool narrower = (was.size == -1 && now.size != -1) || (now.size != -1 && now.size < was.size)
+                              || now.precision < was.precision || now.scale != was.scale;
+        if (narrower)
+            throw errors::notSupported(QStringLiteral("narrowing a column"));
+        st.sql << QStringLiteral("UPDATE %1.%2 SET type_name = %3, size = %4, precision = %5, scale = %6 "
+                                 "WHERE table_name = %7 AND column_name = %8")
+                      .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), sqlQuote(now.name),
+                           QString::number(now.size), QString::number(now.precision), QString::number(now.scale),
+                           sqlQuote(def.name), sqlQuote(old->name));
+        // A change of the schema's version, so that the server's other
+        // processes read the catalogue again.
+        st.sql << QStringLiteral("CREATE TABLE %1.__wd_alter_column (x INTEGER)").arg(quoteName(st.schemaAlias));
+        st.sql << QStringLiteral("DROP TABLE %1.__wd_alter_column").arg(quoteName(st.schemaAlias));
         return st;
     }
 

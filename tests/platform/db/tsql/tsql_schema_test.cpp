@@ -234,6 +234,45 @@ TEST_F(TsqlSchema, ExistingObjectsAreErrorsAsOnTheServer)
     EXPECT_EQ(columnsOf(QStringLiteral("select * from TabPolos")).size(), 1u);
 }
 
+// A column widened keeps its values and takes longer ones, in this session
+// and in another; what the catalogue cannot answer alone is refused.
+TEST_F(TsqlSchema, AlterColumnWidensAText)
+{
+    auto other = openSession();
+    EXPECT_EQ(errorOf(QStringLiteral("update MovCliente set Nome=replicate('x', 60) where NumRegisto=1")).nativeError,
+              8152);
+    EXPECT_EQ(rows(*other, QStringLiteral("select count(*) from MovCliente where Nome is not null")),
+              std::vector<QStringList>{{QStringLiteral("4")}});
+    run(QStringLiteral("ALTER TABLE [dbo].[MovCliente] ALTER COLUMN [Nome] varchar(80) NULL"));
+    run(*other, QStringLiteral("update MovCliente set Nome=replicate('y', 80) where NumRegisto=2"));
+    EXPECT_EQ(rows(QStringLiteral("select len(Nome) from MovCliente where NumRegisto=2")),
+              std::vector<QStringList>{{QStringLiteral("80")}});
+    EXPECT_EQ(rows(QStringLiteral("select Nome from MovCliente where NumRegisto=1")),
+              std::vector<QStringList>{{QStringLiteral("José Silva")}});
+    EXPECT_EQ(errorOf(QStringLiteral("update MovCliente set Nome=replicate('z', 81) where NumRegisto=1")).nativeError,
+              8152);
+    const auto cols = columnsOf(QStringLiteral("select Nome from MovCliente"));
+    EXPECT_EQ(cols.front().definedSize, 80);
+
+    struct Case {
+        const char *tsql;
+        long native;
+    };
+    const Case refused[] = {
+        {"alter table MovCliente alter column Nada varchar(10)", 4924},
+        {"alter table MovCliente alter column Nome varchar(20)", 40000},     // narrower
+        {"alter table MovCliente alter column Nome int", 40000},             // another kind
+        {"alter table MovCliente alter column Nome varchar(90) not null", 40000},
+        {"alter table MovCliente alter column NumRegisto numeric(19,0)", 40000},
+        {"alter table NaoExiste alter column X int", 208},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.tsql);
+        EXPECT_EQ(errorOf(QString::fromUtf8(c.tsql)).nativeError, c.native);
+    }
+    EXPECT_EQ(columnsOf(QStringLiteral("select Nome from MovCliente")).front().definedSize, 80);
+}
+
 TEST_F(TsqlSchema, BadTextsFailClearlyAndChangeNothing)
 {
     struct Case {
