@@ -1,6 +1,6 @@
-// The control value, the SAF-T print gate, the transport data and the real-time
-// communication refuse until they are written, each with a reason for the
-// caller to show; a service put in their place answers instead.
+// The control value, the SAF-T print gate and the real-time communication
+// refuse until they are written, each with a reason for the caller to show; a
+// service put in their place (the transport data's too) answers instead.
 
 #include "fiscal/assinatura/classificacao_saft.h"
 #include "fiscal/assinatura/controlo_documento.h"
@@ -33,11 +33,6 @@ TEST_F(EntradasDocumentos, EachRefusesAndSaysWhy)
 
     EXPECT_FALSE(wd::fiscal::ValidarClassificacaoSaft(conn, tipo, numero, QStringLiteral("2024"), true, false));
     EXPECT_TRUE(motivo().contains(QStringLiteral("não está disponível")));
-
-    wd::fiscal::frmDadosTransporte::Abrir(conn, tipo, numero, QStringLiteral("2024"), true, false, QString(), false,
-                                          QString(), false, wd::ado::Connection(), QString(), QString(), QString(),
-                                          QString(), QStringLiteral("00001"), QStringLiteral("00002"));
-    EXPECT_TRUE(motivo().contains(QStringLiteral("não estão disponíveis")));
 
     EXPECT_EQ(wd::fiscal::EnviaDocumentoAT(conn, tipo, numero, QStringLiteral("2024"), false, false, false), 0);
     EXPECT_TRUE(motivo().contains(QStringLiteral("não está disponível")));

@@ -1,6 +1,6 @@
 #include "fiscal/transporte/dados_transporte.h"
 
-#include "core/session/session_state.h"
+#include "fiscal/transporte/frm_dados_transporte.h"
 
 #include <utility>
 
@@ -12,13 +12,6 @@ ServicoAbrir &instalado()
 {
     static ServicoAbrir servico;
     return servico;
-}
-
-// The dialog itself. Until it is written no transport data are saved.
-void abreDados()
-{
-    gUltimaMensagemErro() =
-        QStringLiteral("Os dados de transporte dos documentos ainda não estão disponíveis neste programa.");
 }
 
 } // namespace dados_transporte_cpp
@@ -37,7 +30,11 @@ void Abrir(ado::Connection ConnCargas_, const QString &strTipo_, const QString &
                 strPoloOrigem_, strPoloDestino_);
         return;
     }
-    dados_transporte_cpp::abreDados();
+    DialogoDadosTransporte::Abrir(std::move(ConnCargas_), strTipo_, strNumero_, strAno_, blnPrimeiroRegisto_,
+                                  blnMostraForm_FORCADO, strNumObra_, blnInverteSentidoCargas_FORCADO_,
+                                  strDescarga_Armazem_, blnNaoMostraForm_FORCADO_, std::move(ConnKelvor_),
+                                  strPDataIniTransp, strHoraIniTransp, strPDataFimTransp, strHoraFimTransp,
+                                  strPoloOrigem_, strPoloDestino_);
 }
 
 ServicoAbrir defineAbrir(ServicoAbrir servico)

@@ -17,8 +17,7 @@ namespace wd::fiscal::frmDadosTransporte {
 // saves them on ConnCargas_ silently, or shows the dialog modally when it is
 // forced, when the type asks for it or when they cannot be saved as they are.
 // A closed connection means gConnEmpresa; ConnKelvor_ may be closed. Reports
-// nothing to the caller (a reason it could not, when there is one, stays in
-// gUltimaMensagemErro).
+// nothing to the caller: what counts afterwards is the DadosTransporte row.
 void Abrir(ado::Connection ConnCargas_, const QString &strTipo_, const QString &strNumero_, const QString &strAno_,
            bool blnPrimeiroRegisto_, bool blnMostraForm_FORCADO, const QString &strNumObra_,
            bool blnInverteSentidoCargas_FORCADO_, const QString &strDescarga_Armazem_, bool blnNaoMostraForm_FORCADO_,

@@ -1,0 +1,235 @@
+// The opening of the transport data: what a document's type decides (no
+// transport data, a silent save, the dialog), the user's locks, the caller's
+// dates, a connection missing, and a stored row opened again.
+
+#include "transporte_fixture.h"
+
+#include "platform/forms/constants.h"
+
+namespace dados_transporte_abertura_test {
+
+using namespace wd;
+using namespace wd::test;
+
+class DadosTransporteAbertura : public TransporteTest {
+protected:
+    void SetUp() override
+    {
+        TransporteTest::SetUp();
+        // A guide of a type that never asks, for a customer whose record
+        // holds a postal code and nothing else of an address.
+        exec(u("Insert Into Clientes (Codigo,Descricao,CodPost,Pais) Values ('C2','Cliente Dois','1000-001','')"));
+        cabecalho("MovCliente", "GTC", "00000013", "C2", "2024-03-10", "2024-03-10T09:15:00", "", "");
+    }
+    QString campo(const QString &tipo, const QString &numero, const char *coluna)
+    {
+        for (const QStringList &c : linhaTransporte(tipo, numero))
+            if (c.value(0) == QLatin1String(coluna))
+                return c.value(1);
+        return QStringLiteral("<sem linha>");
+    }
+};
+
+TEST_F(DadosTransporteAbertura, ATypeOutsideTheCustomerAndSupplierModulesDoesNothing)
+{
+    cabecalho("MovCliente", "ORC", "00000001", "C1", "2024-03-10", "2024-03-10T09:15:00", "", "");
+    exec(u("Insert Into DadosTransporte (Tipo,Numero,Ano,Carga_Morada) Values ('ORC','00000001','2024','antiga')"));
+    abre(QStringLiteral("ORC"), QStringLiteral("00000001"));
+    abre(QStringLiteral("XXX"), QStringLiteral("00000001"));
+    EXPECT_EQ(campo(QStringLiteral("ORC"), QStringLiteral("00000001"), "Carga_Morada"), QStringLiteral("antiga"));
+    EXPECT_TRUE(chamadasControlo.isEmpty());
+    EXPECT_TRUE(prompts().records().isEmpty());
+}
+
+TEST_F(DadosTransporteAbertura, ATypeThatDoesNotAskSavesSilentlyWithTheDefaults)
+{
+    abre(QStringLiteral("GTC"), QStringLiteral("00000013"));
+    EXPECT_TRUE(prompts().records().isEmpty()) << "nothing is shown";
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_Morada"), QStringLiteral("Desconhecido"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_Localidade"),
+              QStringLiteral("Desconhecido"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_Pais"), QStringLiteral("PT"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_CodPostal"), QStringLiteral("1000-001"));
+    EXPECT_EQ(chamadasControlo.size(), 1);
+}
+
+TEST_F(DadosTransporteAbertura, TheNoFormFlagWinsOverTheForcedShow)
+{
+    // A type that asks, opened with both flags: saved without a window.
+    abreCom(m_ligacao, QStringLiteral("GTS"), QStringLiteral("00000012"), true, true, true);
+    EXPECT_TRUE(prompts().records().isEmpty());
+    EXPECT_EQ(contaTransporte(QStringLiteral("GTS"), QStringLiteral("00000012")), 1);
+}
+
+TEST_F(DadosTransporteAbertura, AForcedShowFillsNoDefaults)
+{
+    prompts().expectWindow(QString::fromLatin1("frmDadosTransporte"), [&](QWidget &w) {
+        EXPECT_EQ(texto(w, "txtDescarga_Morada"), QString());
+        EXPECT_EQ(texto(w, "txtDescarga_Pais"), QString()) << "the customer's record gives an empty country";
+        escreve(w, "txtDescarga_Morada", QStringLiteral("Rua Nova"), "txtDescarga_Localidade");
+        escreve(w, "txtDescarga_Localidade", QStringLiteral("Lisboa"), "txtDescarga_Distrito");
+        escreve(w, "txtDescarga_Pais", QStringLiteral("pt"), "cmdDescarga_Pais");
+        EXPECT_EQ(texto(w, "lblDescarga_Pais"), QStringLiteral("Portugal"));
+        clica(w, "cmdGravar");
+    });
+    abreCom(m_ligacao, QStringLiteral("GTC"), QStringLiteral("00000013"), true, true, false);
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_Morada"), QStringLiteral("Rua Nova"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_Pais"), QStringLiteral("PT"));
+}
+
+TEST_F(DadosTransporteAbertura, ASilentSaveRefusedShowsTheDialog)
+{
+    // The warehouse of this guide has no postal code.
+    exec(u("Insert Into Armazens (Codigo,Descricao,Carga_Morada,Carga_Localidade,Carga_Pais) "
+           "Values ('003','Armazém Norte','Rua do Norte','Viana','PT')"));
+    exec(u("Update MovCliente Set Armazem='003' Where Tipo='GTC'"));
+    prompts().expectWindow(QString::fromLatin1("frmDadosTransporte"), [&](QWidget &w) {
+        EXPECT_FALSE(em(w, "cmdCancelar")->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), em(w, "txtCarga_CodPostal")) << "the missing field has the focus";
+        escreve(w, "txtCarga_CodPostal", QStringLiteral("4000-001"), "txtCarga_Rua");
+        EXPECT_EQ(texto(w, "txtCarga_Distrito"), QStringLiteral("Porto"));
+        clica(w, "cmdGravar");
+    });
+    abreCom(m_ligacao, QStringLiteral("GTC"), QStringLiteral("00000013"), true, false, true);
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Carga_CodPostal"), QStringLiteral("4000-001"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Carga_Armazem"), QStringLiteral("003"));
+}
+
+TEST_F(DadosTransporteAbertura, TheUsersLocksAndTheTypesClass)
+{
+    struct Caso {
+        const char *nome;
+        const char *definicao; // an update of the user's settings row
+        const char *tipo, *numero;
+        bool dataHora, carga, descarga, inverter, saft;
+    } casos[] = {
+        {"nothing locked", "ParaCargas='1'", "GTS", "00000012", true, true, true, true, true},
+        {"the text \"0\" locks the loading place", "ParaCargas='0'", "GTS", "00000012", true, false, true, false, true},
+        {"a NULL locks the dates", "ParaCargas_DH=NULL", "GTS", "00000012", false, true, true, true, true},
+        {"0 locks the unloading place", "ParaDescargas=0", "GTS", "00000012", true, true, false, false, true},
+        {"an invoice hides the movement's direction", "ParaCargas='1'", "FAC", "00000003", true, true, true, true,
+         false},
+        {"a type with a blank class shows it", "ParaCargas='1'", "GTB", "00000001", true, true, true, true, true},
+    };
+    tipo("GTB", "Guia sem Classe", "CL", "", "S+", 1);
+    cabecalho("MovCliente", "GTB", "00000001", "C1", "2024-03-10", "2024-03-10T09:15:00", "", "");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(u("Update UtilConfGeral Set ParaCargas_DH=1,ParaCargas='1',ParaDescargas=1"));
+        exec(QStringLiteral("Update UtilConfGeral Set ") + u(c.definicao));
+        prompts().expectWindow(QString::fromLatin1("frmDadosTransporte"), [&](QWidget &w) {
+            EXPECT_EQ(em(w, "fraDataHora")->isEnabled(), c.dataHora);
+            EXPECT_EQ(em(w, "fraCarga")->isEnabled(), c.carga);
+            EXPECT_EQ(em(w, "fraDescarga")->isEnabled(), c.descarga);
+            EXPECT_EQ(em(w, "cmdInverter")->isVisible(), c.inverter);
+            EXPECT_EQ(em(w, "cmbSaft_Afecta")->isVisible(), c.saft);
+            EXPECT_EQ(em(w, "lblSaft_Afecta")->isVisible(), c.saft);
+            EXPECT_TRUE(em(w, "txtData_Recepcao")->isEnabled());
+            clica(w, "cmdGravar");
+        });
+        abreCom(m_ligacao, u(c.tipo), u(c.numero), true, true, false);
+        EXPECT_EQ(campo(u(c.tipo), u(c.numero), "Saft_Afecta"), QStringLiteral("C"))
+            << "the first entry is stored whether or not the list shows";
+    }
+}
+
+TEST_F(DadosTransporteAbertura, TheCallersDatesWinOnlyWhenComplete)
+{
+    abreCom(m_ligacao, QStringLiteral("GTC"), QStringLiteral("00000013"), true, false, true, {}, {},
+            QStringLiteral("2024-03-11"), QString(), QStringLiteral("2024-03-12"), QStringLiteral("18:00"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Data_Inicio"), QStringLiteral("2024-03-10"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Hora_Fim"), QStringLiteral("09:15"));
+
+    abreCom(m_ligacao, QStringLiteral("GTC"), QStringLiteral("00000013"), true, false, true, {}, {},
+            QStringLiteral("2024-03-11"), QStringLiteral("07:30"), QString(), QString());
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Data_Inicio"), QStringLiteral("2024-03-11"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Hora_Inicio"), QStringLiteral("07:30"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Data_Fim"), QString()) << "even blank";
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Hora_Fim"), QString());
+    EXPECT_EQ(rows(QStringLiteral("Select Descarga from MovCliente Where Tipo='GTC'")).value(0).value(0),
+              QStringLiteral("Desconhecido")) << "without an end the unloading text is the address alone";
+}
+
+TEST_F(DadosTransporteAbertura, AMissingConnectionIsTheCompanys)
+{
+    ado::Connection semLigacao;
+    abreCom(semLigacao, QStringLiteral("GTC"), QStringLiteral("00000013"), true, false, false);
+    EXPECT_EQ(contaTransporte(QStringLiteral("GTC"), QStringLiteral("00000013")), 1);
+    EXPECT_EQ(semLigacao.State(), ado::adStateClosed) << "the caller's connection is not changed";
+}
+
+TEST_F(DadosTransporteAbertura, AFirstRegistrationReplacesAStaleRow)
+{
+    exec(u("Insert Into DadosTransporte (Tipo,Numero,Ano,Carga_Morada,Descarga_Morada) "
+           "Values ('GTC','00000013','2024','de outro documento','de outro documento')"));
+    abre(QStringLiteral("GTC"), QStringLiteral("00000013"));
+    EXPECT_EQ(contaTransporte(QStringLiteral("GTC"), QStringLiteral("00000013")), 1);
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Carga_Morada"), u("Rua da Demonstração, 100"));
+}
+
+TEST_F(DadosTransporteAbertura, AStoredRowOpensLockedAndOnlyItsTwoDatesChange)
+{
+    abre(QStringLiteral("GTC"), QStringLiteral("00000013"));
+    ASSERT_EQ(chamadasControlo.size(), 1);
+    const QList<QStringList> cabecalhoAntes =
+        rows(QStringLiteral("Select Carga,Descarga,Matricula,Expedicao from MovCliente Where Tipo='GTC'"));
+    ASSERT_EQ(cabecalhoAntes.size(), 1);
+    // The header's plate changed since: the dialog shows the header's.
+    exec(u("Update MovCliente Set Matricula='AA-00-BB' Where Tipo='GTC'"));
+
+    auto abreExistente = [&](const QString &recepcao) {
+        prompts().expectWindow(QString::fromLatin1("frmDadosTransporte"), [&](QWidget &w) {
+            EXPECT_FALSE(em(w, "fraDataHora")->isEnabled());
+            EXPECT_FALSE(em(w, "fraCarga")->isEnabled());
+            EXPECT_FALSE(em(w, "fraDescarga")->isEnabled());
+            EXPECT_TRUE(em(w, "txtData_Recepcao")->isEnabled());
+            EXPECT_TRUE(em(w, "txtData_Entrega")->isEnabled());
+            EXPECT_FALSE(em(w, "cmdInverter")->isVisible());
+            EXPECT_FALSE(em(w, "cmdOutrasMoradas")->isVisible());
+            EXPECT_TRUE(em(w, "cmdCancelar")->isVisible());
+            EXPECT_EQ(em<QComboBox>(w, "cmbCarga_Matricula")->count(), 0) << "no plates are offered";
+            EXPECT_EQ(texto(w, "cmbCarga_Matricula"), QStringLiteral("AA-00-BB"));
+            EXPECT_EQ(texto(w, "txtCarga_Morada"), u("Rua da Demonstração, 100"));
+            EXPECT_EQ(texto(w, "lblCarga_CodPostal"), QStringLiteral("Porto"));
+            if (!recepcao.isNull())
+                escreve(w, "txtData_Recepcao", recepcao, "txtData_Entrega");
+            clica(w, "cmdGravar");
+        });
+        abreCom(m_ligacao, QStringLiteral("GTC"), QStringLiteral("00000013"), false, true, false);
+    };
+    abreExistente(QStringLiteral("11"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Data_Recepcao"), QStringLiteral("2024-03-11"));
+    EXPECT_EQ(chamadasControlo.size(), 2) << "a changed date regenerates the control value";
+    abreExistente(QString());
+    EXPECT_EQ(chamadasControlo.size(), 2) << "an unchanged one does not";
+    QList<QStringList> cabecalhoDepois = cabecalhoAntes;
+    cabecalhoDepois[0][2] = QStringLiteral("AA-00-BB");
+    EXPECT_EQ(rows(QStringLiteral("Select Carga,Descarga,Matricula,Expedicao from MovCliente Where Tipo='GTC'")),
+              cabecalhoDepois)
+        << "the header is left alone";
+
+    // "&Cancelar" leaves without saving.
+    prompts().expectWindow(QString::fromLatin1("frmDadosTransporte"), [&](QWidget &w) {
+        escreve(w, "txtData_Entrega", QStringLiteral("12"), "txtData_Recepcao");
+        clica(w, "cmdCancelar");
+        EXPECT_FALSE(w.isVisible());
+    });
+    abreCom(m_ligacao, QStringLiteral("GTC"), QStringLiteral("00000013"), false, true, false);
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Data_Entrega"), QString());
+}
+
+TEST_F(DadosTransporteAbertura, AnOpeningWithoutTheFirstRecordFlagOfADocumentWithoutARow)
+{
+    prompts().expectWindow(QString::fromLatin1("frmDadosTransporte"), [&](QWidget &w) {
+        EXPECT_TRUE(em(w, "cmdCancelar")->isVisible());
+        EXPECT_TRUE(em(w, "fraCarga")->isEnabled()) << "a new record, proposed";
+        EXPECT_EQ(texto(w, "txtCarga_Morada"), u("Rua da Demonstração, 100"));
+        clica(w, "cmdGravar");
+    });
+    abreCom(m_ligacao, QStringLiteral("GTS"), QStringLiteral("00000012"), false, false, false);
+    EXPECT_EQ(rows(QStringLiteral("Select Carga from MovCliente Where Tipo='GTS'")).value(0).value(0),
+              u("Rua da Demonstração, 100 - 10-03-2024 09:15"))
+        << "saved as a first registration";
+}
+
+} // namespace dados_transporte_abertura_test
