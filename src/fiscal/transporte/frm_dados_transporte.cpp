@@ -176,8 +176,8 @@ QGroupBox *DialogoDadosTransporte::constroiLugar(const char *nomeFrame, const ch
     g->addWidget(etiqueta(f, QString::fromUtf8("Código Postal")), linha, 0);
     g->addLayout(emLinha({c.CodPostal, c.cmdCodPostal, c.lblCodPostal}, true), linha++, 1, 1, 2);
     g->addWidget(etiqueta(f, QString::fromUtf8("Rua / Nº de Polícia")), linha, 0);
-    g->addWidget(c.Rua, linha, 1);
-    g->addWidget(c.Policia, linha++, 2);
+    // The street takes the room the door number leaves.
+    g->addLayout(emLinha({c.Rua, c.Policia}, true), linha++, 1, 1, 2);
     g->addWidget(etiqueta(f, QStringLiteral("Morada")), linha, 0);
     g->addWidget(c.Morada, linha++, 1, 1, 2);
     g->addWidget(etiqueta(f, QStringLiteral("Localidade")), linha, 0);
@@ -208,8 +208,11 @@ QGroupBox *DialogoDadosTransporte::constroiLugar(const char *nomeFrame, const ch
         c.EntregaID->setEnabled(false);
         c.EntregaID->setVisible(false);
     } else {
-        g->addWidget(etiqueta(f, QStringLiteral("Ident. Entrega (Op. Triangulares)")), linha, 0);
-        g->addWidget(c.EntregaID, linha++, 1, 1, 2);
+        // Its long caption does not widen the captions' column.
+        auto *h = new QHBoxLayout;
+        h->addWidget(etiqueta(f, QStringLiteral("Ident. Entrega (Op. Triangulares)")));
+        h->addWidget(c.EntregaID, 1);
+        g->addLayout(h, linha++, 0, 1, 3);
         // Both frames keep their rows level.
         g->setRowMinimumHeight(linha++, 0);
     }
