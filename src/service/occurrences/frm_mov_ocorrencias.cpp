@@ -15,6 +15,7 @@
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo.h"
+#include "service/guide/frm_mov_ocorrencias_guia_transp.h"
 #include "service/tables/edit_forms.h"
 #include "ui/controls/edatas.h"
 #include "ui/dialogs/msg_box.h"
@@ -251,8 +252,7 @@ void FrmMovOcorrencias::ligaEventos()
     forms::onClick(m_cmdVer, [this] { abreEntrada(QStringLiteral("Ver"), QStringLiteral("V"), true); });
     forms::onClick(m_cmdReclamacao,
                    [this] { abreEntrada(QString::fromUtf8("Reclamação"), QStringLiteral("R"), true); });
-    // The transport guide of the occurrence: nothing opens until that form exists.
-    forms::onClick(m_cmdDocTransporte, [] {});
+    forms::onClick(m_cmdDocTransporte, [this] { cmdDocTransporte_Click(); });
     forms::onClick(m_cmdEliminar, [this] { cmdEliminar_Click(); });
     forms::onClick(m_cmdFechar, [this] { unload(); });
     forms::onClick(m_cmdCliente, [this] {
@@ -426,6 +426,17 @@ void FrmMovOcorrencias::abreEntrada(const QString &strAccao, const QString &strM
         abreFormularioEdicaoOuFalha(QString::fromLatin1(FormEntrada), numRegisto, strModo);
     } catch (const std::exception &e) {
         Erros(e, caption(), strAccao);
+    }
+}
+
+void FrmMovOcorrencias::cmdDocTransporte_Click()
+{
+    try {
+        if (m_lvwTabela->itemCount() == 0)
+            return;
+        FrmMovOcorrenciasGuiaTransp::Abrir(gRavo().lvw_GetValue(*m_lvwTabela, 0, QStringLiteral("NumProcesso")));
+    } catch (const std::exception &e) {
+        Erros(e, caption(), QStringLiteral("Doc. Transporte"));
     }
 }
 
