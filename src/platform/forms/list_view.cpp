@@ -1,5 +1,7 @@
 #include "platform/forms/list_view.h"
 
+#include <cmath>
+
 #include "platform/forms/list_view_model.h"
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
@@ -121,7 +123,9 @@ void ListView::growColumnsToContents()
     refresh();
     QHeaderView *header = horizontalHeader();
     const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    // Each side's text margin; a grid line takes one pixel of the cell too.
     const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int gridLine = showGrid() ? 1 : 0;
     const int checkBox = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2 * cellMargin;
     const QAbstractItemModel *items = model();
     QList<int> needs(items->columnCount(), 0);
@@ -135,8 +139,10 @@ void ListView::growColumnsToContents()
         for (int r = 0; r < items->rowCount(); ++r) {
             const QModelIndex cell = items->index(r, c);
             const QVariant font = cell.data(Qt::FontRole);
-            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
-            int width = metrics.horizontalAdvance(cell.data(Qt::DisplayRole).toString()) + 2 * cellMargin;
+            // The advance as drawn (fractional), rounded up, or the view elides the last pixel.
+            const QFontMetricsF metrics(font.isValid() ? font.value<QFont>() : this->font());
+            int width = static_cast<int>(std::ceil(metrics.horizontalAdvance(cell.data(Qt::DisplayRole).toString())))
+                        + 2 * cellMargin + gridLine;
             if (cell.data(Qt::CheckStateRole).isValid())
                 width += checkBox;
             needed = std::max(needed, width);

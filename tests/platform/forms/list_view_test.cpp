@@ -115,6 +115,18 @@ TEST_F(ListViewTest, ColumnsGrowToWhatTheirHeaderAndCellsNeedAndNoFurther)
     EXPECT_GE(list.horizontalHeader()->sectionSize(0), metrics.horizontalAdvance(QStringLiteral("Ana")));
 }
 
+TEST_F(ListViewTest, GrownColumnsHoldTheirTextWholeWithGridLines)
+{
+    list.setGridLines(true);
+    const QString longName = QStringLiteral("Manutenções Industriais do Norte, Lda");
+    add(longName, QStringLiteral("01-02-2026"), QStringLiteral("2026-02-01"));
+    list.growColumnsToContents();
+    // What the view draws in: the cell less its grid line and its text margins.
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    const int room = list.horizontalHeader()->sectionSize(0) - 1 - 2 * margin;
+    EXPECT_EQ(QFontMetricsF(list.font()).elidedText(longName, Qt::ElideRight, room), longName);
+}
+
 TEST_F(ListViewTest, ItemsCountFromOneWithSubItemsTagsAndKeys)
 {
     EXPECT_EQ(add(QStringLiteral("Ana"), {}, {}), 1);
