@@ -31,6 +31,7 @@
 #include "ui/controls/edatas.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>

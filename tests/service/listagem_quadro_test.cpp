@@ -8,6 +8,7 @@
 #include "printing/windows/wvs_processando.h"
 #include "service/listings/frm_imp_tabelas.h"
 
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace listagem_quadro_test {
