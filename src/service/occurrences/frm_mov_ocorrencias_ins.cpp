@@ -44,8 +44,9 @@ const QString kColunasProdutos =
 const QString kChaveVerTodosTecnicos = QStringLiteral("chkVerTodosTecnicos");
 const QString kChaveVerTodosProdutos = QStringLiteral("chkVerTodosProdutos");
 // Narrower than the list columns' widths with the frame and scroll bar (4750),
-// so that the form fits a main window 1024 pixels wide; the lists scroll.
-constexpr int kLarguraListasTwips = 4300;
+// so that the form keeps its own width, which a main window 1024 pixels wide
+// holds, with room for the captions and names on its right; the lists scroll.
+constexpr int kLarguraListasTwips = 4000;
 
 } // namespace frm_mov_ocorrencias_ins_cpp
 
@@ -57,6 +58,7 @@ FrmMovOcorrenciasINS::FrmMovOcorrenciasINS() : Form(QString::fromLatin1(FormName
     setMdiChild(true);
     setFixedDialogStyle();
     setKeyPreview(true);
+    setFont(letraFormulario());
     constroiControlos();
     ligaEventos();
 }
@@ -66,7 +68,7 @@ void FrmMovOcorrenciasINS::constroiControlos()
     auto pesquisa = [this](const char *nome) {
         QPushButton *b = reticencias(this, nome);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
         return b;
     };
     auto lista = [&](const char *n, const QString &dica = {}) {
