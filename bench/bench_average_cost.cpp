@@ -18,9 +18,11 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -204,20 +206,33 @@ int main(int argc, char **argv)
                 estado = 1;
             }
         }
-        // Both formulas in turn, as the posting runs them.
-        wd::bench::compare(
-            "costs.average_walk_100k", 5,
-            [&] {
-                ours(conn, 2);
-                ours(conn, 3);
-            },
-            [&] {
-                executa(conn, QStringLiteral("update ParamGeral set FormulaPrecoMedioCusto=2"));
-                ref.corre();
-                executa(conn, QStringLiteral("update ParamGeral set FormulaPrecoMedioCusto=3"));
-                ref.corre();
-            },
-            "lines=100000 formulas=2,3");
+        // Each formula set once, outside the timings: a write through the
+        // engine would empty the reference connection's page cache and make
+        // its reads slower than ours.
+        double nossos = 0, referencia = 0;
+        for (int formula : {2, 3}) {
+            executa(conn, QStringLiteral("update ParamGeral set FormulaPrecoMedioCusto=%1").arg(formula));
+            const auto nosso = [&] {
+                wd::pricing::CalcularPrecoMedioCusto(QStringLiteral("P1"), QStringLiteral("E+"),
+                                                     Currency::fromInt(2), Currency::fromInt(5), {}, 0, conn, {}, {},
+                                                     {}, false);
+            };
+            const auto dele = [&] { ref.corre(); };
+            nosso();
+            dele();
+            std::vector<double> a, b;
+            for (int i = 0; i < 7; ++i) {
+                a.push_back(wd::bench::medianSeconds(1, nosso));
+                b.push_back(wd::bench::medianSeconds(1, dele));
+            }
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            nossos += a[a.size() / 2];
+            referencia += b[b.size() / 2];
+        }
+        std::printf("BENCH costs.average_walk_100k ratio=%.3f ours=%.6fs reference=%.6fs runs=7 lines=%d "
+                    "formulas=2+3\n",
+                    nossos / referencia, nossos, referencia, linhas);
     }
     sqlite3_close(direct);
     return estado;
