@@ -198,6 +198,43 @@ TEST_F(DadosTransporteDialogo, ASupplierDocumentHasAPlateAndNoShippingMode)
     EXPECT_TRUE(linha.contains(QStringList{QStringLiteral("Saft_Afecta"), QStringLiteral("D")}));
 }
 
+// Codes their tables do not know are told, the box and its name emptied;
+// a known one typed again shows its name and is saved.
+TEST_F(DadosTransporteDialogo, UnknownCodesAreToldAndEmptied)
+{
+    struct Caso {
+        const char *caixa, *nome, *desconhecido, *mensagem, *conhecido, *descricao;
+    } casos[] = {
+        {"txtCarga_Pais", "lblCarga_Pais", "XX", "Código de País Inexistente (XX)", "PT", "Portugal"},
+        {"txtDescarga_Pais", "lblDescarga_Pais", "ZZ", "Código de País Inexistente (ZZ)", "PT", "Portugal"},
+        {"txtCarga_CodPostal", "lblCarga_CodPostal", "1234-567", "Código Postal Inexistente (1234-567)", "4000-001",
+         "Porto"},
+        {"txtCarga_Expedicao", "lblCarga_Expedicao", "999", "Expedição Inexistente", "7", "Transportadora"},
+    };
+    prompts().expectWindow(QString::fromLatin1("frmDadosTransporte"), [&](QWidget &w) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.caixa);
+            prompts().expectMessage(u(c.mensagem), forms::vbOK);
+            escreve(w, c.caixa, u(c.desconhecido), "cmdInverter");
+            EXPECT_EQ(texto(w, c.caixa), QString());
+            EXPECT_EQ(texto(w, c.nome), QString());
+            escreve(w, c.caixa, u(c.conhecido), "cmdInverter");
+            EXPECT_EQ(texto(w, c.nome), u(c.descricao));
+        }
+        EXPECT_EQ(texto(w, "txtCarga_Expedicao"), QStringLiteral("007"));
+        clica(w, "cmdGravar");
+        EXPECT_FALSE(w.isVisible());
+    });
+    abre(QStringLiteral("GTS"), QStringLiteral("00000012"));
+    const QList<QStringList> linha = linhaTransporte(QStringLiteral("GTS"), QStringLiteral("00000012"));
+    EXPECT_TRUE(linha.contains(QStringList{QStringLiteral("Carga_CodPostal"), QStringLiteral("4000-001")}));
+    EXPECT_TRUE(linha.contains(QStringList{QStringLiteral("Carga_Pais"), QStringLiteral("PT")}));
+    EXPECT_TRUE(linha.contains(QStringList{QStringLiteral("Descarga_Pais"), QStringLiteral("PT")}));
+    EXPECT_TRUE(linha.contains(QStringList{QStringLiteral("Carga_EntregaID"), QStringLiteral("12-AB-34 Transportadora")}));
+    EXPECT_EQ(rows(QStringLiteral("Select Expedicao from MovCliente Where Tipo='GTS' and Numero='00000012'")),
+              QList<QStringList>{{QStringLiteral("007")}});
+}
+
 // Another transport address of the customer, through the records' window.
 TEST_F(DadosTransporteDialogo, AnotherAddressFillsTheUnloadingPlace)
 {
