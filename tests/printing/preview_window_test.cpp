@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -398,6 +399,31 @@ TEST_F(PreviewWindowTest, PdfExportToDisk)
     // The folder is stored when the dialog closes.
     EXPECT_EQ(settings::getSetting(appName(), QStringLiteral("Exporta"), QStringLiteral("ExportaPDF")),
               dir.path() + QLatin1Char('/'));
+}
+
+TEST_F(PreviewWindowTest, ALongFolderWidensThePdfDialogInsteadOfCuttingThePath)
+{
+    const QString folder = dir.path() + QStringLiteral("/uma pasta de exportação comprida/");
+    settings::saveSetting(appName(), QStringLiteral("Exporta"), QStringLiteral("ExportaPDF"), folder);
+    int ordinaryWidth = 0;
+    {
+        printing::WVSExportPDF fresh;
+        ordinaryWidth = fresh.width();
+    }
+    preview([&](WVSPrint &w) {
+        prompts().expectWindow(QStringLiteral("WVSExportPDF"), [&](QWidget &d) {
+            auto &dialog = static_cast<printing::WVSExportPDF &>(d);
+            showActive(dialog);
+            QLabel &path = *dialog.lblPath();
+            EXPECT_EQ(path.text(), folder + QStringLiteral("Listagem de Ocorrências.pdf"));
+            EXPECT_GT(dialog.width(), ordinaryWidth);
+            EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
+            EXPECT_GE(path.contentsRect().width(), path.fontMetrics().horizontalAdvance(path.text()));
+            click(dialog.cmdCancelar());
+        });
+        clickToolbar(w, 10);
+        clickToolbar(w, 2);
+    });
 }
 
 TEST_F(PreviewWindowTest, PdfExportCancelledSaveAndAnUnwritableFolder)

@@ -14,8 +14,10 @@
 #include "ui/controls/control_clock.h"
 #include "ui/controls/edatas.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -508,13 +510,21 @@ TEST_F(ListaOcorrencias, ALongLoadLetsWindowMessagesRunAndASearchPressedMeanwhil
     FrmMovOcorrencias *f = abreLista();
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->lvwTabela().itemCount(), quantas);
+    // A load yields every millisecond, so that it does on a fast machine too.
+    FrmMovOcorrencias::defineFatiaCarregamento(1);
+    const auto repoe = qScopeGuard([] { FrmMovOcorrencias::defineFatiaCarregamento(40); });
     int aMeio = -1, seleccionada = -1;
-    QTimer::singleShot(0, f, [&] {
-        aMeio = f->lvwTabela().itemCount();
-        seleccionada = f->lvwTabela().selectedItem();
-        // Saved meanwhile, then the search pressed again.
-        ocorrencia("0000009999", "2024-03-07", "00:00");
-        QTest::mouseClick(f->control<QPushButton>(u("cmdPesquisar")), Qt::LeftButton);
+    // Once the search has emptied the list, at the load's first turn of the messages.
+    QMetaObject::Connection esvaziada;
+    esvaziada = QObject::connect(f->lvwTabela().model(), &QAbstractItemModel::modelReset, f, [&] {
+        QObject::disconnect(esvaziada);
+        QTimer::singleShot(0, f, [&] {
+            aMeio = f->lvwTabela().itemCount();
+            seleccionada = f->lvwTabela().selectedItem();
+            // Saved meanwhile, then the search pressed again.
+            ocorrencia("0000009999", "2024-03-07", "00:00");
+            QTest::mouseClick(f->control<QPushButton>(u("cmdPesquisar")), Qt::LeftButton);
+        });
     });
     clica(*f, "cmdPesquisar");
     EXPECT_GT(aMeio, 0);

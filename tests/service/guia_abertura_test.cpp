@@ -9,6 +9,8 @@
 #include "ui/search/wpesquisa_nova.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
@@ -81,6 +83,19 @@ TEST_F(GuiaAbertura, TheListOpensTheGuideOfTheSelectedOccurrenceWithWhatItInstal
         EXPECT_EQ(coluna(lista(f, "lvwDocumentos"), "Data"),
                   (QStringList{u("06-03-2024"), u("05-03-2024"), u("04-03-2024")}));
         EXPECT_EQ(coluna(lista(f, "lvwDocumentos"), "AtDocCodeID"), (QStringList{u("AT-123"), QString(), QString()}));
+        // Every text of the documents' list shown whole.
+        {
+            const wd::forms::ListView &docs = *lista(f, "lvwDocumentos");
+            const QFontMetrics letra(docs.font());
+            for (int col = 0; col < docs.model()->columnCount(); ++col) {
+                if (docs.isColumnHidden(col) || docs.horizontalHeader()->sectionSize(col) == 0)
+                    continue;
+                for (int row = 0; row < docs.model()->rowCount(); ++row) {
+                    const QString texto = docs.model()->index(row, col).data().toString();
+                    EXPECT_GT(docs.horizontalHeader()->sectionSize(col), letra.horizontalAdvance(texto)) << texto.toStdString();
+                }
+            }
+        }
         EXPECT_TRUE(c<QCheckBox>(f, "chkSemValor")->isChecked());
         EXPECT_TRUE(c(f, "txtTipo")->text().isEmpty());
         EXPECT_EQ(c(f, "txtData")->text(), u("05-03-2024"));

@@ -19,6 +19,7 @@
 #include "printing/windows/background_window.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace wd::printing {
@@ -177,13 +179,28 @@ void WVSExportPDF::ShowExport(print::PreviewControl *VsPrinterCTL)
     const QString stored = settings::getSetting(appName(), kSection, kFolderKey);
     if (!stored.trimmed().isEmpty()) {
         m_initialFolder = stored;
-        m_lblPath->setText(stored + cleanedDocumentName() + QStringLiteral(".pdf"));
+        showPath(stored + cleanedDocumentName() + QStringLiteral(".pdf"));
     } else {
         m_initialFolder = QCoreApplication::applicationDirPath();
-        m_lblPath->setText(withSeparator(m_initialFolder) + cleanedDocumentName() + QStringLiteral(".pdf"));
+        showPath(withSeparator(m_initialFolder) + cleanedDocumentName() + QStringLiteral(".pdf"));
     }
     m_txtMail->setText(settings::getSetting(appName(), QString::fromLatin1(FormName), kMailKey));
     showForm(forms::ShowMode::Modal);
+}
+
+void WVSExportPDF::showPath(const QString &path)
+{
+    m_lblPath->setText(path);
+    // A long folder widens the window, within the screen, rather than cutting the path.
+    // Measured in the font the window is shown in, and asked of the layouts now:
+    // they hear of the new text only when their posted events run.
+    ensurePolished();
+    m_fraDisco->updateGeometry();
+    const int wanted = sizeHint().width();
+    if (wanted <= width())
+        return;
+    const QScreen *s = screen();
+    setFixedSize(s ? std::min(wanted, s->availableGeometry().width()) : wanted, height());
 }
 
 void WVSExportPDF::chooseDestination(bool disk)
@@ -220,7 +237,7 @@ void WVSExportPDF::choosePath()
     const bool chosen = forms::PromptService::instance().execDialog(dialog, QStringLiteral("Indique o Ficheiro a Exportar:"))
         == QDialog::Accepted;
     const QStringList files = dialog.selectedFiles();
-    m_lblPath->setText(chosen && !files.isEmpty() ? files.first() : proposed);
+    showPath(chosen && !files.isEmpty() ? files.first() : proposed);
     m_cmdExportar->setFocus(Qt::OtherFocusReason);
 }
 
@@ -246,7 +263,7 @@ void WVSExportPDF::exportar()
         // A bare name (the Save dialog cancelled) belongs in the folder it proposed.
         if (QFileInfo(path).isRelative()) {
             path = QDir(m_initialFolder).filePath(path);
-            m_lblPath->setText(path);
+            showPath(path);
         }
         forms::setMousePointer(forms::MousePointer::Hourglass);
         QFile::remove(path);

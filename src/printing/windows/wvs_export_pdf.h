@@ -49,6 +49,7 @@ protected:
 private:
     QString documentName() const;
     QString cleanedDocumentName() const;
+    void showPath(const QString &path);
     void chooseDestination(bool disk);
     void choosePath();
     void pickAddresses(bool fromCustomersAndSuppliers);

@@ -352,6 +352,8 @@ void FrmMovOcorrenciasGuiaTransp::carregaDocumentos()
         gRavo().lvw_PutValue(*lvwDocumentos, linha, QStringLiteral("AtDocCodeID"), codigoAT);
     }
     rs.Close();
+    // The columns' twips cut a date or a number in our letter.
+    lvwDocumentos->growColumnsToContents();
 }
 
 void FrmMovOcorrenciasGuiaTransp::verificaTipo()

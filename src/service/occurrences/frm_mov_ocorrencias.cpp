@@ -45,7 +45,7 @@ namespace {
 const QString kTodos = QStringLiteral("Todos");
 
 // While rows are added, window messages run once per slice, not per row.
-constexpr qint64 kFatiaMs = 40;
+qint64 fatiaMs = 40;
 
 QFont sansSerif()
 {
@@ -371,7 +371,7 @@ void FrmMovOcorrencias::CarregarRegisto(const QString &strSQLAdicional)
                 const QString valor = d.campo.Value().toStringOrEmpty();
                 lista->setCellText(linha, d.coluna, d.data ? gEDiv().GData(valor) : valor);
             }
-            if (fatia.elapsed() >= fmo::kFatiaMs) {
+            if (fatia.elapsed() >= fmo::fatiaMs) {
                 // The latest row in view, then the user's clicks and the paint.
                 lista->setSelectedItem(linha);
                 lista->ensureVisible(linha);
@@ -391,6 +391,11 @@ void FrmMovOcorrencias::CarregarRegisto(const QString &strSQLAdicional)
             lista->setSelectedItem(lista->itemCount());
             lista->ensureVisible(lista->itemCount());
         });
+}
+
+void FrmMovOcorrencias::defineFatiaCarregamento(qint64 ms)
+{
+    fmo::fatiaMs = ms;
 }
 
 void FrmMovOcorrencias::abreEntrada(const QString &strAccao, const QString &strModo, bool comRegisto)

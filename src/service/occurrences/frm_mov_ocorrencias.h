@@ -48,6 +48,9 @@ public:
 
     forms::ListView &lvwTabela() const { return *m_lvwTabela; }
     static QStringList botoes();
+    // How long rows are added between two turns of the window messages (40 ms);
+    // tests shorten it so that a load yields whatever the machine's speed.
+    static void defineFatiaCarregamento(qint64 ms);
 
 protected:
     void onLoad() override;
