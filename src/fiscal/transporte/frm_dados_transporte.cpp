@@ -95,6 +95,8 @@ void troca(QLineEdit *a, QLineEdit *b)
     const QString guardado = a->text();
     a->setText(b->text());
     b->setText(guardado);
+    a->setCursorPosition(0);
+    b->setCursorPosition(0);
 }
 
 QHBoxLayout *emLinha(std::initializer_list<QWidget *> ws, bool estica = false)

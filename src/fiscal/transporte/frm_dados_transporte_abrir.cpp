@@ -244,6 +244,9 @@ void DialogoDadosTransporte::CarregaDadosTransporte()
         carregaRegistoExistente();
     if (!fraCarga->isEnabled() || !fraDescarga->isEnabled())
         cmdInverter->setVisible(false);
+    // A text longer than its box shows its beginning.
+    for (QLineEdit *t : findChildren<QLineEdit *>())
+        t->setCursorPosition(0);
 }
 
 void DialogoDadosTransporte::propoeNovoRegisto()

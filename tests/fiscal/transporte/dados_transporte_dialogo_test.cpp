@@ -98,6 +98,8 @@ TEST_F(DadosTransporteDialogo, AGuideIsCompletedCheckedAndSaved)
         EXPECT_FALSE(em(w, "cmdOutrasMoradas")->isVisible()) << "the customer keeps no transport address";
         EXPECT_TRUE(em(w, "cmdInverter")->isVisible());
         EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+        // A text longer than its box shows its beginning.
+        EXPECT_EQ(em<QLineEdit>(w, "txtDescarga_Morada")->cursorPosition(), 0);
         saveScreenshot(w, QStringLiteral("frmDadosTransporte"));
 
         // Dates and hours are completed as they are left.
@@ -129,6 +131,7 @@ TEST_F(DadosTransporteDialogo, AGuideIsCompletedCheckedAndSaved)
         clica(w, "cmdInverter");
         EXPECT_EQ(texto(w, "txtCarga_Morada"), QStringLiteral("Rua Ferreira Borges, 12"));
         EXPECT_EQ(texto(w, "txtDescarga_Morada"), u("Rua do Pólo, 1"));
+        EXPECT_EQ(em<QLineEdit>(w, "txtCarga_Morada")->cursorPosition(), 0);
         EXPECT_EQ(texto(w, "lblDescarga_CodPostal"), QStringLiteral("Porto"));
         EXPECT_EQ(texto(w, "cmbSaft_Afecta"), QStringLiteral("Entrada de Mercadoria"));
         clica(w, "cmdInverter");
