@@ -335,7 +335,7 @@ private:
 
 double msPorDocumento(const std::function<void()> &f)
 {
-    return wd::bench::medianSeconds(5, f) * 1000;
+    return wd::bench::medianSeconds(wd::bench::runsWanted(5), f) * 1000;
 }
 
 } // namespace

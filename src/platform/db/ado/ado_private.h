@@ -70,7 +70,7 @@ struct RecordsetImpl {
     std::shared_ptr<ConnectionImpl> connection;
 
     std::vector<wd::db::ColumnInfo> columns;
-    QHash<QString, int> indexByName; // lower-cased names, first of equal names
+    QHash<QString, int> indexByName; // lower-cased names, first of equal names; made when first asked
     // The values of every record, one after the other (rows.size() x columns.size()):
     // one buffer for a whole load instead of one allocation a record.
     std::vector<wd::Variant> cells;

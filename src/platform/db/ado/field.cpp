@@ -155,6 +155,14 @@ Field Fields::Item(int index) const
 Field Fields::Item(const QString &name) const
 {
     d->requireOpen();
+    // Made at the first look-up by name: many reads only ever go by position.
+    if (d->indexByName.isEmpty()) {
+        for (int i = 0; i < int(d->columns.size()); ++i) {
+            const QString key = d->columns[size_t(i)].name.toLower();
+            if (!d->indexByName.contains(key))
+                d->indexByName.insert(key, i);
+        }
+    }
     const auto it = d->indexByName.constFind(name.toLower());
     if (it == d->indexByName.constEnd())
         raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));

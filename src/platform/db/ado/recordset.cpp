@@ -97,11 +97,6 @@ void RecordsetImpl::load(wd::db::StatementResult &result)
         return; // nothing to show: the recordset stays closed, as ADO leaves it
     wd::db::ResultSet &set = *result.resultSets.front();
     columns = set.columns();
-    for (int i = 0; i < int(columns.size()); ++i) {
-        const QString key = columns[size_t(i)].name.toLower();
-        if (!indexByName.contains(key))
-            indexByName.insert(key, i);
-    }
     changed.assign(columns.size(), false);
     chunkOffset.assign(columns.size(), 0);
     appendStarted.assign(columns.size(), false);

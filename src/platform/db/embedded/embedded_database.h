@@ -31,6 +31,8 @@ namespace wd::db::embedded {
 // a write by another session waits until the owner is done (up to that
 // session's command timeout) instead of joining the owner's transaction.
 // Other processes meet SQLite's own file locks, waited for by the busy timeout.
+struct ResultDescription;
+
 class Database : public tsql::Schema {
 public:
     // The database `name` of the server in `folder` (names without regard to case);
@@ -86,9 +88,14 @@ public:
     // Translations of batches without DDL, by text.
     struct CachedBatch {
         std::vector<tsql::TranslatedStatement> statements;
-        // A translation by shape: the literal tokens bound after the batch's own "?"s.
+        // A translation by shape: the literal tokens bound after the batch's own "?"s,
+        // and where each is among the shape's literals.
         std::vector<int> boundLiterals;
+        std::vector<int> literalPlaces;
         int parameterCount = 0;
+        // Each query's result columns as its first run described them, kept for
+        // the next runs (filled under the call lock; none where a first row typed them).
+        mutable std::vector<std::shared_ptr<const ResultDescription>> descriptions;
     };
     // What a statement shape's first translation showed: whether its literals
     // may be bound, and which are.

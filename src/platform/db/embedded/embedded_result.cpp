@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wd::db::embedded {
@@ -181,11 +182,30 @@ ColumnInfo columnInfo(const tsql::ResultColumn &c)
     return info;
 }
 
+bool ResultDescription::fits(sqlite3_stmt *statement) const
+{
+    if (sqlite3_column_count(statement) != int(readers.size()))
+        return false;
+    for (size_t i = 0; i < sqliteNames.size(); ++i) {
+        const char *name = sqlite3_column_name(statement, int(i));
+        if (!name || sqliteNames[i] != name)
+            return false;
+    }
+    return true;
+}
+
 EmbeddedResultSet::EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt *statement, int firstStep,
-                                     const std::vector<tsql::ResultColumn> &columns, bool readAll)
+                                     const std::vector<tsql::ResultColumn> &columns, bool readAll,
+                                     std::shared_ptr<const ResultDescription> *known)
     : m_db(std::move(db)), m_statement(statement), m_rowReady(firstStep == SQLITE_ROW), m_readAll(readAll)
 {
-    describe(columns);
+    if (known && *known && (*known)->fits(m_statement)) {
+        m_description = *known;
+    } else {
+        m_description = describe(columns);
+        if (known && m_description->reusable)
+            *known = m_description;
+    }
     // The list of open reads is the connection's: another session of this
     // database may read it ahead from its own thread.
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
@@ -203,11 +223,19 @@ EmbeddedResultSet::EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt 
     m_registered = true;
 }
 
+std::vector<wd::Variant> &EmbeddedResultSet::nextBuffered()
+{
+    if (m_count == m_rows.size())
+        m_rows.emplace_back();
+    return m_rows[m_count++];
+}
+
 void EmbeddedResultSet::readRest()
 {
     // The rows not yet handed out stay first.
     if (m_next > 0) {
-        m_rows.erase(m_rows.begin(), m_rows.begin() + qsizetype(m_next));
+        std::rotate(m_rows.begin(), m_rows.begin() + qsizetype(m_next), m_rows.begin() + qsizetype(m_count));
+        m_count -= m_next;
         m_next = 0;
     }
     while (m_statement) {
@@ -221,9 +249,7 @@ void EmbeddedResultSet::readRest()
             }
         }
         m_rowReady = false;
-        std::vector<wd::Variant> row;
-        readRow(row);
-        m_rows.push_back(std::move(row));
+        readRow(nextBuffered());
     }
     finish();
 }
@@ -249,18 +275,24 @@ void EmbeddedResultSet::finish()
 
 // Column types: the translator's where it knows them, else the catalogue's
 // entry for the column SQLite says the value comes from, else the first row's.
-void EmbeddedResultSet::describe(const std::vector<tsql::ResultColumn> &given)
+std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::vector<tsql::ResultColumn> &given) const
 {
+    auto description = std::make_shared<ResultDescription>();
     const int n = sqlite3_column_count(m_statement);
     bool aligned = int(given.size()) == n;
     for (const tsql::ResultColumn &c : given)
         aligned = aligned && !c.star;
+    description->columns.reserve(size_t(n));
+    description->readers.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         tsql::ResultColumn c;
-        if (aligned)
+        if (aligned) {
             c = given[size_t(i)];
-        else
-            c.name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
+        } else {
+            const char *name = sqlite3_column_name(m_statement, i);
+            c.name = QString::fromUtf8(name);
+            description->sqliteNames.emplace_back(name);
+        }
         if (c.baseTable.isEmpty() || c.type.name.isEmpty()) {
             const char *table = sqlite3_column_table_name(m_statement, i);
             const char *origin = sqlite3_column_origin_name(m_statement, i);
@@ -283,6 +315,7 @@ void EmbeddedResultSet::describe(const std::vector<tsql::ResultColumn> &given)
             }
         }
         if (c.type.name.isEmpty() && m_rowReady) {
+            description->reusable = false;
             switch (sqlite3_column_type(m_statement, i)) {
             case SQLITE_INTEGER:
                 c.type = tsql::SqlType::fromName(QStringLiteral("int"));
@@ -297,19 +330,23 @@ void EmbeddedResultSet::describe(const std::vector<tsql::ResultColumn> &given)
                 c.type = tsql::SqlType::fromName(QStringLiteral("varchar"), 8000);
             }
         } else if (c.type.name.isEmpty()) {
+            // Without a first row to read, a later run with rows may type it otherwise.
+            description->reusable = false;
             c.type = tsql::SqlType::fromName(QStringLiteral("varchar"), 8000);
         }
-        m_readers.push_back(ValueReader::forType(c.type));
-        m_columns.push_back(columnInfo(c));
+        description->readers.push_back(ValueReader::forType(c.type));
+        description->columns.push_back(columnInfo(c));
     }
+    return description;
 }
 
 void EmbeddedResultSet::readRow(std::vector<wd::Variant> &row) const
 {
-    const int n = int(m_readers.size());
-    row.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        row[size_t(i)] = valueOf(m_statement, i, m_readers[size_t(i)]);
+    const std::vector<ValueReader> &readers = m_description->readers;
+    const size_t n = readers.size();
+    row.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        row[i] = valueOf(m_statement, int(i), readers[i]);
 }
 
 bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
@@ -317,8 +354,10 @@ bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
     // Under the connection's lock throughout: a write of another session may
     // read this result ahead (into m_rows) from another thread.
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
-    if (m_next < m_rows.size()) {
+    if (m_next < m_count) {
         row.swap(m_rows[m_next++]);
+        if (m_next == m_count)
+            m_next = m_count = 0;
         return true;
     }
     if (m_error) {
@@ -328,34 +367,29 @@ bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
     }
     if (m_readAll || !m_statement)
         return false;
-    // Rows are read a few dozen at a time.
-    m_rows.resize(64);
-    m_next = 0;
+    // Rows are read a few dozen at a time, the first straight into the caller's.
+    constexpr size_t batch = 64;
+    m_next = m_count = 0;
     size_t filled = 0;
-    {
-        while (filled < m_rows.size()) {
-            if (!m_rowReady) {
-                const int rc = sqlite3_step(m_statement);
-                if (rc == SQLITE_DONE) {
-                    finish();
-                    break;
-                }
-                if (rc != SQLITE_ROW) {
-                    const DbError e = m_db->errorFor(rc, nullptr);
-                    finish();
-                    m_rows.clear();
-                    throw e;
-                }
+    while (filled < batch) {
+        if (!m_rowReady) {
+            const int rc = sqlite3_step(m_statement);
+            if (rc == SQLITE_DONE) {
+                finish();
+                break;
             }
-            m_rowReady = false;
-            readRow(m_rows[filled++]);
+            if (rc != SQLITE_ROW) {
+                const DbError e = m_db->errorFor(rc, nullptr);
+                finish();
+                m_count = 0;
+                throw e;
+            }
         }
+        m_rowReady = false;
+        readRow(filled == 0 ? row : nextBuffered());
+        ++filled;
     }
-    m_rows.resize(filled);
-    if (filled == 0)
-        return false;
-    row.swap(m_rows[m_next++]);
-    return true;
+    return filled > 0;
 }
 
 } // namespace wd::db::embedded

@@ -322,7 +322,7 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
         if (m_literals.bound && index >= m_literals.first) {
             const size_t literal = size_t(index - m_literals.first);
             if (literal < m_literals.bound->size()) {
-                tsql::bindLiteral(statement, i, (*m_literals.tokens)[size_t((*m_literals.bound)[literal])]);
+                tsql::bindLiteral(statement, i, (*m_literals.values)[size_t((*m_literals.bound)[literal])]);
                 continue;
             }
         }
@@ -389,9 +389,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
         ~Restore() { self->m_callLock = previous; }
     } restore{this, outerLock};
     if (auto cached = db->cached(tsqlText)) {
-        const size_t n = cached->statements.size();
-        for (size_t i = 0; i < n; ++i)
-            run(cached->statements[i], params, i + 1 == n, result);
+        runCached(*cached, params, result);
         return QString();
     }
     if (!serverStatementLater && m_viewsBatch.empty() && runByShape(tsqlText, lexed, params, result))
@@ -439,7 +437,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
 }
 
 void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
-                          StatementResult &result)
+                          StatementResult &result, std::shared_ptr<const ResultDescription> *description)
 {
     using Kind = tsql::TranslatedStatement::Kind;
     Database &db = *m_db;
@@ -461,7 +459,7 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
             db.release(s);
             throw e;
         }
-        result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last));
+        result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last, description));
         return;
     }
     case Kind::Insert:
@@ -594,15 +592,14 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
 {
     if (m_db->isPlainText(text))
         return false;
-    std::vector<tsql::Token> lexedTokens = tsql::tokenize(text);
-    tsql::LiteralShape lexedShape = tsql::literalShape(lexedTokens);
-    lexed = Lexed{std::move(lexedTokens), std::move(lexedShape)};
-    const std::vector<tsql::Token> &tokens = lexed->tokens;
+    lexed = Lexed{tsql::literalShape(text), {}};
     // Whether a text names server statements or catalogue views does not hang on its
     // literals: texts that differ only in them are known by their shape.
     const tsql::LiteralShape &shape = lexed->shape;
     if (!shape.literals.empty() && m_db->isPlainText(shape.key))
         return false;
+    lexed->tokens = tsql::tokenize(text);
+    const std::vector<tsql::Token> &tokens = lexed->tokens;
     // Server statements and the catalogue views they fill write the connection.
     m_db->drainOpenReads();
     ServerContext context{*m_server, *m_db, m_login, m_connection, m_timeout};
@@ -638,14 +635,11 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
     Database &db = *m_db;
     if (!lexed) {
         try {
-            std::vector<tsql::Token> read = tsql::tokenize(text);
-            tsql::LiteralShape shape = tsql::literalShape(read);
-            lexed = Lexed{std::move(read), std::move(shape)};
+            lexed = Lexed{tsql::literalShape(text), {}};
         } catch (const DbError &) {
             return false; // the translator says what is wrong with the text
         }
     }
-    const std::vector<tsql::Token> &tokens = lexed->tokens;
     const tsql::LiteralShape &shape = lexed->shape;
     if (shape.literals.empty())
         return false;
@@ -654,22 +648,34 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
         return false;
     std::shared_ptr<const Database::CachedBatch> batch;
     if (info)
-        batch = db.cached(tsql::boundShapeKey(shape, tokens, info->boundLiterals));
-    if (!batch)
-        batch = translateShape(tokens, shape);
+        batch = db.cached(tsql::boundShapeKey(shape, info->boundLiterals));
+    if (!batch) {
+        // The whole text is read only for its first translation.
+        if (lexed->tokens.empty())
+            lexed->tokens = tsql::tokenize(text);
+        batch = translateShape(lexed->tokens, shape);
+    }
     if (!batch)
         return false;
     const BoundLiterals previous = m_literals;
-    m_literals = BoundLiterals{&tokens, &batch->boundLiterals, batch->parameterCount};
+    m_literals = BoundLiterals{&shape.values, &batch->literalPlaces, batch->parameterCount};
     struct Restore {
         EmbeddedSession *self;
         BoundLiterals previous;
         ~Restore() { self->m_literals = previous; }
     } restore{this, previous};
-    const size_t n = batch->statements.size();
-    for (size_t i = 0; i < n; ++i)
-        run(batch->statements[i], params, i + 1 == n, result);
+    runCached(*batch, params, result);
     return true;
+}
+
+void EmbeddedSession::runCached(const Database::CachedBatch &batch, std::vector<BoundParameter> &params,
+                                StatementResult &result)
+{
+    const size_t n = batch.statements.size();
+    if (batch.descriptions.size() != n)
+        batch.descriptions.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        run(batch.statements[i], params, i + 1 == n, result, &batch.descriptions[i]);
 }
 
 std::shared_ptr<const Database::CachedBatch> EmbeddedSession::translateShape(const std::vector<tsql::Token> &tokens,
@@ -717,8 +723,9 @@ std::shared_ptr<const Database::CachedBatch> EmbeddedSession::translateShape(con
         db.storeShape(shapeKey, Database::ShapeInfo{});
         return nullptr;
     }
+    batch->literalPlaces = tsql::literalPlaces(shape, batch->boundLiterals);
     db.storeShape(shapeKey, Database::ShapeInfo{true, batch->boundLiterals});
-    const QString key = tsql::boundShapeKey(shape, tokens, batch->boundLiterals);
+    const QString key = tsql::boundShapeKey(shape, batch->boundLiterals);
     db.store(key, batch);
     return batch;
 }
