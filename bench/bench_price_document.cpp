@@ -361,8 +361,13 @@ int main(int argc, char **argv)
     wd::db::tsql::FunctionContext context;
     const QString ficheiro = dir.path() + QLatin1Char('/') + wd::bench::benchDatabase + QStringLiteral(".sqlite");
     sqlite3 *direct = wd::bench::openDirect(ficheiro, context);
+    // Names given run those benchmarks alone.
+    const QStringList pedidos = app.arguments().mid(1);
     int estado = 0;
     for (const char *regra : {"P", "T"}) {
+        const std::string nome = std::string("rules.price_document_500") + (regra[0] == 'T' ? "_tabled" : "");
+        if (!pedidos.isEmpty() && !pedidos.contains(QString::fromStdString(nome)))
+            continue;
         executa(conn, QStringLiteral("update UtilConfGeral set Descontos='%1'").arg(QString::fromLatin1(regra)));
         Referencia ref(direct, ficheiro, context);
         const Documento a = nosso(conn);
@@ -377,7 +382,6 @@ int main(int argc, char **argv)
             continue;
         }
         const double ms = msPorDocumento([&] { nosso(conn); });
-        const std::string nome = std::string("rules.price_document_500") + (regra[0] == 'T' ? "_tabled" : "");
         wd::bench::compare(nome, 5, [&] { nosso(conn); }, [&] { ref.corre(); },
                            "lines=500 ms_per_document=" + std::to_string(ms) + " statements_per_line="
                                + std::to_string(porLinha) + " total=" + a.total.toString().toStdString());

@@ -103,6 +103,9 @@ struct RecordsetImpl {
     // Keeps the values as read before the first change of a record.
     void beginEdit();
     void resetChunks();
+    // Sizes changed, chunkOffset and appendStarted to the columns, once a
+    // record is edited or read in chunks: most recordsets are only read.
+    void sizeEditState();
 
     void load(wd::db::StatementResult &result);
     // The stream's next record in place of the current one; false at its end.

@@ -84,6 +84,16 @@ void RecordsetImpl::beginEdit()
     }
 }
 
+void RecordsetImpl::sizeEditState()
+{
+    if (changed.size() != columns.size())
+        changed.assign(columns.size(), false);
+    if (chunkOffset.size() != columns.size())
+        chunkOffset.assign(columns.size(), 0);
+    if (appendStarted.size() != columns.size())
+        appendStarted.assign(columns.size(), false);
+}
+
 void RecordsetImpl::resetChunks()
 {
     std::fill(chunkOffset.begin(), chunkOffset.end(), 0);
@@ -97,9 +107,6 @@ void RecordsetImpl::load(wd::db::StatementResult &result)
         return; // nothing to show: the recordset stays closed, as ADO leaves it
     wd::db::ResultSet &set = *result.resultSets.front();
     columns = set.columns();
-    changed.assign(columns.size(), false);
-    chunkOffset.assign(columns.size(), 0);
-    appendStarted.assign(columns.size(), false);
     if (cursorType == adOpenForwardOnly && lockType == adLockReadOnly && set.readsAsFetched()) {
         // Nothing can go back or change: one record at a time is enough.
         streaming = true;
@@ -455,6 +462,7 @@ void Recordset::Update()
         return;
     d->requireUpdatable();
     d->requireCurrent();
+    d->sizeEditState();
     const bool anyChange = std::find(d->changed.begin(), d->changed.end(), true) != d->changed.end();
     if (d->editMode == adEditInProgress && !anyChange) {
         d->editMode = adEditNone;

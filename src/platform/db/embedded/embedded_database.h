@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 struct sqlite3;
@@ -55,6 +56,14 @@ public:
     // Held for every call on the connection (it is opened without SQLite's own mutex).
     std::recursive_mutex &callMutex() { return m_call; }
     tsql::FunctionContext &functions() { return m_functions; }
+    // The clock the functions read is the engine's of the session that runs a
+    // statement; set again only when the engine is another one.
+    const void *clockOwner() const { return m_clockOwner; }
+    void setClock(const void *owner, std::function<QDateTime()> clock)
+    {
+        m_clockOwner = owner;
+        m_functions.clock = std::move(clock);
+    }
 
     // tsql::Schema
     const tsql::TableDef *table(const QString &schemaAlias, const QString &name) override;
@@ -103,6 +112,14 @@ public:
         bool usable = false;
         std::vector<int> boundLiterals;
     };
+    // A text run by its shape before: the shape's translation and the text's
+    // literals, so that the text is not read again.
+    struct TextShape {
+        std::shared_ptr<const CachedBatch> batch;
+        std::shared_ptr<const std::vector<tsql::Token>> values;
+    };
+    std::optional<TextShape> textShape(const QString &text);
+    void storeTextShape(const QString &text, TextShape shape);
     const ShapeInfo *shapeInfo(const QString &shapeKey) { return m_shapes.find(shapeKey); }
     void storeShape(const QString &shapeKey, ShapeInfo info);
     std::shared_ptr<const CachedBatch> cached(const QString &text);
@@ -162,6 +179,7 @@ private:
     QString m_file;
     std::recursive_mutex m_call;
     tsql::FunctionContext m_functions;
+    const void *m_clockOwner = nullptr;
 
     QHash<QString, std::shared_ptr<const tsql::TableDef>> m_tables; // "alias\x1fname" in lower case; stable while in use
     QSet<QString> m_loadedAliases;
@@ -172,13 +190,15 @@ private:
         bool busy = false; // handed out and not yet released
     };
     SegmentedLru<QString, CachedStatement> m_statements{128, 512};
-    QHash<sqlite3_stmt *, QString> m_cachedSql; // the statements the cache holds
+    // The statements the cache holds, and where (a node of the cache stays put until evicted).
+    QHash<sqlite3_stmt *, CachedStatement *> m_cachedSql;
     std::vector<OpenRead *> m_openReads;
     sqlite3_stmt *m_schemaVersion = nullptr;
     bool m_serverCatalogue = false;
     std::function<QString(const QString &)> m_fileResolver;
     SegmentedLru<QString, bool> m_plainTexts{512, 2048};
     SegmentedLru<QString, ShapeInfo> m_shapes{512, 2048};
+    SegmentedLru<QString, TextShape> m_textShapes{512, 2048};
     qint64 m_temporaryOwner = 0;
     QString m_globalFile;
     std::function<bool(const QString &)> m_globalListed;

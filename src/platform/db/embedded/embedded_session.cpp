@@ -359,12 +359,14 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     db->setTemporaryOwner(m_temporaryId);
     tsql::FunctionContext &fc = db->functions();
     fc.error.reset();
-    std::shared_ptr<EngineState> engine = m_engine;
-    fc.clock = [engine] { return engine->now(); };
+    if (db->clockOwner() != m_engine.get())
+        db->setClock(m_engine.get(), [engine = m_engine] { return engine->now(); });
 
     bool serverStatementLater = false;
     std::optional<Lexed> lexed;
     m_viewsBatch.clear();
+    // A text run by its shape before names no server statement and no catalogue view.
+    const std::optional<Database::TextShape> known = db->textShape(tsqlText);
     if (m_server) {
         fc.databaseId = [server = m_server, current = db->name()](const QString &name) -> std::optional<qint64> {
             const auto id = server->dbId(name.isEmpty() ? current : name);
@@ -375,7 +377,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
             return v ? std::optional<qint64>(*v) : std::nullopt;
         };
         QString rest;
-        if (runServerStatements(tsqlText, params, result, rest, serverStatementLater, lexed))
+        if (!known && runServerStatements(tsqlText, params, result, rest, serverStatementLater, lexed))
             return rest;
     } else {
         fc.databaseId = nullptr;
@@ -388,6 +390,10 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
         std::unique_lock<std::recursive_mutex> *previous;
         ~Restore() { self->m_callLock = previous; }
     } restore{this, outerLock};
+    if (known) {
+        runByShape(*known, params, result);
+        return QString();
+    }
     if (auto cached = db->cached(tsqlText)) {
         runCached(*cached, params, result);
         return QString();
@@ -657,15 +663,23 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
     }
     if (!batch)
         return false;
+    const Database::TextShape known{batch, std::make_shared<const std::vector<tsql::Token>>(std::move(lexed->shape.values))};
+    db.storeTextShape(text, known);
+    runByShape(known, params, result);
+    return true;
+}
+
+void EmbeddedSession::runByShape(const Database::TextShape &known, std::vector<BoundParameter> &params,
+                                 StatementResult &result)
+{
     const BoundLiterals previous = m_literals;
-    m_literals = BoundLiterals{&shape.values, &batch->literalPlaces, batch->parameterCount};
+    m_literals = BoundLiterals{known.values.get(), &known.batch->literalPlaces, known.batch->parameterCount};
     struct Restore {
         EmbeddedSession *self;
         BoundLiterals previous;
         ~Restore() { self->m_literals = previous; }
     } restore{this, previous};
-    runCached(*batch, params, result);
-    return true;
+    runCached(*known.batch, params, result);
 }
 
 void EmbeddedSession::runCached(const Database::CachedBatch &batch, std::vector<BoundParameter> &params,

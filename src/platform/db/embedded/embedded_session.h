@@ -73,6 +73,8 @@ private:
     // when the shape has none that can be (the text is then translated itself).
     bool runByShape(const QString &text, std::optional<Lexed> &lexed, std::vector<BoundParameter> &params,
                     StatementResult &result);
+    // Runs a shape's translation with a text's literals.
+    void runByShape(const Database::TextShape &known, std::vector<BoundParameter> &params, StatementResult &result);
     std::shared_ptr<const Database::CachedBatch> translateShape(const std::vector<tsql::Token> &tokens,
                                                                 const tsql::LiteralShape &shape);
     // Waits while another session owns the database's transaction, without holding

@@ -60,27 +60,6 @@ std::optional<double> doubleOf(const QString &number)
     return d;
 }
 
-// A text bound as UTF-8 without a copy of its own when it is plain ASCII.
-void bindAsciiOrText(sqlite3_stmt *statement, int index, const QString &text)
-{
-    char buffer[256];
-    const qsizetype n = text.size();
-    if (n > qsizetype(sizeof buffer) || text.isNull()) {
-        sqlite_text::bindText(statement, index, text);
-        return;
-    }
-    const QChar *chars = text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = chars[i].unicode();
-        if (c >= 0x80) {
-            sqlite_text::bindText(statement, index, text);
-            return;
-        }
-        buffer[i] = char(c);
-    }
-    sqlite3_bind_text(statement, index, buffer, int(n), SQLITE_TRANSIENT);
-}
-
 // The class of a literal: what the translation may depend on besides the value.
 QChar literalClass(const Token &t)
 {
@@ -201,7 +180,7 @@ void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal)
 {
     using namespace literal_shape_detail;
     if (literal.kind != Token::Kind::Number) {
-        bindAsciiOrText(statement, index, literal.text);
+        sqlite_text::bindText(statement, index, literal.text);
         return;
     }
     // SQLite reads an integer that fits in 64 bits as one, anything else as a double.
