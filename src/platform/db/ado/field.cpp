@@ -193,34 +193,48 @@ long Fields::Count() const
 
 Field Fields::Item(int index) const
 {
-    d->requireOpen();
-    if (index < 0 || index >= int(d->columns.size()))
-        raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
-    return Field(d, index);
+    return Field(d, d->fieldIndex(index));
 }
 
 Field Fields::Item(const QString &name) const
 {
-    d->requireOpen();
+    return Field(d, d->fieldIndex(name));
+}
+
+namespace detail {
+
+int RecordsetImpl::fieldIndex(int index) const
+{
+    requireOpen();
+    if (index < 0 || index >= int(columns.size()))
+        raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    return index;
+}
+
+int RecordsetImpl::fieldIndex(const QString &name)
+{
+    requireOpen();
     // A few columns of plain ASCII names are compared in place, as their lower
     // cases would be; the others by the table of lower-cased names.
-    if (const int index = field_impl::asciiColumnIndex(d->columns, name); index != field_impl::NotAscii) {
+    if (const int index = field_impl::asciiColumnIndex(columns, name); index != field_impl::NotAscii) {
         if (index < 0)
             raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
-        return Field(d, index);
+        return index;
     }
     // Made at the first look-up by name: many reads only ever go by position.
-    if (d->indexByName.isEmpty()) {
-        for (int i = 0; i < int(d->columns.size()); ++i) {
-            const QString key = d->columns[size_t(i)].name.toLower();
-            if (!d->indexByName.contains(key))
-                d->indexByName.insert(key, i);
+    if (indexByName.isEmpty()) {
+        for (int i = 0; i < int(columns.size()); ++i) {
+            const QString key = columns[size_t(i)].name.toLower();
+            if (!indexByName.contains(key))
+                indexByName.insert(key, i);
         }
     }
-    const auto it = d->indexByName.constFind(name.toLower());
-    if (it == d->indexByName.constEnd())
+    const auto it = indexByName.constFind(name.toLower());
+    if (it == indexByName.constEnd())
         raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
-    return Field(d, it.value());
+    return it.value();
 }
+
+} // namespace detail
 
 } // namespace wd::ado

@@ -106,7 +106,7 @@ void RecordsetImpl::load(wd::db::StatementResult &result)
     if (result.resultSets.empty())
         return; // nothing to show: the recordset stays closed, as ADO leaves it
     wd::db::ResultSet &set = *result.resultSets.front();
-    columns = set.columns();
+    columns.share(set.sharedColumns());
     if (cursorType == adOpenForwardOnly && lockType == adLockReadOnly && set.readsAsFetched()) {
         // Nothing can go back or change: one record at a time is enough.
         streaming = true;
@@ -441,6 +441,16 @@ ado::Fields Recordset::Fields() const
 {
     d->requireOpen();
     return ado::Fields(d);
+}
+
+Field Recordset::operator()(const QString &name) const
+{
+    return Field(d, d->fieldIndex(name));
+}
+
+Field Recordset::operator()(int index) const
+{
+    return Field(d, d->fieldIndex(index));
 }
 
 void Recordset::AddNew()

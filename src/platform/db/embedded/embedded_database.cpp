@@ -634,8 +634,18 @@ void Database::release(sqlite3_stmt *statement)
         sqlite3_finalize(statement);
         return;
     }
-    sqlite3_clear_bindings(statement);
-    cached.value()->busy = false;
+    CachedStatement &entry = *cached.value();
+    if (entry.clearBindings) {
+        sqlite3_clear_bindings(statement);
+        entry.clearBindings = false;
+    }
+    entry.busy = false;
+}
+
+void Database::clearBindingsOnRelease(sqlite3_stmt *statement)
+{
+    if (const auto cached = m_cachedSql.constFind(statement); cached != m_cachedSql.constEnd())
+        cached.value()->clearBindings = true;
 }
 
 void Database::acquire(const void *session, int timeoutSeconds)

@@ -112,8 +112,9 @@ public:
         bool usable = false;
         std::vector<int> boundLiterals;
     };
-    // A text run by its shape before: the shape's translation and the text's
-    // literals, so that the text is not read again.
+    // A text run before that names no server statement and no catalogue view:
+    // its translation, and for a text run by its shape the text's literals
+    // (none for a text translated as it stands), so that it is not read again.
     struct TextShape {
         std::shared_ptr<const CachedBatch> batch;
         std::shared_ptr<const std::vector<tsql::Token>> values;
@@ -132,6 +133,9 @@ public:
     // statement that writes first has every open read take its rest of rows.
     sqlite3_stmt *prepare(const QString &sql);
     void release(sqlite3_stmt *statement);
+    // A cached statement keeps its bound values until it runs again (each run
+    // binds every parameter anew); one bound with large values lets them go on release.
+    void clearBindingsOnRelease(sqlite3_stmt *statement);
 
     // A read stepped as its caller moves. Before anything changes what it reads
     // on this connection (a write, a transaction's end, ATTACH), it reads the rest
@@ -188,6 +192,7 @@ private:
     struct CachedStatement {
         sqlite3_stmt *statement = nullptr;
         bool busy = false; // handed out and not yet released
+        bool clearBindings = false; // holds large bound values: let them go when it comes back
     };
     SegmentedLru<QString, CachedStatement> m_statements{128, 512};
     // The statements the cache holds, and where (a node of the cache stays put until evicted).

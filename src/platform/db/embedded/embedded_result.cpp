@@ -17,21 +17,26 @@ namespace {
 
 using sqlite_text::numberText;
 
-wd::Variant byStorage(sqlite3_stmt *st, int i)
+wd::Variant bytesOf(sqlite3_value *v)
 {
-    switch (sqlite3_column_type(st, i)) {
+    return wd::Variant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+}
+
+wd::Variant byStorage(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(st, i);
-        return v >= INT32_MIN && v <= INT32_MAX ? wd::Variant(int(v)) : wd::Variant(v);
+        const qint64 n = sqlite3_value_int64(v);
+        return n >= INT32_MIN && n <= INT32_MAX ? wd::Variant(int(n)) : wd::Variant(n);
     }
     case SQLITE_FLOAT:
-        return wd::Variant(sqlite3_column_double(st, i));
+        return wd::Variant(sqlite3_value_double(v));
     case SQLITE_BLOB:
-        return wd::Variant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+        return bytesOf(v);
     case SQLITE_NULL:
         return wd::Variant::null();
     default:
-        return wd::Variant(sqlite_text::columnText(st, i));
+        return wd::Variant(sqlite_text::valueText(v));
     }
 }
 
@@ -83,70 +88,72 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
 {
     using namespace result_detail;
     using Kind = ValueReader::Kind;
-    const int storage = sqlite3_column_type(st, i);
+    // The column once, then its value read as the type wants it.
+    sqlite3_value *v = sqlite3_column_value(st, i);
+    const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL)
         return wd::Variant::null();
     switch (reader.kind) {
     case Kind::Text:
         if (storage == SQLITE_FLOAT)
-            return wd::Variant(numberText(sqlite3_column_double(st, i)));
-        return wd::Variant(sqlite_text::columnText(st, i));
+            return wd::Variant(numberText(sqlite3_value_double(v)));
+        return wd::Variant(sqlite_text::valueText(v));
     case Kind::Int:
     case Kind::Int16:
     case Kind::Byte:
     case Kind::Int64: {
         if (storage == SQLITE_TEXT || storage == SQLITE_BLOB)
-            return byStorage(st, i);
-        const qint64 v = sqlite3_column_int64(st, i);
+            return byStorage(v);
+        const qint64 n = sqlite3_value_int64(v);
         if (reader.kind == Kind::Int16)
-            return wd::Variant::fromInteger(qint16(v));
+            return wd::Variant::fromInteger(qint16(n));
         if (reader.kind == Kind::Byte)
-            return wd::Variant::fromByte(quint8(v));
+            return wd::Variant::fromByte(quint8(n));
         if (reader.kind == Kind::Int64)
-            return wd::Variant(v);
-        return v >= INT32_MIN && v <= INT32_MAX ? wd::Variant(int(v)) : wd::Variant(v);
+            return wd::Variant(n);
+        return n >= INT32_MIN && n <= INT32_MAX ? wd::Variant(int(n)) : wd::Variant(n);
     }
     case Kind::Bit:
-        return wd::Variant(sqlite3_column_int64(st, i) != 0);
+        return wd::Variant(sqlite3_value_int64(v) != 0);
     case Kind::Money:
         if (storage == SQLITE_INTEGER)
-            return wd::Variant(wd::Currency::fromInt(sqlite3_column_int64(st, i)));
+            return wd::Variant(wd::Currency::fromInt(sqlite3_value_int64(v)));
         if (storage == SQLITE_FLOAT)
-            return wd::Variant(wd::Currency::fromScaled(std::llround(sqlite3_column_double(st, i) * 10000.0)));
-        if (auto c = wd::Currency::parse(sqlite_text::columnText(st, i)))
+            return wd::Variant(wd::Currency::fromScaled(std::llround(sqlite3_value_double(v) * 10000.0)));
+        if (auto c = wd::Currency::parse(sqlite_text::valueText(v)))
             return wd::Variant(*c);
-        return byStorage(st, i);
+        return byStorage(v);
     case Kind::Numeric:
         if (storage == SQLITE_INTEGER) {
-            const wd::Decimal d = wd::Decimal::fromInt(sqlite3_column_int64(st, i));
+            const wd::Decimal d = wd::Decimal::fromInt(sqlite3_value_int64(v));
             return wd::Variant(reader.scale == 0 ? d : d.rescaled(reader.scale));
         }
         if (storage == SQLITE_FLOAT) {
             // Through the text at the column's scale: 12.35 stays 12.35.
-            const double d = sqlite3_column_double(st, i);
+            const double d = sqlite3_value_double(v);
             if (auto dec = wd::Decimal::parse(QString::number(d, 'f', std::min(reader.scale, 15))))
                 return wd::Variant(dec->rescaled(reader.scale));
             return wd::Variant(d);
         }
-        if (auto dec = wd::Decimal::parse(sqlite_text::columnText(st, i)))
+        if (auto dec = wd::Decimal::parse(sqlite_text::valueText(v)))
             return wd::Variant(*dec);
-        return byStorage(st, i);
+        return byStorage(v);
     case Kind::Float:
-        return storage == SQLITE_TEXT ? byStorage(st, i) : wd::Variant(sqlite3_column_double(st, i));
+        return storage == SQLITE_TEXT ? byStorage(v) : wd::Variant(sqlite3_value_double(v));
     case Kind::Real:
-        return storage == SQLITE_TEXT ? byStorage(st, i) : wd::Variant::fromSingle(float(sqlite3_column_double(st, i)));
+        return storage == SQLITE_TEXT ? byStorage(v) : wd::Variant::fromSingle(float(sqlite3_value_double(v)));
     case Kind::DateTime:
         if (storage == SQLITE_TEXT) {
-            if (auto d = wd::Date::parseIso(sqlite_text::columnText(st, i)))
+            if (auto d = wd::Date::parseIso(sqlite_text::valueText(v)))
                 return wd::Variant(*d);
         }
-        return byStorage(st, i);
+        return byStorage(v);
     case Kind::Binary:
         if (storage == SQLITE_BLOB)
-            return wd::Variant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
-        return wd::Variant(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+            return bytesOf(v);
+        return wd::Variant(QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
     default:
-        return byStorage(st, i);
+        return byStorage(v);
     }
 }
 

@@ -45,6 +45,10 @@ public:
     ~EmbeddedResultSet() override;
 
     const std::vector<ColumnInfo> &columns() const override { return m_description->columns; }
+    std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const override
+    {
+        return {m_description, &m_description->columns};
+    }
     bool fetch(std::vector<wd::Variant> &row) override;
     bool readsAsFetched() const override { return m_statement != nullptr; }
 

@@ -310,6 +310,20 @@ int EmbeddedSession::busyMilliseconds() const
 void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params)
 {
     const int count = sqlite3_bind_parameter_count(statement);
+    // Texts and bytes bound, in characters or bytes: SQLite keeps its copies
+    // with the cached statement until they are bound over or let go.
+    qsizetype boundSize = 0;
+    const struct LargeBindings {
+        Database &db;
+        sqlite3_stmt *statement;
+        const qsizetype &size;
+        ~LargeBindings()
+        {
+            constexpr qsizetype keptAtMost = 16 * 1024;
+            if (size > keptAtMost)
+                db.clearBindingsOnRelease(statement);
+        }
+    } largeBindings{*m_db, statement, boundSize};
     for (int i = 1; i <= count; ++i) {
         // "?n" binds the n-th parameter; the translator names them all.
         int index = i - 1;
@@ -322,13 +336,20 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
         if (m_literals.bound && index >= m_literals.first) {
             const size_t literal = size_t(index - m_literals.first);
             if (literal < m_literals.bound->size()) {
-                tsql::bindLiteral(statement, i, (*m_literals.values)[size_t((*m_literals.bound)[literal])]);
+                const tsql::Token &value = (*m_literals.values)[size_t((*m_literals.bound)[literal])];
+                boundSize += value.text.size();
+                tsql::bindLiteral(statement, i, value);
                 continue;
             }
         }
         if (index < 0 || size_t(index) >= params.size())
             throw tsql::errors::make(0, QStringLiteral("07002"), -2147217904,
                                      QStringLiteral("No value given for one or more required parameters."));
+        const wd::Variant &value = params[size_t(index)].value;
+        if (value.type() == wd::Variant::Type::String)
+            boundSize += value.toString().size();
+        else if (value.type() == wd::Variant::Type::Bytes)
+            boundSize += value.toBytes().size();
         try {
             session_detail::bindValue(statement, i, params[size_t(index)]);
         } catch (const wd::RtError &) {
@@ -395,6 +416,14 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
         return QString();
     }
     if (auto cached = db->cached(tsqlText)) {
+        // A text that names no server statement and no catalogue view is known
+        // by its text from now on: one look-up instead of three.
+        if (!serverStatementLater && m_viewsBatch.empty()) {
+            const Database::TextShape plain{std::move(cached), nullptr};
+            db->storeTextShape(tsqlText, plain);
+            runByShape(plain, params, result);
+            return QString();
+        }
         runCached(*cached, params, result);
         return QString();
     }

@@ -19,6 +19,13 @@ inline QString columnText(sqlite3_stmt *st, int i)
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
 }
 
+// A value of SQLite's as text; a null QString for NULL.
+inline QString valueText(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
 // Binds text (copied by SQLite) to parameter index; a short text of plain
 // ASCII through a buffer on the stack, without a UTF-8 copy of its own.
 inline void bindText(sqlite3_stmt *st, int index, const QString &text)
