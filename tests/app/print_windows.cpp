@@ -51,7 +51,7 @@ void lookAtPreviewDialog(WindowTour &tour, const test::LookAtWindow &look, int t
 
 } // namespace
 
-WD_WINDOW_CASE(WVSPrint, {"rtfTempTexto"})
+WD_WINDOW_CASE(WVSPrint, {})
 {
     previewListing(tour, [&look](printing::WVSPrint &preview) {
         WindowTour::settle();

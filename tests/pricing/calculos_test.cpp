@@ -1,6 +1,7 @@
 #include "pricing/calculos.h"
 
 #include "core/parameters/parametros_gerais.h"
+#include "platform/runtime/rt_error.h"
 #include "support/company_session.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST_F(SaldoCliente, DebitsLessCreditsFromTheCalculationYear)
     EXPECT_EQ(saldo(QStringLiteral("C1' or '1'='1")).saldo, Currency());
 }
 
-TEST_F(SaldoCliente, EmptySumsAndFailuresLeaveTheCallersValues)
+TEST_F(SaldoCliente, EmptySumsLeaveTheCallersValuesAndFailuresRaise)
 {
     bool movimentos = true;
     Currency debito = money("7");
@@ -86,12 +87,73 @@ TEST_F(SaldoCliente, EmptySumsAndFailuresLeaveTheCallersValues)
     EXPECT_EQ(campo, QStringLiteral("TotalDoc"));
     EXPECT_TRUE(nenhuma == wd::gConnEmpresa());
     EXPECT_TRUE(movimentos);
+    // A sum that fails is no balance of 0: it raises, the table named.
     debito = credito = Currency();
     campo = QStringLiteral("NaoExiste");
-    EXPECT_EQ(wd::pricing::Calcula_Saldo_Cliente(QStringLiteral("C1"), {}, movimentos, debito, credito, nenhuma,
-                                                 campo),
-              Currency());
-    EXPECT_FALSE(movimentos);
+    try {
+        wd::pricing::Calcula_Saldo_Cliente(QStringLiteral("C1"), {}, movimentos, debito, credito, nenhuma, campo);
+        ADD_FAILURE() << "no error";
+    } catch (const wd::RtError &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("MovCliente"))) << e.what();
+    }
+    EXPECT_EQ(debito, Currency());
+}
+
+class ValorPendente : public wd::test::CompanySessionTest {
+protected:
+    static Currency coberto(const char *numero, const char *cliFor = "C", const char *terceiro = "C1")
+    {
+        return wd::pricing::Calcula_Valor_Pendente_Recibo(QStringLiteral("FAC"), QString::fromLatin1(numero),
+                                                         QStringLiteral("2024"), QString::fromLatin1(cliFor),
+                                                         QString::fromLatin1(terceiro));
+    }
+};
+
+TEST_F(ValorPendente, ReceiptLinesNotProcessedAndSettlementsOnEitherSide)
+{
+    exec(QStringLiteral(
+        "insert into LinRec (Tipo,Num,Ano,Terceiro,CliFor,Processado,Valor,DescontoPP,ValorIRS_Integra) values "
+        "('FAC','00000001','2024','C1','C','N',90,10,NULL),"
+        "('FAC','00000002','2024','C1','C','S',90,10,NULL),"
+        "('FAC','00000002','2024','C1','C','N',NULL,10,5),"
+        "('FAC','00000003','2024','C1','C','N',10,NULL,2.5),"
+        "('FAC','00000003','2024','C1','F','N',1000,0,0),"
+        "('FAC','00000003','2024','C2','C','N',1000,0,0),"
+        "('FAC','00000003','2023','C1','C','N',1000,0,0)"));
+    exec(QStringLiteral(
+        "insert into Atribui (Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,CliFor,Terceiro,AValor) values "
+        "('FAC','00000004','2024','REC','00000001','2024','C','C1',30),"
+        "('NCR','00000001','2024','FAC','00000004','2024','C','C1',20.5),"
+        "('FAC','00000004','2024','REC','00000002','2024','C','C1',NULL),"
+        "('FAC','00000004','2024','REC','00000003','2024','F','C1',1000),"
+        "('FAC','00000004','2024','REC','00000004','2024','C','C2',1000)"));
+    const struct {
+        const char *numero, *coberto;
+    } casos[] = {
+        {"00000001", "100"},   // 90 + 10
+        {"00000002", "0"},     // processed; a Null Valor adds nothing, its discount included
+        {"00000003", "12.5"},  // 10 + withholding 2.5
+        {"00000004", "50.5"},  // as the first document and as the second
+        {"00000009", "0"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.numero);
+        EXPECT_EQ(coberto(c.numero), money(c.coberto));
+    }
+    EXPECT_EQ(coberto("00000003", "F"), money("1000"));
+    EXPECT_EQ(coberto("00000004", "C", "C2"), money("1000"));
+    EXPECT_EQ(coberto("00000001' or '1'='1"), Currency());
+}
+
+TEST_F(ValorPendente, ASumThatFailsRaises)
+{
+    exec(QStringLiteral("drop table Atribui"));
+    try {
+        coberto("00000001");
+        ADD_FAILURE() << "no error";
+    } catch (const wd::RtError &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Atribui"))) << e.what();
+    }
 }
 
 } // namespace calculos_test

@@ -55,6 +55,7 @@ void PreviewDocument::resetPosition()
     m_curX = m_marginLeft;
     m_curY = m_marginTop + m_marginHeader;
     m_linesOnPage = false;
+    m_pieceLine.open = false;
 }
 
 void PreviewDocument::startDoc()

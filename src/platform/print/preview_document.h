@@ -139,6 +139,18 @@ public:
     // page's start or end notification); new-line after each line. Leaves X
     // at the left margin and Y at the next line's top.
     void paragraph(const QString &text);
+    // Prints a piece continuing the current line: from the current X on the
+    // line whose top is the current Y, in the current font and colour;
+    // wrapped by words at paper width - right margin to the left margin (a
+    // word longer than a line cut at characters), a line ended at each of
+    // its hard breaks, and before each new line a page break when it would
+    // pass the body's bottom (as the paragraph does). The pieces of a line
+    // share one baseline; a line is placed as a whole by the alignment code,
+    // and one that wraps is justified in modes 9 to 11 (never the last of a
+    // hard line). Leaves X after the text on the line and Y at the line's
+    // top, or at the next line's top after a final break; a piece continues
+    // the last one's line only while X and Y are where that one left them.
+    void piece(const QString &text);
 
     // One-line width (the widest hard line) and height (n hard lines:
     // (n - 1) x pitch + line height) of a text in the current font.
@@ -198,6 +210,11 @@ private:
     void resetPosition();
     void applyOrientationToPaper();
     double bodyBottom() const;
+    void startPieceLine();
+    void addToPieceLine(const QString &text, const QString &whole);
+    void layOutPieceLine(bool justify);
+    void endPieceLine(bool wrapped);
+    std::vector<Item> &pieceLayer();
 
     TextMeasurer &m_measurer;
     std::vector<Page> m_pages;
@@ -241,6 +258,21 @@ private:
     BrushSpec m_brush;
 
     QRectF m_foundExtent;
+
+    // The line the pieces are filling.
+    struct PieceLine {
+        bool open = false;
+        int page = 0;
+        bool overlay = false;
+        double top = 0.0;
+        double start = 0.0; // X where the line's text begins
+        double right = 0.0; // the right margin's X when it began
+        double used = 0.0;  // width of its text so far
+        double endX = 0.0;  // X after its text as placed
+        std::vector<size_t> items;
+        std::vector<double> widths;
+    };
+    PieceLine m_pieceLine;
 };
 
 } // namespace wd::print

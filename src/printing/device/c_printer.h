@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/print/line_spacing.h"
 #include "platform/print/preview_control.h"
+#include "platform/runtime/currency.h"
 #include "platform/runtime/variant.h"
 
 #include <QImage>
@@ -136,8 +138,29 @@ public:
     // A check box, framed when PrintOutLine, with an X when Value is True (-1).
     void PrintCheckBox(const Variant &Value, float Y, float X, float BoxHeight, float BoxWidth, bool PrintOutLine,
                        qint16 GrossRisco, qint16 GrossCaixa, float Folga);
-    // Slots 36 and 37 (PrintStringNosBuracos, PrintGruposNosBuracos) and 38
-    // (m, the memo) come with the memo members.
+    // One character per hole along the line sngLinha (the characters'
+    // bottom): from the hole whose right edge is sngCol leftwards (Sentido
+    // "R") or from the one whose left edge it is rightwards ("L"); holes
+    // WidthBuracos wide, DistChar apart. Sentido is written back in upper case.
+    void PrintStringNosBuracos(const QString &strToPrint, float sngLinha, float sngCol, float DistChar,
+                               float WidthBuracos, QString &Sentido, bool TiraSeparadores);
+    // An amount in groups of NumDigGrupo holes (DistChar each) from sngCol
+    // leftwards, DistGrupos between the groups' right edges (DistGruposDec
+    // left of a decimal group of NumDecimais); a zero left out when
+    // FiltraZeros, a negative one between parentheses when ParentesisNeg.
+    void PrintGruposNosBuracos(const QString &strToPrint, qint16 NumDigGrupo, float sngLinha, float sngCol,
+                               float DistChar, float DistGrupos, bool TiraSeparadores, qint16 NumDecimais,
+                               float DistGruposDec, bool FiltraZeros, bool ParentesisNeg);
+    // A memo. With a height, in the box from Y to Y + height below the top
+    // margin, cut with "..." (the layouts' fields). Without, one paragraph
+    // from Y (from the paper's top) at X, Width wide (to the right margin
+    // when omitted), continued on new pages at InicialLine. Records one cell
+    // of the whole text; the current Y afterwards in whole mm, below the top
+    // margin when DevolvePosYCerta, else from the paper's top.
+    qint32 m(const Variant &StringToPrint, double Y, double X, std::optional<double> height = {},
+             std::optional<double> Width = {}, qint32 Align = 0, bool Fil = false,
+             std::optional<double> LineDistance = {}, bool SetIndentFirstToZero = false,
+             bool DevolvePosYCerta = false);
     // A text left-aligned with its left edge at Coluna and its bottom at
     // Linha; with Wid it is cut to it ("..." when Pontinhos), with Wid and
     // height fitted into the box and cut with "...".
@@ -148,7 +171,12 @@ public:
     void LimpaTudo();
     void DeviceName(const QString &name) { mstrDeviceName = name; }
     QString DeviceName() const { return mstrDeviceName; }
-    // Slot 43 (PrintMemoRTF, the rich-text memo) comes with the memo members.
+    // A rich text in the rectangle from PosX, PosY (mm from the paper's
+    // corner), MaxWidth by MaxHeight (0: to the usable width, the usable
+    // height), piece by piece in each run's format, continued on new pages
+    // at InicialLine. The current Y afterwards, mm from the paper's top.
+    float PrintMemoRTF(const QString &TextRTF, float PosY, float PosX, float MaxWidth, float MaxHeight,
+                       std::optional<double> LineDistance = {});
     // Keeps the document's inter-company exchange context; Show then takes
     // the exchange route.
     void ListagemToQEM(const QString &strTipoTransac, const QString &strCodigoEntidade,
@@ -161,7 +189,10 @@ public:
     // to resto (by words when SeparaPalavas; justified when Justifica).
     QString FitStringToComp(const QString &LineToPrint, float MaxWidth, QString &resto, bool SeparaPalavas,
                             bool Justifica);
-    // Slot 53 (PrintUmaLinhaMemo) comes with the memo members.
+    // Prints the first line of the memo that fits MaxWidth mm (0: the usable
+    // width, written back) at PosX, PosY below the margins, and returns the
+    // rest. Lone CR and LF are dropped from Memo first.
+    QString PrintUmaLinhaMemo(QString &Memo, double PosX, double PosY, double &MaxWidth, qint32 Alignement);
     void clearPics();
 
     // --- what the memo members use ---
@@ -197,6 +228,7 @@ private:
 
     print::PreviewDocument &doc() const;
     QString CutStringToWidth(const QString &text, double widthTwips, bool Pontinhos) const;
+    QString CurToStrDot(Currency value) const;
     void Inicia_XML_Excel();
     void Regista_Celula_XML(const Variant &value, float PosX, float PosY, qint32 PNu, const QString &FontName,
                             qint16 FontSize, bool FontUnderline, bool FontBold, bool FontItalic, qint32 Tp,
@@ -222,7 +254,7 @@ private:
     QPointer<QWidget> mLVW_Lista;
     QString mstrCodigoEntidade_QEM;
     bool mblnMostraFormExporta = false;
-    std::optional<double> mvarRTFLineSpacing;
+    std::optional<print::LineSpacing> mvarRTFLineSpacing;
     std::optional<double> mvarInicialLine; // twips
     bool mblnRTFActive = false;
     std::optional<qint32> mvarRTFSavedColor;

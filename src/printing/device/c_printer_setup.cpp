@@ -291,7 +291,7 @@ void cPrinter::onPageStart(int page)
         d.setCurrentY(mvarInicialLine.value_or(d.marginTop() + d.marginHeader()));
         d.setCurrentX(mRTFMarginLeft);
         if (mvarRTFLineSpacing)
-            d.setLineSpacing(print::LineSpacing::twips(*mvarRTFLineSpacing));
+            d.setLineSpacing(*mvarRTFLineSpacing);
         if (!mstrRTFFontName.trimmed().isEmpty()) {
             PFont(mstrRTFFontName, double(mintRTFFontSize), mblnRTFBold, mblnRTFItalic, mblnRTFUnderline);
             d.setFontStrikethru(mblnRTFStrikethru);

@@ -47,4 +47,15 @@ void ImprimeDocumento(const QString &strDocumento, const QString &strArmazem, co
                       bool blnApenasEmail, const Variant &v19 = {}, const Variant &v20 = {},
                       const Variant &v21 = {});
 
+// Prints a voucher (number and series) through the layout the user confirms
+// in the copies dialog, and its attached layouts, once per copy; the layout
+// is remembered for the user. To the preview when blnEcran, else the printer.
+void ImprimeVale(const QString &strNumeroVale, const QString &strSerie, bool blnEcran);
+// The voucher's condition in its layout's main table, followed by the order clause.
+QString condicaoVale(const QString &strMainTable, const QString &strNumeroVale, const QString &strSerie,
+                     const QString &strOrdem);
+// The copies the dialog's box asks for: its number made whole (halves to the
+// even one); 0 for a blank box or one that is not a number.
+qint16 viasPedidas(const QString &txtVias);
+
 } // namespace wd::printing

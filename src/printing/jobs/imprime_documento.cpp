@@ -10,12 +10,11 @@
 #include "platform/forms/run_time.h"
 #include "platform/settings/settings_store.h"
 #include "printing/device/private_temp.h"
+#include "printing/jobs/layout_chain.h"
 #include "printing/jobs/print_doc_2004.h"
 #include "printing/jobs/receipt_lock.h"
 #include "printing/outside/sel_printers.h"
 #include "rules/ravo/ravo.h"
-
-#include <QSet>
 
 #include <optional>
 
@@ -45,30 +44,6 @@ void recusa(const QString &layout, const QString &motivo)
     forms::msgBox(QStringLiteral("O Documento de impressão [") + layout + motivo + kCrLf
                       + QStringLiteral("Contacte o responsável pelo sistema ou o fornecedor do programa."),
                   forms::vbInformation, kTituloRecibos);
-}
-
-struct Layout {
-    bool encontrado = false;
-    QString mainTable, ordem, docAnexo;
-    int recibo = 0;
-};
-
-Layout leLayout(const QString &codigo, const QString &mainTableAnterior)
-{
-    Layout l;
-    l.mainTable = mainTableAnterior;
-    ado::Recordset rs = gConnEmpresa().Execute(
-        QStringLiteral("select MainTable,ordem,DocAnexo,MRecibo=isnull(Recibo,0) from pdocumentos With (NoLock) where "
-                       "codigo=")
-        + db::sqlQuote(codigo));
-    if (rs.Eof())
-        return l;
-    l.encontrado = true;
-    l.mainTable = rs(QStringLiteral("MainTable")).Value().toStringOrEmpty();
-    l.ordem = rs(QStringLiteral("ordem")).Value().toStringOrEmpty();
-    l.docAnexo = rs(QStringLiteral("DocAnexo")).Value().toStringOrEmpty();
-    l.recibo = rs(QStringLiteral("MRecibo")).Value().toInteger();
-    return l;
 }
 
 } // namespace imprime_documento_cpp
@@ -117,16 +92,16 @@ void ImprimeDocumento(const QString &strDocumento, const QString & /*strArmazem*
     QString actual = strDocumento;
     QString mainTable;
     // A chain of attached layouts ends at one already printed in this job.
-    QSet<QString> impressos;
+    CadeiaAnexos impressos;
     while (true) {
-        Layout l = leLayout(actual, mainTable);
+        LayoutImpressao l = leLayoutImpressao(actual, mainTable);
         mainTable = l.mainTable;
         if (l.encontrado && modulo == QLatin1String("CL") && tipoRecibo == 1) {
             if (l.recibo != 1) {
                 if (!blnSegueAnexos)
                     l.docAnexo.clear();
-                if (!l.docAnexo.trimmed().isEmpty() && !impressos.contains(l.docAnexo.toUpper())) {
-                    impressos.insert(actual.toUpper());
+                if (impressos.segue(l.docAnexo)) {
+                    impressos.impresso(actual);
                     actual = l.docAnexo;
                     continue;
                 }
@@ -143,8 +118,7 @@ void ImprimeDocumento(const QString &strDocumento, const QString & /*strArmazem*
                 return;
             }
         }
-        if (l.ordem.trimmed().isEmpty())
-            l.ordem = QStringLiteral(" order by ") + mainTable + QStringLiteral(".NumRegisto");
+        l.ordem = ordemDoLayout(l.ordem, mainTable);
 
         const QString tabela = mainTable.trimmed().toUpper();
         // Held from before the tables are emptied until this layout has printed.
@@ -195,11 +169,11 @@ void ImprimeDocumento(const QString &strDocumento, const QString & /*strArmazem*
         pedido.blnApenasEMail = blnApenasEmail;
         pedido.blnFacturasEmAberto_ = blnUsoInterno;
         impressor->Imprime(pedido);
-        impressos.insert(actual.toUpper());
+        impressos.impresso(actual);
 
         if (!blnSegueAnexos)
             l.docAnexo.clear();
-        if (l.docAnexo.trimmed().isEmpty() || impressos.contains(l.docAnexo.toUpper())) {
+        if (!impressos.segue(l.docAnexo)) {
             impressor.reset();
             if (!primeiraImpressora.trimmed().isEmpty())
                 tornaImpressoraPorDefeito(primeiraImpressora, alternativaPrint());

@@ -24,7 +24,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 
@@ -171,10 +170,6 @@ WVSPrint::WVSPrint() : Form(QString::fromLatin1(FormName))
 
     m_vp = new print::PreviewControl(this);
     m_vp->setObjectName(QStringLiteral("VP"));
-    // The device's rich-text memos load their text here to read it.
-    m_rtfTempTexto = new QTextEdit(this);
-    m_rtfTempTexto->setObjectName(QStringLiteral("rtfTempTexto"));
-    m_rtfTempTexto->hide();
 
     connect(m_first, &QPushButton::clicked, this, [this] { goToPage(1); });
     connect(m_prev, &QPushButton::clicked, this, [this] { goToPage(m_vp->previewPage() - 1); });
@@ -201,8 +196,6 @@ WVSPrint::~WVSPrint() = default;
 void WVSPrint::onLoad()
 {
     m_vp->setZoomMode(3);
-    // Out of sight, below the visible area.
-    m_rtfTempTexto->move(0, forms::twipsToPixels(15000));
 }
 
 void WVSPrint::layOut()

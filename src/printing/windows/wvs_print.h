@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/forms/form.h"
+#include "platform/print/rich_text_box.h"
 
 #include <QMap>
 
@@ -10,7 +11,6 @@ class QAction;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
-class QTextEdit;
 class QToolBar;
 
 namespace wd::print {
@@ -54,6 +54,8 @@ public:
     QPushButton *cmdNext() const { return m_next; }
     QPushButton *cmdLast() const { return m_last; }
     QComboBox *cmbZoom() const { return m_zoom; }
+    // Kept out of sight: the device's rich-text memos load their text here to read it.
+    print::RichTextBox &rtfTempTexto() { return m_rtfTempTexto; }
 
 protected:
     void onLoad() override;
@@ -86,7 +88,7 @@ private:
     QPushButton *m_last;
     QGroupBox *m_fraZoom;
     QComboBox *m_zoom;
-    QTextEdit *m_rtfTempTexto;
+    print::RichTextBox m_rtfTempTexto;
     QString m_fileNameExcel;
     std::function<bool()> m_writeSideFile;
     bool m_zoomReady = false;

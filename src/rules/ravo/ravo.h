@@ -762,6 +762,29 @@ public:
     // A unit discount value as a percentage of the gross line; 0 for a gross of 0.
     Currency DescontoVALOR_to_PERC(Currency curValorDescontoUnitario, Currency curQuantidade, Currency curPrecoComIva,
                                    Currency curTotalLinha);
+
+    // --- the virtual invoice of one line (ravo_virtual_invoice.cpp) ---
+    // The grand total of a document made of this one line, rounded level by
+    // level by the entity's settings, its other taxes included; nothing is
+    // written. An empty entity becomes the sundry customer and, under a
+    // VAT-inclusive code, the price its value without VAT, both written back.
+    // Failures reach the caller.
+    Currency FacturacaoVirtual(const QString &strCliFor, QString &strEntidade, const QString &strProduto,
+                               Currency curQuantidade, Currency &curPreco, Currency curDescontoPer1,
+                               Currency curDescontoPer2, Currency curDescontoPer3, const QString &strTabIva,
+                               Currency curTaxaIva);
+    // The other taxes of a line held in memory (the taxes install them): the
+    // taxes that bear VAT, their VAT and those that bear none; without them 0.
+    using ImpostosVirtuais = std::function<void(
+        const QString &strCliFor, const QString &strEntidade, const QString &strProduto, Currency curQuantidade,
+        Currency curValorIliq, Currency curTotalDesconto, Currency curTaxaIva, Currency &curValorImposto,
+        Currency &curValorIVA, Currency &curValorImpostoNaoSujeitoIVA, ado::Connection &ConnLiga)>;
+    void setImpostosVirtuais(ImpostosVirtuais impostos) { m_impostosVirtuais = std::move(impostos); }
+
+private:
+    ImpostosVirtuais m_impostosVirtuais;
+
+public:
     // The entity's prompt-payment discount when the type debits the customer
     // ("D+") or credits the supplier ("C+"); 0 otherwise. A connection it
     // opens into an empty ConnLanca is left open for the caller to close.
@@ -1059,6 +1082,13 @@ public:
     // "#RRGGBB" as the decimal colour number (the "#" leaves the caller's
     // text too); any other text comes back unchanged.
     static QString ColorStrToHex(QString &strCorHex);
+
+    // --- period texts of listing titles (ravo_period_texts.cpp) ---
+    // What a listing appends to its caption: " entre " a " e " b, " até " b,
+    // " a partir de " a (hours: " a partir das " a) or "". A text that is
+    // blank after trimming counts as not given; given texts go in as they are.
+    static QString Gerar_Texto_Print_Datas(const QString &strGDataInicial, const QString &strGDataFinal);
+    static QString Gerar_Texto_Print_Horas(const QString &strHoraInicial, const QString &strHoraFinal);
 
 private:
     JanelaFundoManeio m_janelaFundoManeio;

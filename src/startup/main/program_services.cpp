@@ -7,9 +7,11 @@
 #include "fiscal/webservice/cliente_web_service_at.h"
 #include "posting/saldo_produto.h"
 #include "printing/jobs/receipt_lock.h"
+#include "printing/mail/pdf_mail.h"
 #include "pricing/ultimo_preco_armazem.h"
 #include "platform/forms/form_registry.h"
 #include "pricing/calculos.h"
+#include "pricing/impostos.h"
 #include "pricing/tabela_descontos.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
@@ -41,10 +43,13 @@ void instalaServicosPrograma()
     wd::service::instalaFormulariosServico();
     // Distances and coordinates of poles from the configured web directions service.
     wd::service::Aluguer::instalaDireccoesWeb();
+    // Documents by mail as PDF files, and the address picker.
+    wd::printing::instalaCorreio();
     registaFormulariosMenuServico();
     instalaAcessosFormulariosInternos();
     wd::pricing::instalaCalculos();
     wd::pricing::instalaTabelaDescontos();
+    wd::pricing::instalaImpostos();
     // The tax authority's web-service client, and its certificate check at
     // the load of the main window's background.
     wd::fiscal::garanteClienteWebServiceAT();
@@ -119,6 +124,7 @@ void instalaProcedimentos(wd::db::EmbeddedEngine &engine)
     wd::registerMeteNoLogGeral(engine);
     wd::registerSaldoProduto(engine);
     wd::pricing::registerConverteCodigoProduto(engine);
+    wd::pricing::registerGetOutrosImpostosMovProGrelha(engine);
     wd::printing::registerAppLock(engine);
     for (const auto &registo : std::as_const(program_services::procedimentosAcrescentados()))
         registo(engine);

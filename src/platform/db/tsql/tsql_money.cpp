@@ -45,7 +45,10 @@ std::optional<qint64> apply(Op op, qint64 a, qint64 b)
     case Op::Subtract:
         return inRange(x - y);
     case Op::Multiply:
-        return inRange(wd::i128::divHalfAway(x * y, Scale));
+        // No rule of the server's is fixed for a tie here: the program's
+        // Currency product decides (halves to even), so a sum formed in SQL
+        // equals the same sum formed by the program.
+        return inRange(wd::i128::divHalfEven(x * y, Scale));
     case Op::Divide:
         return inRange(x * Scale / y); // C++ division cuts toward zero
     case Op::Modulo:

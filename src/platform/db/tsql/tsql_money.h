@@ -1,8 +1,9 @@
 #pragma once
 
 // The server's money arithmetic on ten-thousandths (money's 64-bit count).
-// Sums and differences are exact; a product is rounded half away from zero at
-// the fourth decimal; a quotient is cut there (toward zero). nullopt: the
+// Sums and differences are exact; a product is rounded to the nearest at the
+// fourth decimal, halves to even (as the program's Currency); a quotient is
+// cut there (toward zero). nullopt: the
 // result is beyond money's range.
 
 #include <QtGlobal>

@@ -2,8 +2,9 @@
 // server's type rules: of two operands the type of higher precedence wins
 // (float > real > money > numeric > bigint > int > bit), the other is converted
 // to it first (a numeric becomes money rounded half away from zero at four
-// decimals); money times money is rounded at four decimals half away from
-// zero; money divided is cut at four decimals (toward zero); Avg is Sum over
+// decimals); money times money is rounded at four decimals to the nearest,
+// halves to even (the program's Currency product: no rule of the server's is
+// fixed for the tie); money divided is cut at four decimals (toward zero); Avg is Sum over
 // the count, divided as money is.
 
 #include "embedded_fixture.h"
@@ -66,8 +67,11 @@ TEST_F(TsqlMoney, ArithmeticOfLiteralsAsTheServerDoesIt)
         {"Convert(money,10)%3", "1", AdoType::Currency},
         {"Convert(money,1)/3+Convert(money,1)/3+Convert(money,1)/3", "0.9999", AdoType::Currency},
         // money with money
-        {"Convert(money,2.5)*Convert(money,1.3333)", "3.3333", AdoType::Currency},
-        {"Convert(money,-2.5)*Convert(money,1.3333)", "-3.3333", AdoType::Currency},
+        {"Convert(money,2.5)*Convert(money,1.3333)", "3.3332", AdoType::Currency},
+        {"Convert(money,-2.5)*Convert(money,1.3333)", "-3.3332", AdoType::Currency},
+        {"Convert(money,2.5)*Convert(money,1.3331)", "3.3328", AdoType::Currency},
+        {"Convert(money,0.0125)*Convert(money,0.5)", "0.0062", AdoType::Currency},
+        {"Convert(money,0.0375)*Convert(money,0.5)", "0.0188", AdoType::Currency},
         {"Convert(money,18.4172)*Convert(money,1.1562)", "21.294", AdoType::Currency},
         {"Convert(money,1)/Convert(money,18.4172)", "0.0542", AdoType::Currency},
         {"Convert(money,0.1)+Convert(money,0.2)", "0.3", AdoType::Currency},

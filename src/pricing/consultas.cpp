@@ -1,0 +1,75 @@
+#include "pricing/consultas.h"
+
+#include "platform/db/ado/command.h"
+#include "rules/ravo/ravo_pricing_reads.h"
+
+#include <algorithm>
+
+namespace wd::pricing::consultas {
+
+namespace consultas_detail {
+
+ado::Parameter parametro(const ado::Command &cmd, const Variant &v)
+{
+    switch (v.type()) {
+    case Variant::Type::Integer:
+    case Variant::Type::Long:
+        return cmd.CreateParameter({}, ado::adInteger, ado::adParamInput, 0, v);
+    case Variant::Type::Currency:
+        return cmd.CreateParameter({}, ado::adCurrency, ado::adParamInput, 0, v);
+    case Variant::Type::Double:
+        return cmd.CreateParameter({}, ado::adDouble, ado::adParamInput, 0, v);
+    default: {
+        const QString texto = v.toStringOrEmpty();
+        return cmd.CreateParameter({}, ado::adVarWChar, ado::adParamInput, std::max<long>(1, texto.size()),
+                                   Variant(texto));
+    }
+    }
+}
+
+} // namespace consultas_detail
+
+ado::Recordset abre(const ado::Connection &conn, const QString &sql, const Valores &valores)
+{
+    ado::Command cmd;
+    cmd.setActiveConnection(conn);
+    cmd.setCommandText(sql);
+    for (const Variant &v : valores)
+        cmd.Parameters().Append(consultas_detail::parametro(cmd, v));
+    return cmd.Execute();
+}
+
+std::optional<Linha> primeira(const ado::Connection &conn, const QString &sql, const Valores &valores)
+{
+    ado::Recordset rs = abre(conn, sql, valores);
+    std::optional<Linha> out;
+    if (rs.State() != ado::adStateOpen)
+        return out;
+    if (!rs.Eof()) {
+        Linha linha;
+        const int n = rs.Fields().Count();
+        for (int i = 0; i < n; ++i)
+            linha << rs(i).Value();
+        out = std::move(linha);
+    }
+    rs.Close();
+    return out;
+}
+
+std::optional<Linha> primeiraOuErro(const ado::Connection &conn, const QString &sql, const Valores &valores,
+                                    const QString &tabela)
+{
+    try {
+        return primeira(conn, sql, valores);
+    } catch (const std::exception &e) {
+        ravo_pricing::falhaLeitura(tabela, e);
+    }
+}
+
+void Condicao::e(const QString &texto, const Valores &mais)
+{
+    sql += QStringLiteral(" and ") + texto;
+    valores += mais;
+}
+
+} // namespace wd::pricing::consultas

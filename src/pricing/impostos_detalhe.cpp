@@ -1,0 +1,254 @@
+#include "pricing/impostos_detalhe.h"
+
+#include "core/ediv/ediv.h"
+#include "core/parameters/parametros_gerais.h"
+#include "platform/db/ado/command.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/db/hresults.h"
+#include "platform/runtime/rt_error.h"
+
+#include <algorithm>
+
+namespace wd::pricing::impostos_detalhe {
+
+namespace {
+
+ado::Parameter parametro(const ado::Command &cmd, const Variant &v)
+{
+    switch (v.type()) {
+    case Variant::Type::Currency:
+        return cmd.CreateParameter({}, ado::adCurrency, ado::adParamInput, 0, v);
+    case Variant::Type::Date:
+        return cmd.CreateParameter({}, ado::adDBTimeStamp, ado::adParamInput, 0, v);
+    case Variant::Type::Integer:
+    case Variant::Type::Long:
+        return cmd.CreateParameter({}, ado::adInteger, ado::adParamInput, 0, v);
+    default: {
+        const long tamanho = v.isText() ? std::max<long>(1, long(v.toString().size())) : 1;
+        return cmd.CreateParameter({}, ado::adVarWChar, ado::adParamInput, tamanho, v);
+    }
+    }
+}
+
+ado::Recordset abre(const ado::Connection &conn, const QString &sql, const Valores &valores)
+{
+    ado::Command cmd;
+    cmd.setActiveConnection(conn);
+    cmd.setCommandText(sql);
+    for (const Variant &v : valores)
+        cmd.Parameters().Append(parametro(cmd, v));
+    return cmd.Execute();
+}
+
+Row linhaActual(const ado::Recordset &rs)
+{
+    Row row;
+    const int n = rs.Fields().Count();
+    row.reserve(n);
+    for (int i = 0; i < n; ++i)
+        row << rs(i).Value();
+    return row;
+}
+
+} // namespace
+
+QList<Row> linhas(const ado::Connection &conn, const QString &sql, const Valores &valores)
+{
+    ado::Recordset rs = abre(conn, sql, valores);
+    QList<Row> out;
+    if (rs.State() != ado::adStateOpen)
+        return out;
+    for (; !rs.Eof(); rs.MoveNext())
+        out << linhaActual(rs);
+    rs.Close();
+    return out;
+}
+
+std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const Valores &valores)
+{
+    ado::Recordset rs = abre(conn, sql, valores);
+    std::optional<Row> out;
+    if (rs.State() == ado::adStateOpen) {
+        if (!rs.Eof())
+            out = linhaActual(rs);
+        rs.Close();
+    }
+    return out;
+}
+
+void executa(const ado::Connection &conn, const QString &sql, const Valores &valores)
+{
+    ado::Recordset rs = abre(conn, sql, valores);
+    if (rs.State() == ado::adStateOpen)
+        rs.Close();
+}
+
+QString marcadores(qsizetype n)
+{
+    QString out = QStringLiteral(" (");
+    for (qsizetype i = 0; i < n; ++i)
+        out += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return out + QLatin1Char(')');
+}
+
+Currency dinheiro(const Variant &v)
+{
+    if (v.isEmpty())
+        return {};
+    return v.toCurrency();
+}
+
+Currency dinheiroOuZero(const Variant &v) { return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency(); }
+
+int inteiroOuZero(const Variant &v) { return v.isNull() || v.isEmpty() ? 0 : v.toLong(); }
+
+QString texto(const Variant &v) { return v.toStringOrEmpty(); }
+
+bool igual(const Variant &v, int valor)
+{
+    if (v.isNull() || v.isEmpty())
+        return false;
+    try {
+        return v.toDouble() == valor;
+    } catch (const RtError &) {
+        return false;
+    }
+}
+
+Currency percentagem(Currency valor, Currency taxa) { return Currency::fromDouble((valor * taxa).toDouble() / 100); }
+
+QString tabelaEntidade(const QString &strCliFor)
+{
+    if (strCliFor == QLatin1String("C"))
+        return QStringLiteral("Clientes");
+    if (strCliFor == QLatin1String("F"))
+        return QStringLiteral("Fornece");
+    throw RtError(db::hresult::NoCommandText,
+                  QString::fromUtf8("Tipo de entidade \"%1\" desconhecido: os outros impostos são de clientes (\"C\") "
+                                    "ou de fornecedores (\"F\").")
+                      .arg(strCliFor),
+                  QStringLiteral("Impostos"));
+}
+
+QList<EntradaImposto> entradasDaLista(const QString &strCliFor, const QString &lista)
+{
+    QStringList pecas;
+    gEDiv().StripString(lista, QString(SeparadorLista), pecas);
+    const bool fornecedor = strCliFor == QLatin1String("F");
+    QList<EntradaImposto> out;
+    // Piece 0 is the text before the first separator: no entry.
+    for (qsizetype i = 1; i < pecas.size(); ++i) {
+        const QString &peca = pecas.at(i);
+        if (peca.isEmpty())
+            continue;
+        if (!fornecedor) {
+            out.append({peca, Nao, Sim});
+            continue;
+        }
+        if (i > MaxPecasFornecedor)
+            throw RtError(rterr::SubscriptOutOfRange,
+                          QString::fromUtf8("A lista de impostos do fornecedor tem mais de %1 entradas.")
+                              .arg(MaxPecasFornecedor),
+                          QStringLiteral("Impostos"));
+        if (peca.size() < LarguraIndicadores)
+            throw RtError(rterr::InvalidProcedureCall,
+                          QString::fromUtf8("A entrada \"%1\" da lista de impostos do fornecedor não tem o código e "
+                                            "os dois indicadores.")
+                              .arg(peca),
+                          QStringLiteral("Impostos"));
+        out.append({peca.left(peca.size() - LarguraIndicadores), peca.mid(peca.size() - 2, 1), peca.right(1)});
+    }
+    return out;
+}
+
+QStringList codigosTomados(const QString &strCliFor, const QList<EntradaImposto> &entradas, bool todosDoFornecedor)
+{
+    QStringList out;
+    const bool fornecedor = strCliFor == QLatin1String("F");
+    for (const EntradaImposto &e : entradas)
+        if (!fornecedor || todosDoFornecedor || e.actUpc == Sim || e.processa == Sim)
+            out << e.codigo;
+    return out;
+}
+
+const EntradaImposto *entradaDoCodigo(const QList<EntradaImposto> &entradas, const QString &codigo)
+{
+    const EntradaImposto *out = nullptr;
+    for (const EntradaImposto &e : entradas)
+        if (e.codigo.compare(codigo, Qt::CaseInsensitive) == 0)
+            out = &e;
+    return out;
+}
+
+std::optional<EntidadeImpostos> entidade(const ado::Connection &conn, const QString &strCliFor,
+                                         const QString &strTerceiro)
+{
+    const QString tabela = tabelaEntidade(strCliFor);
+    const auto row = linha(conn,
+                           QStringLiteral("Select ArreIvaLin,DecIvaLin,Impostos from ") + tabela
+                               + QStringLiteral(" With (NoLock) where codigo=? and Impostos<>''"),
+                           {strTerceiro});
+    if (!row)
+        return std::nullopt;
+    EntidadeImpostos e;
+    e.modo = inteiroOuZero(row->at(0));
+    e.decimais = inteiroOuZero(row->at(1));
+    const int casas = parametrosGerais().gCasasDecimais;
+    if (casas < e.decimais)
+        e.decimais = casas > 0 ? casas : 2;
+    e.entradas = entradasDaLista(strCliFor, texto(row->at(2)));
+    return e;
+}
+
+QList<Definicao> definicoes(const ado::Connection &conn, const QString &strProduto, const QStringList &codigos)
+{
+    if (codigos.isEmpty())
+        return {};
+    Valores valores{strProduto};
+    for (const QString &c : codigos)
+        valores << c;
+    const QList<Row> rows =
+        linhas(conn,
+               QStringLiteral("Select Codigo,ValorUnitario,Factor1,Factor2,Factor3,Incid_Iliquido,Incid_Desconto,"
+                              "ValorResulSujeitoIVA,CalculaPrecoZero,MotivoIseIva from ProdutosImpostos With (NoLock) "
+                              "where Produto=? and Codigo in")
+                   + marcadores(codigos.size())
+                   + QStringLiteral(" and (ValorUnitario+Factor1+Factor2+Factor3)>0"),
+               valores);
+    QList<Definicao> out;
+    out.reserve(rows.size());
+    for (const Row &r : rows)
+        out.append({texto(r.at(0)), dinheiro(r.at(1)), dinheiro(r.at(2)), dinheiro(r.at(3)), dinheiro(r.at(4)),
+                    r.at(5), r.at(6), r.at(7), r.at(8), r.at(9)});
+    return out;
+}
+
+Calculo calcula(const Definicao &d, const ValoresLinha &linha)
+{
+    Calculo c;
+    const Currency zero;
+    if (d.valorUnitario > zero) {
+        c.imposto = d.valorUnitario * dinheiro(linha.quantidade);
+    } else if (igual(d.incidIliquido, 1) || igual(d.incidDesconto, 1)) {
+        if (igual(d.incidIliquido, 1))
+            c.incidencia = dinheiro(linha.valorIliquido);
+        if (igual(d.incidDesconto, 1))
+            c.incidencia = c.incidencia - dinheiro(linha.totalDesconto);
+        if (d.factor1 > zero)
+            c.imposto = percentagem(c.incidencia, d.factor1);
+        if (d.factor2 > zero)
+            c.imposto = percentagem(c.imposto, d.factor2);
+        if (d.factor3 > zero)
+            c.imposto = percentagem(c.imposto, d.factor3);
+    } else if (igual(d.incidIliquido, 0) && igual(d.incidDesconto, 0)
+               && (d.factor1 > zero || d.factor2 > zero || d.factor3 > zero)) {
+        const auto umSeZero = [&](Currency f) { return f == zero ? Currency::fromInt(1) : f; };
+        c.f1 = umSeZero(d.factor1);
+        c.f2 = umSeZero(d.factor2);
+        c.f3 = umSeZero(d.factor3);
+        c.imposto = dinheiro(linha.quantidade) * c.f1 * c.f2 * c.f3;
+    }
+    return c;
+}
+
+} // namespace wd::pricing::impostos_detalhe

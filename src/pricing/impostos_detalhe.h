@@ -1,0 +1,107 @@
+#pragma once
+
+// What the members of Impostos share: bound statements, the entity's list of
+// taxes, its line VAT rounding, the product's definitions and the three
+// formulas of a line's tax.
+
+#include "platform/db/ado/connection.h"
+#include "platform/runtime/currency.h"
+#include "platform/runtime/variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace wd::pricing::impostos_detalhe {
+
+using Row = QList<Variant>;
+using Valores = QList<Variant>;
+
+// The list's separator; a supplier's list holds at most this many pieces.
+inline constexpr char16_t SeparadorLista = u'§';
+inline constexpr int MaxPecasFornecedor = 20;
+// A supplier's entry: code, one separator, the Act_UPC and Processa flags.
+inline constexpr int LarguraIndicadores = 3;
+inline const QString Sim = QStringLiteral("S");
+inline const QString Nao = QStringLiteral("N");
+
+// Statements whose values are bound by position ("?" markers): text as
+// VarWChar, money as Currency, dates as DBTimeStamp, numbers as Integer.
+// Errors go to the caller.
+QList<Row> linhas(const ado::Connection &conn, const QString &sql, const Valores &valores);
+std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const Valores &valores);
+void executa(const ado::Connection &conn, const QString &sql, const Valores &valores);
+// " (?,?,?)" for n values.
+QString marcadores(qsizetype n);
+
+// A value of a row as it reaches an amount: Null raises the run time's
+// conversion error (94), Empty is 0.
+Currency dinheiro(const Variant &v);
+// Null and Empty as 0 or "".
+Currency dinheiroOuZero(const Variant &v);
+int inteiroOuZero(const Variant &v);
+QString texto(const Variant &v);
+// A switch equal to the value; Null equals nothing.
+bool igual(const Variant &v, int valor);
+
+// value × rate / 100: the exact product, then the quotient in double.
+Currency percentagem(Currency valor, Currency taxa);
+
+// One entry of an entity's list of taxes.
+struct EntradaImposto {
+    QString codigo;
+    QString actUpc;   // "N" for a customer
+    QString processa; // "S" for a customer
+};
+
+// The entity kind's table: "C" Clientes, "F" Fornece; any other kind raises
+// (the query would have no text).
+QString tabelaEntidade(const QString &strCliFor);
+
+// The non-empty entries of a list, in the text's order. The text before the
+// first "§" is no entry. A supplier's entry shorter than its flags, or a
+// non-empty piece past the 20th, raises.
+QList<EntradaImposto> entradasDaLista(const QString &strCliFor, const QString &lista);
+// The codes to charge: a customer's every code; a supplier's those with
+// either flag "S", or every code when todosDoFornecedor.
+QStringList codigosTomados(const QString &strCliFor, const QList<EntradaImposto> &entradas, bool todosDoFornecedor);
+// The flags of a code: the last entry of that code, letters in any case.
+const EntradaImposto *entradaDoCodigo(const QList<EntradaImposto> &entradas, const QString &codigo);
+
+// The entity's list and its line VAT rounding, capped by the company's
+// decimals (2 when those are 0). Nothing without a row with a list.
+struct EntidadeImpostos {
+    QList<EntradaImposto> entradas;
+    int decimais = 0;
+    int modo = 0;
+};
+std::optional<EntidadeImpostos> entidade(const ado::Connection &conn, const QString &strCliFor,
+                                         const QString &strTerceiro);
+
+// A product's definition of one tax.
+struct Definicao {
+    QString codigo;
+    Currency valorUnitario, factor1, factor2, factor3;
+    Variant incidIliquido, incidDesconto, sujeitoIva, calculaPrecoZero, motivoIseIva;
+    bool temIva() const { return igual(sujeitoIva, 1); }
+    bool naoCobraPrecoZero() const { return igual(calculaPrecoZero, 0); }
+};
+// The definitions of the product among the codes that pass the database's
+// sum test (a Null among the four fails it), in the database's order.
+QList<Definicao> definicoes(const ado::Connection &conn, const QString &strProduto, const QStringList &codigos);
+
+// What a line gives the formulas; each amount read only when a formula uses
+// it, so that a Null fails only then.
+struct ValoresLinha {
+    Variant quantidade, valorIliquido, totalDesconto;
+};
+// The result of the formulas: incidence, tax, and the factors stored (the
+// quantity formula's, a zero as 1; 0, 0, 0 otherwise).
+struct Calculo {
+    Currency incidencia, imposto, f1, f2, f3;
+};
+Calculo calcula(const Definicao &d, const ValoresLinha &linha);
+
+} // namespace wd::pricing::impostos_detalhe

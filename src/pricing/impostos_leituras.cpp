@@ -1,0 +1,270 @@
+#include "pricing/impostos.h"
+
+#include "core/connections/connection_texts.h"
+#include "core/session/session_state.h"
+#include "core/text/vb_text.h"
+#include "pricing/impostos_detalhe.h"
+#include "rules/ravo/ravo.h"
+
+#include <QScopeGuard>
+
+namespace wd::pricing {
+
+namespace impostos_leituras {
+using namespace impostos_detalhe;
+
+constexpr int Escaloes = 4;
+
+// The sum of a column over the rows a read returns; a Null amount fails.
+Currency soma(const ado::Connection &conn, const QString &sql, const Valores &valores)
+{
+    Currency total;
+    for (const Row &r : linhas(conn, sql, valores))
+        total += dinheiro(r.at(0));
+    return total;
+}
+
+// A read of line-tax rows of a document: the select, its conditions and values.
+struct Leitura {
+    QString sql;
+    Valores valores;
+    void condicao(const char *coluna, const QString &valor)
+    {
+        sql += QStringLiteral(" and ") + QLatin1String(coluna) + QStringLiteral("=?");
+        valores << valor;
+    }
+};
+
+Leitura doDocumento(const char *coluna, const QString &tabela, const QString &strCliFor, const QString &strTerceiro,
+                    const QString &strTipo, const QString &strNumero, const QString &strAno)
+{
+    Leitura l;
+    l.sql = QStringLiteral("Select ") + QLatin1String(coluna) + QStringLiteral(" from ") + tabela
+            + QStringLiteral(" With (NoLock) where Tipo=?");
+    l.valores << strTipo;
+    l.condicao("Numero", strNumero);
+    l.condicao("Ano", strAno);
+    l.condicao("CliFor", strCliFor);
+    l.condicao("Terceiro", strTerceiro);
+    return l;
+}
+
+QString tabelaLinhas(bool blnDocAnulado)
+{
+    return blnDocAnulado ? QStringLiteral("LOG_ImpostosMovProduto") : QStringLiteral("ImpostosMovProduto");
+}
+
+// A document reader's connection: one of its own when the caller's is not
+// open, closed and left empty when the read is done.
+class LigacaoDocumento {
+public:
+    explicit LigacaoDocumento(ado::Connection &conn) : m_conn(conn)
+    {
+        if (m_conn.State() == ado::adStateOpen)
+            return;
+        m_propria = true;
+        QString password = gPasswordSQL();
+        QString autenticacao = gTipoAutenticacao();
+        m_aberta = gRavo().Abre_Connexao(m_conn, gServidor(), companyDatabaseName(gCodigoEmpresa()), gLoginSQL(),
+                                         password, QString(), autenticacao, 120, 60, false);
+    }
+    ~LigacaoDocumento()
+    {
+        if (m_propria)
+            gRavo().Fecha_Conneccao(m_conn);
+    }
+    LigacaoDocumento(const LigacaoDocumento &) = delete;
+    LigacaoDocumento &operator=(const LigacaoDocumento &) = delete;
+    bool aberta() const { return m_aberta; }
+
+private:
+    ado::Connection &m_conn;
+    bool m_propria = false;
+    bool m_aberta = true;
+};
+
+// The document readers: the whole document's column, or the slot columns
+// whose VAT code is strTabIva wherever the code sits.
+Currency leDocumento(const char *colunaTotal, const char *colunaEscalao, const QString &strCliFor,
+                     const QString &strTerceiro, const QString &strTipo, const QString &strNumero,
+                     const QString &strAno, const QString &strTabIva, qint16 intColuna, const QString &strSQL_Extra,
+                     ado::Connection &ConnImpostos)
+{
+    const LigacaoDocumento ligacao(ConnImpostos);
+    if (!ligacao.aberta())
+        return {};
+    const bool semCodigo = strTabIva.trimmed().isEmpty();
+    if (intColuna == 0 && semCodigo) {
+        Leitura l = doDocumento(colunaTotal, QStringLiteral("ImpostosMovTerceiro"), strCliFor, strTerceiro, strTipo,
+                                strNumero, strAno);
+        return soma(ConnImpostos, l.sql + strSQL_Extra + QStringLiteral(" order by CodigoImposto"), l.valores);
+    }
+    // A header slot without a VAT code receives no taxes.
+    if (intColuna <= Escaloes && semCodigo)
+        return {};
+    Currency total;
+    for (int e = 1; e <= Escaloes; ++e) {
+        const QByteArray coluna = QByteArray(colunaEscalao) + QByteArray::number(e);
+        Leitura l = doDocumento(coluna.constData(), QStringLiteral("ImpostosMovTerceiro"), strCliFor, strTerceiro,
+                                strTipo, strNumero, strAno);
+        const QByteArray tabIva = "TabIVA" + QByteArray::number(e);
+        l.condicao(tabIva.constData(), strTabIva);
+        total += soma(ConnImpostos, l.sql + strSQL_Extra + QStringLiteral(" order by CodigoImposto"), l.valores);
+    }
+    return total;
+}
+
+} // namespace impostos_leituras
+
+Currency Impostos::Get_Imposto_ImpostosMovProduto(const QString &strProduto, const QString &strIdentifica,
+                                                  const QString &strCliFor, const QString &strTerceiro,
+                                                  const QString &strTipo, const QString &strNumero,
+                                                  const QString &strAno, bool blnComIVA, const QString &strSQL_Extra,
+                                                  ado::Connection &ConnLanc, bool blnDocAnulado)
+{
+    using namespace impostos_leituras;
+    if (ConnLanc.State() != ado::adStateOpen)
+        ConnLanc = gConnEmpresa();
+    Leitura l = doDocumento("Imposto", tabelaLinhas(blnDocAnulado), strCliFor, strTerceiro, strTipo, strNumero, strAno);
+    // One kind only: a Null code is neither.
+    l.sql += blnComIVA ? QStringLiteral(" and TabIVA<>''") : QStringLiteral(" and TabIVA=''");
+    if (strCliFor == QLatin1String("F"))
+        l.condicao("Processa", Sim);
+    if (!text::isBlank(strProduto))
+        l.condicao("Produto", strProduto);
+    if (!text::isBlank(strIdentifica))
+        l.condicao("Identifica", strIdentifica);
+    return soma(ConnLanc, l.sql + strSQL_Extra + QStringLiteral(" order by CodigoImposto"), l.valores);
+}
+
+Currency Impostos::Get_Imposto_ImpostosMovProduto(const QString &strProduto, const QString &strIdentifica,
+                                                  const QString &strCliFor, const QString &strTerceiro,
+                                                  const QString &strTipo, const QString &strNumero,
+                                                  const QString &strAno, bool blnComIVA, const QString &strSQL_Extra)
+{
+    ado::Connection nenhuma;
+    return Get_Imposto_ImpostosMovProduto(strProduto, strIdentifica, strCliFor, strTerceiro, strTipo, strNumero,
+                                          strAno, blnComIVA, strSQL_Extra, nenhuma, false);
+}
+
+Currency Impostos::Get_Imposto_ImpostosMovProduto_Como_Despesa(const QString &strProduto,
+                                                               const QString &strIdentifica,
+                                                               const QString &strCliFor, const QString &strTerceiro,
+                                                               const QString &strTipo, const QString &strNumero,
+                                                               const QString &strAno)
+{
+    using namespace impostos_leituras;
+    const ado::Connection &conn = gConnEmpresa();
+    const auto tipo = linha(conn, QStringLiteral("Select AfectaSTK from TabTipoMov With (NoLock) where Codigo=?"),
+                            {strTipo});
+    const QString afecta = tipo ? texto(tipo->at(0)) : QString();
+    // Only a supplier's stock entry counts its taxes as an expense.
+    if (afecta != QLatin1String("E+") || strCliFor != QLatin1String("F"))
+        return {};
+    Leitura l = doDocumento("Imposto", QStringLiteral("ImpostosMovProduto"), strCliFor, strTerceiro, strTipo,
+                            strNumero, strAno);
+    l.condicao("Act_UPC", Sim);
+    if (!text::isBlank(strProduto))
+        l.condicao("Produto", strProduto);
+    if (!text::isBlank(strIdentifica))
+        l.condicao("Identifica", strIdentifica);
+    return soma(conn, l.sql + QStringLiteral(" order by CodigoImposto"), l.valores);
+}
+
+Currency Impostos::Get_Imposto_ImpostosMovTerceiro(const QString &strCliFor, const QString &strTerceiro,
+                                                   const QString &strTipo, const QString &strNumero,
+                                                   const QString &strAno, const QString &strTabIva, qint16 intColuna,
+                                                   const QString &strSQL_Extra, ado::Connection &ConnImpostos)
+{
+    using namespace impostos_leituras;
+    return leDocumento("Imposto", "IncidIVA", strCliFor, strTerceiro, strTipo, strNumero, strAno, strTabIva,
+                       intColuna, strSQL_Extra, ConnImpostos);
+}
+
+Currency Impostos::Get_Imposto_ImpostosMovTerceiro(const QString &strCliFor, const QString &strTerceiro,
+                                                   const QString &strTipo, const QString &strNumero,
+                                                   const QString &strAno, const QString &strTabIva, qint16 intColuna,
+                                                   const QString &strSQL_Extra)
+{
+    ado::Connection nenhuma;
+    return Get_Imposto_ImpostosMovTerceiro(strCliFor, strTerceiro, strTipo, strNumero, strAno, strTabIva, intColuna,
+                                           strSQL_Extra, nenhuma);
+}
+
+Currency Impostos::Get_IVA_ImpostosMovProduto(const QString &strProduto, const QString &strIdentifica,
+                                              const QString &strCliFor, const QString &strTerceiro,
+                                              const QString &strTipo, const QString &strNumero, const QString &strAno,
+                                              ado::Connection &ConnImpostos, bool blnDocAnulado)
+{
+    using namespace impostos_leituras;
+    if (ConnImpostos.State() != ado::adStateOpen)
+        ConnImpostos = gConnEmpresa();
+    Leitura l =
+        doDocumento("ValorIVA", tabelaLinhas(blnDocAnulado), strCliFor, strTerceiro, strTipo, strNumero, strAno);
+    if (strCliFor == QLatin1String("F"))
+        l.condicao("Processa", Sim);
+    // Always one line: a blank product or line matches blank ones only.
+    l.condicao("Produto", strProduto);
+    l.condicao("Identifica", strIdentifica);
+    return soma(ConnImpostos, l.sql + QStringLiteral(" order by CodigoImposto"), l.valores);
+}
+
+Currency Impostos::Get_IVA_ImpostosMovProduto(const QString &strProduto, const QString &strIdentifica,
+                                              const QString &strCliFor, const QString &strTerceiro,
+                                              const QString &strTipo, const QString &strNumero, const QString &strAno)
+{
+    ado::Connection nenhuma;
+    return Get_IVA_ImpostosMovProduto(strProduto, strIdentifica, strCliFor, strTerceiro, strTipo, strNumero, strAno,
+                                      nenhuma, false);
+}
+
+Currency Impostos::Get_IVA_ImpostosMovTerceiro(const QString &strCliFor, const QString &strTerceiro,
+                                               const QString &strTipo, const QString &strNumero,
+                                               const QString &strAno, const QString &strTabIva, qint16 intColuna,
+                                               ado::Connection &ConnImpostos)
+{
+    using namespace impostos_leituras;
+    return leDocumento("ValorIVA", "ValIVA", strCliFor, strTerceiro, strTipo, strNumero, strAno, strTabIva,
+                       intColuna, QString(), ConnImpostos);
+}
+
+Currency Impostos::Get_IVA_ImpostosMovTerceiro(const QString &strCliFor, const QString &strTerceiro,
+                                               const QString &strTipo, const QString &strNumero,
+                                               const QString &strAno, const QString &strTabIva, qint16 intColuna)
+{
+    ado::Connection nenhuma;
+    return Get_IVA_ImpostosMovTerceiro(strCliFor, strTerceiro, strTipo, strNumero, strAno, strTabIva, intColuna,
+                                       nenhuma);
+}
+
+void Impostos::Delete_Produto_ImpostosMovProduto(ado::Connection &conn, qint32 lngNumRegisto_MovProduto)
+{
+    using namespace impostos_leituras;
+    const auto l = linha(conn,
+                         QStringLiteral("Select Codigo,CliFor,Terceiro,Identifica,Tipo,Numero,Ano from MovProduto "
+                                        "With (NoLock) where NumRegisto=?"),
+                         {Variant(lngNumRegisto_MovProduto)});
+    if (!l)
+        return;
+    // A Null in the line counts as an empty text.
+    Valores valores;
+    for (const Variant &v : *l)
+        valores << texto(v);
+    executa(conn,
+            QStringLiteral("Delete from ImpostosMovProduto where Produto=? and CliFor=? and Terceiro=? "
+                           "and Identifica=? and Tipo=? and Numero=? and Ano=?"),
+            valores);
+}
+
+void Impostos::Delete_Produto_ImpostosMovTerceiro(const QString &strCliFor, const QString &strTerceiro,
+                                                  const QString &strTipo, const QString &strNumero,
+                                                  const QString &strAno)
+{
+    using namespace impostos_leituras;
+    executa(gConnEmpresa(),
+            QStringLiteral("Delete from ImpostosMovTerceiro where CliFor=? and Terceiro=? and Tipo=? and Numero=? "
+                           "and Ano=?"),
+            {strCliFor, strTerceiro, strTipo, strNumero, strAno});
+}
+
+} // namespace wd::pricing

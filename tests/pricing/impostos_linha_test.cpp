@@ -1,0 +1,261 @@
+// The other taxes of a document line as the posting charges them: the
+// entity's list, the product's definitions, the three formulas, the VAT on a
+// tax, the zero-price rule and the line VAT rounding, in the caller's
+// transaction on the caller's connection.
+
+#include "impostos_fixture.h"
+
+#include "platform/runtime/rt_error.h"
+
+namespace impostos_linha_test {
+
+using wd::test::ImpostosTest;
+
+class ImpostosLinha : public ImpostosTest {
+protected:
+    void SetUp() override
+    {
+        ImpostosTest::SetUp();
+        // Two taxes per unit, 1 and 2.
+        definicao(QStringLiteral("'PA','A',1,0,0,0,0,0,0,1,''"));
+        definicao(QStringLiteral("'PA','B',2,0,0,0,0,0,0,1,''"));
+    }
+    // The codes charged on a line of 3 units of PA for the entity.
+    QStringList cobrados(const char *cliFor, const char *terceiro, const char *identifica)
+    {
+        Linha l;
+        l.cliFor = QString::fromLatin1(cliFor);
+        l.terceiro = QString::fromLatin1(terceiro);
+        l.codigo = QStringLiteral("PA");
+        l.identifica = QString::fromLatin1(identifica);
+        l.quantidade = "3";
+        lancaLinha(l);
+        calcula(l);
+        return linhasImpostos(l.identifica);
+    }
+};
+
+TEST_F(ImpostosLinha, TheListNamesTheTaxesCharged)
+{
+    entidade("Clientes", "CV", QString());
+    entidade("Clientes", "CE", QStringLiteral(""));
+    entidade("Clientes", "CA", QStringLiteral("A"));
+    entidade("Clientes", "CAB", QString::fromUtf8("§A§B"));
+    entidade("Clientes", "CB", QString::fromUtf8("A§B"));
+    entidade("Clientes", "CX", QString::fromUtf8("§ §§ b "));
+    entidade("Fornece", "FNN", QString::fromUtf8("§A-NN"));
+    entidade("Fornece", "FSN", QString::fromUtf8("§A-SN"));
+    entidade("Fornece", "FNS", QString::fromUtf8("§A/NS§B-NN"));
+    // Listed twice: the last entry gives the flags.
+    entidade("Fornece", "FAA", QString::fromUtf8("§A-SS§a-NS"));
+    struct Caso {
+        const char *cliFor, *terceiro;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"C", "CV", {}},
+        {"C", "CE", {}},
+        {"C", "CA", {}}, // no "§": no entry
+        {"C", "CAB", {"A 0 3 0 0   0 0 0 S N", "B 0 6 0 0   0 0 0 S N"}},
+        {"C", "CB", {"B 0 6 0 0   0 0 0 S N"}}, // the text before the first "§" is no entry
+        {"C", "CX", {"B 0 6 0 0   0 0 0 S N"}}, // blanks trimmed, empty pieces skipped
+        {"C", "C??", {}},
+        {"F", "FNN", {}},
+        {"F", "FSN", {"A 0 3 0 0   0 0 0 N S"}},
+        {"F", "FNS", {"A 0 3 0 0   0 0 0 S N"}},
+        {"F", "FAA", {"A 0 3 0 0   0 0 0 S N"}},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.terceiro);
+        const QByteArray id = "L" + QByteArray::number(++n);
+        EXPECT_EQ(cobrados(c.cliFor, c.terceiro, id.constData()), c.esperado);
+    }
+}
+
+TEST_F(ImpostosLinha, AMalformedSupplierListStopsTheCall)
+{
+    entidade("Fornece", "F2", QString::fromUtf8("§A-SS§XY"));
+    QString vinte;
+    for (int i = 0; i < 20; ++i)
+        vinte += QString::fromUtf8("§C%1-SS").arg(i);
+    entidade("Fornece", "F21", vinte + QString::fromUtf8("§A-SS"));
+    // Empty pieces past the 20th are no entries.
+    entidade("Fornece", "F20", vinte + QString::fromUtf8("§ §"));
+    struct Caso {
+        const char *terceiro;
+        long erro;
+    };
+    for (const Caso &c : {Caso{"F2", wd::rterr::InvalidProcedureCall}, Caso{"F21", wd::rterr::SubscriptOutOfRange}}) {
+        SCOPED_TRACE(c.terceiro);
+        try {
+            cobrados("F", c.terceiro, c.terceiro);
+            ADD_FAILURE() << "no error";
+        } catch (const wd::RtError &e) {
+            EXPECT_EQ(e.number(), c.erro);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("fornecedor"))) << e.what();
+        }
+        EXPECT_EQ(contagem(QStringLiteral("ImpostosMovProduto")), 0);
+    }
+    EXPECT_EQ(cobrados("F", "F20", "F20"), QStringList());
+    // An entity kind that is neither "C" nor "F".
+    EXPECT_THROW(cobrados("X", "F20", "X1"), wd::RtError);
+}
+
+TEST_F(ImpostosLinha, TheThreeFormulasAndTheTaxsVat)
+{
+    entidade("Clientes", "CF", QString::fromUtf8("§F"));
+    struct Caso {
+        const char *nome;
+        const char *definicao; // ValorUnitario .. MotivoIseIva after Produto and Codigo
+        const char *quantidade, *preco, *valorIliquido, *totalDesconto;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        // Incid_Iliquido, Factor1 0 and Factor2 10 on a gross value of 100.
+        {"iliquido_sem_factor1", "0,0,10,0,1,0,0,1,'M01'", "1", "100", "100", "0", {"F 100 0 0 0  M01 0 0 0 S N"}},
+        {"iliquido_10_50", "0,10,50,0,1,0,0,1,'M01'", "1", "100", "100", "0", {"F 100 5 0 0  M01 0 0 0 S N"}},
+        // Incid_Desconto alone: minus the discount.
+        {"desconto", "0,10,0,0,0,1,0,1,''", "1", "100", "100", "20", {"F -20 -2 0 0   0 0 0 S N"}},
+        {"iliquido_menos_desconto", "0,10,0,0,1,1,0,1,''", "1", "100", "100", "20", {"F 80 8 0 0   0 0 0 S N"}},
+        // Quantity: a zero factor stored as 1.
+        {"quantidade", "0,2,0,0,0,0,0,1,''", "5", "1", "5", "0", {"F 0 10 0 0   2 1 1 S N"}},
+        {"quantidade_3", "0,2,0.5,3,0,0,0,1,''", "5", "1", "5", "0", {"F 0 15 0 0   2 0.5 3 S N"}},
+        // A positive amount per unit wins over the factors and flags; the
+        // VAT on the tax from the unrounded 3.7035.
+        {"unidade_com_iva", "1.2345,10,0,0,1,0,1,1,'M01'", "3", "1", "3", "0", {"F 0 3.7 0.85 23 23  0 0 0 S N"}},
+        // Neither formula: flags Null, or all factors 0.
+        {"flags_nulos", "0,2,0,0,NULL,NULL,0,1,''", "5", "1", "5", "0", {}},
+        // A Null among the four fails the database's sum test.
+        {"nulo", "1,0,0,NULL,0,0,0,1,''", "5", "1", "5", "0", {}},
+        {"soma_zero", "0,0,0,0,1,0,0,1,''", "5", "1", "5", "0", {}},
+        // Zero price: charged only when CalculaPrecoZero is not 0.
+        {"preco_zero_nao", "1,0,0,0,0,0,0,0,''", "2", "0", "0", "0", {}},
+        {"preco_zero_sim", "1,0,0,0,0,0,0,NULL,''", "2", "0", "0", "0", {"F 0 2 0 0   0 0 0 S N"}},
+        // A percentage of 0: v and t both 0, no row.
+        {"incidencia_zero", "0,10,0,0,1,0,1,1,''", "1", "0", "0", "0", {}},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString produto = QStringLiteral("PF%1").arg(++n);
+        definicao(QStringLiteral("'%1','F',").arg(produto) + QLatin1String(c.definicao));
+        Linha l;
+        l.terceiro = QStringLiteral("CF");
+        l.codigo = produto;
+        l.identifica = QLatin1String(c.nome);
+        l.quantidade = c.quantidade;
+        l.preco = c.preco;
+        l.valorIliquido = c.valorIliquido;
+        l.totalDesconto = c.totalDesconto;
+        lancaLinha(l);
+        calcula(l);
+        EXPECT_EQ(linhasImpostos(l.identifica), c.esperado);
+    }
+}
+
+TEST_F(ImpostosLinha, TheRowCarriesTheLinesKeyAndTheSession)
+{
+    entidade("Clientes", "CF", QString::fromUtf8("§A"));
+    Linha l;
+    l.tipo = QStringLiteral("GTR");
+    l.numero = QStringLiteral("00000042");
+    l.terceiro = QStringLiteral("CF");
+    l.codigo = QStringLiteral("PA");
+    l.identifica = QStringLiteral("{ID}");
+    lancaLinha(l);
+    wd::ado::Connection nenhuma;
+    impostos().CalculaImposto(QStringLiteral("C"), QStringLiteral("CF"), QStringLiteral("PA"),
+                              QStringLiteral("MovProduto"), 0, l.identifica, l.tipo, l.numero, l.ano, nenhuma);
+    EXPECT_EQ(nenhuma, wd::gConnEmpresa());
+    const auto linhas = rows(QStringLiteral(
+        "select Tipo,Numero,Ano,CliFor,Terceiro,Produto,Identifica,ValorUnitario,Utilizador,"
+        "case when DataSys is null then 'sem data' else 'com data' end from ImpostosMovProduto"));
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0].mid(0, 7), (QStringList{"GTR", "00000042", "2024", "C", "CF", "PA", "{ID}"}));
+    EXPECT_EQ(linhas[0].at(8), QStringLiteral("01"));
+    EXPECT_EQ(linhas[0].at(9), QStringLiteral("com data"));
+    // By record number the line is found whatever its Identifica.
+    const qint32 outra = lancaLinha([&] {
+        Linha m = l;
+        m.identifica = QStringLiteral("{OUTRA}");
+        return m;
+    }());
+    impostos().CalculaImposto(QStringLiteral("C"), QStringLiteral("CF"), QStringLiteral("PA"),
+                              QStringLiteral("MovProduto"), outra, QStringLiteral("{NENHUMA}"), l.tipo, l.numero,
+                              l.ano, nenhuma);
+    EXPECT_EQ(linhasImpostos(QStringLiteral("{OUTRA}")).size(), 1);
+    // Another product, or another document, is no line of this one.
+    impostos().CalculaImposto(QStringLiteral("C"), QStringLiteral("CF"), QStringLiteral("PB"),
+                              QStringLiteral("MovProduto"), 0, l.identifica, l.tipo, l.numero, l.ano, nenhuma);
+    impostos().CalculaImposto(QStringLiteral("C"), QStringLiteral("CF"), QStringLiteral("PA"),
+                              QStringLiteral("MovProduto"), 0, l.identifica, l.tipo, QStringLiteral("00000043"),
+                              l.ano, nenhuma);
+    EXPECT_EQ(contagem(QStringLiteral("ImpostosMovProduto")), 2);
+}
+
+TEST_F(ImpostosLinha, TheLineVatRoundingIsCappedByTheCompanysDecimals)
+{
+    definicao(QStringLiteral("'PD','D',0.3336,0,0,0,0,0,1,1,''"));
+    entidade("Clientes", "D4", QString::fromUtf8("§D"), 4, 1);
+    entidade("Clientes", "D3", QString::fromUtf8("§D"), 3, 1);
+    entidade("Clientes", "D3T", QString::fromUtf8("§D"), 3, 2);
+    entidade("Clientes", "D0", QString::fromUtf8("§D"), 0, 1);
+    struct Caso {
+        const char *terceiro;
+        int casasEmpresa;
+        const char *imposto, *iva;
+    };
+    // 0.3336 per unit, VAT at 23 %: 0.076728 held as 0.0767.
+    const Caso casos[] = {
+        {"D4", 2, "0.33", "0.08"}, {"D4", 4, "0.3336", "0.0767"}, {"D3", 0, "0.33", "0.08"},
+        {"D3", 3, "0.334", "0.077"}, {"D3T", 3, "0.333", "0.076"}, {"D0", 2, "0", "0"},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.terceiro) + " " + std::to_string(c.casasEmpresa));
+        wd::parametrosGerais().gCasasDecimais = c.casasEmpresa;
+        Linha l;
+        l.terceiro = QLatin1String(c.terceiro);
+        l.codigo = QStringLiteral("PD");
+        l.identifica = QStringLiteral("R%1").arg(++n);
+        lancaLinha(l);
+        calcula(l);
+        EXPECT_EQ(linhasImpostos(l.identifica),
+                  QStringList{QStringLiteral("D 0 %1 %2 23 23  0 0 0 S N")
+                                  .arg(QLatin1String(c.imposto), QLatin1String(c.iva))});
+    }
+}
+
+TEST_F(ImpostosLinha, RowsBelongToTheCallersTransaction)
+{
+    entidade("Clientes", "CAB", QString::fromUtf8("§A§B"));
+    // A posting's own connection and transaction: the line just written is
+    // read there, and the caller's rollback takes the taxes with it.
+    wd::ado::Connection posting;
+    posting.Open(connectionText());
+    posting.BeginTrans();
+    Linha l;
+    l.terceiro = QStringLiteral("CAB");
+    l.codigo = QStringLiteral("PA");
+    l.identifica = QStringLiteral("T1");
+    lancaLinha(l, QStringLiteral("MovProduto"), posting);
+    calcula(l, posting);
+    EXPECT_EQ(linhasImpostos(l.identifica, posting).size(), 2);
+    posting.RollbackTrans();
+    EXPECT_EQ(contagem(QStringLiteral("ImpostosMovProduto")), 0);
+
+    // A failure part-way leaves the rows written before it for the caller:
+    // B bears VAT and the line has no rate.
+    exec(QStringLiteral("update ProdutosImpostos set ValorResulSujeitoIVA=1 where Codigo='B'"));
+    posting.BeginTrans();
+    l.ivaTaxa = nullptr;
+    lancaLinha(l, QStringLiteral("MovProduto"), posting);
+    EXPECT_THROW(calcula(l, posting), wd::RtError);
+    EXPECT_EQ(linhasImpostos(l.identifica, posting), QStringList{"A 0 1 0 0   0 0 0 S N"});
+    posting.RollbackTrans();
+    EXPECT_EQ(contagem(QStringLiteral("ImpostosMovProduto")), 0);
+    posting.Close();
+}
+
+} // namespace impostos_linha_test
