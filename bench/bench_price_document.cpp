@@ -182,6 +182,12 @@ private:
         ++statements;
         return it->second;
     }
+    // Ends a statement once its row is read, as the database API does: a
+    // statement left stepping would hold one read snapshot over the document.
+    struct Fim {
+        sqlite3_stmt *s;
+        ~Fim() { sqlite3_reset(s); }
+    };
     static void bind(sqlite3_stmt *s, int i, const QByteArray &v)
     {
         sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
@@ -199,6 +205,7 @@ private:
     QString um(const char *sql, const QByteArray &a, const QByteArray &b = {})
     {
         sqlite3_stmt *s = st(sql);
+        const Fim fim{s};
         bind(s, 1, a);
         if (!b.isNull())
             bind(s, 2, b);
@@ -210,6 +217,7 @@ private:
     {
         const std::string sql = "SELECT [" + coluna.toStdString() + "] FROM Produtos WHERE Codigo = ?1";
         sqlite3_stmt *s = st(sql.c_str());
+        const Fim fim{s};
         bind(s, 1, p);
         return sqlite3_step(s) == SQLITE_ROW ? dinheiro(s, 0) : Currency();
     }
@@ -295,6 +303,7 @@ private:
                              "decdesclin, arredesclin, decivalin, arreivalin, decmergeral, arremergeral, decdescgeral, "
                              "arredescgeral, decivageral, arreivageral, dectotalgeral, arretotalgeral FROM Clientes "
                              "WHERE codigo = ?1");
+        const Fim fim{s};
         bind(s, 1, "C1");
         int dec = 0, modo = 0;
         if (sqlite3_step(s) == SQLITE_ROW) {
@@ -317,11 +326,14 @@ private:
         const Currency mercadoria = arredonda(q * preco, 4);
         const Currency desconto = arredonda(cascata(mercadoria, ds), 5);
         const Currency liquido = mercadoria - desconto;
-        sqlite3_stmt *s = st("SELECT Incluido, Taxa FROM TabIva WHERE codigo = ?1");
-        bind(s, 1, tabIva);
         Currency iva;
-        if (sqlite3_step(s) == SQLITE_ROW)
-            iva = Currency::fromDouble((liquido * dinheiro(s, 1)).toDouble() / 100);
+        {
+            sqlite3_stmt *s = st("SELECT Incluido, Taxa FROM TabIva WHERE codigo = ?1");
+            const Fim fim{s};
+            bind(s, 1, tabIva);
+            if (sqlite3_step(s) == SQLITE_ROW)
+                iva = Currency::fromDouble((liquido * dinheiro(s, 1)).toDouble() / 100);
+        }
         iva = arredonda(iva, 6);
         return wd::ArredondaValor(liquido + iva, 2, 1);
     }
@@ -335,7 +347,7 @@ private:
 
 double msPorDocumento(const std::function<void()> &f)
 {
-    return wd::bench::medianSeconds(5, f) * 1000;
+    return wd::bench::medianSeconds(wd::bench::runsWanted(5), f) * 1000;
 }
 
 } // namespace
@@ -361,8 +373,13 @@ int main(int argc, char **argv)
     wd::db::tsql::FunctionContext context;
     const QString ficheiro = dir.path() + QLatin1Char('/') + wd::bench::benchDatabase + QStringLiteral(".sqlite");
     sqlite3 *direct = wd::bench::openDirect(ficheiro, context);
+    // Names given run those benchmarks alone.
+    const QStringList pedidos = app.arguments().mid(1);
     int estado = 0;
     for (const char *regra : {"P", "T"}) {
+        const std::string nome = std::string("rules.price_document_500") + (regra[0] == 'T' ? "_tabled" : "");
+        if (!pedidos.isEmpty() && !pedidos.contains(QString::fromStdString(nome)))
+            continue;
         executa(conn, QStringLiteral("update UtilConfGeral set Descontos='%1'").arg(QString::fromLatin1(regra)));
         Referencia ref(direct, ficheiro, context);
         const Documento a = nosso(conn);
@@ -377,7 +394,6 @@ int main(int argc, char **argv)
             continue;
         }
         const double ms = msPorDocumento([&] { nosso(conn); });
-        const std::string nome = std::string("rules.price_document_500") + (regra[0] == 'T' ? "_tabled" : "");
         wd::bench::compare(nome, 5, [&] { nosso(conn); }, [&] { ref.corre(); },
                            "lines=500 ms_per_document=" + std::to_string(ms) + " statements_per_line="
                                + std::to_string(porLinha) + " total=" + a.total.toString().toStdString());

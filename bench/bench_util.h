@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,11 +25,20 @@ inline double medianSeconds(int runs, const std::function<void()> &work)
     return times[times.size() / 2];
 }
 
+// WD_BENCH_RUNS=n times each side n times instead (1 under a profiler).
+inline int runsWanted(int runs)
+{
+    const char *given = std::getenv("WD_BENCH_RUNS");
+    const int n = given ? std::atoi(given) : 0;
+    return n > 0 ? n : runs;
+}
+
 // Times ours and the reference in turn (ABAB...) so a drifting machine hits both,
 // then prints the one line every benchmark prints.
 inline void compare(const std::string &name, int runs, const std::function<void()> &ours,
                     const std::function<void()> &reference, const std::string &details = {})
 {
+    runs = runsWanted(runs);
     ours();
     reference(); // warm-up
     std::vector<double> a, b;

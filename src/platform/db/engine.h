@@ -72,6 +72,12 @@ class ResultSet {
 public:
     virtual ~ResultSet() = default;
     virtual const std::vector<ColumnInfo> &columns() const = 0;
+    // The same columns for a caller to keep: an engine that keeps its
+    // descriptions with its statements hands them out without a copy.
+    virtual std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const
+    {
+        return std::make_shared<const std::vector<ColumnInfo>>(columns());
+    }
     // Fills the next row; false at the end. Values follow ColumnInfo types:
     // money Currency, numeric Decimal, datetime Date, bit Boolean, NULL Null.
     virtual bool fetch(std::vector<wd::Variant> &row) = 0;

@@ -10,27 +10,63 @@
 
 namespace wd::db {
 
+namespace sql_quote_detail {
+namespace {
+
+// `text` between `open` and `close`, each `close` in it doubled, written into
+// `out` from `at`; the place after it. Made in one piece: it runs for every
+// value and name of the program's statements.
+qsizetype writeDelimited(QChar *out, qsizetype at, QStringView text, QChar open, QChar close)
+{
+    out[at++] = open;
+    for (const QChar c : text) {
+        out[at++] = c;
+        if (c == close)
+            out[at++] = close;
+    }
+    out[at++] = close;
+    return at;
+}
+
+QString delimited(QStringView text, QChar open, QChar close)
+{
+    QString out(text.size() + text.count(close) + 2, Qt::Uninitialized);
+    writeDelimited(out.data(), 0, text, open, close);
+    return out;
+}
+
+} // namespace
+} // namespace sql_quote_detail
+
 QString sqlQuote(const QString &text)
 {
-    QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + quoted + u'\'';
+    return sql_quote_detail::delimited(text, u'\'', u'\'');
 }
 
 QString sqlIdentifier(const QString &name)
 {
-    QString quoted = name;
-    quoted.replace(u']', QStringLiteral("]]"));
-    return u'[' + quoted + u']';
+    return sql_quote_detail::delimited(name, u'[', u']');
 }
 
 QString sqlTableName(const QString &name)
 {
-    const QStringList parts = name.split(u'.');
-    QStringList quoted;
-    for (const QString &part : parts)
-        quoted << (part.isEmpty() ? QString() : sqlIdentifier(part));
-    return quoted.join(u'.');
+    using namespace sql_quote_detail;
+    // Each part between dots delimited; an empty part stays empty.
+    QString out(name.size() + name.count(u']') + 2 * (name.count(u'.') + 1), Qt::Uninitialized);
+    qsizetype at = 0;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype dot = name.indexOf(u'.', start);
+        const QStringView part = QStringView(name).mid(start, (dot < 0 ? name.size() : dot) - start);
+        if (!part.isEmpty())
+            at = writeDelimited(out.data(), at, part, u'[', u']');
+        if (dot < 0)
+            break;
+        out[at++] = u'.';
+        start = dot + 1;
+    }
+    out.truncate(at);
+    return out;
 }
 
 QString sqlNumber(double value)

@@ -33,6 +33,15 @@ Row linhaActual(const ado::Recordset &rs)
     return row;
 }
 
+Row valoresActuais(const ado::Recordset &rs, int primeira, int quantas)
+{
+    Row row;
+    row.reserve(quantas);
+    for (int i = primeira; i < primeira + quantas; ++i)
+        row << rs(i).Value();
+    return row;
+}
+
 } // namespace
 
 std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
@@ -86,6 +95,23 @@ std::optional<Row> linhaOuErro(const ado::Connection &conn, const QString &sql, 
     }
 }
 
+std::optional<Row> valoresOuErro(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                                 const QString &tabela, int primeira, int quantas)
+{
+    try {
+        ado::Recordset rs = abre(conn, sql, chaves);
+        std::optional<Row> out;
+        if (rs.State() == ado::adStateOpen) {
+            if (!rs.Eof())
+                out = valoresActuais(rs, primeira, quantas);
+            rs.Close();
+        }
+        return out;
+    } catch (const std::exception &e) {
+        falhaLeitura(tabela, e);
+    }
+}
+
 std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
 {
     try {
@@ -104,10 +130,12 @@ std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QStrin
     // One column, not the whole row: a name that is no column fails the
     // read, which reads as nothing.
     try {
-        const auto row = linha(conn,
-                               QStringLiteral("Select ") + db::sqlIdentifier(nome) + QStringLiteral(" from ") + tabela
-                                   + QStringLiteral(" With (NoLock) where Codigo=?"),
-                               {codigo});
+        const QString identificador = db::sqlIdentifier(nome);
+        const QLatin1StringView antes("Select "), meio(" from "), depois(" With (NoLock) where Codigo=?");
+        QString sql;
+        sql.reserve(antes.size() + identificador.size() + meio.size() + tabela.size() + depois.size());
+        sql.append(antes).append(identificador).append(meio).append(tabela).append(depois);
+        const auto row = linha(conn, sql, {codigo});
         if (!row)
             return std::nullopt;
         return row->at(0);

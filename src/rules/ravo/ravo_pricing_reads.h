@@ -27,6 +27,10 @@ long executa(const ado::Connection &conn, const QString &sql, const QStringList 
 // raises RtError (its number) whose text names the table, also kept in Erros.
 std::optional<Row> linhaOuErro(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
                                const QString &tabela);
+// As linhaOuErro, but only `quantas` values of the row from `primeira` on
+// (the read is the same; the rest of the row is not copied).
+std::optional<Row> valoresOuErro(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                                 const QString &tabela, int primeira, int quantas);
 // The first row of a read that a rule passes over when it fails.
 std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
 

@@ -20,6 +20,12 @@ constexpr const char *ColunasArredondamento =
     "dectotalgeral,arretotalgeral";
 constexpr int NiveisArredondamento = 10;
 
+QString consultaArredondamento(const QString &tabela)
+{
+    return QStringLiteral("Select ") + QLatin1String(ColunasArredondamento) + QStringLiteral(" from ") + tabela
+        + QStringLiteral(" With (NoLock) where codigo=?");
+}
+
 // pct / 100 × amount, worked in double as the stored discounts were.
 Currency descontoDe(Currency percentagem, Currency valor) { return cur(dbl(percentagem) / 100 * dbl(valor)); }
 
@@ -55,20 +61,21 @@ Currency Ravo::Arredonda_Valores_cur(const QString &strCliFor, const QString &st
     const QString tabela = tipo == QLatin1String("C")   ? QStringLiteral("Clientes")
                            : tipo == QLatin1String("F") ? QStringLiteral("Fornece")
                                                         : QString();
+    // The one query of each table, made once.
+    static const QString consultaClientes = consultaArredondamento(QStringLiteral("Clientes"));
+    static const QString consultaFornece = consultaArredondamento(QStringLiteral("Fornece"));
     if (lngCasaDec < 0)
         lngCasaDec = parametrosGerais().gCasasDecimais;
     ravo_reads::useCompanyWhenClosed(ConnLiga);
     ArredondamentoNivel nivel;
     if (!tabela.isEmpty()) {
-        const auto row = linhaOuErro(ConnLiga,
-                                     QStringLiteral("Select ") + QLatin1String(ColunasArredondamento)
-                                         + QStringLiteral(" from ") + tabela
-                                         + QStringLiteral(" With (NoLock) where codigo=?"),
-                                     {strEntidade}, tabela);
-        if (row && intTipoArredonda >= 1 && intTipoArredonda <= NiveisArredondamento) {
-            const int i = (intTipoArredonda - 1) * 2;
-            nivel = {inteiro(row->at(i)), inteiro(row->at(i + 1))};
-        }
+        // The whole row is read; only the level's two values are taken from it.
+        const bool nivelConhecido = intTipoArredonda >= 1 && intTipoArredonda <= NiveisArredondamento;
+        const int i = nivelConhecido ? (intTipoArredonda - 1) * 2 : 0;
+        const auto row = valoresOuErro(ConnLiga, tipo == QLatin1String("C") ? consultaClientes : consultaFornece,
+                                       {strEntidade}, tabela, i, nivelConhecido ? 2 : 0);
+        if (row && nivelConhecido)
+            nivel = {inteiro(row->at(0)), inteiro(row->at(1))};
     }
     // A cap below the entity's decimals wins, halves away from zero.
     if (lngCasaDec < nivel.decimais)

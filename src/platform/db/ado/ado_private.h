@@ -53,6 +53,29 @@ struct ConnectionImpl {
     void closeRecordsets();
 };
 
+// The columns of a loaded row set, shared with the result that described
+// them: a recordset opened again and again copies no names.
+class ColumnList {
+public:
+    void share(std::shared_ptr<const std::vector<wd::db::ColumnInfo>> columns) { m_columns = std::move(columns); }
+    void clear() { m_columns.reset(); }
+    const std::vector<wd::db::ColumnInfo> &all() const { return m_columns ? *m_columns : none(); }
+    operator const std::vector<wd::db::ColumnInfo> &() const { return all(); }
+    size_t size() const { return m_columns ? m_columns->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const wd::db::ColumnInfo &operator[](size_t i) const { return (*m_columns)[i]; }
+    auto begin() const { return all().begin(); }
+    auto end() const { return all().end(); }
+
+private:
+    static const std::vector<wd::db::ColumnInfo> &none()
+    {
+        static const std::vector<wd::db::ColumnInfo> empty;
+        return empty;
+    }
+    std::shared_ptr<const std::vector<wd::db::ColumnInfo>> m_columns;
+};
+
 // A record's bookkeeping; its values live in RecordsetImpl::cells.
 struct RecordRow {
     std::vector<wd::Variant> original; // empty while the values are the ones read
@@ -69,8 +92,8 @@ struct RecordsetImpl {
     std::vector<wd::db::BoundParameter> params; // bound again on Requery
     std::shared_ptr<ConnectionImpl> connection;
 
-    std::vector<wd::db::ColumnInfo> columns;
-    QHash<QString, int> indexByName; // lower-cased names, first of equal names
+    ColumnList columns;
+    QHash<QString, int> indexByName; // lower-cased names, first of equal names; made when first asked
     // The values of every record, one after the other (rows.size() x columns.size()):
     // one buffer for a whole load instead of one allocation a record.
     std::vector<wd::Variant> cells;
@@ -103,6 +126,14 @@ struct RecordsetImpl {
     // Keeps the values as read before the first change of a record.
     void beginEdit();
     void resetChunks();
+    // Sizes changed, chunkOffset and appendStarted to the columns, once a
+    // record is edited or read in chunks: most recordsets are only read.
+    void sizeEditState();
+
+    // The column of that position or name (without regard to case), for
+    // Fields.Item: RtError 3704 when closed, 3265 when there is none.
+    int fieldIndex(int index) const;
+    int fieldIndex(const QString &name);
 
     void load(wd::db::StatementResult &result);
     // The stream's next record in place of the current one; false at its end.

@@ -203,7 +203,7 @@ Recordset Command::Execute(long *recordsAffected, int options)
     rs.d->source = d->text;
     rs.d->commandText = tsql;
     rs.d->storedProcedure = type == adCmdStoredProc;
-    rs.d->params = bound;
+    rs.d->params = std::move(bound); // what Requery binds again
     if (!noRecords) {
         rs.d->load(result);
         if (rs.d->open)

@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace wd::ado {
 
 namespace connection_impl {
@@ -76,8 +78,62 @@ void ConnectionImpl::raiseProviderError(const wd::db::DbError &error)
     throw RtError(first.Number(), first.Description(), first.Source());
 }
 
+namespace {
+
+// Whether an ASCII text is a bare table name, read by hand (it is asked of
+// every text a recordset opens): blanks, then names or bracketed names joined
+// by dots, then blanks, and not one of the words that start a statement.
+bool isAsciiBareTableName(QStringView source)
+{
+    const auto blank = [](char16_t c) { return c == u' ' || (c >= 0x09 && c <= 0x0d); };
+    const auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const qsizetype n = source.size();
+    qsizetype i = 0;
+    while (i < n && blank(source[i].unicode()))
+        ++i;
+    const qsizetype first = i;
+    while (true) {
+        if (i < n && source[i] == u'[') {
+            const qsizetype close = source.indexOf(u']', i + 1);
+            if (close < 0 || close == i + 1)
+                return false;
+            i = close + 1;
+        } else if (i < n && (letter(source[i].unicode()) || source[i] == u'_' || source[i] == u'#')) {
+            ++i;
+            while (i < n) {
+                const char16_t c = source[i].unicode();
+                if (!(letter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'#' || c == u'$' || c == u'@'))
+                    break;
+                ++i;
+            }
+        } else {
+            return false;
+        }
+        if (i < n && source[i] == u'.') {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    const qsizetype last = i;
+    while (i < n && blank(source[i].unicode()))
+        ++i;
+    if (i != n)
+        return false;
+    const QStringView name = source.mid(first, last - first);
+    for (const char *keyword : {"select", "exec", "execute", "with", "use"})
+        if (name.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool isBareTableName(const QString &source)
 {
+    const bool ascii = std::all_of(source.begin(), source.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return isAsciiBareTableName(source);
     static const QRegularExpression name(QStringLiteral(
         R"(^\s*(\[[^\]]+\]|[A-Za-z_#][\w#$@]*)(\.(\[[^\]]+\]|[A-Za-z_#][\w#$@]*))*\s*$)"));
     static const QRegularExpression keyword(QStringLiteral(R"(^\s*(select|exec|execute|with|use)\s*$)"),

@@ -19,6 +19,50 @@ const wd::db::ColumnInfo &columnOf(const detail::RecordsetImpl &r, int index)
     return r.columns[size_t(index)];
 }
 
+constexpr int NotAscii = -2;
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool sameAsciiLetters(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The first column named `name` without regard to case, -1 for none; NotAscii
+// when a name is not plain ASCII (another letter may lower to an ASCII one)
+// or the columns are too many to go through one by one.
+int asciiColumnIndex(const std::vector<wd::db::ColumnInfo> &columns, const QString &name)
+{
+    constexpr size_t fewColumns = 16;
+    if (columns.size() > fewColumns || !isAscii(name))
+        return NotAscii;
+    for (const wd::db::ColumnInfo &c : columns)
+        if (!isAscii(c.name))
+            return NotAscii;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (sameAsciiLetters(columns[i].name, name))
+            return int(i);
+    return -1;
+}
+
 } // namespace
 } // namespace field_impl
 
@@ -42,6 +86,7 @@ void Field::setValue(const wd::Variant &value)
     if (column.isIdentity || column.baseTable.isEmpty())
         raiseAdoError(adoerr::MultipleStepErrors, providerErrorSource());
     wd::Variant converted = detail::valueForColumn(column, value);
+    d->sizeEditState();
     d->beginEdit();
     d->currentValues()[m_index] = std::move(converted);
     d->changed[size_t(m_index)] = true;
@@ -106,6 +151,7 @@ wd::Variant Field::GetChunk(long length)
     const wd::Variant &v = d->currentValues()[m_index];
     if (v.isNull() || v.isEmpty())
         return wd::Variant::null();
+    d->sizeEditState();
     qint64 &offset = d->chunkOffset[size_t(m_index)];
     if (v.type() == wd::Variant::Type::Bytes) {
         const QByteArray bytes = v.toBytes();
@@ -128,6 +174,7 @@ void Field::AppendChunk(const wd::Variant &data)
     const wd::db::ColumnInfo &column = field_impl::columnOf(*d, m_index);
     d->requireUpdatable();
     const wd::Variant current = d->currentValues()[m_index];
+    d->sizeEditState();
     if (!d->appendStarted[size_t(m_index)] || current.isNull() || current.isEmpty()) {
         setValue(data);
     } else if (detail::isBinaryType(column.type)) {
@@ -146,19 +193,48 @@ long Fields::Count() const
 
 Field Fields::Item(int index) const
 {
-    d->requireOpen();
-    if (index < 0 || index >= int(d->columns.size()))
-        raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
-    return Field(d, index);
+    return Field(d, d->fieldIndex(index));
 }
 
 Field Fields::Item(const QString &name) const
 {
-    d->requireOpen();
-    const auto it = d->indexByName.constFind(name.toLower());
-    if (it == d->indexByName.constEnd())
-        raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
-    return Field(d, it.value());
+    return Field(d, d->fieldIndex(name));
 }
+
+namespace detail {
+
+int RecordsetImpl::fieldIndex(int index) const
+{
+    requireOpen();
+    if (index < 0 || index >= int(columns.size()))
+        raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    return index;
+}
+
+int RecordsetImpl::fieldIndex(const QString &name)
+{
+    requireOpen();
+    // A few columns of plain ASCII names are compared in place, as their lower
+    // cases would be; the others by the table of lower-cased names.
+    if (const int index = field_impl::asciiColumnIndex(columns, name); index != field_impl::NotAscii) {
+        if (index < 0)
+            raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+        return index;
+    }
+    // Made at the first look-up by name: many reads only ever go by position.
+    if (indexByName.isEmpty()) {
+        for (int i = 0; i < int(columns.size()); ++i) {
+            const QString key = columns[size_t(i)].name.toLower();
+            if (!indexByName.contains(key))
+                indexByName.insert(key, i);
+        }
+    }
+    const auto it = indexByName.constFind(name.toLower());
+    if (it == indexByName.constEnd())
+        raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    return it.value();
+}
+
+} // namespace detail
 
 } // namespace wd::ado

@@ -84,6 +84,16 @@ void RecordsetImpl::beginEdit()
     }
 }
 
+void RecordsetImpl::sizeEditState()
+{
+    if (changed.size() != columns.size())
+        changed.assign(columns.size(), false);
+    if (chunkOffset.size() != columns.size())
+        chunkOffset.assign(columns.size(), 0);
+    if (appendStarted.size() != columns.size())
+        appendStarted.assign(columns.size(), false);
+}
+
 void RecordsetImpl::resetChunks()
 {
     std::fill(chunkOffset.begin(), chunkOffset.end(), 0);
@@ -96,15 +106,7 @@ void RecordsetImpl::load(wd::db::StatementResult &result)
     if (result.resultSets.empty())
         return; // nothing to show: the recordset stays closed, as ADO leaves it
     wd::db::ResultSet &set = *result.resultSets.front();
-    columns = set.columns();
-    for (int i = 0; i < int(columns.size()); ++i) {
-        const QString key = columns[size_t(i)].name.toLower();
-        if (!indexByName.contains(key))
-            indexByName.insert(key, i);
-    }
-    changed.assign(columns.size(), false);
-    chunkOffset.assign(columns.size(), 0);
-    appendStarted.assign(columns.size(), false);
+    columns.share(set.sharedColumns());
     if (cursorType == adOpenForwardOnly && lockType == adLockReadOnly && set.readsAsFetched()) {
         // Nothing can go back or change: one record at a time is enough.
         streaming = true;
@@ -441,6 +443,16 @@ ado::Fields Recordset::Fields() const
     return ado::Fields(d);
 }
 
+Field Recordset::operator()(const QString &name) const
+{
+    return Field(d, d->fieldIndex(name));
+}
+
+Field Recordset::operator()(int index) const
+{
+    return Field(d, d->fieldIndex(index));
+}
+
 void Recordset::AddNew()
 {
     d->requireOpen();
@@ -460,6 +472,7 @@ void Recordset::Update()
         return;
     d->requireUpdatable();
     d->requireCurrent();
+    d->sizeEditState();
     const bool anyChange = std::find(d->changed.begin(), d->changed.end(), true) != d->changed.end();
     if (d->editMode == adEditInProgress && !anyChange) {
         d->editMode = adEditNone;

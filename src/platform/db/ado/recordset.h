@@ -43,8 +43,9 @@ public:
     ado::Fields Fields() const;
     Field Fields(int index) const { return Fields().Item(index); }
     Field Fields(const QString &name) const { return Fields().Item(name); }
-    Field operator()(const QString &name) const { return Fields().Item(name); }
-    Field operator()(int index) const { return Fields().Item(index); }
+    // As Fields().Item(...), without the collection in between.
+    Field operator()(const QString &name) const;
+    Field operator()(int index) const;
 
     // Editing on a single-table source through a lock other than read-only.
     void AddNew();

@@ -496,6 +496,22 @@ void Database::schemaChanged()
     m_loadedAliases.clear();
     m_translations.clear();
     m_shapes.clear();
+    m_textShapes.clear();
+}
+
+std::optional<Database::TextShape> Database::textShape(const QString &text)
+{
+    if (const TextShape *found = m_textShapes.find(text))
+        return *found;
+    return std::nullopt;
+}
+
+void Database::storeTextShape(const QString &text, TextShape shape)
+{
+    if (TextShape *found = m_textShapes.peek(text))
+        *found = std::move(shape);
+    else
+        m_textShapes.insert(text, std::move(shape));
 }
 
 void Database::storeShape(const QString &shapeKey, ShapeInfo info)
@@ -581,7 +597,7 @@ sqlite3_stmt *Database::prepare(const QString &sql)
                 if (!evicted.busy)
                     sqlite3_finalize(evicted.statement);
             });
-            m_cachedSql.insert(st, sql);
+            m_cachedSql.insert(st, m_statements.peek(sql));
         }
     }
     if (!m_openReads.empty() && !sqlite3_stmt_readonly(st))
@@ -613,14 +629,23 @@ void Database::release(sqlite3_stmt *statement)
     if (!statement)
         return;
     sqlite3_reset(statement);
-    const auto key = m_cachedSql.constFind(statement);
-    if (key == m_cachedSql.constEnd()) {
+    const auto cached = m_cachedSql.constFind(statement);
+    if (cached == m_cachedSql.constEnd()) {
         sqlite3_finalize(statement);
         return;
     }
-    sqlite3_clear_bindings(statement);
-    if (CachedStatement *cached = m_statements.peek(key.value()))
-        cached->busy = false;
+    CachedStatement &entry = *cached.value();
+    if (entry.clearBindings) {
+        sqlite3_clear_bindings(statement);
+        entry.clearBindings = false;
+    }
+    entry.busy = false;
+}
+
+void Database::clearBindingsOnRelease(sqlite3_stmt *statement)
+{
+    if (const auto cached = m_cachedSql.constFind(statement); cached != m_cachedSql.constEnd())
+        cached.value()->clearBindings = true;
 }
 
 void Database::acquire(const void *session, int timeoutSeconds)

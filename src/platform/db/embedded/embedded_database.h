@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 struct sqlite3;
@@ -31,6 +32,8 @@ namespace wd::db::embedded {
 // a write by another session waits until the owner is done (up to that
 // session's command timeout) instead of joining the owner's transaction.
 // Other processes meet SQLite's own file locks, waited for by the busy timeout.
+struct ResultDescription;
+
 class Database : public tsql::Schema {
 public:
     // The database `name` of the server in `folder` (names without regard to case);
@@ -53,6 +56,14 @@ public:
     // Held for every call on the connection (it is opened without SQLite's own mutex).
     std::recursive_mutex &callMutex() { return m_call; }
     tsql::FunctionContext &functions() { return m_functions; }
+    // The clock the functions read is the engine's of the session that runs a
+    // statement; set again only when the engine is another one.
+    const void *clockOwner() const { return m_clockOwner; }
+    void setClock(const void *owner, std::function<QDateTime()> clock)
+    {
+        m_clockOwner = owner;
+        m_functions.clock = std::move(clock);
+    }
 
     // tsql::Schema
     const tsql::TableDef *table(const QString &schemaAlias, const QString &name) override;
@@ -86,9 +97,14 @@ public:
     // Translations of batches without DDL, by text.
     struct CachedBatch {
         std::vector<tsql::TranslatedStatement> statements;
-        // A translation by shape: the literal tokens bound after the batch's own "?"s.
+        // A translation by shape: the literal tokens bound after the batch's own "?"s,
+        // and where each is among the shape's literals.
         std::vector<int> boundLiterals;
+        std::vector<int> literalPlaces;
         int parameterCount = 0;
+        // Each query's result columns as its first run described them, kept for
+        // the next runs (filled under the call lock; none where a first row typed them).
+        mutable std::vector<std::shared_ptr<const ResultDescription>> descriptions;
     };
     // What a statement shape's first translation showed: whether its literals
     // may be bound, and which are.
@@ -96,6 +112,15 @@ public:
         bool usable = false;
         std::vector<int> boundLiterals;
     };
+    // A text run before that names no server statement and no catalogue view:
+    // its translation, and for a text run by its shape the text's literals
+    // (none for a text translated as it stands), so that it is not read again.
+    struct TextShape {
+        std::shared_ptr<const CachedBatch> batch;
+        std::shared_ptr<const std::vector<tsql::Token>> values;
+    };
+    std::optional<TextShape> textShape(const QString &text);
+    void storeTextShape(const QString &text, TextShape shape);
     const ShapeInfo *shapeInfo(const QString &shapeKey) { return m_shapes.find(shapeKey); }
     void storeShape(const QString &shapeKey, ShapeInfo info);
     std::shared_ptr<const CachedBatch> cached(const QString &text);
@@ -108,6 +133,9 @@ public:
     // statement that writes first has every open read take its rest of rows.
     sqlite3_stmt *prepare(const QString &sql);
     void release(sqlite3_stmt *statement);
+    // A cached statement keeps its bound values until it runs again (each run
+    // binds every parameter anew); one bound with large values lets them go on release.
+    void clearBindingsOnRelease(sqlite3_stmt *statement);
 
     // A read stepped as its caller moves. Before anything changes what it reads
     // on this connection (a write, a transaction's end, ATTACH), it reads the rest
@@ -155,6 +183,7 @@ private:
     QString m_file;
     std::recursive_mutex m_call;
     tsql::FunctionContext m_functions;
+    const void *m_clockOwner = nullptr;
 
     QHash<QString, std::shared_ptr<const tsql::TableDef>> m_tables; // "alias\x1fname" in lower case; stable while in use
     QSet<QString> m_loadedAliases;
@@ -163,15 +192,18 @@ private:
     struct CachedStatement {
         sqlite3_stmt *statement = nullptr;
         bool busy = false; // handed out and not yet released
+        bool clearBindings = false; // holds large bound values: let them go when it comes back
     };
     SegmentedLru<QString, CachedStatement> m_statements{128, 512};
-    QHash<sqlite3_stmt *, QString> m_cachedSql; // the statements the cache holds
+    // The statements the cache holds, and where (a node of the cache stays put until evicted).
+    QHash<sqlite3_stmt *, CachedStatement *> m_cachedSql;
     std::vector<OpenRead *> m_openReads;
     sqlite3_stmt *m_schemaVersion = nullptr;
     bool m_serverCatalogue = false;
     std::function<QString(const QString &)> m_fileResolver;
     SegmentedLru<QString, bool> m_plainTexts{512, 2048};
     SegmentedLru<QString, ShapeInfo> m_shapes{512, 2048};
+    SegmentedLru<QString, TextShape> m_textShapes{512, 2048};
     qint64 m_temporaryOwner = 0;
     QString m_globalFile;
     std::function<bool(const QString &)> m_globalListed;

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wd::db::embedded {
@@ -16,21 +17,26 @@ namespace {
 
 using sqlite_text::numberText;
 
-wd::Variant byStorage(sqlite3_stmt *st, int i)
+wd::Variant bytesOf(sqlite3_value *v)
 {
-    switch (sqlite3_column_type(st, i)) {
+    return wd::Variant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+}
+
+wd::Variant byStorage(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(st, i);
-        return v >= INT32_MIN && v <= INT32_MAX ? wd::Variant(int(v)) : wd::Variant(v);
+        const qint64 n = sqlite3_value_int64(v);
+        return n >= INT32_MIN && n <= INT32_MAX ? wd::Variant(int(n)) : wd::Variant(n);
     }
     case SQLITE_FLOAT:
-        return wd::Variant(sqlite3_column_double(st, i));
+        return wd::Variant(sqlite3_value_double(v));
     case SQLITE_BLOB:
-        return wd::Variant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+        return bytesOf(v);
     case SQLITE_NULL:
         return wd::Variant::null();
     default:
-        return wd::Variant(sqlite_text::columnText(st, i));
+        return wd::Variant(sqlite_text::valueText(v));
     }
 }
 
@@ -82,70 +88,72 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
 {
     using namespace result_detail;
     using Kind = ValueReader::Kind;
-    const int storage = sqlite3_column_type(st, i);
+    // The column once, then its value read as the type wants it.
+    sqlite3_value *v = sqlite3_column_value(st, i);
+    const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL)
         return wd::Variant::null();
     switch (reader.kind) {
     case Kind::Text:
         if (storage == SQLITE_FLOAT)
-            return wd::Variant(numberText(sqlite3_column_double(st, i)));
-        return wd::Variant(sqlite_text::columnText(st, i));
+            return wd::Variant(numberText(sqlite3_value_double(v)));
+        return wd::Variant(sqlite_text::valueText(v));
     case Kind::Int:
     case Kind::Int16:
     case Kind::Byte:
     case Kind::Int64: {
         if (storage == SQLITE_TEXT || storage == SQLITE_BLOB)
-            return byStorage(st, i);
-        const qint64 v = sqlite3_column_int64(st, i);
+            return byStorage(v);
+        const qint64 n = sqlite3_value_int64(v);
         if (reader.kind == Kind::Int16)
-            return wd::Variant::fromInteger(qint16(v));
+            return wd::Variant::fromInteger(qint16(n));
         if (reader.kind == Kind::Byte)
-            return wd::Variant::fromByte(quint8(v));
+            return wd::Variant::fromByte(quint8(n));
         if (reader.kind == Kind::Int64)
-            return wd::Variant(v);
-        return v >= INT32_MIN && v <= INT32_MAX ? wd::Variant(int(v)) : wd::Variant(v);
+            return wd::Variant(n);
+        return n >= INT32_MIN && n <= INT32_MAX ? wd::Variant(int(n)) : wd::Variant(n);
     }
     case Kind::Bit:
-        return wd::Variant(sqlite3_column_int64(st, i) != 0);
+        return wd::Variant(sqlite3_value_int64(v) != 0);
     case Kind::Money:
         if (storage == SQLITE_INTEGER)
-            return wd::Variant(wd::Currency::fromInt(sqlite3_column_int64(st, i)));
+            return wd::Variant(wd::Currency::fromInt(sqlite3_value_int64(v)));
         if (storage == SQLITE_FLOAT)
-            return wd::Variant(wd::Currency::fromScaled(std::llround(sqlite3_column_double(st, i) * 10000.0)));
-        if (auto c = wd::Currency::parse(sqlite_text::columnText(st, i)))
+            return wd::Variant(wd::Currency::fromScaled(std::llround(sqlite3_value_double(v) * 10000.0)));
+        if (auto c = wd::Currency::parse(sqlite_text::valueText(v)))
             return wd::Variant(*c);
-        return byStorage(st, i);
+        return byStorage(v);
     case Kind::Numeric:
         if (storage == SQLITE_INTEGER) {
-            const wd::Decimal d = wd::Decimal::fromInt(sqlite3_column_int64(st, i));
+            const wd::Decimal d = wd::Decimal::fromInt(sqlite3_value_int64(v));
             return wd::Variant(reader.scale == 0 ? d : d.rescaled(reader.scale));
         }
         if (storage == SQLITE_FLOAT) {
             // Through the text at the column's scale: 12.35 stays 12.35.
-            const double d = sqlite3_column_double(st, i);
+            const double d = sqlite3_value_double(v);
             if (auto dec = wd::Decimal::parse(QString::number(d, 'f', std::min(reader.scale, 15))))
                 return wd::Variant(dec->rescaled(reader.scale));
             return wd::Variant(d);
         }
-        if (auto dec = wd::Decimal::parse(sqlite_text::columnText(st, i)))
+        if (auto dec = wd::Decimal::parse(sqlite_text::valueText(v)))
             return wd::Variant(*dec);
-        return byStorage(st, i);
+        return byStorage(v);
     case Kind::Float:
-        return storage == SQLITE_TEXT ? byStorage(st, i) : wd::Variant(sqlite3_column_double(st, i));
+        return storage == SQLITE_TEXT ? byStorage(v) : wd::Variant(sqlite3_value_double(v));
     case Kind::Real:
-        return storage == SQLITE_TEXT ? byStorage(st, i) : wd::Variant::fromSingle(float(sqlite3_column_double(st, i)));
+        return storage == SQLITE_TEXT ? byStorage(v) : wd::Variant::fromSingle(float(sqlite3_value_double(v)));
     case Kind::DateTime:
         if (storage == SQLITE_TEXT) {
-            if (auto d = wd::Date::parseIso(sqlite_text::columnText(st, i)))
+            if (auto d = wd::Date::parseIso(sqlite_text::valueText(v)))
                 return wd::Variant(*d);
         }
-        return byStorage(st, i);
+        return byStorage(v);
     case Kind::Binary:
         if (storage == SQLITE_BLOB)
-            return wd::Variant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
-        return wd::Variant(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+            return bytesOf(v);
+        return wd::Variant(QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
     default:
-        return byStorage(st, i);
+        return byStorage(v);
     }
 }
 
@@ -181,11 +189,30 @@ ColumnInfo columnInfo(const tsql::ResultColumn &c)
     return info;
 }
 
+bool ResultDescription::fits(sqlite3_stmt *statement) const
+{
+    if (sqlite3_column_count(statement) != int(readers.size()))
+        return false;
+    for (size_t i = 0; i < sqliteNames.size(); ++i) {
+        const char *name = sqlite3_column_name(statement, int(i));
+        if (!name || sqliteNames[i] != name)
+            return false;
+    }
+    return true;
+}
+
 EmbeddedResultSet::EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt *statement, int firstStep,
-                                     const std::vector<tsql::ResultColumn> &columns, bool readAll)
+                                     const std::vector<tsql::ResultColumn> &columns, bool readAll,
+                                     std::shared_ptr<const ResultDescription> *known)
     : m_db(std::move(db)), m_statement(statement), m_rowReady(firstStep == SQLITE_ROW), m_readAll(readAll)
 {
-    describe(columns);
+    if (known && *known && (*known)->fits(m_statement)) {
+        m_description = *known;
+    } else {
+        m_description = describe(columns);
+        if (known && m_description->reusable)
+            *known = m_description;
+    }
     // The list of open reads is the connection's: another session of this
     // database may read it ahead from its own thread.
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
@@ -203,11 +230,19 @@ EmbeddedResultSet::EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt 
     m_registered = true;
 }
 
+std::vector<wd::Variant> &EmbeddedResultSet::nextBuffered()
+{
+    if (m_count == m_rows.size())
+        m_rows.emplace_back();
+    return m_rows[m_count++];
+}
+
 void EmbeddedResultSet::readRest()
 {
     // The rows not yet handed out stay first.
     if (m_next > 0) {
-        m_rows.erase(m_rows.begin(), m_rows.begin() + qsizetype(m_next));
+        std::rotate(m_rows.begin(), m_rows.begin() + qsizetype(m_next), m_rows.begin() + qsizetype(m_count));
+        m_count -= m_next;
         m_next = 0;
     }
     while (m_statement) {
@@ -221,9 +256,7 @@ void EmbeddedResultSet::readRest()
             }
         }
         m_rowReady = false;
-        std::vector<wd::Variant> row;
-        readRow(row);
-        m_rows.push_back(std::move(row));
+        readRow(nextBuffered());
     }
     finish();
 }
@@ -249,18 +282,24 @@ void EmbeddedResultSet::finish()
 
 // Column types: the translator's where it knows them, else the catalogue's
 // entry for the column SQLite says the value comes from, else the first row's.
-void EmbeddedResultSet::describe(const std::vector<tsql::ResultColumn> &given)
+std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::vector<tsql::ResultColumn> &given) const
 {
+    auto description = std::make_shared<ResultDescription>();
     const int n = sqlite3_column_count(m_statement);
     bool aligned = int(given.size()) == n;
     for (const tsql::ResultColumn &c : given)
         aligned = aligned && !c.star;
+    description->columns.reserve(size_t(n));
+    description->readers.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         tsql::ResultColumn c;
-        if (aligned)
+        if (aligned) {
             c = given[size_t(i)];
-        else
-            c.name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
+        } else {
+            const char *name = sqlite3_column_name(m_statement, i);
+            c.name = QString::fromUtf8(name);
+            description->sqliteNames.emplace_back(name);
+        }
         if (c.baseTable.isEmpty() || c.type.name.isEmpty()) {
             const char *table = sqlite3_column_table_name(m_statement, i);
             const char *origin = sqlite3_column_origin_name(m_statement, i);
@@ -283,6 +322,7 @@ void EmbeddedResultSet::describe(const std::vector<tsql::ResultColumn> &given)
             }
         }
         if (c.type.name.isEmpty() && m_rowReady) {
+            description->reusable = false;
             switch (sqlite3_column_type(m_statement, i)) {
             case SQLITE_INTEGER:
                 c.type = tsql::SqlType::fromName(QStringLiteral("int"));
@@ -297,19 +337,23 @@ void EmbeddedResultSet::describe(const std::vector<tsql::ResultColumn> &given)
                 c.type = tsql::SqlType::fromName(QStringLiteral("varchar"), 8000);
             }
         } else if (c.type.name.isEmpty()) {
+            // Without a first row to read, a later run with rows may type it otherwise.
+            description->reusable = false;
             c.type = tsql::SqlType::fromName(QStringLiteral("varchar"), 8000);
         }
-        m_readers.push_back(ValueReader::forType(c.type));
-        m_columns.push_back(columnInfo(c));
+        description->readers.push_back(ValueReader::forType(c.type));
+        description->columns.push_back(columnInfo(c));
     }
+    return description;
 }
 
 void EmbeddedResultSet::readRow(std::vector<wd::Variant> &row) const
 {
-    const int n = int(m_readers.size());
-    row.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        row[size_t(i)] = valueOf(m_statement, i, m_readers[size_t(i)]);
+    const std::vector<ValueReader> &readers = m_description->readers;
+    const size_t n = readers.size();
+    row.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        row[i] = valueOf(m_statement, int(i), readers[i]);
 }
 
 bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
@@ -317,8 +361,10 @@ bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
     // Under the connection's lock throughout: a write of another session may
     // read this result ahead (into m_rows) from another thread.
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
-    if (m_next < m_rows.size()) {
+    if (m_next < m_count) {
         row.swap(m_rows[m_next++]);
+        if (m_next == m_count)
+            m_next = m_count = 0;
         return true;
     }
     if (m_error) {
@@ -328,34 +374,29 @@ bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
     }
     if (m_readAll || !m_statement)
         return false;
-    // Rows are read a few dozen at a time.
-    m_rows.resize(64);
-    m_next = 0;
+    // Rows are read a few dozen at a time, the first straight into the caller's.
+    constexpr size_t batch = 64;
+    m_next = m_count = 0;
     size_t filled = 0;
-    {
-        while (filled < m_rows.size()) {
-            if (!m_rowReady) {
-                const int rc = sqlite3_step(m_statement);
-                if (rc == SQLITE_DONE) {
-                    finish();
-                    break;
-                }
-                if (rc != SQLITE_ROW) {
-                    const DbError e = m_db->errorFor(rc, nullptr);
-                    finish();
-                    m_rows.clear();
-                    throw e;
-                }
+    while (filled < batch) {
+        if (!m_rowReady) {
+            const int rc = sqlite3_step(m_statement);
+            if (rc == SQLITE_DONE) {
+                finish();
+                break;
             }
-            m_rowReady = false;
-            readRow(m_rows[filled++]);
+            if (rc != SQLITE_ROW) {
+                const DbError e = m_db->errorFor(rc, nullptr);
+                finish();
+                m_count = 0;
+                throw e;
+            }
         }
+        m_rowReady = false;
+        readRow(filled == 0 ? row : nextBuffered());
+        ++filled;
     }
-    m_rows.resize(filled);
-    if (filled == 0)
-        return false;
-    row.swap(m_rows[m_next++]);
-    return true;
+    return filled > 0;
 }
 
 } // namespace wd::db::embedded

@@ -18,22 +18,45 @@ struct ValueReader {
     static ValueReader forType(const tsql::SqlType &type);
 };
 
+// What a query's columns are and how their values are read: worked out from
+// the translation, the catalogue and SQLite's statement once, and kept with
+// the cached translation for the next runs.
+struct ResultDescription {
+    std::vector<ColumnInfo> columns;
+    std::vector<ValueReader> readers;
+    // SQLite's names for columns the translator did not list (a "*"): the
+    // statement prepared again over a table another process changed shows others.
+    std::vector<QByteArray> sqliteNames;
+    bool reusable = true; // false when a column's type came from the first row's value
+    // Whether it describes this statement as prepared now.
+    bool fits(sqlite3_stmt *statement) const;
+};
+
 // The rows of one query. A query that ends its batch is read as it is fetched;
 // other queries of a batch are read whole before the next statement runs.
 class EmbeddedResultSet : public ResultSet, private Database::OpenRead {
 public:
     // `statement` has been stepped once with `firstStep` (SQLITE_ROW or SQLITE_DONE).
+    // `known`, when given, holds the description of an earlier run of the same
+    // translation (taken when it fits) and gets this one's.
     EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt *statement, int firstStep,
-                      const std::vector<tsql::ResultColumn> &columns, bool readAll);
+                      const std::vector<tsql::ResultColumn> &columns, bool readAll,
+                      std::shared_ptr<const ResultDescription> *known = nullptr);
     ~EmbeddedResultSet() override;
 
-    const std::vector<ColumnInfo> &columns() const override { return m_columns; }
+    const std::vector<ColumnInfo> &columns() const override { return m_description->columns; }
+    std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const override
+    {
+        return {m_description, &m_description->columns};
+    }
     bool fetch(std::vector<wd::Variant> &row) override;
     bool readsAsFetched() const override { return m_statement != nullptr; }
 
 private:
-    void describe(const std::vector<tsql::ResultColumn> &columns);
+    std::shared_ptr<const ResultDescription> describe(const std::vector<tsql::ResultColumn> &columns) const;
     void readRow(std::vector<wd::Variant> &row) const;
+    // The next free place of the read-ahead buffer, its storage reused.
+    std::vector<wd::Variant> &nextBuffered();
     void finish();
     void readRest() override;
     bool m_registered = false;
@@ -42,10 +65,12 @@ private:
     std::shared_ptr<Database> m_db;
     sqlite3_stmt *m_statement = nullptr;
     bool m_rowReady = false;
-    std::vector<ColumnInfo> m_columns;
-    std::vector<ValueReader> m_readers;
+    std::shared_ptr<const ResultDescription> m_description;
     bool m_readAll = false;
-    std::vector<std::vector<wd::Variant>> m_rows; // read ahead (a batch of rows under one lock) or all
+    // Rows read ahead (a batch under one lock, or all): m_rows[m_next..m_count)
+    // are still to be handed out; the places past them keep their storage.
+    std::vector<std::vector<wd::Variant>> m_rows;
+    size_t m_count = 0;
     size_t m_next = 0;
 };
 

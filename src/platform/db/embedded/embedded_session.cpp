@@ -310,6 +310,20 @@ int EmbeddedSession::busyMilliseconds() const
 void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params)
 {
     const int count = sqlite3_bind_parameter_count(statement);
+    // Texts and bytes bound, in characters or bytes: SQLite keeps its copies
+    // with the cached statement until they are bound over or let go.
+    qsizetype boundSize = 0;
+    const struct LargeBindings {
+        Database &db;
+        sqlite3_stmt *statement;
+        const qsizetype &size;
+        ~LargeBindings()
+        {
+            constexpr qsizetype keptAtMost = 16 * 1024;
+            if (size > keptAtMost)
+                db.clearBindingsOnRelease(statement);
+        }
+    } largeBindings{*m_db, statement, boundSize};
     for (int i = 1; i <= count; ++i) {
         // "?n" binds the n-th parameter; the translator names them all.
         int index = i - 1;
@@ -322,13 +336,20 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
         if (m_literals.bound && index >= m_literals.first) {
             const size_t literal = size_t(index - m_literals.first);
             if (literal < m_literals.bound->size()) {
-                tsql::bindLiteral(statement, i, (*m_literals.tokens)[size_t((*m_literals.bound)[literal])]);
+                const tsql::Token &value = (*m_literals.values)[size_t((*m_literals.bound)[literal])];
+                boundSize += value.text.size();
+                tsql::bindLiteral(statement, i, value);
                 continue;
             }
         }
         if (index < 0 || size_t(index) >= params.size())
             throw tsql::errors::make(0, QStringLiteral("07002"), -2147217904,
                                      QStringLiteral("No value given for one or more required parameters."));
+        const wd::Variant &value = params[size_t(index)].value;
+        if (value.type() == wd::Variant::Type::String)
+            boundSize += value.toString().size();
+        else if (value.type() == wd::Variant::Type::Bytes)
+            boundSize += value.toBytes().size();
         try {
             session_detail::bindValue(statement, i, params[size_t(index)]);
         } catch (const wd::RtError &) {
@@ -359,12 +380,14 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     db->setTemporaryOwner(m_temporaryId);
     tsql::FunctionContext &fc = db->functions();
     fc.error.reset();
-    std::shared_ptr<EngineState> engine = m_engine;
-    fc.clock = [engine] { return engine->now(); };
+    if (db->clockOwner() != m_engine.get())
+        db->setClock(m_engine.get(), [engine = m_engine] { return engine->now(); });
 
     bool serverStatementLater = false;
     std::optional<Lexed> lexed;
     m_viewsBatch.clear();
+    // A text run by its shape before names no server statement and no catalogue view.
+    const std::optional<Database::TextShape> known = db->textShape(tsqlText);
     if (m_server) {
         fc.databaseId = [server = m_server, current = db->name()](const QString &name) -> std::optional<qint64> {
             const auto id = server->dbId(name.isEmpty() ? current : name);
@@ -375,7 +398,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
             return v ? std::optional<qint64>(*v) : std::nullopt;
         };
         QString rest;
-        if (runServerStatements(tsqlText, params, result, rest, serverStatementLater, lexed))
+        if (!known && runServerStatements(tsqlText, params, result, rest, serverStatementLater, lexed))
             return rest;
     } else {
         fc.databaseId = nullptr;
@@ -388,10 +411,20 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
         std::unique_lock<std::recursive_mutex> *previous;
         ~Restore() { self->m_callLock = previous; }
     } restore{this, outerLock};
+    if (known) {
+        runByShape(*known, params, result);
+        return QString();
+    }
     if (auto cached = db->cached(tsqlText)) {
-        const size_t n = cached->statements.size();
-        for (size_t i = 0; i < n; ++i)
-            run(cached->statements[i], params, i + 1 == n, result);
+        // A text that names no server statement and no catalogue view is known
+        // by its text from now on: one look-up instead of three.
+        if (!serverStatementLater && m_viewsBatch.empty()) {
+            const Database::TextShape plain{std::move(cached), nullptr};
+            db->storeTextShape(tsqlText, plain);
+            runByShape(plain, params, result);
+            return QString();
+        }
+        runCached(*cached, params, result);
         return QString();
     }
     if (!serverStatementLater && m_viewsBatch.empty() && runByShape(tsqlText, lexed, params, result))
@@ -439,7 +472,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
 }
 
 void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
-                          StatementResult &result)
+                          StatementResult &result, std::shared_ptr<const ResultDescription> *description)
 {
     using Kind = tsql::TranslatedStatement::Kind;
     Database &db = *m_db;
@@ -461,7 +494,7 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
             db.release(s);
             throw e;
         }
-        result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last));
+        result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last, description));
         return;
     }
     case Kind::Insert:
@@ -594,15 +627,14 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
 {
     if (m_db->isPlainText(text))
         return false;
-    std::vector<tsql::Token> lexedTokens = tsql::tokenize(text);
-    tsql::LiteralShape lexedShape = tsql::literalShape(lexedTokens);
-    lexed = Lexed{std::move(lexedTokens), std::move(lexedShape)};
-    const std::vector<tsql::Token> &tokens = lexed->tokens;
+    lexed = Lexed{tsql::literalShape(text), {}};
     // Whether a text names server statements or catalogue views does not hang on its
     // literals: texts that differ only in them are known by their shape.
     const tsql::LiteralShape &shape = lexed->shape;
     if (!shape.literals.empty() && m_db->isPlainText(shape.key))
         return false;
+    lexed->tokens = tsql::tokenize(text);
+    const std::vector<tsql::Token> &tokens = lexed->tokens;
     // Server statements and the catalogue views they fill write the connection.
     m_db->drainOpenReads();
     ServerContext context{*m_server, *m_db, m_login, m_connection, m_timeout};
@@ -638,14 +670,11 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
     Database &db = *m_db;
     if (!lexed) {
         try {
-            std::vector<tsql::Token> read = tsql::tokenize(text);
-            tsql::LiteralShape shape = tsql::literalShape(read);
-            lexed = Lexed{std::move(read), std::move(shape)};
+            lexed = Lexed{tsql::literalShape(text), {}};
         } catch (const DbError &) {
             return false; // the translator says what is wrong with the text
         }
     }
-    const std::vector<tsql::Token> &tokens = lexed->tokens;
     const tsql::LiteralShape &shape = lexed->shape;
     if (shape.literals.empty())
         return false;
@@ -654,22 +683,42 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
         return false;
     std::shared_ptr<const Database::CachedBatch> batch;
     if (info)
-        batch = db.cached(tsql::boundShapeKey(shape, tokens, info->boundLiterals));
-    if (!batch)
-        batch = translateShape(tokens, shape);
+        batch = db.cached(tsql::boundShapeKey(shape, info->boundLiterals));
+    if (!batch) {
+        // The whole text is read only for its first translation.
+        if (lexed->tokens.empty())
+            lexed->tokens = tsql::tokenize(text);
+        batch = translateShape(lexed->tokens, shape);
+    }
     if (!batch)
         return false;
+    const Database::TextShape known{batch, std::make_shared<const std::vector<tsql::Token>>(std::move(lexed->shape.values))};
+    db.storeTextShape(text, known);
+    runByShape(known, params, result);
+    return true;
+}
+
+void EmbeddedSession::runByShape(const Database::TextShape &known, std::vector<BoundParameter> &params,
+                                 StatementResult &result)
+{
     const BoundLiterals previous = m_literals;
-    m_literals = BoundLiterals{&tokens, &batch->boundLiterals, batch->parameterCount};
+    m_literals = BoundLiterals{known.values.get(), &known.batch->literalPlaces, known.batch->parameterCount};
     struct Restore {
         EmbeddedSession *self;
         BoundLiterals previous;
         ~Restore() { self->m_literals = previous; }
     } restore{this, previous};
-    const size_t n = batch->statements.size();
+    runCached(*known.batch, params, result);
+}
+
+void EmbeddedSession::runCached(const Database::CachedBatch &batch, std::vector<BoundParameter> &params,
+                                StatementResult &result)
+{
+    const size_t n = batch.statements.size();
+    if (batch.descriptions.size() != n)
+        batch.descriptions.resize(n);
     for (size_t i = 0; i < n; ++i)
-        run(batch->statements[i], params, i + 1 == n, result);
-    return true;
+        run(batch.statements[i], params, i + 1 == n, result, &batch.descriptions[i]);
 }
 
 std::shared_ptr<const Database::CachedBatch> EmbeddedSession::translateShape(const std::vector<tsql::Token> &tokens,
@@ -717,8 +766,9 @@ std::shared_ptr<const Database::CachedBatch> EmbeddedSession::translateShape(con
         db.storeShape(shapeKey, Database::ShapeInfo{});
         return nullptr;
     }
+    batch->literalPlaces = tsql::literalPlaces(shape, batch->boundLiterals);
     db.storeShape(shapeKey, Database::ShapeInfo{true, batch->boundLiterals});
-    const QString key = tsql::boundShapeKey(shape, tokens, batch->boundLiterals);
+    const QString key = tsql::boundShapeKey(shape, batch->boundLiterals);
     db.store(key, batch);
     return batch;
 }

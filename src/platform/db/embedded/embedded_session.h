@@ -51,8 +51,11 @@ private:
     // DATABASE ... WITH ROLLBACK): what SQL Server's client meets as a broken connection.
     void requireNotEnded();
     void endSession();
+    // `description`: where the cached translation keeps a query's result columns.
     void run(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
-             StatementResult &result);
+             StatementResult &result, std::shared_ptr<const ResultDescription> *description = nullptr);
+    // Runs every statement of a cached translation.
+    void runCached(const Database::CachedBatch &batch, std::vector<BoundParameter> &params, StatementResult &result);
     void bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params);
     void useDatabase(const QString &name);
     int busyMilliseconds() const;
@@ -60,8 +63,8 @@ private:
     // serverStatementLater: a server statement may follow an ordinary one.
     // The text's tokens and the shape of its literals, read once for both roads.
     struct Lexed {
-        std::vector<tsql::Token> tokens;
         tsql::LiteralShape shape;
+        std::vector<tsql::Token> tokens; // empty until they are needed
     };
     // `lexed` is filled here when the text is read.
     bool runServerStatements(const QString &text, std::vector<BoundParameter> &params, StatementResult &result,
@@ -70,6 +73,8 @@ private:
     // when the shape has none that can be (the text is then translated itself).
     bool runByShape(const QString &text, std::optional<Lexed> &lexed, std::vector<BoundParameter> &params,
                     StatementResult &result);
+    // Runs a shape's translation with a text's literals.
+    void runByShape(const Database::TextShape &known, std::vector<BoundParameter> &params, StatementResult &result);
     std::shared_ptr<const Database::CachedBatch> translateShape(const std::vector<tsql::Token> &tokens,
                                                                 const tsql::LiteralShape &shape);
     // Waits while another session owns the database's transaction, without holding
@@ -97,10 +102,10 @@ private:
     std::optional<qint64> m_identity;
     qint64 m_rowCount = 0;
     std::unique_lock<std::recursive_mutex> *m_callLock = nullptr; // held during execute()
-    // While a batch runs by its shape: its tokens and the literals bound after its "?"s.
+    // While a batch runs by its shape: its literals, and those bound after its "?"s.
     struct BoundLiterals {
-        const std::vector<tsql::Token> *tokens = nullptr;
-        const std::vector<int> *bound = nullptr;
+        const std::vector<tsql::Token> *values = nullptr;
+        const std::vector<int> *bound = nullptr; // places in values
         int first = 0; // index of the first literal's parameter, from 0
     };
     BoundLiterals m_literals;

@@ -19,9 +19,29 @@ inline QString columnText(sqlite3_stmt *st, int i)
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
 }
 
-// Binds text (copied by SQLite) to parameter index.
+// A value of SQLite's as text; a null QString for NULL.
+inline QString valueText(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+// Binds text (copied by SQLite) to parameter index; a short text of plain
+// ASCII through a buffer on the stack, without a UTF-8 copy of its own.
 inline void bindText(sqlite3_stmt *st, int index, const QString &text)
 {
+    char ascii[256];
+    const qsizetype n = text.size();
+    bool plain = n <= qsizetype(sizeof ascii);
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t c = text.constData()[i].unicode();
+        plain = c < 0x80;
+        ascii[i] = char(c);
+    }
+    if (plain) {
+        sqlite3_bind_text(st, index, ascii, int(n), SQLITE_TRANSIENT);
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace wd::db::tsql {
@@ -68,6 +69,55 @@ QString valueText(sqlite3_value *v)
         return textOf(v);
     }
 }
+
+// The length in UTF-16 units of a text SQLite holds, when a QString made of it
+// gives its bytes back unchanged (well-formed UTF-8 without a leading
+// byte-order mark, which QString drops); -1 otherwise.
+qsizetype roundTripLength(const unsigned char *p, int n)
+{
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return -1;
+    qsizetype units = 0;
+    for (int i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            ++units;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return -1;
+        }
+        if (i + length > n)
+            return -1;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return -1;
+            code = (code << 6) | (p[i + k] & 0x3F);
+        }
+        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))
+            || (code >= 0xD800 && code <= 0xDFFF))
+            return -1;
+        units += code >= 0x10000 ? 2 : 1;
+        i += length;
+    }
+    return units;
+}
+
+// The stored form of an ISO date text of plain ASCII, read and written
+// without texts of their own; false for any other text (the general path).
+bool storedIsoDateTime(sqlite3_value *v, char *stored);
 
 // ---- numbers read from texts ---------------------------------------------------------
 std::optional<qint64> parseInteger(const QString &text)
@@ -627,6 +677,13 @@ void fnToText(sqlite3_context *ctx, int, sqlite3_value **argv)
         return sqlite3_result_value(ctx, argv[0]);
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && size < 0)
         return sqlite3_result_value(ctx, argv[0]);
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        // A text that fits as it is comes out as it went in.
+        const unsigned char *bytes = sqlite3_value_text(argv[0]);
+        const qsizetype length = roundTripLength(bytes, sqlite3_value_bytes(argv[0]));
+        if (length >= 0 && length <= size && (!pad || length == size))
+            return sqlite3_result_value(ctx, argv[0]);
+    }
     QString s = valueText(argv[0]);
     if (size >= 0) {
         if (s.size() > size) {
@@ -815,6 +872,9 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
                                               QTime::fromMSecsSinceStartOfDay(int(msecs - day * 86400000))));
     }
     default: {
+        char stored[23];
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && storedIsoDateTime(argv[0], stored))
+            return sqlite3_result_text(ctx, stored, int(sizeof stored), SQLITE_TRANSIENT);
         const auto parsed = parseDateTime(textOf(argv[0]), style);
         if (!parsed)
             return fail(ctx, errors::dateConversion());
@@ -1190,10 +1250,13 @@ bool isNumericText(const QString &text)
     return re.match(t).hasMatch();
 }
 
-QString formatDateTime(const QDate &date, const QTime &time)
+namespace functions_detail {
+namespace {
+
+// "yyyy-mm-dd hh:mm:ss.mmm" into 23 characters, written by hand: it runs for
+// every datetime value bound or converted.
+void writeDateTime(char *text, const QDate &date, const QTime &time)
 {
-    // Written by hand: it runs for every datetime value bound or converted.
-    char text[24];
     const auto put = [&text](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10)
             text[at + i] = char('0' + value % 10);
@@ -1211,6 +1274,15 @@ QString formatDateTime(const QDate &date, const QTime &time)
     put(17, time.second(), 2);
     text[19] = '.';
     put(20, time.msec(), 3);
+}
+
+} // namespace
+} // namespace functions_detail
+
+QString formatDateTime(const QDate &date, const QTime &time)
+{
+    char text[23];
+    functions_detail::writeDateTime(text, date, time);
     return QString::fromLatin1(text, 23);
 }
 
@@ -1279,6 +1351,39 @@ std::optional<DateFields> readIsoDateTime(QStringView t)
     if (i != n)
         return std::nullopt;
     return f;
+}
+
+bool storedIsoDateTime(sqlite3_value *v, char *stored)
+{
+    const unsigned char *p = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    char16_t buffer[40];
+    if (!p || n > int(std::size(buffer)))
+        return false;
+    // Trimmed as QString::trimmed trims (the only blanks of plain ASCII).
+    const auto blank = [](unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0d); };
+    int first = 0;
+    int end = n;
+    while (first < end && blank(p[first]))
+        ++first;
+    while (end > first && blank(p[end - 1]))
+        --end;
+    if (first == end)
+        return false;
+    for (int i = first; i < end; ++i) {
+        if (p[i] >= 0x80)
+            return false;
+        buffer[i - first] = char16_t(p[i]);
+    }
+    const auto iso = readIsoDateTime(QStringView(buffer, end - first));
+    if (!iso)
+        return false;
+    const QDate date(iso->y, iso->mo, iso->d);
+    const QTime time(iso->h, iso->mi, iso->s, iso->ms);
+    if (!date.isValid() || !time.isValid() || iso->y < 1753)
+        return false;
+    writeDateTime(stored, date, time);
+    return true;
 }
 
 } // namespace

@@ -7,15 +7,27 @@ namespace wd::db::tsql {
 namespace lexer_detail {
 namespace {
 
-bool isNameStart(QChar c)
+// Plain ASCII letters and digits answered at once: the loops over names run
+// for every character of every statement.
+inline bool isAsciiLetter(char16_t u)
 {
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#');
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
 
-bool isNamePart(QChar c)
+inline bool isNameStart(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#')
-        || c == QLatin1Char('$') || c == QLatin1Char('@');
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return isAsciiLetter(u) || u == u'_' || u == u'#';
+    return c.isLetter();
+}
+
+inline bool isNamePart(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return isAsciiLetter(u) || (u >= u'0' && u <= u'9') || u == u'_' || u == u'#' || u == u'$' || u == u'@';
+    return c.isLetterOrNumber();
 }
 
 bool isHexDigit(QChar c)
@@ -60,11 +72,12 @@ const QString *symbolText(QChar c, QChar next, int &length)
 {
     static const QString twoChar[] = {QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<="),
                                       QStringLiteral(">="), QStringLiteral("!<"), QStringLiteral("!>")};
-    for (const QString &pair : twoChar)
-        if (pair.at(0) == c && pair.at(1) == next) {
-            length = 2;
-            return &pair;
-        }
+    if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!'))
+        for (const QString &pair : twoChar)
+            if (pair.at(0) == c && pair.at(1) == next) {
+                length = 2;
+                return &pair;
+            }
     static const QString singles[] = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","), QStringLiteral("."),
                                       QStringLiteral(";"), QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"),
                                       QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/"),
@@ -78,17 +91,34 @@ const QString *symbolText(QChar c, QChar next, int &length)
     return nullptr;
 }
 
+// Past the closing `close` of a delimited text (from `k`, past the opening), a
+// doubled `close` standing for one; false when the text ends before it.
+bool skipDelimited(const QString &text, int &k, QChar close, bool &escaped)
+{
+    const int n = int(text.size());
+    while (k < n) {
+        if (text.at(k) != close) {
+            ++k;
+            continue;
+        }
+        if (k + 1 < n && text.at(k + 1) == close) {
+            escaped = true;
+            k += 2;
+            continue;
+        }
+        ++k;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 } // namespace lexer_detail
 
-std::vector<Token> tokenize(const QString &text)
+bool nextTokenSpan(const QString &text, int &i, TokenSpan &s)
 {
     using namespace lexer_detail;
-    std::vector<Token> tokens;
     const int n = int(text.size());
-    // About one token in five characters of a statement: one allocation for most texts.
-    tokens.reserve(size_t(n / 5 + 2));
-    int i = 0;
     auto at = [&](int k) { return k < n ? text.at(k) : QChar(); };
     while (i < n) {
         const QChar c = text.at(i);
@@ -121,36 +151,37 @@ std::vector<Token> tokenize(const QString &text)
             i = k;
             continue;
         }
-        Token t;
-        t.pos = i;
+        s = TokenSpan();
+        s.pos = i;
         const bool nString = (c == QLatin1Char('N') || c == QLatin1Char('n')) && at(i + 1) == QLatin1Char('\'');
+        int k = i;
         if (c == QLatin1Char('\'') || nString) {
-            int k = nString ? i + 2 : i + 1;
-            if (!readDelimited(text, k, QLatin1Char('\''), t.text))
+            k = nString ? i + 2 : i + 1;
+            s.valueBegin = k;
+            if (!skipDelimited(text, k, QLatin1Char('\''), s.escaped))
                 throw errors::unclosedQuote(text.mid(i));
-            t.kind = nString ? Token::Kind::NString : Token::Kind::String;
+            s.valueEnd = k - 1;
+            s.kind = nString ? Token::Kind::NString : Token::Kind::String;
             i = k;
-        } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
-            int k = i + 1;
-            QString value;
-            if (!readDelimited(text, k, close, value))
+            return true;
+        }
+        if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
+            k = i + 1;
+            s.valueBegin = k;
+            if (!skipDelimited(text, k, c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"'), s.escaped))
                 throw errors::unclosedQuote(text.mid(i));
-            // The server drops trailing blanks of a delimited name.
-            while (value.endsWith(QLatin1Char(' ')))
-                value.chop(1);
-            t.kind = Token::Kind::QuotedName;
-            t.text = value;
+            s.valueEnd = k - 1;
+            s.kind = Token::Kind::QuotedName;
             i = k;
-        } else if (c == QLatin1Char('0') && (at(i + 1) == QLatin1Char('x') || at(i + 1) == QLatin1Char('X'))) {
-            int k = i + 2;
+            return true;
+        }
+        if (c == QLatin1Char('0') && (at(i + 1) == QLatin1Char('x') || at(i + 1) == QLatin1Char('X'))) {
+            k = i + 2;
             while (k < n && isHexDigit(text.at(k)))
                 ++k;
-            t.kind = Token::Kind::Binary;
-            t.text = text.mid(i + 2, k - i - 2);
-            i = k;
+            s.kind = Token::Kind::Binary;
+            s.valueBegin = i + 2;
         } else if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
-            int k = i;
             while (k < n && text.at(k).isDigit())
                 ++k;
             if (k < n && text.at(k) == QLatin1Char('.')) {
@@ -168,42 +199,91 @@ std::vector<Token> tokenize(const QString &text)
                         ++k;
                 }
             }
-            t.kind = Token::Kind::Number;
-            t.text = text.mid(i, k - i);
-            i = k;
+            s.kind = Token::Kind::Number;
+            s.valueBegin = i;
         } else if (c == QLatin1Char('@')) {
             const bool sys = at(i + 1) == QLatin1Char('@');
-            int k = i + (sys ? 2 : 1);
+            k = i + (sys ? 2 : 1);
             while (k < n && isNamePart(text.at(k)))
                 ++k;
-            t.kind = sys ? Token::Kind::SysVariable : Token::Kind::Variable;
-            t.text = text.mid(i, k - i);
-            i = k;
+            s.kind = sys ? Token::Kind::SysVariable : Token::Kind::Variable;
+            s.valueBegin = i;
         } else if (isNameStart(c)) {
-            int k = i + 1;
+            k = i + 1;
             while (k < n && isNamePart(text.at(k)))
                 ++k;
-            t.kind = Token::Kind::Name;
-            t.text = text.mid(i, k - i);
-            i = k;
+            s.kind = Token::Kind::Name;
+            s.valueBegin = i;
         } else if (c == QLatin1Char('?')) {
-            t.kind = Token::Kind::Parameter;
-            t.text = QStringLiteral("?");
-            ++i;
+            k = i + 1;
+            s.kind = Token::Kind::Parameter;
+            s.valueBegin = i;
         } else {
             int length = 0;
-            const QString *symbol = symbolText(c, at(i + 1), length);
-            if (!symbol)
+            s.symbol = symbolText(c, at(i + 1), length);
+            if (!s.symbol)
                 throw errors::syntaxNear(QString(c));
-            t.kind = Token::Kind::Symbol;
-            t.text = *symbol;
-            i += length;
+            k = i + length;
+            s.kind = Token::Kind::Symbol;
+            s.valueBegin = i;
         }
-        tokens.push_back(std::move(t));
+        s.valueEnd = k;
+        i = k;
+        return true;
     }
+    return false;
+}
+
+Token tokenAt(const QString &text, const TokenSpan &s)
+{
+    using namespace lexer_detail;
+    Token t;
+    t.kind = s.kind;
+    t.pos = s.pos;
+    switch (s.kind) {
+    case Token::Kind::String:
+    case Token::Kind::NString:
+    case Token::Kind::QuotedName: {
+        int k = s.valueBegin;
+        QString value;
+        // An empty literal stays a null text, as before any character is added.
+        if (!s.escaped) {
+            if (s.valueEnd > s.valueBegin)
+                value = text.mid(s.valueBegin, s.valueEnd - s.valueBegin);
+        } else {
+            readDelimited(text, k, text.at(s.valueEnd), value);
+        }
+        // The server drops trailing blanks of a delimited name.
+        if (s.kind == Token::Kind::QuotedName)
+            while (value.endsWith(QLatin1Char(' ')))
+                value.chop(1);
+        t.text = std::move(value);
+        break;
+    }
+    case Token::Kind::Parameter:
+        t.text = QStringLiteral("?");
+        break;
+    case Token::Kind::Symbol:
+        t.text = *s.symbol;
+        break;
+    default:
+        t.text = text.mid(s.valueBegin, s.valueEnd - s.valueBegin);
+    }
+    return t;
+}
+
+std::vector<Token> tokenize(const QString &text)
+{
+    std::vector<Token> tokens;
+    // About one token in five characters of a statement: one allocation for most texts.
+    tokens.reserve(size_t(text.size() / 5 + 2));
+    int i = 0;
+    TokenSpan span;
+    while (nextTokenSpan(text, i, span))
+        tokens.push_back(tokenAt(text, span));
     Token end;
     end.kind = Token::Kind::End;
-    end.pos = n;
+    end.pos = int(text.size());
     tokens.push_back(end);
     return tokens;
 }

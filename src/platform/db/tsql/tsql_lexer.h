@@ -41,4 +41,20 @@ struct Token {
 // string, bracket or comment throws DbError 105 (unclosed quotation mark).
 std::vector<Token> tokenize(const QString &text);
 
+// Where the next token of a text lies, found without making its text: what
+// tokenize reads, for a reader that needs the text of few tokens.
+struct TokenSpan {
+    Token::Kind kind = Token::Kind::End;
+    int pos = 0;        // where the token starts
+    int valueBegin = 0; // its text (a delimited one's without the marks)
+    int valueEnd = 0;
+    bool escaped = false; // a delimited text holding a doubled closing mark
+    const QString *symbol = nullptr; // a symbol's shared text
+};
+// The token from `i` on (past it after); false at the end of the text. Fails
+// as tokenize does.
+bool nextTokenSpan(const QString &text, int &i, TokenSpan &span);
+// The token a span stands for, its text as tokenize gives it.
+Token tokenAt(const QString &text, const TokenSpan &span);
+
 } // namespace wd::db::tsql

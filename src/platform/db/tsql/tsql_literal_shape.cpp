@@ -2,7 +2,12 @@
 
 #include "platform/db/tsql/sqlite_text.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
 
 namespace wd::db::tsql {
 
@@ -11,14 +16,48 @@ namespace {
 
 constexpr QChar Separator(0x1f);
 
-bool isLiteral(const Token &t)
+bool isLiteral(Token::Kind kind)
 {
-    return t.kind == Token::Kind::String || t.kind == Token::Kind::NString || t.kind == Token::Kind::Number;
+    return kind == Token::Kind::String || kind == Token::Kind::NString || kind == Token::Kind::Number;
 }
 
-bool isInteger(const QString &number)
+// A number token's digits as a 64-bit integer; nothing for another form or one too big.
+std::optional<qint64> integerOf(const QString &number)
 {
-    return !number.contains(QLatin1Char('.')) && !number.contains(QLatin1Char('e')) && !number.contains(QLatin1Char('E'));
+    if (number.isEmpty())
+        return std::nullopt;
+    quint64 v = 0;
+    for (QChar c : number) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        const quint64 digit = quint64(c.unicode() - u'0');
+        if (v > (quint64(std::numeric_limits<qint64>::max()) - digit) / 10)
+            return std::nullopt;
+        v = v * 10 + digit;
+    }
+    return qint64(v);
+}
+
+// A decimal or float token as the nearest double ("5." and ".5" as "5.0" and
+// "0.5"); nothing when it is out of a double's range (left to the text's own
+// conversion).
+std::optional<double> doubleOf(const QString &number)
+{
+    char buffer[64];
+    qsizetype n = 0;
+    if (number.size() + 2 > qsizetype(sizeof buffer))
+        return std::nullopt;
+    if (number.startsWith(QLatin1Char('.')))
+        buffer[n++] = '0';
+    for (QChar c : number)
+        buffer[n++] = char(c.unicode() < 0x80 ? c.unicode() : '?');
+    if (number.endsWith(QLatin1Char('.')))
+        buffer[n++] = '0';
+    double d = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + n, d);
+    if (error != std::errc() || end != buffer + n)
+        return std::nullopt;
+    return d;
 }
 
 // The class of a literal: what the translation may depend on besides the value.
@@ -48,36 +87,68 @@ bool sameColumns(const std::vector<ResultColumn> &a, const std::vector<ResultCol
 } // namespace
 } // namespace literal_shape_detail
 
-LiteralShape literalShape(const std::vector<Token> &tokens)
+LiteralShape literalShape(const QString &text)
 {
     using namespace literal_shape_detail;
     LiteralShape shape;
-    shape.key.reserve(256);
-    shape.key += QChar(0x1); // never a text of its own
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const Token &t = tokens[i];
-        shape.key += QChar(u'A' + int(t.kind));
-        if (isLiteral(t)) {
-            shape.key += literalClass(t);
-            shape.literals.push_back(int(i));
+    shape.literals.reserve(8);
+    shape.values.reserve(8);
+    // Built on the stack, made a text once.
+    QVarLengthArray<QChar, 512> key;
+    const auto append = [&key](QStringView part) { key.append(part.data(), part.size()); };
+    key.append(QChar(0x1)); // never a text of its own
+    int index = 0;
+    int i = 0;
+    TokenSpan span;
+    while (nextTokenSpan(text, i, span)) {
+        key.append(QChar(u'A' + int(span.kind)));
+        if (isLiteral(span.kind)) {
+            Token literal = tokenAt(text, span);
+            key.append(literalClass(literal));
+            shape.literals.push_back(index);
+            shape.values.push_back(std::move(literal));
+        } else if (span.kind == Token::Kind::QuotedName && span.escaped) {
+            append(tokenAt(text, span).text);
+        } else if (span.kind == Token::Kind::QuotedName) {
+            // Without its trailing blanks, as the name's token.
+            int end = span.valueEnd;
+            while (end > span.valueBegin && text.at(end - 1) == QLatin1Char(' '))
+                --end;
+            append(QStringView(text).mid(span.valueBegin, end - span.valueBegin));
         } else {
-            shape.key += t.text;
+            append(QStringView(text).mid(span.valueBegin, span.valueEnd - span.valueBegin));
         }
-        shape.key += Separator;
+        key.append(Separator);
+        ++index;
     }
+    key.append(QChar(u'A' + int(Token::Kind::End)));
+    key.append(Separator);
+    shape.key = QString(key.constData(), key.size());
     return shape;
 }
 
-QString boundShapeKey(const LiteralShape &shape, const std::vector<Token> &tokens, const std::vector<int> &bound)
+QString boundShapeKey(const LiteralShape &shape, const std::vector<int> &bound)
 {
     using namespace literal_shape_detail;
     QString key = shape.key;
-    for (int index : shape.literals) {
+    for (size_t n = 0; n < shape.literals.size(); ++n) {
+        const int index = shape.literals[n];
         if (std::find(bound.begin(), bound.end(), index) != bound.end())
             continue;
-        key += QString::number(index) + QLatin1Char('=') + tokens[size_t(index)].text + Separator;
+        key += QString::number(index) + QLatin1Char('=') + shape.values[n].text + Separator;
     }
     return key;
+}
+
+std::vector<int> literalPlaces(const LiteralShape &shape, const std::vector<int> &bound)
+{
+    std::vector<int> places;
+    places.reserve(bound.size());
+    for (int index : bound) {
+        const auto it = std::lower_bound(shape.literals.begin(), shape.literals.end(), index);
+        places.push_back(int(it - shape.literals.begin()));
+    }
+    return places;
 }
 
 std::vector<Token> withOtherValues(std::vector<Token> tokens, const std::vector<int> &literals)
@@ -113,13 +184,13 @@ void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal)
         return;
     }
     // SQLite reads an integer that fits in 64 bits as one, anything else as a double.
-    if (isInteger(literal.text)) {
-        bool ok = false;
-        const qint64 v = literal.text.toLongLong(&ok);
-        if (ok) {
-            sqlite3_bind_int64(statement, index, v);
-            return;
-        }
+    if (const std::optional<qint64> v = integerOf(literal.text)) {
+        sqlite3_bind_int64(statement, index, *v);
+        return;
+    }
+    if (const std::optional<double> d = doubleOf(literal.text)) {
+        sqlite3_bind_double(statement, index, *d);
+        return;
     }
     QString text = literal.text;
     if (text.startsWith(QLatin1Char('.')))

@@ -21,12 +21,18 @@ namespace wd::db::tsql {
 struct LiteralShape {
     QString key;
     std::vector<int> literals; // token indexes of the literals, in order
+    std::vector<Token> values; // the literal tokens themselves, in that order
 };
 
-LiteralShape literalShape(const std::vector<Token> &tokens);
+// The shape read straight from the text: only the literals' tokens are made.
+// Fails as tokenize does.
+LiteralShape literalShape(const QString &text);
 
-// The shape's key with the values of the literals that are not bound.
-QString boundShapeKey(const LiteralShape &shape, const std::vector<Token> &tokens, const std::vector<int> &bound);
+// The shape's key with the values of the literals that are not bound (`bound`:
+// token indexes).
+QString boundShapeKey(const LiteralShape &shape, const std::vector<int> &bound);
+// Where each bound literal (a token index) is in the shape's values.
+std::vector<int> literalPlaces(const LiteralShape &shape, const std::vector<int> &bound);
 
 // The tokens with every literal given another value of its class: a translation
 // that does not depend on the values is the same for both.

@@ -40,6 +40,16 @@ TEST(SqlQuote, BracketsNames)
     EXPECT_EQ(sqlTableName(QStringLiteral("Master..SysLogins")), QStringLiteral("[Master]..[SysLogins]"));
 }
 
+TEST(SqlQuote, TableNamesKeepEveryPartEmptyOnesToo)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"", ""},           {".", "."},         {"a.", "[a]."},           {".a", ".[a]"},
+        {"a]b.c", "[a]]b].[c]"}, {"x.y.z", "[x].[y].[z]"}, {"[T]", "[[T]]]"}, {"São.Nº", "[São].[Nº]"},
+    };
+    for (const auto &[name, quoted] : cases)
+        EXPECT_EQ(sqlTableName(QString::fromUtf8(name)), QString::fromUtf8(quoted)) << name;
+}
+
 TEST(SqlQuote, NumbersMoneyAndDatesInvariant)
 {
     EXPECT_EQ(sqlNumber(qint64(-42)), QStringLiteral("-42"));
