@@ -17,6 +17,7 @@
 // than in a small one, whatever Show does.
 
 #include "bench_util.h"
+#include "plain_listing.h"
 
 // The listing the print device's tests compose, as the listings do.
 #include "../tests/printing/listing_fixture.h"
@@ -29,9 +30,6 @@
 #include "printing/windows/wvs_print.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -41,17 +39,8 @@ namespace {
 
 using wd::printing::cPrinter;
 using wd::test::ListingLayout;
-using wd::test::listingAmount;
-using wd::test::listingCode;
-using wd::test::listingDate;
-using wd::test::listingDescription;
 
 constexpr int kPages = 1000;
-constexpr int kRowsPerPage = ListingLayout::kRowsPerPage;
-constexpr double kTwipsPerMm = 56.7;
-constexpr double kLeft = 369;      // the device's 6.5 mm left margin, whole twips
-constexpr double kTop = 368.55;    // 6.5 mm
-constexpr double kUsableHeightMm = 290; // A4 less the top margin, whole mm
 
 // The listing as the program's listings compose it.
 void composeListing(cPrinter &p, int pages)
@@ -69,86 +58,7 @@ void ours(const QString &path)
     p.Show(false, 0, true, file, {}, {}, {}, false, false);
 }
 
-// The same pages drawn straight with a painter.
-class PlainListing {
-public:
-    explicit PlainListing(QPaintDevice &device) : m_painter(&device)
-    {
-        m_title.setFamily(QStringLiteral("Arial"));
-        m_title.setPointSizeF(12);
-        m_title.setBold(true);
-        m_body.setFamily(QStringLiteral("Arial"));
-        m_body.setPointSizeF(8);
-        m_foot = m_body;
-        m_foot.setPointSizeF(7);
-        for (QFont *f : {&m_title, &m_body, &m_foot})
-            f->setHintingPreference(QFont::PreferNoHinting);
-    }
-    QPainter &painter() { return m_painter; }
-    static double x(double mm) { return kLeft + mm * kTwipsPerMm; }
-    static double bottom(double mm) { return kTop + mm * kTwipsPerMm; }
-    void left(const QString &text, double yMm, double xMm)
-    {
-        m_painter.drawText(QRectF(x(xMm), bottom(yMm) - 400, 20000, 400), Qt::AlignLeft | Qt::AlignBottom, text);
-    }
-    void right(const QString &text, double yMm, double xMm)
-    {
-        m_painter.drawText(QRectF(x(xMm - 1) - 20000, bottom(yMm) - 400, 20000, 400), Qt::AlignRight | Qt::AlignBottom,
-                           text);
-    }
-    void rule(double yMm, double fromMm, double toMm)
-    {
-        m_painter.setPen(QPen(Qt::black, 0.1 * kTwipsPerMm));
-        m_painter.drawLine(QPointF(x(fromMm), kTop + yMm * kTwipsPerMm), QPointF(x(toMm), kTop + yMm * kTwipsPerMm));
-    }
-    void page(int number, int pages, int firstRow, int rows)
-    {
-        m_painter.setFont(m_title);
-        m_painter.drawText(QRectF(kLeft, bottom(12) - 400, 11140, 400), Qt::AlignHCenter | Qt::AlignBottom,
-                           QStringLiteral("Listagem de Ocorrências"));
-        m_painter.setFont(m_body);
-        left(QStringLiteral("Código"), 20, 10);
-        left(QStringLiteral("Descrição"), 20, 30);
-        right(QStringLiteral("Valor"), 20, 150);
-        left(QStringLiteral("Data"), 20, 155);
-        rule(21, 10, 190);
-        const QFontMetricsF metrics(m_body, m_painter.device());
-        double y = ListingLayout::kFirstRow;
-        for (int i = firstRow; i < firstRow + rows; ++i) {
-            left(listingCode(i), y, 10);
-            QString cut = metrics.elidedText(listingDescription(i), Qt::ElideRight, 60 * kTwipsPerMm);
-            left(cut.replace(QChar(0x2026), QStringLiteral("...")), y, 30);
-            right(listingAmount(i), y, 150);
-            left(listingDate(i), y, 155);
-            y += ListingLayout::kRowStep;
-        }
-        rule(kUsableHeightMm - 14, 10, 190);
-        left(QStringLiteral("Data Emissão : 17-12-2025 "), kUsableHeightMm - 10, 10);
-        m_painter.setFont(m_foot);
-        left(QStringLiteral("Processado por Computador  -  Empresa  /  WPravenor - Quelt, Ldª  (Ver. 1.0.0)"),
-             kUsableHeightMm - 6, 10);
-        m_painter.setFont(m_body);
-        right(QStringLiteral("Página: %1 / %2").arg(number).arg(pages), kUsableHeightMm - 5, 196);
-    }
-
-private:
-    QPainter m_painter;
-    QFont m_title, m_body, m_foot;
-};
-
-void reference(const QString &path)
-{
-    QPdfWriter writer(path);
-    writer.setResolution(1440);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    PlainListing listing(writer);
-    for (int page = 1; page <= kPages; ++page) {
-        if (page > 1)
-            writer.newPage();
-        listing.page(page, kPages, (page - 1) * kRowsPerPage + 1, kRowsPerPage);
-    }
-}
+void reference(const QString &path) { wd::bench::writePlainListingPdf(path, kPages); }
 
 // Closes the preview once page 1 is on screen (painted when the window
 // shows, or at the latest here).

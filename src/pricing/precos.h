@@ -28,10 +28,12 @@ FormulaPrecoMedio formulaPrecoMedioCusto(const ado::Connection &conn);
 // (blank: no limit) and lngNumRegisto (0 or less: no limit; with
 // blnDataNumRegisto as the text Data + "_" + NumRegisto against strData + "_"
 // + lngNumRegisto), in strArmazem (blank: all) and under strCondicao (program
-// text beginning " and"), with the line being posted counted in when
-// strAfectaStk is "E+" or "E-" (curQuantidade at curPreco; formula 3 takes
-// curValorLinha for a quantity of 0). Rounded to gCasasDecimaisPreco, halves
-// away from zero; 0 when there is nothing to average.
+// text beginning " and"; MovProduto is MP there, and a column it shares with
+// MovProdutoAlteraPMC, such as Data, must say so), with the line being posted
+// counted in when strAfectaStk is "E+" or "E-" (curQuantidade at curPreco;
+// formula 3 takes curValorLinha for a quantity of 0). Rounded to
+// gCasasDecimaisPreco, halves away from zero; 0 when there is nothing to
+// average.
 // An unset or closed Conn becomes gConnEmpresa in the caller's variable. A
 // read of the lines or of the manual changes that fails raises (the text names
 // the table), so that no wrong average reaches the product.

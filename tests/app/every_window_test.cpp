@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <cmath>
 #include <map>
 #include <ostream>
 
@@ -47,6 +48,13 @@ QString withoutMnemonic(QString text)
     text.remove(u'&');
     text.replace(u'\x01', u'&');
     return text;
+}
+
+// A text's width as the style lays it out: fractional, so a rounded advance
+// can pass a cell whose text the view elides.
+int laidOutWidth(const QFont &font, const QString &text)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 bool keptOutOfView(const QWidget *w, const QWidget *window, const QStringList &names)
@@ -178,7 +186,7 @@ private:
                 int room = width - 2 * headerMargin;
                 if (header->isSortIndicatorShown() && header->sortIndicatorSection() == c)
                     room -= list.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + headerMargin;
-                fits(list, QStringLiteral("header ") + caption, header->fontMetrics().horizontalAdvance(caption), room);
+                fits(list, QStringLiteral("header ") + caption, laidOutWidth(header->font(), caption), room);
             }
             for (int r = 0; r < std::min(model->rowCount(), 200); ++r) {
                 const QModelIndex cell = model->index(r, c);
@@ -188,10 +196,11 @@ private:
                 QFont font = list.font();
                 if (const QVariant f = cell.data(Qt::FontRole); f.isValid())
                     font = f.value<QFont>();
-                int room = width - 2 * cellMargin;
+                // Grid lines take a pixel of each column.
+                int room = width - 2 * cellMargin - (list.showGrid() ? 1 : 0);
                 if (cell.data(Qt::CheckStateRole).isValid())
                     room -= list.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &list) + 2 * cellMargin;
-                fits(list, QStringLiteral("cell ") + text, QFontMetrics(font).horizontalAdvance(text), room);
+                fits(list, QStringLiteral("cell ") + text, laidOutWidth(font, text), room);
             }
         }
     }

@@ -4,9 +4,11 @@
 #include "window_catalogue.h"
 #include "window_tour.h"
 
+#include "core/parameters/parametros_gerais.h"
 #include "service/service_forms.h"
 #include "startup/access/service_menu_forms.h"
 
+#include <QDate>
 #include <QPushButton>
 
 namespace {
@@ -58,6 +60,70 @@ void lookAtNewRecord(WindowTour &tour, const test::LookAtWindow &look, const cha
     look(*edit);
 }
 
+// A customer's pole supported by a service pole with its technician, a
+// contract valid today, the kinds, a product at each pole and an occurrence
+// registered today, as the occurrence list opens on today.
+void storeAnOccurrence(WindowTour &tour)
+{
+    const QDate today = QDate::currentDate();
+    auto day = [&](int days) { return today.addDays(days).toString(QStringLiteral("yyyy-MM-dd")); };
+    for (const QString &sql : {
+             QStringLiteral("insert into Clientes (Codigo,Descricao,Situacao) values ('0000000001','Hotel Atlântico Lda','A')"),
+             QStringLiteral("insert into TabPolos (Codigo,Descricao,DescricaoMorada,Tipo,Cliente,PoloApoio,Responsavel,"
+                            "Contactos) values ('00001','Sede Porto','Rua de Santa Catarina','Pólo','','','',''),"
+                            "('00002','Hotel Atlântico - Receção','Avenida da Boavista','Cliente','0000000001','00001',"
+                            "'Sr. Abel Martins','912 000 111')"),
+             QStringLiteral("insert into TabTecnicos (Codigo,Descricao,PoloDefault) values ('00001','Rui Silva','00001')"),
+             QStringLiteral("insert into TabOcorrencias (Codigo,Descricao) values ('00001','Avaria eléctrica')"),
+             QStringLiteral("insert into TabIntervencoes (Codigo,Descricao) values ('00001','Substituição')"),
+             QStringLiteral("insert into TabContratos (NumContrato,Descricao,Cliente,DataInicio,DataFim,"
+                            "TempoMaxIntervencao,TipoTempoIntervencao) values ('0000000001','Avença anual do hotel',"
+                            "'0000000001','%1','%2',30,'Minutos')")
+                 .arg(day(-30), day(335)),
+             QStringLiteral("insert into TabContratosPolos (NumContrato,Polo) values ('0000000001','00002')"),
+             QStringLiteral("insert into Produtos (Codigo,Descricao,DescricaoBorvan,Grupo) values "
+                            "('ASP-001','Aspirador Industrial 30L','','G1'),('BOM-002','Bomba Submersível 1,5 kW','','G1')"),
+             QStringLiteral("insert into MovAluguerProdutos (NumProcesso,Data,Hora,Movimento,Estado,Sinal,Quantidade,Polo,"
+                            "Produto) values ('','%1','08:00','E+','',1,1,'00002','ASP-001'),"
+                            "('','%1','08:00','E+','',1,1,'00001','BOM-002')")
+                 .arg(day(-1)),
+             QStringLiteral("insert into MovOcorrencias (NumProcesso,NumProcessoReclamado,DataRegisto,HoraRegisto,"
+                            "DataSaidaTecPolo,HoraSaidaTecPolo,DataChegadaTecCli,HoraChegadaTecCli,Cliente,NumContrato,"
+                            "Polo,Ocorrencia,Responsavel,Contactos,Observacao,Tecnico,PoloIntervencao,Intervencao) values "
+                            "('0000000001','','%1','09:15','%1','09:30','%1','10:10','0000000001','0000000001','00002',"
+                            "'00001','Sr. Abel Martins','912 000 111','O aspirador não liga','00001','00001','00001')")
+                 .arg(day(0)),
+             // Lists with grid lines, as the demonstration company has them.
+             QStringLiteral("update ParamGeral set GridLine=1"),
+         })
+        tour.execInTheCompany(sql);
+    ASSERT_TRUE(CarregaParametrosGerais());
+}
+
+// "Histórico de Ocorrências" on a main window 1024 pixels wide, the size the
+// entry form is made for (the offscreen screen is 800), then the button.
+void lookAtTheOccurrenceEntry(WindowTour &tour, const test::LookAtWindow &look, const char *button)
+{
+    startup::WMenu &menu = mainWindow(tour);
+    menu.showNormal();
+    menu.resize(1024, 768);
+    WindowTour::settle();
+    storeAnOccurrence(tour);
+    QAction *entry = menu.accaoForm(QStringLiteral("frmMovOcorrencias"));
+    ASSERT_NE(entry, nullptr);
+    WindowTour::clickMenu(menu, QStringLiteral("mnuMovimentos"), entry);
+    WindowTour::settle();
+    forms::Form *list = WindowTour::form(QStringLiteral("frmMovOcorrencias"));
+    ASSERT_NE(list, nullptr);
+    auto *press = list->findChild<QPushButton *>(QString::fromLatin1(button));
+    ASSERT_NE(press, nullptr) << button;
+    QTest::mouseClick(press, Qt::LeftButton);
+    WindowTour::settle();
+    forms::Form *entryForm = WindowTour::form(QStringLiteral("frmMovOcorrenciasINS"));
+    ASSERT_NE(entryForm, nullptr) << button;
+    look(*entryForm);
+}
+
 } // namespace
 
 WD_WINDOW_CASE(frmTabOcorrencias, {}) { lookAtList(tour, look, "frmTabOcorrencias"); }
@@ -92,6 +158,11 @@ WD_WINDOW_CASE(frmMovOcorrencias, {})
     if (forms::Form *form = fromTheMenu(tour, "mnuMovimentos", "frmMovOcorrencias"))
         look(*form);
 }
+
+WD_WINDOW_CASE(frmMovOcorrenciasINS_N, {}) { lookAtTheOccurrenceEntry(tour, look, "cmdAdicionar"); }
+WD_WINDOW_CASE(frmMovOcorrenciasINS_A, {}) { lookAtTheOccurrenceEntry(tour, look, "cmdAlterar"); }
+WD_WINDOW_CASE(frmMovOcorrenciasINS_V, {}) { lookAtTheOccurrenceEntry(tour, look, "cmdVer"); }
+WD_WINDOW_CASE(frmMovOcorrenciasINS_R, {}) { lookAtTheOccurrenceEntry(tour, look, "cmdReclamacao"); }
 
 WD_WINDOW_CASE(frmMovProdutos, {})
 {

@@ -1,5 +1,6 @@
 #include "service/settings/frm_config_geral.h"
 
+#include "startup/clica_menu.h"
 #include "startup/startup_fixture.h"
 
 #include "core/logs/log_geral.h"
@@ -58,19 +59,8 @@ protected:
             wd::test::showActive(m);
             settle();
         }
-        QMenu *utilitarios = m.menuBar()->findChild<QMenu *>(QStringLiteral("mnuUtilitarios"));
-        EXPECT_NE(utilitarios, nullptr);
-        if (!utilitarios)
+        if (!wd::test::clicaEntradaMenu(m, QStringLiteral("mnuUtilitarios"), QStringLiteral("frmConfigGeral")))
             return nullptr;
-        QTest::mouseClick(m.menuBar(), Qt::LeftButton, {},
-                          m.menuBar()->actionGeometry(utilitarios->menuAction()).center());
-        settle();
-        QAction *entrada = m.accaoForm(QStringLiteral("frmConfigGeral"));
-        EXPECT_TRUE(entrada && entrada->isEnabled());
-        if (!entrada)
-            return nullptr;
-        QTest::mouseClick(utilitarios, Qt::LeftButton, {}, utilitarios->actionGeometry(entrada).center());
-        wd::test::settle(3);
         auto *f = dynamic_cast<frmConfigGeral *>(wd::forms::FormRegistry::instance().find(QStringLiteral("frmConfigGeral")));
         EXPECT_NE(f, nullptr);
         return f;

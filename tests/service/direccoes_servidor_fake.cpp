@@ -2,6 +2,7 @@
 
 #include "core/ciphers/cipher_keys.h"
 #include "support/fake_at_server.h"
+#include "support/local_tls_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,105 +13,48 @@
 
 #include <openssl/ssl.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace direccoes_test {
 
 struct ServidorDireccoesFake::Estado {
-    int escuta = -1;
-    quint16 porta = 0;
-    SSL_CTX *ctx = nullptr;
-    std::atomic<bool> parar{false};
-    std::thread aceita;
     mutable std::mutex mutex;
-    std::vector<std::thread> ligacoes;
     Resposta resposta;
     QStringList pedidos;
+    std::unique_ptr<wd::test::LocalTlsServer> servidor; // last: stopped before the rest goes
 
-    ~Estado()
+    void atende(const wd::test::LocalTlsServer &s, SSL *ssl, int fd)
     {
-        if (ctx)
-            SSL_CTX_free(ctx);
-    }
-
-    bool esperaLeitura(int fd) const
-    {
-        while (!parar) {
-            pollfd p{fd, POLLIN, 0};
-            const int r = ::poll(&p, 1, 50);
-            if (r > 0)
-                return true;
-            if (r < 0)
-                return false;
+        if (SSL_accept(ssl) != 1)
+            return;
+        QByteArray dados;
+        char buf[8192];
+        while (!dados.contains("\r\n\r\n")) {
+            if (SSL_pending(ssl) == 0 && !s.waitReadable(fd))
+                break;
+            const int n = SSL_read(ssl, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            dados.append(buf, n);
         }
-        return false;
-    }
-
-    void espera(int ms) const
-    {
-        const auto ate = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!parar && std::chrono::steady_clock::now() < ate)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-
-    void atende(int fd)
-    {
-        SSL *ssl = SSL_new(ctx);
-        SSL_set_fd(ssl, fd);
-        if (SSL_accept(ssl) == 1) {
-            QByteArray dados;
-            char buf[8192];
-            while (!dados.contains("\r\n\r\n")) {
-                if (SSL_pending(ssl) == 0 && !esperaLeitura(fd))
-                    break;
-                const int n = SSL_read(ssl, buf, sizeof buf);
-                if (n <= 0)
-                    break;
-                dados.append(buf, n);
-            }
-            if (dados.contains("\r\n\r\n")) {
-                const QList<QByteArray> primeira = dados.left(dados.indexOf("\r\n")).split(' ');
-                Resposta r;
-                {
-                    std::lock_guard<std::mutex> g(mutex);
-                    pedidos << QString::fromLatin1(primeira.value(0) + ' ' + primeira.value(1));
-                    r = resposta;
-                }
-                espera(r.atrasoMs);
-                const QByteArray saida = "HTTP/1.1 " + QByteArray::number(r.estado)
-                    + " Resposta\r\nContent-Type: text/xml; charset=UTF-8\r\nConnection: close\r\nContent-Length: "
-                    + QByteArray::number(r.corpo.size()) + "\r\n\r\n" + r.corpo;
-                if (!parar)
-                    SSL_write(ssl, saida.constData(), static_cast<int>(saida.size()));
-                SSL_shutdown(ssl);
-            }
-        }
-        SSL_free(ssl);
-        ::close(fd);
-    }
-
-    void aceitaLigacoes()
-    {
-        while (!parar) {
-            if (!esperaLeitura(escuta))
-                continue;
-            const int fd = ::accept(escuta, nullptr, nullptr);
-            if (fd < 0)
-                continue;
+        if (!dados.contains("\r\n\r\n"))
+            return;
+        const QList<QByteArray> primeira = dados.left(dados.indexOf("\r\n")).split(' ');
+        Resposta r;
+        {
             std::lock_guard<std::mutex> g(mutex);
-            ligacoes.emplace_back([this, fd] { atende(fd); });
+            pedidos << QString::fromLatin1(primeira.value(0) + ' ' + primeira.value(1));
+            r = resposta;
         }
+        s.pause(std::chrono::milliseconds(r.atrasoMs));
+        const QByteArray saida = "HTTP/1.1 " + QByteArray::number(r.estado)
+            + " Resposta\r\nContent-Type: text/xml; charset=UTF-8\r\nConnection: close\r\nContent-Length: "
+            + QByteArray::number(r.corpo.size()) + "\r\n\r\n" + r.corpo;
+        if (!s.stopping())
+            SSL_write(ssl, saida.constData(), static_cast<int>(saida.size()));
+        SSL_shutdown(ssl);
     }
 };
 
@@ -122,42 +66,19 @@ ServidorDireccoesFake::ServidorDireccoesFake()
 ServidorDireccoesFake::ServidorDireccoesFake(const QString &certificado, const QString &chave)
     : m_estado(std::make_shared<Estado>())
 {
-    // A client that gave up must not end the test program when it is written to.
-    std::signal(SIGPIPE, SIG_IGN);
+    SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+    EXPECT_EQ(SSL_CTX_use_certificate_chain_file(ctx, QFile::encodeName(certificado).constData()), 1);
+    EXPECT_EQ(SSL_CTX_use_PrivateKey_file(ctx, QFile::encodeName(chave).constData(), SSL_FILETYPE_PEM), 1);
     Estado &e = *m_estado;
-    e.ctx = SSL_CTX_new(TLS_server_method());
-    EXPECT_EQ(SSL_CTX_use_certificate_chain_file(e.ctx, QFile::encodeName(certificado).constData()), 1);
-    EXPECT_EQ(SSL_CTX_use_PrivateKey_file(e.ctx, QFile::encodeName(chave).constData(), SSL_FILETYPE_PEM), 1);
-    e.escuta = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(e.escuta, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    EXPECT_EQ(::listen(e.escuta, 16), 0);
-    socklen_t n = sizeof a;
-    ::getsockname(e.escuta, reinterpret_cast<sockaddr *>(&a), &n);
-    e.porta = ntohs(a.sin_port);
-    e.aceita = std::thread([&e] { e.aceitaLigacoes(); });
+    e.servidor = std::make_unique<wd::test::LocalTlsServer>(
+        ctx, [&e](const wd::test::LocalTlsServer &s, SSL *ssl, int fd) { e.atende(s, ssl, fd); });
 }
 
-ServidorDireccoesFake::~ServidorDireccoesFake()
-{
-    Estado &e = *m_estado;
-    e.parar = true;
-    e.aceita.join();
-    std::vector<std::thread> ligacoes;
-    {
-        std::lock_guard<std::mutex> g(e.mutex);
-        ligacoes.swap(e.ligacoes);
-    }
-    for (std::thread &t : ligacoes)
-        t.join();
-    ::close(e.escuta);
-}
+ServidorDireccoesFake::~ServidorDireccoesFake() { m_estado->servidor->stop(); }
 
-quint16 ServidorDireccoesFake::porta() const { return m_estado->porta; }
+quint16 ServidorDireccoesFake::porta() const { return m_estado->servidor->port(); }
 
-QString ServidorDireccoesFake::endereco() const { return QStringLiteral("https://127.0.0.1:%1").arg(m_estado->porta); }
+QString ServidorDireccoesFake::endereco() const { return QStringLiteral("https://127.0.0.1:%1").arg(porta()); }
 
 void ServidorDireccoesFake::responde(Resposta resposta)
 {

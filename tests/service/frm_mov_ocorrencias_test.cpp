@@ -309,7 +309,6 @@ TEST_F(ListaOcorrencias, EachButtonAndADoubleClickOpenTheEntryFormInItsMode)
     clicaLinha(lista, 1);
     clica(*f, "cmdVer");
     clica(*f, "cmdReclamacao");
-    clica(*f, "cmdDocTransporte"); // nothing yet
     duploCliqueLinha(lista, 2);
     EXPECT_EQ(aberturas, (QList<AberturaEdicao>{{kEntrada, 0, u("N")},
                                                 {kEntrada, segundo, u("A")},

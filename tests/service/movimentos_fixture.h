@@ -5,6 +5,7 @@
 // log on, the list opened from the main window's menu and the entry form
 // answered where it opens modally.
 
+#include "startup/clica_menu.h"
 #include "startup/startup_fixture.h"
 
 #include "core/logs/log_geral.h"
@@ -197,19 +198,8 @@ protected:
     FrmMovProdutos *abreLista()
     {
         startup::WMenu &m = menu();
-        QMenu *movimentos = m.menuBar()->findChild<QMenu *>(QStringLiteral("mnuMovimentos"));
-        EXPECT_NE(movimentos, nullptr);
-        if (!movimentos)
+        if (!test::clicaEntradaMenu(m, QStringLiteral("mnuMovimentos"), QString::fromLatin1(FrmMovProdutos::FormName)))
             return nullptr;
-        QTest::mouseClick(m.menuBar(), Qt::LeftButton, {},
-                          m.menuBar()->actionGeometry(movimentos->menuAction()).center());
-        settle();
-        QAction *entrada = m.accaoForm(QString::fromLatin1(FrmMovProdutos::FormName));
-        EXPECT_TRUE(entrada && entrada->isEnabled());
-        if (!entrada)
-            return nullptr;
-        QTest::mouseClick(movimentos, Qt::LeftButton, {}, movimentos->actionGeometry(entrada).center());
-        test::settle(3);
         return dynamic_cast<FrmMovProdutos *>(
             forms::FormRegistry::instance().find(QString::fromLatin1(FrmMovProdutos::FormName)));
     }

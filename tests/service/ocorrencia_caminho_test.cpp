@@ -1,11 +1,24 @@
-// "&Gravar" of the occurrence entry form as a person takes the road: a new
-// occurrence with a removed and an installed product, then altered and
-// concluded; a failed check keeps the entries and points at the box.
+// "&Gravar" of the occurrence entry form as a person takes the road from the
+// main window's menu: a new occurrence with a removed and an installed
+// product, then altered and concluded; a failed check keeps the entries and
+// points at the box.
 
 #include "ocorrencia_fixture.h"
 
+#include "startup/clica_menu.h"
+
 #include "core/logs/log_geral.h"
+#include "platform/forms/mdi_form.h"
 #include "service/occurrences/frm_mov_ocorrencias.h"
+#include "startup/access/menu_forms.h"
+#include "startup/access/service_menu_forms.h"
+#include "startup/main/session_context.h"
+#include "startup/menu/wmenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 
 namespace ocorrencia_test {
 namespace {
@@ -18,10 +31,42 @@ const QString kMovimentos = QStringLiteral(
 
 class OcorrenciaCaminho : public OcorrenciaForm {
 protected:
+    // The main window loads the company's general parameters.
+    bool withDemoData() const override { return true; }
     void SetUp() override
     {
         OcorrenciaForm::SetUp();
         wd::registerMeteNoLogGeral(engine());
+        wd::startup::registaFormulariosMenuServico();
+        // The fixture's customer codes stand as typed, unpadded.
+        exec(QStringLiteral("update ParamGeral set ZerarClientes=0"));
+        // Closing the main window is a log-off, which ends nothing here.
+        wd::startup::sessaoPrograma().terminaPrograma = [](int) {};
+        wd::startup::sessaoPrograma().aposTerminarSessao = [] {};
+    }
+    void TearDown() override
+    {
+        wd::forms::FormRegistry::instance().clear();
+        wd::startup::RegistoFormulariosMenu::instance().remove(QStringLiteral("frmMovOcorrencias"));
+        wd::startup::sessaoPrograma() = wd::startup::SessaoPrograma();
+        OcorrenciaForm::TearDown();
+    }
+    // "&Movimentos", then "Histórico de Ocorrências", with the mouse on the main window 1024 pixels wide.
+    static wd::service::FrmMovOcorrencias *abreHistorico()
+    {
+        auto &m = wd::forms::global<wd::startup::WMenu>();
+        if (!m.isVisible()) {
+            m.showForm();
+            m.resize(1024, 768);
+            showActive(m);
+            settle();
+        }
+        QAction *entrada = m.accaoForm(QStringLiteral("frmMovOcorrencias"));
+        EXPECT_TRUE(entrada && entrada->text() == QString::fromUtf8("Histórico de Ocorrências"));
+        if (!wd::test::clicaEntradaMenu(m, QStringLiteral("mnuMovimentos"), QStringLiteral("frmMovOcorrencias")))
+            return nullptr;
+        return dynamic_cast<wd::service::FrmMovOcorrencias *>(
+            wd::forms::FormRegistry::instance().find(QStringLiteral("frmMovOcorrencias")));
     }
     // Kinds and the three time points of the technician's trip, typed.
     static void preencheVisita(FrmMovOcorrenciasINS &f)
@@ -38,10 +83,11 @@ protected:
 
 TEST_F(OcorrenciaCaminho, ANewOccurrenceWithTwoProductsThenAlteredAndConcluded)
 {
-    // The occurrence list over March, as a person sets it.
-    auto &historico = wd::forms::global<wd::service::FrmMovOcorrencias>();
-    historico.showForm();
-    settle();
+    // The occurrence list from the menu, over March as a person sets it.
+    wd::service::FrmMovOcorrencias *doMenu = abreHistorico();
+    ASSERT_NE(doMenu, nullptr);
+    wd::service::FrmMovOcorrencias &historico = *doMenu;
+    EXPECT_TRUE(historico.isMdiChild());
     escreve(historico.control<wd::ui::EDatas>(QStringLiteral("edatDataInicial"))->textBox(), QStringLiteral("01-03-2024"));
     clica(historico.control(QStringLiteral("cmdPesquisar")));
     EXPECT_EQ(historico.lvwTabela().itemCount(), 0);
@@ -50,6 +96,10 @@ TEST_F(OcorrenciaCaminho, ANewOccurrenceWithTwoProductsThenAlteredAndConcluded)
     FrmMovOcorrenciasINS *f = aberto();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->modo(), QStringLiteral("N"));
+    // A window of the main window, whole inside it.
+    auto *janela = qobject_cast<QMdiSubWindow *>(f->parentWidget());
+    ASSERT_NE(janela, nullptr);
+    EXPECT_TRUE(QRect(QPoint(), janela->parentWidget()->size()).contains(janela->geometry()));
     escreve(c(*f, "txtCliente"), QStringLiteral("C1"));
     preencheVisita(*f);
     marcaProduto(lista(*f, "lvwClienteProdutos"), QStringLiteral("A"));

@@ -1,5 +1,7 @@
 #include "fake_at_server.h"
 
+#include "support/local_tls_server.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,16 +18,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
-#include <thread>
 
 namespace wd::test {
 
@@ -158,40 +158,23 @@ quint16 portaFechada()
 
 struct FakeServidorAT::Estado {
     Opcoes opcoes;
-    int escuta = -1;
-    quint16 porta = 0;
-    SSL_CTX *ctx = nullptr;
     EVP_PKEY *chaveAutoridade = nullptr;
-    std::atomic<bool> parar{false};
-    std::thread aceita;
     std::mutex mutex;
-    std::vector<std::thread> ligacoes;
     std::deque<Resposta> fila;
     QList<Pedido> pedidos;
     std::set<QByteArray> chavesVistas;
     int handshakesFalhados = 0;
     int handshakes = 0;
+    std::unique_ptr<LocalTlsServer> servidor; // last: stopped before the rest goes
 
     ~Estado()
     {
-        if (ctx)
-            SSL_CTX_free(ctx);
+        servidor.reset();
         if (chaveAutoridade)
             EVP_PKEY_free(chaveAutoridade);
     }
 
-    bool esperaLeitura(int fd)
-    {
-        while (!parar) {
-            pollfd p{fd, POLLIN, 0};
-            const int r = ::poll(&p, 1, 100);
-            if (r > 0)
-                return true;
-            if (r < 0)
-                return false;
-        }
-        return false;
-    }
+    bool esperaLeitura(int fd) const { return servidor->waitReadable(fd); }
 
     Resposta proxima()
     {
@@ -388,17 +371,11 @@ struct FakeServidorAT::Estado {
         return true;
     }
 
-    void atende(int fd)
+    void atende(SSL *ssl, int fd)
     {
-        SSL *ssl = SSL_new(ctx);
-        SSL_set_fd(ssl, fd);
         if (SSL_accept(ssl) != 1) {
-            {
-                std::lock_guard<std::mutex> g(mutex);
-                ++handshakesFalhados;
-            }
-            SSL_free(ssl);
-            ::close(fd);
+            std::lock_guard<std::mutex> g(mutex);
+            ++handshakesFalhados;
             return;
         }
         {
@@ -406,7 +383,7 @@ struct FakeServidorAT::Estado {
             ++handshakes;
         }
         bool aberta = true;
-        while (aberta && !parar) {
+        while (aberta && !servidor->stopping()) {
             Pedido p;
             if (!lePedido(ssl, fd, p))
                 break;
@@ -426,29 +403,12 @@ struct FakeServidorAT::Estado {
                 if (r.tipo == Tipo::Fecha)
                     break;
                 if (r.tipo == Tipo::Silencio) {
-                    const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(r.segundos);
-                    while (!parar && std::chrono::steady_clock::now() < ate)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    servidor->pause(std::chrono::seconds(r.segundos));
                     break;
                 }
                 saida = resposta(r, transporte);
             }
             aberta = SSL_write(ssl, saida.constData(), static_cast<int>(saida.size())) > 0;
-        }
-        SSL_free(ssl);
-        ::close(fd);
-    }
-
-    void aceitaLigacoes()
-    {
-        while (!parar) {
-            if (!esperaLeitura(escuta))
-                continue;
-            const int fd = ::accept(escuta, nullptr, nullptr);
-            if (fd < 0)
-                continue;
-            std::lock_guard<std::mutex> g(mutex);
-            ligacoes.emplace_back([this, fd] { atende(fd); });
         }
     }
 };
@@ -458,53 +418,30 @@ FakeServidorAT::FakeServidorAT(Opcoes opcoes) : m_estado(std::make_shared<Estado
     Estado &e = *m_estado;
     e.opcoes = std::move(opcoes);
     const MaterialTlsAT &m = materialTlsAT();
-    e.ctx = SSL_CTX_new(TLS_server_method());
-    SSL_CTX_use_certificate_chain_file(e.ctx, QFile::encodeName(e.opcoes.certServidor).constData());
-    SSL_CTX_use_PrivateKey_file(e.ctx, QFile::encodeName(e.opcoes.chaveServidor).constData(), SSL_FILETYPE_PEM);
-    SSL_CTX_load_verify_locations(e.ctx, QFile::encodeName(m.ca).constData(), nullptr);
-    SSL_CTX_set_verify(e.ctx, e.opcoes.exigeCliente ? SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT : SSL_VERIFY_NONE,
+    SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate_chain_file(ctx, QFile::encodeName(e.opcoes.certServidor).constData());
+    SSL_CTX_use_PrivateKey_file(ctx, QFile::encodeName(e.opcoes.chaveServidor).constData(), SSL_FILETYPE_PEM);
+    SSL_CTX_load_verify_locations(ctx, QFile::encodeName(m.ca).constData(), nullptr);
+    SSL_CTX_set_verify(ctx, e.opcoes.exigeCliente ? SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT : SSL_VERIFY_NONE,
                        nullptr);
     // Handshake failures of the client side are seen at once, not after the first read.
-    SSL_CTX_set_max_proto_version(e.ctx, TLS1_2_VERSION);
+    SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION);
     FILE *f = std::fopen(QFile::encodeName(m.autoridadeChave).constData(), "r");
     if (f) {
         e.chaveAutoridade = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
         std::fclose(f);
     }
     EXPECT_NE(e.chaveAutoridade, nullptr);
-
-    e.escuta = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(e.escuta, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    EXPECT_EQ(::listen(e.escuta, 16), 0);
-    socklen_t n = sizeof a;
-    ::getsockname(e.escuta, reinterpret_cast<sockaddr *>(&a), &n);
-    e.porta = ntohs(a.sin_port);
-    e.aceita = std::thread([&e] { e.aceitaLigacoes(); });
+    e.servidor = std::make_unique<LocalTlsServer>(ctx, [&e](const LocalTlsServer &, SSL *ssl, int fd) { e.atende(ssl, fd); });
 }
 
-FakeServidorAT::~FakeServidorAT()
-{
-    Estado &e = *m_estado;
-    e.parar = true;
-    e.aceita.join();
-    std::vector<std::thread> ligacoes;
-    {
-        std::lock_guard<std::mutex> g(e.mutex);
-        ligacoes.swap(e.ligacoes);
-    }
-    for (std::thread &t : ligacoes)
-        t.join();
-    ::close(e.escuta);
-}
+FakeServidorAT::~FakeServidorAT() { m_estado->servidor->stop(); }
 
-quint16 FakeServidorAT::porta() const { return m_estado->porta; }
+quint16 FakeServidorAT::porta() const { return m_estado->servidor->port(); }
 
 QString FakeServidorAT::url(const char *caminho) const
 {
-    return QStringLiteral("https://127.0.0.1:%1%2").arg(m_estado->porta).arg(QLatin1String(caminho));
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(porta()).arg(QLatin1String(caminho));
 }
 
 void FakeServidorAT::enfileira(Resposta resposta)

@@ -134,8 +134,12 @@ public:
     void MandaTeclas(qint32 Key) const;
     // The folder chosen in the folder dialog, or "" when cancelled.
     QString BrowseForFolder(QWidget *lngHwnd, const QString &strPrompt) const;
-    // The e-mail address picker is not available yet: says so, returns "".
+    // The e-mail addresses the user picks (true: of customers and suppliers;
+    // false: of the mail client's address book) joined by ", ", or "" when
+    // none. Without a picker installed it says it is not available.
     QString BrowseForOutLookContacts(bool blnTabelaCliFor) const;
+    using AddressPicker = std::function<QString(bool blnTabelaCliFor)>;
+    void setAddressPicker(AddressPicker picker) { m_addressPicker = std::move(picker); }
     // The computer's name as a NetBIOS name is: its first label in capitals,
     // at most 15 characters.
     bool GetMachineName(Variant &rpsComputerName) const;
@@ -191,6 +195,7 @@ private:
     QStringList m_months; // index 0 is January
     MessageSink m_messageSink;
     AlertWindow m_alertWindow;
+    AddressPicker m_addressPicker;
     QString m_defaultCurrency;
     QString m_euroCurrency;
 };

@@ -176,7 +176,8 @@ QString EDiv::BrowseForFolder(QWidget *lngHwnd, const QString &strPrompt) const
 
 QString EDiv::BrowseForOutLookContacts(bool blnTabelaCliFor) const
 {
-    Q_UNUSED(blnTabelaCliFor)
+    if (m_addressPicker)
+        return m_addressPicker(blnTabelaCliFor);
     forms::msgBox(QStringLiteral("A escolha de endereços de correio electrónico ainda não está disponível nesta versão."),
                   forms::vbInformation, QStringLiteral("Atenção:"));
     return {};

@@ -4,12 +4,14 @@
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
 
+#include <QAbstractItemDelegate>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wd::forms {
 
@@ -121,25 +123,25 @@ void ListView::growColumnsToContents()
     refresh();
     QHeaderView *header = horizontalHeader();
     const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int checkBox = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2 * cellMargin;
+    // A cell's room as the view's own delegate lays it out (text margins,
+    // check box, the text's fractional width), so that no text is elided;
+    // grid lines take a pixel of each column.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int grid = showGrid() ? 1 : 0;
     const QAbstractItemModel *items = model();
     QList<int> needs(items->columnCount(), 0);
     for (int c = 0; c < items->columnCount(); ++c) {
         if (header->isSectionHidden(c))
             continue;
-        int needed = header->fontMetrics().horizontalAdvance(items->headerData(c, Qt::Horizontal).toString())
-                     + 2 * headerMargin;
+        const qreal caption =
+            QFontMetricsF(header->font()).horizontalAdvance(items->headerData(c, Qt::Horizontal).toString());
+        int needed = static_cast<int>(std::ceil(caption)) + 2 * headerMargin;
         if (header->isSortIndicatorShown() && header->sortIndicatorSection() == c)
             needed += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + headerMargin;
         for (int r = 0; r < items->rowCount(); ++r) {
             const QModelIndex cell = items->index(r, c);
-            const QVariant font = cell.data(Qt::FontRole);
-            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
-            int width = metrics.horizontalAdvance(cell.data(Qt::DisplayRole).toString()) + 2 * cellMargin;
-            if (cell.data(Qt::CheckStateRole).isValid())
-                width += checkBox;
-            needed = std::max(needed, width);
+            needed = std::max(needed, itemDelegateForIndex(cell)->sizeHint(option, cell).width() + grid);
         }
         needs[c] = needed;
         if (needed > header->sectionSize(c))

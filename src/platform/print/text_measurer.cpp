@@ -8,7 +8,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <array>
 #include <mutex>
 
 static void initPrintResources() { Q_INIT_RESOURCE(print_resources); }
@@ -17,19 +16,37 @@ namespace wd::print {
 
 namespace text_measurer_cpp {
 
-// The last texts measured in each font: a text is measured again right
-// after (to lay out the box it was measured for), while a long listing's
-// texts seldom come back later.
-constexpr size_t kRecentWidths = 32;
+// The texts measured in each font: a text is measured again right after
+// (to lay out the box it was measured for), and a listing's names of
+// customers, technicians, kinds, its dates and hours come back row after
+// row. Forgotten all at once when full, so a long listing of texts that
+// never come back keeps no more than this many.
+constexpr qsizetype kKnownWidths = 4096;
 constexpr double kMetersPerInch = 0.0254;
 
 } // namespace text_measurer_cpp
 
 struct TextMeasurer::Entry {
-    explicit Entry(const QFont &font, QPaintDevice *device) : metrics(font, device) {}
+    explicit Entry(const QFont &font, QPaintDevice *device)
+        : metrics(font, device), ascent(metrics.ascent()),
+          lineHeight(metrics.ascent() + metrics.descent() + metrics.leading())
+    {
+    }
     QFontMetricsF metrics;
-    std::array<std::pair<QString, double>, text_measurer_cpp::kRecentWidths> recent;
-    size_t next = 0;
+    // Asked for every text box: the metrics look them up in the font engine.
+    double ascent;
+    double lineHeight;
+    QHash<QString, double> widths;
+    // The advance of each character, as the metrics give it one by one.
+    QHash<char16_t, double> advances;
+
+    double advance(QChar ch)
+    {
+        auto it = advances.constFind(ch.unicode());
+        if (it == advances.constEnd())
+            it = advances.insert(ch.unicode(), metrics.horizontalAdvance(ch));
+        return it.value();
+    }
 };
 
 void installFontAliases()
@@ -100,13 +117,12 @@ double TextMeasurer::runWidth(const FontSpec &font, const QString &text)
     if (text.isEmpty())
         return 0.0;
     Entry &e = entry(font);
-    for (const auto &[known, width] : e.recent) {
-        if (known.size() == text.size() && known == text)
-            return width;
-    }
+    if (const auto it = e.widths.constFind(text); it != e.widths.constEnd())
+        return it.value();
+    if (e.widths.size() >= text_measurer_cpp::kKnownWidths)
+        e.widths.clear();
     const double w = e.metrics.horizontalAdvance(text);
-    e.recent[e.next] = {text, w};
-    e.next = (e.next + 1) % e.recent.size();
+    e.widths.insert(text, w);
     return w;
 }
 
@@ -131,11 +147,11 @@ double TextMeasurer::width(const FontSpec &font, const QString &text)
 
 TextMeasurer::Advances TextMeasurer::estimate(const FontSpec &font, const QString &text, double width)
 {
-    const QFontMetricsF &m = entry(font).metrics;
+    Entry &e = entry(font);
     Advances a;
     bool full = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        a.total += m.horizontalAdvance(text.at(i));
+        a.total += e.advance(text.at(i));
         if (!full && a.total <= width + kFitTolerance)
             a.fitting = i + 1;
         else
@@ -152,11 +168,10 @@ double TextMeasurer::kerningBound(const FontSpec &font, qsizetype characters)
 
 double TextMeasurer::lineHeight(const FontSpec &font)
 {
-    const QFontMetricsF &m = entry(font).metrics;
-    return m.ascent() + m.descent() + m.leading();
+    return entry(font).lineHeight;
 }
 
-double TextMeasurer::ascent(const FontSpec &font) { return entry(font).metrics.ascent(); }
+double TextMeasurer::ascent(const FontSpec &font) { return entry(font).ascent; }
 
 QStringList hardLines(const QString &text)
 {

@@ -21,9 +21,11 @@ void setPdfMailSender(PdfMailSender sender);
 const PdfMailSender &pdfMailSender();
 
 // Sends the document of a preview by mail as a PDF, from the PDF export
-// dialog, to the recipients typed there. Installed by the mail part of the
-// print engine; without one the user is told that mail is not available.
-using PreviewMailSender = std::function<void(const print::PreviewDocument &document, const QString &recipients)>;
+// dialog, under the document's name, to the recipients typed there; true
+// when the message went. Installed by the mail part of the print engine;
+// without one the user is told that mail is not available.
+using PreviewMailSender = std::function<bool(const print::PreviewDocument &document, const QString &documentName,
+                                             const QString &recipients)>;
 void setPreviewMailSender(PreviewMailSender sender);
 const PreviewMailSender &previewMailSender();
 // Tells the user that mail is not available in this version.

@@ -1,4 +1,6 @@
 #include "printing/outside/printer2xls.h"
+
+#include "printing/outside/pdf_sign.h"
 #include "printing/outside/sel_printers.h"
 
 #include "core/ediv/ediv.h"
@@ -164,6 +166,7 @@ void registerPrintingComponents()
     components::ComponentRegistry::instance().add(
         kPrinter2XlsProgId, [] { return std::make_unique<printer2xls_cpp::Printer2Xls>(); });
     components::ComponentRegistry::instance().add(kSelPrintersProgId, &makeSelPrinters);
+    components::ComponentRegistry::instance().add(kPdfSignProgId, &makePdfSign);
 }
 
 void ensurePrintingComponents()

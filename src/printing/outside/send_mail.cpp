@@ -8,6 +8,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -39,7 +41,9 @@ void append(ListPtr &list, const QByteArray &item)
 
 bool hasLineBreak(const QString &text) { return text.contains(u'\r') || text.contains(u'\n'); }
 
-// A header text in RFC 2047 form when it is not plain ASCII.
+// A header text in RFC 2047 form when it is not plain ASCII: encoded words
+// of at most 45 bytes of UTF-8 each (75 characters), never splitting a
+// character, separated by folding white space.
 QByteArray encodedWord(const QString &text)
 {
     bool ascii = true;
@@ -47,12 +51,32 @@ QByteArray encodedWord(const QString &text)
         ascii = ascii && c.unicode() < 128;
     if (ascii)
         return text.toLatin1();
-    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    qsizetype start = 0;
+    while (start < utf8.size()) {
+        qsizetype end = std::min(start + 45, utf8.size());
+        // Back to the first byte of a character.
+        while (end < utf8.size() && end > start + 1 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            --end;
+        if (!out.isEmpty())
+            out += "\r\n ";
+        out += "=?UTF-8?B?" + utf8.mid(start, end - start).toBase64() + "?=";
+        start = end;
+    }
+    return out;
 }
 
+// "Tue, 05 Mar 2024 14:07:09 +0000": English names and the numeric offset.
 QByteArray rfc2822Date()
 {
-    return QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t")).toLatin1();
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc() / 60;
+    const QString zone = QStringLiteral("%1%2%3")
+                             .arg(QChar(offset < 0 ? u'-' : u'+'))
+                             .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                             .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+    return (QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + zone).toLatin1();
 }
 
 qint32 portFor(qint32 port, bool useSsl)

@@ -268,8 +268,9 @@ void WVSExportPDF::exportar()
         }
         if (const PreviewMailSender &send = previewMailSender()) {
             forms::setMousePointer(forms::MousePointer::Hourglass);
-            send(m_vp->document(), recipients);
-            if (!m_chkEnviarQEM->isChecked())
+            // A message that did not go has been reported already.
+            const bool sent = send(m_vp->document(), documentName(), recipients);
+            if (sent && !m_chkEnviarQEM->isChecked())
                 forms::msgBox(QStringLiteral("Exportação Terminada!"), forms::vbInformation);
         } else {
             tellMailNotAvailable();

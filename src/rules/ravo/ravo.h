@@ -1083,6 +1083,13 @@ public:
     // text too); any other text comes back unchanged.
     static QString ColorStrToHex(QString &strCorHex);
 
+    // --- period texts of listing titles (ravo_period_texts.cpp) ---
+    // What a listing appends to its caption: " entre " a " e " b, " até " b,
+    // " a partir de " a (hours: " a partir das " a) or "". A text that is
+    // blank after trimming counts as not given; given texts go in as they are.
+    static QString Gerar_Texto_Print_Datas(const QString &strGDataInicial, const QString &strGDataFinal);
+    static QString Gerar_Texto_Print_Horas(const QString &strHoraInicial, const QString &strHoraFinal);
+
 private:
     JanelaFundoManeio m_janelaFundoManeio;
     FigurasBotoes m_figurasBotoes;

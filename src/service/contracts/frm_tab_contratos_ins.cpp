@@ -20,6 +20,7 @@
 #include "rules/ravo/ravo.h"
 #include "service/contracts/gravacao_contrato.h"
 #include "service/contracts/periodo_contrato.h"
+#include "service/controlos_formulario.h"
 #include "service/tables/edit_forms.h"
 #include "ui/controls/edatas.h"
 #include "ui/controls/inteiro.h"
@@ -67,34 +68,14 @@ FrmTabContratosINS::FrmTabContratosINS() : Form(QString::fromLatin1(FormName))
 
 void FrmTabContratosINS::constroiControlos()
 {
-    auto nomeia = [](QWidget *w, const char *nome, bool navega = true) {
-        w->setObjectName(QString::fromLatin1(nome));
-        if (navega)
-            forms::setTag(w, QStringLiteral("1"));
-    };
-    auto caixa = [&](const char *nome, int maximo) {
-        auto *t = new QLineEdit(this);
-        nomeia(t, nome);
-        t->setMaxLength(maximo);
-        return t;
-    };
-    auto botao = [&](const QString &texto, const char *nome, bool navega) {
-        auto *b = new QPushButton(texto, this);
-        nomeia(b, nome, navega);
-        return b;
-    };
-
-    txtNumContrato = caixa("txtNumContrato", 10);
-    cmdProximo = botao(QStringLiteral("&P"), "cmdProximo", false);
+    txtNumContrato = caixaTexto(this, "txtNumContrato", 10);
+    cmdProximo = botao(this, "cmdProximo", QStringLiteral("&P"), false);
     cmdProximo->setToolTip(QStringLiteral("Próximo Registo"));
-    txtDescricao = caixa("txtDescricao", 50);
-    txtCliente = caixa("txtCliente", 10);
-    cmdCliente = botao(QStringLiteral("..."), "cmdCliente", false);
+    txtDescricao = caixaTexto(this, "txtDescricao", 50);
+    txtCliente = caixaTexto(this, "txtCliente", 10);
+    cmdCliente = reticencias(this, "cmdCliente");
     cmdCliente->setFocusPolicy(Qt::NoFocus);
-    lblCliente = new QLabel(this);
-    nomeia(lblCliente, "lblCliente", false);
-    lblCliente->setFrameShape(QFrame::Panel);
-    lblCliente->setFrameShadow(QFrame::Sunken);
+    lblCliente = etiquetaNome(this, "lblCliente");
     edatDataInicio = new ui::EDatas(this);
     nomeia(edatDataInicio, "edatDataInicio");
     edatDataFim = new ui::EDatas(this);
@@ -112,9 +93,9 @@ void FrmTabContratosINS::constroiControlos()
     txtObservacao = new QPlainTextEdit(this);
     nomeia(txtObservacao, "txtObservacao");
     txtObservacao->setTabChangesFocus(true);
-    cmdGravar = botao(QStringLiteral("&Gravar"), "cmdGravar", true);
-    cmdCancelar = botao(QStringLiteral("&Cancelar"), "cmdCancelar", true);
-    cmdRenovar = botao(QStringLiteral("Reno&var"), "cmdRenovar", true);
+    cmdGravar = botao(this, "cmdGravar", QStringLiteral("&Gravar"));
+    cmdCancelar = botao(this, "cmdCancelar", QStringLiteral("&Cancelar"));
+    cmdRenovar = botao(this, "cmdRenovar", QStringLiteral("Reno&var"));
 
     auto *grelha = new QGridLayout(this);
     int linha = 0;

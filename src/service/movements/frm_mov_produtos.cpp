@@ -14,6 +14,7 @@
 #include "platform/forms/run_time.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo.h"
+#include "service/controlos_formulario.h"
 #include "service/movements/frm_mov_produtos_ins.h"
 #include "service/tables/edit/passo.h"
 #include "ui/controls/edatas.h"
@@ -75,13 +76,6 @@ void alargaColunas(forms::ListView &lista)
     }
 }
 
-QFont letraFormulario()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 } // namespace
 } // namespace frm_mov_produtos
 
@@ -91,7 +85,7 @@ FrmMovProdutos::FrmMovProdutos() : Form(QString::fromLatin1(FormName))
     setFixedDialogStyle();
     setMdiChild(true);
     setKeyPreview(true);
-    setFont(frm_mov_produtos::letraFormulario());
+    setFont(letraFormulario());
     constroiControlos();
     ligaEventos();
 }
@@ -104,47 +98,29 @@ QStringList FrmMovProdutos::botoes()
 
 void FrmMovProdutos::constroiControlos()
 {
-    const QString um = QStringLiteral("1");
-    auto nomeia = [&](QWidget *w, const char *nome, bool navega) {
-        w->setObjectName(QString::fromLatin1(nome));
-        if (navega)
-            forms::setTag(w, um);
-    };
-    auto botao = [&](const char *nome, const QString &texto, bool navega = true) {
-        auto *b = new QPushButton(texto, this);
-        nomeia(b, nome, navega);
-        b->setAutoDefault(false);
-        return b;
-    };
     m_lvwTabela = new forms::ListView(this);
-    nomeia(m_lvwTabela, "lvwTabela", true);
-    auto *rotuloProduto = new QLabel(QStringLiteral("Prod&uto"), this);
-    nomeia(rotuloProduto, "Label7_1", false);
-    txtProduto = new QLineEdit(this);
-    nomeia(txtProduto, "txtProduto", true);
-    txtProduto->setMaxLength(15);
+    nomeia(m_lvwTabela, "lvwTabela");
+    QLabel *rotuloProduto = rotulo(this, "Label7_1", QStringLiteral("Prod&uto"));
+    txtProduto = caixaTexto(this, "txtProduto", 15);
     rotuloProduto->setBuddy(txtProduto);
-    cmdProduto = botao("cmdProduto", QStringLiteral("..."), false);
-    lblProduto = new QLabel(QStringLiteral("Todos"), this);
-    nomeia(lblProduto, "lblProduto", false);
-    lblProduto->setFrameShape(QFrame::Panel);
-    lblProduto->setFrameShadow(QFrame::Sunken);
-    auto *rotuloDatas = new QLabel(QStringLiteral("Data Inicial/Final"), this);
-    nomeia(rotuloDatas, "Label1_0", false);
+    cmdProduto = reticencias(this, "cmdProduto");
+    lblProduto = etiquetaNome(this, "lblProduto");
+    lblProduto->setText(QStringLiteral("Todos"));
+    QLabel *rotuloDatas = rotulo(this, "Label1_0", QStringLiteral("Data Inicial/Final"));
     edatDataInicial = new ui::EDatas(this);
-    nomeia(edatDataInicial, "edatDataInicial", true);
+    nomeia(edatDataInicial, "edatDataInicial");
     edatDataFinal = new ui::EDatas(this);
-    nomeia(edatDataFinal, "edatDataFinal", true);
-    cmdPesquisar = botao("cmdPesquisar", QStringLiteral("&Pesquisar"));
+    nomeia(edatDataFinal, "edatDataFinal");
+    cmdPesquisar = botao(this, "cmdPesquisar", QStringLiteral("&Pesquisar"));
     Line1 = new QFrame(this);
     nomeia(Line1, "Line1", false);
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
-    cmdAdicionar = botao("cmdAdicionar", QStringLiteral("&Adicionar"));
-    cmdAlterar = botao("cmdAlterar", QStringLiteral("A&lterar"));
-    cmdVer = botao("cmdVer", QStringLiteral("&Ver"));
-    cmdEliminar = botao("cmdEliminar", QStringLiteral("&Eliminar"));
-    cmdFechar = botao("cmdFechar", QStringLiteral("&Fechar"));
+    cmdAdicionar = botao(this, "cmdAdicionar", QStringLiteral("&Adicionar"));
+    cmdAlterar = botao(this, "cmdAlterar", QStringLiteral("A&lterar"));
+    cmdVer = botao(this, "cmdVer", QStringLiteral("&Ver"));
+    cmdEliminar = botao(this, "cmdEliminar", QStringLiteral("&Eliminar"));
+    cmdFechar = botao(this, "cmdFechar", QStringLiteral("&Fechar"));
 
     const QFontMetrics medida = fontMetrics();
     // Fifteen-character codes; the window fits a main window 800 pixels wide.

@@ -13,6 +13,7 @@
 #include "platform/forms/run_time.h"
 #include "rules/ravo/ravo.h"
 #include "service/aluguer/movimentos.h"
+#include "service/controlos_formulario.h"
 #include "service/movements/gravacao_movimento.h"
 #include "service/movements/frm_mov_produtos.h"
 #include "service/tables/edit/passo.h"
@@ -47,13 +48,6 @@ const QString kNotaOrigem =
 const QString kTooltipCliente =
     QStringLiteral("A definição do cliente apenas serve para apoio à pesquisa dos pólos");
 
-QFont letraFormulario()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 } // namespace
 } // namespace frm_mov_produtos_ins
 
@@ -62,47 +56,20 @@ FrmMovProdutosINS::FrmMovProdutosINS() : Form(QString::fromLatin1(FormName))
     setCaption(Caption);
     setFixedDialogStyle();
     setKeyPreview(true);
-    setFont(frm_mov_produtos_ins::letraFormulario());
+    setFont(letraFormulario());
     constroiControlos();
     ligaEventos();
 }
 
 void FrmMovProdutosINS::constroiControlos()
 {
-    const QString um = QStringLiteral("1");
-    auto nomeia = [&](QWidget *w, const char *nome, bool navega = true) {
-        w->setObjectName(QString::fromLatin1(nome));
-        if (navega)
-            forms::setTag(w, um);
-    };
-    auto caixa = [&](const char *nome, int maximo) {
-        auto *t = new QLineEdit(this);
-        nomeia(t, nome);
-        t->setMaxLength(maximo);
-        return t;
-    };
-    // The "..." buttons are pressed with Enter; the form's own two move on.
-    auto botao = [&](const char *nome, const QString &texto) {
-        auto *b = new QPushButton(texto, this);
-        nomeia(b, nome, texto != QLatin1String("..."));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto nome = [&](const char *objecto) {
-        auto *l = new QLabel(this);
-        nomeia(l, objecto, false);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        return l;
-    };
-
     edatData = new ui::EDatas(this);
     nomeia(edatData, "edatData");
-    txtHora = caixa("txtHora", 5);
+    txtHora = caixaTexto(this, "txtHora", 5);
     txtHora->setAlignment(Qt::AlignCenter);
     eselMovimento = new ui::SelOpta(this);
     nomeia(eselMovimento, "eselMovimento");
-    txtNumero = caixa("txtNumero", frm_mov_produtos_ins::kComprimentoMostrado);
+    txtNumero = caixaTexto(this, "txtNumero", frm_mov_produtos_ins::kComprimentoMostrado);
     txtNumero->setAlignment(Qt::AlignCenter);
     txtNumero->setEnabled(false);
     evalQuantidade = new ui::Valor(this);
@@ -111,26 +78,27 @@ void FrmMovProdutosINS::constroiControlos()
     evalQuantidade->setSeparador(QStringLiteral("."));
     evalQuantidade->setValor(Currency::fromInt(1));
     evalQuantidade->setEnabled(false);
-    txtProduto = caixa("txtProduto", 15);
-    cmdProduto = botao("cmdProduto", QStringLiteral("..."));
-    lblProduto = nome("lblProduto");
-    txtClienteOrigem = caixa("txtClienteOrigem", 10);
-    cmdClienteOrigem = botao("cmdClienteOrigem", QStringLiteral("..."));
-    lblClienteOrigem = nome("lblClienteOrigem");
-    txtPoloOrigem = caixa("txtPoloOrigem", 5);
-    cmdPoloOrigem = botao("cmdPoloOrigem", QStringLiteral("..."));
-    lblPoloOrigem = nome("lblPoloOrigem");
-    txtClienteDestino = caixa("txtClienteDestino", 10);
-    cmdClienteDestino = botao("cmdClienteDestino", QStringLiteral("..."));
-    lblClienteDestino = nome("lblClienteDestino");
-    txtPoloDestino = caixa("txtPoloDestino", 5);
-    cmdPoloDestino = botao("cmdPoloDestino", QStringLiteral("..."));
-    lblPoloDestino = nome("lblPoloDestino");
+    // The "..." buttons are pressed with Enter; the form's own two move on.
+    txtProduto = caixaTexto(this, "txtProduto", 15);
+    cmdProduto = reticencias(this, "cmdProduto");
+    lblProduto = etiquetaNome(this, "lblProduto");
+    txtClienteOrigem = caixaTexto(this, "txtClienteOrigem", 10);
+    cmdClienteOrigem = reticencias(this, "cmdClienteOrigem");
+    lblClienteOrigem = etiquetaNome(this, "lblClienteOrigem");
+    txtPoloOrigem = caixaTexto(this, "txtPoloOrigem", 5);
+    cmdPoloOrigem = reticencias(this, "cmdPoloOrigem");
+    lblPoloOrigem = etiquetaNome(this, "lblPoloOrigem");
+    txtClienteDestino = caixaTexto(this, "txtClienteDestino", 10);
+    cmdClienteDestino = reticencias(this, "cmdClienteDestino");
+    lblClienteDestino = etiquetaNome(this, "lblClienteDestino");
+    txtPoloDestino = caixaTexto(this, "txtPoloDestino", 5);
+    cmdPoloDestino = reticencias(this, "cmdPoloDestino");
+    lblPoloDestino = etiquetaNome(this, "lblPoloDestino");
     txtObservacao = new QPlainTextEdit(this);
     nomeia(txtObservacao, "txtObservacao");
     txtObservacao->setTabChangesFocus(true);
-    cmdGravar = botao("cmdGravar", QStringLiteral("&Gravar"));
-    cmdFechar = botao("cmdFechar", QStringLiteral("&Fechar"));
+    cmdGravar = botao(this, "cmdGravar", QStringLiteral("&Gravar"));
+    cmdFechar = botao(this, "cmdFechar", QStringLiteral("&Fechar"));
     for (QWidget *w :
          std::initializer_list<QWidget *>{txtClienteOrigem, cmdClienteOrigem, txtPoloOrigem, cmdPoloOrigem})
         w->setEnabled(false);

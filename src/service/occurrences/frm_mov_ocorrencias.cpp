@@ -15,6 +15,8 @@
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo.h"
+#include "service/controlos_formulario.h"
+#include "service/guide/frm_mov_ocorrencias_guia_transp.h"
 #include "service/tables/edit_forms.h"
 #include "ui/controls/edatas.h"
 #include "ui/dialogs/msg_box.h"
@@ -169,52 +171,33 @@ QStringList FrmMovOcorrencias::botoes()
 
 void FrmMovOcorrencias::constroiControlos()
 {
-    auto nomeia = [](QWidget *w, const char *nome, bool navega) {
-        w->setObjectName(QString::fromLatin1(nome));
-        if (navega)
-            forms::setTag(w, QStringLiteral("1"));
-    };
-    auto botao = [&](const char *nome, const char *texto, bool navega = true) {
-        auto *b = new QPushButton(QString::fromUtf8(texto), this);
-        nomeia(b, nome, navega);
-        return b;
-    };
-    auto rotulo = [&](const char *nome, const char *texto) {
-        auto *l = new QLabel(QString::fromUtf8(texto), this);
-        nomeia(l, nome, false);
-        return l;
-    };
-
     m_lvwTabela = new forms::ListView(this);
-    nomeia(m_lvwTabela, "lvwTabela", true);
-    m_lblTituloCliente = rotulo("Label1_3", "&Cliente");
-    m_txtCliente = new QLineEdit(this);
-    nomeia(m_txtCliente, "txtCliente", true);
-    m_txtCliente->setMaxLength(10);
+    nomeia(m_lvwTabela, "lvwTabela");
+    m_lblTituloCliente = rotulo(this, "Label1_3", QStringLiteral("&Cliente"));
+    m_txtCliente = caixaTexto(this, "txtCliente", 10);
     m_lblTituloCliente->setBuddy(m_txtCliente);
-    m_cmdCliente = botao("cmdCliente", "...", false);
+    m_cmdCliente = reticencias(this, "cmdCliente");
     m_cmdCliente->setFocusPolicy(Qt::NoFocus);
-    m_lblCliente = rotulo("lblCliente", "Todos");
-    m_lblCliente->setFrameShape(QFrame::Panel);
-    m_lblCliente->setFrameShadow(QFrame::Sunken);
-    m_lblTituloDatas = rotulo("Label1_0", "Data Inicial/Final");
+    m_lblCliente = etiquetaNome(this, "lblCliente");
+    m_lblCliente->setText(QStringLiteral("Todos"));
+    m_lblTituloDatas = rotulo(this, "Label1_0", QStringLiteral("Data Inicial/Final"));
     m_lblTituloDatas->setToolTip(QStringLiteral("Controlo pela data de registo"));
     m_edatDataInicial = new ui::EDatas(this);
-    nomeia(m_edatDataInicial, "edatDataInicial", true);
+    nomeia(m_edatDataInicial, "edatDataInicial");
     m_edatDataFinal = new ui::EDatas(this);
-    nomeia(m_edatDataFinal, "edatDataFinal", true);
-    m_cmdPesquisar = botao("cmdPesquisar", "&Pesquisar");
+    nomeia(m_edatDataFinal, "edatDataFinal");
+    m_cmdPesquisar = botao(this, "cmdPesquisar", QStringLiteral("&Pesquisar"));
     m_line1 = new QFrame(this);
     nomeia(m_line1, "Line1", false);
     m_line1->setFrameShape(QFrame::HLine);
     m_line1->setFrameShadow(QFrame::Sunken);
-    m_cmdAdicionar = botao("cmdAdicionar", "&Adicionar");
-    m_cmdAlterar = botao("cmdAlterar", "A&lterar");
-    m_cmdVer = botao("cmdVer", "&Ver");
-    m_cmdReclamacao = botao("cmdReclamacao", "&Reclamação");
-    m_cmdDocTransporte = botao("cmdDocTransporte", "&Doc. Transporte");
-    m_cmdEliminar = botao("cmdEliminar", "&Eliminar");
-    m_cmdFechar = botao("cmdFechar", "&Fechar");
+    m_cmdAdicionar = botao(this, "cmdAdicionar", QStringLiteral("&Adicionar"));
+    m_cmdAlterar = botao(this, "cmdAlterar", QStringLiteral("A&lterar"));
+    m_cmdVer = botao(this, "cmdVer", QStringLiteral("&Ver"));
+    m_cmdReclamacao = botao(this, "cmdReclamacao", QString::fromUtf8("&Reclamação"));
+    m_cmdDocTransporte = botao(this, "cmdDocTransporte", QStringLiteral("&Doc. Transporte"));
+    m_cmdEliminar = botao(this, "cmdEliminar", QStringLiteral("&Eliminar"));
+    m_cmdFechar = botao(this, "cmdFechar", QStringLiteral("&Fechar"));
     for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         w->setFont(fmo::sansSerif());
 
@@ -251,8 +234,7 @@ void FrmMovOcorrencias::ligaEventos()
     forms::onClick(m_cmdVer, [this] { abreEntrada(QStringLiteral("Ver"), QStringLiteral("V"), true); });
     forms::onClick(m_cmdReclamacao,
                    [this] { abreEntrada(QString::fromUtf8("Reclamação"), QStringLiteral("R"), true); });
-    // The transport guide of the occurrence: nothing opens until that form exists.
-    forms::onClick(m_cmdDocTransporte, [] {});
+    forms::onClick(m_cmdDocTransporte, [this] { cmdDocTransporte_Click(); });
     forms::onClick(m_cmdEliminar, [this] { cmdEliminar_Click(); });
     forms::onClick(m_cmdFechar, [this] { unload(); });
     forms::onClick(m_cmdCliente, [this] {
@@ -426,6 +408,17 @@ void FrmMovOcorrencias::abreEntrada(const QString &strAccao, const QString &strM
         abreFormularioEdicaoOuFalha(QString::fromLatin1(FormEntrada), numRegisto, strModo);
     } catch (const std::exception &e) {
         Erros(e, caption(), strAccao);
+    }
+}
+
+void FrmMovOcorrencias::cmdDocTransporte_Click()
+{
+    try {
+        if (m_lvwTabela->itemCount() == 0)
+            return;
+        FrmMovOcorrenciasGuiaTransp::Abrir(gRavo().lvw_GetValue(*m_lvwTabela, 0, QStringLiteral("NumProcesso")));
+    } catch (const std::exception &e) {
+        Erros(e, caption(), QStringLiteral("Doc. Transporte"));
     }
 }
 

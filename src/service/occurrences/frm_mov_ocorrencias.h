@@ -59,6 +59,7 @@ private:
     void ligaEventos();
     void cmdPesquisar_Click();
     void abreEntrada(const QString &strAccao, const QString &strModo, bool comRegisto);
+    void cmdDocTransporte_Click();
     void cmdEliminar_Click();
     void eliminaOcorrencia();
     void focoNaLista();

@@ -8,6 +8,7 @@
 #include "platform/forms/timer.h"
 #include "platform/forms/units.h"
 #include "rules/ravo/ravo.h"
+#include "service/controlos_formulario.h"
 #include "service/occurrences/direitos_botoes.h"
 #include "service/occurrences/relogio_posto.h"
 #include "service/tables/edit/passo.h"
@@ -43,8 +44,9 @@ const QString kColunasProdutos =
 const QString kChaveVerTodosTecnicos = QStringLiteral("chkVerTodosTecnicos");
 const QString kChaveVerTodosProdutos = QStringLiteral("chkVerTodosProdutos");
 // Narrower than the list columns' widths with the frame and scroll bar (4750),
-// so that the form fits a main window 1024 pixels wide; the lists scroll.
-constexpr int kLarguraListasTwips = 4300;
+// so that the form keeps its own width, which a main window 1024 pixels wide
+// holds, with room for the captions and names on its right; the lists scroll.
+constexpr int kLarguraListasTwips = 4000;
 
 } // namespace frm_mov_ocorrencias_ins_cpp
 
@@ -56,36 +58,18 @@ FrmMovOcorrenciasINS::FrmMovOcorrenciasINS() : Form(QString::fromLatin1(FormName
     setMdiChild(true);
     setFixedDialogStyle();
     setKeyPreview(true);
+    setFont(letraFormulario());
     constroiControlos();
     ligaEventos();
 }
 
 void FrmMovOcorrenciasINS::constroiControlos()
 {
-    auto nomeia = [](QWidget *w, const char *nome, bool navega = true) {
-        w->setObjectName(QString::fromLatin1(nome));
-        if (navega)
-            forms::setTag(w, QStringLiteral("1"));
-    };
-    auto caixa = [&](const char *nome, int maximo) {
-        auto *t = new QLineEdit(this);
-        nomeia(t, nome);
-        t->setMaxLength(maximo);
-        return t;
-    };
-    auto reticencias = [&](const char *nome) {
-        auto *b = new QPushButton(QStringLiteral("..."), this);
-        nomeia(b, nome, false);
+    auto pesquisa = [this](const char *nome) {
+        QPushButton *b = reticencias(this, nome);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
         return b;
-    };
-    auto nome = [&](const char *n) {
-        auto *l = new QLabel(this);
-        nomeia(l, n, false);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        return l;
     };
     auto lista = [&](const char *n, const QString &dica = {}) {
         auto *l = new forms::ListView(this);
@@ -96,7 +80,7 @@ void FrmMovOcorrenciasINS::constroiControlos()
         return l;
     };
     auto hora = [&](const char *n) {
-        QLineEdit *t = caixa(n, 5);
+        QLineEdit *t = caixaTexto(this, n, 5);
         t->setAlignment(Qt::AlignCenter);
         t->setFixedWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 20);
         return t;
@@ -108,10 +92,10 @@ void FrmMovOcorrenciasINS::constroiControlos()
         return d;
     };
 
-    txtCliente = caixa("txtCliente", 10);
+    txtCliente = caixaTexto(this, "txtCliente", 10);
     txtCliente->setFixedWidth(txtCliente->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
-    cmdCliente = reticencias("cmdCliente");
-    lblCliente = nome("lblCliente");
+    cmdCliente = pesquisa("cmdCliente");
+    lblCliente = etiquetaNome(this, "lblCliente");
     lvwClienteContratos = lista("lvwClienteContratos");
     lblPoloApoioCaption = new QLabel(QStringLiteral("Pólos do Cliente"), this);
     lblPoloApoioCaption->setObjectName(QStringLiteral("lblPoloApoioCaption"));
@@ -127,10 +111,10 @@ void FrmMovOcorrenciasINS::constroiControlos()
     nomeia(chkVerTodosProdutos, "chkVerTodosProdutos");
     chkVerTodosProdutos->setToolTip(QStringLiteral("Ver todos os produtos existentes no Pólo do Técnico"));
 
-    lblNumProcesso = nome("lblNumProcesso");
+    lblNumProcesso = etiquetaNome(this, "lblNumProcesso");
     fraNumProcessoReclamado = new QGroupBox(this);
     fraNumProcessoReclamado->setObjectName(QStringLiteral("fraNumProcessoReclamado"));
-    lblNumProcessoReclamado = nome("lblNumProcessoReclamado");
+    lblNumProcessoReclamado = etiquetaNome(this, "lblNumProcessoReclamado");
     lblNumProcessoReclamado->setStyleSheet(QStringLiteral("color: blue;"));
     {
         auto *h = new QHBoxLayout(fraNumProcessoReclamado);
@@ -139,24 +123,24 @@ void FrmMovOcorrenciasINS::constroiControlos()
         h->addWidget(lblNumProcessoReclamado, 1);
     }
     fraNumProcessoReclamado->hide();
-    txtResponsavel = caixa("txtResponsavel", 50);
-    txtContactos = caixa("txtContactos", 50);
-    txtOcorrencia = caixa("txtOcorrencia", 5);
-    cmdOcorrencia = reticencias("cmdOcorrencia");
-    lblOcorrencia = nome("lblOcorrencia");
+    txtResponsavel = caixaTexto(this, "txtResponsavel", 50);
+    txtContactos = caixaTexto(this, "txtContactos", 50);
+    txtOcorrencia = caixaTexto(this, "txtOcorrencia", 5);
+    cmdOcorrencia = pesquisa("cmdOcorrencia");
+    lblOcorrencia = etiquetaNome(this, "lblOcorrencia");
     txtObservacao = new QPlainTextEdit(this);
     nomeia(txtObservacao, "txtObservacao");
     txtObservacao->setTabChangesFocus(true);
     txtObservacao->setFixedHeight(txtObservacao->fontMetrics().lineSpacing() * 3 + 12);
-    txtIntervencao = caixa("txtIntervencao", 5);
-    cmdIntervencao = reticencias("cmdIntervencao");
-    lblIntervencao = nome("lblIntervencao");
+    txtIntervencao = caixaTexto(this, "txtIntervencao", 5);
+    cmdIntervencao = pesquisa("cmdIntervencao");
+    lblIntervencao = etiquetaNome(this, "lblIntervencao");
     for (QLineEdit *t : {txtOcorrencia, txtIntervencao})
         t->setFixedWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     for (QLabel *l : {lblOcorrencia, lblIntervencao})
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("Substituição")));
-    lblDataRegisto = nome("lblDataRegisto");
-    lblHoraRegisto = nome("lblHoraRegisto");
+    lblDataRegisto = etiquetaNome(this, "lblDataRegisto");
+    lblHoraRegisto = etiquetaNome(this, "lblHoraRegisto");
     lblHoraRegisto->setAlignment(Qt::AlignCenter);
     edatDataSaidaTecPolo = data("edatDataSaidaTecPolo");
     txtHoraSaidaTecPolo = hora("txtHoraSaidaTecPolo");
@@ -169,13 +153,11 @@ void FrmMovOcorrenciasINS::constroiControlos()
     lblDataRegisto->setMinimumWidth(edatDataConclusao->minimumWidth());
     lblHoraRegisto->setFixedWidth(txtHoraConclusao->width());
 
-    cmdGravar = new QPushButton(QStringLiteral("&Gravar"), this);
-    nomeia(cmdGravar, "cmdGravar");
-    cmdFechar = new QPushButton(QStringLiteral("&Fechar"), this);
-    nomeia(cmdFechar, "cmdFechar");
+    cmdGravar = botao(this, "cmdGravar", QStringLiteral("&Gravar"));
+    cmdFechar = botao(this, "cmdFechar", QStringLiteral("&Fechar"));
     // Never seen: its enabled state is the right to alter a concluded occurrence.
-    cmdPermiteAltProcConcluido = new QPushButton(QStringLiteral("Permite alterar processo concluído"), this);
-    nomeia(cmdPermiteAltProcConcluido, "cmdPermiteAltProcConcluido", false);
+    cmdPermiteAltProcConcluido =
+        botao(this, "cmdPermiteAltProcConcluido", QStringLiteral("Permite alterar processo concluído"), false);
     cmdPermiteAltProcConcluido->setFocusPolicy(Qt::NoFocus);
     cmdPermiteAltProcConcluido->hide();
 

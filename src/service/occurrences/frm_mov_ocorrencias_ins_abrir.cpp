@@ -261,6 +261,7 @@ void FrmMovOcorrenciasINS::CarregaClienteContratos(const QString &strCliente)
         }
         lvwClienteContratos->setSelected(escolhido, true);
     }
+    lvwClienteContratos->growColumnsToContents();
     const int sel = lvwClienteContratos->selectedItem();
     CarregaClientePolos(sel > 0 ? gRavo().lvw_GetValue(*lvwClienteContratos, sel, QStringLiteral("NumContrato"))
                                 : QString());
@@ -297,6 +298,7 @@ void FrmMovOcorrenciasINS::CarregaClientePolos(const QString &strNumContrato)
     rs.Close();
     if (lvwClientePolos->itemCount() > 0)
         lvwClientePolos->setSelected(1, true);
+    lvwClientePolos->growColumnsToContents();
     if (!blnCarregando)
         lvwClientePolos_ItemClick();
 }
@@ -348,6 +350,7 @@ void FrmMovOcorrenciasINS::CarregaTecnicos(const QString &strPolo)
     rs.Close();
     if (lvwTecnicos->itemCount() > 0)
         lvwTecnicos->setSelected(1, true);
+    lvwTecnicos->growColumnsToContents();
     CarregaProdutos();
 }
 

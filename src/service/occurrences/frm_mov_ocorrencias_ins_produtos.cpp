@@ -98,6 +98,7 @@ void FrmMovOcorrenciasINS::CarregaClienteProdutos(const QString &strPolo)
     adicionaProdutos(*lvwClienteProdutos, strPolo, QString(), nullptr);
     if (lvwClienteProdutos->itemCount() > 0)
         lvwClienteProdutos->setSelected(1, true);
+    lvwClienteProdutos->growColumnsToContents();
 }
 
 QString FrmMovOcorrenciasINS::poloTecnicoSeleccionado() const
@@ -155,6 +156,7 @@ void FrmMovOcorrenciasINS::CarregaProdutos()
     }
     if (lvwProdutos->itemCount() > 0)
         lvwProdutos->setSelected(1, true);
+    lvwProdutos->growColumnsToContents();
 }
 
 void FrmMovOcorrenciasINS::lvwClienteProdutos_ItemCheck(int item)

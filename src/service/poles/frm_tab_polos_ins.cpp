@@ -21,6 +21,7 @@
 #include "rules/ravo/ravo.h"
 #include "service/distances/polos_distancias.h"
 #include "service/aluguer/aluguer.h"
+#include "service/controlos_formulario.h"
 #include "service/poles/mapa_polo.h"
 #include "service/tables/edit_forms.h"
 #include "service/tables/tipos_local.h"
@@ -50,37 +51,18 @@ const QString kChaveCarregarDados = QStringLiteral("chkCarregarDados");
 const QString kTipoCliente = QStringLiteral("Cliente");
 
 
-QLineEdit *caixa(const char *nome, int comprimento, QWidget *parent)
+// Reached by Tab as the boxes are.
+QPushButton *botaoPesquisa(const char *nome, QWidget *parent)
 {
-    auto *t = new QLineEdit(parent);
-    t->setObjectName(QString::fromLatin1(nome));
-    if (comprimento > 0)
-        t->setMaxLength(comprimento); // a longer text put in is cut
-    forms::setTag(t, QStringLiteral("1"));
-    return t;
-}
-
-QPushButton *botao(const QString &texto, const char *nome, QWidget *parent)
-{
-    auto *b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    return b;
-}
-
-QPushButton *reticencias(const char *nome, QWidget *parent)
-{
-    QPushButton *b = botao(QStringLiteral("..."), nome, parent);
+    QPushButton *b = reticencias(parent, nome);
     b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
-QLabel *etiquetaNome(const char *nome, QWidget *parent)
+QLabel *etiquetaLarga(const char *nome, QWidget *parent)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
+    QLabel *l = etiquetaNome(parent, nome);
     l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return l;
 }
@@ -105,11 +87,11 @@ frmTabPolosINS::frmTabPolosINS() : Form(QString::fromLatin1(FormName))
 
 void frmTabPolosINS::constroi()
 {
-    txtCodigo = caixa("txtCodigo", 5, this);
-    cmdProximo = botao(QStringLiteral("&P"), "cmdProximo", this);
+    txtCodigo = caixaTexto(this, "txtCodigo", 5);
+    cmdProximo = botao(this, "cmdProximo", QStringLiteral("&P"), false);
     cmdProximo->setToolTip(QStringLiteral("Próximo Registo"));
     cmdProximo->setFixedWidth(cmdProximo->fontMetrics().horizontalAdvance(QStringLiteral("P")) + 20);
-    txtDescricao = caixa("txtDescricao", 50, this);
+    txtDescricao = caixaTexto(this, "txtDescricao", 50);
     eselTipoPolo = new ui::SelOpta(this);
     eselTipoPolo->setObjectName(QStringLiteral("eselTipoPolo"));
     forms::setTag(eselTipoPolo, QStringLiteral("1"));
@@ -118,41 +100,39 @@ void frmTabPolosINS::constroi()
     chkCarregarDados = new QCheckBox(this);
     chkCarregarDados->setObjectName(QStringLiteral("chkCarregarDados"));
     chkCarregarDados->setToolTip(QStringLiteral("Propor dados da morada do cliente (apenas para novos registos)"));
-    txtCliente = caixa("txtCliente", 0, this);
-    cmdCliente = reticencias("cmdCliente", this);
-    lblCliente = etiquetaNome("lblCliente", this);
+    txtCliente = caixaTexto(this, "txtCliente", 0);
+    cmdCliente = botaoPesquisa("cmdCliente", this);
+    lblCliente = etiquetaLarga("lblCliente", this);
     lblPoloApoioCaption = new QLabel(QStringLiteral("Pólo p/ apoio técnico"), this);
     lblPoloApoioCaption->setObjectName(QStringLiteral("lblPoloApoioCaption"));
     lblPoloApoioCaption->setToolTip(QStringLiteral("Pólo para apoio técnico"));
-    txtPoloApoio = caixa("txtPoloApoio", 0, this);
-    cmdPoloApoio = reticencias("cmdPoloApoio", this);
-    lblPoloApoio = etiquetaNome("lblPoloApoio", this);
-    txtDescricaoMorada = caixa("txtDescricaoMorada", 50, this);
-    txtPais = caixa("txtPais", 0, this);
-    cmdPais = reticencias("cmdPais", this);
-    lblPais = etiquetaNome("lblPais", this);
-    txtCodPostal = caixa("txtCodPostal", 0, this);
-    cmdCodPostal = reticencias("cmdCodPostal", this);
-    lblCodPostal = etiquetaNome("lblCodPostal", this);
-    txtMorada = caixa("txtMorada", 50, this);
-    txtLocalidade = caixa("txtLocalidade", 50, this);
-    txtLatitude = caixa("txtLatitude", 20, this);
-    txtLongitude = caixa("txtLongitude", 20, this);
-    txtResponsavel = caixa("txtResponsavel", 50, this);
-    txtContactos = caixa("txtContactos", 50, this);
+    txtPoloApoio = caixaTexto(this, "txtPoloApoio", 0);
+    cmdPoloApoio = botaoPesquisa("cmdPoloApoio", this);
+    lblPoloApoio = etiquetaLarga("lblPoloApoio", this);
+    txtDescricaoMorada = caixaTexto(this, "txtDescricaoMorada", 50);
+    txtPais = caixaTexto(this, "txtPais", 0);
+    cmdPais = botaoPesquisa("cmdPais", this);
+    lblPais = etiquetaLarga("lblPais", this);
+    txtCodPostal = caixaTexto(this, "txtCodPostal", 0);
+    cmdCodPostal = botaoPesquisa("cmdCodPostal", this);
+    lblCodPostal = etiquetaLarga("lblCodPostal", this);
+    txtMorada = caixaTexto(this, "txtMorada", 50);
+    txtLocalidade = caixaTexto(this, "txtLocalidade", 50);
+    txtLatitude = caixaTexto(this, "txtLatitude", 20);
+    txtLongitude = caixaTexto(this, "txtLongitude", 20);
+    txtResponsavel = caixaTexto(this, "txtResponsavel", 50);
+    txtContactos = caixaTexto(this, "txtContactos", 50);
     txtObservacao = new QPlainTextEdit(this);
     txtObservacao->setObjectName(QStringLiteral("txtObservacao"));
     txtObservacao->setTabChangesFocus(true);
     forms::setTag(txtObservacao, QStringLiteral("1"));
 
-    cmdGravar = botao(QStringLiteral("&Gravar"), "cmdGravar", this);
-    cmdCancelar = botao(QStringLiteral("&Cancelar"), "cmdCancelar", this);
-    cmdObterCoordenadas = botao(QStringLiteral("&Obter Coordenadas"), "cmdObterCoordenadas", this);
+    cmdGravar = botao(this, "cmdGravar", QStringLiteral("&Gravar"));
+    cmdCancelar = botao(this, "cmdCancelar", QStringLiteral("&Cancelar"));
+    cmdObterCoordenadas = botao(this, "cmdObterCoordenadas", QStringLiteral("&Obter Coordenadas"));
     cmdObterCoordenadas->setToolTip(
         QStringLiteral("Obter coordenadas com base nos mapas da google (necessita internet)"));
-    cmdAbriMapa = botao(QStringLiteral("Abrir Localização no &Mapa"), "cmdAbriMapa", this);
-    for (QPushButton *b : {cmdGravar, cmdCancelar, cmdObterCoordenadas, cmdAbriMapa})
-        forms::setTag(b, QStringLiteral("1"));
+    cmdAbriMapa = botao(this, "cmdAbriMapa", QStringLiteral("Abrir Localização no &Mapa"));
 
     const int larguraCodigo = txtCodigo->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12;
     for (QLineEdit *t : {txtCodigo, txtCliente, txtPoloApoio, txtPais, txtCodPostal})

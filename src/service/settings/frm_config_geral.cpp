@@ -13,6 +13,7 @@
 #include "platform/forms/run_time.h"
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
+#include "service/controlos_formulario.h"
 #include "ui/controls/inteiro.h"
 
 #include <QCheckBox>
@@ -26,13 +27,6 @@ namespace wd::service {
 
 namespace frm_config_geral {
 namespace {
-
-QFont letraFormulario()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
 
 template <class W> W *controlo(QWidget *pai, const char *nome, const char *texto = nullptr)
 {

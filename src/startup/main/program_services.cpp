@@ -7,6 +7,7 @@
 #include "fiscal/webservice/cliente_web_service_at.h"
 #include "posting/saldo_produto.h"
 #include "printing/jobs/receipt_lock.h"
+#include "printing/mail/pdf_mail.h"
 #include "pricing/ultimo_preco_armazem.h"
 #include "platform/forms/form_registry.h"
 #include "pricing/calculos.h"
@@ -42,6 +43,8 @@ void instalaServicosPrograma()
     wd::service::instalaFormulariosServico();
     // Distances and coordinates of poles from the configured web directions service.
     wd::service::Aluguer::instalaDireccoesWeb();
+    // Documents by mail as PDF files, and the address picker.
+    wd::printing::instalaCorreio();
     registaFormulariosMenuServico();
     instalaAcessosFormulariosInternos();
     wd::pricing::instalaCalculos();

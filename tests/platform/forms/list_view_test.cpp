@@ -5,6 +5,7 @@
 #include "platform/runtime/rt_error.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -113,6 +114,48 @@ TEST_F(ListViewTest, ColumnsGrowToWhatTheirHeaderAndCellsNeedAndNoFurther)
     EXPECT_LE(list.horizontalHeader()->length(), list.viewport()->width());
     EXPECT_EQ(list.horizontalHeader()->sectionSize(4), server);
     EXPECT_GE(list.horizontalHeader()->sectionSize(0), metrics.horizontalAdvance(QStringLiteral("Ana")));
+}
+
+TEST_F(ListViewTest, GrownColumnsHoldTheirTextWholeWithGridLines)
+{
+    list.setGridLines(true);
+    const QString longName = QStringLiteral("Manutenções Industriais do Norte, Lda");
+    add(longName, QStringLiteral("01-02-2026"), QStringLiteral("2026-02-01"));
+    list.growColumnsToContents();
+    // What the view draws in: the cell less its grid line and its text margins.
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    const int room = list.horizontalHeader()->sectionSize(0) - 1 - 2 * margin;
+    EXPECT_EQ(QFontMetricsF(list.font()).elidedText(longName, Qt::ElideRight, room), longName);
+}
+
+TEST_F(ListViewTest, AGrownColumnShowsItsTextsWholeAsTheStyleDrawsThem)
+{
+    // The forms' letter, whose texts have fractional widths that a rounded one hides.
+    QFont letra(QStringLiteral("MS Sans Serif"));
+    letra.setPointSizeF(8.25);
+    list.setFont(letra);
+    // The widest is 138.27 pixels wide, 138 rounded.
+    for (const char *t : {"Avaria eléctrica", "Hotel Atlântico - Receção", "Aspirador Industrial"})
+        add(QString::fromUtf8(t), {}, {});
+    list.clearSelection();
+    list.show();
+    // With grid lines, which take a pixel of each column, and without.
+    for (const bool grelha : {false, true}) {
+        SCOPED_TRACE(grelha ? "grid lines" : "no grid lines");
+        list.setGridLines(grelha);
+        list.horizontalHeader()->resizeSection(0, 20);
+        list.growColumnsToContents();
+        QCoreApplication::processEvents();
+        // The column's texts as drawn are those drawn with room to spare: nothing
+        // was elided (the cell's own edge, where a focus frame or grid line may
+        // be, left out).
+        const int largura = list.horizontalHeader()->sectionSize(0);
+        const QRect coluna(0, 0, largura - (grelha ? 3 : 2), list.visualRect(list.model()->index(2, 0)).bottom() + 1);
+        const QImage crescida = list.viewport()->grab(coluna).toImage();
+        list.horizontalHeader()->resizeSection(0, largura + 60);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list.viewport()->grab(coluna).toImage(), crescida);
+    }
 }
 
 TEST_F(ListViewTest, ItemsCountFromOneWithSubItemsTagsAndKeys)

@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPdfWriter>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,41 @@ TEST_F(MeasurementTest, WidthsAreThoseOfA1440DpiPdf)
     print::FontSpec big = font;
     big.size = 16;
     EXPECT_NEAR(print::TextMeasurer::instance().width(big, text), 2 * measured, 0.02 * measured);
+}
+
+// Widths and advances are kept per font once measured: what comes back is
+// what the metrics give, for a text measured again after thousands of
+// others (more than are kept) as for one measured right after.
+TEST_F(MeasurementTest, KnownWidthsAndAdvancesAreThoseOfTheMetrics)
+{
+    print::FontSpec font;
+    font.name = QStringLiteral("Times New Roman");
+    font.size = 8;
+    print::TextMeasurer &measurer = print::TextMeasurer::instance();
+    // Measured as the measurer measures: 1440 dots per inch.
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(1440 / 0.0254));
+    device.setDotsPerMeterY(qRound(1440 / 0.0254));
+    const QFontMetricsF metrics(print::TextMeasurer::measuringFont(font), &device);
+    const QString text = QStringLiteral("Cliente número 17, Comércio de Equipamentos Lda");
+    const double first = measurer.runWidth(font, text);
+    EXPECT_NEAR(first, metrics.horizontalAdvance(text), 1e-9);
+    for (int i = 0; i < 5000; ++i)
+        measurer.runWidth(font, QStringLiteral("Pólo %1").arg(i));
+    EXPECT_EQ(measurer.runWidth(font, text), first);
+    EXPECT_NEAR(measurer.runWidth(font, QStringLiteral("Pólo 4999")),
+                metrics.horizontalAdvance(QStringLiteral("Pólo 4999")), 1e-9);
+
+    double sum = 0.0;
+    for (const QChar ch : text)
+        sum += metrics.horizontalAdvance(ch);
+    for (int round = 0; round < 2; ++round) {
+        const print::TextMeasurer::Advances a = measurer.estimate(font, text, 1e9);
+        EXPECT_NEAR(a.total, sum, 1e-9);
+        EXPECT_EQ(a.fitting, text.size());
+    }
+    EXPECT_NEAR(measurer.lineHeight(font), metrics.ascent() + metrics.descent() + metrics.leading(), 1e-9);
+    EXPECT_NEAR(measurer.ascent(font), metrics.ascent(), 1e-9);
 }
 
 } // namespace text_test

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """A fake SMTP server for the mail tests: 127.0.0.1, STARTTLS with the given
-certificate, AUTH PLAIN/LOGIN against one login, every message kept as
+certificate (or TLS from the first byte with "implicit" as the last
+argument), AUTH PLAIN/LOGIN against one login, every message kept as
 <folder>/msg-N.eml with its envelope in msg-N.json. Prints "READY <port>"."""
 import json, os, socket, ssl, sys
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
 folder, cert, key, user, password = sys.argv[1:6]
+implicit = len(sys.argv) > 6 and sys.argv[6] == "implicit"
 count = 0
 
 class Handler:
@@ -18,7 +20,7 @@ class Handler:
             f.write(envelope.original_content or envelope.content)
         with open(base + ".json", "w") as f:
             json.dump({"from": envelope.mail_from, "rcpt": envelope.rcpt_tos,
-                       "tls": session.ssl is not None,
+                       "tls": implicit or session.ssl is not None, "implicit": implicit,
                        "login": session.auth_data if session.authenticated else None}, f)
         return "250 OK"
 
@@ -33,9 +35,13 @@ probe = socket.socket()
 probe.bind(("127.0.0.1", 0))
 port = probe.getsockname()[1]
 probe.close()
-controller = Controller(Handler(), hostname="127.0.0.1", port=port, tls_context=context,
-                        require_starttls=True, auth_require_tls=True, authenticator=authenticator,
-                        ready_timeout=10)
+if implicit:
+    controller = Controller(Handler(), hostname="127.0.0.1", port=port, ssl_context=context,
+                            auth_require_tls=False, authenticator=authenticator, ready_timeout=10)
+else:
+    controller = Controller(Handler(), hostname="127.0.0.1", port=port, tls_context=context,
+                            require_starttls=True, auth_require_tls=True, authenticator=authenticator,
+                            ready_timeout=10)
 controller.start()
 print("READY %d" % port, flush=True)
 try:

@@ -26,7 +26,7 @@ bool run(const QString &program, const QStringList &args, QByteArray *out = null
 
 } // namespace fake_smtp_server_cpp
 
-bool FakeSmtpServer::start(const QString &folder)
+bool FakeSmtpServer::start(const QString &folder, bool implicitTls)
 {
     using namespace fake_smtp_server_cpp;
     m_folder = folder;
@@ -43,7 +43,8 @@ bool FakeSmtpServer::start(const QString &folder)
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.start(QStringLiteral("/usr/bin/python3"),
                    {script("fake_smtp.py"), folder, caFile(), folder + QStringLiteral("/key.pem"),
-                    QString::fromLatin1(kLogin), QString::fromLatin1(kPassword)});
+                    QString::fromLatin1(kLogin), QString::fromLatin1(kPassword),
+                    implicitTls ? QStringLiteral("implicit") : QStringLiteral("starttls")});
     if (!m_server.waitForStarted(10000)) {
         m_why = m_server.errorString();
         return false;

@@ -15,8 +15,9 @@ public:
     static constexpr const char *kLogin = "ana";
     static constexpr const char *kPassword = "s3gredo-do-teste";
 
-    // False (with why()) when it does not come up.
-    bool start(const QString &folder);
+    // False (with why()) when it does not come up. Implicit: TLS from the
+    // first byte (smtps) instead of STARTTLS.
+    bool start(const QString &folder, bool implicitTls = false);
     ~FakeSmtpServer();
 
     quint16 port() const { return m_port; }

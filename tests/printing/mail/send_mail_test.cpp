@@ -3,6 +3,7 @@
 #include "printing/outside/send_mail.h"
 #include "support/temp_dir.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 
@@ -60,6 +61,10 @@ TEST_F(SendMailTest, OneMessageOverTlsWithEveryRecipientAndTheAttachment)
               (QJsonArray{QStringLiteral("a@cliente.pt"), QStringLiteral("b@cliente.pt"), QStringLiteral("c@cliente.pt")}));
     const QJsonObject msg = m_smtp.message(1);
     EXPECT_EQ(msg.value(QStringLiteral("subject")).toString(), QStringLiteral("Guia nº 15 — Março"));
+    // The Date header reads as a date with its zone, and it is the moment of sending.
+    ASSERT_TRUE(msg.value(QStringLiteral("date")).isDouble());
+    EXPECT_NEAR(msg.value(QStringLiteral("date")).toDouble(),
+                static_cast<double>(QDateTime::currentSecsSinceEpoch()), 300.0);
     EXPECT_EQ(msg.value(QStringLiteral("receipt")).toString(), QStringLiteral("recibo@empresa.pt"));
     EXPECT_TRUE(msg.value(QStringLiteral("body")).toString().startsWith(QStringLiteral("Segue a guia em anexo.")));
     const QJsonArray files = msg.value(QStringLiteral("attachments")).toArray();

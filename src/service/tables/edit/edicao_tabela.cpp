@@ -15,6 +15,7 @@
 #include "platform/forms/run_time.h"
 #include "platform/forms/units.h"
 #include "rules/ravo/ravo.h"
+#include "service/controlos_formulario.h"
 #include "service/tables/edit_forms.h"
 
 #include <QFrame>
@@ -34,13 +35,6 @@ constexpr int kEsquerdaCampos = 1560;
 constexpr int kAlturaLinha = 360;
 constexpr int kLarguraCodigo = 975;
 constexpr int kLarguraCampos = 7575;
-
-QFont letraFormulario()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
 
 template <class W> W *controlo(QWidget *pai, const QString &nome, const QString &tagControlo)
 {
