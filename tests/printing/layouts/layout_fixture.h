@@ -43,7 +43,7 @@ struct Campo {
     int align = 0;
     int fsize = 9;
     QString fname = QStringLiteral("Arial");
-    QString extra; // more "column=value" pairs, comma separated
+    QString extra; // more "column=value" pairs, separated by ';'
 };
 
 class LayoutTest : public CompanySessionTest {
@@ -130,7 +130,7 @@ protected:
                               .arg(QString(c.fieldid).replace(u'\'', QStringLiteral("''")))
                               .arg(c.comprimento)
                               .arg(c.align);
-        for (const QString &par : c.extra.split(u',', Qt::SkipEmptyParts)) {
+        for (const QString &par : c.extra.split(u';', Qt::SkipEmptyParts)) {
             colunas += u',' + par.section(u'=', 0, 0);
             valores += u',' + par.section(u'=', 1);
         }
@@ -149,7 +149,7 @@ protected:
         campo(codigo, 1, 1, 10, 0, QStringLiteral("MovProduto.Codigo"), 25);
         campo(codigo, 1, 1, 40, 0, QStringLiteral("MovProduto.Descricao"), 80);
         campo(codigo, 1, 1, 190, 0, QStringLiteral("MovProduto.Preco"), 30, 1,
-                       QStringLiteral("sepmil='.',sepdec=',',decimais=2,AcumSaltoPag=1"));
+                       QStringLiteral("sepmil='.';sepdec=',';decimais=2;AcumSaltoPag=1"));
         campo(codigo, 2, 0, 10, 250, QStringLiteral("Processado por computador"));
     }
 
