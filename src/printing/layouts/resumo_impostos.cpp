@@ -33,11 +33,14 @@ const QString kColunas = QStringLiteral(
 
 // The first line's insert waits for any other first print of the document
 // (the look-up holds its lock to the end of the transaction) and writes
-// nothing when the summary appeared meanwhile.
-const QString kPrimeira = QStringLiteral(
-    "Insert Into ImpDocImpostosMovProduto (%1) Select ?,?,?,?,?,?,?,?,?,?,? Where Not Exists (Select NumRegisto From "
-    "ImpDocImpostosMovProduto With (UpdLock, HoldLock) Where Tipo=? and Numero=? and Ano=?)")
-                              .arg(kColunas);
+// nothing when the summary appeared meanwhile. The key of the look-up goes
+// in quoted: the values are bound in the select list only.
+QString primeiraInsercao(const QString &chave)
+{
+    return QStringLiteral("Insert Into ImpDocImpostosMovProduto (%1) Select ?,?,?,?,?,?,?,?,?,?,? Where Not Exists "
+                          "(Select NumRegisto From ImpDocImpostosMovProduto With (UpdLock, HoldLock)%2)")
+        .arg(kColunas, chave);
+}
 const QString kSeguinte =
     QStringLiteral("Insert Into ImpDocImpostosMovProduto (%1) Values (?,?,?,?,?,?,?,?,?,?,?)").arg(kColunas);
 
@@ -200,8 +203,7 @@ void PrintDoc_2004::Gera_Resumo_Impostos(const QString &Config, const QString &s
                                        Variant(r.imprime.join(kCrLf)),
                                        Variant(r.imprimeTal.join(kCrLf))};
                 if (primeira) {
-                    valores << Variant(strTipo) << Variant(strNumero) << Variant(strAno);
-                    if (executaLigado(escrita, kPrimeira, valores) == 0) {
+                    if (executaLigado(escrita, primeiraInsercao(doDocumento), valores) == 0) {
                         // Another print wrote the summary meanwhile.
                         escrita.RollbackTrans();
                         return;
