@@ -156,10 +156,9 @@ void PrintDoc_2004::Gera_Resumo_Impostos(const QString &Config, const QString &s
         }
         return passaErro(f);
     };
-    ado::Connection leitura;
-    if (!gRavo().Abre_Connexao_Local(leitura, 120, 60, false, false))
-        return;
-    const OnScopeExit fechaLeitura([&] { gRavo().Fecha_Conneccao(leitura); });
+    // The reads go on the company's connection; only the writing needs one
+    // of its own, and only when there is a summary to write.
+    ado::Connection leitura = gConnEmpresa();
     const QString doDocumento = QStringLiteral(" Where Tipo=") + db::sqlQuote(strTipo) + QStringLiteral(" and Numero=")
                                 + db::sqlQuote(strNumero) + QStringLiteral(" and Ano=") + db::sqlQuote(strAno)
                                 + u' ';
