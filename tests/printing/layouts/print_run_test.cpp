@@ -2,8 +2,11 @@
 
 #include "printing/layouts/numeracao_impressao.h"
 #include "support/pdf_tools.h"
+#include "support/screenshot.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace wd;
@@ -114,7 +117,11 @@ TEST_F(PrintRunTest, ThePdfFileReadBack)
     EXPECT_TRUE(tres.contains(QStringLiteral("Transporte:")));
     EXPECT_EQ(pagina.match(tres).captured(1), QStringLiteral("3"));
     EXPECT_TRUE(tres.contains(QStringLiteral("Processado por computador")));
-    QFile::remove(nome);
+    // Kept with the tests' output, for a person to look at.
+    const QString guardado = testOutputDir() + QStringLiteral("/layouts/factura.pdf");
+    QDir().mkpath(QFileInfo(guardado).path());
+    QFile::remove(guardado);
+    QFile::rename(nome, guardado);
 }
 
 // Without a counter the first print of a document writes its history row,
