@@ -151,6 +151,48 @@ TEST_F(PrintRunTest, PrintHistory)
               QString());
 }
 
+// One object printing run after run, as copies and attached layouts do:
+// nothing of a run's totals or page numbers is carried into the next.
+TEST_F(PrintRunTest, RunsOnOneObjectCarryNoTotalsOrPageNumbers)
+{
+    layoutFactura(QStringLiteral("FB"));
+    printing::layouts::PrintDoc_2004 doc;
+    std::vector<std::vector<print::Page>> corridas;
+    prompts().expectWindow(
+        QStringLiteral("WVSPrint"),
+        [&](QWidget &w) {
+            const print::PreviewDocument &d = static_cast<printing::WVSPrint &>(w).VP()->document();
+            corridas.emplace_back();
+            for (int i = 1; i <= d.pageCount(); ++i)
+                corridas.back().push_back(d.page(i));
+            w.close();
+        },
+        true);
+    for (const char *layout : {"FA", "FB", "FA", "FB"}) {
+        printing::PedidoPrintDoc p;
+        p.Config = QString::fromLatin1(layout);
+        p.sWhere = QStringLiteral("MovProduto.tipo='FAC' and MovProduto.numero='00000015' and MovProduto.ano='2024' "
+                                  "order by MovProduto.NumRegisto");
+        p.blnEcran = true;
+        p.Cambio = QStringLiteral("EUR");
+        p.strMainTable = QStringLiteral("MovProduto");
+        p.strTipoDOC = QStringLiteral("FAC");
+        p.strNumeroDOC = QStringLiteral("00000015");
+        p.strAnoDoc = QStringLiteral("2024");
+        doc.Imprime(p);
+        EXPECT_EQ(p.sWhere, p.sWhere.toUpper());
+    }
+    ASSERT_EQ(corridas.size(), 4u);
+    for (const std::vector<print::Page> &paginas : corridas) {
+        ASSERT_EQ(paginas.size(), 3u);
+        const print::Item *leva = findText(paginas[0], QStringLiteral("A Transportar:"));
+        ASSERT_NE(leva, nullptr);
+        EXPECT_EQ(naMesmaLinha(paginas[0], *leva), QStringList{QStringLiteral("180,00")});
+        EXPECT_NE(findText(paginas[2], QStringLiteral("3 / 3")), nullptr);
+        EXPECT_EQ(findTextStarting(paginas[0], QStringLiteral("1 / 3<@>")), nullptr);
+    }
+}
+
 // A layout query is one SELECT: a second statement in a field is refused
 // with the failure box and runs never.
 TEST_F(PrintRunTest, ASecondStatementInAFieldIsRefused)
