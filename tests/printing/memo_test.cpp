@@ -90,6 +90,53 @@ TEST_F(MemoTest, BoxModeEndsInDotsAndRecordsTheWholeText)
     EXPECT_EQ(y, 0);
 }
 
+// The layouts give a box 4 mm a line. A line's glyphs at 10 points take
+// less than that, though the line with the font's leading takes more.
+TEST_F(MemoTest, BoxModeHoldsOneTenPointLineIn4Millimetres)
+{
+    p.PFont(QStringLiteral("Times New Roman"), 10.0);
+    ASSERT_GT(p.HeightOfString(QStringLiteral("ABCDEFGHIJ")), 4.0f);
+    p.m(QStringLiteral("Entregar até sexta"), 40, 10, 4.0, 60.0, 9, false, std::nullopt, true, false);
+    const auto lines = drawn();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front()->text, QStringLiteral("Entregar até sexta"));
+    EXPECT_NEAR(test::deviceRun(*lines.front()).top(), 40, 0.01);
+    EXPECT_LE(test::deviceRun(*lines.front()).bottom(), 44.01);
+    // L's own box mode, the box's bottom at the line given.
+    p.L(QStringLiteral("Outra"), 54, 10, 60.0, 4.0);
+    const auto more = drawn();
+    ASSERT_EQ(more.size(), 2u);
+    EXPECT_EQ(more.back()->text, QStringLiteral("Outra"));
+    EXPECT_LE(test::deviceRun(*more.back()).bottom(), 54.01);
+}
+
+TEST_F(MemoTest, BoxModeHoldsThreeTenPointLinesIn12Millimetres)
+{
+    p.PFont(QStringLiteral("Times New Roman"), 10.0);
+    p.m(words(40), 20, 10, 12.0, 50.0, 9, false, std::nullopt, true, false);
+    const auto lines = drawn();
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(test::deviceRun(*lines[i]).bottom(), 32.01) << i;
+        if (i > 0) {
+            EXPECT_GE(test::deviceRun(*lines[i]).top() + 0.01, test::deviceRun(*lines[i - 1]).bottom()) << i;
+        }
+    }
+}
+
+// A box with room for its lines at the full line height keeps that pitch:
+// what the listings print does not move.
+TEST_F(MemoTest, BoxModeWithRoomKeepsTheLinePitch)
+{
+    p.PFont(QStringLiteral("Times New Roman"), 10.0);
+    const double pitch = p.HeightOfString(QStringLiteral("ABCDEFGHIJ"));
+    p.m(words(40), 20, 10, 3 * pitch + 0.5, 50.0, 9, false, std::nullopt, true, false);
+    const auto lines = drawn();
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_NEAR(test::deviceRun(*lines[i]).top() - test::deviceRun(*lines[i - 1]).top(), pitch, 0.01) << i;
+}
+
 TEST_F(MemoTest, BoxModeTurnedAQuarterRecordsTheCellAtXPlusHeight)
 {
     for (int angle : {900, -900}) {

@@ -166,7 +166,8 @@ private:
     class Impressor : public wd::printing::PrintDoc_2004 {
     public:
         explicit Impressor(DobrosGuia &d) : m_d(d) {}
-        void Imprime(const wd::printing::PedidoPrintDoc &pedido) override
+        using wd::printing::PrintDoc_2004::Imprime;
+        void Imprime(wd::printing::PedidoPrintDoc &pedido) override
         {
             m_d.impressoes << pedido;
             m_d.chamadas << QStringLiteral("Imprime %1 %2 %3 %4 ecran:%5 entidade:%6")

@@ -12,6 +12,12 @@ namespace wd {
 // more decimals than asked comes back unchanged; nothing is ever reported.
 Currency ArredondaValor(Currency Valor, int Decimais, int Modo);
 
+// The same rounding for amounts of more than four decimals, on the value's 15
+// significant digits (as it prints): 2.675 to two decimals in mode 1 is 2.68.
+// A value with no more decimals than asked, a negative Decimais and mode 4
+// come back unchanged.
+double ArredondaValorDbl(double Valor, int Decimais, int Modo);
+
 // An amount typed or stored as text: on the trimmed text, characters equal to
 // the thousands separator are dropped and those equal to the decimal
 // separator become "."; the number at the start is read (sign, digits,

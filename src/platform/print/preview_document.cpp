@@ -228,6 +228,21 @@ double PreviewDocument::textHeight(const QString &text) const
     return double(lines - 1) * linePitch() + lineHeight();
 }
 
+double PreviewDocument::wrappedBoxHeight(const QString &text) const
+{
+    const double pitch = linePitch();
+    const double lines = pitch > 0 ? std::round((wrappedHeight(text) - lineHeight()) / pitch) + 1.0 : 1.0;
+    const BoxLines box = boxLines();
+    return (lines - 1.0) * box.pitch + box.height;
+}
+
+PreviewDocument::BoxLines PreviewDocument::boxLines() const
+{
+    const double ink = m_measurer.inkHeight(m_font);
+    // A percentage spacing counts on the glyphs' height; a set length stays.
+    return {ink, m_lineSpacing.isLength() ? linePitch() : m_lineSpacing.pitch(ink)};
+}
+
 double PreviewDocument::wrappedHeight(const QString &text) const
 {
     const double right = m_paper.width() - m_marginRight;
@@ -295,11 +310,22 @@ void PreviewDocument::textBox(const QString &text, double left, double top, doub
         addItem(std::move(back));
     }
     const AlignmentParts parts = alignmentParts(m_textAlign);
-    const double h = lineHeight();
-    const double pitch = linePitch();
+    double h = lineHeight();
+    double pitch = linePitch();
     const double ascent = m_measurer.ascent(m_font);
     const std::vector<LaidLine> lines = wrapText(m_measurer, m_font, text, std::max(width, 0.0));
-    const double block = double(lines.size() - 1) * pitch + h;
+    double block = double(lines.size() - 1) * pitch + h;
+    if (block > height + kFitTolerance) {
+        // Lines that overflow the box only by the font's leading are set at
+        // their glyphs' height, as the box's fitting counted them.
+        const BoxLines inBox = boxLines();
+        const double tight = double(lines.size() - 1) * inBox.pitch + inBox.height;
+        if (tight <= height + kFitTolerance) {
+            h = inBox.height;
+            pitch = inBox.pitch;
+            block = tight;
+        }
+    }
     double y = top;
     if (parts.vertical == 1)
         y = top + (height - block) / 2.0;

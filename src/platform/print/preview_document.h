@@ -158,6 +158,16 @@ public:
     double textHeight(const QString &text) const;
     // Height of the text wrapped as the paragraph would be, breaking no page.
     double wrappedHeight(const QString &text) const;
+    // The height the wrapped lines need in a box: the lines as a box counts
+    // them, each line's glyphs without the font's leading (the gap a line
+    // leaves for a next one), so that a box of n times that holds n lines.
+    double wrappedBoxHeight(const QString &text) const;
+    // A box's line: its glyphs' height and the advance to the next one.
+    struct BoxLines {
+        double height = 0;
+        double pitch = 0;
+    };
+    BoxLines boxLines() const;
     double lineHeight() const;
     double linePitch() const;
     const TextMeasurer &measurer() const { return m_measurer; }

@@ -171,6 +171,12 @@ double TextMeasurer::lineHeight(const FontSpec &font)
     return entry(font).lineHeight;
 }
 
+double TextMeasurer::inkHeight(const FontSpec &font)
+{
+    const QFontMetricsF &m = entry(font).metrics;
+    return m.ascent() + m.descent();
+}
+
 double TextMeasurer::ascent(const FontSpec &font) { return entry(font).ascent; }
 
 QStringList hardLines(const QString &text)

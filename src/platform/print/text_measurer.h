@@ -40,6 +40,8 @@ public:
     static double kerningBound(const FontSpec &font, qsizetype characters);
     // Height of one line: ascent + descent + leading, twips.
     double lineHeight(const FontSpec &font);
+    // What the glyphs of a line take: ascent + descent, the leading left out.
+    double inkHeight(const FontSpec &font);
     double ascent(const FontSpec &font);
 
     // The font to draw with on a device of `deviceDpi` dots per inch whose

@@ -302,7 +302,8 @@ QString cPrinter::FitMemoToHole(const QString &strMemo, qint16 HoleHeight, qint1
     d.setMarginRight(d.paperWidth() - holeWidth);
     if (LineDistance != 0)
         d.setLineSpacing(gEDiv().CurToSQL(Currency::fromDouble(double(LineDistance))) + QStringLiteral("mm"));
-    auto fitsHole = [&](const QString &text) { return d.wrappedHeight(text) <= holeHeight + print::kFitTolerance; };
+    // Lines are counted as a box holds them: 4 mm a line takes a 10-point text.
+    auto fitsHole = [&](const QString &text) { return d.wrappedBoxHeight(text) <= holeHeight + print::kFitTolerance; };
     if (fitsHole(strMemo))
         return strMemo;
     if (!blnNaoSeparaPalavras) {

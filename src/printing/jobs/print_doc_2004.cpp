@@ -14,6 +14,20 @@ PrintDoc2004Factory &installed()
 
 } // namespace print_doc_2004_cpp
 
+void PrintDoc_2004::Imprime(QString &Config, QString &sWhere, bool &blnEcran, QString &Cambio, QString &strMainTable,
+                            QString &strTipoTransac, QString &strCodigoEntidade, QString &strCodigoEntidade_QEM,
+                            QString &strTipoDOC, QString &strNumeroDOC, QString &strAnoDoc, QString &strPDataDoc,
+                            QString &strNomeFicheiroGerar, QString &strEmailDestino, bool &blnApenasEMail,
+                            bool &blnFacturasEmAberto_)
+{
+    PedidoPrintDoc pedido{Config,         sWhere,         blnEcran,        Cambio,
+                          strMainTable,   strTipoTransac, strCodigoEntidade, strCodigoEntidade_QEM,
+                          strTipoDOC,     strNumeroDOC,   strAnoDoc,       strPDataDoc,
+                          strNomeFicheiroGerar, strEmailDestino, blnApenasEMail, blnFacturasEmAberto_};
+    Imprime(pedido);
+    sWhere = pedido.sWhere;
+}
+
 PrintDoc2004Factory setPrintDoc2004Factory(PrintDoc2004Factory factory)
 {
     PrintDoc2004Factory before = std::move(print_doc_2004_cpp::installed());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/ado/connection.h"
+
 #include <QString>
 
 #include <functional>
@@ -28,11 +30,24 @@ struct PedidoPrintDoc {
 };
 
 // The layout printer: selects a layout's rows, draws them and delivers the
-// document through the print device.
+// document through the print device. One object may print several runs in a
+// row; each run prints one copy.
 class PrintDoc_2004 {
 public:
     virtual ~PrintDoc_2004() = default;
-    virtual void Imprime(const PedidoPrintDoc &pedido) = 0;
+    // Kept and never used: the layout's queries run on gConnEmpresa.
+    void conn(const ado::Connection &connection) { m_conn = connection; }
+    // One print run; the run writes sWhere back in upper case.
+    virtual void Imprime(PedidoPrintDoc &pedido) = 0;
+    // The same with the run's sixteen arguments.
+    void Imprime(QString &Config, QString &sWhere, bool &blnEcran, QString &Cambio, QString &strMainTable,
+                 QString &strTipoTransac, QString &strCodigoEntidade, QString &strCodigoEntidade_QEM,
+                 QString &strTipoDOC, QString &strNumeroDOC, QString &strAnoDoc, QString &strPDataDoc,
+                 QString &strNomeFicheiroGerar, QString &strEmailDestino, bool &blnApenasEMail,
+                 bool &blnFacturasEmAberto_);
+
+private:
+    ado::Connection m_conn;
 };
 
 // Where print jobs get their layout printer. Until one is installed,

@@ -3,11 +3,13 @@
 #include "core/logs/log_geral.h"
 #include "core/session/session_state.h"
 #include "lookups/janelas_registos.h"
+#include "fiscal/assinatura/pode_imprimir_documento.h"
 #include "fiscal/comunicacao/verifica_certificados_at.h"
 #include "fiscal/webservice/cliente_web_service_at.h"
 #include "posting/saldo_produto.h"
 #include "printing/jobs/receipt_lock.h"
 #include "printing/mail/pdf_mail.h"
+#include "printing/layouts/print_doc_2004.h"
 #include "pricing/ultimo_preco_armazem.h"
 #include "platform/forms/form_registry.h"
 #include "pricing/calculos.h"
@@ -54,6 +56,11 @@ void instalaServicosPrograma()
     // the load of the main window's background.
     wd::fiscal::garanteClienteWebServiceAT();
     frmImagemNova::defineVerificacaoCertificados([] { wd::fiscal::VerificaCertificadosAT(); });
+    // Documents print through their layouts, past the print gate, with the
+    // support form's stamp, pictures and barcodes.
+    wd::printing::layouts::instalaPrintDoc2004();
+    wd::fiscal::instalaPortaImpressao();
+    instalaRecursosLayouts();
     // prgMenu of the main window, when it is loaded.
     wd::gRavo().setMenuProgressBar([]() -> wd::forms::ProgressBar * {
         auto *menu = dynamic_cast<WMenu *>(wd::forms::FormRegistry::instance().find(QString::fromLatin1(WMenu::FormName)));

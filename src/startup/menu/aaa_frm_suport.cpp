@@ -1,5 +1,8 @@
 #include "startup/menu/aaa_frm_suport.h"
 
+#include "platform/forms/form_registry.h"
+#include "printing/layouts/formulario_recursos.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
@@ -84,6 +87,28 @@ QPixmap AAA_frm_Suport::desenhaAnulado()
     g.drawLine(-300, 40, 300, 40);
     g.drawText(QRect(-300, -36, 600, 72), Qt::AlignCenter, QStringLiteral("DOCUMENTO ANULADO"));
     return p;
+}
+
+QSizeF AAA_frm_Suport::caixaAnuladoTwips() { return QSizeF(7170, 6330); }
+
+void instalaRecursosLayouts()
+{
+    printing::FormularioRecursos recursos;
+    recursos.picAnulado = [] {
+        // A screen picture: 96 pixels an inch, as the form shows it.
+        QImage stamp = forms::global<AAA_frm_Suport>().picture(QStringLiteral("picAnulado")).toImage();
+        stamp.setDotsPerMeterX(3780);
+        stamp.setDotsPerMeterY(3780);
+        return stamp;
+    };
+    recursos.caixaAnulado = [] { return AAA_frm_Suport::caixaAnuladoTwips(); };
+    recursos.imgImagem = [] { return forms::global<AAA_frm_Suport>().imgImagem(); };
+    recursos.Barras = [] { return &forms::global<AAA_frm_Suport>().Barras(); };
+    recursos.unload = [] {
+        if (auto *suport = forms::FormRegistry::instance().find(QString::fromLatin1(AAA_frm_Suport::FormName)))
+            suport->unload();
+    };
+    printing::defineFormularioRecursos(std::move(recursos));
 }
 
 } // namespace wd::startup

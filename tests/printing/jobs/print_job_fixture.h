@@ -20,11 +20,12 @@ namespace wd::test {
 // The layout printer of the tests: records what each print was given.
 class RecordingPrintDoc : public printing::PrintDoc_2004 {
 public:
+    using PrintDoc_2004::Imprime;
     explicit RecordingPrintDoc(QList<printing::PedidoPrintDoc> &log, FakeSpooler &spooler)
         : m_log(log), m_spooler(spooler)
     {
     }
-    void Imprime(const printing::PedidoPrintDoc &pedido) override
+    void Imprime(printing::PedidoPrintDoc &pedido) override
     {
         m_log.append(pedido);
         m_printers.append(m_spooler.defaultQueue());

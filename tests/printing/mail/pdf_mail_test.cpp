@@ -9,6 +9,7 @@
 #include "platform/app_info.h"
 #include "platform/components/component_registry.h"
 #include "platform/db/ado/recordset.h"
+#include "platform/forms/list_view.h"
 #include "platform/settings/settings_store.h"
 #include "printing/device/c_printer.h"
 #include "printing/device/private_temp.h"

@@ -1,0 +1,25 @@
+#pragma once
+
+// The list of documents a customer document is linked to (MovCliente.Atribuicoes).
+
+#include "platform/db/ado/connection.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace wd::posting {
+
+// Rebuilds the "; "-joined list of the documents the customer document (type,
+// number, year) is linked to, when all three are given, the document exists
+// and neither its Afecta ("S+", "D+") nor a filled list keeps it; nothing
+// otherwise. Writes on conn.
+void ActualizaAtribuicoesDocumento(ado::Connection &conn, const QString &strTipo, const QString &strNumero,
+                                   const QString &strAno, const QString &strTexto);
+
+// What ActualizaAtribuicoesDocumento runs instead of its own; none: its own.
+using ServicoActualizaAtribuicoesDocumento = std::function<decltype(ActualizaAtribuicoesDocumento)>;
+// Puts another one in place (tests put a recording one); returns the one it replaces.
+ServicoActualizaAtribuicoesDocumento defineActualizaAtribuicoesDocumento(ServicoActualizaAtribuicoesDocumento servico);
+
+} // namespace wd::posting

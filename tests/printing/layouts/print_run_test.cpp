@@ -1,0 +1,235 @@
+#include "layout_fixture.h"
+
+#include "printing/layouts/numeracao_impressao.h"
+#include "support/pdf_tools.h"
+#include "support/screenshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace wd;
+using namespace wd::test;
+
+namespace {
+
+const QString kContador = QStringLiteral("Actualiza o Contador no Documento? (Incremento de Numeração)");
+const QString kFalha = QStringLiteral("O Documento não deverá estar devidamente configurado.");
+
+class PrintRunTest : public LayoutTest {
+protected:
+    void SetUp() override
+    {
+        LayoutTest::SetUp();
+        documento(45);
+        layoutFactura();
+    }
+    void comContador()
+    {
+        exec(QStringLiteral("update PDocumentos set ActivaContador=1, Contador='00000041' where Codigo='FA'"));
+    }
+    // The texts on the same line as `item`, left to right, without it.
+    static QStringList naMesmaLinha(const print::Page &page, const print::Item &item)
+    {
+        QStringList out;
+        for (const print::Item *t : texts(page)) {
+            if (t != &item && std::abs(t->run.top() - item.run.top()) < 1.0)
+                out << t->text;
+        }
+        return out;
+    }
+};
+
+TEST_F(PrintRunTest, CounterAnsweredYesAndThreePagesInThePreview)
+{
+    comContador();
+    prompts().expectWindowButton(kContador, QStringLiteral("Sim"));
+    const std::vector<print::Page> paginas = paginasNoEcran(QStringLiteral("FA"));
+    EXPECT_EQ(valor(QStringLiteral("select Contador from PDocumentos where Codigo='FA'")), QStringLiteral("00000042"));
+    EXPECT_EQ(valor(QStringLiteral("select NumDocPsico from MovCliente where Tipo='FAC'")), QStringLiteral("00000042"));
+    ASSERT_EQ(paginas.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const print::Page &pg = paginas[size_t(i)];
+        EXPECT_NE(findText(pg, QStringLiteral("FACTURA")), nullptr) << i;
+        EXPECT_NE(findText(pg, QStringLiteral("Cliente de Exemplo, Lda")), nullptr) << i;
+        const print::Item *numero = findText(pg, QStringLiteral("%1 / 3").arg(i + 1));
+        ASSERT_NE(numero, nullptr) << dump(pg);
+        // In the field's font, right-aligned on its x.
+        EXPECT_FALSE(numero->font.bold);
+        EXPECT_EQ(numero->font.size, 9);
+        EXPECT_NEAR(deviceRun(*numero).right(), 189, 0.05);
+        EXPECT_EQ(findText(pg, QStringLiteral("Processado por computador")) != nullptr, i == 2) << i;
+        EXPECT_EQ(findText(pg, QStringLiteral("A Transportar:")) != nullptr, i < 2) << i;
+        EXPECT_EQ(findText(pg, QStringLiteral("Transporte:")) != nullptr, i > 0) << i;
+    }
+    // Rows at the line positions: from the area's top, 5 mm apart; after a
+    // break the next row comes one step below the carried total.
+    const std::vector<std::pair<const char *, double>> linhas = {{"P001", 100}, {"P002", 105}, {"P018", 185}};
+    for (const auto &[codigo, y] : linhas) {
+        const print::Item *item = findText(paginas[0], QString::fromLatin1(codigo));
+        ASSERT_NE(item, nullptr) << codigo;
+        EXPECT_NEAR(deviceRun(*item).bottom(), y, 0.01) << codigo;
+    }
+    const print::Item *depois = findText(paginas[1], QStringLiteral("P019"));
+    ASSERT_NE(depois, nullptr);
+    EXPECT_NEAR(deviceRun(*depois).bottom(), 106, 0.01);
+    EXPECT_NEAR(deviceRun(*findText(paginas[0], QStringLiteral("A Transportar:"))).bottom(), 195, 0.01);
+    EXPECT_NEAR(deviceRun(*findText(paginas[1], QStringLiteral("Transporte:"))).bottom(), 100, 0.01);
+    // The totals carried equal.
+    for (int i = 0; i < 2; ++i) {
+        const print::Item *leva = findText(paginas[size_t(i)], QStringLiteral("A Transportar:"));
+        const print::Item *traz = findText(paginas[size_t(i) + 1], QStringLiteral("Transporte:"));
+        ASSERT_TRUE(leva && traz);
+        const QStringList levado = naMesmaLinha(paginas[size_t(i)], *leva);
+        EXPECT_FALSE(levado.isEmpty());
+        EXPECT_EQ(levado, naMesmaLinha(paginas[size_t(i) + 1], *traz)) << i;
+    }
+    // 18 rows on page 1: 1.5 + ... + 18.5 = 180.
+    const print::Item *leva = findText(paginas[0], QStringLiteral("A Transportar:"));
+    ASSERT_NE(leva, nullptr);
+    EXPECT_EQ(naMesmaLinha(paginas[0], *leva), QStringList{QStringLiteral("180,00")});
+}
+
+TEST_F(PrintRunTest, CounterAnsweredNoOrCancelled)
+{
+    comContador();
+    prompts().expectWindowButton(kContador, QStringLiteral("Não"));
+    EXPECT_EQ(paginasNoEcran(QStringLiteral("FA")).size(), 3u);
+    EXPECT_EQ(valor(QStringLiteral("select Contador from PDocumentos where Codigo='FA'")), QStringLiteral("00000041"));
+    EXPECT_EQ(valor(QStringLiteral("select IsNull(NumDocPsico,'') from MovCliente where Tipo='FAC'")), QString());
+    prompts().clear();
+    // Cancel: no preview opens, nothing is written.
+    prompts().expectWindowButton(kContador, QStringLiteral("cmdCancelar"));
+    imprime(QStringLiteral("FA"));
+    EXPECT_EQ(valor(QStringLiteral("select Contador from PDocumentos where Codigo='FA'")), QStringLiteral("00000041"));
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+}
+
+TEST_F(PrintRunTest, ThePdfFileReadBack)
+{
+    const QString nome = imprime(QStringLiteral("FA"), true);
+    ASSERT_TRUE(QFile::exists(nome)) << nome.toStdString();
+    EXPECT_EQ(pdfPageCount(nome), 3);
+    const QString um = pdfText(nome, 1, 1);
+    EXPECT_TRUE(um.contains(QStringLiteral("FACTURA"))) << um.toStdString();
+    EXPECT_TRUE(um.contains(QStringLiteral("A Transportar:")));
+    // pdftotext closes up the blanks of "1 / 3".
+    const QRegularExpression pagina(QStringLiteral("\\b(\\d) ?/ ?3\\b"));
+    EXPECT_EQ(pagina.match(um).captured(1), QStringLiteral("1"));
+    EXPECT_FALSE(um.contains(QStringLiteral("Processado por computador")));
+    const QString tres = pdfText(nome, 3, 3);
+    EXPECT_TRUE(tres.contains(QStringLiteral("Transporte:")));
+    EXPECT_EQ(pagina.match(tres).captured(1), QStringLiteral("3"));
+    EXPECT_TRUE(tres.contains(QStringLiteral("Processado por computador")));
+    // Kept with the tests' output, for a person to look at.
+    const QString guardado = testOutputDir() + QStringLiteral("/layouts/factura.pdf");
+    QDir().mkpath(QFileInfo(guardado).path());
+    QFile::remove(guardado);
+    QFile::rename(nome, guardado);
+}
+
+// Without a counter the first print of a document writes its history row,
+// a second print nothing, another layout its own; a four-character type none.
+TEST_F(PrintRunTest, PrintHistory)
+{
+    const QString nome = imprime(QStringLiteral("FA"), true);
+    QFile::remove(nome);
+    EXPECT_EQ(rows(QStringLiteral("select Tipo, Numero, Ano, DocPrint, DocNumero from MovHistPrintDoc")),
+              (QList<QStringList>{{QStringLiteral("FAC"), QStringLiteral("00000015"), QStringLiteral("2024"),
+                                   QStringLiteral("FA"), QStringLiteral("00000001")}}));
+    QFile::remove(imprime(QStringLiteral("FA"), true));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from MovHistPrintDoc")), QStringLiteral("1"));
+    layoutFactura(QStringLiteral("FB"));
+    QFile::remove(imprime(QStringLiteral("FB"), true));
+    EXPECT_EQ(rows(QStringLiteral("select DocPrint, DocNumero from MovHistPrintDoc order by NumRegisto")),
+              (QList<QStringList>{{QStringLiteral("FA"), QStringLiteral("00000001")},
+                                  {QStringLiteral("FB"), QStringLiteral("00000001")}}));
+    ado::Connection conn = gConnEmpresa();
+    EXPECT_EQ(printing::layouts::registaHistoricoImpressao(conn, QStringLiteral("FAC"), QStringLiteral("00000015"),
+                                                           QStringLiteral("2024"), {}, QStringLiteral("FA")),
+              QString());
+}
+
+// One object printing run after run, as copies and attached layouts do:
+// nothing of a run's totals or page numbers is carried into the next.
+TEST_F(PrintRunTest, RunsOnOneObjectCarryNoTotalsOrPageNumbers)
+{
+    layoutFactura(QStringLiteral("FB"));
+    printing::layouts::PrintDoc_2004 doc;
+    std::vector<std::vector<print::Page>> corridas;
+    prompts().expectWindow(
+        QStringLiteral("WVSPrint"),
+        [&](QWidget &w) {
+            const print::PreviewDocument &d = static_cast<printing::WVSPrint &>(w).VP()->document();
+            corridas.emplace_back();
+            for (int i = 1; i <= d.pageCount(); ++i)
+                corridas.back().push_back(d.page(i));
+            w.close();
+        },
+        true);
+    for (const char *layout : {"FA", "FB", "FA", "FB"}) {
+        printing::PedidoPrintDoc p;
+        p.Config = QString::fromLatin1(layout);
+        p.sWhere = QStringLiteral("MovProduto.tipo='FAC' and MovProduto.numero='00000015' and MovProduto.ano='2024' "
+                                  "order by MovProduto.NumRegisto");
+        p.blnEcran = true;
+        p.Cambio = QStringLiteral("EUR");
+        p.strMainTable = QStringLiteral("MovProduto");
+        p.strTipoDOC = QStringLiteral("FAC");
+        p.strNumeroDOC = QStringLiteral("00000015");
+        p.strAnoDoc = QStringLiteral("2024");
+        doc.Imprime(p);
+        EXPECT_EQ(p.sWhere, p.sWhere.toUpper());
+    }
+    ASSERT_EQ(corridas.size(), 4u);
+    for (const std::vector<print::Page> &paginas : corridas) {
+        ASSERT_EQ(paginas.size(), 3u);
+        const print::Item *leva = findText(paginas[0], QStringLiteral("A Transportar:"));
+        ASSERT_NE(leva, nullptr);
+        EXPECT_EQ(naMesmaLinha(paginas[0], *leva), QStringList{QStringLiteral("180,00")});
+        EXPECT_NE(findText(paginas[2], QStringLiteral("3 / 3")), nullptr);
+        EXPECT_EQ(findTextStarting(paginas[0], QStringLiteral("1 / 3<@>")), nullptr);
+    }
+}
+
+// A layout query is one SELECT: a second statement in a field is refused
+// with the failure box and runs never.
+TEST_F(PrintRunTest, ASecondStatementInAFieldIsRefused)
+{
+    campo(QStringLiteral("FA"), 0, 1, 10, 60, QStringLiteral("MovCliente.Codigo from MovCliente; delete from MovCliente; select 1"));
+    QString texto;
+    prompts().expectMessage(kFalha, [&](const forms::Prompt &p) {
+        texto = p.text;
+        return forms::vbOK;
+    });
+    imprime(QStringLiteral("FA"));
+    EXPECT_TRUE(texto.startsWith(kFalha + u'\r')) << texto.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from MovCliente")), QStringLiteral("1"));
+}
+
+// A lines-B query the server refuses names its section in the failure box.
+TEST_F(PrintRunTest, ALinesBQueryTheServerRefusesNamesLinesB)
+{
+    exec(QStringLiteral("update PDocumentos set MainTable2='MovCliente', ligacoes2='inner join TabelaQueNaoExiste on "
+                        "1=1' where Codigo='FA'"));
+    campo(QStringLiteral("FA"), 3, 1, 10, 0, QStringLiteral("MovCliente.Descricao"), 50);
+    QString texto;
+    prompts().expectMessage(kFalha, [&](const forms::Prompt &p) {
+        texto = p.text;
+        return forms::vbOK;
+    });
+    imprime(QStringLiteral("FA"));
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("\rLinhas B"))) << texto.toStdString();
+}
+
+TEST_F(PrintRunTest, WithoutAGateNothingPrints)
+{
+    printing::PortaImpressao antes = printing::definePortaImpressao({});
+    prompts().expectMessage(printing::textoPortaIndisponivel(), forms::vbOK);
+    imprime(QStringLiteral("FA"));
+    printing::definePortaImpressao(std::move(antes));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from MovHistPrintDoc")), QStringLiteral("0"));
+}
+
+} // namespace
