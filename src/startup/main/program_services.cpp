@@ -5,6 +5,7 @@
 #include "lookups/janelas_registos.h"
 #include "fiscal/comunicacao/verifica_certificados_at.h"
 #include "fiscal/webservice/cliente_web_service_at.h"
+#include "posting/mete_no_mov_pro.h"
 #include "posting/saldo_produto.h"
 #include "printing/jobs/receipt_lock.h"
 #include "printing/mail/pdf_mail.h"
@@ -123,6 +124,7 @@ void instalaProcedimentos(wd::db::EmbeddedEngine &engine)
 {
     wd::registerMeteNoLogGeral(engine);
     wd::registerSaldoProduto(engine);
+    wd::posting::registerMeteNoMovPro(engine);
     wd::pricing::registerConverteCodigoProduto(engine);
     wd::pricing::registerGetOutrosImpostosMovProGrelha(engine);
     wd::printing::registerAppLock(engine);
