@@ -388,7 +388,7 @@ bool lancaLinha(LancamentoMovProduto &a)
 {
     using namespace lancamento;
     LinhaMovProdutoExtra &x = a.Extra;
-    Lancamento l{a};
+    Lancamento l(a);
     l.conn = x.Conn.State() == ado::adStateOpen ? x.Conn : gConnEmpresa();
     x.NumRegisto = 0;
     if (a.strCodigo.trimmed().isEmpty())

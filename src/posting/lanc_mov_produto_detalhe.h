@@ -34,6 +34,7 @@ struct Produto {
 };
 
 struct Lancamento {
+    explicit Lancamento(LancamentoMovProduto &argumentos) : a(argumentos) {}
     LancamentoMovProduto &a;
     ado::Connection conn;
     std::optional<Produto> produto;
