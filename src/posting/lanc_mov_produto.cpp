@@ -96,10 +96,13 @@ QString recusaTexto(const QString &codigo, const QString &motivo)
     return QStringLiteral("Não foi possível lançar o produto ") + codigo + QStringLiteral("!\r\n") + motivo;
 }
 
-// Step 6: the product row, read on the posting connection; step 7 takes its
-// write lock at once with an UPDATE that changes nothing.
+// Steps 6 and 7: the product row's write lock, taken with an UPDATE that
+// changes nothing, then the row read on the posting connection, so that no
+// other posting changes its costs in between.
 std::optional<Produto> leProduto(const Lancamento &l)
 {
+    executa(l.conn, QStringLiteral("update produtos set vendedorhabitual=vendedorhabitual where codigo=?"),
+            {l.a.strCodigo});
     const Linha p = linha(
         l.conn,
         QStringLiteral("select vendedorhabitual, ctrlexistencia, precomediocusto, ultprecocompra, ultprecocompraCIva, "
@@ -109,8 +112,6 @@ std::optional<Produto> leProduto(const Lancamento &l)
         {l.a.strCodigo});
     if (p.isEmpty())
         return std::nullopt;
-    executa(l.conn, QStringLiteral("update produtos set vendedorhabitual=vendedorhabitual where codigo=?"),
-            {l.a.strCodigo});
     Produto r;
     r.precoMedioCusto = dinheiro(p[2]);
     r.ultPrecoCompra = dinheiro(p[3]);
