@@ -103,36 +103,42 @@ QString procedimentoSaldoProduto(const ChavesSaldoProduto &c, bool blnGeral)
                                                        : QStringLiteral("SaldoProduto_ProArmLocLote");
 }
 
-Currency CalculaSaldoProduto(const ChavesSaldoProduto &chaves, ado::Connection &conn, bool blnVariante, bool blnGeral)
+Currency SaldoProdutoSemAviso(const ChavesSaldoProduto &chaves, ado::Connection &conn, bool blnVariante,
+                              bool blnGeral)
 {
     using namespace saldo_produto_detail;
+    if (conn.ConnectionString().isEmpty())
+        conn = gConnEmpresa();
+    if (conn.State() != ado::adStateOpen)
+        conn.Open();
+    if (text::isBlank(chaves.Produto))
+        return {};
+    const QString procedimento = procedimentoSaldoProduto(chaves, blnGeral);
+    const bool geral = procedimento == QLatin1String("SaldoProduto");
+    ado::Command cmd;
+    cmd.setActiveConnection(conn);
+    cmd.setCommandText(procedimento);
+    cmd.setCommandType(ado::adCmdStoredProc);
+    cmd.Parameters().Append(
+        cmd.CreateParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue));
+    for (const char *nome : parametrosDe(procedimento)) {
+        const Chave &c = chave(nome);
+        const QString &valor = chaves.*(c.campo);
+        const bool usaValor = !geral || dada(valor) || c.campo == &ChavesSaldoProduto::Produto;
+        cmd.Parameters().Append(cmd.CreateParameter(QString::fromLatin1(c.parametro), ado::adVarWChar,
+                                                    ado::adParamInput, c.tamanho,
+                                                    usaValor ? valor : valorPorOmissao(c, blnVariante, blnGeral)));
+    }
+    cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@Existencia"), ado::adCurrency,
+                                                ado::adParamInputOutput, 0, Variant(0)));
+    cmd.Execute(nullptr, ado::adExecuteNoRecords);
+    return cmd.Parameters(QStringLiteral("@Existencia")).Value().toCurrency();
+}
+
+Currency CalculaSaldoProduto(const ChavesSaldoProduto &chaves, ado::Connection &conn, bool blnVariante, bool blnGeral)
+{
     try {
-        if (conn.ConnectionString().isEmpty())
-            conn = gConnEmpresa();
-        if (conn.State() != ado::adStateOpen)
-            conn.Open();
-        if (text::isBlank(chaves.Produto))
-            return {};
-        const QString procedimento = procedimentoSaldoProduto(chaves, blnGeral);
-        const bool geral = procedimento == QLatin1String("SaldoProduto");
-        ado::Command cmd;
-        cmd.setActiveConnection(conn);
-        cmd.setCommandText(procedimento);
-        cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.Parameters().Append(
-            cmd.CreateParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue));
-        for (const char *nome : parametrosDe(procedimento)) {
-            const Chave &c = chave(nome);
-            const QString &valor = chaves.*(c.campo);
-            const bool usaValor = !geral || dada(valor) || c.campo == &ChavesSaldoProduto::Produto;
-            cmd.Parameters().Append(cmd.CreateParameter(QString::fromLatin1(c.parametro), ado::adVarWChar,
-                                                        ado::adParamInput, c.tamanho,
-                                                        usaValor ? valor : valorPorOmissao(c, blnVariante, blnGeral)));
-        }
-        cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@Existencia"), ado::adCurrency,
-                                                    ado::adParamInputOutput, 0, Variant(0)));
-        cmd.Execute(nullptr, ado::adExecuteNoRecords);
-        return cmd.Parameters(QStringLiteral("@Existencia")).Value().toCurrency();
+        return SaldoProdutoSemAviso(chaves, conn, blnVariante, blnGeral);
     } catch (const std::exception &e) {
         Erros(e, QStringLiteral("SP Saldo do Produto"), QStringLiteral("SP Saldo do Produto"));
         return {};

@@ -21,6 +21,11 @@ namespace wd {
 Currency CalculaSaldoProduto(const ChavesSaldoProduto &chaves, ado::Connection &conn, bool blnVariante = false,
                              bool blnGeral = false);
 
+// The same without a message: a failure (a Null @Existencia included) is
+// raised to the caller, for a posting that must refuse its line instead.
+Currency SaldoProdutoSemAviso(const ChavesSaldoProduto &chaves, ado::Connection &conn, bool blnVariante = false,
+                              bool blnGeral = false);
+
 // The procedure CalculaSaldoProduto chooses for the keys.
 QString procedimentoSaldoProduto(const ChavesSaldoProduto &chaves, bool blnGeral);
 

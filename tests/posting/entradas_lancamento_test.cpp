@@ -1,5 +1,5 @@
-// The line posting and the closing refuse until they are written, with a
-// reason for the caller to show; a service put in their place answers
+// Without a company the line posting refuses, and the closing until it is
+// written, with a reason for the caller to show; a service put in their place answers
 // instead, and the one it replaced comes back.
 
 #include "posting/fecha_documento_aberto.h"
@@ -17,14 +17,14 @@ protected:
     void TearDown() override { wd::resetSessionState(); }
 };
 
-TEST_F(EntradasLancamento, LancMovProdutoRefusesTheLineAndSaysWhy)
+TEST_F(EntradasLancamento, LancMovProdutoWithoutACompanyRefusesTheLineAndSaysWhy)
 {
     wd::posting::LancamentoMovProduto linha;
     linha.strCodigo = QStringLiteral("A");
     linha.Extra.NumRegisto = 7;
     EXPECT_FALSE(wd::posting::LancMovProduto(linha));
     EXPECT_EQ(linha.Extra.NumRegisto, 0);
-    EXPECT_TRUE(wd::gUltimaMensagemErro().contains(QStringLiteral("não está disponível")));
+    EXPECT_TRUE(wd::gUltimaMensagemErro().startsWith(QStringLiteral("Não foi possível lançar o produto A!\r\n")));
 }
 
 TEST_F(EntradasLancamento, LancMovProdutoRunsTheServicePutInItsPlace)
@@ -44,6 +44,7 @@ TEST_F(EntradasLancamento, LancMovProdutoRunsTheServicePutInItsPlace)
     EXPECT_TRUE(wd::gUltimaMensagemErro().isEmpty());
     EXPECT_TRUE(wd::posting::defineLancMovProduto(std::move(antes)));
     EXPECT_FALSE(wd::posting::LancMovProduto(linha));
+    EXPECT_EQ(vistos.size(), 1);
 }
 
 TEST_F(EntradasLancamento, FechaDocumentoAbertoGivesNoNumberAndSaysWhy)

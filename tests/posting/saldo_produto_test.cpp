@@ -1,5 +1,7 @@
 #include "posting/saldo_produto.h"
 
+#include "platform/db/ado/command.h"
+
 #include "support/company_session.h"
 #include "ui/dialogs/msg_informa.h"
 
@@ -149,6 +151,61 @@ TEST_F(SaldoProduto, AFailureIsReportedAndGivesZero)
     wd::gConnEmpresa().Execute(QStringLiteral("drop table MovProduto"));
     EXPECT_EQ(wd::CalculaSaldoProduto(keys({}), wd::gConnEmpresa()), wd::Currency());
     EXPECT_EQ(prompts().records().size(), 2);
+}
+
+TEST_F(SaldoProduto, ThePostingsOwnCallRaisesInsteadOfShowingABox)
+{
+    recordCalls();
+    m_answer = wd::Variant::null();
+    wd::ado::Connection conn = wd::gConnEmpresa();
+    EXPECT_ANY_THROW(wd::SaldoProdutoSemAviso(keys({}), conn));
+    EXPECT_TRUE(prompts().records().isEmpty());
+}
+
+TEST_F(SaldoProduto, BlankAndSpacedKeysMatchByEquality)
+{
+    exec(QStringLiteral("insert into MovProduto (Codigo,Armazem,Localizacao,Lote,DataFabrico,DataValidade,QuantNormal,"
+                        "AfectaStk,Estado) values "
+                        "('P1','001','A1','L1','2024-01-01','2025-01-01',4,'E+','N'),"
+                        "('P1','001','A1','L1','2024-02-01','2025-02-01',2,'E+','N'),"
+                        "('P1',' 01','A1',NULL,NULL,NULL,1,'E+',NULL),"
+                        "('P1','001','A1','',NULL,NULL,8,'E+','N')"));
+    struct Case {
+        const char *procedure;
+        QStringList values;  // after @Produto
+        const char *saldo;
+    };
+    const Case cases[] = {
+        {"SaldoProduto_ProArm", {" 01"}, "1"},
+        {"SaldoProduto_ProArm", {"01"}, "0"},
+        {"SaldoProduto_ProArmLote", {"001", ""}, "8"},
+        {"SaldoProduto_ProArmLote", {"%", "L1"}, "6"},
+        {"SaldoProduto_ProArmLocLote_DtFabricoValidade", {"001", "A1", "L1", "2024-02-01", "2025-02-01"}, "2"},
+        {"SaldoProduto_ProArmLocLote_DtFabricoValidade", {"001", "A1", "L1", "%", "%"}, "6"},
+    };
+    for (const Case &c : cases) {
+        wd::ado::Command cmd;
+        cmd.setActiveConnection(wd::gConnEmpresa());
+        cmd.setCommandText(QString::fromLatin1(c.procedure));
+        cmd.setCommandType(wd::ado::adCmdStoredProc);
+        cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("RETURN_VALUE"), wd::ado::adInteger,
+                                                    wd::ado::adParamReturnValue));
+        cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@Produto"), wd::ado::adVarWChar,
+                                                    wd::ado::adParamInput, 15, QStringLiteral("P1")));
+        const char *names[] = {"@Armazem", "@Localizacao", "@Lote", "@DataFabrico", "@DataValidade"};
+        const bool semLocal = QString::fromLatin1(c.procedure) == QLatin1String("SaldoProduto_ProArmLote");
+        for (int i = 0; i < c.values.size(); ++i) {
+            const char *name = semLocal && i == 1 ? "@Lote" : names[i];
+            cmd.Parameters().Append(cmd.CreateParameter(QString::fromLatin1(name), wd::ado::adVarWChar,
+                                                        wd::ado::adParamInput, 10, c.values[i]));
+        }
+        cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@Existencia"), wd::ado::adCurrency,
+                                                    wd::ado::adParamInputOutput, 0, wd::Variant(0)));
+        cmd.Execute();
+        EXPECT_EQ(cmd.Parameters(QStringLiteral("@Existencia")).Value().toCurrency().toString(),
+                  QString::fromLatin1(c.saldo))
+            << c.procedure << " " << c.values.join(u'|').toStdString();
+    }
 }
 
 TEST_F(SaldoProduto, TheProceduresSumTheLinesNotAnnulled)

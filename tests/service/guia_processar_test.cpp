@@ -7,7 +7,13 @@
 #include "guia_dobros.h"
 #include "guia_fixture.h"
 
+#include "core/logs/log_geral.h"
 #include "core/session/session_state.h"
+#include "posting/mete_no_mov_pro.h"
+#include "posting/saldo_produto.h"
+#include "pricing/calculos.h"
+#include "pricing/impostos.h"
+#include "support/recordset_rows.h"
 
 #include <QApplication>
 
@@ -378,13 +384,39 @@ TEST_F(GuiaProcessar, AControlValueThatCannotBeComputedLeavesNoDocument)
     nadaFicou();
 }
 
-TEST_F(GuiaProcessar, UntilTheirServicesAreWrittenThePostingIsRefusedAndLeavesNothing)
+TEST_F(GuiaProcessar, ThePostingLeavesOpenLinesForTheClosingAndItsRefusalLeavesNothing)
 {
-    prompts().expectMessage(u("O lançamento de produtos em documentos ainda não está disponível neste programa."),
-                            wd::forms::vbOK);
+    wd::registerMeteNoLogGeral(engine());
+    wd::registerSaldoProduto(engine());
+    wd::posting::registerMeteNoMovPro(engine());
+    wd::pricing::registerConverteCodigoProduto(engine());
+    wd::pricing::registerGetOutrosImpostosMovProGrelha(engine());
+    exec(u("delete from UtilConfGeral where Utilizador='01'"));
+    exec(u("insert into UtilConfGeral (Utilizador, ActivaLogGeral) values ('01', 1)"));
+    // The closing's double: what it finds on the guide's connection, then its refusal.
+    QList<QStringList> linhas, registos;
+    auto antes = wd::posting::defineFechaDocumentoAberto(
+        [&](const QString &, const QString &, const QString &, const QString &, QString &, QString &, QString &,
+            QString &, const QString &, wd::ado::Connection &lanc, const QString &, wd::ado::Connection &, qint16,
+            QString &) {
+            linhas = wd::test::recordsetRows(lanc.Execute(
+                u("select Codigo, Tipo, Terceiro, CliFor, AfectaStk, Fechado, IsNull(Numero,'*'), SelecFecha, Estado, "
+                  "Len(Hora), Convert(varchar(10), QuantNormal) from MovProduto order by NumRegisto")));
+            registos = wd::test::recordsetRows(
+                lanc.Execute(u("select Modulo, Accao, Tipo, Produto from LogGeral order by NumRegisto")));
+            wd::gUltimaMensagemErro() = u("Documento não encerrado.");
+            return QString();
+        });
+    prompts().expectMessage(u("Documento não encerrado."), wd::forms::vbOK);
     processaGuia([](FrmMovOcorrenciasGuiaTransp &f) { EXPECT_TRUE(f.isVisible()); });
+    wd::posting::defineFechaDocumentoAberto(std::move(antes));
     EXPECT_TRUE(prompts().unanswered().isEmpty());
+    const QStringList comum{u("GTS"), u("0000000002"), u("C"), u("NA"), u("N"), u(""), u("1"), u("N"), u("8"), u("1.00")};
+    EXPECT_EQ(linhas, (QList<QStringList>{QStringList{u("ASP-001")} + comum, QStringList{u("FIL-003")} + comum}));
+    EXPECT_EQ(registos, (QList<QStringList>{{u("FC"), u("N"), u("GTS"), u("ASP-001")},
+                                            {u("FC"), u("N"), u("GTS"), u("FIL-003")}}));
     nadaFicou();
+    EXPECT_EQ(conta(u("LogGeral")), 0);
 }
 
 TEST_F(GuiaProcessar, ReprintDoesNothingOnAnEmptyListAndPassesThePrintGateBeforeThePreview)

@@ -6,6 +6,7 @@
 #include "fiscal/assinatura/pode_imprimir_documento.h"
 #include "fiscal/comunicacao/verifica_certificados_at.h"
 #include "fiscal/webservice/cliente_web_service_at.h"
+#include "posting/mete_no_mov_pro.h"
 #include "posting/saldo_produto.h"
 #include "printing/jobs/receipt_lock.h"
 #include "printing/mail/pdf_mail.h"
@@ -130,6 +131,7 @@ void instalaProcedimentos(wd::db::EmbeddedEngine &engine)
 {
     wd::registerMeteNoLogGeral(engine);
     wd::registerSaldoProduto(engine);
+    wd::posting::registerMeteNoMovPro(engine);
     wd::pricing::registerConverteCodigoProduto(engine);
     wd::pricing::registerGetOutrosImpostosMovProGrelha(engine);
     wd::printing::registerAppLock(engine);
