@@ -1,6 +1,8 @@
 #include "records/records_forms.h"
 
+#include "lookups/janelas_registos.h"
 #include "platform/forms/form_registry.h"
+#include "records/addresses/frm_moradas.h"
 #include "records/customers/frm_cliente_bloqueio_documentos_alert.h"
 #include "records/postal/frm_tab_postal_ruas.h"
 #include "rules/ravo/ravo.h"
@@ -17,6 +19,8 @@ void instalaJanelasRegistos()
 {
     gRavo().setListaRuas(&frmTabPostalRuas::AbreRuas);
     gRavo().setAlertaDocumentosVencidos(&frmClienteBloqueioDocumentos_ALERT::Mensagem_Vencimentos_int);
+    lookups::janelasRegistos().clientesMoradas = &frmClientesMoradas::Carregar;
+    lookups::janelasRegistos().forneceMoradas = &frmForneceMoradas::Carregar;
 }
 
 } // namespace wd::records
