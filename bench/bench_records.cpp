@@ -15,6 +15,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
+#include "platform/forms/tree_view.h"
 #include "records/addresses/frm_moradas.h"
 #include "records/addresses/arvore_moradas.h"
 #include "records/records_forms.h"
