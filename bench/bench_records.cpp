@@ -74,7 +74,8 @@ int main(int argc, char **argv)
         }
         for (int i = 1; i <= addressCount; ++i) {
             std::vector<wd::db::BoundParameter> params(5);
-            params[0].value = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+            // Codes are three characters: 001 to 999, then A00.
+            params[0].value = i < 1000 ? QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')) : QStringLiteral("A00");
             params[1].value = QStringLiteral("Morada de entrega %1").arg(i);
             params[2].value = QStringLiteral("%1-000").arg(1000 + i % 200);
             params[3].value = i % 3 ? QStringLiteral("2100%1").arg(i) : QString();

@@ -1,7 +1,7 @@
 #include "records/addresses/arvore_moradas.h"
 
-#include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
+#include "platform/db/ado/command.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/tree_view.h"
@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QFont>
 #include <QTreeWidgetItem>
+
+#include <optional>
 
 namespace wd::records {
 
@@ -35,24 +37,48 @@ void realca(forms::TreeView &trv, int node, const QIcon &icone)
     item->setIcon(0, icone);
 }
 
+// The place name of a postal code from TabPostal ("" for none, or when the
+// read fails), through one prepared statement for the whole tree.
+class NomesPostais {
+public:
+    NomesPostais()
+    {
+        m_cmd.setActiveConnection(gConnEmpresa());
+        m_cmd.setCommandText(QStringLiteral("Select Descricao from TabPostal With (NoLock) Where Codigo=?"));
+        m_cmd.Parameters().Append(m_cmd.CreateParameter(QStringLiteral("Codigo"), ado::adVarChar, ado::adParamInput,
+                                                        10, Variant(QString())));
+    }
+    QString nome(const QString &codigo)
+    {
+        try {
+            m_cmd.Parameters().Item(0).setValue(Variant(codigo));
+            ado::Recordset rs = m_cmd.Execute();
+            const QString nome = rs.Eof() ? QString() : rs(0).Value().toStringOrEmpty();
+            rs.Close();
+            return nome;
+        } catch (const std::exception &) {
+            return {};
+        }
+    }
+
+private:
+    ado::Command m_cmd;
+};
+
 // The text of line n from the row: the prefix and the value; the postal
-// code's line adds a blank and the place name from TabPostal.
-QString textoLinha(int n, const Variant &valor)
+// code's line adds a blank and the place name.
+QString textoLinha(int n, const Variant &valor, NomesPostais &postais)
 {
     QString texto = prefixoLinhaMorada(n) + valor.toStringOrEmpty();
-    if (n == 4) {
-        ado::Connection conn = gConnEmpresa();
-        texto += QLatin1Char(' ')
-                 + LeCampoTabela(QStringLiteral("TabPostal"), QStringLiteral("Descricao"), QStringLiteral("Codigo"),
-                                 valor.toStringOrEmpty(), QString(), conn);
-    }
+    if (n == 4)
+        texto += QLatin1Char(' ') + postais.nome(valor.toStringOrEmpty());
     return texto;
 }
 
 // One entry with its lines; the own record (keys "A1".."A7") shows every line
 // but the notes, an address its blank ones left out.
 void entrada(forms::TreeView &trv, const ado::Recordset &rs, const QString &chave, const QString &texto,
-             const QString &tag, bool propria, const QIcon &icone)
+             const QString &tag, bool propria, const QIcon &icone, NomesPostais &postais)
 {
     int node = 0;
     passo([&] {
@@ -71,7 +97,7 @@ void entrada(forms::TreeView &trv, const ado::Recordset &rs, const QString &chav
                 return;
             const QString sufixo = QStringLiteral("A") + QString::number(n);
             const int linha = trv.addNode(node, forms::TreeView::Relationship::Child,
-                                          propria ? sufixo : chave + sufixo, textoLinha(n, valor));
+                                          propria ? sufixo : chave + sufixo, textoLinha(n, valor, postais));
             trv.setNodeTag(linha, tag);
         });
     }
@@ -94,6 +120,10 @@ ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &
     using namespace arvore_moradas;
     ArvoreMoradas resultado;
     trv.clearNodes();
+    std::optional<NomesPostais> postais;
+    passo([&] { postais.emplace(); });
+    if (!postais)
+        return resultado;
     ado::Recordset entidade;
     passo([&] {
         entidade.Open(QStringLiteral("Select Codigo,Descricao,Deferencia,Morada,Local,CodPost,Telefone,Telemovel,Fax "
@@ -108,7 +138,7 @@ ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &
     passo([&] { codigo = entidade(QStringLiteral("Codigo")).Value().toStringOrEmpty(); });
     passo([&] { resultado.nomeEntidade = entidade(QStringLiteral("Descricao")).Value().toStringOrEmpty(); });
     if (strTipoMorada != QLatin1String("T"))
-        entrada(trv, entidade, QStringLiteral("A") + codigo, e.moradaFicha, QStringLiteral("000"), true, icone);
+        entrada(trv, entidade, QStringLiteral("A") + codigo, e.moradaFicha, QStringLiteral("000"), true, icone, *postais);
     passo([&] { entidade.Close(); });
 
     passo([&] {
@@ -124,7 +154,7 @@ ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &
         for (; !moradas.Eof(); moradas.MoveNext()) {
             const QString codigoMorada = moradas(QStringLiteral("Codigo")).Value().toStringOrEmpty();
             entrada(trv, moradas, QStringLiteral("A") + codigo + codigoMorada,
-                    moradas(QStringLiteral("Descricao")).Value().toStringOrEmpty(), codigoMorada, false, icone);
+                    moradas(QStringLiteral("Descricao")).Value().toStringOrEmpty(), codigoMorada, false, icone, *postais);
         }
         moradas.Close();
     });
