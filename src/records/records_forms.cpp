@@ -5,6 +5,7 @@
 #include "records/addresses/frm_moradas.h"
 #include "records/customers/frm_cliente_bloqueio_documentos_alert.h"
 #include "records/postal/frm_tab_postal_ruas.h"
+#include "records/products/frm_produtos_equivalentes.h"
 #include "rules/ravo/ravo.h"
 
 namespace wd::records {
@@ -21,6 +22,9 @@ void instalaJanelasRegistos()
     gRavo().setAlertaDocumentosVencidos(&frmClienteBloqueioDocumentos_ALERT::Mensagem_Vencimentos_int);
     lookups::janelasRegistos().clientesMoradas = &frmClientesMoradas::Carregar;
     lookups::janelasRegistos().forneceMoradas = &frmForneceMoradas::Carregar;
+    lookups::janelasRegistos().equivalenciasProdutos = [](const QString &strProduto, const QString &strProdutoConfirmado_) {
+        return frmProdutosEquivalentes::Equivalencias_Produtos(strProduto, strProdutoConfirmado_);
+    };
 }
 
 } // namespace wd::records
