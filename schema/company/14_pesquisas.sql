@@ -131,46 +131,6 @@ CREATE TABLE [dbo].[PRVTabSituacoes] (
     [DataSys] datetime NULL
 ) ON [PRIMARY];
 
--- Further addresses of customers and suppliers; Codigo is three characters
--- ("000" is the address of the entity's own record and has no row).
-CREATE TABLE [dbo].[ClientesMoradas] (
-    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
-    [Cliente] varchar(10) NULL,
-    [Codigo] varchar(3) NULL,
-    [Descricao] varchar(50) NULL,
-    [TipoMorada] varchar(1) NULL,
-    [Morada] varchar(50) NULL,
-    [Morada2] varchar(50) NULL,
-    [CodPostal] varchar(10) NULL,
-    [Local] varchar(50) NULL,
-    [Pais] varchar(5) NULL,
-    [Telefone] varchar(20) NULL,
-    [Fax] varchar(20) NULL,
-    [Utilizador] varchar(2) NULL,
-    [DataSys] datetime NULL
-) ON [PRIMARY];
-
-CREATE INDEX [IDX_ClientesMoradas_Cliente] ON [dbo].[ClientesMoradas] ( [Cliente], [Codigo] ) ON [PRIMARY];
-
-CREATE TABLE [dbo].[ForneceMoradas] (
-    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
-    [Fornece] varchar(10) NULL,
-    [Codigo] varchar(3) NULL,
-    [Descricao] varchar(50) NULL,
-    [TipoMorada] varchar(1) NULL,
-    [Morada] varchar(50) NULL,
-    [Morada2] varchar(50) NULL,
-    [CodPostal] varchar(10) NULL,
-    [Local] varchar(50) NULL,
-    [Pais] varchar(5) NULL,
-    [Telefone] varchar(20) NULL,
-    [Fax] varchar(20) NULL,
-    [Utilizador] varchar(2) NULL,
-    [DataSys] datetime NULL
-) ON [PRIMARY];
-
-CREATE INDEX [IDX_ForneceMoradas_Fornece] ON [dbo].[ForneceMoradas] ( [Fornece], [Codigo] ) ON [PRIMARY];
-
 -- EDI delivery places of customers, by EAN code.
 CREATE TABLE [dbo].[EDI_ClientesMoradas] (
     [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,

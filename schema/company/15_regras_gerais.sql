@@ -1,21 +1,11 @@
 -- What the general business rules read: situation notes, the listing
--- addresses of customers and suppliers and the address columns they print,
+-- addresses of customers and suppliers,
 -- the customers' and suppliers' notes, the Multibanco configuration, the
 -- backup history, blocked lots, products refused to customers and the
 -- products of the subscription and advertising contracts.
 
 -- The note shown when a situation blocks a record (Movimenta 0).
 ALTER TABLE [dbo].[TabSituacao] ADD [NotaBloqueio] varchar(255) NULL;
-
--- The address columns that documents and listings print.
-ALTER TABLE [dbo].[ClientesMoradas] ADD [Deferencia] varchar(50) NULL;
-ALTER TABLE [dbo].[ClientesMoradas] ADD [CodPost] varchar(10) NULL;
-ALTER TABLE [dbo].[ClientesMoradas] ADD [Rua] varchar(50) NULL;
-ALTER TABLE [dbo].[ClientesMoradas] ADD [Policia] varchar(10) NULL;
-ALTER TABLE [dbo].[ForneceMoradas] ADD [Deferencia] varchar(50) NULL;
-ALTER TABLE [dbo].[ForneceMoradas] ADD [CodPost] varchar(10) NULL;
-ALTER TABLE [dbo].[ForneceMoradas] ADD [Rua] varchar(50) NULL;
-ALTER TABLE [dbo].[ForneceMoradas] ADD [Policia] varchar(10) NULL;
 
 -- The address each listing of a customer or supplier is sent to
 -- (CodigoListagem "001" account statement, "002" balance confirmation,

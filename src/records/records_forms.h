@@ -6,8 +6,9 @@ namespace wd::records {
 // window's background picture goes behind the other windows.
 void mandaImagemParaTras();
 
-// Gives the business rules the record windows they open (the street list,
-// the overdue-documents block); start-up calls it once.
+// Gives the business rules and the lookups the record windows they open (the
+// street list, the overdue-documents block, the delivery addresses); start-up
+// calls it once.
 void instalaJanelasRegistos();
 
 } // namespace wd::records

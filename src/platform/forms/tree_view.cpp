@@ -23,7 +23,11 @@ TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
             Q_EMIT nodeClick(node);
     });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
-        if (const int node = indexOf(item); node && item->flags().testFlag(Qt::ItemIsUserCheckable))
+        // Every change of an item's data comes here: only a check box's
+        // needs its node looked up.
+        if (!item->flags().testFlag(Qt::ItemIsUserCheckable))
+            return;
+        if (const int node = indexOf(item))
             Q_EMIT nodeCheck(node);
     });
 }
@@ -45,7 +49,7 @@ int TreeView::indexOf(const QTreeWidgetItem *item) const
 
 int TreeView::addNode(int relative, Relationship relationship, const QString &key, const QString &text)
 {
-    if (!key.isEmpty() && findNodeKey(key) != 0)
+    if (!key.isEmpty() && m_byKey.contains(key))
         throw RtError(35602, QStringLiteral("Key is not unique in collection"));
     auto *item = new QTreeWidgetItem(QStringList{text});
     item->setData(0, tree_view::kKeyRole, key);
@@ -71,6 +75,8 @@ int TreeView::addNode(int relative, Relationship relationship, const QString &ke
         }
     }
     m_nodes.push_back(item);
+    if (!key.isEmpty())
+        m_byKey.insert(key, item);
     return nodeCount();
 }
 
@@ -100,9 +106,8 @@ int TreeView::findNodeKey(const QString &key) const
 {
     if (key.isEmpty())
         return 0;
-    for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i]->data(0, tree_view::kKeyRole).toString() == key)
-            return static_cast<int>(i) + 1;
+    if (const QTreeWidgetItem *item = m_byKey.value(key))
+        return indexOf(item);
     return 0;
 }
 
@@ -153,12 +158,15 @@ void TreeView::removeNode(int node)
     std::erase_if(m_nodes, [&gone](QTreeWidgetItem *n) {
         return std::find(gone.begin(), gone.end(), n) != gone.end();
     });
+    for (QTreeWidgetItem *n : gone)
+        m_byKey.remove(n->data(0, tree_view::kKeyRole).toString());
     delete item; // the tree's own item: removes it and its children
 }
 
 void TreeView::clearNodes()
 {
     m_nodes.clear();
+    m_byKey.clear();
     clear();
 }
 

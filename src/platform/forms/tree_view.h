@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTreeWidget>
 
 #include <vector>
@@ -49,6 +50,9 @@ Q_SIGNALS:
 
 private:
     std::vector<QTreeWidgetItem *> m_nodes; // owned by the tree
+    // The keyed nodes by key (a key never changes once added), so that
+    // filling a large tree does not search it once per node.
+    QHash<QString, QTreeWidgetItem *> m_byKey;
 };
 
 } // namespace wd::forms

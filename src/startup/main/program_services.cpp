@@ -21,6 +21,7 @@
 #include "service/aluguer/direccoes_web.h"
 #include "service/service_forms.h"
 #include "startup/access/acessos_formularios_internos.h"
+#include "startup/access/records_menu_forms.h"
 #include "startup/access/service_menu_forms.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/aaa_frm_suport.h"
@@ -49,6 +50,7 @@ void instalaServicosPrograma()
     // Documents by mail as PDF files, and the address picker.
     wd::printing::instalaCorreio();
     registaFormulariosMenuServico();
+    registaFormulariosMenuRegistos();
     instalaAcessosFormulariosInternos();
     wd::pricing::instalaCalculos();
     wd::pricing::instalaTabelaDescontos();

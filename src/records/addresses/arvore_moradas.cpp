@@ -1,0 +1,164 @@
+#include "records/addresses/arvore_moradas.h"
+
+#include "core/session/session_state.h"
+#include "platform/db/ado/command.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/db/sql_quote.h"
+#include "platform/forms/tree_view.h"
+#include "records/passo.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTreeWidgetItem>
+
+#include <optional>
+
+namespace wd::records {
+
+namespace arvore_moradas {
+
+// Line n of an entry: its column and whether it shows only when not blank
+// (in the entries of addresses; the own record's show always, but 8).
+struct Linha {
+    const char *coluna;
+    bool soPreenchida;
+};
+constexpr Linha kLinhas[] = {{"Deferencia", false}, {"Morada", false},    {"Local", false},
+                             {"CodPost", false},    {"Telefone", true},   {"Telemovel", true},
+                             {"Fax", true},         {"Observa", true}};
+
+void realca(forms::TreeView &trv, int node, const QIcon &icone)
+{
+    QTreeWidgetItem *item = trv.nodeItem(node);
+    QFont font = item->font(0);
+    font.setBold(true);
+    item->setFont(0, font);
+    item->setForeground(0, QColor(0, 0, 255));
+    item->setIcon(0, icone);
+}
+
+// The place name of a postal code from TabPostal ("" for none, or when the
+// read fails), through one prepared statement for the whole tree.
+class NomesPostais {
+public:
+    NomesPostais()
+    {
+        m_cmd.setActiveConnection(gConnEmpresa());
+        m_cmd.setCommandText(QStringLiteral("Select Descricao from TabPostal With (NoLock) Where Codigo=?"));
+        m_cmd.Parameters().Append(m_cmd.CreateParameter(QStringLiteral("Codigo"), ado::adVarChar, ado::adParamInput,
+                                                        10, Variant(QString())));
+    }
+    QString nome(const QString &codigo)
+    {
+        try {
+            m_cmd.Parameters().Item(0).setValue(Variant(codigo));
+            ado::Recordset rs = m_cmd.Execute();
+            const QString nome = rs.Eof() ? QString() : rs(0).Value().toStringOrEmpty();
+            rs.Close();
+            return nome;
+        } catch (const std::exception &) {
+            return {};
+        }
+    }
+
+private:
+    ado::Command m_cmd;
+};
+
+// The text of line n from the row: the prefix and the value; the postal
+// code's line adds a blank and the place name.
+QString textoLinha(int n, const Variant &valor, NomesPostais &postais)
+{
+    QString texto = prefixoLinhaMorada(n) + valor.toStringOrEmpty();
+    if (n == 4)
+        texto += QLatin1Char(' ') + postais.nome(valor.toStringOrEmpty());
+    return texto;
+}
+
+// One entry with its lines; the own record (keys "A1".."A7") shows every line
+// but the notes, an address its blank ones left out.
+void entrada(forms::TreeView &trv, const ado::Recordset &rs, const QString &chave, const QString &texto,
+             const QString &tag, bool propria, const QIcon &icone, NomesPostais &postais)
+{
+    int node = 0;
+    passo([&] {
+        node = trv.addNode(0, forms::TreeView::Relationship::Last, chave, texto);
+        trv.setNodeTag(node, tag);
+        realca(trv, node, icone);
+    });
+    if (node == 0)
+        return;
+    for (int n = 1; n <= (propria ? 7 : 8); ++n) {
+        passo([&] {
+            const Variant valor = rs(QString::fromLatin1(kLinhas[n - 1].coluna)).Value();
+            if (n == 4 && valor.isNull())
+                return;
+            if (!propria && kLinhas[n - 1].soPreenchida && valor.toStringOrEmpty().trimmed().isEmpty())
+                return;
+            const QString sufixo = QStringLiteral("A") + QString::number(n);
+            const int linha = trv.addNode(node, forms::TreeView::Relationship::Child,
+                                          propria ? sufixo : chave + sufixo, textoLinha(n, valor, postais));
+            trv.setNodeTag(linha, tag);
+        });
+    }
+}
+
+} // namespace arvore_moradas
+
+QString prefixoLinhaMorada(int n)
+{
+    static const char *const palavras[] = {"Deferência", "Morada", "Local",    "Cód.Postal",
+                                           "Telefone",   "Telemóvel", "Fax", "Observação"};
+    if (n < 1 || n > 8)
+        return {};
+    return QString::fromUtf8(palavras[n - 1]).leftJustified(11, QLatin1Char(' ')) + QStringLiteral("-> ");
+}
+
+ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &e, const QString &strEntidade,
+                                   const QString &strTipoMorada, const QIcon &icone)
+{
+    using namespace arvore_moradas;
+    ArvoreMoradas resultado;
+    trv.clearNodes();
+    std::optional<NomesPostais> postais;
+    passo([&] { postais.emplace(); });
+    if (!postais)
+        return resultado;
+    ado::Recordset entidade;
+    passo([&] {
+        entidade.Open(QStringLiteral("Select Codigo,Descricao,Deferencia,Morada,Local,CodPost,Telefone,Telemovel,Fax "
+                                     "from ")
+                          + e.tabela + e.semBloqueios + QStringLiteral(" Where Codigo=") + db::sqlQuote(strEntidade),
+                      gConnEmpresa(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+        resultado.entidadeExiste = !entidade.Eof();
+    });
+    if (!resultado.entidadeExiste)
+        return resultado;
+    QString codigo = strEntidade;
+    passo([&] { codigo = entidade(QStringLiteral("Codigo")).Value().toStringOrEmpty(); });
+    passo([&] { resultado.nomeEntidade = entidade(QStringLiteral("Descricao")).Value().toStringOrEmpty(); });
+    if (strTipoMorada != QLatin1String("T"))
+        entrada(trv, entidade, QStringLiteral("A") + codigo, e.moradaFicha, QStringLiteral("000"), true, icone, *postais);
+    passo([&] { entidade.Close(); });
+
+    passo([&] {
+        QString sql = QStringLiteral("Select Codigo,Descricao,Deferencia,Morada,Local,CodPost,Telefone,Telemovel,Fax,"
+                                     "Observa from ")
+                      + e.tabelaMoradas + e.semBloqueios + QStringLiteral(" Where ") + e.colunaEntidade
+                      + QLatin1Char('=') + db::sqlQuote(codigo);
+        if (!strTipoMorada.trimmed().isEmpty())
+            sql += QStringLiteral(" and TipoMorada=") + db::sqlQuote(strTipoMorada);
+        ado::Recordset moradas;
+        moradas.Open(sql + QStringLiteral(" Order by Codigo"), gConnEmpresa(), ado::adOpenForwardOnly,
+                     ado::adLockReadOnly);
+        for (; !moradas.Eof(); moradas.MoveNext()) {
+            const QString codigoMorada = moradas(QStringLiteral("Codigo")).Value().toStringOrEmpty();
+            entrada(trv, moradas, QStringLiteral("A") + codigo + codigoMorada,
+                    moradas(QStringLiteral("Descricao")).Value().toStringOrEmpty(), codigoMorada, false, icone, *postais);
+        }
+        moradas.Close();
+    });
+    return resultado;
+}
+
+} // namespace wd::records
