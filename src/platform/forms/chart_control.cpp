@@ -11,6 +11,8 @@
 #include <QtCharts/QValueAxis>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace wd::forms {
 
 ChartControl::ChartControl(QWidget *parent) : QWidget(parent)
@@ -78,9 +80,26 @@ void ChartControl::redraw()
             bars->append(set);
         }
         chart->addSeries(bars);
-        if (barColumns < series)
-            chart->addSeries(lineOf(series - 1));
-        chart->createDefaultAxes();
+        // One category axis under both: the line's points sit on the bars.
+        auto *categories = new QBarCategoryAxis;
+        for (qsizetype r = 0; r < m_rows.size(); ++r)
+            categories->append(QString::number(r + 1));
+        auto *values = new QValueAxis;
+        chart->addAxis(categories, Qt::AlignBottom);
+        chart->addAxis(values, Qt::AlignLeft);
+        bars->attachAxis(categories);
+        bars->attachAxis(values);
+        if (barColumns < series) {
+            QLineSeries *line = lineOf(series - 1);
+            chart->addSeries(line);
+            line->attachAxis(categories);
+            line->attachAxis(values);
+        }
+        double top = 0;
+        for (const QList<double> &row : m_rows)
+            for (double v : row)
+                top = std::max(top, v);
+        values->setRange(0, top > 0 ? top : 1);
     }
     QChart *old = m_view->chart();
     m_view->setChart(chart);
