@@ -62,8 +62,7 @@ Variant Ravo::lvw_AcumularColuna(forms::ListView &lvwListita, int intColunaAcumu
                                                                      lvwListita.subItem(item, intColunaAcumuladora)));
         aRemover.push_back(item);
     }
-    for (auto it = aRemover.rbegin(); it != aRemover.rend(); ++it)
-        lvwListita.removeItem(*it);
+    lvwListita.removeItems(aRemover);
     lvwListita.setSortKey(chaveOrdenacao);
     lvwListita.refresh();
     QCoreApplication::processEvents();
