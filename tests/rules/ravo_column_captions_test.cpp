@@ -1,6 +1,7 @@
 #include "rules/ravo/ravo.h"
 
 #include "platform/db/ado/connection.h"
+#include "platform/db/ado/recordset.h"
 #include "support/embedded_company.h"
 
 #include <gtest/gtest.h>

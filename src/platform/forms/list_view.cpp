@@ -398,6 +398,18 @@ void ListView::removeItem(int item)
     m_model->removeRowAt(r);
 }
 
+void ListView::removeItems(const std::vector<int> &ascendingItems)
+{
+    std::vector<int> rows;
+    rows.reserve(ascendingItems.size());
+    for (int item : ascendingItems) {
+        const int r = row0(item);
+        m_keys.remove(m_model->row(r).key);
+        rows.push_back(r);
+    }
+    m_model->removeRowsAt(rows);
+}
+
 void ListView::clearItems()
 {
     m_keys.clear();

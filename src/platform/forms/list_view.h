@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QTableView>
 
+#include <vector>
+
 namespace wd::forms {
 
 class ListViewModel;
@@ -72,6 +74,8 @@ public:
     void setSubItemBold(int item, int sub, bool bold);
     int findItemKey(const QString &key) const; // 0 when none
     void removeItem(int item);
+    // Many items at once (ascending indexes), the view told once.
+    void removeItems(const std::vector<int> &ascendingItems);
     void clearItems();
     // The selected item (the current one when it is selected), 0 when none.
     int selectedItem() const;

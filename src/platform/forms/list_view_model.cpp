@@ -190,6 +190,28 @@ void ListViewModel::insertRowAt(int at, Row r)
     endInsertRows();
 }
 
+void ListViewModel::removeRowsAt(const std::vector<int> &ascending)
+{
+    if (ascending.empty())
+        return;
+    flush();
+    beginResetModel();
+    std::size_t next = 0;
+    int kept = 0;
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        if (next < ascending.size() && ascending[next] == r) {
+            ++next;
+            continue;
+        }
+        if (kept != r)
+            m_rows[std::size_t(kept)] = std::move(m_rows[std::size_t(r)]);
+        ++kept;
+    }
+    m_rows.resize(std::size_t(kept));
+    m_published = kept;
+    endResetModel();
+}
+
 void ListViewModel::removeRowAt(int at)
 {
     flush();

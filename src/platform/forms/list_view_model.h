@@ -69,6 +69,8 @@ public:
     // Inserts at once (flushes pending rows first).
     void insertRowAt(int r, Row row);
     void removeRowAt(int r);
+    // Many rows at once (0-based, ascending), in one reset of the view.
+    void removeRowsAt(const std::vector<int> &ascending);
     void clearRows();
     void setCell(int r, int c, const QString &text);
     void setChecked(int r, bool checked);

@@ -14,12 +14,14 @@
 
 class QAbstractButton;
 class QComboBox;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QPoint;
 class QWidget;
 
 namespace wd::forms {
+class ChartControl;
 class FlexGrid;
 class Form;
 class ListView;
@@ -1089,6 +1091,167 @@ public:
     // blank after trimming counts as not given; given texts go in as they are.
     static QString Gerar_Texto_Print_Datas(const QString &strGDataInicial, const QString &strGDataFinal);
     static QString Gerar_Texto_Print_Horas(const QString &strHoraInicial, const QString &strHoraFinal);
+
+    // ===== VAT-rate changes, returns, rights, access, table scripts and
+    // ===== form helpers (one file per theme below)
+
+    // --- VAT-rate changes on open documents (ravo_vat_change.cpp) ---
+    // Brings the document's lines (or the open lines of the user and entity)
+    // to the VAT codes in force on strPDataRef ("yyyy-mm-dd") after the
+    // latest executed change of a code or of a product's codes: with the
+    // checks, a pending change refuses and the user is asked first; then
+    // both passes run in one transaction on connSave, every value of a line
+    // recomputed and rounded by its entity. True lets the caller go on as
+    // the rates stand (nothing to change, or "&Não"); False after a refusal,
+    // a cancel, a change or an error (reported, nothing changed). Each line
+    // changed leaves its CliFor and Terceiro in the caller's variables.
+    // strSQLAdicional is program text (" and ..."); every value is bound.
+    bool UpdateTabIvaDocsAbertos(ado::Connection &connREAD, ado::Connection &connSave, const QString &strPDataRef,
+                                 const QString &strTipo, const QString &strNumero, const QString &strAno,
+                                 const QString &strUtilizador, QString &strCliFor, QString &strTerceiro,
+                                 const QString &strSQLAdicional, bool blnVerificaAltera, bool blnsoVerifica,
+                                 const QString &strTabIva1, const QString &strTabIva2, const QString &strTabIva3,
+                                 const QString &strTabIva4, const QString &strFormName);
+
+    // --- warehouses, products, units and open documents of users ---
+    // Whether the current user may use (or, as a transfer's destination,
+    // transfer to) the warehouse; errors are reported and refuse
+    // (ravo_warehouse_rights.cpp).
+    bool UtilizadorControloArmazens(const QString &strArmazem, bool blnMostraMensagem,
+                                    bool blnControloArmazemDestinoTRA = false);
+    // Whether the current user holds the right (a column of
+    // UtilizadorProduto, checked against the table's) on the product; no
+    // row is no restriction. A right that cannot be read is refused, the
+    // failure kept in Erros (ravo_product_rights.cpp).
+    bool Acesso_Utilizador_Produto(const QString &strProduto, const QString &strCampo);
+    // Whether the quantity may be moved in the unit (the product's purchase
+    // or sale unit when none is given, by strCompraVenda or the stock
+    // effect; the side comes back in capitals); units with ApenasUnidade 1
+    // take whole quantities only. Errors reach the caller (ravo_whole_units.cpp).
+    bool ControlaUnidades(ado::Connection &conn, const QString &strUnidade, Currency curQuantidade,
+                          const QString &strProduto, QString &strCompraVenda, const QString &strAfectaStk = {},
+                          bool blnMostraMSG = true);
+    bool ControlaUnidades(ado::Connection &conn, const QString &strUnidade, Currency curQuantidade,
+                          const QString &strProduto = {});
+    // Warns when another user has a document of the type still open for the
+    // customer ("C") or supplier ("F"); failures are passed over. Returns
+    // Empty (ravo_open_documents.cpp).
+    Variant VerDocFacAbertos(const QString &strCliFor, const QString &strTerceiro, const QString &strTipo,
+                             const QString &strUtilizador);
+
+    // --- returns (ravo_returns.cpp) ---
+    // The return key: the sales document's year, number and type joined,
+    // when the return type is of a returning class and the sales type of a
+    // selling class (or not a type of this company); "" otherwise.
+    QString GeraChaveDevolucao(ado::Connection &conn, const QString &strTipoDEV, const QString &strTipoFac,
+                               const QString &strNumeroFAC, const QString &strAnoFac);
+    // Whether the quantity may be returned under the key: the product sold in
+    // that document, and no more returned than sold. Documents of years
+    // before the calculation year pass unread. Errors reach the caller.
+    bool VerControloDevolucao(ado::Connection &ConnSQL, bool blnMostraMSG, const QString &strCliente,
+                              const QString &strProduto, Currency curQty_A_Devolver,
+                              const QString &strChaveDevolucao);
+
+    // --- access, closing confirmation, agricultural module (ravo_access.cpp) ---
+    // Whether the current user may use the form (strNomeObjecto empty) or
+    // its control: the acessos row of the key executable name + form +
+    // caption + control, matched exactly, holding 1. Users 00 and 01 always
+    // may. Errors reach the caller.
+    bool Acesso(const QString &strNomeForm, const QString &strCaptionForm, const QString &strNomeObjecto,
+                bool blnMostraMensagem = true);
+    // Whether the user asks to confirm before closing a document of the
+    // module (its flag in UtilConfGeral.ConfirmacaoEncerramento is "1").
+    bool ConfirmacaoEncerramento_bln(const QString &strModulo, const QString &strUtilizador);
+    // Sets gModuloMervita (rules/ravo/modulo_mervita.h): a movement type asks
+    // for the agricultural data, or the table of means has rows. Empty.
+    Variant ModuloMervita();
+
+    // --- table scripts and single-user mode (ravo_table_scripts.cpp) ---
+    // The CREATE TABLE of a table from sp_columns, its key an identity
+    // numeric(18, 0) under a named primary key; "" when the server describes
+    // no column. A name that cannot be a table's raises; errors reach the caller.
+    QString GetScripTABELA_str(ado::Connection &connexas, const QString &strTabela);
+    // The CREATE INDEX lines of the table's indexes but those on its key
+    // alone, each name appended to strListaIndexados after a ";".
+    QString GetScripINDEXADOS_str(ado::Connection &connexas, const QString &strTabela, QString &strListaIndexados);
+    // The database into single-user mode and back, by the server's version
+    // (11 on: ALTER DATABASE; before: sp_dboption). False for a database
+    // that does not exist or any failure; the wait for other sessions is
+    // bounded by the command time-out.
+    bool SQL_SingleUser(ado::Connection &connect, const QString &strBaseDados);
+    bool SQL_MultiUser(ado::Connection &connect, const QString &strBaseDados);
+
+    // --- list-view helpers (ravo_list_helpers.cpp) ---
+    // Merges the rows equal (letter case significant) in every column but
+    // intColunaAcumuladora (1 or more), adding that column up; the sort key
+    // is put back. A column without sub-items raises. Empty.
+    Variant lvw_AcumularColuna(forms::ListView &lvwListita, int intColunaAcumuladora);
+    // The ticked rows' keys (item text, or sub-item intColunaChave) as
+    // " And (campo='k1' or campo='k2') ", or joined by the separator strCampo
+    // ("/" when blank) for a listing's heading; "" when none is ticked.
+    QString lvw_Gerar_SQL_str(forms::ListView &lvwListta, const QString &strCampo, const QString &strAspaAdicional = {},
+                              bool blnParaCabListagem = false, int intColunaChave = 0);
+    // Moves the selection a page of 8 rows up ("-") or down ("+"), whatever
+    // intRegistosSalta says. Empty.
+    Variant lvw_SaltaPagina(forms::ListView &lvwListex, int intRegistosSalta, const QString &strSinal);
+
+    // --- spreadsheet import (ravo_spreadsheet_import.cpp) ---
+    // Reads rows intPrimeiraLinha to lngUltimaLinha (0: the last used row,
+    // passed back) of the file's first sheet, columns 1 to intUltimaColuna,
+    // into the list: a hidden "Linha" column numbering "00001" on the rows
+    // that hold something, then "Coluna 1"... The folder comes back ending
+    // in "/". Failures are reported under "Abrir Ficheiro de Excel". Empty.
+    Variant ImportExcel(QString &strCaminhoFicheiro, const QString &strNomeFicheiro, forms::ListView &lvwOutput,
+                        int intPrimeiraLinha, long &lngUltimaLinha, int intUltimaColuna);
+
+    // --- week days, files, colours, dates and codes (ravo_small_helpers.cpp) ---
+    // The week day of a display date ("SEG"..."DOM", or "Segunda-feira"...).
+    // A text that is not a date raises.
+    QString Dias_Semana_str(const QString &strGData, bool blnDiaCompleto = false);
+    // Deletes the file (hidden ones too); False for a blank path, no such
+    // file, a read-only file or any failure.
+    bool EliminarFicheiro(const QString &strCaminho);
+    // White minus the colour: each component 255 minus itself.
+    static qint32 Inverte_Cores(qint32 lngCorOrigem);
+    static QString Inverte_Texto(const QString &strTexto);
+    // A slot of a colour table: its key ("" free) and colour.
+    struct CorChave {
+        QString chave;
+        qint32 cor = 0;
+    };
+    // The key's colour in the table, a random one given to it in the first
+    // free slot when it has none; 0 when the table is full.
+    qint32 GetCores(QList<CorChave> &varCores, const QString &strChave);
+    // "MData=Substring(Data,9,2) + '-' + ..." shows a stored date in display
+    // form; a blank strCampoRet becomes "M" + strCampo. Both must be column
+    // names (raises otherwise).
+    QString Select_Retorna_GData(const QString &strCampo, QString &strCampoRet);
+    // The date with its day stepped by intDiasParaCorreccao until it is one
+    // ("31-02-2018", -1 gives "28-02-2018"); unchanged after 31 steps.
+    QString ValidarGData(const QString &strGData, int intDiasParaCorreccao);
+    // The letter of the code in "0,N;1,S;"-like lists; 0 when blnRetornaValor.
+    Variant Conversor_Div(double varValor, const QString &strEquivalenciaRetorno = QStringLiteral("0,N;1,S;"),
+                          bool blnRetornaValor = false);
+    // The GTIN of a GS1 two-dimensional barcode's text ("01" or a date first).
+    static QString DataMatrix_Produto(const QString &strCodigo_READ);
+
+    // --- pictures, charts and button names (ravo_pictures_charts.cpp) ---
+    // Fits the label's picture (its natural size, stretched) inside the
+    // frame, proportions kept; centred when the offsets are above 0.
+    // Failures are shown and leave the label as it was. Empty.
+    Variant Imagem_Ajustrar(QLabel &ImgImagemm, long lngAltura_Max, long lngLargura_Max, long lngCentrar_Left = 0,
+                            long lngCentrar_Top = 0);
+    // The picture's width and height in millimetres (96 dpi when it has no
+    // resolution); 0 for no picture.
+    static long Imagem_Largura(const QImage &ImgImagemm);
+    static long Imagem_Altura(const QImage &ImgImagemm);
+    // The chart's next type it accepts (0 to 15, in turn); the 2D cycle bar,
+    // line, combination, pie. Empty.
+    Variant Grafico_MudaTipo(forms::ChartControl &chkGraficco);
+    Variant GraficoSeries_MudaTipo(forms::ChartControl &chkGraficco);
+    // With the right mouse button (2), asks for the button's new caption and
+    // keeps it in the settings store (program, form, button). Empty.
+    Variant AlterarCaptions(QAbstractButton &cmdBotao, int intBotaoRato);
 
 private:
     JanelaFundoManeio m_janelaFundoManeio;

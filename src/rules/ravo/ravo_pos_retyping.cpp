@@ -1,8 +1,12 @@
+#include "rules/ravo/ravo_pos_retyping.h"
+
 #include "rules/ravo/ravo.h"
 #include "rules/ravo/ravo_reads.h"
 
 #include "core/session/session_state.h"
 #include "platform/db/sql_quote.h"
+
+#include <QHash>
 
 namespace wd {
 
@@ -19,39 +23,57 @@ QList<QList<Variant>> tiposDosUtilizadores()
                                gConnEmpresa());
 }
 
+QList<MudancaTipo> mudancasDeTipo(const QList<QList<Variant>> &antes, const QList<QList<Variant>> &depois)
+{
+    // Positions stop belonging to the same user when a row is added or
+    // removed between the readings: the user code pairs them instead.
+    QHash<QString, const QList<Variant> *> porUtilizador;
+    for (const QList<Variant> &linha : depois)
+        if (!linha.isEmpty())
+            porUtilizador.insert(linha[0].toStringOrEmpty(), &linha);
+    QList<MudancaTipo> out;
+    for (const QList<Variant> &velho : antes) {
+        if (velho.isEmpty())
+            continue;
+        const QString utilizador = velho[0].toStringOrEmpty();
+        const QList<Variant> *novo = porUtilizador.value(utilizador);
+        if (!novo)
+            continue;
+        for (qsizetype coluna = 1; coluna < velho.size() && coluna < novo->size(); ++coluna) {
+            const Variant &de = velho[coluna];
+            const Variant &para = (*novo)[coluna];
+            if (de.isNull() || para.isNull() || de.toStringOrEmpty() == para.toStringOrEmpty())
+                continue;
+            out.append({utilizador, de.toStringOrEmpty(), para.toStringOrEmpty()});
+        }
+    }
+    return out;
+}
+
 } // namespace ravo_pos_retyping_detail
 
 bool Ravo::MeiaNoite_MudaTiposPOS()
 {
     using namespace ravo_pos_retyping_detail;
-    // Two readings held by position: a type that changed between them (the
+    // Two readings: a type that changed between them (the
     // main program converting the types meanwhile) moves the user's open
     // customer lines from the old type to the new one.
     const QList<QList<Variant>> antes = tiposDosUtilizadores();
     const QList<QList<Variant>> depois = tiposDosUtilizadores();
     bool mudou = false;
-    for (qsizetype linha = 0; linha < antes.size() && linha < depois.size(); ++linha) {
-        const QList<Variant> &velho = antes[linha];
-        const QList<Variant> &novo = depois[linha];
-        for (qsizetype coluna = 1; coluna < velho.size() && coluna < novo.size(); ++coluna) {
-            if (velho[coluna].isNull() || novo[coluna].isNull())
-                continue;
-            if (velho[coluna].toStringOrEmpty() == novo[coluna].toStringOrEmpty())
-                continue;
-            gConnEmpresa().Execute(QStringLiteral("Update MovProduto Set Tipo=") + db::sqlQuote(novo[coluna].toStringOrEmpty())
-                                       + QStringLiteral(" Where MovProduto.Tipo=")
-                                       + db::sqlQuote(velho[coluna].toStringOrEmpty())
-                                       + QStringLiteral(" and MovProduto.CliFor='C' and MovProduto.Fechado='N' and "
-                                                        "MovProduto.Utilizador=")
-                                       + db::sqlQuote(velho[0].toStringOrEmpty()),
-                                   nullptr, ado::adExecuteNoRecords);
-            mudou = true;
-        }
+    for (const MudancaTipo &m : mudancasDeTipo(antes, depois)) {
+        gConnEmpresa().Execute(QStringLiteral("Update MovProduto Set Tipo=") + db::sqlQuote(m.para)
+                                   + QStringLiteral(" Where MovProduto.Tipo=") + db::sqlQuote(m.de)
+                                   + QStringLiteral(" and MovProduto.CliFor='C' and MovProduto.Fechado='N' and "
+                                                    "MovProduto.Utilizador=")
+                                   + db::sqlQuote(m.utilizador),
+                               nullptr, ado::adExecuteNoRecords);
+        mudou = true;
     }
     if (mudou)
         return true;
     const Variant marca = UtilConfig_Div_Retorna_var({}, QStringLiteral("frmTabTipoMovAltera2013"),
-                                                     QStringLiteral("JaUpdateTipos"), QStringLiteral("0"));
+                                                     QStringLiteral("JaUpdateTipos"), Variant(0));
     return ravo_reads::numero(marca.toStringOrEmpty()) == 1;
 }
 

@@ -1,11 +1,14 @@
 #include "rules/ravo/ravo.h"
 
 #include "platform/db/sql_quote.h"
+#include "rules/ravo/ravo_sql_names.h"
 
 namespace wd {
 
 bool Ravo::Cria_Tabela_Temporaria(const ado::Connection &Connectass, const QString &strTabela)
 {
+    if (!ravo_sql_names::nomeAceite(strTabela) || strTabela.size() > 126)
+        return false;
     try {
         ado::Connection conn = Connectass;
         conn.Execute(QStringLiteral("CREATE TABLE ") + db::sqlIdentifier(QStringLiteral("##") + strTabela)
@@ -21,6 +24,8 @@ bool Ravo::Cria_Tabela_Temporaria(const ado::Connection &Connectass, const QStri
 
 bool Ravo::Elimina_Tabela_Temporaria(const ado::Connection &Connectass, const QString &strTabela)
 {
+    if (!ravo_sql_names::nomeAceite(strTabela) || strTabela.size() > 126)
+        return false;
     try {
         ado::Connection conn = Connectass;
         conn.Execute(QStringLiteral("DROP TABLE ") + db::sqlIdentifier(QStringLiteral("##") + strTabela), nullptr,

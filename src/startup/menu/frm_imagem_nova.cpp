@@ -3,6 +3,7 @@
 #include "platform/app_info.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/mdi_form.h"
+#include "rules/ravo/ravo.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -44,6 +45,12 @@ std::function<void()> &verificacaoCertificados()
 
 void FrmImagemNova::onLoad()
 {
+    // What the company uses is known from the main window's start: the
+    // agricultural module's flag is read by the lines' extra data.
+    try {
+        gRavo().ModuloMervita();
+    } catch (const std::exception &) {
+    }
     if (const auto &verifica = frm_imagem_nova::verificacaoCertificados()) {
         try {
             verifica();

@@ -801,6 +801,7 @@ void EmbeddedSession::useDatabase(const QString &name)
     if (m_server) {
         const QString file = m_server->databaseFile(name, server::ServerFolder::OpenPurpose::Use);
         const auto info = m_server->database(name);
+        m_server->checkSingleUser(info ? info->name : name, m_connection);
         std::shared_ptr<Database> other = Database::openFile(m_folder, info ? info->name : name, file);
         {
             std::lock_guard<std::recursive_mutex> lock(other->callMutex());

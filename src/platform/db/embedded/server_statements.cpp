@@ -623,7 +623,18 @@ void alterDatabase(ServerContext &c, const std::vector<Token> &tokens, size_t &p
         c.server.setReadOnly(name, true);
     else if (option.isKeyword("READ_WRITE"))
         c.server.setReadOnly(name, false);
-    else if (option.isKeyword("SINGLE_USER") || option.isKeyword("MULTI_USER") || option.isKeyword("RESTRICTED_USER")) {
+    else if (option.isKeyword("SINGLE_USER")) {
+        // The others leave first, as for the exclusive states; then no
+        // second connection gets in until MULTI_USER.
+        if (!c.server.database(name))
+            throw server::errors::cannotAlterDatabase(name);
+        leaveAlone(c, c.server.database(name)->name, termination, afterSeconds);
+        c.server.setSingleUser(name, true);
+    } else if (option.isKeyword("MULTI_USER")) {
+        if (!c.server.database(name))
+            throw server::errors::cannotAlterDatabase(name);
+        c.server.setSingleUser(name, false);
+    } else if (option.isKeyword("RESTRICTED_USER")) {
         if (!c.server.database(name))
             throw server::errors::cannotAlterDatabase(name);
     } else

@@ -173,6 +173,12 @@ public:
     void setOffline(const QString &name);
     void setOnline(const QString &name);
     void setReadOnly(const QString &name, bool readOnly);
+    // SINGLE_USER and MULTI_USER (server_single_user.cpp): while a database
+    // is in single-user mode a connection to it is refused (924) when
+    // another connection (not `self`) already uses it.
+    void setSingleUser(const QString &name, bool singleUser);
+    bool isSingleUser(const QString &name);
+    void checkSingleUser(const QString &name, ConnectionId self = 0);
     void detachDatabase(const QString &name);
     DatabaseInfo attachDatabase(const QString &name, const QString &file);
     enum class OpenPurpose { Login, Use };

@@ -122,6 +122,7 @@ ConnectionTarget ServerFolder::connect(const ConnectionParams &params)
             throw;
         }
     }
+    checkSingleUser(target.database);
     target.connection = registerConnection(target.login.name, target.database);
     return target;
 }
