@@ -6,6 +6,10 @@
 ALTER TABLE [dbo].[MovProduto] ADD [Estado_DataSys] datetime NULL;
 ALTER TABLE [dbo].[MovProduto] ADD [Estado_Motivo] varchar(255) NULL;
 ALTER TABLE [dbo].[MovProduto] ADD [Estado_Utilizador] varchar(2) NULL;
+-- The guides' history keeps every column of MovProduto.
+ALTER TABLE [dbo].[HistoricoGuias] ADD [Estado_DataSys] datetime NULL;
+ALTER TABLE [dbo].[HistoricoGuias] ADD [Estado_Motivo] varchar(255) NULL;
+ALTER TABLE [dbo].[HistoricoGuias] ADD [Estado_Utilizador] varchar(2) NULL;
 
 ALTER TABLE [dbo].[Produtos] ADD [ultprecocompraCIva] money NULL;
 ALTER TABLE [dbo].[Produtos] ADD [ForneceExterno] varchar(10) NULL;

@@ -5,7 +5,7 @@
 
 #include "platform/app_info.h"
 #include "platform/forms/constants.h"
-#include "rules/ravo/modulo_mervita.h"
+#include "core/session/modulo_mervita.h"
 #include "support/company_session.h"
 
 #include <gtest/gtest.h>

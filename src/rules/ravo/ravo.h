@@ -1162,7 +1162,7 @@ public:
     // Whether the user asks to confirm before closing a document of the
     // module (its flag in UtilConfGeral.ConfirmacaoEncerramento is "1").
     bool ConfirmacaoEncerramento_bln(const QString &strModulo, const QString &strUtilizador);
-    // Sets gModuloMervita (rules/ravo/modulo_mervita.h): a movement type asks
+    // Sets gModuloMervita (core/session/modulo_mervita.h): a movement type asks
     // for the agricultural data, or the table of means has rows. Empty.
     Variant ModuloMervita();
 

@@ -5,18 +5,13 @@
 #include "platform/app_info.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
-#include "rules/ravo/modulo_mervita.h"
+#include "core/session/modulo_mervita.h"
 #include "rules/ravo/ravo_pricing_reads.h"
 
 #include <array>
 
 namespace wd {
 
-bool &gModuloMervita()
-{
-    static bool flag = false;
-    return flag;
-}
 
 namespace ravo_access {
 
