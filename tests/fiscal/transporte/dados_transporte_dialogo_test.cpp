@@ -242,8 +242,8 @@ TEST_F(DadosTransporteDialogo, UnknownCodesAreToldAndEmptied)
 TEST_F(DadosTransporteDialogo, AnotherAddressFillsTheUnloadingPlace)
 {
     exec(u("Insert Into ClientesMoradas (Cliente,Codigo,Descricao,TipoMorada,Deferencia,Morada,CodPost,Local,Telefone,"
-           "Fax,Rua,Policia,Pais) Values ('C1','002','Armazém do Cliente','T','Ex.mos Senhores','Zona Industrial, lote 9',"
-           "'4700-001','Braga','253000000','','Rua X','9','ES')"));
+           "Fax,Rua,Policia) Values ('C1','002','Armazém do Cliente','T','Ex.mos Senhores','Zona Industrial, lote 9',"
+           "'4700-001','Braga','253000000','','Rua X','9')"));
     struct Caso {
         const char *resposta;
         bool muda;
@@ -268,7 +268,7 @@ TEST_F(DadosTransporteDialogo, AnotherAddressFillsTheUnloadingPlace)
                 EXPECT_EQ(texto(w, "txtDescarga_Localidade"), QStringLiteral("Braga"));
                 EXPECT_EQ(texto(w, "txtDescarga_Rua"), QStringLiteral("Rua X"));
                 EXPECT_EQ(texto(w, "txtDescarga_Policia"), QStringLiteral("9"));
-                // What the address does not give stays.
+                // What the address does not give (it keeps no country) stays.
                 EXPECT_EQ(texto(w, "txtDescarga_Pais"), QStringLiteral("PT"));
                 EXPECT_EQ(texto(w, "txtDescarga_ArmazemDescricao"), QStringLiteral("Desconhecido"));
                 EXPECT_EQ(texto(w, "txtDescarga_EntregaID"), QStringLiteral("PT500000000"));
