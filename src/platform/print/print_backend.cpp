@@ -1,5 +1,6 @@
 #include "platform/print/print_backend.h"
 
+#include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/print/page_renderer.h"
 #include "platform/print/preview_document.h"
@@ -50,8 +51,15 @@ void QtPrintBackend::print(const PreviewDocument &document, const PrintJob &job)
         m_configure(printer);
     printer.setPageLayout(pageLayoutOf(document.page(first)));
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        // Nothing went to the printer: say so rather than return as if printed.
+        const QString name = job.printerName.isEmpty() ? printer.printerName() : job.printerName;
+        forms::msgBox(name.isEmpty() ? QStringLiteral("Não foi possível imprimir: não há nenhuma impressora disponível.")
+                                     : QStringLiteral("Não foi possível imprimir em \"%1\": a impressora não está disponível.")
+                                           .arg(name),
+                      forms::vbExclamation);
         return;
+    }
     const double scale = double(printer.resolution()) / kTwipsPerInch;
     for (int p = first; p <= last; ++p) {
         if (p > first) {

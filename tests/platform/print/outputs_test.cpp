@@ -4,8 +4,10 @@
 #include "platform/print/printer_catalogue.h"
 #include "print_engine_fixture.h"
 #include "support/pdf_tools.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -93,6 +95,24 @@ TEST_F(OutputsTest, ARealPrinterInPdfModeGetsTheSamePages)
     print::printDocument(doc, false);
     EXPECT_EQ(test::pdfPageCount(path), 2);
     EXPECT_TRUE(test::pdfText(path, 1, 1).contains(QStringLiteral("Primeira página")));
+}
+
+TEST_F(OutputsTest, APrinterThatCannotStartSaysSoInsteadOfPrintingNothingInSilence)
+{
+    // A printer whose output cannot be opened (a file in a folder that is not there).
+    const QString path = tempFile(QStringLiteral("sem-pasta/impressora.pdf"));
+    print::setPrintBackend(std::make_unique<print::QtPrintBackend>([path](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    }));
+    test::ScriptedPrompts prompts;
+    prompts.expectMessage(QStringLiteral("Não foi possível imprimir em \"B\": a impressora não está disponível."),
+                          forms::vbOK);
+    print::PreviewDocument doc;
+    compose(doc);
+    print::printDocument(doc, false);
+    prompts.finish();
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 } // namespace outputs_test
