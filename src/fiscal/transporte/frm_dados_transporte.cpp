@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace wd::fiscal {
@@ -377,10 +376,7 @@ void DialogoDadosTransporte::onLoad()
 {
     passo([&] { setIcon(QGuiApplication::windowIcon()); });
     passo([&] {
-        if (const QScreen *ecra = QGuiApplication::primaryScreen()) {
-            const QRect area = ecra->availableGeometry();
-            move(area.x() + qMax(0, (area.width() - width()) / 2), area.y() + qMax(0, (area.height() - height()) / 2));
-        }
+        forms::centreOnScreen(*this);
     });
 }
 

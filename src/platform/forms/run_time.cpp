@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
+#include <QWidget>
 
 namespace wd::forms {
 
@@ -59,6 +60,16 @@ int screenHeightTwips()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? pixelsToTwips(screen->geometry().height()) : 0;
+}
+
+void centreOnScreen(QWidget &window)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    window.move(area.x() + qMax(0, (area.width() - window.width()) / 2),
+                area.y() + qMax(0, (area.height() - window.height()) / 2));
 }
 
 } // namespace wd::forms

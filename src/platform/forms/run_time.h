@@ -3,6 +3,8 @@
 // What the forms run time offers besides forms: the screen's mouse pointer,
 // DoEvents, Beep and the screen's size.
 
+class QWidget;
+
 namespace wd::forms {
 
 // The screen's mouse pointer: one slot, hourglass or default (not a stack:
@@ -34,5 +36,9 @@ void beep();
 // The screen's size in twips (Screen.Width, Screen.Height).
 int screenWidthTwips();
 int screenHeightTwips();
+
+// Moves a window to the middle of the screen (Me.Move (Screen.Width - Me.Width) / 2, ...),
+// never above or left of the screen's corner, so that its title bar stays reachable.
+void centreOnScreen(QWidget &window);
 
 } // namespace wd::forms

@@ -9,6 +9,7 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
 #include "rules/listview/text_completion.h"
+#include "platform/forms/run_time.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 #include <memory>
 
@@ -129,10 +129,7 @@ frmCriarLoteAltDatas::frmCriarLoteAltDatas() : Form(QString::fromLatin1(FormName
 void frmCriarLoteAltDatas::onLoad()
 {
     setIcon(QGuiApplication::windowIcon());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(qMax(0, (area.width() - width()) / 2), qMax(0, (area.height() - height()) / 2));
-    }
+    forms::centreOnScreen(*this);
 }
 
 void frmCriarLoteAltDatas::onKeyPress(int &keyAscii)

@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -46,14 +45,6 @@ QPushButton *botao(const QString &texto, const char *nome, int alturaTwips, QWid
     b->setFixedHeight(forms::twipsToPixels(alturaTwips));
     forms::setTag(b, QStringLiteral("1"));
     return b;
-}
-
-void centra(QWidget &w)
-{
-    if (const QScreen *ecra = QGuiApplication::primaryScreen()) {
-        const QRect area = ecra->geometry();
-        w.move(area.x() + (area.width() - w.width()) / 2, area.y() + (area.height() - w.height()) / 2);
-    }
 }
 
 bool programaPontoVenda()
@@ -161,7 +152,7 @@ QString JanelaMoradas::carregar(const QString &strEntidade, const QString &strTi
 void JanelaMoradas::onLoad()
 {
     passo([&] { setIcon(QGuiApplication::windowIcon()); });
-    passo([&] { frm_moradas::centra(*this); });
+    passo([&] { forms::centreOnScreen(*this); });
 }
 
 void JanelaMoradas::onKeyPress(int &keyAscii)

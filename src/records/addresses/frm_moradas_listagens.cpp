@@ -14,13 +14,13 @@
 #include "records/passo.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
+#include "platform/forms/run_time.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace wd::records {
@@ -96,10 +96,7 @@ void ListagensMoradas::onLoad()
     passo([&] { setIcon(QGuiApplication::windowIcon()); });
     passo([&] { carregaLista(); });
     passo([&] {
-        if (const QScreen *ecra = QGuiApplication::primaryScreen()) {
-            const QRect area = ecra->geometry();
-            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-        }
+        forms::centreOnScreen(*this);
     });
 }
 

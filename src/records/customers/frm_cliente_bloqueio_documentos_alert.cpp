@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <optional>
 
@@ -150,10 +149,7 @@ void frmClienteBloqueioDocumentos_ALERT::onLoad()
     using namespace frm_cliente_bloqueio;
     setIcon(QGuiApplication::windowIcon());
     // Centred by its design size; then the release part is out of sight.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    forms::centreOnScreen(*this);
     setAltura(AlturaInforma);
 }
 

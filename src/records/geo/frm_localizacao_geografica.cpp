@@ -6,6 +6,7 @@
 #include "platform/forms/units.h"
 #include "records/passo.h"
 #include "records/records_forms.h"
+#include "platform/forms/run_time.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace wd::records {
@@ -92,10 +92,7 @@ void frmLocalizacaoGeografica::onLoad()
 {
     passo([&] { setIcon(QGuiApplication::windowIcon()); });
     passo([&] {
-        if (const QScreen *ecra = QGuiApplication::primaryScreen()) {
-            const QRect area = ecra->geometry();
-            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-        }
+        forms::centreOnScreen(*this);
     });
 }
 

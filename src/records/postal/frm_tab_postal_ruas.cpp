@@ -9,10 +9,10 @@
 #include "platform/forms/units.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
+#include "platform/forms/run_time.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 namespace wd::records {
 
@@ -60,10 +60,7 @@ frmTabPostalRuas::frmTabPostalRuas() : Form(QString::fromLatin1(FormName))
 void frmTabPostalRuas::onLoad()
 {
     setIcon(QGuiApplication::windowIcon());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    forms::centreOnScreen(*this);
     gRavo().Cria_lvwLISTA(*m_lvwRuas,
                                          QString::fromUtf8("Nº Registo,0/Código,1100/Descrição,3500/Rua,3500/"));
 }

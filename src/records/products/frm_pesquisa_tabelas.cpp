@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace wd::records {
@@ -150,10 +149,7 @@ void frmPesquisaTabelas::onLoad()
 {
     passo([&] { setIcon(QGuiApplication::windowIcon()); });
     passo([&] {
-        if (const QScreen *ecra = QGuiApplication::primaryScreen()) {
-            const QRect area = ecra->geometry();
-            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-        }
+        forms::centreOnScreen(*this);
     });
 }
 

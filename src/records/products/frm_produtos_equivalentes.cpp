@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -151,10 +150,7 @@ void frmProdutosEquivalentes::onLoad()
 {
     passo([&] { setIcon(QGuiApplication::windowIcon()); });
     passo([&] {
-        if (const QScreen *ecra = QGuiApplication::primaryScreen()) {
-            const QRect area = ecra->geometry();
-            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-        }
+        forms::centreOnScreen(*this);
     });
     passo([&] {
         gRavo().Cria_lvwLISTA(*m_lvwProdutos, QString::fromUtf8(Colunas));

@@ -13,6 +13,7 @@
 #include "rules/listview/text_completion.h"
 #include "rules/ravo/ravo.h"
 #include "service/tables/edit/passo.h"
+#include "platform/forms/run_time.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -244,10 +244,7 @@ void FrmMovOcorrenciasGuiaTransp::onLoad()
 {
     passo([&] { setIcon(QGuiApplication::windowIcon()); });
     passo([&] {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(qMax(0, (area.width() - width()) / 2), qMax(0, (area.height() - height()) / 2));
-        }
+        forms::centreOnScreen(*this);
     });
     passo([&] { gRavo().Cria_lvwLISTA(*lvwProdutos, QString::fromUtf8(ColunasProdutos)); });
     passo([&] { lvwProdutos->setCheckboxes(true); });

@@ -31,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTime>
 
 namespace wd::service {
@@ -255,10 +254,7 @@ void FrmMovProdutosINS::onLoad()
 {
     passo([&] { setIcon(QGuiApplication::windowIcon()); });
     passo([&] {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(qMax(0, (area.width() - width()) / 2), qMax(0, (area.height() - height()) / 2));
-        }
+        forms::centreOnScreen(*this);
     });
     passo([&] { evalQuantidade->setDecimais(parametrosGerais().gCasasDecimaisQuant); });
 }

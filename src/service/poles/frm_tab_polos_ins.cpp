@@ -38,7 +38,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -273,8 +272,7 @@ void frmTabPolosINS::onLoad()
 {
     passo([&] { setIcon(QGuiApplication::windowIcon()); });
     passo([&] {
-        if (const QScreen *ecra = QGuiApplication::primaryScreen())
-            move((ecra->availableGeometry().width() - width()) / 2, (ecra->availableGeometry().height() - height()) / 2);
+        forms::centreOnScreen(*this);
     });
     passo([&] {
         eselTipoPolo->setLista(ListaTiposLocal());

@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace wd::service {
 
@@ -107,10 +106,7 @@ frmConfigGeral::frmConfigGeral() : Form(QString::fromLatin1(FormName))
 void frmConfigGeral::onLoad()
 {
     setIcon(QGuiApplication::windowIcon());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(qMax(0, (area.width() - width()) / 2), qMax(0, (area.height() - height()) / 2));
-    }
+    forms::centreOnScreen(*this);
     m_eintDias->setMinimo(DiasMinimo);
     m_eintDias->setMaximo(DiasMaximo);
     m_eintDias->setValor(Currency::fromInt(DiasMinimo));

@@ -39,7 +39,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -208,10 +207,7 @@ void FrmSelEmpresa::resizeEvent(QResizeEvent *event)
 void FrmSelEmpresa::onLoad()
 {
     using namespace frm_sel_empresa;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    forms::centreOnScreen(*this);
     gRavo().Cria_lvwLISTA(*m_lvwEmpresas, QString::fromUtf8(ColunasListaEmpresas));
     m_lvwEmpresas->setSorted(true);
     m_lvwEmpresas->setGridLines(false);

@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace wd::session {
@@ -174,10 +173,7 @@ void frmLogin::buildPasswordFrame()
 void frmLogin::onLoad()
 {
     setCaption(gNomeEmpresa());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    forms::centreOnScreen(*this);
     setIcon(QApplication::windowIcon());
     // This program is neither the suite's main program nor its production
     // or point-of-sale program: the reload is there, the keyboard is not.

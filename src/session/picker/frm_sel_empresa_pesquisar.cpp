@@ -12,7 +12,6 @@
 
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 namespace wd::session {
 
@@ -59,10 +58,7 @@ FrmSelEmpresaPesquisar::FrmSelEmpresaPesquisar() : Form(QString::fromLatin1(Form
 void FrmSelEmpresaPesquisar::onLoad()
 {
     setIcon(QGuiApplication::windowIcon());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    forms::centreOnScreen(*this);
     forms::ListView &lista = *m_lvwEmpresas;
     gRavo().Cria_lvwLISTA(lista, QString::fromUtf8(ColunasListaEmpresas));
     lista.setSortKey(ColunaEmpresaNome);

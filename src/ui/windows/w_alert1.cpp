@@ -3,13 +3,13 @@
 #include "core/ediv/ediv.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/units.h"
+#include "platform/forms/run_time.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 namespace wd::ui {
 
@@ -84,10 +84,7 @@ qint16 WAlert1::choose(const QString &titulo, const QStringList &linhas)
     wd::forms::setGeometryTwips(*w.m_gravar, 120, buttonsTop, 1815, 375);
     wd::forms::setGeometryTwips(*w.m_cancelar, 2040, buttonsTop, 1815, 375);
     w.setSizeTwips(4005, listHeight + 375 + 700);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        w.move(area.x() + (area.width() - w.width()) / 2, area.y() + (area.height() - w.height()) / 2);
-    }
+    forms::centreOnScreen(w);
     // Opens on the first line, the list at its top.
     if (w.m_list->count() > 0) {
         w.m_list->setCurrentRow(0);

@@ -25,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 
 namespace wd::service {
 
@@ -141,10 +140,7 @@ void EdicaoTabela::recusa(const QString &texto, QWidget *foco, int icone)
 void EdicaoTabela::onLoad()
 {
     setIcon(QGuiApplication::windowIcon());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(qMax(0, (area.width() - width()) / 2), qMax(0, (area.height() - height()) / 2));
-    }
+    forms::centreOnScreen(*this);
 }
 
 void EdicaoTabela::onKeyPress(int &keyAscii)
