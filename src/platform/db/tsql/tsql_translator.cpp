@@ -624,7 +624,7 @@ private:
         if (v.kind == Token::Kind::Number && !v.text.contains(QLatin1Char('.')))
             value = v.text;
         else if (v.kind == Token::Kind::Parameter)
-            value = QStringLiteral("?%1").arg(++m_parameters);
+            value = parameter();
         else
             failNear(v);
         if (paren)
@@ -1403,6 +1403,23 @@ private:
         return e;
     }
 
+    // The "?" token just read is the n-th of the batch whatever the order the
+    // clauses are read in (a select list is read after its FROM and WHERE), and
+    // the same one when it is read again.
+    QString parameter()
+    {
+        if (m_parameterOrdinals.empty()) {
+            m_parameterOrdinals.resize(m_tokens.size(), 0);
+            int n = 0;
+            for (size_t k = 0; k < m_tokens.size(); ++k)
+                if (m_tokens[k].kind == Token::Kind::Parameter)
+                    m_parameterOrdinals[k] = ++n;
+        }
+        const int ordinal = m_parameterOrdinals.at(m_pos - 1);
+        m_parameters = std::max(m_parameters, ordinal);
+        return QStringLiteral("?%1").arg(ordinal);
+    }
+
     // The parameter that stands for the literal token just read (the same one
     // when a token is read again).
     QString boundLiteral()
@@ -1451,7 +1468,7 @@ private:
         }
         case Token::Kind::Parameter:
             ++m_pos;
-            return literal(QStringLiteral("?%1").arg(++m_parameters), ValueKind::Unknown);
+            return literal(parameter(), ValueKind::Unknown);
         case Token::Kind::SysVariable: {
             ++m_pos;
             if (t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
@@ -2530,7 +2547,8 @@ private:
     int m_queryNesting = 0;  // queries being read
     QString m_lastItemSql;
     Schema &m_schema;
-    int m_parameters = 0;
+    int m_parameters = 0;              // the highest "?" translated so far
+    std::vector<int> m_parameterOrdinals; // each "?" token's place among the batch's
     bool m_bindLiterals = false;
     int m_literalBase = 0;             // the batch's "?"s come first
     std::vector<int> m_boundTokens;    // the literal tokens bound, in parameter order
