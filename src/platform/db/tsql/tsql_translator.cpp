@@ -325,11 +325,6 @@ private:
             return st;
         }
         if (t.isKeyword("INSERT") || t.isKeyword("UPDATE") || t.isKeyword("DELETE")) {
-            m_inWrite = true;
-            const struct Reset {
-                bool &flag;
-                ~Reset() { flag = false; }
-            } reset{m_inWrite};
             if (t.isKeyword("INSERT"))
                 return insertStatement();
             if (t.isKeyword("UPDATE"))
@@ -530,11 +525,12 @@ private:
     }
 
     // Table hints after a table: WITH (NOLOCK) in every spelling, or the old
-    // (NOLOCK). Inside INSERT, UPDATE and DELETE, UPDLOCK and HOLDLOCK ask
-    // for what the engine does for every writer: one write lock on the
-    // database until it commits, so the look-up of an INSERT ... SELECT ...
-    // WHERE NOT EXISTS sees no other writer between its read and its insert.
-    // A plain query could not keep them, so there they are refused.
+    // (NOLOCK). The lock hints (UPDLOCK, HOLDLOCK, ROWLOCK, XLOCK) ask for no
+    // more than the engine gives every transaction: it begins with the one
+    // write lock on the database and keeps it until it commits, so a read
+    // under UPDLOCK and the write after it see no other writer in between.
+    // Outside a transaction the server keeps such a lock for the statement
+    // only, which a single statement here has as well.
     void tableHints()
     {
         const bool withForm = peek().isKeyword("WITH") && peek(1).isSymbol("(");
@@ -544,10 +540,10 @@ private:
         if (withForm)
             ++m_pos;
         expectSymbol("(");
+        static const char *const accepted[] = {"NOLOCK", "READUNCOMMITTED", "UPDLOCK", "HOLDLOCK", "ROWLOCK", "XLOCK"};
         do {
             const Token &h = next();
-            const bool writerLock = m_inWrite && (h.isKeyword("UPDLOCK") || h.isKeyword("HOLDLOCK"));
-            if (!h.isKeyword("NOLOCK") && !h.isKeyword("READUNCOMMITTED") && !writerLock)
+            if (std::none_of(std::begin(accepted), std::end(accepted), [&](const char *k) { return h.isKeyword(k); }))
                 throw errors::notSupported(QStringLiteral("the table hint %1").arg(h.text.toUpper()));
         } while (acceptSymbol(","));
         expectSymbol(")");
@@ -2553,7 +2549,6 @@ private:
     int m_literalBase = 0;             // the batch's "?"s come first
     std::vector<int> m_boundTokens;    // the literal tokens bound, in parameter order
     bool m_usesTemporary = false;
-    bool m_inWrite = false; // inside INSERT, UPDATE or DELETE
 };
 
 } // namespace translator_detail

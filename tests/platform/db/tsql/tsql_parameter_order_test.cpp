@@ -1,5 +1,5 @@
 // Parameters keep their places in the text whatever the order the statement's
-// clauses are read in.
+// clauses are read in, and the lock hints the program's numbering reads use.
 
 #include "embedded_fixture.h"
 
@@ -56,6 +56,39 @@ TEST_F(TsqlParameterOrder, EachClauseTakesTheValueWrittenInItsPlace)
                    {param(QStringLiteral("X")), param(QStringLiteral("00000002")), param(QStringLiteral("lida")),
                     param(QStringLiteral("FAC")), param(QStringLiteral("00000002"))}),
               (std::vector<QStringList>{{QStringLiteral("lida"), QStringLiteral("X")}}));
+}
+
+TEST_F(TsqlParameterOrder, LockHintsAreAcceptedInEveryStatement)
+{
+    const char *const texts[] = {
+        "select Numero from MovCliente With (UpdLock) where NumRegisto=1",
+        "select Numero from MovCliente WITH (UPDLOCK, ROWLOCK) where NumRegisto=1",
+        "select m.Numero from MovCliente m with (updlock, holdlock) where m.NumRegisto=1",
+        "select Numero from MovCliente as m With (XLock, RowLock) where NumRegisto=1",
+        "select Numero from MovCliente With (NoLock, RowLock) where NumRegisto=1",
+    };
+    for (const char *t : texts) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(rows(QString::fromUtf8(t)), std::vector<QStringList>{{QStringLiteral("00000001")}});
+    }
+    EXPECT_EQ(run(QStringLiteral("update MovCliente With (RowLock) set Estado='Z' where NumRegisto=1")), 1);
+    EXPECT_EQ(run(QStringLiteral("delete from TabPolos With (UpdLock, RowLock) where Codigo='P3'")), 1);
+    // In a transaction the read under UPDLOCK and the write after it are one unit.
+    run(QStringLiteral("begin transaction"));
+    EXPECT_EQ(rows(QStringLiteral("select max(Numero) from MovCliente With (UpdLock, HoldLock) where Tipo='NCR'")),
+              std::vector<QStringList>{{QStringLiteral("00000001")}});
+    run(QStringLiteral("insert into MovCliente (Tipo, Numero) values ('NCR', '00000002')"));
+    run(QStringLiteral("commit transaction"));
+    EXPECT_EQ(count(QStringLiteral("MovCliente")), 5);
+}
+
+TEST_F(TsqlParameterOrder, OtherHintsStillSayWhatIsNotSupported)
+{
+    const auto e = errorOf(QStringLiteral("select * from MovCliente with (index(0))"));
+    EXPECT_EQ(e.nativeError, 40000);
+    EXPECT_EQ(e.description, QStringLiteral("The embedded server does not support the table hint INDEX."));
+    EXPECT_EQ(errorOf(QStringLiteral("select * from MovCliente with (updlock, tablockx)")).description,
+              QStringLiteral("The embedded server does not support the table hint TABLOCKX."));
 }
 
 } // namespace
