@@ -1,3 +1,4 @@
+#include "platform/forms/constants.h"
 #include "platform/print/pdf_converter.h"
 #include "platform/print/preview_document.h"
 #include "platform/print/print_backend.h"

@@ -325,11 +325,6 @@ private:
             return st;
         }
         if (t.isKeyword("INSERT") || t.isKeyword("UPDATE") || t.isKeyword("DELETE")) {
-            m_inWrite = true;
-            const struct Reset {
-                bool &flag;
-                ~Reset() { flag = false; }
-            } reset{m_inWrite};
             if (t.isKeyword("INSERT"))
                 return insertStatement();
             if (t.isKeyword("UPDATE"))
@@ -530,11 +525,12 @@ private:
     }
 
     // Table hints after a table: WITH (NOLOCK) in every spelling, or the old
-    // (NOLOCK). Inside INSERT, UPDATE and DELETE, UPDLOCK and HOLDLOCK ask
-    // for what the engine does for every writer: one write lock on the
-    // database until it commits, so the look-up of an INSERT ... SELECT ...
-    // WHERE NOT EXISTS sees no other writer between its read and its insert.
-    // A plain query could not keep them, so there they are refused.
+    // (NOLOCK). The lock hints (UPDLOCK, HOLDLOCK, ROWLOCK, XLOCK) ask for no
+    // more than the engine gives every transaction: it begins with the one
+    // write lock on the database and keeps it until it commits, so a read
+    // under UPDLOCK and the write after it see no other writer in between.
+    // Outside a transaction the server keeps such a lock for the statement
+    // only, which a single statement here has as well.
     void tableHints()
     {
         const bool withForm = peek().isKeyword("WITH") && peek(1).isSymbol("(");
@@ -544,10 +540,10 @@ private:
         if (withForm)
             ++m_pos;
         expectSymbol("(");
+        static const char *const accepted[] = {"NOLOCK", "READUNCOMMITTED", "UPDLOCK", "HOLDLOCK", "ROWLOCK", "XLOCK"};
         do {
             const Token &h = next();
-            const bool writerLock = m_inWrite && (h.isKeyword("UPDLOCK") || h.isKeyword("HOLDLOCK"));
-            if (!h.isKeyword("NOLOCK") && !h.isKeyword("READUNCOMMITTED") && !writerLock)
+            if (std::none_of(std::begin(accepted), std::end(accepted), [&](const char *k) { return h.isKeyword(k); }))
                 throw errors::notSupported(QStringLiteral("the table hint %1").arg(h.text.toUpper()));
         } while (acceptSymbol(","));
         expectSymbol(")");
@@ -624,7 +620,7 @@ private:
         if (v.kind == Token::Kind::Number && !v.text.contains(QLatin1Char('.')))
             value = v.text;
         else if (v.kind == Token::Kind::Parameter)
-            value = QStringLiteral("?%1").arg(++m_parameters);
+            value = parameter();
         else
             failNear(v);
         if (paren)
@@ -1403,6 +1399,23 @@ private:
         return e;
     }
 
+    // The "?" token just read is the n-th of the batch whatever the order the
+    // clauses are read in (a select list is read after its FROM and WHERE), and
+    // the same one when it is read again.
+    QString parameter()
+    {
+        if (m_parameterOrdinals.empty()) {
+            m_parameterOrdinals.resize(m_tokens.size(), 0);
+            int n = 0;
+            for (size_t k = 0; k < m_tokens.size(); ++k)
+                if (m_tokens[k].kind == Token::Kind::Parameter)
+                    m_parameterOrdinals[k] = ++n;
+        }
+        const int ordinal = m_parameterOrdinals.at(m_pos - 1);
+        m_parameters = std::max(m_parameters, ordinal);
+        return QStringLiteral("?%1").arg(ordinal);
+    }
+
     // The parameter that stands for the literal token just read (the same one
     // when a token is read again).
     QString boundLiteral()
@@ -1451,7 +1464,7 @@ private:
         }
         case Token::Kind::Parameter:
             ++m_pos;
-            return literal(QStringLiteral("?%1").arg(++m_parameters), ValueKind::Unknown);
+            return literal(parameter(), ValueKind::Unknown);
         case Token::Kind::SysVariable: {
             ++m_pos;
             if (t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
@@ -2530,12 +2543,12 @@ private:
     int m_queryNesting = 0;  // queries being read
     QString m_lastItemSql;
     Schema &m_schema;
-    int m_parameters = 0;
+    int m_parameters = 0;              // the highest "?" translated so far
+    std::vector<int> m_parameterOrdinals; // each "?" token's place among the batch's
     bool m_bindLiterals = false;
     int m_literalBase = 0;             // the batch's "?"s come first
     std::vector<int> m_boundTokens;    // the literal tokens bound, in parameter order
     bool m_usesTemporary = false;
-    bool m_inWrite = false; // inside INSERT, UPDATE or DELETE
 };
 
 } // namespace translator_detail

@@ -293,7 +293,7 @@ TEST_F(TsqlSchema, BadTextsFailClearlyAndChangeNothing)
         {"select dbo.Calcula(1)", 40000, -2147217900, "The embedded server does not support user-defined functions (dbo.Calcula)."},
         {"select * into Copia from MovCliente", 40000, -2147217900, "The embedded server does not support SELECT ... INTO."},
         {"declare @n int", 40000, -2147217900, "The embedded server does not support DECLARE statements."},
-        {"select * from MovCliente with (updlock)", 40000, -2147217900, "The embedded server does not support the table hint UPDLOCK."},
+        {"select * from MovCliente with (index(0))", 40000, -2147217900, "The embedded server does not support the table hint INDEX."},
         {"select soundex(Nome) from MovCliente", 195, -2147217900, "'soundex' is not a recognized built-in function name."},
         {"select 1/0", 8134, -2147217900, "Divide by zero error encountered."},
         {"select * from #Temp", 208, -2147217865, nullptr},
