@@ -147,7 +147,7 @@ TEST_F(CriarLote, ANewLotIsSavedLoggedAndRemembered)
         // An expiry before the manufacture is accepted.
         escreve(w, "txtDataValidade", QStringLiteral("01-01-2020"));
         QTest::mouseClick(c(w, "chkGravarUltimoLote"), Qt::LeftButton);
-        wd::test::saveScreenshot(w, QStringLiteral("frmCriarLote"));
+        wd::test::saveScreenshot(w, QStringLiteral("frmCriarLote_Gravar"));
         clica(w, "cmGravar");
     });
     EXPECT_EQ(cria({}), (Devolvido{"L7", "05-03-2024", "01-01-2020", u("Lote de Março")}));
@@ -370,7 +370,7 @@ TEST_F(CriarLote, TheLotsOfTheOpenDocumentAreListedAndTaken)
         EXPECT_EQ(lista(w), (QList<QStringList>{{"", "LA", "Primeiro A", "01-01-2024", "01-01-2025"},
                                                 {"", "LA", "Primeiro A", "01-03-2024", "01-03-2025"},
                                                 {"", "LB", "", "01-02-2024", "01-02-2025"}}));
-        wd::test::saveScreenshot(w, QStringLiteral("frmCriarLote_Lotes"));
+        wd::test::saveScreenshot(w, QStringLiteral("frmCriarLote_Lista"));
         // Alt+L hides the list, puts the focus in the description, and shows it again.
         altL(w);
         EXPECT_EQ(altura(w), 3645);
