@@ -1,8 +1,8 @@
 // The posting of document lines: 1,000 "S+" lines checked against stock, in
 // one transaction, of a product with 100,000 earlier lines over ten
-// warehouses, through LancMovProduto; against the same final rows inserted
-// with one prepared INSERT each plus the one balance sum per line, through the
-// same database API and transaction.
+// warehouses, through LancMovProduto; against the same final rows (the line
+// and its action-log entry) inserted with one prepared INSERT each plus the
+// one balance sum per line, straight on the SQLite file in one transaction.
 
 #include "bench_company.h"
 #include "bench_util.h"
@@ -10,7 +10,6 @@
 #include "core/logs/log_geral.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
-#include "platform/db/ado/command.h"
 #include "platform/db/ado/engines.h"
 #include "posting/lanc_mov_produto.h"
 #include "posting/mete_no_mov_pro.h"
@@ -23,6 +22,8 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -99,6 +100,7 @@ int main(int argc, char **argv)
     conn.Open(text);
 
     bool failed = false;
+    bool keep = false; // commit instead of rolling back (for the comparison of the rows)
     auto ours = [&] {
         conn.BeginTrans();
         for (int i = 0; i < postedLines; ++i) {
@@ -109,45 +111,175 @@ int main(int argc, char **argv)
                 break;
             }
         }
-        conn.RollbackTrans();
+        if (keep)
+            conn.CommitTrans();
+        else
+            conn.RollbackTrans();
     };
-    // The reference: the balance sum, then the row with every value the
-    // posting gives it, each a bound statement.
-    auto reference = [&] {
-        conn.BeginTrans();
-        for (int i = 0; i < postedLines; ++i) {
-            wd::ado::Command saldo;
-            saldo.setActiveConnection(conn);
-            saldo.setCommandText(QStringLiteral(
-                "Select IsNull(Sum(Case When AfectaStk='E+' or AfectaStk='S-' Then QuantNormal When AfectaStk='E-' "
-                "or AfectaStk='S+' Then -QuantNormal Else 0 End),0) From MovProduto With (NoLock) Where "
-                "IsNull(Estado,'')<>'A' and Codigo=? and Armazem=?"));
-            saldo.Parameters().Append(saldo.CreateParameter({}, wd::ado::adVarWChar, wd::ado::adParamInput, 15, QStringLiteral("P1")));
-            saldo.Parameters().Append(saldo.CreateParameter({}, wd::ado::adVarWChar, wd::ado::adParamInput, 3, warehouse(i)));
-            wd::ado::Recordset rs = saldo.Execute();
-            if (rs.Fields().Item(0).Value().toCurrency() < wd::Currency::fromInt(1))
-                failed = true;
-            rs.Close();
-            wd::ado::Command insert;
-            insert.setActiveConnection(conn);
-            insert.setCommandText(QStringLiteral(
-                "insert into MovProduto (Codigo,Descricao,Tipo,Numero,Ano,Data,Preco,QuantNormal,Terceiro,CliFor,"
-                "Unidade,Armazem,AfectaStk,Aplic,Fechado,Sinal,Localizacao,Cambio,ValCambio,PMCusto,UPCompra,UPCusto,"
-                "PrecoAplicado,Utilizador,DataSys,Integrou,SelecFecha,Identifica,Estado,Hora,Estado_DataSys,"
-                "Estado_Motivo,Estado_Utilizador,CodigoBarras,UPCustoFicha) values "
-                "('P1','Cabo 3m','GTS','','2024','2024-03-05',10,1,'C1','C','UN',?,'S+','FC','N',1,'0','E',1,5,4,4.5,"
-                "10,'01',GetDate(),'N',1,?,'N','10:00:00',GetDate(),'','01','',0)"));
-            insert.Parameters().Append(insert.CreateParameter({}, wd::ado::adVarWChar, wd::ado::adParamInput, 3, warehouse(i)));
-            insert.Parameters().Append(insert.CreateParameter({}, wd::ado::adVarWChar, wd::ado::adParamInput, 50,
-                                                              QUuid::createUuid().toString(QUuid::WithBraces).toUpper()));
-            insert.Execute();
+    // The reference, straight on the SQLite file: per line the same balance
+    // sum as the native "SaldoProduto" family runs for a product and a
+    // warehouse, then the line's final row and its action-log row, each by one
+    // statement prepared once and bound per line, in one transaction rolled
+    // back as the posting's is.
+    wd::db::tsql::FunctionContext context;
+    sqlite3 *direct = wd::bench::openCompanyFile(dir.path(), context);
+    sqlite3_busy_timeout(direct, 10000);
+    const auto prepara = [&](const char *sql) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(direct, sql, -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "reference: %s\n", sqlite3_errmsg(direct));
+            std::abort();
         }
-        conn.RollbackTrans();
+        return st;
+    };
+    sqlite3_stmt *begin = prepara("BEGIN IMMEDIATE");
+    sqlite3_stmt *rollback = prepara("ROLLBACK");
+    sqlite3_stmt *commit = prepara("COMMIT");
+    sqlite3_stmt *saldo = prepara(
+        "SELECT ifnull(sum(CASE WHEN AfectaStk = 'E+' OR AfectaStk = 'S-' THEN QuantNormal WHEN AfectaStk = 'E-' OR "
+        "AfectaStk = 'S+' THEN -QuantNormal ELSE 0 END), 0) FROM MovProduto WHERE ifnull(Estado, '') <> 'A' AND "
+        "Codigo = ?1 AND Armazem = ?2");
+    // The final rows as the posting writes them, recorded once from a committed
+    // run: every column of its first line and log entry becomes the constant of
+    // the reference's INSERT, but for what differs by line (the warehouse, the
+    // identity, the clock's values), bound.
+    const auto gravada = [&](const char *table, const char *where, const std::map<std::string, int> &bound) {
+        sqlite3_stmt *st = prepara((std::string("SELECT * FROM ") + table + " WHERE " + where).c_str());
+        if (sqlite3_step(st) != SQLITE_ROW)
+            std::abort();
+        std::string names, values;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const std::string name = QByteArray(sqlite3_column_name(st, c)).toLower().toStdString();
+            if (name == "numregisto")
+                continue;
+            std::string value;
+            if (const auto it = bound.find(name); it != bound.end()) {
+                value = "?" + std::to_string(it->second);
+            } else {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_NULL:
+                    value = "NULL";
+                    break;
+                case SQLITE_INTEGER:
+                    value = std::to_string(sqlite3_column_int64(st, c));
+                    break;
+                case SQLITE_FLOAT: {
+                    char text[40];
+                    std::snprintf(text, sizeof text, "%.17g", sqlite3_column_double(st, c));
+                    value = text;
+                    if (value.find_first_of(".eEn") == std::string::npos)
+                        value += ".0";
+                    break;
+                }
+                default: {
+                    char *quoted = sqlite3_mprintf("%Q", reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+                    value = quoted;
+                    sqlite3_free(quoted);
+                }
+                }
+            }
+            names += (names.empty() ? "" : ",") + name;
+            values += (values.empty() ? "" : ",") + value;
+        }
+        sqlite3_finalize(st);
+        return std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + values + ")";
+    };
+    keep = true;
+    ours();
+    keep = false;
+    const std::string insertLine = gravada("MovProduto", "NumRegisto > 100000 ORDER BY NumRegisto LIMIT 1",
+                                           {{"armazem", 1}, {"datasys", 2}, {"estado_datasys", 2}, {"identifica", 3},
+                                            {"hora", 4}});
+    const std::string insertLog = gravada("LogGeral", "1 = 1 ORDER BY NumRegisto LIMIT 1", {{"datasys", 1}});
+    for (const char *sql : {"DELETE FROM MovProduto WHERE NumRegisto > 100000", "DELETE FROM LogGeral"}) {
+        sqlite3_stmt *st = prepara(sql);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+    }
+    sqlite3_stmt *insert = prepara(insertLine.c_str());
+    sqlite3_stmt *log = prepara(insertLog.c_str());
+    sqlite3_stmt *agora = prepara("SELECT tsql_getdate()");
+    const auto corre = [&](sqlite3_stmt *st) {
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            std::fprintf(stderr, "reference: %s\n", sqlite3_errmsg(direct));
+            std::abort();
+        }
+    };
+    auto reference = [&] {
+        corre(begin);
+        const QByteArray produto = "P1";
+        for (int i = 0; i < postedLines; ++i) {
+            const QByteArray armazem = warehouse(i).toUtf8();
+            sqlite3_bind_text(saldo, 1, produto.constData(), int(produto.size()), SQLITE_STATIC);
+            sqlite3_bind_text(saldo, 2, armazem.constData(), int(armazem.size()), SQLITE_STATIC);
+            if (sqlite3_step(saldo) != SQLITE_ROW || sqlite3_column_double(saldo, 0) < 1)
+                failed = true;
+            sqlite3_reset(saldo);
+            sqlite3_step(agora);
+            const QByteArray dataSys(reinterpret_cast<const char *>(sqlite3_column_text(agora, 0)));
+            sqlite3_reset(agora);
+            const QByteArray hora = dataSys.mid(11, 8);
+            const QByteArray guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper().toUtf8();
+            sqlite3_bind_text(insert, 1, armazem.constData(), int(armazem.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, dataSys.constData(), int(dataSys.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, guid.constData(), int(guid.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 4, hora.constData(), int(hora.size()), SQLITE_STATIC);
+            corre(insert);
+            sqlite3_bind_text(log, 1, dataSys.constData(), int(dataSys.size()), SQLITE_STATIC);
+            corre(log);
+        }
+        corre(keep ? commit : rollback);
     };
     ours();
     if (failed)
         return 1;
     wd::bench::compare("posting.line", 3, ours, reference, "earlier=100000 warehouses=10 lines=1000");
+
+    // Both leave the same rows: each run once more, committed, read back and removed.
+    const auto linhas = [&] {
+        std::string out;
+        for (const char *sql : {"SELECT * FROM MovProduto WHERE NumRegisto > 100000 ORDER BY NumRegisto",
+                                "SELECT * FROM LogGeral ORDER BY NumRegisto"}) {
+            sqlite3_stmt *st = prepara(sql);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                    const QByteArray name = QByteArray(sqlite3_column_name(st, c)).toLower();
+                    // The record number, the line's identity and the clock's values differ by nature.
+                    if (name == "numregisto" || name == "identifica" || name == "datasys" || name == "hora"
+                        || name == "estado_datasys")
+                        continue;
+                    const unsigned char *v = sqlite3_column_text(st, c);
+                    out += name.constData() + std::string("=") + (v ? reinterpret_cast<const char *>(v) : "NULL") + ";";
+                }
+                out += "\n";
+            }
+            sqlite3_finalize(st);
+        }
+        return out;
+    };
+    const auto remove = [&] {
+        for (const char *sql : {"DELETE FROM MovProduto WHERE NumRegisto > 100000", "DELETE FROM LogGeral"}) {
+            sqlite3_stmt *st = prepara(sql);
+            corre(st);
+            sqlite3_finalize(st);
+        }
+    };
+    keep = true;
+    ours();
+    const std::string oursRows = linhas();
+    remove();
+    reference();
+    const std::string referenceRows = linhas();
+    if (oursRows != referenceRows || oursRows.empty()) {
+        std::fprintf(stderr, "posting: the rows differ from the reference's\n%s\n---\n%s\n",
+                     oursRows.substr(0, 3000).c_str(), referenceRows.substr(0, 3000).c_str());
+        failed = true;
+    }
+    for (sqlite3_stmt *st : {begin, rollback, commit, saldo, insert, log, agora})
+        sqlite3_finalize(st);
+    sqlite3_close(direct);
     conn.Close();
     wd::gConnEmpresa().Close();
     wd::ado::Engines::unregisterEngine(wd::bench::benchServer);

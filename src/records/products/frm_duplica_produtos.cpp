@@ -7,11 +7,13 @@
 #include "core/session/session_state.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "platform/app_info.h"
+#include "platform/db/ado/command.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
+#include "platform/runtime/rt_error.h"
 #include "platform/runtime/format.h"
 #include "records/falha_escrita_registo.h"
 #include "records/passo.h"
@@ -28,6 +30,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wd::records {
@@ -69,6 +72,68 @@ QString registoDoProduto(const QString &codigo)
 }
 
 bool produtoExiste(const QString &codigo) { return !registoDoProduto(codigo).isEmpty(); }
+
+// The run's search for a free code: the same read, its statement made once
+// for the whole run and the code bound, on the company connection without
+// locks, so that it sees the run's own copies.
+class ProcuraCodigo {
+public:
+    ProcuraCodigo()
+    {
+        m_cmd.setActiveConnection(gConnEmpresa());
+        m_cmd.setCommandText(QStringLiteral("Select NumRegisto from Produtos With (NoLock) Where Codigo=?"));
+        m_cmd.Parameters().Append(
+            m_cmd.CreateParameter({}, ado::adVarChar, ado::adParamInput, 1, Variant(QString())));
+    }
+    bool existe(const QString &codigo)
+    {
+        ado::Parameter p = m_cmd.Parameters().Item(0);
+        p.setSize(std::max<long>(1, codigo.size()));
+        p.setValue(Variant(codigo));
+        ado::Recordset rs = m_cmd.Execute();
+        const bool encontrado = !rs.Eof();
+        rs.Close();
+        return encontrado;
+    }
+
+private:
+    ado::Command m_cmd;
+};
+
+// What each copy gets of its own, written by one UPDATE of its record number
+// made once for the run on the run's connection.
+class EscritaCopia {
+public:
+    explicit EscritaCopia(const ado::Connection &conn)
+    {
+        m_cmd.setActiveConnection(conn);
+        m_cmd.setCommandText(QStringLiteral("Update produtos Set Codigo=?,CodigoproForneceExterno=?,"
+                                            "CodigoproForneceLocal=?,Descricao=?,DescricaoBorvan=? Where NumRegisto=?"));
+        for (int i = 0; i < 5; ++i)
+            m_cmd.Parameters().Append(
+                m_cmd.CreateParameter({}, ado::adVarChar, ado::adParamInput, 1, Variant(QString())));
+        m_cmd.Parameters().Append(m_cmd.CreateParameter({}, ado::adInteger, ado::adParamInput, 4, Variant(0)));
+    }
+    void escreve(qint32 registo, const QString &codigo, const QString &descricao, const QString &descricaoBorvan)
+    {
+        const QString textos[5] = {codigo, codigo, codigo, descricao, descricaoBorvan};
+        for (int i = 0; i < 5; ++i) {
+            ado::Parameter p = m_cmd.Parameters().Item(i);
+            p.setSize(std::max<long>(1, textos[i].size()));
+            p.setValue(Variant(textos[i]));
+        }
+        m_cmd.Parameters().Item(5).setValue(Variant(registo));
+        long afectados = 0;
+        m_cmd.Execute(&afectados, ado::adExecuteNoRecords);
+        // The copy just made is gone: nothing of the run may stay.
+        if (afectados != 1)
+            throw RtError(-2147217864, QStringLiteral("A cópia ") + QString::number(registo)
+                                           + QStringLiteral(" do produto não foi encontrada para actualizar."));
+    }
+
+private:
+    ado::Command m_cmd;
+};
 
 void aviso(const QString &texto) { forms::msgBox(texto, forms::vbExclamation, appName()); }
 
@@ -282,6 +347,8 @@ void frmDuplicaProdutos::criarProdutos()
         }
         gRavo().Abre_Connexao_Local(conn, 120, 60, false, true);
         forms::setMousePointer(forms::MousePointer::Hourglass);
+        frm_duplica_produtos::ProcuraCodigo procura;
+        frm_duplica_produtos::EscritaCopia escrita(conn);
         conn.BeginTrans();
         gEmTransaccao() = true;
         for (qint64 i = 1; i <= quantidade; ++i) {
@@ -290,24 +357,13 @@ void frmDuplicaProdutos::criarProdutos()
             const qint32 copia =
                 gRavo().ReplicaRegistoNormal(QStringLiteral("produtos"), numRegistoBase, QStringLiteral("Codigo"),
                                              destino, conn);
-            ado::Recordset rs;
-            rs.Open(QStringLiteral("Select Codigo,CodigoproForneceExterno,CodigoproForneceLocal,Descricao,"
-                                   "DescricaoBorvan from produtos where NumRegisto=")
-                        + QString::number(copia),
-                    conn, ado::adOpenDynamic, ado::adLockOptimistic);
-            rs(QStringLiteral("Codigo")).setValue(codigo);
-            rs(QStringLiteral("CodigoproForneceExterno")).setValue(codigo);
-            rs(QStringLiteral("CodigoproForneceLocal")).setValue(codigo);
-            rs(QStringLiteral("Descricao")).setValue(naDescricao ? (descricao + incrementador).left(50) : descricao);
-            rs(QStringLiteral("DescricaoBorvan"))
-                .setValue(naDescricaoBorvan ? (descricaoBorvan + incrementador).left(50) : descricaoBorvan);
             verificaFalhaEscritaRegisto(QStringLiteral("Produtos"), codigo);
-            rs.Update();
-            rs.Close();
+            escrita.escreve(copia, codigo, naDescricao ? (descricao + incrementador).left(50) : descricao,
+                            naDescricaoBorvan ? (descricaoBorvan + incrementador).left(50) : descricaoBorvan);
             // The search reads without locks: it sees this run's own copies.
             do
                 codigo = codigoSeguinte(codigo, comprimentoCodigo);
-            while (frm_duplica_produtos::produtoExiste(codigo));
+            while (procura.existe(codigo));
             incrementador = incrementadorSeguinte(incrementador, comprimentoIncrementador);
         }
         conn.CommitTrans();

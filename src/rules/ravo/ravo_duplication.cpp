@@ -22,10 +22,10 @@ QString chaveDaTabela(const QString &tabela)
 // The identity columns of the suite's tables are never copied.
 bool copia(const QString &coluna, const QString &excepcao)
 {
-    static const QStringList identidades = {QStringLiteral("NUMREGISTO"), QStringLiteral("NUMREGSITO"),
-                                            QStringLiteral("ID"), QStringLiteral("RECORD")};
-    const QString nome = coluna.toUpper();
-    return !identidades.contains(nome) && nome != excepcao.toUpper();
+    for (const char *identidade : {"NUMREGISTO", "NUMREGSITO", "ID", "RECORD"})
+        if (coluna.compare(QLatin1String(identidade), Qt::CaseInsensitive) == 0)
+            return false;
+    return coluna.compare(excepcao, Qt::CaseInsensitive) != 0;
 }
 
 } // namespace ravo_duplication_detail
@@ -34,7 +34,8 @@ qint32 Ravo::ReplicaRegistoNormal(const QString &strTabela, qint32 lngNumRegisto
                                   QString &strTabelaDestino, ado::Connection &ConnLiga)
 {
     using namespace ravo_duplication_detail;
-    if (ConnLiga.ConnectionString().isEmpty())
+    // An open connection has its text: the text is only looked at when it is not.
+    if (ConnLiga.State() != ado::adStateOpen && ConnLiga.ConnectionString().isEmpty())
         ravo_reads::useCompanyWhenClosed(ConnLiga);
     if (strTabelaDestino.isEmpty())
         strTabelaDestino = strTabela;
@@ -42,19 +43,28 @@ qint32 Ravo::ReplicaRegistoNormal(const QString &strTabela, qint32 lngNumRegisto
     const QString origem = QStringLiteral(" From ") + db::sqlTableName(strTabela) + QStringLiteral(" Where ") + chave
                            + u'=' + QString::number(lngNumRegisto);
 
-    QStringList colunas;
+    // The row must exist; the columns come from the table's description (no
+    // row's values read for their names).
     {
         ado::Recordset rs;
-        rs.Open(QStringLiteral("Select *") + origem, ConnLiga, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        rs.Open(QStringLiteral("Select ") + chave + origem, ConnLiga, ado::adOpenForwardOnly, ado::adLockReadOnly);
         const bool semLinha = rs.Eof();
-        if (!semLinha)
-            for (int i = 0; i < rs.Fields().Count(); ++i)
-                if (copia(rs(i).Name(), strCampoExcepcao))
-                    colunas << db::sqlIdentifier(rs(i).Name().toUpper());
         rs.Close();
         if (semLinha)
             throw RtError(3021, QStringLiteral("O registo ") + QString::number(lngNumRegisto)
                                     + QStringLiteral(" não existe na tabela ") + strTabela + u'.');
+    }
+    QStringList colunas;
+    {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("Select * From ") + db::sqlTableName(strTabela) + QStringLiteral(" Where 1=0"), ConnLiga,
+                ado::adOpenForwardOnly, ado::adLockReadOnly);
+        for (int i = 0; i < rs.Fields().Count(); ++i) {
+            const QString nome = rs(i).Name();
+            if (copia(nome, strCampoExcepcao))
+                colunas << db::sqlIdentifier(nome.toUpper());
+        }
+        rs.Close();
     }
     // One batch on the caller's connection, in its transaction: no procedure
     // to create (no DDL right, no name to collide), and the identity of this
