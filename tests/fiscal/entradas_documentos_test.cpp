@@ -28,8 +28,9 @@ TEST_F(EntradasDocumentos, EachRefusesAndSaysWhy)
 {
     wd::ado::Connection conn;
     QString tipo = QStringLiteral("GTS"), numero = QStringLiteral("00000001");
+    // The control value is computed; on a closed connection it cannot be.
     EXPECT_TRUE(wd::fiscal::GerarControloDocumento(true, conn, tipo, numero, QStringLiteral("2024"), false).isEmpty());
-    EXPECT_TRUE(motivo().contains(QStringLiteral("não está disponível")));
+    EXPECT_TRUE(motivo().startsWith(QStringLiteral("Não foi possível gerar o valor de controlo")));
 
     EXPECT_FALSE(wd::fiscal::ValidarClassificacaoSaft(conn, tipo, numero, QStringLiteral("2024"), true, false));
     EXPECT_TRUE(motivo().contains(QStringLiteral("não está disponível")));

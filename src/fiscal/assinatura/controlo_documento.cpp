@@ -1,6 +1,6 @@
 #include "fiscal/assinatura/controlo_documento.h"
 
-#include "core/session/session_state.h"
+#include "fiscal/signing/controlo_documento_novo.h"
 
 #include <utility>
 
@@ -14,14 +14,6 @@ ServicoGerarControloDocumento &instalado()
     return servico;
 }
 
-// The computation itself. Until it is written nothing is computed or stored.
-QString geraControlo()
-{
-    gUltimaMensagemErro() =
-        QStringLiteral("O valor de controlo interno dos documentos ainda não está disponível neste programa.");
-    return {};
-}
-
 } // namespace controlo_documento_cpp
 
 QString GerarControloDocumento(bool blnGravar, ado::Connection &Conn, QString &strTipo, QString &strNumero,
@@ -29,7 +21,7 @@ QString GerarControloDocumento(bool blnGravar, ado::Connection &Conn, QString &s
 {
     if (const ServicoGerarControloDocumento &servico = controlo_documento_cpp::instalado())
         return servico(blnGravar, Conn, strTipo, strNumero, strAno, blnDocAnulado);
-    return controlo_documento_cpp::geraControlo();
+    return geraControloDocumento(blnGravar, Conn, strTipo, strNumero, strAno, blnDocAnulado);
 }
 
 ServicoGerarControloDocumento defineGerarControloDocumento(ServicoGerarControloDocumento servico)

@@ -2454,8 +2454,11 @@ private:
             throw errors::notSupported(QStringLiteral("changing whether a column allows NULL"));
         const SqlType &was = old->type;
         const SqlType &now = changed.type;
+        // A variable-length text may become (max), as on the server; no other
+        // change of length class.
+        const bool toMax = !was.isLong() && now.isLong() && now.size == -1 && !was.isFixedLength();
         if (now.kind() != was.kind() || now.sqliteType() != was.sqliteType()
-            || now.isFixedLength() != was.isFixedLength() || now.isLong() != was.isLong())
+            || now.isFixedLength() != was.isFixedLength() || (now.isLong() != was.isLong() && !toMax))
             throw errors::notSupported(QStringLiteral("changing the kind of value of a column"));
         const bool narrower = (was.size == -1 && now.size != -1) || (now.size != -1 && now.size < was.size)
                               || now.precision < was.precision || now.scale != was.scale;

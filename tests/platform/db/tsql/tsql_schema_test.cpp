@@ -271,6 +271,14 @@ TEST_F(TsqlSchema, AlterColumnWidensAText)
         EXPECT_EQ(errorOf(QString::fromUtf8(c.tsql)).nativeError, c.native);
     }
     EXPECT_EQ(columnsOf(QStringLiteral("select Nome from MovCliente")).front().definedSize, 80);
+
+    // To (max): the values stay and any length is taken.
+    run(QStringLiteral("ALTER TABLE [dbo].[MovCliente] ALTER COLUMN [Nome] varchar(max) NULL"));
+    run(*other, QStringLiteral("update MovCliente set Nome=replicate('w', 9000) where NumRegisto=2"));
+    EXPECT_EQ(rows(QStringLiteral("select len(Nome) from MovCliente where NumRegisto=2")),
+              std::vector<QStringList>{{QStringLiteral("9000")}});
+    EXPECT_EQ(rows(QStringLiteral("select Nome from MovCliente where NumRegisto=1")),
+              std::vector<QStringList>{{QStringLiteral("José Silva")}});
 }
 
 TEST_F(TsqlSchema, BadTextsFailClearlyAndChangeNothing)

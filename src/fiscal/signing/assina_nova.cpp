@@ -1,0 +1,133 @@
+#include "fiscal/signing/assina_nova.h"
+
+#include "fiscal/signing/chave_assinatura.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/rt_error.h"
+
+#include <QByteArray>
+
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
+
+#include <memory>
+
+namespace wd::fiscal {
+
+namespace assina_nova {
+namespace {
+
+struct LibertaBn {
+    void operator()(BIGNUM *b) const { BN_clear_free(b); }
+};
+struct LibertaParamBld {
+    void operator()(OSSL_PARAM_BLD *b) const { OSSL_PARAM_BLD_free(b); }
+};
+struct LibertaParams {
+    void operator()(OSSL_PARAM *p) const { OSSL_PARAM_free(p); }
+};
+struct LibertaPkeyCtx {
+    void operator()(EVP_PKEY_CTX *c) const { EVP_PKEY_CTX_free(c); }
+};
+struct LibertaPkey {
+    void operator()(EVP_PKEY *k) const { EVP_PKEY_free(k); }
+};
+struct LibertaMdCtx {
+    void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
+};
+using Bn = std::unique_ptr<BIGNUM, LibertaBn>;
+
+[[noreturn]] void falha(const QString &motivo)
+{
+    throw RtError(rterr::InvalidProcedureCall, motivo);
+}
+
+Bn numeroDoBase64(const QString &componente)
+{
+    QByteArray bytes = QByteArray::fromBase64(componente.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (bytes.isEmpty())
+        falha(QStringLiteral("A chave de assinatura está incompleta ou danificada."));
+    Bn n(BN_bin2bn(reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()), nullptr));
+    bytes.fill('\0');
+    if (!n)
+        falha(QStringLiteral("A chave de assinatura está incompleta ou danificada."));
+    return n;
+}
+
+std::unique_ptr<EVP_PKEY, LibertaPkey> chaveDosComponentes(const QString &Modulus, const QString &Exponent,
+                                                           const QString &P, const QString &Q, const QString &DP,
+                                                           const QString &DQ, const QString &InverseQ,
+                                                           const QString &D)
+{
+    const Bn n = numeroDoBase64(Modulus), e = numeroDoBase64(Exponent), d = numeroDoBase64(D);
+    const Bn p = numeroDoBase64(P), q = numeroDoBase64(Q);
+    const Bn dp = numeroDoBase64(DP), dq = numeroDoBase64(DQ), qi = numeroDoBase64(InverseQ);
+    if (BN_num_bits(n.get()) != 1024)
+        falha(QStringLiteral("A chave de assinatura não é uma chave RSA de 1024 bits."));
+    // The modulus must be the product of the two primes: a damaged component
+    // would otherwise sign texts that nothing verifies.
+    {
+        std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> ctx(BN_CTX_new(), &BN_CTX_free);
+        const Bn produto(BN_new());
+        if (!ctx || !produto || !BN_mul(produto.get(), p.get(), q.get(), ctx.get())
+            || BN_cmp(produto.get(), n.get()) != 0)
+            falha(QStringLiteral("A chave de assinatura está incompleta ou danificada."));
+    }
+
+    std::unique_ptr<OSSL_PARAM_BLD, LibertaParamBld> bld(OSSL_PARAM_BLD_new());
+    if (!bld || !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_N, n.get())
+        || !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_E, e.get())
+        || !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_D, d.get())
+        || !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_FACTOR1, p.get())
+        || !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_FACTOR2, q.get())
+        || !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_EXPONENT1, dp.get())
+        || !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_EXPONENT2, dq.get())
+        || !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qi.get()))
+        falha(QStringLiteral("Não foi possível preparar a chave de assinatura."));
+    std::unique_ptr<OSSL_PARAM, LibertaParams> params(OSSL_PARAM_BLD_to_param(bld.get()));
+    std::unique_ptr<EVP_PKEY_CTX, LibertaPkeyCtx> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+    EVP_PKEY *chave = nullptr;
+    if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0
+        || EVP_PKEY_fromdata(ctx.get(), &chave, EVP_PKEY_KEYPAIR, params.get()) <= 0 || !chave)
+        falha(QStringLiteral("Não foi possível preparar a chave de assinatura."));
+    return std::unique_ptr<EVP_PKEY, LibertaPkey>(chave);
+}
+
+} // namespace
+} // namespace assina_nova
+
+QString Assina_Nova(const QString &strTexto, const QString &Modulus, const QString &Exponent, const QString &P,
+                    const QString &Q, const QString &DP, const QString &DQ, const QString &InverseQ,
+                    const QString &D)
+{
+    using namespace assina_nova;
+    const auto chave = chaveDosComponentes(Modulus, Exponent, P, Q, DP, DQ, InverseQ, D);
+    const QByteArray bytes = ansi::fromUnicode(strTexto);
+    std::unique_ptr<EVP_MD_CTX, LibertaMdCtx> md(EVP_MD_CTX_new());
+    size_t tamanho = 0;
+    if (!md || EVP_DigestSignInit(md.get(), nullptr, EVP_sha1(), nullptr, chave.get()) <= 0
+        || EVP_DigestSign(md.get(), nullptr, &tamanho, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                          size_t(bytes.size()))
+               <= 0)
+        falha(QStringLiteral("Não foi possível assinar o documento."));
+    QByteArray assinatura(qsizetype(tamanho), '\0');
+    if (EVP_DigestSign(md.get(), reinterpret_cast<unsigned char *>(assinatura.data()), &tamanho,
+                       reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()))
+        <= 0)
+        falha(QStringLiteral("Não foi possível assinar o documento."));
+    assinatura.resize(qsizetype(tamanho));
+    return QString::fromLatin1(assinatura.toBase64());
+}
+
+QString assinaComChaveDoSistema(const QString &strTexto)
+{
+    struct Apaga {
+        ~Apaga() { gChaveAssinatura().apaga(); }
+    } apaga;
+    CarregarChaveAssinatura();
+    const ChaveAssinatura &k = gChaveAssinatura();
+    return Assina_Nova(strTexto, k.Modulus, k.Exponent, k.P, k.Q, k.DP, k.DQ, k.InverseQ, k.D);
+}
+
+} // namespace wd::fiscal

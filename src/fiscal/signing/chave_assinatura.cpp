@@ -1,0 +1,165 @@
+#include "fiscal/signing/chave_assinatura.h"
+
+#include "core/ciphers/cipher_keys.h"
+#include "platform/runtime/rt_error.h"
+#include "platform/settings/config_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <memory>
+
+namespace wd::fiscal {
+
+namespace chave_assinatura {
+namespace {
+
+[[noreturn]] void falha(const QString &motivo)
+{
+    throw RtError(rterr::InvalidProcedureCall, motivo);
+}
+
+void apagaTexto(QString &texto)
+{
+    texto.fill(QChar(u'\0'));
+    texto.clear();
+}
+
+ChaveAssinatura daXml(const QByteArray &texto)
+{
+    ChaveAssinatura k;
+    QString *const destinos[] = {&k.Modulus, &k.Exponent, &k.P, &k.Q, &k.DP, &k.DQ, &k.InverseQ, &k.D};
+    static const char *const nomes[] = {"Modulus", "Exponent", "P", "Q", "DP", "DQ", "InverseQ", "D"};
+    QXmlStreamReader xml(texto);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("RSAKeyValue"))
+        falha(QStringLiteral("O ficheiro da chave de assinatura não tem uma chave RSA."));
+    while (xml.readNextStartElement()) {
+        bool conhecido = false;
+        for (int i = 0; i < 8; ++i) {
+            if (xml.name() == QLatin1String(nomes[i])) {
+                *destinos[i] = xml.readElementText().trimmed();
+                conhecido = true;
+                break;
+            }
+        }
+        if (!conhecido)
+            xml.skipCurrentElement();
+    }
+    if (xml.hasError())
+        falha(QStringLiteral("O ficheiro da chave de assinatura está danificado."));
+    for (const QString *c : destinos)
+        if (c->isEmpty())
+            falha(QStringLiteral("A chave de assinatura está incompleta ou danificada."));
+    return k;
+}
+
+// A component as the XML form writes it: big-endian, zeros in front up to
+// the width of its kind (the modulus' for D, half of it for the CRT values).
+QString componenteBase64(EVP_PKEY *chave, const char *nome, int largura)
+{
+    BIGNUM *bn = nullptr;
+    if (EVP_PKEY_get_bn_param(chave, nome, &bn) <= 0 || !bn)
+        falha(QStringLiteral("A chave de assinatura está incompleta ou danificada."));
+    const std::unique_ptr<BIGNUM, decltype(&BN_clear_free)> guarda(bn, &BN_clear_free);
+    const int n = largura > 0 ? largura : BN_num_bytes(bn);
+    QByteArray bytes(n, '\0');
+    if (BN_bn2binpad(bn, reinterpret_cast<unsigned char *>(bytes.data()), n) < 0)
+        falha(QStringLiteral("A chave de assinatura não é uma chave RSA de 1024 bits."));
+    const QString texto = QString::fromLatin1(bytes.toBase64());
+    bytes.fill('\0');
+    return texto;
+}
+
+ChaveAssinatura doPem(const QByteArray &texto, const QString &password)
+{
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(texto.constData(), int(texto.size())), &BIO_free);
+    QByteArray pass = password.toUtf8();
+    EVP_PKEY *lida = bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, pass.data()) : nullptr;
+    pass.fill('\0');
+    if (!lida)
+        falha(password.isEmpty() ? QStringLiteral("Não foi possível ler a chave de assinatura (PEM); se está cifrada, "
+                                                  "indique PasswordChave.")
+                                 : QStringLiteral("Não foi possível ler a chave de assinatura (PEM) com a "
+                                                  "PasswordChave indicada."));
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> chave(lida, &EVP_PKEY_free);
+    if (EVP_PKEY_get_base_id(chave.get()) != EVP_PKEY_RSA || EVP_PKEY_get_bits(chave.get()) != 1024)
+        falha(QStringLiteral("A chave de assinatura não é uma chave RSA de 1024 bits."));
+    ChaveAssinatura k;
+    k.Modulus = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_N, 128);
+    k.Exponent = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_E, 0);
+    k.P = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_FACTOR1, 64);
+    k.Q = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_FACTOR2, 64);
+    k.DP = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_EXPONENT1, 64);
+    k.DQ = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_EXPONENT2, 64);
+    k.InverseQ = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_COEFFICIENT1, 64);
+    k.D = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_D, 128);
+    return k;
+}
+
+} // namespace
+} // namespace chave_assinatura
+
+void ChaveAssinatura::apaga()
+{
+    for (QString *c : {&Modulus, &Exponent, &P, &Q, &DP, &DQ, &InverseQ, &D})
+        chave_assinatura::apagaTexto(*c);
+}
+
+ChaveAssinatura &gChaveAssinatura()
+{
+    static ChaveAssinatura chave;
+    return chave;
+}
+
+ChaveAssinatura chaveDoTexto(const QByteArray &texto, const QString &password)
+{
+    const QByteArray inicio = texto.trimmed().left(64);
+    if (inicio.startsWith("-----BEGIN"))
+        return chave_assinatura::doPem(texto, password);
+    return chave_assinatura::daXml(texto);
+}
+
+void CarregarChaveAssinatura()
+{
+    using chave_assinatura::falha;
+    gChaveAssinatura().apaga();
+    const QString conf = cipherkeys::configFilePath();
+    settings::requireOwnerOnly(conf, QStringLiteral("para assinar documentos"));
+    const QString ficheiro =
+        settings::configValue(conf, QLatin1String(SeccaoAssinatura), QLatin1String(ValorFicheiroChave))
+            .value_or(QString())
+            .trimmed();
+    if (ficheiro.isEmpty())
+        falha(QStringLiteral("A chave de assinatura dos documentos não está definida. Indique o seu ficheiro no "
+                             "ficheiro de configuração %1, secção [%2], valor %3.")
+                  .arg(conf, QLatin1String(SeccaoAssinatura), QLatin1String(ValorFicheiroChave)));
+    if (!QFileInfo::exists(ficheiro))
+        falha(QStringLiteral("O ficheiro da chave de assinatura (%1) não existe.").arg(ficheiro));
+    settings::requireOwnerOnly(ficheiro, QStringLiteral("para assinar documentos"));
+    QFile f(ficheiro);
+    if (!f.open(QIODevice::ReadOnly))
+        falha(QStringLiteral("Não foi possível ler o ficheiro da chave de assinatura (%1).").arg(ficheiro));
+    QByteArray texto = f.readAll();
+    QString password =
+        settings::configValue(conf, QLatin1String(SeccaoAssinatura), QLatin1String(ValorPasswordChave))
+            .value_or(QString());
+    struct Apaga {
+        QByteArray &texto;
+        QString &password;
+        ~Apaga()
+        {
+            texto.fill('\0');
+            chave_assinatura::apagaTexto(password);
+        }
+    } apaga{texto, password};
+    gChaveAssinatura() = chaveDoTexto(texto, password);
+}
+
+} // namespace wd::fiscal

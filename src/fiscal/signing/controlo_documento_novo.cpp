@@ -1,0 +1,404 @@
+#include "fiscal/signing/controlo_documento_novo.h"
+
+#include "core/ediv/ediv.h"
+#include "core/errors/error_reporter.h"
+#include "core/lookup/field_lookup.h"
+#include "core/session/session_state.h"
+#include "fiscal/signing/controlo_documento_antigo.h"
+#include "fiscal/signing/valores_controlo.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/db/sql_quote.h"
+#include "platform/runtime/format.h"
+#include "rules/ravo/ravo.h"
+
+#include <QStringList>
+
+#include <exception>
+#include <optional>
+
+namespace wd::fiscal {
+
+namespace controlo_novo {
+namespace {
+
+using controlo::ColunasLidas;
+
+enum class Forma { Texto, Valor, Inteiro, DataHora };
+
+struct Item {
+    const char *nome;      // the column, or the alias the query gives it
+    Forma forma;
+    const char *cliente;   // the customer query's expression (nullptr: the column)
+    const char *fornecedor;
+};
+
+// Items 5 to 68 of the header record (1 to 4 are the key and the date).
+const Item itensCabecalho[] = {
+    {"Codigo", Forma::Texto, nullptr, nullptr},
+    {"Descricao", Forma::Texto, nullptr, nullptr},
+    {"Contribuinte", Forma::Texto, nullptr, nullptr},
+    {"Morada", Forma::Texto, nullptr, nullptr},
+    {"Local", Forma::Texto, nullptr, nullptr},
+    {"CodPostal", Forma::Texto, nullptr, nullptr},
+    {"Pais", Forma::Texto, nullptr, nullptr},
+    {"Afecta", Forma::Texto, nullptr, nullptr},
+    {"Modulo", Forma::Texto, nullptr, nullptr},
+    {"Utilizador", Forma::Texto, nullptr, nullptr},
+    {"Armazem", Forma::Texto, nullptr, nullptr},
+    {"Matricula", Forma::Texto, "IsNull(H.Matricula,'')", "IsNull(H.Matricula,'')"},
+    {"Carga", Forma::Texto, "IsNull(H.Carga,'')", "IsNull(H.Carga,'')"},
+    {"Descarga", Forma::Texto, "IsNull(H.Descarga,'')", "IsNull(H.Descarga,'')"},
+    {"NotaCertificacao", Forma::Texto, nullptr, nullptr},
+    {"VersaoApp", Forma::Texto, nullptr, nullptr},
+    {"TabIva1", Forma::Texto, nullptr, nullptr},
+    {"TabIva2", Forma::Texto, nullptr, nullptr},
+    {"TabIva3", Forma::Texto, nullptr, nullptr},
+    {"TabIva4", Forma::Texto, nullptr, nullptr},
+    {"TaxIva1", Forma::Valor, nullptr, nullptr},
+    {"TaxIva2", Forma::Valor, nullptr, nullptr},
+    {"TaxIva3", Forma::Valor, nullptr, nullptr},
+    {"TaxIva4", Forma::Valor, nullptr, nullptr},
+    {"Valor1", Forma::Valor, nullptr, nullptr},
+    {"Valor2", Forma::Valor, nullptr, nullptr},
+    {"Valor3", Forma::Valor, nullptr, nullptr},
+    {"Valor4", Forma::Valor, nullptr, nullptr},
+    {"Desconto1", Forma::Valor, nullptr, nullptr},
+    {"Desconto2", Forma::Valor, nullptr, nullptr},
+    {"Desconto3", Forma::Valor, nullptr, nullptr},
+    {"Desconto4", Forma::Valor, nullptr, nullptr},
+    {"ValIva1", Forma::Valor, nullptr, nullptr},
+    {"ValIva2", Forma::Valor, nullptr, nullptr},
+    {"ValIva3", Forma::Valor, nullptr, nullptr},
+    {"ValIva4", Forma::Valor, nullptr, nullptr},
+    {"IncidIRS", Forma::Valor, nullptr, nullptr},
+    {"ValorIRS", Forma::Valor, nullptr, nullptr},
+    {"DescFinPer", Forma::Valor, "IsNull(H.DescFinPer,0)", "IsNull(H.DescFinPer,0)"},
+    {"DescFinVal", Forma::Valor, "IsNull(H.DescFinVal,0)", "IsNull(H.DescFinVal,0)"},
+    {"DescontoPP", Forma::Valor, "IsNull(H.DescontoPP,0)", "IsNull(H.DescontoPP,0)"},
+    {"DescontoFinanceiroPERC", Forma::Valor, "IsNull(H.DescontoFinanceiroPERC,0)", "0"},
+    {"DescontoFinanceiro", Forma::Valor, "IsNull(H.DescontoFinanceiro,0)", "0"},
+    {"Valor", Forma::Valor, nullptr, nullptr},
+    {"IVA", Forma::Valor, nullptr, nullptr},
+    {"Desconto", Forma::Valor, nullptr, nullptr},
+    {"TotalDoc", Forma::Valor, nullptr, nullptr},
+    {"Juro", Forma::Valor, "IsNull(H.Juro,0)", "0"},
+    {"ImpSelo", Forma::Valor, "IsNull(H.ImpSelo,0)", "0"},
+    {"CondPag", Forma::Inteiro, nullptr, nullptr},
+    {"DataVenc", Forma::Texto, nullptr, nullptr},
+    {"PagaComo", Forma::Texto, nullptr, nullptr},
+    {"Observa", Forma::Texto, nullptr, nullptr},
+    {"Cambio", Forma::Texto, nullptr, nullptr},
+    {"ValCambio", Forma::Valor, nullptr, nullptr},
+    {"DataSys", Forma::DataHora, nullptr, nullptr},
+    {"TabIva1MotivoIse", Forma::Texto, nullptr, nullptr},
+    {"TabIva2MotivoIse", Forma::Texto, nullptr, nullptr},
+    {"TabIva3MotivoIse", Forma::Texto, nullptr, nullptr},
+    {"TabIva4MotivoIse", Forma::Texto, nullptr, nullptr},
+    {"AtDocCodeID", Forma::Texto, "IsNull(H.AtDocCodeID,'')", "IsNull(H.AtDocCodeID,'')"},
+    {"TipoRetencao", Forma::Texto, "IsNull(H.TipoRetencao,'')", "IsNull(H.TipoRetencao,'')"},
+    {"MotivoRetencao", Forma::Texto, "IsNull(H.MotivoRetencao,'')", "IsNull(H.MotivoRetencao,'')"},
+    {"IvaCaixa_DataVenc", Forma::Texto, "IsNull(H.IvaCaixa_DataVenc,'')", "IsNull(H.IvaCaixa_DataVenc,'')"},
+};
+
+// Items 69 to 96: the document's transport data.
+const char *const itensTransporte[] = {
+    "Data_Inicio", "Hora_Inicio", "Data_Fim", "Hora_Fim", "Data_Recepcao", "Data_Entrega",
+    "Carga_EntregaID", "Carga_Armazem", "Carga_ArmazemDescricao", "Carga_Localizacao", "Carga_CodPostal",
+    "Carga_Rua", "Carga_Policia", "Carga_Morada", "Carga_Localidade", "Carga_Distrito", "Carga_Pais",
+    "Descarga_EntregaID", "Descarga_Armazem", "Descarga_ArmazemDescricao", "Descarga_Localizacao",
+    "Descarga_CodPostal", "Descarga_Rua", "Descarga_Policia", "Descarga_Morada", "Descarga_Localidade",
+    "Descarga_Distrito", "Descarga_Pais"};
+
+// Items 5 to 39 of a line record.
+const Item itensLinha[] = {
+    {"Codigo", Forma::Texto, nullptr, nullptr},
+    {"Descricao", Forma::Texto, nullptr, nullptr},
+    {"Preco", Forma::Valor, nullptr, nullptr},
+    {"PrecoAplicado", Forma::Valor, nullptr, nullptr},
+    {"QuantNormal", Forma::Valor, nullptr, nullptr},
+    {"IvaTabela", Forma::Texto, nullptr, nullptr},
+    {"IvaTaxa", Forma::Valor, nullptr, nullptr},
+    {"ValorIva", Forma::Valor, nullptr, nullptr},
+    {"DescontoPer1", Forma::Valor, nullptr, nullptr},
+    {"DescontoPer2", Forma::Valor, nullptr, nullptr},
+    {"DescontoPer3", Forma::Valor, nullptr, nullptr},
+    {"DescontoPerGeral", Forma::Valor, nullptr, nullptr},
+    {"ValDescontoGeral", Forma::Valor, nullptr, nullptr},
+    {"ValDesconto1", Forma::Valor, nullptr, nullptr},
+    {"ValDesconto2", Forma::Valor, nullptr, nullptr},
+    {"ValDesconto3", Forma::Valor, nullptr, nullptr},
+    {"TotalDesconto", Forma::Valor, nullptr, nullptr},
+    {"Terceiro", Forma::Texto, nullptr, nullptr},
+    {"Unidade", Forma::Texto, nullptr, nullptr},
+    {"AfectaStk", Forma::Texto, nullptr, nullptr},
+    {"Armazem", Forma::Texto, nullptr, nullptr},
+    {"ValorIliq", Forma::Valor, nullptr, nullptr},
+    {"TaxaIRS", Forma::Valor, nullptr, nullptr},
+    {"ValorIRS", Forma::Valor, nullptr, nullptr},
+    {"GuiaRef", Forma::Texto, nullptr, nullptr},
+    {"DataDisposicao", Forma::Texto, nullptr, nullptr},
+    {"ChaveDevolucao", Forma::Texto, nullptr, nullptr},
+    {"TipoGuia", Forma::Texto, nullptr, nullptr},
+    {"NumGuia", Forma::Texto, nullptr, nullptr},
+    {"DataGuia", Forma::Texto, nullptr, nullptr},
+    {"TipoEncomenda", Forma::Texto, nullptr, nullptr},
+    {"NumEncomenda", Forma::Texto, nullptr, nullptr},
+    {"ObsLinha", Forma::Texto, nullptr, nullptr},
+    {"Identifica", Forma::Texto, nullptr, nullptr},
+    {"IdentificaRelacionado", Forma::Texto, nullptr, nullptr},
+};
+
+constexpr char16_t Seccao = u'\u00A7';
+
+QString fimRegisto()
+{
+    return u'#' + QString(5, QChar(Seccao)) + u'#';
+}
+
+void acrescenta(QString &texto, const QStringList &itens)
+{
+    for (const QString &v : itens)
+        texto += u'[' + v + u']' + QChar(Seccao);
+    texto += fimRegisto();
+}
+
+QString inicial(Forma forma)
+{
+    return forma == Forma::Valor || forma == Forma::Inteiro ? QStringLiteral("0") : QString();
+}
+
+// The value in its form; nothing for a NULL (the slot keeps what it holds).
+std::optional<QString> formado(const std::optional<Variant> &v, Forma forma)
+{
+    if (!v || v->isNull() || v->isEmpty())
+        return std::nullopt;
+    switch (forma) {
+    case Forma::Texto:
+        return controlo::formaTexto(*v);
+    case Forma::Valor:
+        return controlo::formaValor(*v);
+    case Forma::Inteiro:
+        return controlo::formaInteiroCondPag(*v);
+    case Forma::DataHora:
+        return controlo::formaDataHora(*v);
+    }
+    return std::nullopt;
+}
+
+struct TabelasDocumento {
+    QString modulo;
+    int recibo = 0;
+    QString cabecalho;
+    QString linhas;
+    bool cliente = true;
+};
+
+std::optional<TabelasDocumento> tabelas(ado::Connection &conn, const QString &tipo, bool anulado)
+{
+    TabelasDocumento t;
+    {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("Select Modulo,Recibo from TabTipoMov With (NoLock) Where Codigo=") + db::sqlQuote(tipo),
+                conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        if (rs.Eof())
+            return std::nullopt;
+        t.modulo = rs(QStringLiteral("Modulo")).Value().toStringOrEmpty();
+        const Variant recibo = rs(QStringLiteral("Recibo")).Value();
+        t.recibo = recibo.isNull() || recibo.isEmpty() ? 0 : int(rt::val(recibo.toStringOrEmpty()));
+        rs.Close();
+    }
+    if (t.modulo.trimmed().isEmpty())
+        return std::nullopt;
+    const QString prefixo = anulado ? QStringLiteral("Log_") : QString();
+    const auto linhasDeProdutos = [&] {
+        const bool guia = rt::val(LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("GuiaTransp"),
+                                                QStringLiteral("Codigo"), tipo, {}, conn))
+            == 1;
+        return prefixo.isEmpty() && guia ? QStringLiteral("HistoricoGuias") : prefixo + QStringLiteral("MovProduto");
+    };
+    if (t.modulo == QLatin1String("CL")) {
+        t.cabecalho = prefixo + QStringLiteral("MovCliente");
+    } else if (t.modulo == QLatin1String("FC")) {
+        t.cabecalho = prefixo + QStringLiteral("MovCliente");
+        t.linhas = linhasDeProdutos();
+    } else if (t.modulo == QLatin1String("FO")) {
+        t.cabecalho = prefixo + QStringLiteral("MovFornece");
+        t.cliente = false;
+    } else if (t.modulo == QLatin1String("FF")) {
+        t.cabecalho = prefixo + QStringLiteral("MovFornece");
+        t.linhas = linhasDeProdutos();
+        t.cliente = false;
+    } else {
+        return std::nullopt;
+    }
+    return t;
+}
+
+QString chave(const QString &prefixoTabela, const QString &tipo, const QString &numero, const QString &ano)
+{
+    return prefixoTabela + QStringLiteral("Tipo=") + db::sqlQuote(tipo) + QStringLiteral(" and ") + prefixoTabela
+        + QStringLiteral("Numero=") + db::sqlQuote(numero) + QStringLiteral(" and ") + prefixoTabela
+        + QStringLiteral("Ano=") + db::sqlQuote(ano);
+}
+
+QString consultaCabecalho(const TabelasDocumento &t, const QString &tipo, const QString &numero, const QString &ano)
+{
+    QStringList colunas{QStringLiteral("H.Tipo"), QStringLiteral("H.Numero"), QStringLiteral("H.Data"),
+                        t.cliente ? QStringLiteral("H.DataPRINT") : QStringLiteral("'' as DataPRINT"),
+                        t.cliente ? QStringLiteral("H.TotalDocPRINT") : QStringLiteral("0 as TotalDocPRINT")};
+    for (const Item &i : itensCabecalho) {
+        const char *expr = t.cliente ? i.cliente : i.fornecedor;
+        colunas << (expr ? QString::fromLatin1(expr) + QStringLiteral(" as ") + QLatin1String(i.nome)
+                         : QStringLiteral("H.") + QLatin1String(i.nome));
+    }
+    colunas << QStringLiteral("IsNull((Select Count(*) from DadosTransporte With (NoLock) where Tipo=H.Tipo and "
+                              "Numero=H.Numero and Ano=H.Ano),0) as MContaTransporte");
+    for (const char *c : itensTransporte)
+        colunas << QStringLiteral("T.") + QLatin1String(c);
+    return QStringLiteral("Select ") + colunas.join(u',') + QStringLiteral(" from ") + t.cabecalho
+        + QStringLiteral(" H With (NoLock) left outer join DadosTransporte T With (NoLock) on T.Tipo=H.Tipo and "
+                         "T.Numero=H.Numero and T.Ano=H.Ano where ")
+        + chave(QStringLiteral("H."), tipo, numero, ano);
+}
+
+} // namespace
+} // namespace controlo_novo
+
+QString textoControloDocumento(ado::Connection &Conn, QString &strTipo, QString &strNumero, const QString &strAno,
+                               bool blnDocAnulado, bool *versaoAntiga)
+{
+    using namespace controlo_novo;
+    if (versaoAntiga)
+        *versaoAntiga = false;
+    const std::optional<TabelasDocumento> t = tabelas(Conn, strTipo, blnDocAnulado);
+    if (!t)
+        return {};
+    const QString tipoPedido = strTipo, numeroPedido = strNumero;
+
+    long numeroLinhas = 0;
+    if (!t->linhas.isEmpty()) {
+        QString contador;
+        numeroLinhas = gRavo().ContaRegistos_lng(t->linhas, contador,
+                                                 QStringLiteral(" and ") + chave({}, tipoPedido, numeroPedido, strAno),
+                                                 &Conn, {}, false);
+    }
+
+    QString texto;
+    // The type, number and date slots run on from the header to the lines.
+    QString data;
+    qint64 versao = 0;
+    {
+        ado::Recordset rs;
+        rs.Open(consultaCabecalho(*t, tipoPedido, numeroPedido, strAno), Conn, ado::adOpenForwardOnly,
+                ado::adLockReadOnly);
+        if (!rs.Eof()) {
+            const ColunasLidas row(rs);
+            versao = controlo::numeroVersao(row.valor(QStringLiteral("VersaoApp")).value_or(Variant()).toStringOrEmpty());
+            if (versao < 400000345) {
+                rs.Close();
+                if (versaoAntiga)
+                    *versaoAntiga = true;
+                return {};
+            }
+            const auto le = [&](const char *nome, Forma forma, QString &slot) {
+                if (const auto v = formado(row.valor(QLatin1String(nome)), forma))
+                    slot = *v;
+            };
+            le("Tipo", Forma::Texto, strTipo);
+            le("Numero", Forma::Texto, strNumero);
+            le("Data", Forma::Texto, data);
+            if (t->recibo == 1)
+                le("DataPRINT", Forma::Texto, data);
+            QStringList itens{strTipo, strNumero, data, strAno};
+            for (const Item &i : itensCabecalho) {
+                QString slot = qstrcmp(i.nome, "Modulo") == 0 ? t->modulo : inicial(i.forma);
+                if (qstrcmp(i.nome, "TotalDoc") == 0 && t->recibo == 1) {
+                    le("TotalDoc", Forma::Valor, slot);
+                    le("TotalDocPRINT", Forma::Valor, slot);
+                } else {
+                    le(i.nome, i.forma, slot);
+                }
+                itens << slot;
+            }
+            const bool comTransporte =
+                row.valor(QStringLiteral("MContaTransporte")).value_or(Variant()).toStringOrEmpty().toLongLong() > 0;
+            for (const char *c : itensTransporte) {
+                QString slot;
+                if (comTransporte)
+                    le(c, Forma::Texto, slot);
+                itens << slot;
+            }
+            itens << QString::number(numeroLinhas);
+            acrescenta(texto, itens);
+        }
+        rs.Close();
+    }
+
+    if (!t->linhas.isEmpty()) {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("Select *,MEstado=IsNull(Estado,'N') from ") + t->linhas
+                    + QStringLiteral(" With (NoLock) where  ") + chave({}, tipoPedido, numeroPedido, strAno)
+                    + (versao >= 400000350 ? QStringLiteral(" Order by NumRegisto") : QString()),
+                Conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        if (rs.State() == ado::adStateOpen) {
+            const ColunasLidas row(rs);
+            while (!rs.Eof()) {
+                const auto le = [&](const char *nome, Forma forma, QString &slot) {
+                    if (const auto v = formado(row.valor(QLatin1String(nome)), forma))
+                        slot = *v;
+                };
+                le("Tipo", Forma::Texto, strTipo);
+                le("Numero", Forma::Texto, strNumero);
+                le("Data", Forma::Texto, data);
+                QStringList itens{strTipo, strNumero, data, strAno};
+                for (const Item &i : itensLinha) {
+                    QString slot = inicial(i.forma);
+                    le(i.nome, i.forma, slot);
+                    itens << slot;
+                }
+                acrescenta(texto, itens);
+                rs.MoveNext();
+            }
+            rs.Close();
+        }
+    }
+    return texto;
+}
+
+QString geraControloDocumento(bool blnGravar, ado::Connection &Conn, QString &strTipo, QString &strNumero,
+                              const QString &strAno, bool blnDocAnulado)
+{
+    if (!Ravo::GeraAssinaturaQuelt() || strAno < QLatin1String("2011"))
+        return {};
+    const QString tipoPedido = strTipo, numeroPedido = strNumero;
+    try {
+        const std::optional<controlo_novo::TabelasDocumento> t = controlo_novo::tabelas(Conn, strTipo, blnDocAnulado);
+        if (!t)
+            return {};
+        bool antiga = false;
+        const QString texto = textoControloDocumento(Conn, strTipo, strNumero, strAno, blnDocAnulado, &antiga);
+        if (antiga) {
+            if (t->modulo == QLatin1String("CL") || t->modulo == QLatin1String("FC")) {
+                QString ano = strAno;
+                GerarControloDocumentoAntigo(blnGravar, Conn, strTipo, strNumero, ano, blnDocAnulado);
+            }
+            return {};
+        }
+        const QString valor = texto.trimmed().isEmpty() ? QString() : gEDiv().Encrypt_Novo(texto);
+        if (blnGravar)
+            Conn.Execute(QStringLiteral("Update ") + t->cabecalho + QStringLiteral(" set Hash_Quelt=")
+                             + db::sqlQuote(valor) + QStringLiteral("  where ")
+                             + controlo_novo::chave({}, strTipo, strNumero, strAno),
+                         nullptr, ado::adExecuteNoRecords);
+        return valor;
+    } catch (const std::exception &e) {
+        const QString motivo =
+            QStringLiteral("Não foi possível gerar o valor de controlo do documento %1 nº%2 de %3: %4")
+                .arg(tipoPedido, numeroPedido, strAno, errorDescription(e));
+        gUltimaMensagemErro() = motivo;
+        RegistaErro(motivo, Conn);
+        return {};
+    }
+}
+
+} // namespace wd::fiscal

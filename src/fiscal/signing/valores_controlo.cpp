@@ -1,0 +1,67 @@
+#include "fiscal/signing/valores_controlo.h"
+
+#include "core/ediv/ediv.h"
+#include "platform/db/ado/field.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/format.h"
+
+#include <cmath>
+
+namespace wd::fiscal::controlo {
+
+ColunasLidas::ColunasLidas(const ado::Recordset &rs) : m_rs(rs)
+{
+    const ado::Fields campos = m_rs.Fields();
+    for (int i = 0; i < int(campos.Count()); ++i)
+        m_indices.insert(campos.Item(i).Name().toLower(), i);
+}
+
+std::optional<Variant> ColunasLidas::valor(const QString &coluna) const
+{
+    const auto it = m_indices.constFind(coluna.toLower());
+    if (it == m_indices.constEnd())
+        return std::nullopt;
+    return m_rs.Fields().Item(*it).Value();
+}
+
+QString formaTexto(const Variant &v)
+{
+    return v.toStringOrEmpty();
+}
+
+QString formaValor(const Variant &v)
+{
+    if (v.isNull() || v.isEmpty())
+        return QStringLiteral("0");
+    return gEDiv().CurToSQL(v.toCurrency()).trimmed();
+}
+
+QString formaDataHora(const Variant &v)
+{
+    if (v.isNull() || v.isEmpty())
+        return {};
+    QDateTime dt = v.toDate().toDateTime();
+    const int ms = dt.time().msec();
+    dt = dt.addMSecs(ms >= 500 ? 1000 - ms : -ms);
+    return Date::fromDateTime(dt).toIso();
+}
+
+QString formaInteiroCondPag(const Variant &v)
+{
+    const double n = v.isNumeric() && !v.isText() ? v.toDouble() : rt::val(v.toStringOrEmpty());
+    const double arredondado = std::nearbyint(n); // the default mode: halves to even
+    if (!std::isfinite(arredondado) || arredondado < -32768 || arredondado > 32767)
+        return QStringLiteral("0");
+    return QString::number(qint64(arredondado));
+}
+
+qint64 numeroVersao(const QString &versao)
+{
+    qsizetype i = 0;
+    const QString t = versao.trimmed();
+    while (i < t.size() && t[i].isDigit())
+        ++i;
+    return i == 0 ? 0 : t.left(qMin<qsizetype>(i, 18)).toLongLong();
+}
+
+} // namespace wd::fiscal::controlo

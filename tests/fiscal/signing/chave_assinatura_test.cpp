@@ -1,0 +1,165 @@
+// The signing key as a setting and the signing component: the XML and the PEM
+// forms sign the same, and both equal what `openssl dgst -sha1 -sign` makes.
+
+#include "assinatura_fixture.h"
+
+#include "platform/forms/constants.h"
+
+#include "fiscal/signing/assina_nova.h"
+#include "fiscal/signing/chave_assinatura.h"
+#include "platform/runtime/rt_error.h"
+
+namespace {
+
+using wd::gConnEmpresa;
+using wd::gUltimaMensagemErro;
+using wd::test::AssinaturaTest;
+using wd::test::chaveTeste;
+using wd::test::u8;
+
+QString descricaoDoErro(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const wd::RtError &e) {
+        return e.description();
+    }
+    return {};
+}
+
+class ChaveAssinatura : public AssinaturaTest {};
+
+TEST_F(ChaveAssinatura, XmlAndPemSignAsTheOpensslTool)
+{
+    const QString texto = u8("2024-03-15;2024-03-15T10:42:07;FAC 2024/00000001;1234.50;");
+    const QString pelaXml = wd::fiscal::assinaComChaveDoSistema(texto);
+    EXPECT_EQ(pelaXml.size(), 172);
+    EXPECT_FALSE(pelaXml.contains(u'\''));
+    EXPECT_EQ(pelaXml, wd::test::assinaturaOpenssl(texto.toLatin1()));
+    EXPECT_TRUE(wd::test::verificaOpenssl(texto.toLatin1(), pelaXml, tempPath()));
+    // The same text and key always give the same signature.
+    EXPECT_EQ(wd::fiscal::assinaComChaveDoSistema(texto), pelaXml);
+
+    configuraChave(chaveTeste().pem);
+    EXPECT_EQ(wd::fiscal::assinaComChaveDoSistema(texto), pelaXml);
+    configuraChave(chaveTeste().pemCifrada, QStringLiteral("segredo"));
+    EXPECT_EQ(wd::fiscal::assinaComChaveDoSistema(texto), pelaXml);
+
+    // The PEM's components are the XML form's, width for width.
+    wd::fiscal::CarregarChaveAssinatura();
+    const wd::fiscal::ChaveAssinatura daPem = wd::fiscal::gChaveAssinatura();
+    QFile xml(chaveTeste().xml);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    const wd::fiscal::ChaveAssinatura daXml = wd::fiscal::chaveDoTexto(xml.readAll(), {});
+    EXPECT_EQ(daPem.Modulus, daXml.Modulus);
+    EXPECT_EQ(daPem.D, daXml.D);
+    EXPECT_EQ(daPem.InverseQ, daXml.InverseQ);
+    EXPECT_EQ(daXml.Modulus.size(), 172);
+    EXPECT_EQ(daXml.Exponent, QStringLiteral("AQAB"));
+    EXPECT_EQ(daXml.P.size(), 88);
+    EXPECT_EQ(daXml.D.size(), 172);
+    wd::fiscal::gChaveAssinatura().apaga();
+}
+
+// A text outside ASCII is signed over its Windows-1252 bytes.
+TEST_F(ChaveAssinatura, SignsTheWindows1252Bytes)
+{
+    const QString texto = u8("João;Cópia;§;");
+    const QByteArray bytes = wd::ansi::fromUnicode(texto);
+    ASSERT_EQ(bytes.size(), 13);
+    EXPECT_EQ(static_cast<unsigned char>(bytes.at(2)), 0xE3);
+    EXPECT_EQ(wd::fiscal::assinaComChaveDoSistema(texto), wd::test::assinaturaOpenssl(bytes));
+}
+
+TEST_F(ChaveAssinatura, RefusesWhatIsNotTheConfiguredKey)
+{
+    const QString texto = QStringLiteral("x;");
+    struct Caso {
+        const char *nome;
+        std::function<void(AssinaturaTest &)> prepara;
+        const char *motivo;
+    };
+    QFile origem(chaveTeste().xml);
+    ASSERT_TRUE(origem.open(QIODevice::ReadOnly));
+    const QByteArray xml = origem.readAll();
+    const Caso casos[] = {
+        {"no key setting", [](AssinaturaTest &) { configuraChave({}); }, "não está definida"},
+        {"a file that does not exist",
+         [this](AssinaturaTest &) { configuraChave(tempFile(QStringLiteral("nada.xml"))); }, "não existe"},
+        {"a key file others may read",
+         [&](AssinaturaTest &) {
+             const QString f = writeTempFile(QStringLiteral("aberta.xml"), xml);
+             QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+             configuraChave(f);
+         },
+         "pode ser lido ou alterado por outros"},
+        {"a component missing",
+         [&](AssinaturaTest &) {
+             QByteArray sem = xml;
+             sem.replace(sem.indexOf("<D>"), sem.indexOf("</D>") + 4 - sem.indexOf("<D>"), "");
+             const QString f = writeTempFile(QStringLiteral("sem_d.xml"), sem);
+             wd::test::soDoDono(f);
+             configuraChave(f);
+         },
+         "incompleta ou danificada"},
+        {"a damaged prime",
+         [&](AssinaturaTest &) {
+             QByteArray torta = xml;
+             const qsizetype p = torta.indexOf("<P>") + 5;
+             torta[p] = torta[p] == 'A' ? 'B' : 'A';
+             const QString f = writeTempFile(QStringLiteral("torta.xml"), torta);
+             wd::test::soDoDono(f);
+             configuraChave(f);
+         },
+         "incompleta ou danificada"},
+        {"not a key at all",
+         [&](AssinaturaTest &) {
+             const QString f = writeTempFile(QStringLiteral("lixo.xml"), "isto não é uma chave");
+             wd::test::soDoDono(f);
+             configuraChave(f);
+         },
+         "não tem uma chave RSA"},
+        {"an enciphered PEM without its password",
+         [](AssinaturaTest &) { configuraChave(chaveTeste().pemCifrada); }, "indique PasswordChave"},
+        {"an enciphered PEM with a wrong password",
+         [](AssinaturaTest &) { configuraChave(chaveTeste().pemCifrada, QStringLiteral("errada")); },
+         "PasswordChave indicada"},
+        {"a 2048-bit key",
+         [this](AssinaturaTest &) {
+             const QString f = tempFile(QStringLiteral("grande.pem"));
+             wd::test::openssl({QStringLiteral("genrsa"), QStringLiteral("-out"), f, QStringLiteral("2048")});
+             wd::test::soDoDono(f);
+             configuraChave(f);
+         },
+         "não é uma chave RSA de 1024 bits"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara(*this);
+        const QString motivo = descricaoDoErro([&] { wd::fiscal::assinaComChaveDoSistema(texto); });
+        EXPECT_FALSE(motivo.isEmpty());
+        EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.motivo))) << motivo.toStdString();
+        // No message ever carries the key.
+        EXPECT_FALSE(motivo.contains(QString::fromLatin1(xml.mid(xml.indexOf("<D>") + 3, 20))));
+        EXPECT_TRUE(wd::fiscal::gChaveAssinatura().D.isEmpty());
+    }
+}
+
+// The component refuses an empty or short modulus rather than sign.
+TEST_F(ChaveAssinatura, ComponentRefusesAKeyOfAnotherSize)
+{
+    QFile f(chaveTeste().xml);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const wd::fiscal::ChaveAssinatura k = wd::fiscal::chaveDoTexto(f.readAll(), {});
+    const QString curto = QString::fromLatin1(QByteArray::fromBase64(k.Modulus.toLatin1()).mid(1).toBase64());
+    EXPECT_TRUE(descricaoDoErro([&] {
+                    wd::fiscal::Assina_Nova(QStringLiteral("x"), curto, k.Exponent, k.P, k.Q, k.DP, k.DQ, k.InverseQ,
+                                            k.D);
+                }).contains(QStringLiteral("1024 bits")));
+    EXPECT_TRUE(descricaoDoErro([&] {
+                    wd::fiscal::Assina_Nova(QStringLiteral("x"), QString(), k.Exponent, k.P, k.Q, k.DP, k.DQ,
+                                            k.InverseQ, k.D);
+                }).contains(QStringLiteral("incompleta")));
+}
+
+} // namespace
