@@ -1,6 +1,6 @@
-// The control value, the SAF-T print gate and the real-time communication
-// refuse until they are written, each with a reason for the caller to show; a
-// service put in their place (the transport data's too) answers instead.
+// The control value and the real-time communication refuse until they are
+// written, each with a reason for the caller to show; a service put in their
+// place (the SAF-T print gate's and the transport data's too) answers instead.
 
 #include "fiscal/assinatura/classificacao_saft.h"
 #include "fiscal/assinatura/controlo_documento.h"
@@ -31,9 +31,6 @@ TEST_F(EntradasDocumentos, EachRefusesAndSaysWhy)
     // The control value is computed; on a closed connection it cannot be.
     EXPECT_TRUE(wd::fiscal::GerarControloDocumento(true, conn, tipo, numero, QStringLiteral("2024"), false).isEmpty());
     EXPECT_TRUE(motivo().startsWith(QStringLiteral("Não foi possível gerar o valor de controlo")));
-
-    EXPECT_FALSE(wd::fiscal::ValidarClassificacaoSaft(conn, tipo, numero, QStringLiteral("2024"), true, false));
-    EXPECT_TRUE(motivo().contains(QStringLiteral("não está disponível")));
 
     EXPECT_EQ(wd::fiscal::EnviaDocumentoAT(conn, tipo, numero, QStringLiteral("2024"), false, false, false), 0);
     EXPECT_TRUE(motivo().contains(QStringLiteral("não está disponível")));

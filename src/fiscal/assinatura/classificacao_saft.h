@@ -14,8 +14,8 @@ namespace wd::fiscal {
 // True when the document has a SAF-T class or the rule does not apply to it.
 // Otherwise False: silently without blnMensagens; with it and without
 // blnPergunta after an information box; with both, True when the user
-// answers "&Sim" to going on. A False without a box carries its reason, when
-// there is one, in gUltimaMensagemErro.
+// answers "&Sim" to going on. A failing query, or a NULL in a column it
+// reads, raises RtError to the caller.
 bool ValidarClassificacaoSaft(ado::Connection &Conn, const QString &strTipo, const QString &strNumero,
                               const QString &strAno, bool blnMensagens, bool blnPergunta);
 
