@@ -1,0 +1,56 @@
+#pragma once
+
+// The signing calls the document-header writers make. Signing lives above
+// posting (in fiscal), so the writers reach it through these services, which
+// start-up puts in place and tests replace with fixed ones.
+
+#include "platform/db/ado/connection.h"
+#include "platform/runtime/currency.h"
+#include "platform/runtime/date.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace wd::posting::fecho {
+
+struct AssinaturaFecho {
+    // Signs the document (type, number, date "yyyy-mm-dd", posting moment,
+    // total, side "C"/"F", sequence check, reproduced series and number,
+    // extra amount added to the total signed): true with the signature, the
+    // control flag (1 signed, 0 not) and the certification note; false with
+    // the reason in the note.
+    std::function<bool(QString &strHash, qint16 &intHashControl, QString &strNota, ado::Connection &conn,
+                       const QString &strTipo, const QString &strNumero, const QString &strData,
+                       const Date &dataSys, Currency curTotal, const QString &strCliFor, bool blnSequencia,
+                       const QString &strSerieRecuperado, const QString &strNumeroRecuperado,
+                       Currency curValorExtra)>
+        GerarAssinatura;
+    // The internal control value, stored in the header when blnGravar.
+    std::function<QString(bool blnGravar, ado::Connection &conn, QString &strTipo, QString &strNumero,
+                          const QString &strAno, bool blnDocAnulado)>
+        GerarControloDocumento;
+    // The registration signature, stored in the header when blnGravar; a
+    // blank version is the database's.
+    std::function<QString(bool blnGravar, ado::Connection &conn, const QString &strTipo, const QString &strNumero,
+                          const QString &strAno, QString &strVersao)>
+        GerarRegistoDocumento;
+};
+
+// The services in place. Until one is put there: the signature refuses with
+// its reason in the note, and the control value and registration signature
+// give an empty text and store nothing.
+AssinaturaFecho &assinaturaFecho();
+
+// The three calls through the services in place.
+bool GerarAssinaturaFecho(QString &strHash, qint16 &intHashControl, QString &strNota, ado::Connection &conn,
+                          const QString &strTipo, const QString &strNumero, const QString &strData,
+                          const Date &dataSys, Currency curTotal, const QString &strCliFor, bool blnSequencia,
+                          const QString &strSerieRecuperado, const QString &strNumeroRecuperado,
+                          Currency curValorExtra);
+QString GerarControloDocumentoFecho(bool blnGravar, ado::Connection &conn, QString &strTipo, QString &strNumero,
+                                    const QString &strAno, bool blnDocAnulado);
+QString GerarRegistoDocumentoFecho(bool blnGravar, ado::Connection &conn, const QString &strTipo,
+                                   const QString &strNumero, const QString &strAno, QString &strVersao);
+
+} // namespace wd::posting::fecho

@@ -1,0 +1,17 @@
+#include "posting/fecho/escrita_fecho.h"
+
+#include "core/session/session_state.h"
+
+namespace wd::posting::fecho {
+
+bool TransaccaoAberta(const ado::Connection &conn)
+{
+    if (conn.State() == ado::adStateOpen && conn.inTransaction())
+        return true;
+    gUltimaMensagemErro() = QStringLiteral("Não foi possível gravar o documento.\r\n"
+                                           "A gravação tem de decorrer dentro de uma transacção aberta na "
+                                           "ligação à base de dados.");
+    return false;
+}
+
+} // namespace wd::posting::fecho

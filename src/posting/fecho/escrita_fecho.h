@@ -1,0 +1,15 @@
+#pragma once
+
+// What the writers of a closing check before they write: their rows go only
+// into the caller's open transaction, so that a refusal, an error or a killed
+// process leaves nothing of the document behind.
+
+#include "platform/db/ado/connection.h"
+
+namespace wd::posting::fecho {
+
+// True when conn is open inside a transaction; otherwise false, with the
+// reason in gUltimaMensagemErro, before anything is written.
+bool TransaccaoAberta(const ado::Connection &conn);
+
+} // namespace wd::posting::fecho
