@@ -1,6 +1,9 @@
 #include "fiscal/assinatura/pode_imprimir_documento.h"
 
+#include "fiscal/gate/servicos_assinatura_porta.h"
 #include "fiscal/gate/verificacoes_impressao.h"
+#include "fiscal/signing/validar_assinatura.h"
+#include "fiscal/signing/validar_controlo_documento.h"
 #include "printing/layouts/porta_impressao.h"
 
 #include <utility>
@@ -30,6 +33,12 @@ ServicoPodeImprimirDocumento definePodeImprimirDocumento(ServicoPodeImprimirDocu
     return std::exchange(pode_imprimir_documento_cpp::instalado(), std::move(servico));
 }
 
-void instalaPortaImpressao() { printing::definePortaImpressao(&PodeImprimirDocumento); }
+void instalaPortaImpressao()
+{
+    printing::definePortaImpressao(&PodeImprimirDocumento);
+    // The gate checks signatures and control values with the signing's own.
+    defineValidarAssinaturaPorta(&ValidarAssinatura);
+    defineValidarControloDocumentoPorta(&ValidarControloDocumento);
+}
 
 } // namespace wd::fiscal

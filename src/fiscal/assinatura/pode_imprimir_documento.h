@@ -20,7 +20,8 @@ using ServicoPodeImprimirDocumento = std::function<decltype(PodeImprimirDocument
 // Puts another one in place (tests put a double); returns the one it replaces.
 ServicoPodeImprimirDocumento definePodeImprimirDocumento(ServicoPodeImprimirDocumento servico);
 
-// Gives the layout printer this gate; start-up calls it once.
+// Gives the layout printer this gate, with the signing's checks of
+// signatures and control values; start-up calls it once.
 void instalaPortaImpressao();
 
 } // namespace wd::fiscal

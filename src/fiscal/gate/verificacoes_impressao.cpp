@@ -5,6 +5,7 @@
 #include "fiscal/assinatura/classificacao_saft.h"
 #include "fiscal/gate/servicos_assinatura_porta.h"
 #include "fiscal/gate/validar_layout_impressao.h"
+#include "fiscal/signing/texto_assinado.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
@@ -230,7 +231,8 @@ private:
         const Variant hashControl = rs(QStringLiteral("HashControl")).Value();
         const QString tipo = rs(QStringLiteral("Tipo")).Value().toStringOrEmpty();
         const QString numero = rs(QStringLiteral("Numero")).Value().toStringOrEmpty();
-        QString dataSys = textoData(rs(QStringLiteral("DataSys")).Value(), true);
+        // Its milliseconds kept: the check rounds them as the posting did.
+        QString dataSys = textoDataSys(rs(QStringLiteral("DataSys")).Value());
         const Variant versao = rs(QStringLiteral("VersaoApp")).Value();
         m_estado = rs(QStringLiteral("Estado")).Value().toStringOrEmpty();
         rs.Close();
