@@ -3,9 +3,11 @@
 #include "core/logs/log_geral.h"
 #include "core/session/session_state.h"
 #include "lookups/janelas_registos.h"
+#include "fiscal/assinatura/controlo_documento.h"
 #include "fiscal/assinatura/pode_imprimir_documento.h"
 #include "fiscal/comunicacao/verifica_certificados_at.h"
 #include "fiscal/webservice/cliente_web_service_at.h"
+#include "posting/fecho/fecho_assinatura.h"
 #include "posting/mete_no_mov_pro.h"
 #include "posting/saldo_produto.h"
 #include "printing/jobs/receipt_lock.h"
@@ -63,6 +65,8 @@ void instalaServicosPrograma()
     // support form's stamp, pictures and barcodes.
     wd::printing::layouts::instalaPrintDoc2004();
     wd::fiscal::instalaPortaImpressao();
+    // A closed document's control value comes from the fiscal library.
+    wd::posting::assinaturaFecho().gerarControloDocumento = wd::fiscal::GerarControloDocumento;
     instalaRecursosLayouts();
     // prgMenu of the main window, when it is loaded.
     wd::gRavo().setMenuProgressBar([]() -> wd::forms::ProgressBar * {
