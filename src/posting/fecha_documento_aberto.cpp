@@ -1,6 +1,6 @@
 #include "posting/fecha_documento_aberto.h"
 
-#include "core/session/session_state.h"
+#include "posting/fecho/fecha_documento_aberto_corpo.h"
 
 #include <utility>
 
@@ -14,13 +14,6 @@ ServicoFechaDocumentoAberto &instalado()
     return servico;
 }
 
-// The closing itself. Until it is written nothing is closed or numbered.
-QString fechaDocumento()
-{
-    gUltimaMensagemErro() = QStringLiteral("O encerramento de documentos ainda não está disponível neste programa.");
-    return {};
-}
-
 } // namespace fecha_documento_aberto_cpp
 
 QString FechaDocumentoAberto(const QString &strDescricaoLog, const QString &strCliFor, const QString &strTerceiro,
@@ -32,7 +25,9 @@ QString FechaDocumentoAberto(const QString &strDescricaoLog, const QString &strC
     if (const ServicoFechaDocumentoAberto &servico = fecha_documento_aberto_cpp::instalado())
         return servico(strDescricaoLog, strCliFor, strTerceiro, strTipo, strData, strPagaComo, strUtilizador,
                        strObserva, strArmazem, ConnLanc, strNumeroFor, ConnLeitura, blnSelecFecha, strVendedor);
-    return fecha_documento_aberto_cpp::fechaDocumento();
+    return fechaDocumentoAbertoCorpo(strDescricaoLog, strCliFor, strTerceiro, strTipo, strData, strPagaComo,
+                                     strUtilizador, strObserva, strArmazem, ConnLanc, strNumeroFor, ConnLeitura,
+                                     blnSelecFecha, strVendedor);
 }
 
 ServicoFechaDocumentoAberto defineFechaDocumentoAberto(ServicoFechaDocumentoAberto servico)

@@ -3,6 +3,7 @@
 // instead, and the one it replaced comes back.
 
 #include "posting/fecha_documento_aberto.h"
+#include "posting/fecho/lanc_mov_cliente.h"
 #include "posting/lanc_mov_produto.h"
 
 #include "core/session/session_state.h"
@@ -55,7 +56,8 @@ TEST_F(EntradasLancamento, FechaDocumentoAbertoGivesNoNumberAndSaysWhy)
         QStringLiteral("Documento de Transporte"), QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("GTS"),
         data, pagaComo, utilizador, observa, QString(), lanc, QString(), leitura, 0, vendedor);
     EXPECT_TRUE(numero.isEmpty());
-    EXPECT_TRUE(wd::gUltimaMensagemErro().contains(QStringLiteral("não está disponível")));
+    // Without a transaction on the write connection nothing is closed.
+    EXPECT_EQ(wd::gUltimaMensagemErro(), wd::posting::semTransaccaoAberta());
 
     auto antes = wd::posting::defineFechaDocumentoAberto(
         [](const QString &, const QString &, const QString &terceiro, const QString &, QString &, QString &,

@@ -1,6 +1,8 @@
 #include "startup/main/program_services.h"
 
 #include "core/logs/log_geral.h"
+#include "fiscal/gate/servicos_assinatura_porta.h"
+#include "posting/fecho/assinatura_fecho.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/list_view.h"
@@ -21,6 +23,24 @@ TEST(ProgramServices, TheSearchGridBuildsItsListsThroughTheBusinessRules)
     // The date column brings its hidden sort column with it.
     EXPECT_EQ(list.columnHeaderCount(), 3);
     grid = saved;
+}
+
+// The closing's writers sign, and the print gate checks, with the signing's own.
+TEST(ProgramServices, TheClosingAndTheGateReachTheSigning)
+{
+    const auto antes = wd::posting::fecho::assinaturaFecho();
+    const auto assinaturaAntes = wd::fiscal::validarAssinaturaPorta();
+    const auto controloAntes = wd::fiscal::validarControloDocumentoPorta();
+    wd::startup::instalaServicosPrograma();
+    const auto &servicos = wd::posting::fecho::assinaturaFecho();
+    EXPECT_TRUE(bool(servicos.GerarAssinatura));
+    EXPECT_TRUE(bool(servicos.GerarControloDocumento));
+    EXPECT_TRUE(bool(servicos.GerarRegistoDocumento));
+    EXPECT_TRUE(bool(wd::fiscal::validarAssinaturaPorta()));
+    EXPECT_TRUE(bool(wd::fiscal::validarControloDocumentoPorta()));
+    wd::posting::fecho::assinaturaFecho() = antes;
+    wd::fiscal::defineValidarAssinaturaPorta(assinaturaAntes);
+    wd::fiscal::defineValidarControloDocumentoPorta(controloAntes);
 }
 
 class ProgramProcedures : public wd::test::EmbeddedCompanyTest {};

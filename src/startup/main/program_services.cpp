@@ -3,7 +3,9 @@
 #include "core/logs/log_geral.h"
 #include "core/session/session_state.h"
 #include "lookups/janelas_registos.h"
+#include "fiscal/assinatura/controlo_documento.h"
 #include "fiscal/assinatura/pode_imprimir_documento.h"
+#include "fiscal/signing/assinatura_fecho_servicos.h"
 #include "fiscal/comunicacao/verifica_certificados_at.h"
 #include "fiscal/webservice/cliente_web_service_at.h"
 #include "posting/mete_no_mov_pro.h"
@@ -63,6 +65,9 @@ void instalaServicosPrograma()
     // support form's stamp, pictures and barcodes.
     wd::printing::layouts::instalaPrintDoc2004();
     wd::fiscal::instalaPortaImpressao();
+    // A closed document is signed, and gets its control value and
+    // registration signature, by the fiscal library.
+    wd::fiscal::instalaAssinaturaFecho();
     instalaRecursosLayouts();
     // prgMenu of the main window, when it is loaded.
     wd::gRavo().setMenuProgressBar([]() -> wd::forms::ProgressBar * {

@@ -1,0 +1,96 @@
+// The transport guide's "&Processar e Imprimir" through the real closing: the
+// open lines become a numbered, signed customer document; a refused
+// signature or a failing guide copy leaves nothing and says why.
+
+#include "guia_dobros.h"
+#include "guia_fixture.h"
+
+#include "posting/fecho/assinatura_fecho.h"
+#include "support/recordset_rows.h"
+
+namespace guia_test {
+
+namespace {
+
+class GuiaFecho : public GuiaTransporteTest {
+protected:
+    void SetUp() override
+    {
+        GuiaTransporteTest::SetUp();
+        m_antes = wd::posting::fecho::assinaturaFecho();
+        wd::posting::fecho::assinaturaFecho().GerarControloDocumento = wd::fiscal::GerarControloDocumento;
+        wd::posting::fecho::assinaturaFecho().GerarAssinatura =
+            [this](QString &strHash, qint16 &intHashControl, QString &strNota, wd::ado::Connection &, const QString &strTipo,
+                   const QString &strNumero, const QString &, const wd::Date &, wd::Currency curTotal, const QString &,
+                   bool, const QString &, const QString &, wd::Currency) {
+            if (!recusa.isEmpty()) {
+                strNota = recusa;
+                return false;
+            }
+            strHash = u("ASSINADO ") + strTipo + u' ' + strNumero + u' ' + curTotal.toString();
+            intHashControl = 1;
+            return true;
+        };
+        exec(u("insert into TabIva (Codigo,Descricao,Taxa,MotivoIseIva) values ('4','Isento',0,'M07')"));
+        exec(u("insert into lockfaccli (tmp) select 0 where not exists (select 1 from lockfaccli)"));
+    }
+    void TearDown() override
+    {
+        wd::posting::fecho::assinaturaFecho() = m_antes;
+        GuiaTransporteTest::TearDown();
+    }
+    // The guide filled and processed with the real closing behind it.
+    void processaGuia(const QString &mensagemEsperada = {})
+    {
+        DobrosGuia d;
+        wd::posting::defineFechaDocumentoAberto({});
+        abreGuia(u("0000000001"), [&](FrmMovOcorrenciasGuiaTransp &f) {
+            preenche(f);
+            if (!mensagemEsperada.isEmpty())
+                prompts().expectMessage(mensagemEsperada, wd::forms::vbOK);
+            processa(f);
+            if (f.isVisible())
+                f.close();
+        });
+        EXPECT_TRUE(prompts().unanswered().isEmpty());
+    }
+    QString recusa;
+
+private:
+    wd::posting::fecho::AssinaturaFecho m_antes;
+};
+
+TEST_F(GuiaFecho, TheGuideLeavesANumberedSignedDocument)
+{
+    processaGuia();
+    EXPECT_EQ(rows(u("select Codigo,Numero,Ano,Fechado,NumOrdemGuias,QtyBase from MovProduto order by NumRegisto")),
+              (QList<QStringList>{{u("ASP-001"), u("00000012"), u("2024"), u("S"), u("00000001"), u("1")},
+                                  {u("FIL-003"), u("00000012"), u("2024"), u("S"), u("00000002"), u("1")}}));
+    EXPECT_EQ(rows(u("select Codigo,Numero,Fechado from HistoricoGuias order by NumRegisto")),
+              (QList<QStringList>{{u("ASP-001"), u("00000012"), u("S")}, {u("FIL-003"), u("00000012"), u("S")}}));
+    const QList<QStringList> cabecalho =
+        rows(u("select Codigo,Numero,TabIva1,Valor,Iva,TotalDoc,Hash,HashControl,Modulo,Estado from MovCliente "
+               "where Tipo='GTS'"));
+    ASSERT_EQ(cabecalho.size(), 1);
+    EXPECT_EQ(cabecalho[0].mid(0, 3), (QStringList{u("0000000002"), u("00000012"), u("1")}));
+    EXPECT_TRUE(cabecalho[0][6].startsWith(u("ASSINADO GTS 00000012 "))) << cabecalho[0][6].toStdString();
+    EXPECT_EQ(cabecalho[0].mid(7), (QStringList{u("1"), u("FC"), u("N")}));
+    EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000012")}}));
+    EXPECT_EQ(rows(u("select count(distinct Hora) from MovProduto")), (QList<QStringList>{{u("1")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovCaixa")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select NumProcesso,Numero from MovOcorrenciasGTR")),
+              (QList<QStringList>{{u("0000000001"), u("00000012")}}));
+}
+
+TEST_F(GuiaFecho, ARefusedSignatureLeavesNothingAndSaysWhy)
+{
+    recusa = u("Sem certificado.");
+    processaGuia(u("Não foi possível Gerar a Assinatura.\r\nSem certificado."));
+    EXPECT_EQ(rows(u("select count(*) from MovCliente")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from HistoricoGuias")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
+}
+
+} // namespace
+} // namespace guia_test
