@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -51,7 +50,6 @@ struct ArgumentosLancMovCaixa {
     std::array<Currency, 4> curTaxIva{};
     Currency curTotalDoc;
     QString strObserva, strCambio, strArmazem, strDescricao;
-    QStringList formasPagamento;  // none: one row for the payment form with the whole total
     ado::Connection ConnLanc;
     QDateTime dataSys;  // not valid: the server's clock
     QString strIdentificaMovBanco;

@@ -176,6 +176,8 @@ TEST_F(FechaDocumentoAbertoTest, ACashTypeCallsTheCashMovementOrRefusesWithoutIt
 {
     sql(QStringLiteral("update TabTipoMov set AfectaCaixa='R+' where Codigo='GTS'"));
     aberta(Aberta());
+    const posting::EntradasFecho reais = posting::entradasFecho();
+    posting::entradasFecho().lancMovCaixa = {};
     EXPECT_EQ(fecha(), QString());
     EXPECT_TRUE(gUltimaMensagemErro().contains(QStringLiteral("movimento de caixa"))) << gUltimaMensagemErro().toStdString();
 
@@ -191,6 +193,19 @@ TEST_F(FechaDocumentoAbertoTest, ACashTypeCallsTheCashMovementOrRefusesWithoutIt
     EXPECT_EQ(caixas[0].curTotalDoc, c("123"));
     EXPECT_EQ(caixas[0].strArmazem, QStringLiteral("001"));
     EXPECT_EQ(caixas[0].strDescricao, QStringLiteral("Cliente Um"));
+
+    // The program's own cash writer, in place from the start, writes the row.
+    posting::entradasFecho() = reais;
+    sql(QStringLiteral("update MovProduto set Fechado='N', Numero='', Ano=''"));
+    gUltimaMensagemErro().clear();
+    const QString numero = fecha();
+    ASSERT_FALSE(numero.isEmpty()) << gUltimaMensagemErro().toStdString();
+    ado::Recordset caixa = m_conn.Execute(QStringLiteral("select PagaComo, ValorTotal from MovCaixa where Tipo='GTS' "
+                                                         "and Numero='")
+                                          + numero + u'\'');
+    ASSERT_FALSE(caixa.Eof()) << "no cash row for " << numero.toStdString();
+    EXPECT_EQ(caixa(QStringLiteral("PagaComo")).Value().toStringOrEmpty(), QStringLiteral("NUM"));
+    EXPECT_EQ(caixa(QStringLiteral("ValorTotal")).Value().toCurrency(), c("123"));
 }
 
 TEST_F(FechaDocumentoAbertoTest, ASupplierDocumentGoesThroughTheSupplierWriter)
@@ -206,6 +221,8 @@ TEST_F(FechaDocumentoAbertoTest, ASupplierDocumentGoesThroughTheSupplierWriter)
     Chamada ch;
     ch.strCliFor = QStringLiteral("F");
     ch.strTerceiro = QStringLiteral("F1");
+    const posting::EntradasFecho reais = posting::entradasFecho();
+    posting::entradasFecho().lancMovFornece = {};
     EXPECT_EQ(fecha(ch), QString()) << "no writer in place";
     EXPECT_TRUE(gUltimaMensagemErro().contains(QStringLiteral("fornecedores")));
 
