@@ -14,4 +14,16 @@ bool TransaccaoAberta(const ado::Connection &conn)
     return false;
 }
 
+void FechaSemErro(ado::Recordset &rs) noexcept
+{
+    if (rs.State() != ado::adStateOpen)
+        return;
+    try {
+        if (rs.EditMode() != ado::adEditNone)
+            rs.CancelUpdate();
+        rs.Close();
+    } catch (const std::exception &) {
+    }
+}
+
 } // namespace wd::posting::fecho

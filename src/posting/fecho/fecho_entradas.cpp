@@ -16,6 +16,21 @@ QString recusa(const char *oQue)
     return {};
 }
 
+// The four VAT slots, kept in arrays by the closing and one by one by the writers.
+template <class Argumentos, class Lancamento>
+void copiaEscaloes(const Argumentos &a, Lancamento &l)
+{
+    l.curValor1 = a.curValor[0], l.curValor2 = a.curValor[1], l.curValor3 = a.curValor[2], l.curValor4 = a.curValor[3];
+    l.curDesconto1 = a.curDesconto[0], l.curDesconto2 = a.curDesconto[1], l.curDesconto3 = a.curDesconto[2],
+    l.curDesconto4 = a.curDesconto[3];
+    l.curValIva1 = a.curValIva[0], l.curValIva2 = a.curValIva[1], l.curValIva3 = a.curValIva[2],
+    l.curValIva4 = a.curValIva[3];
+    l.strTabIva1 = a.strTabIva[0], l.strTabIva2 = a.strTabIva[1], l.strTabIva3 = a.strTabIva[2],
+    l.strTabIva4 = a.strTabIva[3];
+    l.curTaxIva1 = a.curTaxIva[0], l.curTaxIva2 = a.curTaxIva[1], l.curTaxIva3 = a.curTaxIva[2],
+    l.curTaxIva4 = a.curTaxIva[3];
+}
+
 // The closing's arguments handed to the writers themselves, and what they
 // write back handed back.
 QString lancMovForneceDoFecho(ArgumentosLancMovFornece &a)
@@ -38,15 +53,7 @@ QString lancMovForneceDoFecho(ArgumentosLancMovFornece &a)
     l.strPagaComo = a.strPagaComo;
     l.curCondPag = a.curCondPag;
     l.strDataVenc = a.strDataVenc;
-    l.curValor1 = a.curValor[0], l.curValor2 = a.curValor[1], l.curValor3 = a.curValor[2], l.curValor4 = a.curValor[3];
-    l.curDesconto1 = a.curDesconto[0], l.curDesconto2 = a.curDesconto[1], l.curDesconto3 = a.curDesconto[2],
-    l.curDesconto4 = a.curDesconto[3];
-    l.curValIva1 = a.curValIva[0], l.curValIva2 = a.curValIva[1], l.curValIva3 = a.curValIva[2],
-    l.curValIva4 = a.curValIva[3];
-    l.strTabIva1 = a.strTabIva[0], l.strTabIva2 = a.strTabIva[1], l.strTabIva3 = a.strTabIva[2],
-    l.strTabIva4 = a.strTabIva[3];
-    l.curTaxIva1 = a.curTaxIva[0], l.curTaxIva2 = a.curTaxIva[1], l.curTaxIva3 = a.curTaxIva[2],
-    l.curTaxIva4 = a.curTaxIva[3];
+    copiaEscaloes(a, l);
     l.curDescFinVal = a.curDescFinVal;
     l.curDescFinPer = a.curDescFinPer;
     l.curTotalDoc = a.curTotalDoc;
@@ -90,15 +97,7 @@ bool lancMovCaixaDoFecho(ArgumentosLancMovCaixa &a)
     l.strTipo = a.strTipo;
     l.strNumero = a.strNumero;
     l.strPagaComo = a.strPagaComo;
-    l.curValor1 = a.curValor[0], l.curValor2 = a.curValor[1], l.curValor3 = a.curValor[2], l.curValor4 = a.curValor[3];
-    l.curDesconto1 = a.curDesconto[0], l.curDesconto2 = a.curDesconto[1], l.curDesconto3 = a.curDesconto[2],
-    l.curDesconto4 = a.curDesconto[3];
-    l.curValIva1 = a.curValIva[0], l.curValIva2 = a.curValIva[1], l.curValIva3 = a.curValIva[2],
-    l.curValIva4 = a.curValIva[3];
-    l.strTabIva1 = a.strTabIva[0], l.strTabIva2 = a.strTabIva[1], l.strTabIva3 = a.strTabIva[2],
-    l.strTabIva4 = a.strTabIva[3];
-    l.curTaxIva1 = a.curTaxIva[0], l.curTaxIva2 = a.curTaxIva[1], l.curTaxIva3 = a.curTaxIva[2],
-    l.curTaxIva4 = a.curTaxIva[3];
+    copiaEscaloes(a, l);
     l.curTotal = a.curTotalDoc;
     l.strObserva = a.strObserva;
     l.strCambio = a.strCambio;

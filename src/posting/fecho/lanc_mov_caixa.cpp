@@ -67,16 +67,7 @@ std::optional<Currency> escreveLinha(LancamentoMovCaixa &a, const QString &data,
 {
     const ArredondamentoCaixa &arr = parametrosGerais().gArredondamentoCaixa;
     ado::Recordset rs;
-    const auto fecha = qScopeGuard([&] {
-        if (rs.State() != ado::adStateOpen)
-            return;
-        try {
-            if (rs.EditMode() != ado::adEditNone)
-                rs.CancelUpdate();
-            rs.Close();
-        } catch (const std::exception &) {
-        }
-    });
+    const auto fecha = qScopeGuard([&] { FechaSemErro(rs); });
     // The unique index of the key refuses a row that another writer slipped
     // in between this look and the insert.
     rs.Open(QStringLiteral("Select * from movcaixa where tipo=") + db::sqlQuote(a.strTipo)

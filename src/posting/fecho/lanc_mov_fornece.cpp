@@ -341,16 +341,7 @@ QString lanca(LancamentoMovFornece &a)
     // Step 6: the refusal waits in gUltimaMensagemErro; no box inside the
     // caller's transaction.
     ado::Recordset rs;
-    const auto fecha = qScopeGuard([&] {
-        if (rs.State() != ado::adStateOpen)
-            return;
-        try {
-            if (rs.EditMode() != ado::adEditNone)
-                rs.CancelUpdate();
-            rs.Close();
-        } catch (const std::exception &) {
-        }
-    });
+    const auto fecha = qScopeGuard([&] { FechaSemErro(rs); });
     rs.Open(QStringLiteral("select * from MovFornece where tipo=") + db::sqlQuote(a.strTipo)
                 + QStringLiteral(" and Numero=") + db::sqlQuote(a.strNumero) + QStringLiteral(" and Ano=")
                 + db::sqlQuote(a.strAno),

@@ -3,6 +3,7 @@
 #include "core/lookup/field_lookup.h"
 #include "core/text/vb_text.h"
 #include "platform/db/ado/recordset.h"
+#include "posting/fecho/escrita_fecho.h"
 #include "platform/db/sql_quote.h"
 #include "posting/fecho/assinatura_fecho.h"
 #include "rules/ravo/ravo.h"
@@ -46,16 +47,7 @@ void frmMovFor_MotivoIse::ActualizarMovFornece(ado::Connection &conn, const QStr
     if (tipoSemMotivos(conn, strTipo_))
         return;
     ado::Recordset rs;
-    const auto fecha = qScopeGuard([&] {
-        if (rs.State() != ado::adStateOpen)
-            return;
-        try {
-            if (rs.EditMode() != ado::adEditNone)
-                rs.CancelUpdate();
-            rs.Close();
-        } catch (const std::exception &) {
-        }
-    });
+    const auto fecha = qScopeGuard([&] { FechaSemErro(rs); });
     rs.Open(QStringLiteral("Select Tipo, Numero, Ano, TabIva1, TabIva2, TabIva3, TabIva4, TabIva1MotivoIse, "
                            "TabIva2MotivoIse, TabIva3MotivoIse, TabIva4MotivoIse from MovFornece where Tipo=")
                 + db::sqlQuote(strTipo_) + QStringLiteral(" and Numero=") + db::sqlQuote(strNumero_)
