@@ -246,6 +246,25 @@ TEST_F(FechaDocumentoAbertoTest, ASupplierDocumentGoesThroughTheSupplierWriter)
     EXPECT_EQ(cabecalhos[0].strModulo, QStringLiteral("FF"));
     EXPECT_EQ(cabecalhos[0].strObservaExt, QString());
     EXPECT_EQ(cabecalhos[0].strDataVenc, QStringLiteral("2024-04-04"));
+
+    // The program's own supplier writer, in place from the start, writes the header.
+    posting::entradasFecho() = reais;
+    sql(QStringLiteral("update Fornece set decvalor=2, arrevalor=1, decdesc=2, arredesc=1, deciva=2, arreiva=1, "
+                       "decmergeral=2, arremergeral=1, decdescgeral=2, arredescgeral=1, decivageral=2, "
+                       "arreivageral=1, dectotalgeral=2, arretotalgeral=1, DescontoPP=0, SujeitoPassivo=1, FormulaIVA=0, "
+                       "FornecedorIRS=0, TaxaIRS_Integra=0, Pais='PT', TipoRetencao='', MotivoRetencao='' "
+                       "where Codigo='F1'"));
+    sql(QStringLiteral("update MovProduto set Fechado='N', Numero='', Ano=''"));
+    gUltimaMensagemErro().clear();
+    const QString numero = fecha(ch);
+    ASSERT_FALSE(numero.isEmpty()) << gUltimaMensagemErro().toStdString();
+    ado::Recordset cabecalho = m_conn.Execute(QStringLiteral("select Codigo, DataVenc, Hash from MovFornece where "
+                                                             "Tipo='GTS' and Numero='")
+                                              + numero + u'\'');
+    ASSERT_FALSE(cabecalho.Eof()) << "no supplier header " << numero.toStdString();
+    EXPECT_EQ(cabecalho(QStringLiteral("Codigo")).Value().toStringOrEmpty(), QStringLiteral("F1"));
+    EXPECT_EQ(cabecalho(QStringLiteral("DataVenc")).Value().toStringOrEmpty(), QStringLiteral("2024-04-04"));
+    EXPECT_FALSE(cabecalho(QStringLiteral("Hash")).Value().toStringOrEmpty().isEmpty());
 }
 
 TEST_F(FechaDocumentoAbertoTest, APartialClosingStampsOnlyTheSelectedLines)
