@@ -54,7 +54,7 @@ protected:
     }
 };
 
-// One line: the Part's example with the measured height h in place of 4 mm
+// One line: the worked example with the measured height h in place of 4 mm
 // (there 103.5 and 107.5, or 113.5 and 122.5).
 TEST_F(TextoLongoExemploTest, OneLineWithAndWithoutAFirstLineOffset)
 {
