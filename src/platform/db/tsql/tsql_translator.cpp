@@ -852,7 +852,8 @@ private:
             if (t.kind == Token::Kind::Number && !t.text.contains(QLatin1Char('.'))) {
                 term = next().text; // by position
             } else if (t.isName() && !peek(1).isSymbol(".") && !peek(1).isSymbol("(") && aliasIndex(items, t.text) >= 0
-                       && !resolvesAsColumn(scope, t.text)) {
+                       && (compound || !resolvesAsColumn(scope, t.text))) {
+                // A union's bare names are its result columns, whatever its tables hold.
                 ++m_pos;
                 const ResultColumn &rc = items[size_t(aliasIndex(items, t.text))];
                 term = quoteName(rc.name);

@@ -95,6 +95,12 @@ TEST_F(TsqlQueries, TextsGiveTheServersRows)
          "select TabPolos.Codigo, TabPolos.Tipo from TabPolos where Tipo='A' UNION select TabPolos.Codigo, TabPolos.Tipo "
          "from TabPolos where Tipo='B' Order by TabPolos.Tipo DESC,TabPolos.Codigo",
          {cells({"P2", "B"}), cells({"P1", "A"}), cells({"P3", "A"})}},
+        {"union ordered by a result name that several of its tables have",
+         "select NumRegisto=MovCliente.NumRegisto, TabPolos.Codigo from MovCliente inner join TabPolos on "
+         "TabPolos.NumRegisto=MovCliente.NumRegisto where MovCliente.NumRegisto=2\rUnion\rselect MovCliente.NumRegisto, "
+         "TabPolos.Codigo from MovCliente inner join TabPolos on TabPolos.NumRegisto=MovCliente.NumRegisto where "
+         "MovCliente.NumRegisto=1 Order By NumRegisto",
+         {cells({"1", "P1"}), cells({"2", "P2"})}},
         {"inner join",
          "select LinRec.NumRec, MDescricao=IsNull(TabPolos.Descricao,'') from LinRec Inner Join TabPolos With (NoLock) "
          "on TabPolos.Codigo=LinRec.Polo order by LinRec.Valor",
