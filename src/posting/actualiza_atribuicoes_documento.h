@@ -10,10 +10,11 @@
 
 namespace wd::posting {
 
-// Rebuilds the "; "-joined list of the documents the customer document (type,
-// number, year) is linked to, when all three are given, the document exists
-// and neither its Afecta ("S+", "D+") nor a filled list keeps it; nothing
-// otherwise. Writes on conn.
+// Stores the "; "-joined list of the documents the customer document (type,
+// number, year) is linked to, strTexto (when not blank) last, when all three
+// are given, the document exists and neither its Afecta ("S+", "D+") nor a
+// list already stored keeps it; nothing otherwise. Reads and writes on conn;
+// a failing header read or update reaches the caller.
 void ActualizaAtribuicoesDocumento(ado::Connection &conn, const QString &strTipo, const QString &strNumero,
                                    const QString &strAno, const QString &strTexto);
 
