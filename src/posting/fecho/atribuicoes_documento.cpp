@@ -64,7 +64,7 @@ QString selectDoLado(int lado, const QString &atribui, const QString &movCliente
     const QString outro = QString::number(1 - lado);
     const QString juncao = lado == 0 ? QStringLiteral("Inner Join ") : QStringLiteral("Left Outer Join ");
     const QString col = atribui + QLatin1Char('.');
-    const QString linhas[] = {
+    return QStringList{
         QStringLiteral("Select ") + col + QStringLiteral("NumRegisto as NumRegisto, ") + col + QStringLiteral("Tipo")
             + outro + QStringLiteral(" as AtribTipo, ") + col + QStringLiteral("Num") + outro
             + QStringLiteral(" as AtribNum, ") + col + QStringLiteral("Ano") + outro + QStringLiteral(" as AtribAno, ")
@@ -82,11 +82,8 @@ QString selectDoLado(int lado, const QString &atribui, const QString &movCliente
             + db::sqlQuote(tipo) + QStringLiteral(" and ") + col + QStringLiteral("Num") + QString::number(lado)
             + QLatin1Char('=') + db::sqlQuote(numero) + QStringLiteral(" and ") + col + QStringLiteral("Ano")
             + QString::number(lado) + QLatin1Char('=') + db::sqlQuote(ano),
-    };
-    QStringList texto;
-    for (const QString &linha : linhas)
-        texto << linha;
-    return texto.join(QLatin1Char('\r'));
+    }
+        .join(QLatin1Char('\r'));
 }
 
 // The document the return key names, from the live tables whatever the state.

@@ -12,6 +12,8 @@
 
 #include <QSet>
 
+#include <tuple>
+
 namespace wd::test {
 namespace {
 
