@@ -7,9 +7,9 @@
 // each, one in five with its total changed and one in seven with a line's price
 // changed after posting. Against the same reads prepared once and bound per
 // call straight on the SQLite file, the signature made by OpenSSL from the key
-// file read for each document, the clear text built from the rows and one
-// Blowfish round trip of it (the stored value deciphered, the new one
-// enciphered). Both sides must give the same verdicts.
+// file read for each document, the clear text built from the rows and compared
+// with the stored value deciphered (the same cipher engine: the stored format
+// has its own tables). Both sides must give the same verdicts.
 
 #include "bench_company.h"
 #include "bench_util.h"
@@ -275,13 +275,6 @@ private:
         motor.decryptFramed(bytes);
         return bytes;
     }
-    QByteArray cifra(QByteArray bytes) const
-    {
-        wd::blowfish::Engine motor;
-        motor.setKey(m_chave);
-        motor.encryptFramed(bytes);
-        return wd::blowfish::toHex(bytes).toLatin1();
-    }
 
     // A SUM as the fingerprint writes it: whole numbers without decimals.
     static QByteArray soma(sqlite3_stmt *s, int c)
@@ -511,12 +504,10 @@ private:
         if (sqlite3_step(s) == SQLITE_ROW)
             guardado = texto(s, 0);
         sqlite3_reset(s);
-        // The rows' UTF-8 made the cipher's Windows-1252; one round trip: the
-        // new value enciphered as the check makes it, the stored one deciphered.
+        // The rows' UTF-8 made the cipher's Windows-1252, against the stored
+        // value deciphered.
         ultimoTexto = QString::fromUtf8(claro);
-        const QByteArray ansi = wd::ansi::fromUnicode(ultimoTexto);
-        const QByteArray novo = cifra(ansi);
-        return !novo.isEmpty() && decifra(guardado) == ansi;
+        return decifra(guardado) == wd::ansi::fromUnicode(ultimoTexto);
     }
 
     sqlite3 *m_db;

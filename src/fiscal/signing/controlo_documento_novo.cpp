@@ -16,7 +16,9 @@
 #include <QStringList>
 
 #include <exception>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 namespace wd::fiscal {
 
@@ -344,18 +346,28 @@ QString textoControloDocumento(ado::Connection &Conn, QString &strTipo, QString 
                 Conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
         if (rs.State() == ado::adStateOpen) {
             const ColunasLidas row(rs);
+            // The columns' places once for every line.
+            const auto indice = [&row](const char *nome) { return row.indice(QLatin1String(nome)); };
+            const std::optional<int> colTipo = indice("Tipo"), colNumero = indice("Numero"), colData = indice("Data");
+            std::vector<std::optional<int>> colunas;
+            colunas.reserve(std::size(itensLinha));
+            for (const Item &i : itensLinha)
+                colunas.push_back(indice(i.nome));
             while (!rs.Eof()) {
-                const auto le = [&](const char *nome, Forma forma, QString &slot) {
-                    if (const auto v = formado(row.valor(QLatin1String(nome)), forma))
+                const auto le = [&](const std::optional<int> &coluna, Forma forma, QString &slot) {
+                    if (!coluna)
+                        return;
+                    if (const auto v = formado(row.valorEm(*coluna), forma))
                         slot = *v;
                 };
-                le("Tipo", Forma::Texto, strTipo);
-                le("Numero", Forma::Texto, strNumero);
-                le("Data", Forma::Texto, data);
+                le(colTipo, Forma::Texto, strTipo);
+                le(colNumero, Forma::Texto, strNumero);
+                le(colData, Forma::Texto, data);
                 QStringList itens{strTipo, strNumero, data, strAno};
-                for (const Item &i : itensLinha) {
-                    QString slot = inicial(i.forma);
-                    le(i.nome, i.forma, slot);
+                itens.reserve(4 + qsizetype(std::size(itensLinha)));
+                for (size_t k = 0; k < std::size(itensLinha); ++k) {
+                    QString slot = inicial(itensLinha[k].forma);
+                    le(colunas[k], itensLinha[k].forma, slot);
                     itens << slot;
                 }
                 acrescenta(texto, itens);
