@@ -7,7 +7,7 @@
 // in one transaction) and printed through the stamped layout "FA", whose
 // footer prints the certification note.
 
-#include "../signing/assinatura_fixture.h"
+#include "fiscal/signing/assinatura_fixture.h"
 #include "fiscal/assinatura/pode_imprimir_documento.h"
 #include "fiscal/gate/chave_geral.h"
 #include "fiscal/gate/servicos_assinatura_porta.h"
