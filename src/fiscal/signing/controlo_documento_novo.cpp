@@ -1,5 +1,6 @@
 #include "fiscal/signing/controlo_documento_novo.h"
 
+#include "core/ciphers/cipher_keys.h"
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/lookup/field_lookup.h"
@@ -8,13 +9,16 @@
 #include "fiscal/signing/valores_controlo.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/format.h"
 #include "rules/ravo/ravo.h"
 
 #include <QStringList>
 
 #include <exception>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 namespace wd::fiscal {
 
@@ -342,18 +346,28 @@ QString textoControloDocumento(ado::Connection &Conn, QString &strTipo, QString 
                 Conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
         if (rs.State() == ado::adStateOpen) {
             const ColunasLidas row(rs);
+            // The columns' places once for every line.
+            const auto indice = [&row](const char *nome) { return row.indice(QLatin1String(nome)); };
+            const std::optional<int> colTipo = indice("Tipo"), colNumero = indice("Numero"), colData = indice("Data");
+            std::vector<std::optional<int>> colunas;
+            colunas.reserve(std::size(itensLinha));
+            for (const Item &i : itensLinha)
+                colunas.push_back(indice(i.nome));
             while (!rs.Eof()) {
-                const auto le = [&](const char *nome, Forma forma, QString &slot) {
-                    if (const auto v = formado(row.valor(QLatin1String(nome)), forma))
+                const auto le = [&](const std::optional<int> &coluna, Forma forma, QString &slot) {
+                    if (!coluna)
+                        return;
+                    if (const auto v = formado(row.valorEm(*coluna), forma))
                         slot = *v;
                 };
-                le("Tipo", Forma::Texto, strTipo);
-                le("Numero", Forma::Texto, strNumero);
-                le("Data", Forma::Texto, data);
+                le(colTipo, Forma::Texto, strTipo);
+                le(colNumero, Forma::Texto, strNumero);
+                le(colData, Forma::Texto, data);
                 QStringList itens{strTipo, strNumero, data, strAno};
-                for (const Item &i : itensLinha) {
-                    QString slot = inicial(i.forma);
-                    le(i.nome, i.forma, slot);
+                itens.reserve(4 + qsizetype(std::size(itensLinha)));
+                for (size_t k = 0; k < std::size(itensLinha); ++k) {
+                    QString slot = inicial(itensLinha[k].forma);
+                    le(colunas[k], itensLinha[k].forma, slot);
                     itens << slot;
                 }
                 acrescenta(texto, itens);
@@ -365,6 +379,42 @@ QString textoControloDocumento(ado::Connection &Conn, QString &strTipo, QString 
     return texto;
 }
 
+namespace controlo_novo {
+namespace {
+
+// The clear text the value enciphers; "" when none applies. `cabecalho` gets
+// the header's table when a new value is made. A failing read raises.
+QString claro(bool blnGravar, ado::Connection &Conn, QString &strTipo, QString &strNumero, const QString &strAno,
+              bool blnDocAnulado, QString &cabecalho)
+{
+    const std::optional<TabelasDocumento> t = tabelas(Conn, strTipo, blnDocAnulado);
+    if (!t)
+        return {};
+    bool antiga = false;
+    const QString texto = textoControloDocumento(Conn, strTipo, strNumero, strAno, blnDocAnulado, &antiga);
+    if (antiga) {
+        if (t->modulo == QLatin1String("CL") || t->modulo == QLatin1String("FC")) {
+            QString ano = strAno;
+            GerarControloDocumentoAntigo(blnGravar, Conn, strTipo, strNumero, ano, blnDocAnulado);
+        }
+        return {};
+    }
+    cabecalho = t->cabecalho;
+    return texto.trimmed().isEmpty() ? QString() : texto;
+}
+
+void informaFalha(ado::Connection &Conn, const QString &tipo, const QString &numero, const QString &ano,
+                  const std::exception &e)
+{
+    const QString motivo = QStringLiteral("Não foi possível gerar o valor de controlo do documento %1 nº%2 de %3: %4")
+                               .arg(tipo, numero, ano, errorDescription(e));
+    gUltimaMensagemErro() = motivo;
+    RegistaErro(motivo, Conn);
+}
+
+} // namespace
+} // namespace controlo_novo
+
 QString geraControloDocumento(bool blnGravar, ado::Connection &Conn, QString &strTipo, QString &strNumero,
                               const QString &strAno, bool blnDocAnulado)
 {
@@ -372,31 +422,39 @@ QString geraControloDocumento(bool blnGravar, ado::Connection &Conn, QString &st
         return {};
     const QString tipoPedido = strTipo, numeroPedido = strNumero;
     try {
-        const std::optional<controlo_novo::TabelasDocumento> t = controlo_novo::tabelas(Conn, strTipo, blnDocAnulado);
-        if (!t)
+        QString cabecalho;
+        const QString texto = controlo_novo::claro(blnGravar, Conn, strTipo, strNumero, strAno, blnDocAnulado, cabecalho);
+        if (cabecalho.isEmpty())
             return {};
-        bool antiga = false;
-        const QString texto = textoControloDocumento(Conn, strTipo, strNumero, strAno, blnDocAnulado, &antiga);
-        if (antiga) {
-            if (t->modulo == QLatin1String("CL") || t->modulo == QLatin1String("FC")) {
-                QString ano = strAno;
-                GerarControloDocumentoAntigo(blnGravar, Conn, strTipo, strNumero, ano, blnDocAnulado);
-            }
-            return {};
-        }
-        const QString valor = texto.trimmed().isEmpty() ? QString() : gEDiv().Encrypt_Novo(texto);
+        const QString valor = texto.isEmpty() ? QString() : gEDiv().Encrypt_Novo(texto);
         if (blnGravar)
-            Conn.Execute(QStringLiteral("Update ") + t->cabecalho + QStringLiteral(" set Hash_Quelt=")
+            Conn.Execute(QStringLiteral("Update ") + cabecalho + QStringLiteral(" set Hash_Quelt=")
                              + db::sqlQuote(valor) + QStringLiteral("  where ")
                              + controlo_novo::chave({}, strTipo, strNumero, strAno),
                          nullptr, ado::adExecuteNoRecords);
         return valor;
     } catch (const std::exception &e) {
-        const QString motivo =
-            QStringLiteral("Não foi possível gerar o valor de controlo do documento %1 nº%2 de %3: %4")
-                .arg(tipoPedido, numeroPedido, strAno, errorDescription(e));
-        gUltimaMensagemErro() = motivo;
-        RegistaErro(motivo, Conn);
+        controlo_novo::informaFalha(Conn, tipoPedido, numeroPedido, strAno, e);
+        return {};
+    }
+}
+
+QString claroControloDocumento(ado::Connection &Conn, QString &strTipo, QString &strNumero, const QString &strAno,
+                               bool blnDocAnulado)
+{
+    if (!Ravo::GeraAssinaturaQuelt() || strAno < QLatin1String("2011"))
+        return {};
+    const QString tipoPedido = strTipo, numeroPedido = strNumero;
+    try {
+        QString cabecalho;
+        const QString texto = controlo_novo::claro(false, Conn, strTipo, strNumero, strAno, blnDocAnulado, cabecalho);
+        if (texto.isEmpty())
+            return {};
+        // Without the general key no value can be made, so none agrees.
+        cipherkeys::generalKey();
+        return ansi::toUnicode(ansi::fromUnicode(texto));
+    } catch (const std::exception &e) {
+        controlo_novo::informaFalha(Conn, tipoPedido, numeroPedido, strAno, e);
         return {};
     }
 }

@@ -23,4 +23,11 @@ QString textoControloDocumento(ado::Connection &Conn, QString &strTipo, QString 
 QString geraControloDocumento(bool blnGravar, ado::Connection &Conn, QString &strTipo, QString &strNumero,
                               const QString &strAno, bool blnDocAnulado);
 
+// The clear text that deciphering the value geraControloDocumento would make
+// gives back (its Windows-1252 round trip included), without making it: what
+// a check compares with the stored value deciphered. "" when no value applies
+// or on a failure, reported as geraControloDocumento reports it.
+QString claroControloDocumento(ado::Connection &Conn, QString &strTipo, QString &strNumero, const QString &strAno,
+                               bool blnDocAnulado);
+
 } // namespace wd::fiscal

@@ -4,6 +4,7 @@
 #include "core/lookup/field_lookup.h"
 #include "fiscal/assinatura/controlo_documento.h"
 #include "fiscal/signing/controlo_documento_antigo.h"
+#include "fiscal/signing/controlo_documento_novo.h"
 #include "fiscal/signing/valores_controlo.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
@@ -48,10 +49,12 @@ bool compara(ado::Connection &conn, const QString &tipo, const QString &numero, 
         return GerarControloDocumentoAntigo(false, conn, t, n, a, false) == guardado;
     }
 
+    // The value made again would be enciphered afresh (two makings never
+    // give the same hex), so its clear text is compared with the stored one's.
     const EDiv &ediv = gEDiv();
     QString t = tipo, n = numero;
-    const QString calculado = GerarControloDocumento(false, conn, t, n, ano, false);
-    const bool igual = !calculado.isEmpty() && ediv.Decrypt_Novo(calculado) == ediv.Decrypt_Novo(guardado);
+    const QString calculado = claroControloDocumento(conn, t, n, ano, false);
+    const bool igual = !calculado.isEmpty() && ediv.Decrypt_Novo(guardado) == calculado;
     if (estado != QLatin1String("A"))
         return igual;
 
@@ -67,8 +70,8 @@ bool compara(ado::Connection &conn, const QString &tipo, const QString &numero, 
         return false;
     t = tipo;
     n = numero;
-    const QString calculadoCopia = GerarControloDocumento(false, conn, t, n, ano, true);
-    return !calculadoCopia.isEmpty() && ediv.Decrypt_Novo(calculadoCopia) == ediv.Decrypt_Novo(guardadoCopia);
+    const QString calculadoCopia = claroControloDocumento(conn, t, n, ano, true);
+    return !calculadoCopia.isEmpty() && ediv.Decrypt_Novo(guardadoCopia) == calculadoCopia;
 }
 
 } // namespace

@@ -24,6 +24,16 @@ std::optional<Variant> ColunasLidas::valor(const QString &coluna) const
     return m_rs.Fields().Item(*it).Value();
 }
 
+std::optional<int> ColunasLidas::indice(const QString &coluna) const
+{
+    const auto it = m_indices.constFind(coluna.toLower());
+    if (it == m_indices.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+Variant ColunasLidas::valorEm(int indice) const { return m_rs.Fields().Item(indice).Value(); }
+
 QString formaTexto(const Variant &v)
 {
     return v.toStringOrEmpty();

@@ -19,6 +19,10 @@ public:
     explicit ColunasLidas(const ado::Recordset &rs);
     // The current row's value; nothing when the table has no such column.
     std::optional<Variant> valor(const QString &coluna) const;
+    // The column's place, looked up once for many rows; nothing as above.
+    std::optional<int> indice(const QString &coluna) const;
+    // The current row's value at a place indice gave.
+    Variant valorEm(int indice) const;
 
 private:
     ado::Recordset m_rs;

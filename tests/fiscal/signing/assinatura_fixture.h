@@ -144,6 +144,23 @@ inline bool verificaOpenssl(const QByteArray &bytes, const QString &assinatura, 
     return p.exitCode() == 0 && p.readAllStandardOutput().contains("Verified OK");
 }
 
+// The configuration file's [Assinatura], owner-only; no file: no key.
+inline void escreveChaveNaConfiguracao(const QString &ficheiro, const QString &password = {})
+{
+    const QString conf = cipherkeys::configFilePath();
+    QDir().mkpath(QFileInfo(conf).absolutePath());
+    QFile f(conf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray texto = "[Assinatura]\n";
+    if (!ficheiro.isEmpty())
+        texto += "FicheiroChave=" + ficheiro.toUtf8() + '\n';
+    if (!password.isEmpty())
+        texto += "PasswordChave=" + password.toUtf8() + '\n';
+    f.write(texto);
+    f.close();
+    soDoDono(conf);
+}
+
 // A document header as the writers post it.
 struct Documento {
     QString tipo = QStringLiteral("FAC");
@@ -204,21 +221,9 @@ protected:
                  .arg(guia));
     }
 
-    // The configuration file's [Assinatura], owner-only.
     static void configuraChave(const QString &ficheiro, const QString &password = {})
     {
-        const QString conf = cipherkeys::configFilePath();
-        QDir().mkpath(QFileInfo(conf).absolutePath());
-        QFile f(conf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QByteArray texto = "[Assinatura]\n";
-        if (!ficheiro.isEmpty())
-            texto += "FicheiroChave=" + ficheiro.toUtf8() + '\n';
-        if (!password.isEmpty())
-            texto += "PasswordChave=" + password.toUtf8() + '\n';
-        f.write(texto);
-        f.close();
-        soDoDono(conf);
+        escreveChaveNaConfiguracao(ficheiro, password);
     }
 
     // Posts the header as the writers do; false leaves the writer's message
