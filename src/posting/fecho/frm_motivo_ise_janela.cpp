@@ -499,7 +499,9 @@ bool frmMotivoIseJanela::gravaLinha(const QString &tabela)
     bool mudou = false;
     for (int n = 1; n <= 4; ++n) {
         const QString codigo = txtTabIva[n]->text();
-        if (text::isBlank(codigo))
+        // A row not asked holds the stored reason of its slot: written, it
+        // would replace the reason just chosen for another slot of its code.
+        if (text::isBlank(codigo) || !blnMostraLinha[n])
             continue;
         for (int j = 1; j <= 4; ++j) {
             const Variant codigoColuna = rs(QStringLiteral("TabIva%1").arg(j)).Value();

@@ -15,18 +15,7 @@ namespace {
 
 using posting::fecho::frmMovCli_MotivoIse;
 
-const char *const kJanela = frmMovCli_MotivoIse::FormName;
-const QString kFaltaSlot = QStringLiteral("Não preencheu pelo menos um dos motivos de isenção do documento.\r"
-                                          "O preencimento do motivo de isenção do IVA é obrigatório para efeitos "
-                                          "de SAF-T PT!");
-const QString kFaltaDoc = QStringLiteral("Não preencheu o motivo de isenção do documento.\r"
-                                         "O preencimento do motivo de isenção do IVA é obrigatório para efeitos "
-                                         "de SAF-T PT!");
-const QString kConfirma = QStringLiteral("Alteração dos motivos de isenção do documento.\r\nNote que, após a "
-                                         "primeira alteração, não é possível voltar a alterar os motivos de isenção "
-                                         "do IVA no documento!");
-const QString kNaoPossivel = QStringLiteral("A alteração dos motivos de isenção não é possível porque os mesmos\r\n"
-                                            "já foram indicados ou não existe registo de IVA ISENTO neste documento!\r\n");
+const char *const kJanelaCli = frmMovCli_MotivoIse::FormName;
 
 class MovCliMotivoIse : public MotivosIseTest {
 protected:
@@ -119,7 +108,7 @@ TEST_F(MovCliMotivoIse, AbreMotivosAsAPersonMeetsIt)
             documento(QStringLiteral("MovCliente"), k.tipo, k.guardados, k.taxas, k.motivosGuardados);
         Visto visto;
         if (!k.acao.isEmpty()) {
-            janela(kJanela, [&](QWidget &w) {
+            janela(kJanelaCli, [&](QWidget &w) {
                 visto = ve(w);
                 if (k.acao == QLatin1String("cancelar")) {
                     clica(w, "cmdCancelar");
@@ -163,7 +152,7 @@ TEST_F(MovCliMotivoIse, AbreMotivosAsAPersonMeetsIt)
         EXPECT_EQ(r.devolvido, k.devolvido);
         EXPECT_EQ(r.motivos, k.motivos);
         EXPECT_EQ(r.codigos, k.codigosDepois);
-        EXPECT_FALSE(forms::isLoaded(QString::fromLatin1(kJanela)));
+        EXPECT_FALSE(forms::isLoaded(QString::fromLatin1(kJanelaCli)));
         EXPECT_TRUE(prompts().unanswered().isEmpty());
         EXPECT_TRUE(controlos.isEmpty());
     }
@@ -178,7 +167,7 @@ TEST_F(MovCliMotivoIse, TheSaveOfAStoredDocumentAsAPersonUsesIt)
     QString recusa, recusaCaption;
     bool abertaDepoisDaRecusa = false, abertaDepoisDeCancelar = false;
     QWidget *focoRecusa = nullptr;
-    janela(kJanela, [&](QWidget &w) {
+    janela(kJanelaCli, [&](QWidget &w) {
         const Visto v = ve(w);
         EXPECT_EQ(v.linhas, (QList<int>{1, 3}));
         EXPECT_EQ(v.escolhas, (QStringList{"", "M07", "", ""}));
@@ -241,7 +230,7 @@ TEST_F(MovCliMotivoIse, AHiddenRowWithoutReasonIsRefusedAndNoLogCopyWritesTheHea
     documento(QStringLiteral("MovCliente"), QStringLiteral("FTC"), {"L", "I", "", ""}, {"0", "0", "0", "0"},
               {"", "M07", "NULL", "NULL"}, false);
     QString recusa;
-    janela(kJanela, [&](QWidget &w) {
+    janela(kJanelaCli, [&](QWidget &w) {
         EXPECT_EQ(ve(w).linhas, (QList<int>{1}));
         escolhe(w, QStringLiteral("eselMotivoIse_1"), QStringLiteral("M01"));
         // What the hidden row holds, emptied behind the person's back.
@@ -274,7 +263,7 @@ TEST_F(MovCliMotivoIse, AFailingLogTableChangesNeitherRowAndKeepsTheDialog)
     QString erro;
     bool aberta = false;
     QString escolha;
-    janela(kJanela, [&](QWidget &w) {
+    janela(kJanelaCli, [&](QWidget &w) {
         escolhe(w, QStringLiteral("eselMotivoIse_1"), QStringLiteral("M07"));
         prompts().expectWindowButton(QStringLiteral("frmMsgBox"), QStringLiteral("cmdBotao1"));
         informacao(&erro);
@@ -304,7 +293,7 @@ TEST_F(MovCliMotivoIse, TheLookupButtonPicksAReasonFromTheSearchGrid)
     ui::searchGridServices().saveIgnoreAccents = [](bool) {};
     QStringList escolhas;
     QString foco;
-    janela(kJanela, [&](QWidget &w) {
+    janela(kJanelaCli, [&](QWidget &w) {
         for (int item : {0, 2}) {
             prompts().expectWindow(QString::fromLatin1(ui::WPesquisaNOVA::FormName), [item](QWidget &g) {
                 auto &grelha = static_cast<ui::WPesquisaNOVA &>(g);
@@ -347,7 +336,7 @@ TEST_F(MovCliMotivoIse, TheAfterClosingChange)
     documento(QStringLiteral("MovCliente"), QStringLiteral("FSD"), {"", "", "", ""}, {"0", "0", "0", "0"},
               {"NULL", "NULL", "", ""});
     QString recusa;
-    janela(kJanela, [&](QWidget &w) {
+    janela(kJanelaCli, [&](QWidget &w) {
         const Visto v = ve(w);
         EXPECT_TRUE(v.semIva);
         EXPECT_EQ(v.gravar, QStringLiteral("&Continuar"));
@@ -375,7 +364,7 @@ TEST_F(MovCliMotivoIse, TheAfterClosingChange)
     controlos.clear();
     documento(QStringLiteral("MovCliente"), QStringLiteral("FTC"), {"L", "Z", "N", ""}, {"0", "0", "23", "0"},
               {"NULL", "NULL", "NULL", "NULL"});
-    janela(kJanela, [&](QWidget &w) {
+    janela(kJanelaCli, [&](QWidget &w) {
         const Visto v = ve(w);
         EXPECT_EQ(v.linhas, (QList<int>{1, 2}));
         EXPECT_EQ(v.escolhas, (QStringList{"", "", "", ""}));
@@ -413,7 +402,7 @@ TEST_F(MovCliMotivoIse, AReceiptTypeIsAskedAfterClosing)
 {
     documento(QStringLiteral("MovCliente"), QStringLiteral("RCC"), {"I", "", "", ""}, {"0", "0", "0", "0"},
               {"", "", "", ""});
-    janela(kJanela, [&](QWidget &w) {
+    janela(kJanelaCli, [&](QWidget &w) {
         EXPECT_EQ(ve(w).escolhas, (QStringList{"M07", "", "", ""}));
         clica(w, "cmdGravar");
     });

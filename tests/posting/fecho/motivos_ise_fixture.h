@@ -56,6 +56,20 @@ protected:
         CompanySessionTest::TearDown();
     }
 
+    // The system's texts the dialogs show.
+    static inline const QString kFaltaSlot =
+        QStringLiteral("Não preencheu pelo menos um dos motivos de isenção do documento.\r"
+                       "O preencimento do motivo de isenção do IVA é obrigatório para efeitos de SAF-T PT!");
+    static inline const QString kFaltaDoc =
+        QStringLiteral("Não preencheu o motivo de isenção do documento.\r"
+                       "O preencimento do motivo de isenção do IVA é obrigatório para efeitos de SAF-T PT!");
+    static inline const QString kConfirma =
+        QStringLiteral("Alteração dos motivos de isenção do documento.\r\nNote que, após a primeira alteração, não "
+                       "é possível voltar a alterar os motivos de isenção do IVA no documento!");
+    static inline const QString kNaoPossivel =
+        QStringLiteral("A alteração dos motivos de isenção não é possível porque os mesmos\r\n"
+                       "já foram indicados ou não existe registo de IVA ISENTO neste documento!\r\n");
+
     static QString q(const QString &v) { return v == QLatin1String("NULL") ? v : u'\'' + v + u'\''; }
 
     // A header row (and its log copy when asked): codes, rates and reasons of
