@@ -59,9 +59,11 @@ QFrame *molduraMotivos(QWidget *pai, const QString &nome)
     return f;
 }
 
-QLabel *tituloMotivos(QWidget *pai, const QString &texto, int esquerda, int largura, Qt::Alignment alinhamento)
+QLabel *tituloMotivos(QWidget *pai, const QString &nome, const QString &texto, int esquerda, int largura,
+                      Qt::Alignment alinhamento)
 {
     auto *l = new QLabel(texto, pai);
+    l->setObjectName(nome);
     l->setAlignment(alinhamento | Qt::AlignVCenter);
     forms::setGeometryTwips(*l, esquerda, 0, largura, 255);
     return l;
@@ -131,9 +133,12 @@ void frmMotivoIseJanela::constroi()
     fraCAB = molduraMotivos(this, QStringLiteral("fraCAB"));
     forms::setGeometryTwips(*fraCAB, 120, 1320, 9495, 285);
     fraCAB->setProperty("topoTwips", 1320);
-    tituloMotivos(fraCAB, QStringLiteral("Código"), 0, 555, Qt::AlignHCenter);
-    tituloMotivos(fraCAB, QStringLiteral("Descrição da Tabela de IVA"), 600, 3615, Qt::AlignLeft);
-    tituloMotivos(fraCAB, QStringLiteral("Motivo de Isenção"), 4320, 4815, Qt::AlignHCenter);
+    // The code's heading takes the gap to the next: the code box is narrower than the word.
+    tituloMotivos(fraCAB, QStringLiteral("lblCabCodigo"), QStringLiteral("Código"), 0, 600, Qt::AlignHCenter);
+    tituloMotivos(fraCAB, QStringLiteral("lblCabDescricao"), QStringLiteral("Descrição da Tabela de IVA"), 600, 3615,
+                  Qt::AlignLeft);
+    tituloMotivos(fraCAB, QStringLiteral("lblCabMotivo"), QStringLiteral("Motivo de Isenção"), 4320, 4815,
+                  Qt::AlignHCenter);
 
     for (int n = 1; n <= 4; ++n) {
         const QString i = QString::number(n);
