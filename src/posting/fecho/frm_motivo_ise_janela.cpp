@@ -86,6 +86,8 @@ QPushButton *pesquisaMotivos(QWidget *pai, const QString &nome)
     auto *b = new QPushButton(QStringLiteral("..."), pai);
     b->setObjectName(nome);
     b->setAutoDefault(false);
+    // Not a tab stop: Enter goes from chooser to chooser, then to the buttons.
+    b->setFocusPolicy(Qt::ClickFocus);
     forms::setGeometryTwips(*b, 9480, 0, 255, 285);
     return b;
 }

@@ -172,6 +172,19 @@ TEST_F(MovCliMotivoIse, TheSaveOfAStoredDocumentAsAPersonUsesIt)
         EXPECT_EQ(v.linhas, (QList<int>{1, 3}));
         EXPECT_EQ(v.escolhas, (QStringList{"", "M07", "", ""}));
         wd::test::saveScreenshot(w, QStringLiteral("frmMovCli_MotivoIse_gravado"));
+        // The list: the mandatory entry, then the reasons by code, ";" made ",".
+        EXPECT_EQ(c<ui::SelOpta>(w, QStringLiteral("eselMotivoIse_1"))->descriptions(),
+                  (QStringList{"Campo de Preenchimento Obrigatório", "Artigo 16.º n.º 6", "Isento Artigo 9.º do CIVA",
+                               "Não sujeito, não tributado"}));
+        // Enter moves from row 1 to row 3, the next row shown, then to "&Gravar".
+        QWidget *lista1 = c<ui::SelOpta>(w, QStringLiteral("eselMotivoIse_1"))->list();
+        focusOn(lista1);
+        QTest::keyClick(lista1, Qt::Key_Return);
+        settle(3);
+        EXPECT_EQ(QApplication::focusWidget(), c<ui::SelOpta>(w, QStringLiteral("eselMotivoIse_3"))->list());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle(3);
+        EXPECT_EQ(QApplication::focusWidget(), c(w, QStringLiteral("cmdGravar")));
         escolhe(w, QStringLiteral("eselMotivoIse_3"), QStringLiteral("M01"));
         // Row 1 left on the mandatory entry: refused, the focus on its list.
         informacao(&recusa, &recusaCaption);
