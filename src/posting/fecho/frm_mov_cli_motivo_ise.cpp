@@ -3,7 +3,6 @@
 #include "core/text/vb_text.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
-#include "posting/fecho/motivos_isencao_cliente.h"
 #include "ui/controls/sel_opta.h"
 
 #include <QLineEdit>
@@ -224,7 +223,7 @@ void frmMovCli_MotivoIse::pedeDocumentoSemIva(ado::Connection &conn, const std::
 void frmMovCli_MotivoIse::ActualizarMovCliente_DepoisFechoDoc(ado::Connection &conn, const QString &strTipo_,
                                                                const QString &strNumero_, const QString &strAno_)
 {
-    posting::ActualizarMovCliente(conn, strTipo_, strNumero_, strAno_);
+    ActualizarMovCliente(conn, strTipo_, strNumero_, strAno_);
     const TipoMotivosCli tipo = leTipoMotivosCli(conn, strTipo_);
     // Only these two classes end here; "RC" and "RG" go on.
     if (tipo.existe && !tipo.classe.isNull()) {

@@ -6,6 +6,7 @@
 // defaults of a closing are ActualizarMovCliente (motivos_isencao_cliente.h).
 
 #include "posting/fecho/frm_motivo_ise_janela.h"
+#include "posting/fecho/motivos_isencao_cliente.h"
 
 namespace wd::posting::fecho {
 
@@ -15,6 +16,14 @@ public:
     static constexpr const char *FormName = "frmMovCli_MotivoIse";
 
     frmMovCli_MotivoIse();
+
+    // The silent defaults of a closing, on the caller's connection and
+    // transaction; shows nothing.
+    static void ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const QString &strNumero_,
+                                     const QString &strAno_)
+    {
+        posting::ActualizarMovCliente(conn, strTipo_, strNumero_, strAno_);
+    }
 
     // For a document being written (the VAT codes of its four slots given)
     // or already stored (the dialog then writes the reasons itself, once).

@@ -93,6 +93,8 @@ TEST_F(MovForMotivoIseJanela, AbreMotivosEdgeCases)
         if (!k.acao.isEmpty()) {
             janela(kJanelaFor, [&](QWidget &w) {
                 visto = ve(w);
+                if (QString::fromUtf8(k.nome) == QLatin1String("por gravar, um sem default"))
+                    wd::test::saveScreenshot(w, QStringLiteral("frmMovFor_MotivoIse_porGravar"));
                 if (k.acao == QLatin1String("cancelar")) {
                     clica(w, "cmdCancelar");
                     return;
