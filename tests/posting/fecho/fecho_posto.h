@@ -17,6 +17,7 @@
 #include "platform/runtime/rt_error.h"
 #include "posting/fecha_documento_aberto.h"
 #include "posting/fecho/assinatura_fecho.h"
+#include "posting/fecho/versao_app.h"
 #include "posting/mete_no_mov_pro.h"
 #include "posting/saldo_produto.h"
 #include "pricing/calculos.h"
@@ -76,6 +77,7 @@ inline void instalaServicos(db::EmbeddedEngine &engine)
     registerMeteNoLogGeral(engine);
     registerSaldoProduto(engine);
     posting::registerMeteNoMovPro(engine);
+    posting::fecho::registerVersaoApp(engine);
     pricing::registerConverteCodigoProduto(engine);
     pricing::registerGetOutrosImpostosMovProGrelha(engine);
     parametrosGerais().gCambioDefeito = QStringLiteral("E");

@@ -142,6 +142,8 @@ TEST_F(FechoPostos, TwoWorkstationsCloseFourHundredWholeDocumentsWithoutGapOrRep
     EXPECT_EQ(coluna(QStringLiteral("select count(*) from MovProduto where NumOrdemGuias<'00000001' or "
                                     "NumOrdemGuias>'00000010'")),
               QStringList{QStringLiteral("0")});
+    EXPECT_EQ(coluna(QStringLiteral("select count(*) from MovCliente where VersaoApp<>'000400000394'")),
+              QStringList{QStringLiteral("0")});
     verificaCadeia();
 }
 
