@@ -6,16 +6,22 @@
 #include "fecho_posto.h"
 
 #include "core/errors/error_reporter.h"
+#include "platform/db/tsql/tsql_functions.h"
 #include "support/test_child.h"
 
+#include <QDateTime>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThread>
+
+#include <sqlite3.h>
 
 #include <iostream>
+#include <random>
 #include <string>
 
 // One workstation: once the test's line "vai" releases it, closes
-// WD_TEST_FECHO_DOCUMENTOS documents, printing "ok <number>" after each commit;
+// WD_TEST_FECHO_DOCUMENTOS documents (-1: until killed), printing "ok <number>" after each commit;
 // an error ends it with "erro <message>".
 WD_TEST_CHILD(PostoFecho)
 {
@@ -39,7 +45,8 @@ WD_TEST_CHILD(PostoFecho)
     std::string line;
     if (!std::getline(std::cin, line) || line != "vai")
         return 3;
-    for (int i = 1; i <= documentos; ++i) {
+    // Fewer than none: until the test kills it.
+    for (int i = 1; documentos < 0 || i <= documentos; ++i) {
         try {
             const QString numero = postaDocumento(conn, posto, i);
             std::cout << "ok " << numero.toStdString() << std::endl;
@@ -166,6 +173,77 @@ TEST_F(FechoPostos, AWorkstationWaitingPastItsTimeOutSaysSoAndWritesNothing)
     EXPECT_EQ(coluna(QStringLiteral("select count(*) from MovProduto")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(coluna(QStringLiteral("select UltNumero from TabTipoMov where Codigo='GTS'")),
               QStringList{QStringLiteral("00000000")});
+}
+
+TEST_F(FechoPostos, AWorkstationKilledMidPostingLeavesNoPartOfADocument)
+{
+    const unsigned seed = unsigned(QDateTime::currentMSecsSinceEpoch());
+    std::cout << "seed " << seed << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 sorte(seed);
+    std::uniform_int_distribution<int> espera(0, 400);
+    QStringList comunicados;
+    TestChild sempre(QStringLiteral("PostoFecho"), ambiente(QStringLiteral("S"), -1));
+    ASSERT_TRUE(sempre.waitFor("pronto", 60000)) << sempre.output().toStdString();
+    sempre.send("vai");
+    constexpr int Mortes = 20;
+    for (int morte = 1; morte <= Mortes; ++morte) {
+        TestChild morto(QStringLiteral("PostoFecho"), ambiente(QStringLiteral("K%1").arg(morte), -1));
+        ASSERT_TRUE(morto.waitFor("pronto", 60000)) << morto.output().toStdString();
+        morto.send("vai");
+        QThread::msleep(unsigned(espera(sorte)));
+        ASSERT_TRUE(morto.kill(10000));
+        morto.waitForFinished(1000);  // what it printed before it died
+        EXPECT_TRUE(morto.crashed()) << morto.output().toStdString();
+        comunicados << numerosComunicados(morto.output());
+    }
+    const qsizetype dosMortos = comunicados.size();
+    ASSERT_TRUE(sempre.kill(10000));
+    sempre.waitForFinished(1000);
+    comunicados << numerosComunicados(sempre.output());
+    EXPECT_FALSE(sempre.output().contains("erro")) << sempre.output().toStdString();
+
+    const QStringList numeros = coluna(QStringLiteral("select Numero from MovCliente where Tipo='GTS' order by Numero"));
+    ASSERT_FALSE(numeros.isEmpty());
+    std::cout << numeros.size() << " documents, " << dosMortos << " reported by the killed workstations" << std::endl;
+    EXPECT_EQ(numeros, seguidos(int(numeros.size())));
+    EXPECT_EQ(coluna(QStringLiteral("select UltNumero from TabTipoMov where Codigo='GTS'")),
+              QStringList{numeros.last()});
+    for (const QString &n : std::as_const(comunicados))
+        EXPECT_TRUE(numeros.contains(n)) << "reported committed: " << n.toStdString();
+    // Nothing open, nothing unnumbered, nothing numbered without its header.
+    EXPECT_EQ(coluna(QStringLiteral("select count(*) from MovProduto where Fechado<>'S' or Numero=''")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(coluna(QStringLiteral("select count(*) from HistoricoGuias where Numero=''")),
+              QStringList{QStringLiteral("0")});
+    for (const char *tabela : {"MovProduto", "HistoricoGuias"}) {
+        EXPECT_EQ(coluna(QStringLiteral("select count(*) from %1 l where not exists (select 1 from MovCliente c "
+                                        "where c.Tipo=l.Tipo and c.Numero=l.Numero and c.Ano=l.Ano)")
+                             .arg(QLatin1String(tabela))),
+                  QStringList{QStringLiteral("0")})
+            << tabela;
+        EXPECT_EQ(coluna(QStringLiteral("select Numero from %1 where Tipo='GTS' group by Numero having count(*)=10 "
+                                        "order by Numero")
+                             .arg(QLatin1String(tabela))),
+                  numeros)
+            << tabela;
+    }
+    verificaCadeia();
+
+    // The file itself is sound.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((tempPath() + QStringLiteral("/Pravenor0001.sqlite")).toUtf8().constData(), &db,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const auto fecha = qScopeGuard([db] { sqlite3_close(db); });
+    // The T-SQL layer's functions and collations, which the file's schema names.
+    db::tsql::FunctionContext funcoes;
+    db::tsql::registerFunctions(db, &funcoes);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
 }
 
 } // namespace
