@@ -2,6 +2,7 @@
 // written, with a reason for the caller to show; a service put in their place answers
 // instead, and the one it replaced comes back.
 
+#include "posting/fecho/escrita_fecho.h"
 #include "posting/fecha_documento_aberto.h"
 #include "posting/fecho/lanc_mov_cliente.h"
 #include "posting/lanc_mov_produto.h"
@@ -57,7 +58,7 @@ TEST_F(EntradasLancamento, FechaDocumentoAbertoGivesNoNumberAndSaysWhy)
         data, pagaComo, utilizador, observa, QString(), lanc, QString(), leitura, 0, vendedor);
     EXPECT_TRUE(numero.isEmpty());
     // Without a transaction on the write connection nothing is closed.
-    EXPECT_EQ(wd::gUltimaMensagemErro(), wd::posting::semTransaccaoAberta());
+    EXPECT_EQ(wd::gUltimaMensagemErro(), wd::posting::fecho::semTransaccaoAberta());
 
     auto antes = wd::posting::defineFechaDocumentoAberto(
         [](const QString &, const QString &, const QString &terceiro, const QString &, QString &, QString &,

@@ -5,6 +5,7 @@
 // movement types and products; the procedures of the embedded server; and a
 // posting connection with its transaction open.
 
+#include "posting/fecho/versao_app.h"
 #include "posting/lanc_mov_produto.h"
 #include "posting/mete_no_mov_pro.h"
 #include "posting/saldo_produto.h"
@@ -30,6 +31,7 @@ protected:
         registerMeteNoLogGeral(engine());
         registerSaldoProduto(engine());
         posting::registerMeteNoMovPro(engine());
+        posting::fecho::registerVersaoApp(engine());
         pricing::registerConverteCodigoProduto(engine());
         pricing::registerGetOutrosImpostosMovProGrelha(engine());
         parametrosGerais().gCambioDefeito = QStringLiteral("E");

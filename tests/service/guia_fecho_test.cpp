@@ -5,7 +5,12 @@
 #include "guia_dobros.h"
 #include "guia_fixture.h"
 
+#include "core/logs/log_geral.h"
 #include "posting/fecho/assinatura_fecho.h"
+#include "posting/mete_no_mov_pro.h"
+#include "posting/saldo_produto.h"
+#include "pricing/calculos.h"
+#include "pricing/impostos.h"
 #include "support/recordset_rows.h"
 
 namespace guia_test {
@@ -17,6 +22,11 @@ protected:
     void SetUp() override
     {
         GuiaTransporteTest::SetUp();
+        wd::registerMeteNoLogGeral(engine());
+        wd::registerSaldoProduto(engine());
+        wd::posting::registerMeteNoMovPro(engine());
+        wd::pricing::registerConverteCodigoProduto(engine());
+        wd::pricing::registerGetOutrosImpostosMovProGrelha(engine());
         m_antes = wd::posting::fecho::assinaturaFecho();
         wd::posting::fecho::assinaturaFecho().GerarControloDocumento = wd::fiscal::GerarControloDocumento;
         wd::posting::fecho::assinaturaFecho().GerarAssinatura =
@@ -33,6 +43,11 @@ protected:
         };
         exec(u("insert into TabIva (Codigo,Descricao,Taxa,MotivoIseIva) values ('4','Isento',0,'M07')"));
         exec(u("insert into lockfaccli (tmp) select 0 where not exists (select 1 from lockfaccli)"));
+        // An eco tax of 0.50 a unit on one product, which the customer pays.
+        exec(u("update Clientes set Impostos='§ECO' where Codigo='0000000002'"));
+        exec(u("insert into ProdutosImpostos (Produto,Codigo,ValorUnitario,Factor1,Factor2,Factor3,Incid_Iliquido,"
+               "Incid_Desconto,ValorResulSujeitoIVA,CalculaPrecoZero,MotivoIseIva) values "
+               "('ASP-001','ECO',0.5,0,0,0,0,0,1,1,'')"));
     }
     void TearDown() override
     {
@@ -43,6 +58,8 @@ protected:
     void processaGuia(const QString &mensagemEsperada = {})
     {
         DobrosGuia d;
+        // The real line posting and closing behind the guide.
+        wd::posting::defineLancMovProduto({});
         wd::posting::defineFechaDocumentoAberto({});
         abreGuia(u("0000000001"), [&](FrmMovOcorrenciasGuiaTransp &f) {
             preenche(f);
@@ -80,6 +97,11 @@ TEST_F(GuiaFecho, TheGuideLeavesANumberedSignedDocument)
     EXPECT_EQ(rows(u("select count(*) from MovCaixa")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select NumProcesso,Numero from MovOcorrenciasGTR")),
               (QList<QStringList>{{u("0000000001"), u("00000012")}}));
+    // The line's eco tax is numbered with the document, and summed by VAT slot.
+    EXPECT_EQ(rows(u("select Produto,CodigoImposto,Numero,Ano,Imposto from ImpostosMovProduto")),
+              (QList<QStringList>{{u("ASP-001"), u("ECO"), u("00000012"), u("2024"), u("0.5")}}));
+    EXPECT_EQ(rows(u("select Tipo,Numero,Ano,CliFor,Terceiro,CodigoImposto,Imposto from ImpostosMovTerceiro")),
+              (QList<QStringList>{{u("GTS"), u("00000012"), u("2024"), u("C"), u("0000000002"), u("ECO"), u("0.5")}}));
 }
 
 TEST_F(GuiaFecho, ARefusedSignatureLeavesNothingAndSaysWhy)
@@ -89,6 +111,20 @@ TEST_F(GuiaFecho, ARefusedSignatureLeavesNothingAndSaysWhy)
     EXPECT_EQ(rows(u("select count(*) from MovCliente")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select count(*) from HistoricoGuias")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
+}
+
+TEST_F(GuiaFecho, AGuideCopyMissingAColumnLeavesNothingAndSaysWhy)
+{
+    // A line column the guide history lacks: the copy by name fails.
+    exec(u("alter table MovProduto add SoNaLinha varchar(5) NULL"));
+    processaGuia(u("Processo/Validação não Executado\n\nCampo Inexistente na Tabela\n\n"
+                   "[ Invalid column name 'SONALINHA'. ]"));
+    EXPECT_EQ(rows(u("select count(*) from MovCliente")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from HistoricoGuias")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from ImpostosMovProduto")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from ImpostosMovTerceiro")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
 }
 

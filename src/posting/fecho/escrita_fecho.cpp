@@ -4,13 +4,17 @@
 
 namespace wd::posting::fecho {
 
+QString semTransaccaoAberta()
+{
+    return QStringLiteral("Não foi possível gravar o documento.\r\n"
+                          "A gravação tem de decorrer dentro de uma transacção aberta na ligação à base de dados.");
+}
+
 bool TransaccaoAberta(const ado::Connection &conn)
 {
     if (conn.State() == ado::adStateOpen && conn.inTransaction())
         return true;
-    gUltimaMensagemErro() = QStringLiteral("Não foi possível gravar o documento.\r\n"
-                                           "A gravação tem de decorrer dentro de uma transacção aberta na "
-                                           "ligação à base de dados.");
+    gUltimaMensagemErro() = semTransaccaoAberta();
     return false;
 }
 

@@ -9,6 +9,9 @@
 
 namespace wd::posting::fecho {
 
+// The reason every writer of a closing gives when it has no transaction.
+QString semTransaccaoAberta();
+
 // True when conn is open inside a transaction; otherwise false, with the
 // reason in gUltimaMensagemErro, before anything is written.
 bool TransaccaoAberta(const ado::Connection &conn);

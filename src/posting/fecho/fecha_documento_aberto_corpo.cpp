@@ -7,6 +7,7 @@
 #include "platform/db/sql_quote.h"
 #include "posting/fecho/actualiza_guia_ref.h"
 #include "posting/fecho/assinatura_fecho.h"
+#include "posting/fecho/escrita_fecho.h"
 #include "posting/fecho/fecho_entradas.h"
 #include "posting/fecho/lanc_mov_cliente.h"
 #include "posting/fecho/motivos_isencao_cliente.h"
@@ -105,10 +106,8 @@ QString fechaDocumentoAbertoCorpo(const QString &strDescricaoLog, const QString 
         ConnLanc = gConnEmpresa();
     if (ConnLeitura.State() != ado::adStateOpen)
         ConnLeitura = ConnLanc;
-    if (!ConnLanc.inTransaction()) {
-        gUltimaMensagemErro() = semTransaccaoAberta();
+    if (!fecho::TransaccaoAberta(ConnLanc))
         return {};
-    }
     const QString lado = strCliFor.left(1).toUpper();
     const bool cliente = strCliFor == QLatin1String("C");
     if (strCliFor != QLatin1String("C") && strCliFor != QLatin1String("F"))

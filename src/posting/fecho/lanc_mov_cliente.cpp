@@ -9,6 +9,7 @@
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "posting/fecho/assinatura_fecho.h"
+#include "posting/fecho/escrita_fecho.h"
 #include "pricing/impostos.h"
 #include "rules/ravo/ravo.h"
 
@@ -52,22 +53,14 @@ QString anoDe(const QString &strData) { return gEDiv().PData(strData).left(4); }
 
 } // namespace lanc_mov_cliente_cpp
 
-QString semTransaccaoAberta()
-{
-    return QStringLiteral("Não foi possível encerrar o Documento.") + lanc_mov_cliente_cpp::kCrLf
-           + QStringLiteral("O lançamento tem de correr dentro de uma transacção da ligação de escrita.");
-}
-
 QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &OutrosDados)
 {
     using namespace lanc_mov_cliente_cpp;
     if (a.ConnLanc.State() != ado::adStateOpen)
         a.ConnLanc = gConnEmpresa();
     ado::Connection &conn = a.ConnLanc;
-    if (!conn.inTransaction()) {
-        gUltimaMensagemErro() = semTransaccaoAberta();
+    if (!fecho::TransaccaoAberta(conn))
         return {};
-    }
     Ravo &ravo = gRavo();
     ParametrosGerais &pg = parametrosGerais();
 
@@ -316,6 +309,7 @@ QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &Outro
     poe("SerieRecuperado", serieRecuperado);
     poe("NumeroRecuperado", numeroRecuperado);
 
+    sujeitoPassivo = ravo.SujeitoPassivo_LancMovCliente(sujeitoPassivo);
     gUltimaMensagemErro().clear();
     if (!ravo.ControlaLimitesFS(conn, a.strTipo, a.strCliente, a.curTotalDoc, cIva, a.strTabIva[0], a.strTabIva[1],
                                 a.strTabIva[2], a.strTabIva[3], sujeitoPassivo, false, gUltimaMensagemErro()))

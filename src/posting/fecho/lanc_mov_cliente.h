@@ -70,7 +70,4 @@ struct ArgumentosLancMovCliente {
 // reached the customer's row, except on the refusals that cancel the new row.
 QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &OutrosDados);
 
-// The text of a refusal for lack of the caller's transaction.
-QString semTransaccaoAberta();
-
 } // namespace wd::posting

@@ -835,6 +835,16 @@ public:
                            const QString &strTabIva2, const QString &strTabIva3, const QString &strTabIva4,
                            qint16 &intSujeitoPassivo_RET, bool blnMostraMensagens, QString &strMensagem_RET);
 
+    // --- the customer header's VAT-liable override (ravo_customer_header_help.cpp) ---
+    // A caller that knows the VAT-liable state of a customer document sets
+    // both; the customer header then takes the integer instead of the
+    // customer's own flag. Nothing in this program sets them.
+    bool blnAjuda_LancMovCliente = false;
+    qint16 intLancMovCliente_SujeitoPassivo = 0;
+    // The VAT-liable flag the customer header starts its simplified-invoice
+    // check with: the override when it is on, else intDoCliente.
+    qint16 SujeitoPassivo_LancMovCliente(qint16 intDoCliente) const;
+
     // --- VAT-liable person and taxpayer checks (ravo_vat_liable.cpp) ---
     // Asks once whether the customer of a retail company's simplified
     // invoice is VAT-liable and stores the answer on conn.

@@ -8,6 +8,7 @@
 #include "fiscal/signing/assinatura_fecho_servicos.h"
 #include "fiscal/comunicacao/verifica_certificados_at.h"
 #include "fiscal/webservice/cliente_web_service_at.h"
+#include "posting/fecho/versao_app.h"
 #include "posting/mete_no_mov_pro.h"
 #include "posting/saldo_produto.h"
 #include "printing/jobs/receipt_lock.h"
@@ -139,6 +140,7 @@ void instalaProcedimentos(wd::db::EmbeddedEngine &engine)
     wd::registerMeteNoLogGeral(engine);
     wd::registerSaldoProduto(engine);
     wd::posting::registerMeteNoMovPro(engine);
+    wd::posting::fecho::registerVersaoApp(engine);
     wd::pricing::registerConverteCodigoProduto(engine);
     wd::pricing::registerGetOutrosImpostosMovProGrelha(engine);
     wd::printing::registerAppLock(engine);

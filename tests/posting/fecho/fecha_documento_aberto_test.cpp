@@ -4,6 +4,7 @@
 
 #include "fecho_cliente_fixture.h"
 
+#include "posting/fecho/escrita_fecho.h"
 #include "posting/fecha_documento_aberto.h"
 #include "posting/fecho/fecha_documento_aberto_corpo.h"
 #include "posting/fecho/lanc_mov_cliente.h"
@@ -297,7 +298,7 @@ TEST_F(FechaDocumentoAbertoTest, WithoutATransactionNothingIsWritten)
     m_conn.CommitTrans();
     Chamada ch;
     EXPECT_EQ(fecha(ch), QString());
-    EXPECT_EQ(gUltimaMensagemErro(), posting::semTransaccaoAberta());
+    EXPECT_EQ(gUltimaMensagemErro(), posting::fecho::semTransaccaoAberta());
     EXPECT_EQ(conta(QStringLiteral("MovProduto"), QStringLiteral("Fechado='N'")), 1);
     m_conn.BeginTrans();
 }

@@ -1,3 +1,4 @@
+#include "posting/fecho/escrita_fecho.h"
 #include "posting/fecho/lanc_mov_caixa.h"
 
 #include "fecho_fixture.h"
@@ -214,7 +215,7 @@ TEST_F(LancMovCaixa_, WithoutAnOpenTransactionItRefusesBeforeWriting)
     LancamentoMovCaixa a = movimento(QStringLiteral("00000001"));
     wd::gUltimaMensagemErro().clear();
     EXPECT_FALSE(LancMovCaixa(a));
-    EXPECT_TRUE(wd::gUltimaMensagemErro().startsWith(QStringLiteral("Não foi possível gravar o documento.")));
+    EXPECT_EQ(wd::gUltimaMensagemErro(), wd::posting::fecho::semTransaccaoAberta());
     LancamentoMovCaixa b = movimento(QStringLiteral("00000001"));
     b.Conn = wd::ado::Connection();
     EXPECT_FALSE(LancMovCaixa(b));

@@ -4,7 +4,11 @@
 #include "fecho_cliente_fixture.h"
 
 #include "core/ediv/ediv.h"
+#include "posting/fecho/escrita_fecho.h"
 #include "posting/fecho/lanc_mov_cliente.h"
+#include "rules/ravo/ravo.h"
+
+#include <QScopeGuard>
 
 namespace wd::test {
 namespace {
@@ -153,7 +157,7 @@ TEST_F(LancMovClienteTest, RefusalsLeaveNothing)
         a.strNumero = QStringLiteral("00000002");
         a.ConnLanc = semTransaccao;
         EXPECT_EQ(lanca(a), QString());
-        EXPECT_EQ(gUltimaMensagemErro(), posting::semTransaccaoAberta());
+        EXPECT_EQ(gUltimaMensagemErro(), posting::fecho::semTransaccaoAberta());
         semTransaccao.Close();
     }
 }
@@ -203,6 +207,30 @@ TEST_F(LancMovClienteTest, ReceiptsSignTheirPrintDateAndTakeTheOldClassBefore201
         EXPECT_EQ(col("TipoMovClassifica", a.strNumero), QString::fromLatin1(k.classe)) << k.data;
         EXPECT_EQ(col("DataPrint", a.strNumero), gEDiv().PData(a.strData));
         EXPECT_EQ(*Currency::parse(col("TotalDocPrint", a.strNumero)), c("110.71"));
+    }
+}
+
+TEST_F(LancMovClienteTest, TheVatLiableFlagComesFromRavoWhenItsHelpIsOn)
+{
+    const auto repoe = qScopeGuard([] {
+        gRavo().blnAjuda_LancMovCliente = false;
+        gRavo().intLancMovCliente_SujeitoPassivo = 0;
+    });
+    struct Caso {
+        int doCliente;
+        bool ajuda;
+        qint16 daAjuda;
+        const char *gravado;
+    };
+    int n = 0;
+    for (const Caso &k : {Caso{1, false, 0, "1"}, Caso{1, true, 0, "0"}, Caso{0, true, 1, "1"}, Caso{0, false, 1, "0"}}) {
+        sql(QStringLiteral("update Clientes set SujeitoPassivo=%1").arg(k.doCliente));
+        gRavo().blnAjuda_LancMovCliente = k.ajuda;
+        gRavo().intLancMovCliente_SujeitoPassivo = k.daAjuda;
+        posting::ArgumentosLancMovCliente a = argumentos();
+        a.strNumero = QStringLiteral("0000000%1").arg(++n);
+        ASSERT_FALSE(lanca(a).isEmpty()) << gUltimaMensagemErro().toStdString();
+        EXPECT_EQ(col("SujeitoPassivo", a.strNumero), QString::fromLatin1(k.gravado)) << n;
     }
 }
 

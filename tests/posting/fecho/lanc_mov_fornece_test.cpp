@@ -1,3 +1,4 @@
+#include "posting/fecho/escrita_fecho.h"
 #include "posting/fecho/lanc_mov_fornece.h"
 
 #include "fecho_fixture.h"
@@ -327,7 +328,7 @@ TEST_F(LancMovFornece_, WithoutAnOpenTransactionItRefusesBeforeWriting)
     LancamentoMovFornece a = documento();
     wd::gUltimaMensagemErro().clear();
     EXPECT_EQ(LancMovFornece(a), QString());
-    EXPECT_TRUE(wd::gUltimaMensagemErro().startsWith(QStringLiteral("Não foi possível gravar o documento.")));
+    EXPECT_EQ(wd::gUltimaMensagemErro(), wd::posting::fecho::semTransaccaoAberta());
     // A closed one becomes the company connection, which has none either.
     LancamentoMovFornece b = documento();
     b.ConnLanc = wd::ado::Connection();

@@ -3,10 +3,12 @@
 #include "platform/db/tsql/tsql_functions.h"
 #include "platform/db/tsql/tsql_schema.h"
 #include "platform/db/tsql/tsql_translator.h"
+#include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/embedded/segmented_lru.h"
 #include "platform/db/embedded/writer_queue.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -165,6 +167,10 @@ public:
     // for damage (error 824 when any is found).
     void checkpoint();
     void exec(const QString &sql); // DbError on failure
+    // Puts the stamp triggers on this connection (temporary triggers: the
+    // file is left as it is) where their table has the column and they are
+    // not there yet; a table rebuilt since loses them and gets them again.
+    void installStampTriggers(const QList<NativeStampTrigger> &triggers);
 
 private:
     Database(const QString &folder, const QString &name, const QString &file);

@@ -62,6 +62,12 @@ NativeProcedure EngineState::procedure(const QString &name) const
     return procedures.value(name.toLower());
 }
 
+QList<NativeStampTrigger> EngineState::stamps() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return stampTriggers.values();
+}
+
 } // namespace embedded
 
 EmbeddedEngine::EmbeddedEngine() : m_state(std::make_shared<embedded::EngineState>())
@@ -116,6 +122,13 @@ void EmbeddedEngine::registerProcedure(const QString &name, NativeProcedure proc
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     m_state->procedures.insert(name.toLower(), std::move(procedure));
+}
+
+void EmbeddedEngine::registerStampTrigger(NativeStampTrigger trigger)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    const QString key = trigger.name.toLower();
+    m_state->stampTriggers.insert(key, std::move(trigger));
 }
 
 void EmbeddedEngine::setLoginValidator(LoginValidator validator)

@@ -24,6 +24,17 @@ struct ProcedureCall {
 };
 using NativeProcedure = std::function<StatementResult(ProcedureCall &call)>;
 
+// A trigger the suite keeps in its company databases outside the program,
+// stood in for natively: after an insert into `table`, a new row whose
+// `column` is NULL or empty gets the text `value`. It is there on every
+// database of the engine whose table has that column.
+struct NativeStampTrigger {
+    QString name;
+    QString table;
+    QString column;
+    QString value;
+};
+
 // Checks a login before a session opens; throws DbError (18456) to refuse it.
 using LoginValidator = std::function<void(const ConnectionParams &params)>;
 
@@ -51,6 +62,8 @@ public:
 
     // Procedures by name without regard to case ("MeteNoMovPro").
     void registerProcedure(const QString &name, NativeProcedure procedure);
+    // Stamp triggers by name without regard to case ("Trg_Versao_MovCliente").
+    void registerStampTrigger(NativeStampTrigger trigger);
     // Accepts every login until one is set.
     void setLoginValidator(LoginValidator validator);
 

@@ -221,6 +221,7 @@ void EmbeddedSession::open(const ConnectionParams &params)
     } else {
         m_db = Database::open(m_folder, params.database.isEmpty() ? QStringLiteral("master") : params.database);
     }
+    m_db->installStampTriggers(m_engine->stamps());
     m_identity.reset();
 }
 
@@ -811,10 +812,12 @@ void EmbeddedSession::useDatabase(const QString &name)
         }
         m_server->setConnectionDatabase(m_connection, other->name());
         m_db = std::move(other);
+        m_db->installStampTriggers(m_engine->stamps());
         return;
     }
     std::shared_ptr<Database> other = Database::open(m_folder, name);
     m_db = std::move(other);
+    m_db->installStampTriggers(m_engine->stamps());
 }
 
 StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<BoundParameter> &params)

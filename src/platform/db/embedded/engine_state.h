@@ -20,6 +20,7 @@ struct EngineState {
     std::function<QDateTime()> clock;
     QHash<QString, NativeProcedure> procedures; // lower-case name
     LoginValidator login;
+    QHash<QString, NativeStampTrigger> stampTriggers; // lower-case name
     std::map<QString, std::shared_ptr<server::ServerFolder>> servers; // by folder
 
     // The server model of a folder that holds one (master.sqlite), shared by
@@ -29,6 +30,7 @@ struct EngineState {
     QString folderOf(const QString &server) const;
     QDateTime now() const;
     NativeProcedure procedure(const QString &name) const;
+    QList<NativeStampTrigger> stamps() const;
 };
 
 } // namespace wd::db::embedded
