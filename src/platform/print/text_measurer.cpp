@@ -19,9 +19,11 @@ namespace text_measurer_cpp {
 // The texts measured in each font: a text is measured again right after
 // (to lay out the box it was measured for), and a listing's names of
 // customers, technicians, kinds, its dates and hours come back row after
-// row. Forgotten all at once when full, so a long listing of texts that
-// never come back keeps no more than this many.
-constexpr qsizetype kKnownWidths = 4096;
+// row: room for all of those of a long listing together with the texts
+// that never come back (observations, notes), which would otherwise push
+// them out again and again. Forgotten all at once when full, so a listing
+// of texts that never come back keeps no more than this many.
+constexpr qsizetype kKnownWidths = 32768;
 constexpr double kMetersPerInch = 0.0254;
 
 } // namespace text_measurer_cpp
