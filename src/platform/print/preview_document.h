@@ -216,6 +216,9 @@ private:
     Page &target();
     void requireDrawing() const;
     Item baseItem(ItemKind kind) const;
+    // A shape item with the pen and brush set now and the geometry `set` gives it.
+    template <class Set> Item shapeItem(ItemKind kind, Set &&set) const;
+    const FontRef &fontRef() const;
     void addItem(Item item);
     void resetPosition();
     void applyOrientationToPaper();
@@ -259,6 +262,8 @@ private:
     double m_curY = 0.0;
 
     FontSpec m_font;
+    // The shared copy of m_font the last item referred to.
+    mutable FontRef m_fontRef;
     qint32 m_textColor = 0;
     int m_textAlign = 0;
     int m_textAngle = 0;
