@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 static void initPrintResources() { Q_INIT_RESOURCE(print_resources); }
@@ -39,6 +40,31 @@ struct TextMeasurer::Entry {
     double ascent;
     double lineHeight;
     QHash<QString, double> widths;
+    // The last few texts measured, the very strings: a cell's text is
+    // measured again as it is cut, laid out and drawn, and these are found
+    // by their data without hashing. Holding the string keeps its data from
+    // being reused for another text (a shared string is copied before any
+    // change).
+    struct Recent {
+        QString text;
+        double width = 0.0;
+    };
+    std::array<Recent, 4> recent;
+    size_t nextRecent = 0;
+
+    const Recent *findRecent(const QString &text) const
+    {
+        for (const Recent &r : recent) {
+            if (r.text.constData() == text.constData() && r.text.size() == text.size())
+                return &r;
+        }
+        return nullptr;
+    }
+    void remember(const QString &text, double width)
+    {
+        recent[nextRecent] = {text, width};
+        nextRecent = (nextRecent + 1) % recent.size();
+    }
     // The advance of each character, as the metrics give it one by one.
     QHash<char16_t, double> advances;
 
@@ -119,12 +145,18 @@ double TextMeasurer::runWidth(const FontSpec &font, const QString &text)
     if (text.isEmpty())
         return 0.0;
     Entry &e = entry(font);
-    if (const auto it = e.widths.constFind(text); it != e.widths.constEnd())
-        return it.value();
-    if (e.widths.size() >= text_measurer_cpp::kKnownWidths)
-        e.widths.clear();
-    const double w = e.metrics.horizontalAdvance(text);
-    e.widths.insert(text, w);
+    if (const Entry::Recent *r = e.findRecent(text))
+        return r->width;
+    double w = 0.0;
+    if (const auto it = e.widths.constFind(text); it != e.widths.constEnd()) {
+        w = it.value();
+    } else {
+        if (e.widths.size() >= text_measurer_cpp::kKnownWidths)
+            e.widths.clear();
+        w = e.metrics.horizontalAdvance(text);
+        e.widths.insert(text, w);
+    }
+    e.remember(text, w);
     return w;
 }
 
