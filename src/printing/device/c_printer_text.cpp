@@ -8,6 +8,8 @@
 #include "platform/runtime/format.h"
 #include "printing/device/step_errors.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace wd::printing {
@@ -150,9 +152,12 @@ void cPrinter::c(const Variant &strToPrint, double Linha, std::optional<double> 
 
 // --- cutting and fitting ---
 
-QString cPrinter::CutStringToWidth(const QString &text, double widthTwips, bool Pontinhos) const
+namespace c_printer_text_cpp {
+
+// The longest beginning of the text that fits the width in the document's
+// font, "..." after it when asked.
+QString cutToWidth(const print::PreviewDocument &d, const QString &text, double widthTwips, bool Pontinhos)
 {
-    const print::PreviewDocument &d = doc();
     const QString dots = Pontinhos ? QStringLiteral("...") : QString();
     const double dotsWidth = d.textWidth(dots);
     // A first guess by the characters' own advances; a text whose advances
@@ -186,6 +191,46 @@ QString cPrinter::CutStringToWidth(const QString &text, double widthTwips, bool 
     }
     // None fits: the last one tried, the first character.
     return candidate(n);
+}
+
+// What texts cut to a width came to, in each font: a listing cuts the same
+// names to the same columns row after row, and widths depend on the font
+// alone. Forgotten all at once when full.
+struct CutKey {
+    QString text;
+    double width = 0.0;
+    print::FontSpec font;
+    bool dots = false;
+    bool operator==(const CutKey &other) const = default;
+};
+
+size_t qHash(const CutKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.width, key.font, key.dots);
+}
+
+constexpr qsizetype kKnownCuts = 16384;
+
+QHash<CutKey, QString> &knownCuts()
+{
+    thread_local QHash<CutKey, QString> cuts;
+    return cuts;
+}
+
+} // namespace c_printer_text_cpp
+
+QString cPrinter::CutStringToWidth(const QString &text, double widthTwips, bool Pontinhos) const
+{
+    const print::PreviewDocument &d = doc();
+    c_printer_text_cpp::CutKey key{text, widthTwips, d.font(), Pontinhos};
+    QHash<c_printer_text_cpp::CutKey, QString> &cuts = c_printer_text_cpp::knownCuts();
+    if (const auto it = cuts.constFind(key); it != cuts.constEnd())
+        return it.value();
+    const QString cut = c_printer_text_cpp::cutToWidth(d, text, widthTwips, Pontinhos);
+    if (cuts.size() >= c_printer_text_cpp::kKnownCuts)
+        cuts.clear();
+    cuts.insert(std::move(key), cut);
+    return cut;
 }
 
 QString cPrinter::FitStringToComp(const QString &LineToPrint, float MaxWidth, QString &resto, bool SeparaPalavas,
