@@ -106,6 +106,8 @@ public:
 
     // --- text ---
     const FontSpec &font() const { return m_font; }
+    // The shared copy of the current font (see FontRef).
+    const FontRef &fontRef() const;
     void setFont(const FontSpec &font) { m_font = font; }
     void setFontName(const QString &name) { m_font.name = name; }
     void setFontSize(double size) { m_font.size = size; }
@@ -218,7 +220,6 @@ private:
     Item baseItem(ItemKind kind) const;
     // A shape item with the pen and brush set now and the geometry `set` gives it.
     template <class Set> Item shapeItem(ItemKind kind, Set &&set) const;
-    const FontRef &fontRef() const;
     void addItem(Item item);
     void resetPosition();
     void applyOrientationToPaper();

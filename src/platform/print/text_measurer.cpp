@@ -160,6 +160,12 @@ double TextMeasurer::runWidth(const FontSpec &font, const QString &text)
     return w;
 }
 
+void TextMeasurer::noteRunWidth(const FontSpec &font, const QString &text, double width)
+{
+    if (!text.isEmpty())
+        entry(font).remember(text, width);
+}
+
 bool hasLineBreak(const QString &text)
 {
     for (const QChar ch : text) {

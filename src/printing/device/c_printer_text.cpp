@@ -199,21 +199,27 @@ QString cutToWidth(const print::PreviewDocument &d, const QString &text, double 
 struct CutKey {
     QString text;
     double width = 0.0;
-    print::FontSpec font;
+    print::FontRef font;
     bool dots = false;
     bool operator==(const CutKey &other) const = default;
 };
 
 size_t qHash(const CutKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.text, key.width, key.font, key.dots);
+    return qHashMulti(seed, key.text, key.width, &key.font.spec(), key.dots);
 }
+
+// The cut and its width (one run: a cut has no line breaks).
+struct Cut {
+    QString text;
+    double width = 0.0;
+};
 
 constexpr qsizetype kKnownCuts = 16384;
 
-QHash<CutKey, QString> &knownCuts()
+QHash<CutKey, Cut> &knownCuts()
 {
-    thread_local QHash<CutKey, QString> cuts;
+    thread_local QHash<CutKey, Cut> cuts;
     return cuts;
 }
 
@@ -221,16 +227,24 @@ QHash<CutKey, QString> &knownCuts()
 
 QString cPrinter::CutStringToWidth(const QString &text, double widthTwips, bool Pontinhos) const
 {
+    using namespace c_printer_text_cpp;
     const print::PreviewDocument &d = doc();
-    c_printer_text_cpp::CutKey key{text, widthTwips, d.font(), Pontinhos};
-    QHash<c_printer_text_cpp::CutKey, QString> &cuts = c_printer_text_cpp::knownCuts();
-    if (const auto it = cuts.constFind(key); it != cuts.constEnd())
-        return it.value();
-    const QString cut = c_printer_text_cpp::cutToWidth(d, text, widthTwips, Pontinhos);
-    if (cuts.size() >= c_printer_text_cpp::kKnownCuts)
+    if (print::hasLineBreak(text))
+        return cutToWidth(d, text, widthTwips, Pontinhos);
+    CutKey key{text, widthTwips, d.fontRef(), Pontinhos};
+    QHash<CutKey, Cut> &cuts = knownCuts();
+    print::TextMeasurer &measurer = print::TextMeasurer::instance();
+    // The cell lays out the very string it gets back: its width is noted.
+    if (const auto it = cuts.constFind(key); it != cuts.constEnd()) {
+        measurer.noteRunWidth(d.font(), it->text, it->width);
+        return it->text;
+    }
+    Cut cut{cutToWidth(d, text, widthTwips, Pontinhos), 0.0};
+    cut.width = measurer.runWidth(d.font(), cut.text);
+    if (cuts.size() >= kKnownCuts)
         cuts.clear();
     cuts.insert(std::move(key), cut);
-    return cut;
+    return cut.text;
 }
 
 QString cPrinter::FitStringToComp(const QString &LineToPrint, float MaxWidth, QString &resto, bool SeparaPalavas,
