@@ -61,4 +61,18 @@ TEST_F(RecentWidthsTest, ATextMeasuredAfterAFreedOneHasItsOwnWidth)
     }
 }
 
+// A noted width is what the very string measures next; an equal text in
+// another string, or the string once changed, is measured by the metrics.
+TEST_F(RecentWidthsTest, ANotedWidthIsThatOfTheVeryString)
+{
+    QString text = QStringLiteral("Cliente número 17...");
+    const double width = measurer.runWidth(font, text);
+    measurer.noteRunWidth(font, text, width);
+    EXPECT_EQ(measurer.runWidth(font, text), width);
+    const QString equal = QStringLiteral("Cliente número ") + QStringLiteral("17...");
+    EXPECT_NEAR(measurer.runWidth(font, equal), metricsWidth(equal), 1e-9);
+    text.replace(0, 1, QStringLiteral("W"));
+    EXPECT_NEAR(measurer.runWidth(font, text), metricsWidth(QStringLiteral("Wliente número 17...")), 1e-9);
+}
+
 } // namespace recent_widths_test
