@@ -72,22 +72,22 @@ TEST_F(DeliveryTest, TheThreePageListingInItsPreview)
         // The foot: the rule at -14, the date at -10 in 8 points, the company at -6 in 7.
         bool rule = false;
         for (const print::Item *line : test::itemsOf(two, print::ItemKind::Line)) {
-            if (std::abs(test::mm(line->p1.y() - line->origin.y()) - (mY - 14)) < 0.01) {
+            if (std::abs(test::mm(line->shape->p1.y() - line->origin.y()) - (mY - 14)) < 0.01) {
                 rule = true;
-                EXPECT_NEAR(test::mm(line->p1.x() - line->origin.x()), 10, 0.01);
-                EXPECT_NEAR(test::mm(line->p2.x() - line->origin.x()), 190, 0.01);
+                EXPECT_NEAR(test::mm(line->shape->p1.x() - line->origin.x()), 10, 0.01);
+                EXPECT_NEAR(test::mm(line->shape->p2.x() - line->origin.x()), 190, 0.01);
             }
         }
         EXPECT_TRUE(rule);
         const print::Item *date = test::findTextStarting(two, QStringLiteral("Data Emissão : "));
         ASSERT_NE(date, nullptr);
         EXPECT_NEAR(test::deviceRun(*date).bottom(), mY - 10, 0.01);
-        EXPECT_EQ(date->font.size, 8);
+        EXPECT_EQ(date->font->size, 8);
         EXPECT_TRUE(date->text.endsWith(QLatin1Char(' ')));
         const print::Item *company = test::findTextStarting(two, QStringLiteral("Processado por Computador  -  "));
         ASSERT_NE(company, nullptr);
         EXPECT_NEAR(test::deviceRun(*company).bottom(), mY - 6, 0.01);
-        EXPECT_EQ(company->font.size, 7);
+        EXPECT_EQ(company->font->size, 7);
         EXPECT_TRUE(company->text.contains(QStringLiteral("Empresa de Demonstração, Lda  /  WPravenor - Quelt, Ldª  (Ver. ")));
         // The side file is on disk while the window is open.
         w.repaint();
@@ -184,18 +184,18 @@ TEST_F(DeliveryTest, LayoutCountersAtEachPlaceByTheirAlignment)
         }
         ASSERT_EQ(counters.size(), 2u) << test::dump(pg);
         const QString text = QStringLiteral("%1 / 3").arg(page);
-        const print::Item *left = counters[0]->font.name == QStringLiteral("Arial") ? counters[0] : counters[1];
+        const print::Item *left = counters[0]->font->name == QStringLiteral("Arial") ? counters[0] : counters[1];
         const print::Item *centred = left == counters[0] ? counters[1] : counters[0];
         EXPECT_EQ(left->text, text);
         EXPECT_NEAR(test::deviceBox(*left).left(), 10, 0.01);
         EXPECT_NEAR(test::deviceBox(*left).width(), 30, 0.01);
         EXPECT_NEAR(test::deviceBox(*left).bottom(), 280, 0.01);
-        EXPECT_TRUE(left->font.bold);
+        EXPECT_TRUE(left->font->bold);
         EXPECT_EQ(left->color, 255);
         EXPECT_EQ(centred->text, text);
         EXPECT_NEAR(test::deviceRun(*centred).center().x(), 85, 0.01);
-        EXPECT_EQ(centred->font.size, 11.5);
-        EXPECT_TRUE(centred->font.italic);
+        EXPECT_EQ(centred->font->size, 11.5);
+        EXPECT_TRUE(centred->font->italic);
         // No colour item for it: the colour in force stays.
         EXPECT_EQ(centred->color, 255);
     }

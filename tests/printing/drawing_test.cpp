@@ -30,10 +30,10 @@ TEST_F(DrawingTest, ARuleIsDrawnFromTheMarginsAndRecorded)
     p.pLine(30, 10, 30, 190, 1);
     const print::Item &line = items().back();
     ASSERT_EQ(line.kind, print::ItemKind::Line);
-    EXPECT_NEAR(test::mm(line.p1.x() - line.origin.x()), 10, 0.001);
-    EXPECT_NEAR(test::mm(line.p1.y() - line.origin.y()), 30, 0.001);
-    EXPECT_NEAR(test::mm(line.p2.x() - line.origin.x()), 190, 0.001);
-    EXPECT_NEAR(test::mm(line.pen.width), 0.1, 1e-6);
+    EXPECT_NEAR(test::mm(line.shape->p1.x() - line.origin.x()), 10, 0.001);
+    EXPECT_NEAR(test::mm(line.shape->p1.y() - line.origin.y()), 30, 0.001);
+    EXPECT_NEAR(test::mm(line.shape->p2.x() - line.origin.x()), 190, 0.001);
+    EXPECT_NEAR(test::mm(line.shape->pen.width), 0.1, 1e-6);
     // The pen width is put back.
     EXPECT_EQ(doc().pen().width, 0);
     const printing::SideFileCell &cell = p.sideFile()->cells().back();
@@ -45,8 +45,8 @@ TEST_F(DrawingTest, ARuleIsDrawnFromTheMarginsAndRecorded)
     // A styled pen draws with width 0 whatever Exp is.
     p.PFill(1, 2, 0xFFFFFF, 0, 0.3);
     p.pLine(40, 10, 40, 100, 5);
-    EXPECT_EQ(items().back().pen.width, 0);
-    EXPECT_EQ(items().back().pen.style, 2);
+    EXPECT_EQ(items().back().shape->pen.width, 0);
+    EXPECT_EQ(items().back().shape->pen.style, 2);
     EXPECT_NEAR(doc().pen().width, 0.3 * 56.7, 0.01);
 }
 
@@ -57,18 +57,18 @@ TEST_F(DrawingTest, BoxesAndCirclesKeepThePenWidthTheyFound)
     const print::Item &box = items().back();
     ASSERT_EQ(box.kind, print::ItemKind::Rectangle);
     EXPECT_EQ(test::deviceBox(box), QRectF(30, 20, 50, 10));
-    EXPECT_NEAR(test::mm(box.pen.width), 0.5, 1e-6);
-    EXPECT_EQ(box.brush.style, 0);
-    EXPECT_EQ(box.brush.color, 0x00FF00);
-    EXPECT_EQ(box.pen.color, 0x0000FF);
-    EXPECT_EQ(box.rounding, QSizeF(0, 0));
+    EXPECT_NEAR(test::mm(box.shape->pen.width), 0.5, 1e-6);
+    EXPECT_EQ(box.shape->brush.style, 0);
+    EXPECT_EQ(box.shape->brush.color, 0x00FF00);
+    EXPECT_EQ(box.shape->pen.color, 0x0000FF);
+    EXPECT_EQ(box.shape->rounding, QSizeF(0, 0));
     EXPECT_NEAR(doc().pen().width, 0.2 * 56.7, 0.01);
     p.pBox(20, 30, 50, 10, 1, 200.0, 100.0);
-    EXPECT_EQ(items().back().rounding, QSizeF(200, 100));
+    EXPECT_EQ(items().back().shape->rounding, QSizeF(200, 100));
     p.pCircle(100, 100, 10, 3);
     const print::Item &circle = items().back();
     EXPECT_EQ(test::deviceBox(circle), QRectF(90, 90, 20, 20));
-    EXPECT_NEAR(test::mm(circle.pen.width), 0.3, 1e-6);
+    EXPECT_NEAR(test::mm(circle.shape->pen.width), 0.3, 1e-6);
     EXPECT_NEAR(doc().pen().width, 0.2 * 56.7, 0.01);
 }
 
@@ -110,7 +110,7 @@ TEST_F(DrawingTest, CheckBoxes)
             boxes += items()[i].kind == print::ItemKind::Rectangle;
             lines += items()[i].kind == print::ItemKind::Line;
             if (items()[i].kind == print::ItemKind::Rectangle) {
-                EXPECT_EQ(items()[i].brush.style, 1);
+                EXPECT_EQ(items()[i].shape->brush.style, 1);
             }
         }
         EXPECT_EQ(boxes, c.boxes) << c.value.toString().toStdString();
@@ -124,8 +124,8 @@ TEST_F(DrawingTest, CheckBoxes)
     }
     // The X is inset by Folga on every side.
     const print::Item &x = items().back();
-    EXPECT_NEAR(test::mm(x.p1.x() - x.origin.x()), 20.5, 0.001);
-    EXPECT_NEAR(test::mm(x.p2.x() - x.origin.x()), 23.5, 0.001);
+    EXPECT_NEAR(test::mm(x.shape->p1.x() - x.origin.x()), 20.5, 0.001);
+    EXPECT_NEAR(test::mm(x.shape->p2.x() - x.origin.x()), 23.5, 0.001);
 }
 
 } // namespace drawing_test

@@ -35,17 +35,17 @@ TEST_F(ListingFootTest, RuleDateAndCompanyLinesAboveTheUsableBottom)
     const double mY = p.mY();
     const auto rules = test::itemsOf(page(), print::ItemKind::Line);
     ASSERT_EQ(rules.size(), 1u);
-    EXPECT_NEAR(test::mm(rules[0]->p1.y() - rules[0]->origin.y()), mY - 14, 0.001);
-    EXPECT_NEAR(test::mm(rules[0]->p1.x() - rules[0]->origin.x()), 10, 0.001);
-    EXPECT_NEAR(test::mm(rules[0]->p2.x() - rules[0]->origin.x()), 190, 0.001);
-    EXPECT_NEAR(test::mm(rules[0]->pen.width), 0.1, 1e-6);
+    EXPECT_NEAR(test::mm(rules[0]->shape->p1.y() - rules[0]->origin.y()), mY - 14, 0.001);
+    EXPECT_NEAR(test::mm(rules[0]->shape->p1.x() - rules[0]->origin.x()), 10, 0.001);
+    EXPECT_NEAR(test::mm(rules[0]->shape->p2.x() - rules[0]->origin.x()), 190, 0.001);
+    EXPECT_NEAR(test::mm(rules[0]->shape->pen.width), 0.1, 1e-6);
     const QString today = Variant(Date::fromDate(QDate::currentDate())).toString();
     const print::Item *date = test::findText(page(), QStringLiteral("Data Emissão : ") + today + QLatin1Char(' '));
     ASSERT_NE(date, nullptr) << test::dump(page());
     EXPECT_NEAR(test::deviceRun(*date).bottom(), mY - 10, 0.001);
     EXPECT_NEAR(test::deviceRun(*date).left(), 10, 0.001);
-    EXPECT_EQ(date->font.size, 8);
-    EXPECT_FALSE(date->font.bold);
+    EXPECT_EQ(date->font->size, 8);
+    EXPECT_FALSE(date->font->bold);
     const print::Item *company = test::findTextStarting(page(), QStringLiteral("Processado por Computador"));
     ASSERT_NE(company, nullptr);
     EXPECT_EQ(company->text, QStringLiteral("Processado por Computador  -  Empresa de Demonstração, Lda  /  WPravenor - "
@@ -54,7 +54,7 @@ TEST_F(ListingFootTest, RuleDateAndCompanyLinesAboveTheUsableBottom)
                                  .arg(appVersionMinor())
                                  .arg(appVersionRevision()));
     EXPECT_NEAR(test::deviceRun(*company).bottom(), mY - 6, 0.001);
-    EXPECT_EQ(company->font.size, 7);
+    EXPECT_EQ(company->font->size, 7);
     // Then 8 points, not bold; name, italic and underline as the caller had them.
     const print::FontSpec &font = p.VSPrinter()->document().font();
     EXPECT_EQ(font.size, 8);
@@ -70,7 +70,7 @@ TEST_F(ListingFootTest, AGivenDateAndExtraTextAndARightEndGivenAsText)
     EXPECT_NE(test::findText(page(), QStringLiteral("Data Emissão : 31-12-2023 (cópia)")), nullptr) << test::dump(page());
     const auto rules = test::itemsOf(page(), print::ItemKind::Line);
     ASSERT_EQ(rules.size(), 1u);
-    EXPECT_NEAR(test::mm(rules[0]->p2.x() - rules[0]->origin.x()), 270, 0.001);
+    EXPECT_NEAR(test::mm(rules[0]->shape->p2.x() - rules[0]->origin.x()), 270, 0.001);
 }
 
 TEST_F(ListingFootTest, TheFootMovesWithABottomMarginTheJumpLineLowered)
@@ -79,7 +79,7 @@ TEST_F(ListingFootTest, TheFootMovesWithABottomMarginTheJumpLineLowered)
     printing::ImprimeCabecalhoListagem(p, 190, 10, QString(), QString());
     const auto rules = test::itemsOf(page(), print::ItemKind::Line);
     ASSERT_EQ(rules.size(), 1u);
-    EXPECT_NEAR(test::mm(rules[0]->p1.y() - rules[0]->origin.y()), p.mY() - 14, 0.001);
+    EXPECT_NEAR(test::mm(rules[0]->shape->p1.y() - rules[0]->origin.y()), p.mY() - 14, 0.001);
     EXPECT_EQ(p.mY(), 260);
 }
 

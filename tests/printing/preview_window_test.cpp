@@ -204,8 +204,8 @@ TEST_F(PreviewWindowTest, FindMarksTheHitOnItsPageAndSaysWhenThereIsNoMore)
             const print::Item &mark = two.overlay.back();
             EXPECT_EQ(mark.kind, print::ItemKind::Rectangle);
             EXPECT_TRUE(mark.overlay);
-            EXPECT_EQ(mark.pen.color, 255);
-            EXPECT_EQ(mark.brush.style, 1);
+            EXPECT_EQ(mark.shape->pen.color, 255);
+            EXPECT_EQ(mark.shape->brush.style, 1);
             const print::Item *counter = test::findText(two, QStringLiteral("Página: 2 / 3"));
             ASSERT_NE(counter, nullptr);
             EXPECT_NEAR(mark.box.left(), counter->run.left(), 0.01);

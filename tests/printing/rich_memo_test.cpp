@@ -86,8 +86,8 @@ TEST_F(RichMemoTest, OneFormatIsOnePieceAndTheCellTheWholeText)
     const auto items = pieces();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->text, QStringLiteral("Um texto curto."));
-    EXPECT_EQ(items[0]->font.name, QStringLiteral("Arial"));
-    EXPECT_EQ(items[0]->font.size, 10);
+    EXPECT_EQ(items[0]->font->name, QStringLiteral("Arial"));
+    EXPECT_EQ(items[0]->font->size, 10);
     EXPECT_NEAR(test::mm(items[0]->run.left()), 20, 0.01) << "the rectangle is from the paper's corner";
     EXPECT_NEAR(test::mm(items[0]->run.top()), 30, 0.01);
     // The paragraph's end leaves Y on the next line.
@@ -118,14 +118,14 @@ TEST_F(RichMemoTest, EachFormatChangeIsAPieceContinuingTheLine)
         EXPECT_EQ(items[i]->baseline, items[0]->baseline) << i;
         EXPECT_NEAR(items[i]->run.left(), items[i - 1]->run.right(), 0.01) << i;
     }
-    EXPECT_TRUE(items[1]->font.bold);
-    EXPECT_FALSE(items[2]->font.bold);
+    EXPECT_TRUE(items[1]->font->bold);
+    EXPECT_FALSE(items[2]->font->bold);
     EXPECT_EQ(items[3]->color, 0x0000FF);
-    EXPECT_TRUE(items[3]->font.underline);
+    EXPECT_TRUE(items[3]->font->underline);
     EXPECT_EQ(items[4]->color, 0);
-    EXPECT_EQ(items[5]->font.name, QStringLiteral("Courier New"));
-    EXPECT_EQ(items[5]->font.size, 12);
-    EXPECT_TRUE(items[5]->font.strikethru);
+    EXPECT_EQ(items[5]->font->name, QStringLiteral("Courier New"));
+    EXPECT_EQ(items[5]->font->size, 12);
+    EXPECT_TRUE(items[5]->font->strikethru);
 }
 
 TEST_F(RichMemoTest, LeftIsPrintedJustifiedRightAndCentreKeepTheirs)
@@ -159,19 +159,19 @@ TEST_F(RichMemoTest, ARunWithoutAFontNameTakesTimesNewRomanFirstThenThePrevious)
     p.PrintMemoRTF(QStringLiteral("{\\rtf1 primeiro {\\b segundo}}"), 30, 20, 150, 50);
     auto items = pieces();
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0]->font.name, QStringLiteral("Times New Roman"));
-    EXPECT_EQ(items[1]->font.name, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(items[0]->font->name, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(items[1]->font->name, QStringLiteral("Times New Roman"));
     EXPECT_EQ(p.sideFile()->cells().back().fontName, QStringLiteral("Times New Roman"));
     p.PrintMemoRTF(rtf(QStringLiteral("\\f1 courier \\f7 sem nome\\par")), 60, 20, 150, 50);
     items = pieces();
     ASSERT_EQ(items.size(), 4u);
-    EXPECT_EQ(items[2]->font.name, QStringLiteral("Courier New"));
-    EXPECT_EQ(items[3]->font.name, QStringLiteral("Courier New"));
+    EXPECT_EQ(items[2]->font->name, QStringLiteral("Courier New"));
+    EXPECT_EQ(items[3]->font->name, QStringLiteral("Courier New"));
     // Plain text has no font at all: Times New Roman at the device's 8 points.
     p.PrintMemoRTF(QStringLiteral("texto simples"), 90, 20, 150, 50);
     items = pieces();
-    EXPECT_EQ(items.back()->font.name, QStringLiteral("Times New Roman"));
-    EXPECT_EQ(items.back()->font.size, 8);
+    EXPECT_EQ(items.back()->font->name, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(items.back()->font->size, 8);
 }
 
 TEST_F(RichMemoTest, AMemoLongerThanItsRectangleContinuesOnTheNextPageInItsRunsFormat)
@@ -210,9 +210,9 @@ TEST_F(RichMemoTest, AMemoLongerThanItsRectangleContinuesOnTheNextPageInItsRunsF
         const Item &top = *second.front().front();
         EXPECT_NEAR(test::mm(top.run.top()), inicial.value_or(200.0), 0.01) << "unset: the rectangle's top";
         EXPECT_NEAR(test::mm(top.run.left()), 20, 0.01);
-        EXPECT_EQ(top.font.name, QStringLiteral("Courier New"));
-        EXPECT_EQ(top.font.size, 12);
-        EXPECT_TRUE(top.font.underline);
+        EXPECT_EQ(top.font->name, QStringLiteral("Courier New"));
+        EXPECT_EQ(top.font->size, 12);
+        EXPECT_TRUE(top.font->underline);
         EXPECT_EQ(top.color, 0x0000FF);
         if (second.size() > 1) {
             EXPECT_NEAR(test::mm(second[1].front()->run.top() - top.run.top()), 6.0, 0.001) << "the memo's spacing";

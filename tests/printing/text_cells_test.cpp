@@ -228,7 +228,7 @@ TEST_F(TextCellsTest, PFontSetsOnlyWhatItIsGivenAndSizeZeroIsEight)
     p.PColor(0x0000FF);
     p.L(QStringLiteral("vermelho"), 30, 10);
     EXPECT_EQ(last().color, 0x0000FF);
-    EXPECT_EQ(last().font.name, QStringLiteral("Arial"));
+    EXPECT_EQ(last().font->name, QStringLiteral("Arial"));
 }
 
 TEST_F(TextCellsTest, ANullTextIsRecordedButPrintsNothing)

@@ -62,7 +62,7 @@ inline std::vector<TextoImpresso> textosDe(const print::Page &page)
         if (item->overlay || item->text.trimmed().isEmpty())
             continue;
         const QRectF box = deviceBox(*item);
-        out.push_back({item->text, box.left(), box.bottom(), box.right(), item->font.size, item->font.bold});
+        out.push_back({item->text, box.left(), box.bottom(), box.right(), item->font->size, item->font->bold});
     }
     return out;
 }
@@ -102,8 +102,8 @@ inline std::vector<Regua> reguasDe(const print::Page &page)
     for (const print::Item *line : itemsOf(page, print::ItemKind::Line)) {
         // To a hundredth of a mm, so that whole positions compare as such.
         auto mm2 = [](double twips) { return std::round(mm(twips) * 100) / 100; };
-        out.push_back({mm2(line->p1.y() - line->origin.y()), mm2(line->p1.x() - line->origin.x()),
-                       mm2(line->p2.x() - line->origin.x())});
+        out.push_back({mm2(line->shape->p1.y() - line->origin.y()), mm2(line->shape->p1.x() - line->origin.x()),
+                       mm2(line->shape->p2.x() - line->origin.x())});
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/print/font_spec.h"
+#include "platform/print/interned_font.h"
 
 #include <QImage>
 #include <QPointF>
@@ -41,9 +42,21 @@ struct PictureItem {
     bool shade = false;
 };
 
-enum class ItemKind { Text, Line, Rectangle, Circle, Picture };
+enum class ItemKind : quint8 { Text, Line, Rectangle, Circle, Picture };
 // Which operation drew a text line.
-enum class TextSource { TextBox, Paragraph, Piece };
+enum class TextSource : quint8 { TextBox, Paragraph, Piece };
+
+// What only lines, rectangles and circles carry, kept apart so that the
+// text lines that make up most of a page stay small.
+struct ShapeItem {
+    // Line ends; circle centre and radius.
+    QPointF p1, p2;
+    double radius = 0.0;
+    // Rectangle: the corner ellipse's width and height (0: square corners).
+    QSizeF rounding;
+    PenSpec pen;
+    BrushSpec brush;
+};
 
 // One drawn thing of a page. All positions in twips from the paper's
 // top-left corner.
@@ -51,30 +64,26 @@ struct Item {
     ItemKind kind = ItemKind::Text;
     bool overlay = false;   // drawn over a finished page (counters, find marks)
     TextSource source = TextSource::TextBox;
+    bool fill = false; // the text box was filled with the brush
+    qint32 color = 0;
+    int align = 0;
+    int angle = 0;     // tenths of a degree
+    // Text: this line's baseline.
+    double baseline = 0.0;
+    double wordSpacing = 0.0; // extra twips per blank of a justified line
     // Text: the box the operation got; rectangle; picture as drawn; circle's
     // bounding box.
     QRectF box;
     // Text: this line's run (left and right of the text, top and bottom of
-    // the line) and its baseline.
+    // the line).
     QRectF run;
-    double baseline = 0.0;
-    // Line ends; circle centre and radius.
-    QPointF p1, p2;
-    double radius = 0.0;
-    // Rectangle: the corner ellipse's width and height (0: square corners).
-    QSizeF rounding;
     // The left and top margins when the item was drawn.
     QPointF origin;
     QString text;      // this line as drawn, after cutting and wrapping
     QString callText;  // the whole text the call got
-    FontSpec font;
-    qint32 color = 0;
-    int align = 0;
-    int angle = 0;     // tenths of a degree
-    double wordSpacing = 0.0; // extra twips per blank of a justified line
-    bool fill = false; // the text box was filled with the brush
-    PenSpec pen;
-    BrushSpec brush;
+    FontRef font;
+    // Lines, rectangles, circles: their geometry, pen and brush.
+    std::shared_ptr<const ShapeItem> shape;
     std::shared_ptr<const PictureItem> picture;
 };
 

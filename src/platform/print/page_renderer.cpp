@@ -61,15 +61,15 @@ public:
     {
         if (item.text.isEmpty())
             return;
-        if (!m_font || !(*m_font == item.font) || m_wordSpacing != item.wordSpacing) {
-            auto it = m_fonts.find(item.font);
+        if (!m_font || !(*m_font == item.font.spec()) || m_wordSpacing != item.wordSpacing) {
+            auto it = m_fonts.find(item.font.spec());
             if (it == m_fonts.end())
-                it = m_fonts.insert(item.font, TextMeasurer::drawingFont(item.font, m_dpi));
+                it = m_fonts.insert(item.font.spec(), TextMeasurer::drawingFont(item.font, m_dpi));
             QFont font = it.value();
             if (item.wordSpacing > 0)
                 font.setWordSpacing(item.wordSpacing);
             m_painter.setFont(font);
-            m_font = item.font;
+            m_font = item.font.spec();
             m_wordSpacing = item.wordSpacing;
         }
         if (!m_textPen || m_textColour != item.color) {
@@ -93,24 +93,27 @@ public:
 
     void shape(const Item &item)
     {
-        if (!m_shapePen || !(*m_shapePen == item.pen)) {
-            m_painter.setPen(penOf(item.pen));
-            m_shapePen = item.pen;
+        if (!item.shape)
+            return;
+        const ShapeItem &shape = *item.shape;
+        if (!m_shapePen || !(*m_shapePen == shape.pen)) {
+            m_painter.setPen(penOf(shape.pen));
+            m_shapePen = shape.pen;
             m_textPen = false;
         }
         if (item.kind == ItemKind::Line) {
-            m_painter.drawLine(item.p1, item.p2);
+            m_painter.drawLine(shape.p1, shape.p2);
             return;
         }
-        if (!m_brush || !(*m_brush == item.brush)) {
-            m_painter.setBrush(brushOf(item.brush));
-            m_brush = item.brush;
+        if (!m_brush || !(*m_brush == shape.brush)) {
+            m_painter.setBrush(brushOf(shape.brush));
+            m_brush = shape.brush;
         }
-        const QRectF box = insideFor(item.box, item.pen);
+        const QRectF box = insideFor(item.box, shape.pen);
         if (item.kind == ItemKind::Circle)
             m_painter.drawEllipse(box);
-        else if (item.rounding.width() > 0 || item.rounding.height() > 0)
-            m_painter.drawRoundedRect(box, item.rounding.width() / 2.0, item.rounding.height() / 2.0);
+        else if (shape.rounding.width() > 0 || shape.rounding.height() > 0)
+            m_painter.drawRoundedRect(box, shape.rounding.width() / 2.0, shape.rounding.height() / 2.0);
         else
             m_painter.drawRect(box);
     }

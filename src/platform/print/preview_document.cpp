@@ -278,18 +278,34 @@ void PreviewDocument::requireDrawing() const
         throw preview_document_cpp::notComposing();
 }
 
+const FontRef &PreviewDocument::fontRef() const
+{
+    if (!(m_fontRef.spec() == m_font))
+        m_fontRef = FontRef(m_font);
+    return m_fontRef;
+}
+
 Item PreviewDocument::baseItem(ItemKind kind) const
 {
     Item item;
     item.kind = kind;
     item.overlay = m_overlayPage > 0;
     item.origin = QPointF(m_marginLeft, m_marginTop);
-    item.font = m_font;
+    item.font = fontRef();
     item.color = m_textColor;
     item.align = m_textAlign;
     item.angle = m_textAngle;
-    item.pen = m_pen;
-    item.brush = m_brush;
+    return item;
+}
+
+template <class Set> Item PreviewDocument::shapeItem(ItemKind kind, Set &&set) const
+{
+    Item item = baseItem(kind);
+    auto shape = std::make_shared<ShapeItem>();
+    shape->pen = m_pen;
+    shape->brush = m_brush;
+    set(item, *shape);
+    item.shape = std::move(shape);
     return item;
 }
 
@@ -304,10 +320,10 @@ void PreviewDocument::textBox(const QString &text, double left, double top, doub
     requireDrawing();
     const QRectF box(left, top, width, height);
     if (fill) {
-        Item back = baseItem(ItemKind::Rectangle);
-        back.box = box;
-        back.pen.style = 5;
-        addItem(std::move(back));
+        addItem(shapeItem(ItemKind::Rectangle, [&](Item &back, ShapeItem &shape) {
+            back.box = box;
+            shape.pen.style = 5;
+        }));
     }
     const AlignmentParts parts = alignmentParts(m_textAlign);
     double h = lineHeight();
@@ -411,29 +427,29 @@ void PreviewDocument::paragraph(const QString &text)
 
 void PreviewDocument::line(double x1, double y1, double x2, double y2)
 {
-    Item item = baseItem(ItemKind::Line);
-    item.p1 = QPointF(x1, y1);
-    item.p2 = QPointF(x2, y2);
-    item.box = QRectF(item.p1, item.p2).normalized();
-    addItem(std::move(item));
+    addItem(shapeItem(ItemKind::Line, [&](Item &item, ShapeItem &shape) {
+        shape.p1 = QPointF(x1, y1);
+        shape.p2 = QPointF(x2, y2);
+        item.box = QRectF(shape.p1, shape.p2).normalized();
+    }));
 }
 
 void PreviewDocument::rectangle(double left, double top, double right, double bottom, std::optional<double> roundX,
                                 std::optional<double> roundY)
 {
-    Item item = baseItem(ItemKind::Rectangle);
-    item.box = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
-    item.rounding = QSizeF(roundX.value_or(0.0), roundY.value_or(roundX.value_or(0.0)));
-    addItem(std::move(item));
+    addItem(shapeItem(ItemKind::Rectangle, [&](Item &item, ShapeItem &shape) {
+        item.box = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+        shape.rounding = QSizeF(roundX.value_or(0.0), roundY.value_or(roundX.value_or(0.0)));
+    }));
 }
 
 void PreviewDocument::circle(double centreX, double centreY, double radius)
 {
-    Item item = baseItem(ItemKind::Circle);
-    item.p1 = QPointF(centreX, centreY);
-    item.radius = radius;
-    item.box = QRectF(centreX - radius, centreY - radius, 2 * radius, 2 * radius);
-    addItem(std::move(item));
+    addItem(shapeItem(ItemKind::Circle, [&](Item &item, ShapeItem &shape) {
+        shape.p1 = QPointF(centreX, centreY);
+        shape.radius = radius;
+        item.box = QRectF(centreX - radius, centreY - radius, 2 * radius, 2 * radius);
+    }));
 }
 
 void PreviewDocument::picture(const QImage &image, double left, double top, std::optional<double> width,

@@ -106,6 +106,8 @@ public:
 
     // --- text ---
     const FontSpec &font() const { return m_font; }
+    // The shared copy of the current font (see FontRef).
+    const FontRef &fontRef() const;
     void setFont(const FontSpec &font) { m_font = font; }
     void setFontName(const QString &name) { m_font.name = name; }
     void setFontSize(double size) { m_font.size = size; }
@@ -216,6 +218,8 @@ private:
     Page &target();
     void requireDrawing() const;
     Item baseItem(ItemKind kind) const;
+    // A shape item with the pen and brush set now and the geometry `set` gives it.
+    template <class Set> Item shapeItem(ItemKind kind, Set &&set) const;
     void addItem(Item item);
     void resetPosition();
     void applyOrientationToPaper();
@@ -259,6 +263,8 @@ private:
     double m_curY = 0.0;
 
     FontSpec m_font;
+    // The shared copy of m_font the last item referred to.
+    mutable FontRef m_fontRef;
     qint32 m_textColor = 0;
     int m_textAlign = 0;
     int m_textAngle = 0;

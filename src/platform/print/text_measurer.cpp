@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 static void initPrintResources() { Q_INIT_RESOURCE(print_resources); }
@@ -19,9 +20,11 @@ namespace text_measurer_cpp {
 // The texts measured in each font: a text is measured again right after
 // (to lay out the box it was measured for), and a listing's names of
 // customers, technicians, kinds, its dates and hours come back row after
-// row. Forgotten all at once when full, so a long listing of texts that
-// never come back keeps no more than this many.
-constexpr qsizetype kKnownWidths = 4096;
+// row: room for all of those of a long listing together with the texts
+// that never come back (observations, notes), which would otherwise push
+// them out again and again. Forgotten all at once when full, so a listing
+// of texts that never come back keeps no more than this many.
+constexpr qsizetype kKnownWidths = 32768;
 constexpr double kMetersPerInch = 0.0254;
 
 } // namespace text_measurer_cpp
@@ -37,6 +40,31 @@ struct TextMeasurer::Entry {
     double ascent;
     double lineHeight;
     QHash<QString, double> widths;
+    // The last few texts measured, the very strings: a cell's text is
+    // measured again as it is cut, laid out and drawn, and these are found
+    // by their data without hashing. Holding the string keeps its data from
+    // being reused for another text (a shared string is copied before any
+    // change).
+    struct Recent {
+        QString text;
+        double width = 0.0;
+    };
+    std::array<Recent, 4> recent;
+    size_t nextRecent = 0;
+
+    const Recent *findRecent(const QString &text) const
+    {
+        for (const Recent &r : recent) {
+            if (r.text.constData() == text.constData() && r.text.size() == text.size())
+                return &r;
+        }
+        return nullptr;
+    }
+    void remember(const QString &text, double width)
+    {
+        recent[nextRecent] = {text, width};
+        nextRecent = (nextRecent + 1) % recent.size();
+    }
     // The advance of each character, as the metrics give it one by one.
     QHash<char16_t, double> advances;
 
@@ -117,13 +145,25 @@ double TextMeasurer::runWidth(const FontSpec &font, const QString &text)
     if (text.isEmpty())
         return 0.0;
     Entry &e = entry(font);
-    if (const auto it = e.widths.constFind(text); it != e.widths.constEnd())
-        return it.value();
-    if (e.widths.size() >= text_measurer_cpp::kKnownWidths)
-        e.widths.clear();
-    const double w = e.metrics.horizontalAdvance(text);
-    e.widths.insert(text, w);
+    if (const Entry::Recent *r = e.findRecent(text))
+        return r->width;
+    double w = 0.0;
+    if (const auto it = e.widths.constFind(text); it != e.widths.constEnd()) {
+        w = it.value();
+    } else {
+        if (e.widths.size() >= text_measurer_cpp::kKnownWidths)
+            e.widths.clear();
+        w = e.metrics.horizontalAdvance(text);
+        e.widths.insert(text, w);
+    }
+    e.remember(text, w);
     return w;
+}
+
+void TextMeasurer::noteRunWidth(const FontSpec &font, const QString &text, double width)
+{
+    if (!text.isEmpty())
+        entry(font).remember(text, width);
 }
 
 bool hasLineBreak(const QString &text)

@@ -25,6 +25,10 @@ public:
 
     // Width of one run of text (no line breaks looked at), twips.
     double runWidth(const FontSpec &font, const QString &text);
+    // Notes the width this measurer gave the text (one run) in that font, so
+    // that measuring the very string again finds it at once: for callers that
+    // kept what a text measured and hand the string on to be laid out.
+    void noteRunWidth(const FontSpec &font, const QString &text, double width);
     // Width of the widest hard line (CR LF, CR or LF end a line), twips.
     double width(const FontSpec &font, const QString &text);
     // The characters' own advances, kerning left out: how many of the

@@ -8,6 +8,8 @@
 #include "platform/runtime/format.h"
 #include "printing/device/step_errors.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace wd::printing {
@@ -150,9 +152,12 @@ void cPrinter::c(const Variant &strToPrint, double Linha, std::optional<double> 
 
 // --- cutting and fitting ---
 
-QString cPrinter::CutStringToWidth(const QString &text, double widthTwips, bool Pontinhos) const
+namespace c_printer_text_cpp {
+
+// The longest beginning of the text that fits the width in the document's
+// font, "..." after it when asked.
+QString cutToWidth(const print::PreviewDocument &d, const QString &text, double widthTwips, bool Pontinhos)
 {
-    const print::PreviewDocument &d = doc();
     const QString dots = Pontinhos ? QStringLiteral("...") : QString();
     const double dotsWidth = d.textWidth(dots);
     // A first guess by the characters' own advances; a text whose advances
@@ -186,6 +191,60 @@ QString cPrinter::CutStringToWidth(const QString &text, double widthTwips, bool 
     }
     // None fits: the last one tried, the first character.
     return candidate(n);
+}
+
+// What texts cut to a width came to, in each font: a listing cuts the same
+// names to the same columns row after row, and widths depend on the font
+// alone. Forgotten all at once when full.
+struct CutKey {
+    QString text;
+    double width = 0.0;
+    print::FontRef font;
+    bool dots = false;
+    bool operator==(const CutKey &other) const = default;
+};
+
+size_t qHash(const CutKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.width, &key.font.spec(), key.dots);
+}
+
+// The cut and its width (one run: a cut has no line breaks).
+struct Cut {
+    QString text;
+    double width = 0.0;
+};
+
+constexpr qsizetype kKnownCuts = 16384;
+
+QHash<CutKey, Cut> &knownCuts()
+{
+    thread_local QHash<CutKey, Cut> cuts;
+    return cuts;
+}
+
+} // namespace c_printer_text_cpp
+
+QString cPrinter::CutStringToWidth(const QString &text, double widthTwips, bool Pontinhos) const
+{
+    using namespace c_printer_text_cpp;
+    const print::PreviewDocument &d = doc();
+    if (print::hasLineBreak(text))
+        return cutToWidth(d, text, widthTwips, Pontinhos);
+    CutKey key{text, widthTwips, d.fontRef(), Pontinhos};
+    QHash<CutKey, Cut> &cuts = knownCuts();
+    print::TextMeasurer &measurer = print::TextMeasurer::instance();
+    // The cell lays out the very string it gets back: its width is noted.
+    if (const auto it = cuts.constFind(key); it != cuts.constEnd()) {
+        measurer.noteRunWidth(d.font(), it->text, it->width);
+        return it->text;
+    }
+    Cut cut{cutToWidth(d, text, widthTwips, Pontinhos), 0.0};
+    cut.width = measurer.runWidth(d.font(), cut.text);
+    if (cuts.size() >= kKnownCuts)
+        cuts.clear();
+    cuts.insert(std::move(key), cut);
+    return cut.text;
 }
 
 QString cPrinter::FitStringToComp(const QString &LineToPrint, float MaxWidth, QString &resto, bool SeparaPalavas,

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/runtime/variant.h"
+#include "printing/device/block_list.h"
 
 #include <QString>
-
-#include <deque>
 
 namespace wd::printing {
 
@@ -37,7 +36,7 @@ public:
 
     const QString &path() const { return m_path; }
     void record(SideFileCell cell) { m_cells.push_back(std::move(cell)); }
-    const std::deque<SideFileCell> &cells() const { return m_cells; }
+    const BlockList<SideFileCell> &cells() const { return m_cells; }
 
     // The document as XML text.
     QString xml() const;
@@ -47,8 +46,8 @@ public:
 
 private:
     QString m_path;
-    // A deque: a long document's cells are never moved as more come.
-    std::deque<SideFileCell> m_cells;
+    // A long document's cells are never moved as more come.
+    BlockList<SideFileCell> m_cells;
 };
 
 // The file name of a side file started at `when`: the program's name, the

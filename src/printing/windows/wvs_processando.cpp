@@ -13,6 +13,13 @@
 
 namespace wd::printing {
 
+namespace wvs_processando_cpp {
+
+// Keeps Cancel and the window's repaints prompt while a run is busy.
+constexpr qint64 kIntervaloEventosMs = 10;
+
+} // namespace wvs_processando_cpp
+
 WVSProcessando::WVSProcessando() : Form(QString::fromLatin1(FormName))
 {
     setCaption(QStringLiteral("Imprimindo..."));
@@ -75,12 +82,21 @@ bool WVSProcessando::ActInfo(const QString &strInfoPags, const QString &Titulo)
     }
     m_titulo->setText(Titulo);
     // Repainted at once, when it says something new (the page changed).
-    if (m_info->text() != strInfoPags) {
+    const bool novaPagina = m_info->text() != strInfoPags;
+    if (novaPagina) {
         m_info->setText(strInfoPags);
         m_info->repaint();
     }
     const bool goOn = mblnContinuar;
-    forms::doEvents();
+    // Posted events (a queued click on Cancel) are delivered at every call;
+    // the window system is asked for its events at each new page and every
+    // few milliseconds, since asking it for every line of a long listing
+    // cost as much as laying the line out.
+    QCoreApplication::sendPostedEvents();
+    if (novaPagina || !m_desdeEventos.isValid() || m_desdeEventos.elapsed() >= wvs_processando_cpp::kIntervaloEventosMs) {
+        forms::doEvents();
+        m_desdeEventos.start();
+    }
     return goOn;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/forms/form.h"
 
+#include <QElapsedTimer>
+
 class QLabel;
 class QPushButton;
 
@@ -36,6 +38,8 @@ private:
     QLabel *m_info;
     QPushButton *m_cancelar;
     bool mblnContinuar = true;
+    // Since the window system's events were last run.
+    QElapsedTimer m_desdeEventos;
 };
 
 } // namespace wd::printing

@@ -90,6 +90,7 @@ int FrmImpDiarioOcorrencias::ImprimeCabecalhoPagina()
 void FrmImpDiarioOcorrencias::iniciaCorrida(ado::Recordset &rs)
 {
     m_campos.clear();
+    m_datas = {};
     for (const char *nome : frm_imp_diario_ocorrencias::kCampos)
         m_campos.push_back(rs(QString::fromLatin1(nome)));
 }
@@ -100,7 +101,13 @@ void FrmImpDiarioOcorrencias::imprimeLinha(ado::Recordset &rs, int &y)
     using namespace frm_imp_diario_ocorrencias;
     printing::cPrinter &p = dispositivo();
     auto valor = [&](Campo c) { return m_campos.at(size_t(c)).Value(); };
-    auto data = [&](Campo c) { return gEDiv().GData(valor(c).toStringOrEmpty()); };
+    auto data = [&](Campo c) {
+        DataMostrada &ultima = m_datas.at(c == DataRegisto ? 0 : 1);
+        const QString lida = valor(c).toStringOrEmpty();
+        if (lida != ultima.lida)
+            ultima = {lida, gEDiv().GData(lida)};
+        return ultima.mostrada;
+    };
     passo([&] { p.L(data(DataRegisto), y, 10); });
     passo([&] { p.L(valor(HoraRegisto), y, 25); });
     passo([&] { p.L(valor(Cliente), y, 35, 45.0); });

@@ -3,6 +3,7 @@
 #include "platform/db/ado/field.h"
 #include "service/listings/frm_listagem_ocorrencias.h"
 
+#include <array>
 #include <vector>
 
 namespace wd::service {
@@ -29,6 +30,13 @@ protected:
 private:
     // The row's columns, looked up once a run.
     std::vector<ado::Field> m_campos;
+    // The last date read from each date column and how it prints: rows in
+    // the order of registration repeat their dates.
+    struct DataMostrada {
+        QString lida;
+        QString mostrada;
+    };
+    std::array<DataMostrada, 2> m_datas;
 };
 
 } // namespace wd::service

@@ -57,7 +57,7 @@ TEST_F(PieceTest, APieceContinuesTheLineOfTheOneBeforeOnOneBaseline)
     EXPECT_EQ(items[0]->baseline, items[1]->baseline) << "the taller font lowers the whole line's baseline";
     EXPECT_GT(items[0]->run.top(), items[1]->run.top());
     EXPECT_NEAR(items[1]->run.top(), 3000, 0.01);
-    EXPECT_TRUE(items[1]->font.bold);
+    EXPECT_TRUE(items[1]->font->bold);
     // A break: the next line is one pitch of the tallest font below, at the left margin.
     doc.piece(QStringLiteral("\r\n"));
     EXPECT_NEAR(doc.currentY(), 3000 + doc.linePitch(), 0.01);

@@ -147,11 +147,11 @@ TEST_F(MeasurementTest, KnownWidthsAndAdvancesAreThoseOfTheMetrics)
     const QString text = QStringLiteral("Cliente número 17, Comércio de Equipamentos Lda");
     const double first = measurer.runWidth(font, text);
     EXPECT_NEAR(first, metrics.horizontalAdvance(text), 1e-9);
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 40000; ++i)
         measurer.runWidth(font, QStringLiteral("Pólo %1").arg(i));
     EXPECT_EQ(measurer.runWidth(font, text), first);
-    EXPECT_NEAR(measurer.runWidth(font, QStringLiteral("Pólo 4999")),
-                metrics.horizontalAdvance(QStringLiteral("Pólo 4999")), 1e-9);
+    EXPECT_NEAR(measurer.runWidth(font, QStringLiteral("Pólo 39999")),
+                metrics.horizontalAdvance(QStringLiteral("Pólo 39999")), 1e-9);
 
     double sum = 0.0;
     for (const QChar ch : text)

@@ -5,6 +5,7 @@
 #include "platform/print/printer_catalogue.h"
 #include "printing/windows/frm_imp_vias.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

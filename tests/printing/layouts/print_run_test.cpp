@@ -56,8 +56,8 @@ TEST_F(PrintRunTest, CounterAnsweredYesAndThreePagesInThePreview)
         const print::Item *numero = findText(pg, QStringLiteral("%1 / 3").arg(i + 1));
         ASSERT_NE(numero, nullptr) << dump(pg);
         // In the field's font, right-aligned on its x.
-        EXPECT_FALSE(numero->font.bold);
-        EXPECT_EQ(numero->font.size, 9);
+        EXPECT_FALSE(numero->font->bold);
+        EXPECT_EQ(numero->font->size, 9);
         EXPECT_NEAR(deviceRun(*numero).right(), 189, 0.05);
         EXPECT_EQ(findText(pg, QStringLiteral("Processado por computador")) != nullptr, i == 2) << i;
         EXPECT_EQ(findText(pg, QStringLiteral("A Transportar:")) != nullptr, i < 2) << i;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace wd::printing {
+
+// A list that only grows at its end, kept in blocks of `BlockSize`: what was
+// added never moves as more comes, and a long list is allocated a block at
+// a time instead of an element or a few at a time.
+template <class T, std::size_t BlockSize = 2048> class BlockList {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T *;
+        using reference = const T &;
+
+        const_iterator(const BlockList *list, std::size_t index) : m_list(list), m_index(index) {}
+        reference operator*() const { return (*m_list)[m_index]; }
+        pointer operator->() const { return &(*m_list)[m_index]; }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const = default;
+
+    private:
+        const BlockList *m_list;
+        std::size_t m_index;
+    };
+
+    void push_back(T value)
+    {
+        if (m_blocks.empty() || m_blocks.back()->size() == BlockSize) {
+            m_blocks.push_back(std::make_unique<std::vector<T>>());
+            m_blocks.back()->reserve(BlockSize);
+        }
+        m_blocks.back()->push_back(std::move(value));
+        ++m_size;
+    }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const T &operator[](std::size_t index) const { return (*m_blocks[index / BlockSize])[index % BlockSize]; }
+    const T &back() const { return m_blocks.back()->back(); }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_size}; }
+
+private:
+    std::vector<std::unique_ptr<std::vector<T>>> m_blocks;
+    std::size_t m_size = 0;
+};
+
+} // namespace wd::printing
