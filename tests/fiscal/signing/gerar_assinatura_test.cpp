@@ -9,6 +9,7 @@
 #include "fiscal/signing/validar_assinatura.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/rt_error.h"
 
 namespace {
 
