@@ -22,6 +22,8 @@
 #include "ui/windows/frm_teclado.h"
 #include "ui/windows/w_alert1.h"
 
+#include <QLabel>
+
 namespace {
 
 using namespace wd;

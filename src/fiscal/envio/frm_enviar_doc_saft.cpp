@@ -58,6 +58,8 @@ frmEnviarDocSaft_WebService::frmEnviarDocSaft_WebService() : Form(QString::fromL
         b->setAutoDefault(false);
         forms::setTag(b, QStringLiteral("1"));
         forms::setGeometryTwips(*b, x, 2400, 1935, 855);
+        // Never narrower than its caption in this font.
+        b->resize(qMax(b->width(), b->sizeHint().width()), b->height());
         b->setVisible(false);
         return b;
     };
@@ -67,6 +69,16 @@ frmEnviarDocSaft_WebService::frmEnviarDocSaft_WebService() : Form(QString::fromL
     Label3 = etiqueta("Label3", QStringLiteral("Entidade:"), fonte(base, 12, true), 240, 560, 1575, 255);
     lblNomeEntidade =
         etiqueta("lblNomeEntidade", QStringLiteral("Nome da Entidade"), fonte(base, 9.75, true), 1800, 600, 6495, 255);
+    // The captions as wide as their text: the values move right when this font needs it.
+    const int legendas = qMax(Label1->sizeHint().width(), Label3->sizeHint().width());
+    if (Label1->x() + legendas + 4 > lblDocumento->x()) {
+        const int x = Label1->x() + legendas + 4;
+        const int direita = lblDocumento->x() + lblDocumento->width();
+        for (QLabel *l : {Label1, Label3})
+            l->resize(legendas, l->height());
+        for (QLabel *l : {lblDocumento, lblNomeEntidade})
+            l->setGeometry(x, l->y(), direita - x, l->height());
+    }
     lblRelatorio = etiqueta("lblRelatorio", QStringLiteral("A Enviar o documento para o servidor da AT..."),
                             fonte(base, 9.75, true), 120, 1080, 8175, 1215);
     lblRelatorio->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -77,6 +89,9 @@ frmEnviarDocSaft_WebService::frmEnviarDocSaft_WebService() : Form(QString::fromL
     cmdEnviar = botao("cmdEnviar", QStringLiteral("Tentar &Novamente"), 2160);
     cmdCancelar = botao("cmdCancelar", QStringLiteral("&Cancelar o Envio"), 4200);
     cmdCancelarTodos = botao("cmdCancelarTodos", QStringLiteral("Cancelar o Envio (&Todos)"), 6240);
+    // A wider first button pushes the second along rather than under it.
+    cmdCancelar->move(qMax(cmdCancelar->x(), cmdEnviar->x() + cmdEnviar->width() + forms::twipsToPixels(105)),
+                      cmdCancelar->y());
     // The reply's only channel to MandaDoc: hidden, below the window's edge.
     lblResposta_Cod = etiqueta("lblResposta_Cod", QString(), base, 120, 3720, 2775, 255);
     lblResposta_Cod->setAlignment(Qt::AlignCenter);
