@@ -1,5 +1,5 @@
-// The control value and the real-time communication refuse until they are
-// written, each with a reason for the caller to show; a service put in their
+// The control value refuses on a closed connection with a reason for the
+// caller to show, the real-time communication with 0; a service put in their
 // place (the SAF-T print gate's and the transport data's too) answers instead.
 
 #include "fiscal/assinatura/classificacao_saft.h"
@@ -32,8 +32,8 @@ TEST_F(EntradasDocumentos, EachRefusesAndSaysWhy)
     EXPECT_TRUE(wd::fiscal::GerarControloDocumento(true, conn, tipo, numero, QStringLiteral("2024"), false).isEmpty());
     EXPECT_TRUE(motivo().startsWith(QStringLiteral("Não foi possível gerar o valor de controlo")));
 
+    // Its first statement fails: the error is kept in the error table (none here), nothing is sent.
     EXPECT_EQ(wd::fiscal::EnviaDocumentoAT(conn, tipo, numero, QStringLiteral("2024"), false, false, false), 0);
-    EXPECT_TRUE(motivo().contains(QStringLiteral("não está disponível")));
 }
 
 TEST_F(EntradasDocumentos, ServicesPutInTheirPlaceAnswerAndAreGivenBack)

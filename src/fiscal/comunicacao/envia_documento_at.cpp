@@ -1,6 +1,6 @@
 #include "fiscal/comunicacao/envia_documento_at.h"
 
-#include "core/session/session_state.h"
+#include "fiscal/envio/decisao_envio.h"
 
 #include <utility>
 
@@ -14,14 +14,6 @@ ServicoEnviaDocumentoAT &instalado()
     return servico;
 }
 
-// The decision and the sending. Until they are written nothing is sent.
-qint16 enviaDocumento()
-{
-    gUltimaMensagemErro() = QStringLiteral(
-        "A comunicação de documentos em tempo real à Autoridade Tributária ainda não está disponível neste programa.");
-    return 0;
-}
-
 } // namespace envia_documento_at_cpp
 
 qint16 EnviaDocumentoAT(ado::Connection &Conn, const QString &strTipo, const QString &strNumero,
@@ -29,7 +21,7 @@ qint16 EnviaDocumentoAT(ado::Connection &Conn, const QString &strTipo, const QSt
 {
     if (const ServicoEnviaDocumentoAT &servico = envia_documento_at_cpp::instalado())
         return servico(Conn, strTipo, strNumero, strAno, blnVariosDocumentos, blnDiferido, blnAnulado);
-    return envia_documento_at_cpp::enviaDocumento();
+    return decideEEnviaDocumentoAT(Conn, strTipo, strNumero, strAno, blnVariosDocumentos, blnDiferido, blnAnulado);
 }
 
 ServicoEnviaDocumentoAT defineEnviaDocumentoAT(ServicoEnviaDocumentoAT servico)

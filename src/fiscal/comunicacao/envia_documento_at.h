@@ -14,7 +14,7 @@ namespace wd::fiscal {
 // Gives the document's state columns their first values, decides whether it
 // is communicated now and, when so, sends it. 1 when it is communicated (now
 // or before), 0 when not (not required now, declined, no link, an error,
-// not accepted; a reason, when there is one, in gUltimaMensagemErro), -1 when
+// not accepted; an error is kept in the error table, never shown), -1 when
 // the user cancelled the whole batch.
 qint16 EnviaDocumentoAT(ado::Connection &Conn, const QString &strTipo, const QString &strNumero,
                         const QString &strAno, bool blnVariosDocumentos, bool blnDiferido, bool blnAnulado);

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the sending writes: statements whose every value is bound, never
+// spliced into the text, and the pause between its steps.
+
+#include "fiscal/webservice/definicoes_at.h"
+#include "platform/db/ado/connection.h"
+#include "platform/runtime/variant.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace wd::fiscal {
+
+// Runs a statement with its "?" bound by position: texts, whole numbers, Null.
+void executaComValores(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
+
+// A text received from the web service as it is stored: "'" made "´".
+QString textoGuardadoAT(const QString &texto);
+
+// The pause of the sending's steps (EDiv.Espera); tests put one that does not sleep.
+void esperaEnvio(int segundos);
+using ServicoEsperaEnvio = std::function<void(int)>;
+ServicoEsperaEnvio defineEsperaEnvio(ServicoEsperaEnvio servico);
+
+// The web-service settings the sending reads its certificate serials from.
+DefinicoesAT definicoesEnvioAT();
+using ServicoDefinicoesEnvioAT = std::function<DefinicoesAT()>;
+ServicoDefinicoesEnvioAT defineDefinicoesEnvioAT(ServicoDefinicoesEnvioAT servico);
+
+} // namespace wd::fiscal

@@ -1,0 +1,124 @@
+// The transport data a guide gets when it reaches the sending without them:
+// the sides by the direction of the goods, the start from the header's
+// recording time, a warehouse or postal code that is not there, a side that
+// is not "C" or "F", and the control value of the header and its copy.
+
+#include "envio_fixture.h"
+
+namespace {
+
+using namespace wd::test;
+
+class CompletaDadosTransporte : public EnvioATTest {
+protected:
+    void SetUp() override
+    {
+        EnvioATTest::SetUp();
+        exec(u("insert into Fornece (Codigo,Descricao) values ('F01','Fornecedor')"));
+        for (const char *tipo : {"GR", "GD", "GA"})
+            exec(u("insert into TabTipoMov (Codigo,Descricao,Modulo,TipoMovClassifica,DocTranspEnviaAT,AutoFacturacao) "
+                   "values ('%1','Guia %1','FC','%1',1,0)")
+                     .arg(u(tipo)));
+        for (const char *tipo : {"GT", "GD"})
+            exec(u("insert into TabTipoMov (Codigo,Descricao,Modulo,TipoMovClassifica,DocTranspEnviaAT,AutoFacturacao) "
+                   "values ('F%1','Guia do fornecedor %1','FF','%1',1,1)")
+                     .arg(u(tipo)));
+    }
+    void documento(const QString &tabela, const QString &tipo, const QString &codigo)
+    {
+        exec(u("insert into ") + tabela
+             + u(" (Tipo,Numero,Ano,Codigo,Morada,Local,CodPostal,Pais,Data,DataSys,Armazem) values ('") + tipo
+             + u("','00000001','2026','") + codigo
+             + u("','Rua do Outro 2','Outro Local','4100-001','PT','2026-12-17','2026-12-17 09:05:30','001')"));
+    }
+    wd::Variant completa(const QString &cliFor, const QString &tipo, bool poeData = true, bool assina = true)
+    {
+        return Janela::CompletaDadosTransporte(wd::gConnEmpresa(), cliFor, tipo, u("00000001"), u("2026"), poeData, assina);
+    }
+    QList<QStringList> linha(const QString &tipo)
+    {
+        return rows(u("select Terceiro,CliFor,Hora_Inicio,Data_Inicio,Carga_Morada,Carga_Localidade,Carga_CodPostal,"
+                      "Carga_Pais,Descarga_Morada,Descarga_Localidade,Descarga_CodPostal,Descarga_Pais,Saft_Afecta,"
+                      "Data_Fim,Carga_Rua from DadosTransporte where Tipo='")
+                    + tipo + u("'"));
+    }
+};
+
+const QStringList kArmazem{u("Armazém Central"), u("Maia"), u("4470-001"), u("PT")};
+const QStringList kDocumento{u("Rua do Outro 2"), u("Porto"), u("4100-001"), u("PT")};
+
+TEST_F(CompletaDadosTransporte, TheSidesFollowTheDirectionOfTheGoods)
+{
+    exec(u("update TabTipoMov set AutoFacturacao=1 where Codigo='GA'"));
+    const struct {
+        const char *tabela, *tipo, *cliFor, *codigo;
+        bool entra;
+    } casos[] = {
+        {"MovCliente", "GR", "C", "0000000002", false}, {"MovCliente", "GD", "C", "0000000002", true},
+        {"MovCliente", "GA", "C", "0000000002", true},  {"MovFornece", "FGT", "F", "F01", true},
+        {"MovFornece", "FGD", "F", "F01", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tipo);
+        documento(u(c.tabela), u(c.tipo), u(c.codigo));
+        controlos.clear();
+        const wd::Variant r = completa(u(c.cliFor), u(c.tipo));
+        EXPECT_TRUE(!r.isEmpty() && r.toBool());
+        const QStringList carga = c.entra ? kDocumento : kArmazem;
+        const QStringList descarga = c.entra ? kArmazem : kDocumento;
+        EXPECT_EQ(linha(u(c.tipo)), (QList<QStringList>{QStringList{u(c.codigo), u(c.cliFor), u("09:05"), u("2026-12-17")}
+                                                           + carga + descarga
+                                                           + QStringList{c.entra ? u("D") : u("C"), u(""), u("")}}));
+        EXPECT_EQ(controlos, (QStringList{QStringLiteral("%1 00000001 2026 grava").arg(u(c.tipo)),
+                                          QStringLiteral("%1 00000001 2026 grava LOG").arg(u(c.tipo))}));
+    }
+}
+
+TEST_F(CompletaDadosTransporte, ADocumentWithItsRowOrWithoutItsPartyIsLeftAlone)
+{
+    guia();
+    EXPECT_TRUE(completa(u("C"), u("GT")).toBool());
+    EXPECT_EQ(rows(u("select count(*) from DadosTransporte")), (QList<QStringList>{{u("1")}}));
+    documento(u("MovCliente"), u("GR"), u("NINGUEM"));
+    EXPECT_TRUE(completa(u("C"), u("GR")).toBool());
+    EXPECT_TRUE(completa(u("C"), u("ZZ")).toBool());
+    EXPECT_EQ(rows(u("select count(*) from DadosTransporte")), (QList<QStringList>{{u("1")}}));
+    EXPECT_TRUE(controlos.isEmpty());
+}
+
+TEST_F(CompletaDadosTransporte, WhatIsNotThereIsEmptyAndTheStartOnlyWhenAsked)
+{
+    documento(u("MovCliente"), u("GR"), u("0000000002"));
+    exec(u("update MovCliente set Armazem='999',CodPostal='9999-999'"));
+    EXPECT_TRUE(completa(u("C"), u("GR"), false, false).toBool());
+    EXPECT_EQ(linha(u("GR")),
+              (QList<QStringList>{{u("0000000002"), u("C"), u(""), u(""), u(""), u(""), u(""), u(""),
+                                   u("Rua do Outro 2"), u(""), u("9999-999"), u("PT"), u("C"), u(""), u("")}}));
+    EXPECT_TRUE(controlos.isEmpty());
+}
+
+TEST_F(CompletaDadosTransporte, ASideInSmallLettersIsReportedAndWritesNothing)
+{
+    documento(u("MovCliente"), u("GR"), u("0000000002"));
+    QString titulo;
+    prompts().expectMessage(u("Chamada de procedimento ou argumento inválido"), [&titulo](const wd::forms::Prompt &p) {
+        titulo = p.title;
+        return wd::forms::vbOK;
+    });
+    EXPECT_TRUE(completa(u("c"), u("GR")).isEmpty());
+    EXPECT_TRUE(titulo.startsWith(u("Envio do Documento à AT (Webservice)"))) << titulo.toStdString();
+    EXPECT_EQ(rows(u("select count(*) from DadosTransporte")), (QList<QStringList>{{u("0")}}));
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+}
+
+TEST_F(CompletaDadosTransporte, AGuideWithoutTransportDataGetsThemOnItsWayToTheService)
+{
+    guia(u("00000001"), false);
+    EXPECT_EQ(manda().resultado, 1);
+    const QStringList esperada =
+        kArmazem + QStringList{u("Rua do Cliente 2"), u("Porto"), u("4100-001"), u("PT"), u("C")};
+    EXPECT_EQ(linha(u("GT")).value(0).mid(4, 9), esperada);
+    EXPECT_TRUE(QString::fromUtf8(fake->pedidos().value(0).corpo).contains(u("2026-12-17T09:05:00")));
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The transport guide's whole road with the tax authority's fake transport
+// service: "&Processar e Imprimir" posts, numbers and signs the guide, saves
+// its transport data, sends it (the sending window closes by itself), stores
+// the authority's code and prints it; with the service down the window offers
+// its buttons, "Tentar &Novamente" sends once the service is back and
+// "&Cancelar o Envio" keeps the failure.
+
+#include "guia_dobros.h"
+#include "guia_fixture.h"
+
+#include "../fiscal/gate/chave_geral.h"
+#include "fiscal/envio/comandos_envio.h"
+#include "fiscal/envio/frm_enviar_doc_saft.h"
+#include "fiscal/webservice/armazem_certificados_at.h"
+#include "fiscal/webservice/cliente_web_service_curl.h"
+#include "platform/components/component_registry.h"
+#include "platform/forms/units.h"
+#include "posting/fecho/assinatura_fecho.h"
+#include "support/fake_at_server.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace guia_test {
+
+namespace {
+
+using wd::test::FakeServidorAT;
+using Janela = wd::fiscal::frmEnviarDocSaft_WebService;
+
+class GuiaEnvioAT : public GuiaTransporteTest {
+protected:
+    void SetUp() override
+    {
+        GuiaTransporteTest::SetUp();
+        m_assinatura = wd::posting::fecho::assinaturaFecho();
+        wd::posting::fecho::assinaturaFecho().GerarControloDocumento = wd::fiscal::GerarControloDocumento;
+        wd::posting::fecho::assinaturaFecho().GerarAssinatura =
+            [](QString &strHash, qint16 &intHashControl, QString &, wd::ado::Connection &, const QString &strTipo,
+               const QString &strNumero, const QString &, const wd::Date &, wd::Currency, const QString &, bool,
+               const QString &, const QString &, wd::Currency) {
+                strHash = u("ASSINADO ") + strTipo + u' ' + strNumero;
+                intHashControl = 1;
+                return true;
+            };
+        exec(u("insert into TabPostal (Codigo,Descricao) values ('4000-100','Porto'),('1000-200','Lisboa')"));
+        exec(u("insert into lockfaccli (tmp) select 0 where not exists (select 1 from lockfaccli)"));
+        exec(u("update TabTipoMov set DocTranspEnviaAT=1,AutoFacturacao=0 where Codigo='GTS'"));
+        exec(u("insert into ParamGeral (NomeEmpresa) select 'Empresa' where not exists (select 1 from ParamGeral)"));
+        wd::fiscal::executaComValores(
+            wd::gConnEmpresa(),
+            u("update ParamGeral set NomeEmpresa='Empresa de Testes',PaisEmpresa='PT',ContribuinteEmpresa='500000000',"
+              "CodPostEmpresa='4000-123',Transp_ModoReporte=2,Transp_DesactivaEnvioTempoReal=0,"
+              "Transp_WebSubUtilizador='3',Transp_WebPassword=?,Transp_WebTimeout=5,Transp_DataIniReporte='',"
+              "Transp_ActivaLog=1,Transp_NaoPermiteImpSemCodigo=0"),
+            {wd::Variant(wd::gEDiv().Encrypt_Novo(QString::fromLatin1(kPassword)))});
+
+        const wd::test::MaterialTlsAT &m = wd::test::materialTlsAT();
+        definicoes.certificadosCA = m.ca;
+        definicoes.serieCertificadoCliente = m.serieCliente;
+        definicoes.passwordCertificadoCliente = m.passwordCliente;
+        definicoes.serieChavePublica = m.serieAutoridade;
+        definicoes.pastaArmazens = tempPath();
+        wd::fiscal::instalaCertificadoAT(definicoes, m.clientePfx, m.passwordCliente,
+                                         wd::fiscal::ArmazemCertificadosPessoais);
+        wd::fiscal::instalaCertificadoAT(definicoes, m.autoridadeCer, {}, wd::fiscal::ArmazemChavesPublicas);
+        ligacao = std::make_unique<FakeServidorAT>(opcoes());
+        definicoes.faturasProducao = ligacao->url(wd::test::CaminhoFaturasFake);
+        arranca();
+        auto &registo = wd::components::ComponentRegistry::instance();
+        registo.add(QString::fromLatin1(wd::fiscal::ProgIdClienteWebServiceAT),
+                    [this] { return std::make_unique<wd::fiscal::ClienteWebServiceCurlAT>(ambiente()); });
+        registo.add(QString::fromLatin1(wd::fiscal::ProgIdDocumentoTransporteAT),
+                    [this] { return std::make_unique<wd::fiscal::DocumentoTransporteCurlAT>(ambiente()); });
+        m_definicoes = wd::fiscal::defineDefinicoesEnvioAT([this] { return definicoes; });
+        m_espera = wd::fiscal::defineEsperaEnvio([](int) {});
+    }
+    void TearDown() override
+    {
+        wd::fiscal::defineEsperaEnvio(std::move(m_espera));
+        wd::fiscal::defineDefinicoesEnvioAT(std::move(m_definicoes));
+        wd::fiscal::registaClienteWebServiceAT();
+        wd::posting::fecho::assinaturaFecho() = m_assinatura;
+        fake.reset();
+        ligacao.reset();
+        GuiaTransporteTest::TearDown();
+    }
+    static constexpr const char *kPassword = "Senha&Portal1";
+    FakeServidorAT::Opcoes opcoes() const
+    {
+        const wd::test::MaterialTlsAT &m = wd::test::materialTlsAT();
+        FakeServidorAT::Opcoes o;
+        o.certServidor = m.servidorCert;
+        o.chaveServidor = m.servidorChave;
+        o.utilizador = u("500000000/3");
+        o.password = QString::fromLatin1(kPassword);
+        return o;
+    }
+    void arranca()
+    {
+        fake = std::make_unique<FakeServidorAT>(opcoes());
+        definicoes.transporteProducao = fake->url(wd::test::CaminhoTransporteFake);
+    }
+    void para()
+    {
+        fake.reset();
+        definicoes.transporteProducao = QStringLiteral("https://127.0.0.1:%1%2")
+                                            .arg(wd::test::portaFechada())
+                                            .arg(QString::fromLatin1(wd::test::CaminhoTransporteFake));
+    }
+    wd::fiscal::AmbienteClienteAT ambiente()
+    {
+        wd::fiscal::AmbienteClienteAT a;
+        a.definicoes = [this] { return definicoes; };
+        return a;
+    }
+    static void esperaJanela(Janela &j)
+    {
+        auto *cancelar = j.findChild<QPushButton *>(u("cmdCancelar"));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 30000 && j.isVisible() && !cancelar->isVisible())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // The guide processed with the real closing, transport data, sending and
+    // print gate behind it; `naJanela` acts in the sending window.
+    void processaGuia(DobrosGuia &d, const std::function<void(Janela &)> &naJanela)
+    {
+        // The lines are posted by the guide's double, whose rows the control value
+        // cannot read: its double stands in and says when it was asked.
+        wd::posting::defineFechaDocumentoAberto({});
+        // The dialog's silent save, as its own tests pin it: the row of the two poles.
+        wd::fiscal::frmDadosTransporte::defineAbrir(
+            [](wd::ado::Connection conn, const QString &tipo, const QString &numero, const QString &ano, bool, bool,
+               const QString &, bool, const QString &, bool, wd::ado::Connection, const QString &, const QString &,
+               const QString &, const QString &, const QString &, const QString &) {
+                wd::fiscal::executaComValores(
+                    conn,
+                    u("insert into DadosTransporte (Tipo,Numero,Ano,Terceiro,CliFor,Data_Inicio,Hora_Inicio,"
+                      "Carga_Morada,Carga_Localidade,Carga_CodPostal,Carga_Pais,Descarga_Morada,Descarga_Localidade,"
+                      "Descarga_CodPostal,Descarga_Pais,Saft_Afecta) values (?,?,?,'0000000002','C','2024-03-05',"
+                      "'10:00','Rua do Pólo, 5','Porto','4000-100','PT','Avenida do Hotel','Lisboa','1000-200','PT',"
+                      "'C')"),
+                    {wd::Variant(tipo), wd::Variant(numero), wd::Variant(ano)});
+            });
+        wd::fiscal::defineEnviaDocumentoAT({});
+        Q_UNUSED(d)
+        abreGuia(u("0000000001"), [&](FrmMovOcorrenciasGuiaTransp &f) {
+            preenche(f);
+            prompts().expectWindow(QString::fromLatin1(Janela::FormName), [&](QWidget &w) {
+                auto &j = static_cast<Janela &>(w);
+                esperaJanela(j);
+                naJanela(j);
+            });
+            processa(f);
+            if (f.isVisible())
+                f.close();
+        });
+        EXPECT_TRUE(prompts().unanswered().isEmpty());
+    }
+    QList<QStringList> estado()
+    {
+        return rows(u("select Numero,Saft_Envio,Saft_RetornoAT_Cod,ATDocCodeID from MovCliente where Tipo='GTS'"));
+    }
+
+    wd::test::ChaveGeralDeTeste chave;
+    wd::fiscal::DefinicoesAT definicoes;
+    std::unique_ptr<FakeServidorAT> ligacao;
+    std::unique_ptr<FakeServidorAT> fake;
+
+private:
+    wd::posting::fecho::AssinaturaFecho m_assinatura;
+    wd::fiscal::ServicoDefinicoesEnvioAT m_definicoes;
+    wd::fiscal::ServicoEsperaEnvio m_espera;
+};
+
+TEST_F(GuiaEnvioAT, TheGuideIsPostedSignedSentAndPrinted)
+{
+    DobrosGuia d;
+    bool fechouSozinha = false;
+    processaGuia(d, [&](Janela &j) { fechouSozinha = !j.isVisible(); });
+    EXPECT_TRUE(fechouSozinha);
+    EXPECT_EQ(estado(), (QList<QStringList>{{u("00000012"), u("1"), u("0"), u("ATCUD0001")}}));
+    EXPECT_EQ(rows(u("select count(*) from DadosTransporte where Tipo='GTS' and Numero='00000012'")),
+              (QList<QStringList>{{u("1")}}));
+    ASSERT_EQ(fake->pedidos().size(), 1);
+    EXPECT_TRUE(QString::fromUtf8(fake->pedidos()[0].corpo).contains(u("<MovementType>GT</MovementType>")));
+    // Recomputed after the acceptance, which it covers.
+    EXPECT_EQ(d.chamadas.filter(u("GerarControloDocumento 1 GTS 00000012 2024 0")).size(), 4)
+        << d.chamadas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(d.chamadas.contains(u("Imprime GTS1 GTS 00000012 2024 ecran:0 entidade:0000000002")))
+        << d.chamadas.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(GuiaEnvioAT, WithTheServiceDownTheWindowWaitsAndTryingAgainSends)
+{
+    DobrosGuia d;
+    para();
+    QString relatorio;
+    processaGuia(d, [&](Janela &j) {
+        EXPECT_EQ(j.heightTwips(), wd::forms::twipsToPixels(Janela::AlturaFalha) * wd::forms::twipsPerPixel());
+        relatorio = j.findChild<QLabel *>(u("lblRelatorio"))->text();
+        EXPECT_EQ(estado(), (QList<QStringList>{{u("00000012"), u("0"), u("30007"), u("")}}));
+        arranca();
+        QTest::mouseClick(j.findChild<QPushButton *>(u("cmdEnviar")), Qt::LeftButton);
+        esperaJanela(j);
+    });
+    EXPECT_TRUE(relatorio.startsWith(u("Não foi possível efectuar o Envio!\r\n\r\nCódigo da Mensagem: 30007")));
+    EXPECT_EQ(estado(), (QList<QStringList>{{u("00000012"), u("1"), u("0"), u("ATCUD0001")}}));
+}
+
+TEST_F(GuiaEnvioAT, GivingUpKeepsTheFailure)
+{
+    DobrosGuia d;
+    para();
+    processaGuia(d, [](Janela &j) { QTest::mouseClick(j.findChild<QPushButton *>(u("cmdCancelar")), Qt::LeftButton); });
+    EXPECT_EQ(estado(), (QList<QStringList>{{u("00000012"), u("0"), u("30007"), u("")}}));
+    EXPECT_EQ(rows(u("select count(*) from DocTranspATRet")), (QList<QStringList>{{u("0")}}));
+}
+
+} // namespace
+} // namespace guia_test
