@@ -5,6 +5,7 @@
 
 #include "chave_geral.h"
 #include "core/ediv/ediv.h"
+#include "platform/runtime/rt_error.h"
 #include "support/company_session.h"
 
 #include <gtest/gtest.h>
