@@ -82,6 +82,12 @@ protected:
     // The code's default reason in the VAT table, whatever its rate.
     static QString motivoDoCodigo(const QString &codigo, ado::Connection &conn);
 
+    // The slot rows of a document with zero-rate slots: stored, those without
+    // a reason (the code's default offered); being written, the caller's codes
+    // without a default, "&Continuar" and no "&Cancelar". Codes and default
+    // reasons go back through the pointers.
+    void pedeLinhasDosSlots(ado::Connection &conn, const std::array<QString *, 4> &codigos,
+                            const std::array<QString *, 4> &motivos);
     // The document's header table by side, and its key as SQL.
     QString tabelaCabecalho() const;
     QString condicaoChave() const;

@@ -132,49 +132,7 @@ bool frmMovCli_MotivoIse::abre(ado::Connection &conn, const std::array<QString *
     }
 
     if (seguinte == Seguinte::Slots) {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("Select TabIva1,TabIva2,TabIva3,TabIva4,TaxIva1,TaxIva2,TaxIva3,TaxIva4,TabIva1MotivoIse,"
-                               "TabIva2MotivoIse,TabIva3MotivoIse,TabIva4MotivoIse from ")
-                    + tabelaCabecalho() + QStringLiteral(" With (NoLock)") + condicaoChave(),
-                conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
-        if (rs.Eof()) {
-            // Being written: the caller's codes, the VAT table's rates and defaults.
-            for (int n = 1; n <= 4; ++n) {
-                const QString codigo = *codigos[n - 1];
-                if (text::isBlank(codigo) || !taxaZeroNaTabela(codigo, conn))
-                    continue;
-                preencheLinha(n, codigo, conn);
-                *motivos[n - 1] = motivoDoCodigo(codigo, conn);
-                if (text::isBlank(*motivos[n - 1]))
-                    mostraLinha(n);
-                else
-                    eselMotivoIse[n]->setChave(*motivos[n - 1]);
-            }
-            if (blnMostraLinha[1] || blnMostraLinha[2] || blnMostraLinha[3] || blnMostraLinha[4]) {
-                blnMostraForm = true;
-                cmdGravar->setText(QStringLiteral("&Continuar"));
-                cmdCancelar->setVisible(false);
-            }
-        } else {
-            blnDocumentoGravado = true;
-            for (int n = 1; n <= 4; ++n) {
-                const QString codigo = rs(QStringLiteral("TabIva%1").arg(n)).Value().toStringOrEmpty();
-                if (text::isBlank(codigo) || !taxaZero(rs(QStringLiteral("TaxIva%1").arg(n)).Value()))
-                    continue;
-                preencheLinha(n, codigo, conn);
-                const QString guardado = rs(QStringLiteral("TabIva%1MotivoIse").arg(n)).Value().toStringOrEmpty();
-                if (text::isBlank(guardado)) {
-                    eselMotivoIse[n]->setChave(motivoDoCodigo(codigo, conn));
-                    mostraLinha(n);
-                    blnMostraForm = true;
-                } else {
-                    eselMotivoIse[n]->setChave(guardado);
-                }
-            }
-            for (int n = 1; n <= 4; ++n)
-                *codigos[n - 1] = txtTabIva[n]->text();
-        }
-        rs.Close();
+        pedeLinhasDosSlots(conn, codigos, motivos);
         seguinte = Seguinte::SemIva;
     }
     if (seguinte == Seguinte::SemIva)
