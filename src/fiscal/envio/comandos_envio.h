@@ -5,11 +5,13 @@
 
 #include "fiscal/webservice/definicoes_at.h"
 #include "platform/db/ado/connection.h"
+#include "platform/runtime/rt_error.h"
 #include "platform/runtime/variant.h"
 
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace wd::fiscal {
@@ -29,5 +31,23 @@ ServicoEsperaEnvio defineEsperaEnvio(ServicoEsperaEnvio servico);
 DefinicoesAT definicoesEnvioAT();
 using ServicoDefinicoesEnvioAT = std::function<DefinicoesAT()>;
 ServicoDefinicoesEnvioAT defineDefinicoesEnvioAT(ServicoDefinicoesEnvioAT servico);
+
+// One call to the service: true with its reply in `resposta`, or false with
+// the client's error number and text (a failure without a reply).
+template <class Resposta, class Chamada>
+bool chamaServicoAT(Chamada &&chamada, Resposta &resposta, long &erro, QString &erroTexto)
+{
+    try {
+        resposta = chamada();
+        return true;
+    } catch (const RtError &e) {
+        erro = e.number();
+        erroTexto = e.description();
+    } catch (const std::exception &e) {
+        erro = rterr::InvalidProcedureCall;
+        erroTexto = QString::fromLocal8Bit(e.what());
+    }
+    return false;
+}
 
 } // namespace wd::fiscal

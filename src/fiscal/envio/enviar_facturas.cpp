@@ -242,22 +242,16 @@ QString frmEnviarDocSaft_WebService::enviaFactura(bool &aceite)
                        "Where NumRegisto=?");
     bool repetiu = false;
     for (;;) {
-        bool comResposta = false;
         RespostaFaturaAT r;
         long erro = 0;
         QString erroTexto;
-        try {
-            if (!cliente)
-                throw erroCriacao;
-            r = cliente->EnviaFatura(f);
-            comResposta = true;
-        } catch (const RtError &e) {
-            erro = e.number();
-            erroTexto = e.description();
-        } catch (const std::exception &e) {
-            erro = rterr::InvalidProcedureCall;
-            erroTexto = QString::fromLocal8Bit(e.what());
-        }
+        const bool comResposta = chamaServicoAT(
+            [&] {
+                if (!cliente)
+                    throw erroCriacao;
+                return cliente->EnviaFatura(f);
+            },
+            r, erro, erroTexto);
         QString dataEnvio;
         passo([&] { dataEnvio = gRavo().Get_DataSysServer(conn).toIso().replace(u'T', u' '); });
         auto grava = [&](qint16 enviado, qint32 codigo, const QString &desc) {

@@ -316,22 +316,16 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
     t.password = password;
     bool repetiu = false;
     for (;;) {
-        bool comResposta = false;
         RespostaTransporteAT r;
         long erro = 0;
         QString erroTexto;
-        try {
-            if (!documento)
-                throw erroCriacao;
-            r = documento->Envia(t);
-            comResposta = true;
-        } catch (const RtError &e) {
-            erro = e.number();
-            erroTexto = e.description();
-        } catch (const std::exception &e) {
-            erro = rterr::InvalidProcedureCall;
-            erroTexto = QString::fromLocal8Bit(e.what());
-        }
+        const bool comResposta = chamaServicoAT(
+            [&] {
+                if (!documento)
+                    throw erroCriacao;
+                return documento->Envia(t);
+            },
+            r, erro, erroTexto);
         if (comResposta && activaLog == 1)
             GravaDocTranspATRet(conn, r.ReturnCode, textoGuardadoAT(r.ReturnMessage), documento.get());
         if (!comResposta) {
