@@ -101,7 +101,10 @@ bool TestChild::kill(int timeoutMs)
 
 bool TestChild::waitForFinished(int timeoutMs)
 {
-    const bool finished = m_process.waitForFinished(timeoutMs);
+    // A child that ended while the caller's own events ran is already
+    // reaped, and QProcess's wait then answers false.
+    const bool finished = (m_process.state() == QProcess::NotRunning && m_process.error() != QProcess::FailedToStart)
+                          || m_process.waitForFinished(timeoutMs);
     m_output += m_process.readAllStandardOutput();
     return finished;
 }
