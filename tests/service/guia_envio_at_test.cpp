@@ -132,20 +132,8 @@ protected:
         // The lines are posted by the guide's double, whose rows the control value
         // cannot read: its double stands in and says when it was asked.
         wd::posting::defineFechaDocumentoAberto({});
-        // The dialog's silent save, as its own tests pin it: the row of the two poles.
-        wd::fiscal::frmDadosTransporte::defineAbrir(
-            [](wd::ado::Connection conn, const QString &tipo, const QString &numero, const QString &ano, bool, bool,
-               const QString &, bool, const QString &, bool, wd::ado::Connection, const QString &, const QString &,
-               const QString &, const QString &, const QString &, const QString &) {
-                wd::fiscal::executaComValores(
-                    conn,
-                    u("insert into DadosTransporte (Tipo,Numero,Ano,Terceiro,CliFor,Data_Inicio,Hora_Inicio,"
-                      "Carga_Morada,Carga_Localidade,Carga_CodPostal,Carga_Pais,Descarga_Morada,Descarga_Localidade,"
-                      "Descarga_CodPostal,Descarga_Pais,Saft_Afecta) values (?,?,?,'0000000002','C','2024-03-05',"
-                      "'10:00','Rua do Pólo, 5','Porto','4000-100','PT','Avenida do Hotel','Lisboa','1000-200','PT',"
-                      "'C')"),
-                    {wd::Variant(tipo), wd::Variant(numero), wd::Variant(ano)});
-            });
+        // The transport data's own dialog, saving silently as the guide's type asks.
+        wd::fiscal::frmDadosTransporte::defineAbrir({});
         wd::fiscal::defineEnviaDocumentoAT({});
         Q_UNUSED(d)
         abreGuia(u("0000000001"), [&](FrmMovOcorrenciasGuiaTransp &f) {
@@ -188,8 +176,8 @@ TEST_F(GuiaEnvioAT, TheGuideIsPostedSignedSentAndPrinted)
               (QList<QStringList>{{u("1")}}));
     ASSERT_EQ(fake->pedidos().size(), 1);
     EXPECT_TRUE(QString::fromUtf8(fake->pedidos()[0].corpo).contains(u("<MovementType>GT</MovementType>")));
-    // Recomputed after the acceptance, which it covers.
-    EXPECT_EQ(d.chamadas.filter(u("GerarControloDocumento 1 GTS 00000012 2024 0")).size(), 4)
+    // By the transport data's save, then again after the acceptance, which it covers.
+    EXPECT_EQ(d.chamadas.filter(u("GerarControloDocumento 1 GTS 00000012 2024 0")).size(), 5)
         << d.chamadas.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(d.chamadas.contains(u("Imprime GTS1 GTS 00000012 2024 ecran:0 entidade:0000000002")))
         << d.chamadas.join(QLatin1Char('\n')).toStdString();
