@@ -9,8 +9,10 @@
 #include "guia_fixture.h"
 
 #include "../fiscal/gate/chave_geral.h"
+#include "fiscal/assinatura/pode_imprimir_documento.h"
 #include "fiscal/envio/comandos_envio.h"
 #include "fiscal/envio/frm_enviar_doc_saft.h"
+#include "fiscal/gate/servicos_assinatura_porta.h"
 #include "fiscal/webservice/armazem_certificados_at.h"
 #include "fiscal/webservice/cliente_web_service_curl.h"
 #include "platform/components/component_registry.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace guia_test {
 
@@ -207,6 +210,22 @@ TEST_F(GuiaEnvioAT, GivingUpKeepsTheFailure)
     processaGuia(d, [](Janela &j) { QTest::mouseClick(j.findChild<QPushButton *>(u("cmdCancelar")), Qt::LeftButton); });
     EXPECT_EQ(estado(), (QList<QStringList>{{u("00000012"), u("0"), u("30007"), u("")}}));
     EXPECT_EQ(rows(u("select count(*) from DocTranspATRet")), (QList<QStringList>{{u("0")}}));
+
+    // Left without its code: with the setting on, the print gate refuses the guide.
+    exec(u("update ParamGeral set Transp_NaoPermiteImpSemCodigo=1,AnoCalculo='2024'"));
+    // The program's version stamp, which this fixture's engine does not put on new headers.
+    exec(u("update MovCliente set VersaoAPP='000400000394' where Tipo='GTS'"));
+    // The signature and the control value pass: this guide is signed by the test signer.
+    const auto assinatura = wd::fiscal::defineValidarAssinaturaPorta([](auto &&...) { return true; });
+    const auto controlo = wd::fiscal::defineValidarControloDocumentoPorta([](auto &&...) { return true; });
+    const auto repoe = qScopeGuard([&] {
+        wd::fiscal::defineValidarAssinaturaPorta(assinatura);
+        wd::fiscal::defineValidarControloDocumentoPorta(controlo);
+    });
+    EXPECT_FALSE(wd::fiscal::PodeImprimirDocumento(false, u("GTS"), u("00000012"), u("2024"), u("GTS1")));
+    EXPECT_TRUE(wd::gUltimaMensagemErro().startsWith(
+        u("Não pode Imprimir este Documento porque não tem o Código atribuido pela AT (Finanças)!")))
+        << wd::gUltimaMensagemErro().toStdString();
 }
 
 } // namespace
