@@ -383,6 +383,24 @@ QString frmMotivoIseJanela::motivoDoCodigo(const QString &codigo, ado::Connectio
                          QString(), conn);
 }
 
+void frmMotivoIseJanela::pedeSlotsGuardados(const ado::Recordset &rs, ado::Connection &conn)
+{
+    for (int n = 1; n <= 4; ++n) {
+        const QString codigo = rs(QStringLiteral("TabIva%1").arg(n)).Value().toStringOrEmpty();
+        if (text::isBlank(codigo) || !taxaZero(rs(QStringLiteral("TaxIva%1").arg(n)).Value()))
+            continue;
+        preencheLinha(n, codigo, conn);
+        const QString guardado = rs(QStringLiteral("TabIva%1MotivoIse").arg(n)).Value().toStringOrEmpty();
+        if (text::isBlank(guardado)) {
+            eselMotivoIse[n]->setChave(motivoDoCodigo(codigo, conn));
+            mostraLinha(n);
+            blnMostraForm = true;
+        } else {
+            eselMotivoIse[n]->setChave(guardado);
+        }
+    }
+}
+
 void frmMotivoIseJanela::pedeLinhasDosSlots(ado::Connection &conn, const std::array<QString *, 4> &codigos,
                                             const std::array<QString *, 4> &motivos)
 {
@@ -411,20 +429,7 @@ void frmMotivoIseJanela::pedeLinhasDosSlots(ado::Connection &conn, const std::ar
         }
     } else {
         blnDocumentoGravado = true;
-        for (int n = 1; n <= 4; ++n) {
-            const QString codigo = rs(QStringLiteral("TabIva%1").arg(n)).Value().toStringOrEmpty();
-            if (text::isBlank(codigo) || !taxaZero(rs(QStringLiteral("TaxIva%1").arg(n)).Value()))
-                continue;
-            preencheLinha(n, codigo, conn);
-            const QString guardado = rs(QStringLiteral("TabIva%1MotivoIse").arg(n)).Value().toStringOrEmpty();
-            if (text::isBlank(guardado)) {
-                eselMotivoIse[n]->setChave(motivoDoCodigo(codigo, conn));
-                mostraLinha(n);
-                blnMostraForm = true;
-            } else {
-                eselMotivoIse[n]->setChave(guardado);
-            }
-        }
+        pedeSlotsGuardados(rs, conn);
         for (int n = 1; n <= 4; ++n)
             *codigos[n - 1] = txtTabIva[n]->text();
     }

@@ -14,6 +14,7 @@
 
 #include <array>
 
+namespace wd::ado { class Recordset; }
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -82,6 +83,10 @@ protected:
     // The code's default reason in the VAT table, whatever its rate.
     static QString motivoDoCodigo(const QString &codigo, ado::Connection &conn);
 
+    // The zero-rate slots of a stored header row (TabIva, TaxIva and
+    // TabIvaMotivoIse 1 to 4 in rs): each filled in, and asked, with its code's
+    // default offered, when it has no reason.
+    void pedeSlotsGuardados(const ado::Recordset &rs, ado::Connection &conn);
     // The slot rows of a document with zero-rate slots: stored, those without
     // a reason (the code's default offered); being written, the caller's codes
     // without a default, "&Continuar" and no "&Cancelar". Codes and default

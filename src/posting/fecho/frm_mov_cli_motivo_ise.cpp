@@ -223,20 +223,7 @@ void frmMovCli_MotivoIse::depoisFecho(ado::Connection &conn)
                     poeLinhaDocSemIva();
                 }
             } else {
-                for (int n = 1; n <= 4; ++n) {
-                    const QString codigo = rs(QStringLiteral("TabIva%1").arg(n)).Value().toStringOrEmpty();
-                    if (text::isBlank(codigo) || !taxaZero(rs(QStringLiteral("TaxIva%1").arg(n)).Value()))
-                        continue;
-                    preencheLinha(n, codigo, conn);
-                    const QString guardado = rs(QStringLiteral("TabIva%1MotivoIse").arg(n)).Value().toStringOrEmpty();
-                    if (text::isBlank(guardado)) {
-                        eselMotivoIse[n]->setChave(motivoDoCodigo(codigo, conn));
-                        mostraLinha(n);
-                        blnMostraForm = true;
-                    } else {
-                        eselMotivoIse[n]->setChave(guardado);
-                    }
-                }
+                pedeSlotsGuardados(rs, conn);
             }
         }
         rs.Close();

@@ -190,21 +190,7 @@ void frmMovFor_MotivoIse::depoisFecho(ado::Connection &conn)
                 eselDocSemIVA_MotivoIse->setChave(QString());
                 blnPedeMotivos = true;
             } else {
-                for (int n = 1; n <= 4; ++n) {
-                    const QString codigo = rs(QStringLiteral("TabIva%1").arg(n)).Value().toStringOrEmpty();
-                    if (text::isBlank(codigo) || !taxaZero(rs(QStringLiteral("TaxIva%1").arg(n)).Value()))
-                        continue;
-                    preencheLinha(n, codigo, conn);
-                    const QString guardado =
-                        rs(QStringLiteral("TabIva%1MotivoIse").arg(n)).Value().toStringOrEmpty();
-                    if (text::isBlank(guardado)) {
-                        eselMotivoIse[n]->setChave(motivoDoCodigo(codigo, conn));
-                        mostraLinha(n);
-                        blnPedeMotivos = true;
-                    } else {
-                        eselMotivoIse[n]->setChave(guardado);
-                    }
-                }
+                pedeSlotsGuardados(rs, conn);
             }
         }
         rs.Close();
