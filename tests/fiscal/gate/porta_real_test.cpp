@@ -118,7 +118,9 @@ std::vector<Adulteracao> adulteracoes()
          {{}, a, {}},
          {{}, s, {}}},
         {"the signature changed: it and the next one",
-         {QStringLiteral("update MovCliente set Hash='X'+substring(Hash,2,200) where Numero='00000002'")},
+         // A signature's first character is the posting time's chance: one in 64 is already 'X'.
+         {QStringLiteral("update MovCliente set Hash=case when left(Hash,1)='X' then 'Y' else 'X' end"
+                         "+substring(Hash,2,200) where Numero='00000002'")},
          {{}, a, a},
          {{}, s, s}},
         {"the signature emptied",
