@@ -5,16 +5,11 @@
 // movement types and products; the procedures of the embedded server; and a
 // posting connection with its transaction open.
 
-#include "posting/fecho/versao_app.h"
 #include "posting/lanc_mov_produto.h"
-#include "posting/mete_no_mov_pro.h"
-#include "posting/saldo_produto.h"
+#include "posting/procedimentos_lancamento.h"
 
-#include "core/logs/log_geral.h"
 #include "core/parameters/parametros_gerais.h"
 #include "platform/db/ado/recordset.h"
-#include "pricing/calculos.h"
-#include "pricing/impostos.h"
 #include "support/company_session.h"
 #include "ui/dialogs/msg_informa.h"
 
@@ -28,12 +23,7 @@ protected:
     {
         CompanySessionTest::SetUp();
         installInformationBox();
-        registerMeteNoLogGeral(engine());
-        registerSaldoProduto(engine());
-        posting::registerMeteNoMovPro(engine());
-        posting::fecho::registerVersaoApp(engine());
-        pricing::registerConverteCodigoProduto(engine());
-        pricing::registerGetOutrosImpostosMovProGrelha(engine());
+        registaProcedimentosLancamento(engine());
         parametrosGerais().gCambioDefeito = QStringLiteral("E");
         exec(QStringLiteral("insert into ParamGeral (ControlaQuant, CodigoBarras) values ('1', '0')"));
         exec(QStringLiteral("insert into UtilConfGeral (Utilizador, ActivaLogGeral) values ('01', 1)"));

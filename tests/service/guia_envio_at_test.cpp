@@ -8,11 +8,13 @@
 #include "guia_dobros.h"
 #include "guia_fixture.h"
 
-#include "../fiscal/gate/chave_geral.h"
+#include "fiscal/gate/chave_geral.h"
+#include "fiscal/signing/assinatura_fixture.h"
 #include "fiscal/assinatura/pode_imprimir_documento.h"
 #include "fiscal/envio/comandos_envio.h"
 #include "fiscal/envio/frm_enviar_doc_saft.h"
 #include "fiscal/gate/servicos_assinatura_porta.h"
+#include "fiscal/signing/validar_controlo_documento.h"
 #include "fiscal/webservice/armazem_certificados_at.h"
 #include "fiscal/webservice/cliente_web_service_curl.h"
 #include "platform/components/component_registry.h"
@@ -39,6 +41,9 @@ protected:
     void SetUp() override
     {
         GuiaTransporteTest::SetUp();
+        registaLancamentoReal();
+        // The control value enciphers with the configured signing key.
+        wd::test::escreveChaveNaConfiguracao(wd::test::chaveTeste().xml);
         m_assinatura = wd::posting::fecho::assinaturaFecho();
         wd::posting::fecho::assinaturaFecho().GerarControloDocumento = wd::fiscal::GerarControloDocumento;
         wd::posting::fecho::assinaturaFecho().GerarAssinatura =
@@ -132,9 +137,10 @@ protected:
     // print gate behind it; `naJanela` acts in the sending window.
     void processaGuia(DobrosGuia &d, const std::function<void(Janela &)> &naJanela)
     {
-        // The lines are posted by the guide's double, whose rows the control value
-        // cannot read: its double stands in and says when it was asked.
+        // The real line posting, closing and control value.
+        wd::posting::defineLancMovProduto({});
         wd::posting::defineFechaDocumentoAberto({});
+        wd::fiscal::defineGerarControloDocumento({});
         // The transport data's own dialog, saving silently as the guide's type asks.
         wd::fiscal::frmDadosTransporte::defineAbrir({});
         wd::fiscal::defineEnviaDocumentoAT({});
@@ -179,9 +185,12 @@ TEST_F(GuiaEnvioAT, TheGuideIsPostedSignedSentAndPrinted)
               (QList<QStringList>{{u("1")}}));
     ASSERT_EQ(fake->pedidos().size(), 1);
     EXPECT_TRUE(QString::fromUtf8(fake->pedidos()[0].corpo).contains(u("<MovementType>GT</MovementType>")));
-    // By the transport data's save, then again after the acceptance, which it covers.
-    EXPECT_EQ(d.chamadas.filter(u("GerarControloDocumento 1 GTS 00000012 2024 0")).size(), 5)
-        << d.chamadas.join(QLatin1Char('\n')).toStdString();
+    // Recomputed after the acceptance, which it covers: the stored value verifies.
+    EXPECT_FALSE(rows(u("select Hash_Quelt from MovCliente where Tipo='GTS'")).value(0).value(0).isEmpty());
+    EXPECT_TRUE(wd::fiscal::ValidarControloDocumento(wd::gConnEmpresa(), u("GTS"), u("00000012"), u("2024"), false));
+    // A guide's lines are read from its history copy.
+    exec(u("update HistoricoGuias set QuantNormal=QuantNormal+1 where Tipo='GTS' and Numero='00000012'"));
+    EXPECT_FALSE(wd::fiscal::ValidarControloDocumento(wd::gConnEmpresa(), u("GTS"), u("00000012"), u("2024"), false));
     EXPECT_TRUE(d.chamadas.contains(u("Imprime GTS1 GTS 00000012 2024 ecran:0 entidade:0000000002")))
         << d.chamadas.join(QLatin1Char('\n')).toStdString();
 }
@@ -213,11 +222,9 @@ TEST_F(GuiaEnvioAT, GivingUpKeepsTheFailure)
 
     // Left without its code: with the setting on, the print gate refuses the guide.
     exec(u("update ParamGeral set Transp_NaoPermiteImpSemCodigo=1,AnoCalculo='2024'"));
-    // The program's version stamp, which this fixture's engine does not put on new headers.
-    exec(u("update MovCliente set VersaoAPP='000400000394' where Tipo='GTS'"));
-    // The signature and the control value pass: this guide is signed by the test signer.
+    // The signature passes (this guide is signed by the test signer); the control value is checked.
     const auto assinatura = wd::fiscal::defineValidarAssinaturaPorta([](auto &&...) { return true; });
-    const auto controlo = wd::fiscal::defineValidarControloDocumentoPorta([](auto &&...) { return true; });
+    const auto controlo = wd::fiscal::defineValidarControloDocumentoPorta(&wd::fiscal::ValidarControloDocumento);
     const auto repoe = qScopeGuard([&] {
         wd::fiscal::defineValidarAssinaturaPorta(assinatura);
         wd::fiscal::defineValidarControloDocumentoPorta(controlo);

@@ -5,12 +5,7 @@
 #include "guia_dobros.h"
 #include "guia_fixture.h"
 
-#include "core/logs/log_geral.h"
 #include "posting/fecho/assinatura_fecho.h"
-#include "posting/mete_no_mov_pro.h"
-#include "posting/saldo_produto.h"
-#include "pricing/calculos.h"
-#include "pricing/impostos.h"
 #include "support/recordset_rows.h"
 
 namespace guia_test {
@@ -22,11 +17,7 @@ protected:
     void SetUp() override
     {
         GuiaTransporteTest::SetUp();
-        wd::registerMeteNoLogGeral(engine());
-        wd::registerSaldoProduto(engine());
-        wd::posting::registerMeteNoMovPro(engine());
-        wd::pricing::registerConverteCodigoProduto(engine());
-        wd::pricing::registerGetOutrosImpostosMovProGrelha(engine());
+        registaLancamentoReal();
         m_antes = wd::posting::fecho::assinaturaFecho();
         wd::posting::fecho::assinaturaFecho().GerarControloDocumento = wd::fiscal::GerarControloDocumento;
         wd::posting::fecho::assinaturaFecho().GerarAssinatura =

@@ -12,6 +12,7 @@
 
 #include "core/parameters/parametros_gerais.h"
 #include "platform/forms/list_view.h"
+#include "posting/procedimentos_lancamento.h"
 #include "rules/ravo/ravo.h"
 #include "service/guide/frm_mov_ocorrencias_guia_transp.h"
 #include "support/screenshot.h"
@@ -139,6 +140,12 @@ protected:
     {
         wd::parametrosGerais() = wd::ParametrosGerais();
         ListaTabelaTest::TearDown();
+    }
+
+    // The engine's procedures and triggers behind the real line posting.
+    void registaLancamentoReal()
+    {
+        wd::test::registaProcedimentosLancamento(engine());
     }
 
     static void ocorrencia(const char *numero, const char *tecnico, const char *cliente = "0000000002",

@@ -7,12 +7,7 @@
 #include "guia_dobros.h"
 #include "guia_fixture.h"
 
-#include "core/logs/log_geral.h"
 #include "core/session/session_state.h"
-#include "posting/mete_no_mov_pro.h"
-#include "posting/saldo_produto.h"
-#include "pricing/calculos.h"
-#include "pricing/impostos.h"
 #include "support/recordset_rows.h"
 
 #include <QApplication>
@@ -386,11 +381,7 @@ TEST_F(GuiaProcessar, AControlValueThatCannotBeComputedLeavesNoDocument)
 
 TEST_F(GuiaProcessar, ThePostingLeavesOpenLinesForTheClosingAndItsRefusalLeavesNothing)
 {
-    wd::registerMeteNoLogGeral(engine());
-    wd::registerSaldoProduto(engine());
-    wd::posting::registerMeteNoMovPro(engine());
-    wd::pricing::registerConverteCodigoProduto(engine());
-    wd::pricing::registerGetOutrosImpostosMovProGrelha(engine());
+    registaLancamentoReal();
     exec(u("delete from UtilConfGeral where Utilizador='01'"));
     exec(u("insert into UtilConfGeral (Utilizador, ActivaLogGeral) values ('01', 1)"));
     // The closing's double: what it finds on the guide's connection, then its refusal.

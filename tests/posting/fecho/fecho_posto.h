@@ -6,7 +6,6 @@
 // guide's sequence per document (own connection, BeginTrans, lock row, open
 // lines, closing, commit).
 
-#include "core/logs/log_geral.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/connection.h"
@@ -17,11 +16,7 @@
 #include "platform/runtime/rt_error.h"
 #include "posting/fecha_documento_aberto.h"
 #include "posting/fecho/assinatura_fecho.h"
-#include "posting/fecho/versao_app.h"
-#include "posting/mete_no_mov_pro.h"
-#include "posting/saldo_produto.h"
-#include "pricing/calculos.h"
-#include "pricing/impostos.h"
+#include "posting/procedimentos_lancamento.h"
 #include "ui/dialogs/msg_informa.h"
 
 #include <QCryptographicHash>
@@ -74,12 +69,7 @@ inline void instalaAssinante()
 inline void instalaServicos(db::EmbeddedEngine &engine)
 {
     installInformationBox();
-    registerMeteNoLogGeral(engine);
-    registerSaldoProduto(engine);
-    posting::registerMeteNoMovPro(engine);
-    posting::fecho::registerVersaoApp(engine);
-    pricing::registerConverteCodigoProduto(engine);
-    pricing::registerGetOutrosImpostosMovProGrelha(engine);
+    registaProcedimentosLancamento(engine);
     parametrosGerais().gCambioDefeito = QStringLiteral("E");
     parametrosGerais().gCasasDecimais = 2;
     instalaAssinante();
