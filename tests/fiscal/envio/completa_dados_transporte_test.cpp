@@ -1,13 +1,55 @@
 // The transport data a guide gets when it reaches the sending without them:
 // the sides by the direction of the goods, the start from the header's
 // recording time, a warehouse or postal code that is not there, a side that
-// is not "C" or "F", and the control value of the header and its copy.
+// is not "C" or "F", the control value of the header and its copy, and the
+// row another workstation writes while this one is on its way to write it.
 
 #include "envio_fixture.h"
+
+#include "support/test_child.h"
+
+#include "platform/db/ado/engines.h"
+#include "platform/db/embedded/embedded_engine.h"
+
+#include <QDateTime>
+#include <QThread>
+
+#include <cstdio>
 
 namespace {
 
 using namespace wd::test;
+
+constexpr const char *PastaVariavel = "WD_COMPLETA_PASTA";
+constexpr const char *LigacaoVariavel = "WD_COMPLETA_LIGACAO";
+constexpr int kSegurasMs = 2000;
+
+// The other workstation: writes guide GT 00000001/2026's row in a
+// transaction, says so, holds it a while, commits and says when.
+int escreveDadosTransporte()
+{
+    const QString servidor = u("WDTESTE");
+    auto engine = std::make_shared<wd::db::EmbeddedEngine>(
+        QHash<QString, QString>{{servidor, qEnvironmentVariable(PastaVariavel)}});
+    wd::ado::Engines::registerEngine(servidor, engine);
+    wd::ado::Connection conn;
+    conn.Open(qEnvironmentVariable(LigacaoVariavel));
+    conn.BeginTrans();
+    conn.Execute(u("insert into DadosTransporte (Tipo,Numero,Ano,Terceiro,CliFor) values "
+                   "('GT','00000001','2026','OUTRO','C')"),
+                 nullptr, wd::ado::adExecuteNoRecords);
+    std::printf("escrito\n");
+    std::fflush(stdout);
+    QThread::msleep(kSegurasMs);
+    conn.CommitTrans();
+    std::printf("confirmado %lld\n", QDateTime::currentMSecsSinceEpoch());
+    std::fflush(stdout);
+    conn.Close();
+    wd::ado::Engines::unregisterEngine(servidor);
+    return 0;
+}
+
+const bool registado = registerChild("envio.escreve_dados_transporte", escreveDadosTransporte);
 
 class CompletaDadosTransporte : public EnvioATTest {
 protected:
@@ -119,6 +161,34 @@ TEST_F(CompletaDadosTransporte, AGuideWithoutTransportDataGetsThemOnItsWayToTheS
         kArmazem + QStringList{u("Rua do Cliente 2"), u("Porto"), u("4100-001"), u("PT"), u("C")};
     EXPECT_EQ(linha(u("GT")).value(0).mid(4, 9), esperada);
     EXPECT_TRUE(QString::fromUtf8(fake->pedidos().value(0).corpo).contains(u("2026-12-17T09:05:00")));
+}
+
+// The other workstation writes the row after this one found none: the insert
+// waits for its commit, fails on the document's key, and the document has its
+// row: true, nothing reported, the other's row kept, no control value made.
+TEST_F(CompletaDadosTransporte, ARowWrittenMeanwhileByAnotherWorkstationCounts)
+{
+    ASSERT_TRUE(registado);
+    guia(u("00000001"), false);
+    TestChild outro(u("envio.escreve_dados_transporte"),
+                    {{QLatin1String(PastaVariavel), tempPath()}, {QLatin1String(LigacaoVariavel), connectionText()}});
+    ASSERT_TRUE(outro.waitForStarted());
+    ASSERT_TRUE(outro.waitFor("escrito", 30000)) << outro.output().toStdString();
+    const qint64 inicio = QDateTime::currentMSecsSinceEpoch();
+    const wd::Variant r = completa(u("C"), u("GT"));
+    const qint64 fim = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(outro.waitForFinished(30000));
+    EXPECT_EQ(outro.exitCode(), 0) << outro.output().toStdString();
+    const QByteArray saida = outro.output();
+    const qint64 confirmado = saida.mid(saida.indexOf("confirmado ") + 11).trimmed().toLongLong();
+    // It started before the other's commit and ended after it: it met the row while being written.
+    EXPECT_LT(inicio, confirmado);
+    EXPECT_GE(fim, confirmado);
+
+    EXPECT_TRUE(!r.isEmpty() && r.toBool());
+    EXPECT_EQ(rows(u("select Terceiro from DadosTransporte")), (QList<QStringList>{{u("OUTRO")}}));
+    EXPECT_TRUE(controlos.isEmpty());
+    EXPECT_TRUE(prompts().records().isEmpty());
 }
 
 } // namespace
