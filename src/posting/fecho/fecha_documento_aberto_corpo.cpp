@@ -92,6 +92,43 @@ QString listaIdentifica(const QStringList &identifica)
     return QStringLiteral(" in (") + q.join(u',') + u')';
 }
 
+// What the customer's and the supplier's header writers take alike: the
+// entity's name and address, the document's key and terms, its four VAT
+// slots and total, the remarks, the currency and the posting's connection.
+template <class Argumentos>
+void preencheComuns(Argumentos &a, const Entidade &e, const TotaisFecho &totais, const QString &strDescricaoLog,
+                    const QString &modulo, const QString &strTipo, const QString &numero, const QString &ano,
+                    const QString &strPagaComo, const QString &dataVenc, const QString &strObserva,
+                    ado::Connection &ConnLanc)
+{
+    a.strDescricaoLog = strDescricaoLog;
+    a.strDescricao = e.Descricao;
+    a.strMorada = e.Morada;
+    a.strLocal = e.Local;
+    a.strCodPostal = e.CodPost;
+    a.strDeferencia = e.Deferencia;
+    a.strModulo = modulo;
+    a.strTipo = strTipo.trimmed();
+    a.strNumero = numero;
+    a.strAno = ano;
+    a.strPagaComo = strPagaComo;
+    a.curCondPag = e.CondPag;
+    a.strDataVenc = dataVenc;
+    for (std::size_t k = 0; k < 4; ++k) {
+        a.curValor[k] = totais.curValor[k];
+        a.curDesconto[k] = totais.curDesconto[k];
+        a.curValIva[k] = totais.curValIva[k];
+        a.strTabIva[k] = totais.strTabIva[k];
+        a.curTaxIva[k] = totais.curTaxIva[k];
+    }
+    a.curTotalDoc = totais.curTotalDoc;
+    a.strObserva = strObserva;
+    a.strCambio = parametrosGerais().gCambioDefeito;
+    a.curValCambio = Currency::fromInt(1);
+    a.strCodigoMorada = QStringLiteral("000");
+    a.ConnLanc = ConnLanc;
+}
+
 } // namespace fecha_documento_aberto_corpo_cpp
 
 QString fechaDocumentoAbertoCorpo(const QString &strDescricaoLog, const QString &strCliFor,
@@ -321,42 +358,18 @@ QString fechaDocumentoAbertoCorpo(const QString &strDescricaoLog, const QString 
     const QString dataVenc = dataVencimento(pData, entidade->CondPag);
     if (cliente) {
         ArgumentosLancMovCliente a;
-        a.strDescricaoLog = strDescricaoLog;
+        preencheComuns(a, *entidade, totais, strDescricaoLog, QStringLiteral("FC"), strTipo, numero, ano, strPagaComo,
+                       dataVenc, strObserva, ConnLanc);
         a.strCliente = entidade->Codigo;
-        a.strDescricao = entidade->Descricao;
-        a.strMorada = entidade->Morada;
-        a.strLocal = entidade->Local;
-        a.strCodPostal = entidade->CodPost;
-        a.strDeferencia = entidade->Deferencia;
         a.strData = strData;
         a.strAfecta = afectaCli;
-        a.strModulo = QStringLiteral("FC");
-        a.strTipo = strTipo.trimmed();
-        a.strNumero = numero;
-        a.strAno = ano;
         a.strVendedor = strVendedor;
-        a.strPagaComo = strPagaComo;
-        a.curCondPag = entidade->CondPag;
-        a.strDataVenc = dataVenc;
-        for (std::size_t k = 0; k < 4; ++k) {
-            a.curValor[k] = totais.curValor[k];
-            a.curDesconto[k] = totais.curDesconto[k];
-            a.curValIva[k] = totais.curValIva[k];
-            a.strTabIva[k] = totais.strTabIva[k];
-            a.curTaxIva[k] = totais.curTaxIva[k];
-        }
-        a.curTotalDoc = totais.curTotalDoc;
         a.strObservaExt = observaCurta;
-        a.strObserva = strObserva;
         a.strArmazem = totais.strArmazemDoc;
-        a.strCambio = parametrosGerais().gCambioDefeito;
-        a.curValCambio = Currency::fromInt(1);
-        a.strCodigoMorada = QStringLiteral("000");
         a.strContribuinte = entidade->Contribuinte;
         a.curIncidIRS = totais.curIncidIRS;
         a.curValorIRS = totais.curValorIRS;
         a.strUtilizador = strUtilizador;
-        a.ConnLanc = ConnLanc;
         OutrosDadosMovCliente outros;
         outros.curDescontoFinanceiroPerc = percentagemDF;
         outros.curDescontoFinanceiro = valorDF;
@@ -370,39 +383,15 @@ QString fechaDocumentoAbertoCorpo(const QString &strDescricaoLog, const QString 
         ActualizarMovCliente(ConnLanc, strTipo, numero, ano);
     } else {
         ArgumentosLancMovFornece a;
-        a.strDescricaoLog = strDescricaoLog;
+        preencheComuns(a, *entidade, totais, strDescricaoLog, QStringLiteral("FF"), strTipo, numero, ano, strPagaComo,
+                       dataVenc, strObserva, ConnLanc);
         a.strFornecedor = entidade->Codigo;
-        a.strDescricao = entidade->Descricao;
-        a.strMorada = entidade->Morada;
-        a.strLocal = entidade->Local;
-        a.strCodPostal = entidade->CodPost;
-        a.strDeferencia = entidade->Deferencia;
         a.strData = pData;
         a.strAfecta = afectaFor;
-        a.strModulo = QStringLiteral("FF");
-        a.strTipo = strTipo.trimmed();
-        a.strNumero = numero;
-        a.strAno = ano;
-        a.strPagaComo = strPagaComo;
-        a.curCondPag = entidade->CondPag;
-        a.strDataVenc = dataVenc;
-        for (std::size_t k = 0; k < 4; ++k) {
-            a.curValor[k] = totais.curValor[k];
-            a.curDesconto[k] = totais.curDesconto[k];
-            a.curValIva[k] = totais.curValIva[k];
-            a.strTabIva[k] = totais.strTabIva[k];
-            a.curTaxIva[k] = totais.curTaxIva[k];
-        }
-        a.curTotalDoc = totais.curTotalDoc;
-        a.strObserva = strObserva;
         a.strArmazem = strArmazem;
-        a.strCambio = parametrosGerais().gCambioDefeito;
-        a.curValCambio = Currency::fromInt(1);
-        a.strCodigoMorada = QStringLiteral("000");
         a.strNumeroFor = strNumeroFor;
         a.strDataFor = pData;
         a.blnOutrosImpostos = -1;
-        a.ConnLanc = ConnLanc;
         const QString escrito = LancMovFornece(a);
         strPagaComo = a.strPagaComo;
         strObserva = a.strObserva;
