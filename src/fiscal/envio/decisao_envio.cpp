@@ -145,7 +145,8 @@ qint16 decideEEnviaDocumentoAT(ado::Connection &Conn, const QString &strTipo, co
                     return fim(0);
                 if (interruptor(rs, QStringLiteral("Transp_DesactivaEnvioTempoReal")) == 1)
                     return fim(0);
-                dataInicio = texto(rs, QStringLiteral("Transp_DataIniReporte"));
+                // NULL (a new company's value) is empty too: as an error it would stop every guide's sending.
+                dataInicio = rs(QStringLiteral("Transp_DataIniReporte")).Value().toStringOrEmpty();
                 if (dataInicio.trimmed().isEmpty())
                     dataInicio = QStringLiteral("2013-07-01");
                 permiteZero = true;

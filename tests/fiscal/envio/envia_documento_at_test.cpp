@@ -137,9 +137,10 @@ TEST_F(EnviaDocumentoAT, DocumentsThatDoNotGoNow)
 
 TEST_F(EnviaDocumentoAT, WhatGoesIsSentThroughTheWindowAndAnAcceptedOneIsNotSentAgain)
 {
-    // A zero total on the first day of the default start.
+    // A zero total on the first day of the default start, which a company without its own start date takes.
     guia(u("00000001"), true, u("2013-07-01"));
     exec(u("update MovCliente set TotalDoc=0"));
+    exec(u("update ParamGeral set Transp_DataIniReporte=NULL"));
     esperaEnvio();
     EXPECT_EQ(envia(u("GT"), u("00000001"), u("2013")), 1);
     EXPECT_EQ(fake->pedidos().size(), 1);
