@@ -185,7 +185,7 @@ TEST_F(GuiaEnvioAT, TheGuideIsPostedSignedSentAndPrinted)
               (QList<QStringList>{{u("1")}}));
     ASSERT_EQ(fake->pedidos().size(), 1);
     EXPECT_TRUE(QString::fromUtf8(fake->pedidos()[0].corpo).contains(u("<MovementType>GT</MovementType>")));
-    // Recomputed after the acceptance, which it covers: the stored value verifies.
+    // The stored control value verifies against the guide's rows; a changed line breaks it.
     EXPECT_FALSE(rows(u("select Hash_Quelt from MovCliente where Tipo='GTS'")).value(0).value(0).isEmpty());
     EXPECT_TRUE(wd::fiscal::ValidarControloDocumento(wd::gConnEmpresa(), u("GTS"), u("00000012"), u("2024"), false));
     // A guide's lines are read from its history copy.
