@@ -1,5 +1,7 @@
+#include "platform/runtime/variant.h"
 #include "printing/device/side_file.h"
 
+#include <QDate>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,7 @@ SideFileCell cellOf(const QString &text, const QString &font, qint16 size, qint3
 void expectSame(const SideFileCell &read, const SideFileCell &written, size_t i)
 {
     EXPECT_EQ(read.value, written.value) << i;
+    EXPECT_EQ(read.value.type(), written.value.type()) << i;
     EXPECT_EQ(read.fontName, written.fontName) << i;
     EXPECT_EQ(read.fontSize, written.fontSize) << i;
     EXPECT_EQ(read.page, written.page) << i;
@@ -53,11 +56,11 @@ void expectSame(const SideFileCell &read, const SideFileCell &written, size_t i)
 }
 
 // Cells in runs of one font and page, a font coming back after another, a
-// line among texts and a new page: each reads back as it was recorded, in
+// line among texts, values of other types and a new page: each reads back as it was recorded, in
 // order, by index, by iteration and as the last one, and the XML says so.
 TEST(SideFileStylesTest, EachCellReadsBackWithItsOwnFontPageAndKind)
 {
-    const std::vector<SideFileCell> written = {
+    const std::vector<SideFileCell> texts = {
         cellOf(QStringLiteral("Diário"), QStringLiteral("Arial"), 12, 1, 1, 1, true, 0.0f),
         cellOf(QStringLiteral("Data"), QStringLiteral("Arial"), 8, 1, 1, 0, true, 0.0f),
         cellOf(QStringLiteral("2024-01-05"), QStringLiteral("Arial"), 8, 1, 1, 0, false, 190.0f),
@@ -68,6 +71,13 @@ TEST(SideFileStylesTest, EachCellReadsBackWithItsOwnFontPageAndKind)
         cellOf(QStringLiteral("Cliente 2"), QStringLiteral("Arial"), 8, 1, 1, 0, false, 190.0f),
         cellOf(QStringLiteral("Cliente 3"), QStringLiteral("Arial"), 8, 2, 1, 0, false, 190.0f),
     };
+    // Values other than texts keep their type.
+    std::vector<SideFileCell> written = texts;
+    written[2].value = Variant(Date::fromDate(QDate(2024, 1, 5)));
+    written[4].value = Variant();
+    written[6].value = Variant(Currency::fromScaled(125000));
+    written[7].value = Variant::null();
+    written[8].value = Variant(3.25);
     SideFile file(QStringLiteral("/dev/null"));
     for (const SideFileCell &c : written)
         file.record(c);

@@ -146,7 +146,12 @@ void SideFile::record(const Variant &value, float posX, float posY, float x2, fl
 {
     const quint32 index = styleIndex(style);
     StoredCell &stored = m_cells.emplace_back();
-    stored.value = value;
+    if (value.isText()) {
+        stored.text = value.toString();
+    } else {
+        m_otherValues.push_back(value);
+        stored.otherValue = quint32(m_otherValues.size());
+    }
     stored.posX = posX;
     stored.posY = posY;
     stored.x2 = x2;
@@ -170,7 +175,7 @@ SideFileCell SideFile::cell(std::size_t index) const
     const StoredCell &stored = m_cells[index];
     const SideFileCellStyle &style = m_styles[stored.style];
     SideFileCell cell;
-    cell.value = stored.value;
+    cell.value = stored.otherValue ? m_otherValues[stored.otherValue - 1] : Variant(stored.text);
     cell.posX = stored.posX;
     cell.posY = stored.posY;
     cell.page = style.page;

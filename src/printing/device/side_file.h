@@ -53,14 +53,16 @@ struct SideFileCellStyle {
 class SideFile {
     // A cell as kept: what differs from cell to cell, and its style as an
     // index into the document's styles, which a listing repeats cell after
-    // cell (a long listing keeps a record per printed text).
+    // cell (a long listing keeps a record per printed text). Its value is
+    // kept as the text most values are; any other value is kept apart.
     struct StoredCell {
-        Variant value;
+        QString text;
         float posX = 0.0f;
         float posY = 0.0f;
         float x2 = 0.0f;
         float y2 = 0.0f;
         quint32 style = 0;
+        quint32 otherValue = 0; // 0: the text; else 1 + its index among the other values
     };
 
 public:
@@ -134,6 +136,7 @@ private:
     // A long document's cells are never moved as more come.
     BlockList<StoredCell> m_cells;
     std::vector<SideFileCellStyle> m_styles;
+    std::vector<Variant> m_otherValues;
     // The style the last cell was found to have.
     quint32 m_lastStyle = 0;
     mutable SideFileCell m_back;
