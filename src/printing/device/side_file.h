@@ -101,13 +101,7 @@ public:
         std::size_t size() const { return m_file->m_cells.size(); }
         bool empty() const { return m_file->m_cells.empty(); }
         SideFileCell operator[](std::size_t index) const { return m_file->cell(index); }
-        // The last cell, read whole into the side file: the reference holds
-        // it until back() is asked again.
-        const SideFileCell &back() const
-        {
-            m_file->m_back = m_file->cell(size() - 1);
-            return m_file->m_back;
-        }
+        SideFileCell back() const { return m_file->cell(size() - 1); }
         const_iterator begin() const { return {m_file, 0}; }
         const_iterator end() const { return {m_file, size()}; }
 
@@ -139,7 +133,6 @@ private:
     std::vector<Variant> m_otherValues;
     // The style the last cell was found to have.
     quint32 m_lastStyle = 0;
-    mutable SideFileCell m_back;
 };
 
 // The file name of a side file started at `when`: the program's name, the
