@@ -31,7 +31,7 @@ protected:
         test::PrintingTest::TearDown();
     }
     print::PreviewDocument &doc() { return p.VSPrinter()->document(); }
-    const printing::SideFileCell &lastCell() { return p.sideFile()->cells().back(); }
+    printing::SideFileCell lastCell() { return p.sideFile()->cells().back(); }
     size_t cellCount() { return p.sideFile()->cells().size(); }
     // The text lines drawn on a page from item `from` on.
     std::vector<const Item *> drawn(int page = 1, size_t from = 0)

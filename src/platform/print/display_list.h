@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSharedData>
 #include <QSizeF>
 #include <QString>
 
@@ -35,7 +36,7 @@ struct BrushSpec {
 // A picture as drawn: the image, its natural size, the alignment code
 // (0-8 places the natural size in the box, 9 stretches, 10-11 fit keeping
 // proportions) and shade (half opacity).
-struct PictureItem {
+struct PictureItem : QSharedData {
     QImage image;
     QSizeF naturalTwips;
     int align = 0;
@@ -48,7 +49,7 @@ enum class TextSource : quint8 { TextBox, Paragraph, Piece };
 
 // What only lines, rectangles and circles carry, kept apart so that the
 // text lines that make up most of a page stay small.
-struct ShapeItem {
+struct ShapeItem : QSharedData {
     // Line ends; circle centre and radius.
     QPointF p1, p2;
     double radius = 0.0;
@@ -82,9 +83,10 @@ struct Item {
     QString text;      // this line as drawn, after cutting and wrapping
     QString callText;  // the whole text the call got
     FontRef font;
-    // Lines, rectangles, circles: their geometry, pen and brush.
-    std::shared_ptr<const ShapeItem> shape;
-    std::shared_ptr<const PictureItem> picture;
+    // Lines, rectangles, circles: their geometry, pen and brush. Shared and
+    // counted in place, a pointer each: most items are text lines.
+    QExplicitlySharedDataPointer<const ShapeItem> shape;
+    QExplicitlySharedDataPointer<const PictureItem> picture;
 };
 
 // A page: its paper, the items it was composed with and the overlay layer

@@ -301,11 +301,11 @@ Item PreviewDocument::baseItem(ItemKind kind) const
 template <class Set> Item PreviewDocument::shapeItem(ItemKind kind, Set &&set) const
 {
     Item item = baseItem(kind);
-    auto shape = std::make_shared<ShapeItem>();
+    QExplicitlySharedDataPointer<ShapeItem> shape(new ShapeItem);
     shape->pen = m_pen;
     shape->brush = m_brush;
     set(item, *shape);
-    item.shape = std::move(shape);
+    item.shape = shape;
     return item;
 }
 
@@ -456,7 +456,7 @@ void PreviewDocument::picture(const QImage &image, double left, double top, std:
                               std::optional<double> height, int align, bool shade)
 {
     requireDrawing();
-    auto picture = std::make_shared<PictureItem>();
+    QExplicitlySharedDataPointer<PictureItem> picture(new PictureItem);
     picture->image = image;
     // The image's own resolution, as it reports it in whole dots per inch.
     const double dpiX = image.dotsPerMeterX() > 0 ? image.logicalDpiX() : preview_document_cpp::kDefaultPictureDpi;
@@ -492,7 +492,7 @@ void PreviewDocument::picture(const QImage &image, double left, double top, std:
     Item item = baseItem(ItemKind::Picture);
     item.box = drawn;
     item.run = box;
-    item.picture = std::move(picture);
+    item.picture = picture;
     addItem(std::move(item));
 }
 

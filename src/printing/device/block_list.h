@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wd::printing {
@@ -41,14 +42,17 @@ public:
         std::size_t m_index;
     };
 
-    void push_back(T value)
+    void push_back(T value) { emplace_back(std::move(value)); }
+    // Builds the element in place at the end and returns it.
+    template <class... Args> T &emplace_back(Args &&...args)
     {
         if (m_blocks.empty() || m_blocks.back()->size() == BlockSize) {
             m_blocks.push_back(std::make_unique<std::vector<T>>());
             m_blocks.back()->reserve(BlockSize);
         }
-        m_blocks.back()->push_back(std::move(value));
+        T &added = m_blocks.back()->emplace_back(std::forward<Args>(args)...);
         ++m_size;
+        return added;
     }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }

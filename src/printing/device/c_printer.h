@@ -268,6 +268,10 @@ private:
     std::vector<std::optional<QImage>> mPictures;
     QString mstrNome;
     bool mblnOwnPreview = false;
+    // What Wait last told the progress window, and for which page: it is
+    // called for every line.
+    int mintPaginaAviso = 0;
+    QString mstrAvisoPagina;
     qint16 mintModal = 0;
     qint32 mlngMarginLeft = 0;
     qint32 mlngMemoMarginLeft = 0;

@@ -11,8 +11,12 @@ bool cPrinter::Wait()
 {
     if (!doc().keepDocument() || !mblnOwnPreview)
         return true;
-    const QString info = QStringLiteral("Imprimindo Página ") + QString::number(doc().currentPage());
-    if (forms::global<WVSProcessando>().ActInfo(info, mstrNome))
+    const int page = doc().currentPage();
+    if (page != mintPaginaAviso || mstrAvisoPagina.isEmpty()) {
+        mstrAvisoPagina = QStringLiteral("Imprimindo Página ") + QString::number(page);
+        mintPaginaAviso = page;
+    }
+    if (forms::global<WVSProcessando>().ActInfo(mstrAvisoPagina, mstrNome))
         return true;
     if (WVSProcessando *window = WVSProcessando::loaded())
         window->unload();

@@ -336,24 +336,19 @@ void cPrinter::Regista_Celula_XML(const Variant &value, float PosX, float PosY, 
 {
     if (!mXmlExport)
         return;
-    SideFileCell cell;
-    cell.value = value;
-    cell.posX = PosX;
-    cell.posY = PosY;
-    cell.page = PNu;
-    cell.fontName = FontName;
-    cell.fontSize = FontSize;
-    cell.underline = FontUnderline;
-    cell.bold = FontBold;
-    cell.italic = FontItalic;
-    cell.kind = Tp;
-    cell.alignment = Alignment;
-    cell.x2 = X2;
-    cell.y2 = Y2;
-    cell.initialLine = mvarInicialLine ? ConvertTWmm(*mvarInicialLine) : 0.0f;
+    SideFileCellStyle style;
+    style.fontName = FontName;
+    style.page = PNu;
+    style.kind = Tp;
+    style.alignment = Alignment;
+    style.initialLine = mvarInicialLine ? ConvertTWmm(*mvarInicialLine) : 0.0f;
     const bool atPaperEdge = mvPrinter && mvarJumpLine && *mvarJumpLine == mvPrinter->document().paperHeight();
-    cell.jumpLine = (!mvarJumpLine || atPaperEdge) ? 0.0f : ConvertTWmm(*mvarJumpLine);
-    mXmlExport->record(std::move(cell));
+    style.jumpLine = (!mvarJumpLine || atPaperEdge) ? 0.0f : ConvertTWmm(*mvarJumpLine);
+    style.fontSize = FontSize;
+    style.underline = FontUnderline;
+    style.bold = FontBold;
+    style.italic = FontItalic;
+    mXmlExport->record(value, PosX, PosY, X2, Y2, style);
 }
 
 void cPrinter::recordCell(const Variant &value, float posX, float posY, qint32 tp, qint32 alignment, float x2,

@@ -134,6 +134,65 @@ QString sideFilePath(const QTime &when)
     return uniqueTempPath(base, QStringLiteral(".xml"));
 }
 
+void SideFile::record(const SideFileCell &cell)
+{
+    record(cell.value, cell.posX, cell.posY, cell.x2, cell.y2,
+           {cell.fontName, cell.page, cell.kind, cell.alignment, cell.initialLine, cell.jumpLine, cell.fontSize,
+            cell.underline, cell.bold, cell.italic});
+}
+
+void SideFile::record(const Variant &value, float posX, float posY, float x2, float y2,
+                      const SideFileCellStyle &style)
+{
+    const quint32 index = styleIndex(style);
+    StoredCell &stored = m_cells.emplace_back();
+    if (value.isText()) {
+        stored.text = value.toString();
+    } else {
+        m_otherValues.push_back(value);
+        stored.otherValue = quint32(m_otherValues.size());
+    }
+    stored.posX = posX;
+    stored.posY = posY;
+    stored.x2 = x2;
+    stored.y2 = y2;
+    stored.style = index;
+}
+
+quint32 SideFile::styleIndex(const SideFileCellStyle &style)
+{
+    // Cells come in runs of one style; a style met again after another is
+    // simply kept again.
+    if (m_styles.empty() || !(m_styles[m_lastStyle] == style)) {
+        m_styles.push_back(style);
+        m_lastStyle = quint32(m_styles.size() - 1);
+    }
+    return m_lastStyle;
+}
+
+SideFileCell SideFile::cell(std::size_t index) const
+{
+    const StoredCell &stored = m_cells[index];
+    const SideFileCellStyle &style = m_styles[stored.style];
+    SideFileCell cell;
+    cell.value = stored.otherValue ? m_otherValues[stored.otherValue - 1] : Variant(stored.text);
+    cell.posX = stored.posX;
+    cell.posY = stored.posY;
+    cell.page = style.page;
+    cell.fontName = style.fontName;
+    cell.fontSize = style.fontSize;
+    cell.underline = style.underline;
+    cell.bold = style.bold;
+    cell.italic = style.italic;
+    cell.kind = style.kind;
+    cell.alignment = style.alignment;
+    cell.x2 = stored.x2;
+    cell.y2 = stored.y2;
+    cell.initialLine = style.initialLine;
+    cell.jumpLine = style.jumpLine;
+    return cell;
+}
+
 QString SideFile::xml() const
 {
     using namespace side_file_cpp;
@@ -141,7 +200,7 @@ QString SideFile::xml() const
     out.reserve(qsizetype(m_cells.size()) * 420 + 64);
     out += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ExportExcel>");
     qint32 index = 0;
-    for (const SideFileCell &cell : m_cells) {
+    for (const SideFileCell &cell : cells()) {
         const QString type = tipoDadoXml(cell.value, cell.alignment);
         out += QStringLiteral("\n<R>");
         element(out, QLatin1StringView("PosX"), single(cell.posX));

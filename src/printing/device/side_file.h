@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
 namespace wd::printing {
 
 // One printed cell as the spreadsheet side file records it.
@@ -26,17 +30,91 @@ struct SideFileCell {
     float jumpLine = 0.0f;    // PE, mm (0: the paper's height)
 };
 
+// What a cell shares with the cells printed before it: its font, page and
+// frame, kind and alignment.
+struct SideFileCellStyle {
+    QString fontName;
+    qint32 page = 0;
+    qint32 kind = 1;
+    qint32 alignment = 0;
+    float initialLine = 0.0f;
+    float jumpLine = 0.0f;
+    qint16 fontSize = 0;
+    bool underline = false;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const SideFileCellStyle &other) const = default;
+};
+
 // The spreadsheet side file of one document: a record per printed text,
 // memo and line, kept compact in memory and written out as the XML the
 // spreadsheet conversion reads (root "ExportExcel", one "R" per cell with its
 // 21 elements in order) when the document is saved for the preview.
 class SideFile {
+    // A cell as kept: what differs from cell to cell, and its style as an
+    // index into the document's styles, which a listing repeats cell after
+    // cell (a long listing keeps a record per printed text). Its value is
+    // kept as the text most values are; any other value is kept apart.
+    struct StoredCell {
+        QString text;
+        float posX = 0.0f;
+        float posY = 0.0f;
+        float x2 = 0.0f;
+        float y2 = 0.0f;
+        quint32 style = 0;
+        quint32 otherValue = 0; // 0: the text; else 1 + its index among the other values
+    };
+
 public:
+    // The cells in order, each read whole (by value).
+    class Cells {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = SideFileCell;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = SideFileCell;
+
+            const_iterator(const SideFile *file, std::size_t index) : m_file(file), m_index(index) {}
+            SideFileCell operator*() const { return m_file->cell(m_index); }
+            const_iterator &operator++()
+            {
+                ++m_index;
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator before = *this;
+                ++m_index;
+                return before;
+            }
+            bool operator==(const const_iterator &other) const = default;
+
+        private:
+            const SideFile *m_file;
+            std::size_t m_index;
+        };
+
+        explicit Cells(const SideFile &file) : m_file(&file) {}
+        std::size_t size() const { return m_file->m_cells.size(); }
+        bool empty() const { return m_file->m_cells.empty(); }
+        SideFileCell operator[](std::size_t index) const { return m_file->cell(index); }
+        SideFileCell back() const { return m_file->cell(size() - 1); }
+        const_iterator begin() const { return {m_file, 0}; }
+        const_iterator end() const { return {m_file, size()}; }
+
+    private:
+        const SideFile *m_file;
+    };
+
     explicit SideFile(QString path) : m_path(std::move(path)) {}
 
     const QString &path() const { return m_path; }
-    void record(SideFileCell cell) { m_cells.push_back(std::move(cell)); }
-    const BlockList<SideFileCell> &cells() const { return m_cells; }
+    void record(const SideFileCell &cell);
+    void record(const Variant &value, float posX, float posY, float x2, float y2, const SideFileCellStyle &style);
+    Cells cells() const { return Cells(*this); }
 
     // The document as XML text.
     QString xml() const;
@@ -45,9 +123,16 @@ public:
     bool save() const;
 
 private:
+    SideFileCell cell(std::size_t index) const;
+    quint32 styleIndex(const SideFileCellStyle &style);
+
     QString m_path;
     // A long document's cells are never moved as more come.
-    BlockList<SideFileCell> m_cells;
+    BlockList<StoredCell> m_cells;
+    std::vector<SideFileCellStyle> m_styles;
+    std::vector<Variant> m_otherValues;
+    // The style the last cell was found to have.
+    quint32 m_lastStyle = 0;
 };
 
 // The file name of a side file started at `when`: the program's name, the
