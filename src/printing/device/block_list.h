@@ -1,7 +1,8 @@
 #pragma once
 
+#include "printing/device/index_iterator.h"
+
 #include <cstddef>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,34 +14,7 @@ namespace wd::printing {
 // a time instead of an element or a few at a time.
 template <class T, std::size_t BlockSize = 2048> class BlockList {
 public:
-    class const_iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const T *;
-        using reference = const T &;
-
-        const_iterator(const BlockList *list, std::size_t index) : m_list(list), m_index(index) {}
-        reference operator*() const { return (*m_list)[m_index]; }
-        pointer operator->() const { return &(*m_list)[m_index]; }
-        const_iterator &operator++()
-        {
-            ++m_index;
-            return *this;
-        }
-        const_iterator operator++(int)
-        {
-            const_iterator before = *this;
-            ++m_index;
-            return before;
-        }
-        bool operator==(const const_iterator &other) const = default;
-
-    private:
-        const BlockList *m_list;
-        std::size_t m_index;
-    };
+    using const_iterator = IndexIterator<BlockList, const T &>;
 
     void push_back(T value) { emplace_back(std::move(value)); }
     // Builds the element in place at the end and returns it.

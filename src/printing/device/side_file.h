@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstddef>
-#include <iterator>
 #include <vector>
 
 namespace wd::printing {
@@ -69,39 +68,13 @@ public:
     // The cells in order, each read whole (by value).
     class Cells {
     public:
-        class const_iterator {
-        public:
-            using iterator_category = std::forward_iterator_tag;
-            using value_type = SideFileCell;
-            using difference_type = std::ptrdiff_t;
-            using pointer = void;
-            using reference = SideFileCell;
-
-            const_iterator(const SideFile *file, std::size_t index) : m_file(file), m_index(index) {}
-            SideFileCell operator*() const { return m_file->cell(m_index); }
-            const_iterator &operator++()
-            {
-                ++m_index;
-                return *this;
-            }
-            const_iterator operator++(int)
-            {
-                const_iterator before = *this;
-                ++m_index;
-                return before;
-            }
-            bool operator==(const const_iterator &other) const = default;
-
-        private:
-            const SideFile *m_file;
-            std::size_t m_index;
-        };
+        using const_iterator = IndexIterator<SideFile, SideFileCell>;
 
         explicit Cells(const SideFile &file) : m_file(&file) {}
         std::size_t size() const { return m_file->m_cells.size(); }
         bool empty() const { return m_file->m_cells.empty(); }
-        SideFileCell operator[](std::size_t index) const { return m_file->cell(index); }
-        SideFileCell back() const { return m_file->cell(size() - 1); }
+        SideFileCell operator[](std::size_t index) const { return (*m_file)[index]; }
+        SideFileCell back() const { return (*m_file)[size() - 1]; }
         const_iterator begin() const { return {m_file, 0}; }
         const_iterator end() const { return {m_file, size()}; }
 
@@ -115,6 +88,8 @@ public:
     void record(const SideFileCell &cell);
     void record(const Variant &value, float posX, float posY, float x2, float y2, const SideFileCellStyle &style);
     Cells cells() const { return Cells(*this); }
+    // The cell at `index`, read whole.
+    SideFileCell operator[](std::size_t index) const { return cell(index); }
 
     // The document as XML text.
     QString xml() const;
