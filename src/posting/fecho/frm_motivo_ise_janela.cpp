@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 
 namespace wd::posting::fecho {
@@ -399,6 +400,34 @@ void frmMotivoIseJanela::pedeSlotsGuardados(const ado::Recordset &rs, ado::Conne
             eselMotivoIse[n]->setChave(guardado);
         }
     }
+}
+
+std::optional<bool> frmMotivoIseJanela::pedeDocumentoSemIva(ado::Connection &conn,
+                                                            const std::array<QString *, 4> &codigos,
+                                                            const std::array<QString *, 4> &motivos,
+                                                            bool blnForcaAberturaFORM)
+{
+    fraDocSemIVA->setVisible(false);
+    if (!text::isBlank(*codigos[0] + *codigos[1] + *codigos[2] + *codigos[3]))
+        return std::nullopt;
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("Select MotivoIseIVA from TabTipoMov With (NoLock) where Codigo=") + db::sqlQuote(strTipo)
+                + QStringLiteral(" and TipoMovClassifica<>'@@@' and TipoMovClassifica<>''"),
+            conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const auto fecha = qScopeGuard([&rs] { rs.Close(); });
+    if (rs.Eof()) {
+        eselDocSemIVA_MotivoIse->setChave(QString());
+        for (int n = 1; n <= 4; ++n)
+            eselMotivoIse[n]->setChave(QString());
+        return false;
+    }
+    limpaLinhas();
+    for (QString *m : motivos)
+        m->clear();
+    poeLinhaDocSemIva();
+    *motivos[0] = rs(QStringLiteral("MotivoIseIVA")).Value().toStringOrEmpty();
+    eselDocSemIVA_MotivoIse->setChave(*motivos[0]);
+    return text::isBlank(*motivos[0]) || blnForcaAberturaFORM;
 }
 
 void frmMotivoIseJanela::pedeLinhasDosSlots(ado::Connection &conn, const std::array<QString *, 4> &codigos,

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace wd::ado { class Recordset; }
 class QFrame;
@@ -93,6 +94,12 @@ protected:
     // reasons go back through the pointers.
     void pedeLinhasDosSlots(ado::Connection &conn, const std::array<QString *, 4> &codigos,
                             const std::array<QString *, 4> &motivos);
+    // A document without VAT codes: the document's single reason, its type's
+    // default offered (the mode's row shown); none when a code is there.
+    // Whether the window is to ask: the type has a classified row and its
+    // default is empty or the opening is forced.
+    std::optional<bool> pedeDocumentoSemIva(ado::Connection &conn, const std::array<QString *, 4> &codigos,
+                                            const std::array<QString *, 4> &motivos, bool blnForcaAberturaFORM);
     // The document's header table by side, and its key as SQL.
     QString tabelaCabecalho() const;
     QString condicaoChave() const;

@@ -136,7 +136,8 @@ bool frmMovCli_MotivoIse::abre(ado::Connection &conn, const std::array<QString *
         seguinte = Seguinte::SemIva;
     }
     if (seguinte == Seguinte::SemIva)
-        pedeDocumentoSemIva(conn, codigos, motivos, blnForcaAberturaFORM);
+        if (const std::optional<bool> pede = pedeDocumentoSemIva(conn, codigos, motivos, blnForcaAberturaFORM))
+            blnMostraForm = *pede;
 
     blnCancelou = false;
     lblMsg->setText(blnDocumentoGravado ? textoDocumentoGravado() : textoDocumentoPorGravar());
@@ -149,33 +150,6 @@ bool frmMovCli_MotivoIse::abre(ado::Connection &conn, const std::array<QString *
     for (int n = 0; n < 4; ++n)
         *motivos[n] = blnCancelou ? QString() : escolhidos[n];
     return !blnCancelou;
-}
-
-void frmMovCli_MotivoIse::pedeDocumentoSemIva(ado::Connection &conn, const std::array<QString *, 4> &codigos,
-                                              const std::array<QString *, 4> &motivos, bool blnForcaAberturaFORM)
-{
-    fraDocSemIVA->setVisible(false);
-    if (!text::isBlank(*codigos[0] + *codigos[1] + *codigos[2] + *codigos[3]))
-        return;
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("Select MotivoIseIVA from TabTipoMov With (NoLock) where Codigo=") + db::sqlQuote(strTipo)
-                + QStringLiteral(" and TipoMovClassifica<>'@@@' and TipoMovClassifica<>''"),
-            conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
-    if (rs.Eof()) {
-        eselDocSemIVA_MotivoIse->setChave(QString());
-        for (int n = 1; n <= 4; ++n)
-            eselMotivoIse[n]->setChave(QString());
-        blnMostraForm = false;
-    } else {
-        limpaLinhas();
-        for (QString *m : motivos)
-            m->clear();
-        poeLinhaDocSemIva();
-        *motivos[0] = rs(QStringLiteral("MotivoIseIVA")).Value().toStringOrEmpty();
-        eselDocSemIVA_MotivoIse->setChave(*motivos[0]);
-        blnMostraForm = text::isBlank(*motivos[0]) || blnForcaAberturaFORM;
-    }
-    rs.Close();
 }
 
 void frmMovCli_MotivoIse::ActualizarMovCliente_DepoisFechoDoc(ado::Connection &conn, const QString &strTipo_,

@@ -45,8 +45,6 @@ public:
 private:
     bool abre(ado::Connection &conn, const std::array<QString *, 4> &codigos, const std::array<QString *, 4> &motivos,
               bool blnForcaAberturaFORM);
-    void pedeDocumentoSemIva(ado::Connection &conn, const std::array<QString *, 4> &codigos,
-                             const std::array<QString *, 4> &motivos, bool blnForcaAberturaFORM);
     void depoisFecho(ado::Connection &conn);
 };
 

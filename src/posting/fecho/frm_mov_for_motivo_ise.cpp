@@ -116,30 +116,9 @@ bool frmMovFor_MotivoIse::abre(ado::Connection &conn, const std::array<QString *
         pedeLinhasDosSlots(conn, codigos, motivos);
         seguinte = Seguinte::SemIva;
     }
-    if (seguinte == Seguinte::SemIva) {
-        fraDocSemIVA->setVisible(false);
-        if (text::isBlank(*codigos[0] + *codigos[1] + *codigos[2] + *codigos[3])) {
-            ado::Recordset rs;
-            rs.Open(QStringLiteral("Select MotivoIseIVA from TabTipoMov With (NoLock) where Codigo=")
-                        + db::sqlQuote(strTipo) + QStringLiteral(" and TipoMovClassifica<>'@@@' and TipoMovClassifica<>''"),
-                    conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
-            if (rs.Eof()) {
-                eselDocSemIVA_MotivoIse->setChave(QString());
-                for (int n = 1; n <= 4; ++n)
-                    eselMotivoIse[n]->setChave(QString());
-                blnPedeMotivos = false;
-            } else {
-                limpaLinhas();
-                for (QString *m : motivos)
-                    m->clear();
-                poeLinhaDocSemIva();
-                *motivos[0] = rs(QStringLiteral("MotivoIseIVA")).Value().toStringOrEmpty();
-                eselDocSemIVA_MotivoIse->setChave(*motivos[0]);
-                blnPedeMotivos = text::isBlank(*motivos[0]) || blnForcaAberturaFORM;
-            }
-            rs.Close();
-        }
-    }
+    if (seguinte == Seguinte::SemIva)
+        if (const std::optional<bool> pede = pedeDocumentoSemIva(conn, codigos, motivos, blnForcaAberturaFORM))
+            blnPedeMotivos = *pede;
 
     blnCancelado = false;
     lblMsg->setText(blnDocumentoGravado ? textoDocumentoGravado() : textoDocumentoPorGravar());
