@@ -9,7 +9,7 @@
 #include "bench_company.h"
 #include "bench_util.h"
 
-#include "posting/fecho/fecho_posto.h"
+#include "posting/closing/fecho_posto.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -13,8 +13,8 @@
 
 #include "core/schema/program_tables.h"
 #include "core/session/session_state.h"
-#include "fiscal/assinatura/controlo_documento.h"
-#include "fiscal/transporte/dados_transporte.h"
+#include "fiscal/signing/controlo_documento.h"
+#include "fiscal/transport/dados_transporte.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
 #include "platform/forms/form_registry.h"

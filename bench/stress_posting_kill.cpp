@@ -11,7 +11,7 @@
 
 #include "bench_company.h"
 
-#include "posting/fecho/fecho_posto.h"
+#include "posting/closing/fecho_posto.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

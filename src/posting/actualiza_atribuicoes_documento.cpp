@@ -3,8 +3,8 @@
 #include "core/text/vb_text.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
-#include "posting/fecho/atribuicoes_documento.h"
-#include "posting/fecho/escrita_fecho.h"
+#include "posting/closing/atribuicoes_documento.h"
+#include "posting/closing/escrita_fecho.h"
 
 #include <QScopeGuard>
 

@@ -1,6 +1,6 @@
 #include "posting/fecha_documento_aberto.h"
 
-#include "posting/fecho/fecha_documento_aberto_corpo.h"
+#include "posting/closing/fecha_documento_aberto_corpo.h"
 
 #include <utility>
 

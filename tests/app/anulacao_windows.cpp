@@ -3,7 +3,7 @@
 #include "window_catalogue.h"
 #include "window_tour.h"
 
-#include "fiscal/anulacao/frm_motivo_eliminacao.h"
+#include "fiscal/annulment/frm_motivo_eliminacao.h"
 
 #include <QAbstractButton>
 

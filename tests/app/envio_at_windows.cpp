@@ -5,7 +5,7 @@
 #include "window_tour.h"
 
 #include "core/session/session_state.h"
-#include "fiscal/envio/frm_enviar_doc_saft.h"
+#include "fiscal/sending/frm_enviar_doc_saft.h"
 #include "platform/forms/form_registry.h"
 
 #include <QAbstractButton>

@@ -3,8 +3,8 @@
 #include "window_catalogue.h"
 #include "window_tour.h"
 
-#include "posting/lotes/frm_criar_lote.h"
-#include "posting/lotes/frm_criar_lote_alt_datas.h"
+#include "posting/lots/frm_criar_lote.h"
+#include "posting/lots/frm_criar_lote_alt_datas.h"
 
 WD_WINDOW_CASE(frmCriarLoteAltDatas, {})
 {

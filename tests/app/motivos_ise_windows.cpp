@@ -6,9 +6,9 @@
 #include "window_tour.h"
 
 #include "core/session/session_state.h"
-#include "posting/fecho/assinatura_fecho.h"
-#include "posting/fecho/frm_mov_cli_motivo_ise.h"
-#include "posting/fecho/mov_for_motivo_ise.h"
+#include "posting/closing/assinatura_fecho.h"
+#include "posting/closing/frm_mov_cli_motivo_ise.h"
+#include "posting/closing/mov_for_motivo_ise.h"
 #include "ui/controls/sel_opta.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "window_tour.h"
 
 #include "core/session/session_state.h"
-#include "fiscal/transporte/dados_transporte.h"
+#include "fiscal/transport/dados_transporte.h"
 #include "platform/forms/tree_view.h"
 #include "lookups/janelas_registos.h"
 #include "records/addresses/frm_moradas.h"

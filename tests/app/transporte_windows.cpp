@@ -4,7 +4,7 @@
 #include "window_catalogue.h"
 #include "window_tour.h"
 
-#include "fiscal/transporte/dados_transporte.h"
+#include "fiscal/transport/dados_transporte.h"
 #include "core/session/session_state.h"
 
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "at_fixture.h"
 
-#include "fiscal/comunicacao/ligacao_internet.h"
+#include "fiscal/communication/ligacao_internet.h"
 #include "fiscal/webservice/resposta_at.h"
 #include "platform/runtime/rt_error.h"
 

@@ -1,4 +1,4 @@
-#include "fiscal/comunicacao/descricao_retorno_at.h"
+#include "fiscal/communication/descricao_retorno_at.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // caller to show, the real-time communication with 0; a service put in their
 // place (the SAF-T print gate's and the transport data's too) answers instead.
 
-#include "fiscal/assinatura/classificacao_saft.h"
-#include "fiscal/assinatura/controlo_documento.h"
-#include "fiscal/comunicacao/envia_documento_at.h"
-#include "fiscal/transporte/dados_transporte.h"
+#include "fiscal/signing/classificacao_saft.h"
+#include "fiscal/signing/controlo_documento.h"
+#include "fiscal/communication/envia_documento_at.h"
+#include "fiscal/transport/dados_transporte.h"
 
 #include "core/session/session_state.h"
 

@@ -1,6 +1,6 @@
 #include "core/ciphers/cipher_keys.h"
-#include "fiscal/comunicacao/ligacao_internet.h"
-#include "fiscal/comunicacao/verifica_certificados_at.h"
+#include "fiscal/communication/ligacao_internet.h"
+#include "fiscal/communication/verifica_certificados_at.h"
 #include "fiscal/webservice/cliente_web_service_at.h"
 #include "platform/db/ado/command.h"
 #include "platform/forms/constants.h"

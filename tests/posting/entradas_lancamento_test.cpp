@@ -2,9 +2,9 @@
 // written, with a reason for the caller to show; a service put in their place answers
 // instead, and the one it replaced comes back.
 
-#include "posting/fecho/escrita_fecho.h"
+#include "posting/closing/escrita_fecho.h"
 #include "posting/fecha_documento_aberto.h"
-#include "posting/fecho/lanc_mov_cliente.h"
+#include "posting/closing/lanc_mov_cliente.h"
 #include "posting/lanc_mov_produto.h"
 
 #include "core/session/session_state.h"

@@ -1,7 +1,7 @@
 // The lot dates dialog as a person uses it: the stored dates shown, typed
 // ones completed, a different date of an existing lot refused, cancel.
 
-#include "posting/lotes/frm_criar_lote_alt_datas.h"
+#include "posting/lots/frm_criar_lote_alt_datas.h"
 
 #include "support/company_session.h"
 #include "support/screenshot.h"

@@ -2,7 +2,7 @@
 // save refused and then made, the user's last lot, the lots moved in the
 // open document, cancel and the title bar; then the rows it leaves.
 
-#include "posting/lotes/frm_criar_lote.h"
+#include "posting/lots/frm_criar_lote.h"
 
 #include "core/logs/log_geral.h"
 #include "platform/forms/form_registry.h"

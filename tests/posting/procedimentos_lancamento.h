@@ -5,7 +5,7 @@
 
 #include "core/logs/log_geral.h"
 #include "platform/db/embedded/embedded_engine.h"
-#include "posting/fecho/versao_app.h"
+#include "posting/closing/versao_app.h"
 #include "posting/mete_no_mov_pro.h"
 #include "posting/saldo_produto.h"
 #include "pricing/calculos.h"

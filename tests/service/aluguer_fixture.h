@@ -5,7 +5,7 @@
 
 #include "core/logs/log_geral.h"
 #include "core/schema/program_tables.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 #include "support/company_session.h"
 
 #include <QDateTime>

@@ -10,7 +10,7 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/runtime/rt_error.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 #include "support/recordset_rows.h"
 #include "support/test_child.h"
 #include "support/temp_dir.h"

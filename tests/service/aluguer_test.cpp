@@ -1,4 +1,4 @@
-#include "service/aluguer/aluguer.h"
+#include "service/rental/aluguer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "polo_fixture.h"
 
 #include "core/ediv/ediv.h"
-#include "service/aluguer/direccoes_web.h"
+#include "service/rental/direccoes_web.h"
 #include "service/distances/frm_tab_polos_distancias.h"
 #include "support/fake_at_server.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/ciphers/cipher_keys.h"
 #include "core/schema/program_tables.h"
-#include "service/aluguer/aluguer.h"
-#include "service/aluguer/direccoes_web.h"
+#include "service/rental/aluguer.h"
+#include "service/rental/direccoes_web.h"
 #include "support/company_session.h"
 #include "support/fake_at_server.h"
 

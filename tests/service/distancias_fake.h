@@ -4,7 +4,7 @@
 // answers from a table of pairs (either orientation); an unknown pair fails.
 // Put in place for the life of the object, the previous one restored after.
 
-#include "service/aluguer/aluguer.h"
+#include "service/rental/aluguer.h"
 
 #include <QHash>
 #include <QPair>

@@ -10,16 +10,16 @@
 
 #include "fiscal/gate/chave_geral.h"
 #include "fiscal/signing/assinatura_fixture.h"
-#include "fiscal/assinatura/pode_imprimir_documento.h"
-#include "fiscal/envio/comandos_envio.h"
-#include "fiscal/envio/frm_enviar_doc_saft.h"
+#include "fiscal/signing/pode_imprimir_documento.h"
+#include "fiscal/sending/comandos_envio.h"
+#include "fiscal/sending/frm_enviar_doc_saft.h"
 #include "fiscal/gate/servicos_assinatura_porta.h"
 #include "fiscal/signing/validar_controlo_documento.h"
 #include "fiscal/webservice/armazem_certificados_at.h"
 #include "fiscal/webservice/cliente_web_service_curl.h"
 #include "platform/components/component_registry.h"
 #include "platform/forms/units.h"
-#include "posting/fecho/assinatura_fecho.h"
+#include "posting/closing/assinatura_fecho.h"
 #include "support/fake_at_server.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "guia_dobros.h"
 #include "guia_fixture.h"
 
-#include "posting/fecho/assinatura_fecho.h"
+#include "posting/closing/assinatura_fecho.h"
 #include "support/recordset_rows.h"
 
 namespace guia_test {

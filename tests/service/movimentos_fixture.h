@@ -14,7 +14,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/mdi_form.h"
 #include "rules/ravo/ravo.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 #include "service/movements/frm_mov_produtos.h"
 #include "service/movements/frm_mov_produtos_ins.h"
 #include "startup/access/menu_forms.h"

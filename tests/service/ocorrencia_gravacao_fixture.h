@@ -8,7 +8,7 @@
 #include "core/logs/log_geral.h"
 #include "core/schema/program_tables.h"
 #include "platform/db/sql_quote.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 #include "service/occurrences/gravacao_ocorrencia.h"
 #include "support/company_session.h"
 

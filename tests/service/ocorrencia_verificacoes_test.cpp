@@ -6,7 +6,7 @@
 
 #include "core/logs/log_geral.h"
 #include "platform/app_info.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 
 #include <QPlainTextEdit>
 #include <QScopeGuard>

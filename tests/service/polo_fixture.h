@@ -9,7 +9,7 @@
 #include "platform/forms/form_registry.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
-#include "service/aluguer/aluguer.h"
+#include "service/rental/aluguer.h"
 #include "service/poles/frm_tab_polos_ins.h"
 #include "service/poles/mapa_polo.h"
 #include "service/service_forms.h"

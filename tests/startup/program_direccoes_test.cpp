@@ -1,7 +1,7 @@
 #include "startup/main/program_services.h"
 
 #include "core/schema/program_tables.h"
-#include "service/aluguer/aluguer.h"
+#include "service/rental/aluguer.h"
 #include "support/company_session.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "core/logs/log_geral.h"
 #include "fiscal/gate/servicos_assinatura_porta.h"
-#include "posting/fecho/assinatura_fecho.h"
+#include "posting/closing/assinatura_fecho.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/list_view.h"

@@ -2,7 +2,7 @@
 
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
-#include "fiscal/assinatura/classificacao_saft.h"
+#include "fiscal/signing/classificacao_saft.h"
 #include "fiscal/gate/servicos_assinatura_porta.h"
 #include "fiscal/gate/validar_layout_impressao.h"
 #include "fiscal/signing/texto_assinado.h"

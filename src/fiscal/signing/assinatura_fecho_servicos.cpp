@@ -1,10 +1,10 @@
 #include "fiscal/signing/assinatura_fecho_servicos.h"
 
-#include "fiscal/assinatura/controlo_documento.h"
+#include "fiscal/signing/controlo_documento.h"
 #include "fiscal/signing/gerar_assinatura.h"
 #include "fiscal/signing/registo_documento.h"
 #include "fiscal/signing/texto_assinado.h"
-#include "posting/fecho/assinatura_fecho.h"
+#include "posting/closing/assinatura_fecho.h"
 
 namespace wd::fiscal {
 

@@ -2,7 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/lookup/field_lookup.h"
-#include "fiscal/assinatura/controlo_documento.h"
+#include "fiscal/signing/controlo_documento.h"
 #include "fiscal/signing/controlo_documento_antigo.h"
 #include "fiscal/signing/controlo_documento_novo.h"
 #include "fiscal/signing/valores_controlo.h"

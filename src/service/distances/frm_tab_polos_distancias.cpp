@@ -12,7 +12,7 @@
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/units.h"
 #include "rules/ravo/ravo.h"
-#include "service/aluguer/aluguer.h"
+#include "service/rental/aluguer.h"
 #include "ui/controls/inteiro.h"
 
 #include <QCoreApplication>

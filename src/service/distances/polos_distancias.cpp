@@ -3,7 +3,7 @@
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
-#include "service/aluguer/aluguer.h"
+#include "service/rental/aluguer.h"
 
 #include <QList>
 

@@ -6,7 +6,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/currency.h"
 #include "printing/device/c_printer.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 
 namespace wd::service {
 

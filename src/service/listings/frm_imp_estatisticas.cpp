@@ -6,7 +6,7 @@
 #include "platform/db/sql_quote.h"
 #include "printing/device/c_printer.h"
 #include "rules/ravo/ravo.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include "platform/forms/units.h"
 #include "printing/device/c_printer.h"
 #include "rules/ravo/ravo.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 #include "ui/controls/edatas.h"
 
 #include <QCheckBox>

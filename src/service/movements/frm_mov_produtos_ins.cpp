@@ -12,7 +12,7 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/run_time.h"
 #include "rules/ravo/ravo.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 #include "service/controlos_formulario.h"
 #include "service/movements/gravacao_movimento.h"
 #include "service/movements/frm_mov_produtos.h"

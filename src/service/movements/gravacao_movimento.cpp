@@ -5,7 +5,7 @@
 #include "platform/db/ado/connection.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 
 namespace wd::service {
 

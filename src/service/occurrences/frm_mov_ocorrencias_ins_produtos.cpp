@@ -11,7 +11,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/forms/list_view.h"
 #include "rules/ravo/ravo.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 #include "ui/controls/edatas.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/ado/connection.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 
 #include <QString>
 #include <QStringList>

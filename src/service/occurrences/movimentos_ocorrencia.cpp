@@ -4,7 +4,7 @@
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
-#include "service/aluguer/movimentos.h"
+#include "service/rental/movimentos.h"
 
 namespace wd::service {
 

@@ -20,7 +20,7 @@
 #include "platform/forms/units.h"
 #include "rules/ravo/ravo.h"
 #include "service/distances/polos_distancias.h"
-#include "service/aluguer/aluguer.h"
+#include "service/rental/aluguer.h"
 #include "service/controlos_formulario.h"
 #include "service/poles/mapa_polo.h"
 #include "service/tables/edit_forms.h"

@@ -1,7 +1,7 @@
 // The SAF-T class rule of printing: which documents and types it stops, its
 // box, its question, and the errors it leaves to the caller.
 
-#include "fiscal/assinatura/classificacao_saft.h"
+#include "fiscal/signing/classificacao_saft.h"
 
 #include "platform/forms/constants.h"
 #include "platform/runtime/rt_error.h"

@@ -4,7 +4,7 @@
 // place, the invoice FAC 00000015/2024 of three lines, signed, classed and
 // sound, its layout stamped, and doubles behind the signing's two checks.
 
-#include "fiscal/assinatura/pode_imprimir_documento.h"
+#include "fiscal/signing/pode_imprimir_documento.h"
 #include "fiscal/gate/servicos_assinatura_porta.h"
 #include "fiscal/gate/validar_layout_impressao.h"
 #include "fiscal/gate/chave_geral.h"

@@ -8,7 +8,7 @@
 // footer prints the certification note.
 
 #include "fiscal/signing/assinatura_fixture.h"
-#include "fiscal/assinatura/pode_imprimir_documento.h"
+#include "fiscal/signing/pode_imprimir_documento.h"
 #include "fiscal/gate/chave_geral.h"
 #include "fiscal/gate/servicos_assinatura_porta.h"
 #include "fiscal/gate/validar_layout_impressao.h"

@@ -11,7 +11,7 @@
 
 #include "core/ciphers/cipher_keys.h"
 #include "core/session/session_state.h"
-#include "fiscal/assinatura/controlo_documento.h"
+#include "fiscal/signing/controlo_documento.h"
 #include "fiscal/signing/gerar_assinatura.h"
 #include "fiscal/signing/registo_documento.h"
 #include "platform/db/sql_quote.h"

@@ -5,7 +5,7 @@
 // every document through, and a customer invoice of 50 lines with its layout,
 // inserted row by row as the suite stores layouts.
 
-#include "fiscal/assinatura/pode_imprimir_documento.h"
+#include "fiscal/signing/pode_imprimir_documento.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"

@@ -1,0 +1,32 @@
+#include "fiscal/signing/controlo_documento.h"
+
+#include "fiscal/signing/controlo_documento_novo.h"
+
+#include <utility>
+
+namespace wd::fiscal {
+
+namespace controlo_documento_cpp {
+
+ServicoGerarControloDocumento &instalado()
+{
+    static ServicoGerarControloDocumento servico;
+    return servico;
+}
+
+} // namespace controlo_documento_cpp
+
+QString GerarControloDocumento(bool blnGravar, ado::Connection &Conn, QString &strTipo, QString &strNumero,
+                               const QString &strAno, bool blnDocAnulado)
+{
+    if (const ServicoGerarControloDocumento &servico = controlo_documento_cpp::instalado())
+        return servico(blnGravar, Conn, strTipo, strNumero, strAno, blnDocAnulado);
+    return geraControloDocumento(blnGravar, Conn, strTipo, strNumero, strAno, blnDocAnulado);
+}
+
+ServicoGerarControloDocumento defineGerarControloDocumento(ServicoGerarControloDocumento servico)
+{
+    return std::exchange(controlo_documento_cpp::instalado(), std::move(servico));
+}
+
+} // namespace wd::fiscal

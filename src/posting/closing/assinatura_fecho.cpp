@@ -1,0 +1,44 @@
+#include "posting/closing/assinatura_fecho.h"
+
+namespace wd::posting::fecho {
+
+AssinaturaFecho &assinaturaFecho()
+{
+    static AssinaturaFecho servicos;
+    return servicos;
+}
+
+bool GerarAssinaturaFecho(QString &strHash, qint16 &intHashControl, QString &strNota, ado::Connection &conn,
+                          const QString &strTipo, const QString &strNumero, const QString &strData,
+                          const Date &dataSys, Currency curTotal, const QString &strCliFor, bool blnSequencia,
+                          const QString &strSerieRecuperado, const QString &strNumeroRecuperado,
+                          Currency curValorExtra)
+{
+    strHash.clear();
+    intHashControl = 0;
+    strNota.clear();
+    if (const auto &servico = assinaturaFecho().GerarAssinatura)
+        return servico(strHash, intHashControl, strNota, conn, strTipo, strNumero, strData, dataSys, curTotal,
+                       strCliFor, blnSequencia, strSerieRecuperado, strNumeroRecuperado, curValorExtra);
+    // Nothing pretends to sign.
+    strNota = QStringLiteral("A assinatura de documentos ainda não está disponível neste programa.");
+    return false;
+}
+
+QString GerarControloDocumentoFecho(bool blnGravar, ado::Connection &conn, QString &strTipo, QString &strNumero,
+                                    const QString &strAno, bool blnDocAnulado)
+{
+    if (const auto &servico = assinaturaFecho().GerarControloDocumento)
+        return servico(blnGravar, conn, strTipo, strNumero, strAno, blnDocAnulado);
+    return {};
+}
+
+QString GerarRegistoDocumentoFecho(bool blnGravar, ado::Connection &conn, const QString &strTipo,
+                                   const QString &strNumero, const QString &strAno, QString &strVersao)
+{
+    if (const auto &servico = assinaturaFecho().GerarRegistoDocumento)
+        return servico(blnGravar, conn, strTipo, strNumero, strAno, strVersao);
+    return {};
+}
+
+} // namespace wd::posting::fecho

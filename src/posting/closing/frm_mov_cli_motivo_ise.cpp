@@ -1,0 +1,213 @@
+#include "posting/closing/frm_mov_cli_motivo_ise.h"
+
+#include "core/text/vb_text.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/db/sql_quote.h"
+#include "ui/controls/sel_opta.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace wd::posting::fecho {
+
+namespace frm_mov_cli_motivo_ise_cpp {
+
+struct TipoMotivosCli {
+    bool existe = false;
+    QString modulo;
+    Variant classe;
+};
+
+TipoMotivosCli leTipoMotivosCli(ado::Connection &conn, const QString &strTipo)
+{
+    TipoMotivosCli t;
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("Select TipoMovClassifica,Modulo from TabTipoMov With (NoLock) where codigo=")
+                + db::sqlQuote(strTipo),
+            conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    if (!rs.Eof()) {
+        t.existe = true;
+        t.modulo = rs(QStringLiteral("Modulo")).Value().toStringOrEmpty();
+        t.classe = rs(QStringLiteral("TipoMovClassifica")).Value();
+    }
+    rs.Close();
+    return t;
+}
+
+QString ladoMotivosCli(const QString &modulo)
+{
+    if (modulo == QLatin1String("FC") || modulo == QLatin1String("CL"))
+        return QStringLiteral("C");
+    if (modulo == QLatin1String("FF") || modulo == QLatin1String("FO"))
+        return QStringLiteral("F");
+    return {};
+}
+
+// Only classified types get reasons; a Null class counts as classified.
+bool classificadoMotivosCli(const Variant &classe)
+{
+    if (classe.isNull())
+        return true;
+    const QString c = classe.toStringOrEmpty();
+    return !(c.isEmpty() || c == QLatin1String("@@@") || c == QLatin1String("RC") || c == QLatin1String("RG"));
+}
+
+} // namespace frm_mov_cli_motivo_ise_cpp
+
+using namespace frm_mov_cli_motivo_ise_cpp;
+
+frmMovCli_MotivoIse::frmMovCli_MotivoIse() : frmMotivoIseJanela(QString::fromLatin1(FormName)) {}
+
+bool frmMovCli_MotivoIse::AbreMotivos(ado::Connection &conn, const QString &strTipo_, const QString &strNumero_,
+                                      const QString &strAno_, QString &strTabIva1, QString &strTabIva2,
+                                      QString &strTabIva3, QString &strTabIva4, QString &ByRefMotivo1,
+                                      QString &ByRefMotivo2, QString &ByRefMotivo3, QString &ByRefMotivo4,
+                                      bool blnForcaAberturaFORM)
+{
+    const std::array<QString *, 4> codigos{&strTabIva1, &strTabIva2, &strTabIva3, &strTabIva4};
+    const std::array<QString *, 4> motivos{&ByRefMotivo1, &ByRefMotivo2, &ByRefMotivo3, &ByRefMotivo4};
+    const TipoMotivosCli tipo = leTipoMotivosCli(conn, strTipo_);
+    const QString lado = ladoMotivosCli(tipo.modulo);
+    if (text::isBlank(lado))
+        return true;
+    if (!tipo.existe || !classificadoMotivosCli(tipo.classe)) {
+        for (QString *m : motivos)
+            m->clear();
+        return true;
+    }
+    frmMovCli_MotivoIse &f = novaJanela<frmMovCli_MotivoIse>();
+    const auto descarrega = qScopeGuard([&f] { f.unload(); });
+    f.strTipo = strTipo_;
+    f.strNumero = strNumero_;
+    f.strAno = strAno_;
+    f.strModulo = tipo.modulo;
+    f.strCliFor = lado;
+    f.blnTipoClassificado = true;
+    return f.abre(conn, codigos, motivos, blnForcaAberturaFORM);
+}
+
+bool frmMovCli_MotivoIse::abre(ado::Connection &conn, const std::array<QString *, 4> &codigos,
+                               const std::array<QString *, 4> &motivos, bool blnForcaAberturaFORM)
+{
+    CarregaCombos();
+    for (QString *m : motivos)
+        m->clear();
+    blnDocumentoGravado = false;
+    blnMostraForm = false;
+
+    // The header probe decides whether the slots are read (step 8), the
+    // document's single reason asked (step 10) or nothing (step 11).
+    enum class Seguinte { Slots, SemIva, Nada } seguinte = Seguinte::Slots;
+    {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("Select MTabIva1MotivoIse=isnull(TabIva1MotivoIse,'') ,TabIva1,TabIva2,TabIva3,TabIva4,"
+                               "TaxIva1,TaxIva2,TaxIva3,TaxIva4 from ")
+                    + tabelaCabecalho() + QStringLiteral(" With (NoLock)") + condicaoChave(),
+                conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        if (!rs.Eof()) {
+            blnDocumentoGravado = true;
+            std::array<QString, 4> c;
+            bool semCodigos = true;
+            bool algumaTaxaZero = false;
+            for (int n = 1; n <= 4; ++n) {
+                c[n - 1] = rs(QStringLiteral("TabIva%1").arg(n)).Value().toStringOrEmpty();
+                if (!text::isBlank(c[n - 1])) {
+                    semCodigos = false;
+                    algumaTaxaZero = algumaTaxaZero || taxaZero(rs(QStringLiteral("TaxIva%1").arg(n)).Value());
+                }
+            }
+            if (semCodigos) {
+                seguinte = text::isBlank(rs(QStringLiteral("MTabIva1MotivoIse")).Value().toStringOrEmpty())
+                               ? Seguinte::SemIva
+                               : Seguinte::Nada;
+            } else {
+                for (int n = 0; n < 4; ++n)
+                    *codigos[n] = c[n];
+                if (!algumaTaxaZero)
+                    seguinte = Seguinte::Nada;
+            }
+        }
+        rs.Close();
+    }
+
+    if (seguinte == Seguinte::Slots) {
+        pedeLinhasDosSlots(conn, codigos, motivos);
+        seguinte = Seguinte::SemIva;
+    }
+    if (seguinte == Seguinte::SemIva)
+        if (const std::optional<bool> pede = pedeDocumentoSemIva(conn, codigos, motivos, blnForcaAberturaFORM))
+            blnMostraForm = *pede;
+
+    blnCancelou = false;
+    lblMsg->setText(blnDocumentoGravado ? textoDocumentoGravado() : textoDocumentoPorGravar());
+    if (blnMostraForm)
+        mostraModal();
+    else if (blnDocumentoGravado)
+        informaMotivosAplicados(conn);
+
+    const std::array<QString, 4> escolhidos = motivosEscolhidos();
+    for (int n = 0; n < 4; ++n)
+        *motivos[n] = blnCancelou ? QString() : escolhidos[n];
+    return !blnCancelou;
+}
+
+void frmMovCli_MotivoIse::ActualizarMovCliente_DepoisFechoDoc(ado::Connection &conn, const QString &strTipo_,
+                                                               const QString &strNumero_, const QString &strAno_)
+{
+    ActualizarMovCliente(conn, strTipo_, strNumero_, strAno_);
+    const TipoMotivosCli tipo = leTipoMotivosCli(conn, strTipo_);
+    // Only these two classes end here; "RC" and "RG" go on.
+    if (tipo.existe && !tipo.classe.isNull()) {
+        const QString c = tipo.classe.toStringOrEmpty();
+        if (c.isEmpty() || c == QLatin1String("@@@"))
+            return;
+    }
+    const QString lado = ladoMotivosCli(tipo.modulo);
+    if (text::isBlank(lado))
+        return;
+    frmMovCli_MotivoIse &f = novaJanela<frmMovCli_MotivoIse>();
+    const auto descarrega = qScopeGuard([&f] { f.unload(); });
+    f.strTipo = strTipo_;
+    f.strNumero = strNumero_;
+    f.strAno = strAno_;
+    f.strModulo = tipo.modulo;
+    f.strCliFor = lado;
+    f.blnDepoisFechoDoc = true;
+    f.depoisFecho(conn);
+}
+
+void frmMovCli_MotivoIse::depoisFecho(ado::Connection &conn)
+{
+    CarregaCombos();
+    {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("Select TabIva1,TabIva2,TabIva3,TabIva4,TaxIva1,TaxIva2,TaxIva3,TaxIva4,TabIva1MotivoIse,"
+                               "TabIva2MotivoIse,TabIva3MotivoIse,TabIva4MotivoIse from ")
+                    + tabelaCabecalho() + QStringLiteral(" With (NoLock)") + condicaoChave(),
+                conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        if (!rs.Eof()) {
+            blnDocumentoGravado = true;
+            bool semCodigos = true;
+            for (int n = 1; n <= 4; ++n)
+                semCodigos = semCodigos && text::isBlank(rs(QStringLiteral("TabIva%1").arg(n)).Value().toStringOrEmpty());
+            if (semCodigos) {
+                if (text::isBlank(rs(QStringLiteral("TabIva1MotivoIse")).Value().toStringOrEmpty())) {
+                    blnMostraForm = true;
+                    poeLinhaDocSemIva();
+                }
+            } else {
+                pedeSlotsGuardados(rs, conn);
+            }
+        }
+        rs.Close();
+    }
+    cmdGravar->setText(QStringLiteral("&Continuar"));
+    cmdCancelar->setVisible(false);
+    if (!blnMostraForm)
+        return;
+    lblMsg->setText(textoDepoisFecho());
+    mostraModal();
+}
+
+} // namespace wd::posting::fecho
