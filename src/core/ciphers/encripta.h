@@ -7,12 +7,17 @@
 namespace wd {
 
 class clsCrypBlowfish;
+class clsCrypDES;
+class clsCrypGost;
+class clsCrypRC4;
+class clsCrypSkipjack;
 
 // The cipher front: enciphers and deciphers short texts as hexadecimal text
-// under a key given by the caller. Type 0 is Blowfish, the only one the
-// program's values are kept in; types 1 to 8 belong to the block and stream
-// ciphers and are refused with RtError until those are part of the program;
-// any other type gives the empty text.
+// under a key given by the caller. Type 0 is Blowfish, the one the program's
+// values are kept in; 1 DES, 2 GOST, 3 RC4 and 6 Skipjack are the suite's
+// other ciphers; 4, 5, 7 and 8 are refused with RtError until they are part
+// of the program; any other type gives the empty text. The cipher objects are
+// made with the front and keep their last key for its later calls.
 class clsEncripta {
 public:
     clsEncripta();
@@ -26,9 +31,13 @@ public:
     QString Desencripta(int Tipo, QString Password, QString Buffer);
 
 private:
-    clsCrypBlowfish &cipherOf(int tipo, const QString &password);
+    QString run(int tipo, const QString &password, const QString &buffer, bool encrypt);
 
     std::unique_ptr<clsCrypBlowfish> m_blowfish;
+    std::unique_ptr<clsCrypDES> m_des;
+    std::unique_ptr<clsCrypGost> m_gost;
+    std::unique_ptr<clsCrypRC4> m_rc4;
+    std::unique_ptr<clsCrypSkipjack> m_skipjack;
 };
 
 } // namespace wd
