@@ -1,10 +1,12 @@
-// The cipher classes on 10 MB, EncryptByte then DecryptByte in one timed
-// call, against the library's own call on the same framed bytes, key and mode
-// (OpenSSL's DES-CBC and RC4 from a library context of the benchmark's own,
-// libgcrypt's GOST 28147 in CBC: 32 rounds of the same shape with its own
-// S-boxes), or, where no library has the cipher, against our block function
-// in a plain CBC loop over the same bytes, without frame, events or text
-// (Skipjack). Both sides copy the input once per run.
+// The cipher classes on 10 MB, each way in one timed call (EncryptByte then
+// DecryptByte; Rijndael's framed bytes; Serpent's block loop), against the
+// library's own call on the same framed bytes, key and mode (OpenSSL's DES-CBC
+// and RC4 from a library context of the benchmark's own; libgcrypt's GOST
+// 28147 in CBC, 32 rounds of the same shape with its own S-boxes, Serpent-256
+// in ECB and Twofish-128 in CBC), or, where no library has the cipher, against
+// our block function in a plain loop over the same bytes, without frame,
+// events or text (Skipjack, TEA, Twofish with 192- and 64-bit keys in CBC;
+// Rijndael in ECB). Both sides copy the input once per run.
 
 #include "bench_util.h"
 
@@ -12,8 +14,14 @@
 #include "ciphers/crypt_des.h"
 #include "ciphers/crypt_gost.h"
 #include "ciphers/crypt_rc4.h"
+#include "ciphers/crypt_serpent.h"
 #include "ciphers/crypt_skipjack.h"
+#include "ciphers/crypt_tea.h"
+#include "ciphers/crypt_twofish.h"
+#include "ciphers/rijndael_block.h"
 #include "ciphers/skipjack_block.h"
+#include "ciphers/tea_block.h"
+#include "ciphers/twofish_block.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -45,9 +53,9 @@ QByteArray sample(qsizetype size)
 }
 
 // The framed bytes the class enciphers: any header does.
-QByteArray framed(const QByteArray &plain)
+QByteArray framed(const QByteArray &plain, int blockSize = 8)
 {
-    QByteArray out(wd::ciphers::framedLength(plain.size(), 8), '\0');
+    QByteArray out(wd::ciphers::framedLength(plain.size(), blockSize), '\0');
     const quint32 length = quint32(plain.size());
     std::memcpy(out.data() + 8, &length, 4);
     std::memcpy(out.data() + 12, plain.constData(), size_t(plain.size()));
@@ -148,6 +156,30 @@ void benchGost(const QByteArray &plain)
     gcry_cipher_close(handle);
 }
 
+// Our block function in CBC from a zero block, one way then back, in place.
+template <class Block>
+void plainCbc(const Block &block, QByteArray &data)
+{
+    constexpr std::size_t Size = Block::kSize;
+    auto *bytes = reinterpret_cast<uchar *>(data.data());
+    uchar chain[Size] = {};
+    for (qsizetype at = 0; at < data.size(); at += Size) {
+        for (std::size_t i = 0; i < Size; ++i)
+            bytes[at + i] ^= chain[i];
+        block.encrypt(bytes + at);
+        std::memcpy(chain, bytes + at, Size);
+    }
+    std::memset(chain, 0, Size);
+    for (qsizetype at = 0; at < data.size(); at += Size) {
+        uchar cipher[Size];
+        std::memcpy(cipher, bytes + at, Size);
+        block.decrypt(bytes + at);
+        for (std::size_t i = 0; i < Size; ++i)
+            bytes[at + i] ^= chain[i];
+        std::memcpy(chain, cipher, Size);
+    }
+}
+
 void benchSkipjack(const QByteArray &plain)
 {
     wd::clsCrypSkipjack skipjack;
@@ -157,24 +189,97 @@ void benchSkipjack(const QByteArray &plain)
     block.setKey(key);
     wd::bench::compare("cipher.skipjack", Runs, classRoundTrip(skipjack, plain, QString::fromLatin1(key)), [&] {
         QByteArray data = frame;
-        auto *bytes = reinterpret_cast<uchar *>(data.data());
-        uchar chain[8] = {};
-        for (qsizetype at = 0; at < data.size(); at += 8) {
-            for (int i = 0; i < 8; ++i)
-                bytes[at + i] ^= chain[i];
-            block.encrypt(bytes + at);
-            std::memcpy(chain, bytes + at, 8);
-        }
-        std::memset(chain, 0, 8);
-        for (qsizetype at = 0; at < data.size(); at += 8) {
-            uchar cipher[8];
-            std::memcpy(cipher, bytes + at, 8);
-            block.decrypt(bytes + at);
-            for (int i = 0; i < 8; ++i)
-                bytes[at + i] ^= chain[i];
-            std::memcpy(chain, cipher, 8);
-        }
+        plainCbc(block, data);
     });
+}
+
+void benchTea(const QByteArray &plain)
+{
+    wd::clsCrypTEA tea;
+    const QByteArray frame = framed(plain);
+    const QByteArray key("0123456789ABCDEF");
+    wd::ciphers::tea::Block block;
+    block.setKey(key);
+    wd::bench::compare("cipher.tea", Runs, classRoundTrip(tea, plain, QString::fromLatin1(key)), [&] {
+        QByteArray data = frame;
+        plainCbc(block, data);
+    });
+}
+
+// Twofish under a key our own code schedules (192 or 64 bits).
+void benchOwnTwofish(const char *name, const QByteArray &key, const QByteArray &plain)
+{
+    wd::clsCrypTwofish twofish;
+    const QByteArray frame = framed(plain, 16);
+    wd::ciphers::twofish::Block block;
+    block.expandKey(key);
+    wd::bench::compare(name, Runs, classRoundTrip(twofish, plain, QString::fromLatin1(key)), [&] {
+        QByteArray data = frame;
+        plainCbc(block, data);
+    });
+}
+
+void benchTwofish128(const QByteArray &plain)
+{
+    wd::clsCrypTwofish twofish;
+    const QByteArray frame = framed(plain, 16);
+    const QByteArray key("0123456789ABCDEF");
+    gcry_cipher_hd_t handle = nullptr;
+    require(gcry_cipher_open(&handle, GCRY_CIPHER_TWOFISH128, GCRY_CIPHER_MODE_CBC, 0) == 0, "gcrypt open");
+    require(gcry_cipher_setkey(handle, key.constData(), size_t(key.size())) == 0, "gcrypt key");
+    const uchar iv[16] = {};
+    wd::bench::compare("cipher.twofish128", Runs, classRoundTrip(twofish, plain, QString::fromLatin1(key)), [&] {
+        QByteArray data = frame;
+        require(gcry_cipher_setiv(handle, iv, 16) == 0, "gcrypt iv");
+        require(gcry_cipher_encrypt(handle, data.data(), size_t(data.size()), nullptr, 0) == 0, "gcrypt encrypt");
+        require(gcry_cipher_setiv(handle, iv, 16) == 0, "gcrypt iv");
+        require(gcry_cipher_decrypt(handle, data.data(), size_t(data.size()), nullptr, 0) == 0, "gcrypt decrypt");
+    });
+    gcry_cipher_close(handle);
+}
+
+void benchRijndael(const QByteArray &plain)
+{
+    const QByteArray key("chave de trinta e dois bytes....");
+    QByteArray frame((plain.size() + 4 + 31) / 32 * 32, '\0'); // the length, the data, to whole blocks
+    std::memcpy(frame.data() + 4, plain.constData(), size_t(plain.size()));
+    wd::ciphers::rijndael::Cipher cipher;
+    cipher.expandKey(8, 8, reinterpret_cast<const uchar *>(key.constData()));
+    wd::bench::compare(
+        "cipher.rijndael", Runs,
+        [&] {
+            const QByteArray sealed = wd::ciphers::rijndael::encipherBytes(plain, key);
+            require(wd::ciphers::rijndael::decipherBytes(sealed, key).size() == plain.size(), "round trip");
+        },
+        [&] {
+            QByteArray data = frame;
+            auto *bytes = reinterpret_cast<uchar *>(data.data());
+            for (qsizetype at = 0; at < data.size(); at += 32)
+                cipher.encipherBlock(bytes + at);
+            for (qsizetype at = 0; at < data.size(); at += 32)
+                cipher.decipherBlock(bytes + at);
+        });
+}
+
+void benchSerpent(const QByteArray &plain)
+{
+    wd::clsCrypSerpent serpent;
+    const QByteArray key("chave de trinta e dois bytes....");
+    gcry_cipher_hd_t handle = nullptr;
+    require(gcry_cipher_open(&handle, GCRY_CIPHER_SERPENT256, GCRY_CIPHER_MODE_ECB, 0) == 0, "gcrypt open");
+    require(gcry_cipher_setkey(handle, key.constData(), size_t(key.size())) == 0, "gcrypt key");
+    wd::bench::compare(
+        "cipher.serpent", Runs,
+        [&] {
+            const QByteArray sealed = serpent.runBlocks(plain, QString::fromLatin1(key), true);
+            require(serpent.runBlocks(sealed, QString::fromLatin1(key), false).size() == plain.size(), "round trip");
+        },
+        [&] {
+            QByteArray data = plain;
+            require(gcry_cipher_encrypt(handle, data.data(), size_t(data.size()), nullptr, 0) == 0, "encrypt");
+            require(gcry_cipher_decrypt(handle, data.data(), size_t(data.size()), nullptr, 0) == 0, "decrypt");
+        });
+    gcry_cipher_close(handle);
 }
 
 } // namespace
@@ -191,5 +296,11 @@ int main(int argc, char **argv)
     benchGost(plain);
     benchSkipjack(plain);
     benchRc4(openssl, plain);
+    benchRijndael(plain);
+    benchSerpent(plain);
+    benchTwofish128(plain);
+    benchOwnTwofish("cipher.twofish192", "chave de vinte e quatro!", plain);
+    benchOwnTwofish("cipher.twofish64", "oito car", plain);
+    benchTea(plain);
     return 0;
 }

@@ -24,7 +24,10 @@ enum class Unframed {
     NotWholeBlocks,
     // Fewer than 12 bytes, or a length field that does not fit (a wrong key
     // or a damaged text): the whole deciphered array stays.
-    SizeCheckFailed
+    SizeCheckFailed,
+    // No key was ever set where the cipher needs one: the array is left as
+    // it is.
+    NotKeyed
 };
 
 // The inverse, in place. It never throws; only Found cuts the array to the

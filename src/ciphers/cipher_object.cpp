@@ -16,7 +16,7 @@ ProgressReport CipherObject::reporter()
 void CipherObject::setKey(const QString &New_Value)
 {
     prepare();
-    if (New_Value == m_key || (New_Value.isEmpty() && m_rules.emptyKeyIgnored))
+    if ((m_rules.keyCached && New_Value == m_key) || (New_Value.isEmpty() && m_rules.emptyKeyIgnored))
         return;
     scheduleKey(ansi::fromUnicode(New_Value));
     m_key = New_Value;
@@ -72,8 +72,9 @@ bool CipherObject::EncryptFile(const QString &InFile, const QString &OutFile, bo
 bool CipherObject::DecryptFile(const QString &InFile, const QString &OutFile, bool Overwrite, const QString &Key)
 {
     prepare();
-    return transformFile(InFile, OutFile, Overwrite, EmptyInput::Refused,
-                         [&](QByteArray &data) { return DecryptByte(data, Key); });
+    return transformFile(InFile, OutFile, Overwrite, EmptyInput::Refused, [&](QByteArray &data) {
+        return DecryptByte(data, Key) || m_rules.fileWrittenWhenNotFound;
+    });
 }
 
 } // namespace wd::ciphers

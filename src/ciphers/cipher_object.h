@@ -34,7 +34,8 @@ public:
     bool DecryptFile(const QString &InFile, const QString &OutFile, bool Overwrite, const QString &Key = {});
 
     // The write-only key property: a text equal to the one in force (exactly,
-    // letter case included) changes nothing.
+    // letter case included) changes nothing, in the classes that keep a key
+    // cache.
     void setKey(const QString &New_Value);
 
     // How many key set-ups this object has run.
@@ -53,6 +54,11 @@ protected:
         bool emptyKeyIgnored = true;
         // DecryptString of "" gives "" at once: no key set, no event.
         bool emptyTextAtOnce = false;
+        // A key text equal to the one in force is not set up again.
+        bool keyCached = true;
+        // DecryptFile writes what came out even when the plain bytes were not
+        // found (a wrong key), and answers true.
+        bool fileWrittenWhenNotFound = false;
         // "Incorrect size descriptor in ... decryption".
         QString sizeCheckError;
     };

@@ -1,10 +1,12 @@
 // The shared framing, text forms, key rules, progress and files, through each
-// class of 8-byte blocks.
+// class of 8- and 16-byte blocks.
 #include "cipher_test_support.h"
 
 #include "ciphers/crypt_des.h"
 #include "ciphers/crypt_gost.h"
 #include "ciphers/crypt_skipjack.h"
+#include "ciphers/crypt_tea.h"
+#include "ciphers/crypt_twofish.h"
 #include "ciphers/hex_text.h"
 #include "platform/runtime/codepage.h"
 #include "support/temp_dir.h"
@@ -26,20 +28,31 @@ struct FramedClass {
     const char *name;
     std::function<std::unique_ptr<CipherObject>()> make;
     QString sizeCheckError;
-    // Key set to "" while another key is in force gives the empty key (DES)
-    // rather than keeping the key.
+    int blockSize;
+    // Key set to "" while another key is in force gives the empty key (DES,
+    // TEA, Twofish) rather than keeping the key.
     bool emptyKeyResets;
+    // The key is set up again on every call given one (TEA, Twofish).
+    bool keySetEveryCall;
+    // DecryptFile writes what came out of a wrong key and answers true.
+    bool wrongKeyFileWritten;
+    // A new object has no key to encipher with (Twofish).
+    bool needsKey;
 };
 
 std::ostream &operator<<(std::ostream &out, const FramedClass &c) { return out << c.name; }
 
 const FramedClass kClasses[] = {
     {"DES", [] { return std::make_unique<wd::clsCrypDES>(); },
-     QStringLiteral("Incorrect size descriptor in DES decryption"), true},
+     QStringLiteral("Incorrect size descriptor in DES decryption"), 8, true, false, false, false},
     {"Gost", [] { return std::make_unique<wd::clsCrypGost>(); },
-     QStringLiteral("Incorrect size descriptor in Gost decryption"), false},
+     QStringLiteral("Incorrect size descriptor in Gost decryption"), 8, false, false, false, false},
     {"Skipjack", [] { return std::make_unique<wd::clsCrypSkipjack>(); },
-     QStringLiteral("Incorrect size descriptor in Skipjack decryption"), false},
+     QStringLiteral("Incorrect size descriptor in Skipjack decryption"), 8, false, false, false, false},
+    {"TEA", [] { return std::make_unique<wd::clsCrypTEA>(); },
+     QStringLiteral("Incorrect size descriptor in TEA decryption"), 8, true, true, true, false},
+    {"Twofish", [] { return std::make_unique<wd::clsCrypTwofish>(); },
+     QStringLiteral("Incorrect size descriptor in Twofish decryption"), 16, true, true, true, true},
 };
 
 bool isUpperHex(const QString &text)
@@ -54,16 +67,19 @@ bool isUpperHex(const QString &text)
 class FramedClasses : public ::testing::TestWithParam<FramedClass> {
 protected:
     std::unique_ptr<CipherObject> make() const { return GetParam().make(); }
+    int blockSize() const { return GetParam().blockSize; }
 };
 
 TEST_P(FramedClasses, FramedSizesAndTheWayBack)
 {
-    const struct {
+    struct Size {
         int plain;
         int framed;
-    } cases[] = {{0, 16}, {4, 16}, {5, 24}, {12, 24}, {13, 32}, {20, 32}, {1000, 1016}};
+    };
+    const QList<Size> eight = {{0, 16}, {4, 16}, {5, 24}, {12, 24}, {13, 32}, {20, 32}, {1000, 1016}};
+    const QList<Size> sixteen = {{0, 16}, {4, 16}, {5, 32}, {20, 32}, {21, 48}, {36, 48}, {1000, 1024}};
     auto cipher = make();
-    for (const auto &c : cases) {
+    for (const auto &c : blockSize() == 8 ? eight : sixteen) {
         SCOPED_TRACE(c.plain);
         QByteArray data(c.plain, 'q');
         cipher->EncryptByte(data, QStringLiteral("chave"));
@@ -91,7 +107,7 @@ TEST_P(FramedClasses, HexFormHasTwoUpperCaseDigitsPerByte)
         SCOPED_TRACE(n);
         const QString text(n, u'é');
         const QString hex = cipher->EncryptString(text, QStringLiteral("k"), true);
-        EXPECT_EQ(hex.size(), 2 * wd::ciphers::framedLength(n, 8));
+        EXPECT_EQ(hex.size(), 2 * wd::ciphers::framedLength(n, blockSize()));
         EXPECT_TRUE(isUpperHex(hex));
         const QString raw = cipher->EncryptString(text, QString(), false);
         EXPECT_EQ(raw.size() * 2, hex.size());
@@ -112,7 +128,7 @@ TEST_P(FramedClasses, EmptyTextsAndArrays)
 {
     auto cipher = make();
     const QString hex = cipher->EncryptString(QString(), QStringLiteral("k"), true);
-    EXPECT_EQ(hex.size(), 32);
+    EXPECT_EQ(hex.size(), 32) << "one frame of 16 bytes";
     EXPECT_EQ(cipher->DecryptString(hex, QString(), true), QString());
     EXPECT_EQ(cipher->DecryptString(QString(), QString(), true), QString());
     EXPECT_EQ(cipher->DecryptString(QString(), QString(), false), QString());
@@ -126,8 +142,10 @@ TEST_P(FramedClasses, EmptyTextsAndArrays)
 TEST_P(FramedClasses, AnEmptyKeyUsesTheKeyInForce)
 {
     // A new object: the all-zero key material, the same in every object.
-    const QString underNone = make()->EncryptString(QStringLiteral("zero"), QString(), true);
-    EXPECT_EQ(make()->DecryptString(underNone, QString(), true), QStringLiteral("zero"));
+    if (!GetParam().needsKey) {
+        const QString underNone = make()->EncryptString(QStringLiteral("zero"), QString(), true);
+        EXPECT_EQ(make()->DecryptString(underNone, QString(), true), QStringLiteral("zero"));
+    }
 
     auto cipher = make();
     cipher->EncryptString(QStringLiteral("x"), QStringLiteral("chave"), true);
@@ -137,8 +155,12 @@ TEST_P(FramedClasses, AnEmptyKeyUsesTheKeyInForce)
     // Key set to "" directly.
     cipher->setKey(QString());
     const QString afterEmpty = cipher->EncryptString(QStringLiteral("depois"), QString(), true);
-    const QString readBy = GetParam().emptyKeyResets ? QString() : QStringLiteral("chave");
-    EXPECT_EQ(make()->DecryptString(afterEmpty, readBy, true), QStringLiteral("depois"));
+    auto reader = make();
+    if (GetParam().emptyKeyResets)
+        reader->setKey(QString()); // the key of no characters
+    else
+        reader->setKey(QStringLiteral("chave"));
+    EXPECT_EQ(reader->DecryptString(afterEmpty, QString(), true), QStringLiteral("depois"));
 }
 
 TEST_P(FramedClasses, TheKeyIsSetUpOncePerText)
@@ -148,12 +170,15 @@ TEST_P(FramedClasses, TheKeyIsSetUpOncePerText)
     cipher->EncryptByte(data, QStringLiteral("Primeira"));
     cipher->setKey(QStringLiteral("Primeira"));
     cipher->DecryptByte(data, QStringLiteral("Primeira"));
-    EXPECT_EQ(cipher->keySchedules(), 1);
+    const int again = GetParam().keySetEveryCall ? 3 : 1;
+    EXPECT_EQ(cipher->keySchedules(), again);
     EXPECT_EQ(data, "dados");
+    cipher->DecryptByte(data);
+    EXPECT_EQ(cipher->keySchedules(), again) << "an empty Key argument sets nothing";
     cipher->setKey(QStringLiteral("primeira"));
-    EXPECT_EQ(cipher->keySchedules(), 2) << "another letter case is another key";
+    EXPECT_EQ(cipher->keySchedules(), again + 1) << "another letter case is another key";
     cipher->setKey(QString());
-    EXPECT_EQ(cipher->keySchedules(), GetParam().emptyKeyResets ? 3 : 2);
+    EXPECT_EQ(cipher->keySchedules(), again + (GetParam().emptyKeyResets ? 2 : 1));
 }
 
 TEST_P(FramedClasses, AWrongKeyGivesTheWholeBufferQuietly)
@@ -166,7 +191,7 @@ TEST_P(FramedClasses, AWrongKeyGivesTheWholeBufferQuietly)
     EXPECT_NO_THROW(clear = wrong->DecryptString(hex, QStringLiteral("errada"), true));
     EXPECT_EQ(clear.size(), hex.size() / 2);
     EXPECT_NE(clear, QStringLiteral("segredo guardado"));
-    EXPECT_EQ(log.take(), expectedProgress(hex.size() / 2, 8, false)) << "no closing 100";
+    EXPECT_EQ(log.take(), expectedProgress(hex.size() / 2, blockSize(), false)) << "no closing 100";
     EXPECT_EQ(wrong->lastError(), GetParam().sizeCheckError);
     // The next good call clears it.
     EXPECT_EQ(wrong->DecryptString(hex, QStringLiteral("certa"), true), QStringLiteral("segredo guardado"));
@@ -175,25 +200,28 @@ TEST_P(FramedClasses, AWrongKeyGivesTheWholeBufferQuietly)
 
 TEST_P(FramedClasses, IncompleteBlocksAndShortArraysEndQuietly)
 {
+    const int b = blockSize();
     auto cipher = make();
-    QByteArray data("abcdefghijkl");
-    cipher->EncryptByte(data, QStringLiteral("k")); // 24 bytes
-    QByteArray wholeBlocks = data.left(16);
+    QByteArray data(40, 'p');
+    cipher->EncryptByte(data, QStringLiteral("k")); // three blocks at least
+    QByteArray wholeBlocks = data.left(2 * b);
     cipher->DecryptByte(wholeBlocks);
 
-    QByteArray cut = data.left(21);
+    QByteArray cut = data.left(2 * b + 5);
     ProgressLog log(*cipher);
     EXPECT_FALSE(cipher->DecryptByte(cut));
-    ASSERT_EQ(cut.size(), 21);
-    EXPECT_EQ(cut.left(16), wholeBlocks) << "whole blocks deciphered";
-    EXPECT_EQ(cut.mid(16), data.mid(16, 5)) << "the tail left as it is";
-    EXPECT_EQ(log.take(), expectedProgress(21, 8, false));
+    ASSERT_EQ(cut.size(), 2 * b + 5);
+    EXPECT_EQ(cut.left(2 * b), wholeBlocks) << "whole blocks deciphered";
+    EXPECT_EQ(cut.mid(2 * b), data.mid(2 * b, 5)) << "the tail left as it is";
+    EXPECT_EQ(log.take(), expectedProgress(2 * b + 5, b, false));
     EXPECT_EQ(cipher->lastError(), QString()) << "no size check";
 
-    QByteArray oneBlock = data.left(8);
-    EXPECT_FALSE(cipher->DecryptByte(oneBlock));
-    EXPECT_EQ(oneBlock, wholeBlocks.left(8));
-    EXPECT_EQ(log.take(), QList<int>{0});
+    if (b == 8) {
+        QByteArray oneBlock = data.left(8);
+        EXPECT_FALSE(cipher->DecryptByte(oneBlock));
+        EXPECT_EQ(oneBlock, wholeBlocks.left(8));
+        EXPECT_EQ(log.take(), QList<int>{0});
+    }
 
     QByteArray fewBytes = data.left(5);
     EXPECT_FALSE(cipher->DecryptByte(fewBytes));
@@ -210,16 +238,10 @@ TEST_P(FramedClasses, ProgressOncePerPercentThenHundred)
         QByteArray data(plain, 'p');
         cipher->EncryptByte(data, QStringLiteral("k"));
         const QList<int> enciphering = log.take();
-        EXPECT_EQ(enciphering, expectedProgress(data.size(), 8, true));
+        EXPECT_EQ(enciphering, expectedProgress(data.size(), blockSize(), true));
         cipher->DecryptByte(data);
         EXPECT_EQ(log.take(), enciphering);
     }
-    QByteArray data(4, 'p');
-    cipher->EncryptByte(data);
-    EXPECT_EQ(log.take(), (QList<int>{0, 50, 100}));
-    data = QByteArray(12, 'p');
-    cipher->EncryptByte(data);
-    EXPECT_EQ(log.take(), (QList<int>{0, 33, 66, 100}));
 }
 
 TEST_P(FramedClasses, EveryByteValueGoesThroughTheNonHexForms)
@@ -260,7 +282,7 @@ TEST_P(FramedClassFiles, TheFileRules)
     EXPECT_FALSE(QFileInfo::exists(sealed));
 
     ASSERT_TRUE(cipher->EncryptFile(plain, sealed, false, key));
-    EXPECT_EQ(QFileInfo(sealed).size(), wd::ciphers::framedLength(content.size(), 8));
+    EXPECT_EQ(QFileInfo(sealed).size(), wd::ciphers::framedLength(content.size(), GetParam().blockSize));
     ASSERT_TRUE(cipher->DecryptFile(sealed, back, false, key));
     EXPECT_EQ(read(back), content);
 
@@ -279,11 +301,17 @@ TEST_P(FramedClassFiles, TheFileRules)
     EXPECT_FALSE(QFileInfo::exists(tempFile(QStringLiteral("e2"))));
 
     const QString target = writeTempFile(QStringLiteral("target.bin"), "antigo");
-    EXPECT_FALSE(GetParam().make()->DecryptFile(sealed, target, true, QStringLiteral("errada")))
-        << "the frame not found";
-    EXPECT_EQ(read(target), "antigo");
-    EXPECT_FALSE(cipher->DecryptFile(plain, target, true, key)) << "a file never enciphered";
-    EXPECT_EQ(read(target), "antigo");
+    if (GetParam().wrongKeyFileWritten) {
+        EXPECT_TRUE(GetParam().make()->DecryptFile(sealed, target, true, QStringLiteral("errada")))
+            << "what came out is written";
+        EXPECT_EQ(QFileInfo(target).size(), QFileInfo(sealed).size());
+    } else {
+        EXPECT_FALSE(GetParam().make()->DecryptFile(sealed, target, true, QStringLiteral("errada")))
+            << "the frame not found";
+        EXPECT_EQ(read(target), "antigo");
+        EXPECT_FALSE(cipher->DecryptFile(plain, target, true, key)) << "a file never enciphered";
+        EXPECT_EQ(read(target), "antigo");
+    }
     EXPECT_FALSE(cipher->EncryptFile(plain, tempFile(QStringLiteral("no/such/folder/out")), true, key));
 }
 

@@ -51,36 +51,25 @@ TEST(Encripta, AnotherKeyRaisesNoError)
     EXPECT_NE(clear, QStringLiteral("segredo"));
 }
 
-TEST(Encripta, TheSuitesOtherCiphersRoundTrip)
+TEST(Encripta, EveryTypeRoundTrips)
 {
     const QString text = QStringLiteral("Técnico às 9h: reparação concluída, €120");
     clsEncripta front;
-    for (int tipo : {1, 2, 3, 6}) {
+    for (int tipo = 0; tipo <= 8; ++tipo) {
         SCOPED_TRACE(tipo);
         const QString hex = front.Encripta(tipo, kKey, text);
         EXPECT_FALSE(hex.isEmpty());
-        EXPECT_EQ(front.Desencripta(tipo, kKey, hex), text);
-        EXPECT_EQ(clsEncripta().Desencripta(tipo, kKey, hex), text) << "another front reads it";
-        EXPECT_NE(front.Desencripta(tipo, QStringLiteral("OutraChave12"), hex), text);
+        // Serpent keeps no length: its zero fill comes back with the text.
+        const QString expected = tipo == 5 ? text + QString(48 - text.size(), QChar(0)) : text;
+        EXPECT_EQ(front.Desencripta(tipo, kKey, hex), expected);
+        EXPECT_EQ(clsEncripta().Desencripta(tipo, kKey, hex), expected) << "another front reads it";
+        QString other;
+        EXPECT_NO_THROW(other = front.Desencripta(tipo, QStringLiteral("OutraChave12"), hex));
+        EXPECT_NE(other, expected);
     }
     EXPECT_EQ(front.Encripta(3, kKey, QStringLiteral("abc")).size(), 6) << "RC4 keeps the length";
     EXPECT_EQ(front.Encripta(1, kKey, QStringLiteral("abc")).size(), 32) << "the framing of 8-byte blocks";
-}
-
-TEST(Encripta, CiphersNotInTheProgramAreRefused)
-{
-    clsEncripta front;
-    for (int tipo : {4, 5, 7, 8}) {
-        SCOPED_TRACE(tipo);
-        try {
-            front.Encripta(tipo, kKey, QStringLiteral("abc"));
-            ADD_FAILURE() << "no error";
-        } catch (const wd::RtError &e) {
-            EXPECT_TRUE(e.description().contains(QStringLiteral("não está disponível")));
-            EXPECT_FALSE(e.description().contains(kKey));
-        }
-        EXPECT_THROW(front.Desencripta(tipo, kKey, QStringLiteral("00")), wd::RtError);
-    }
+    EXPECT_EQ(front.Encripta(4, kKey, QStringLiteral("abc")).size(), 64) << "one block of 32 bytes";
 }
 
 // A program whose OpenSSL has no legacy provider: Blowfish, GOST and Skipjack
