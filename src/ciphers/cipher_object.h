@@ -28,8 +28,9 @@ public:
     QString DecryptString(const QString &Text, const QString &Key = {}, bool IsTextInHex = false);
 
     // False when InFile is missing or empty, when OutFile exists and
-    // Overwrite is false, when deciphering does not find the plain bytes, or
-    // on any failure; nothing is written then and the old OutFile stays.
+    // Overwrite is false, when deciphering does not find the plain bytes (in
+    // the classes that do not write what came out instead), or on any
+    // failure; nothing is written then and the old OutFile stays.
     bool EncryptFile(const QString &InFile, const QString &OutFile, bool Overwrite, const QString &Key = {});
     bool DecryptFile(const QString &InFile, const QString &OutFile, bool Overwrite, const QString &Key = {});
 
