@@ -1,92 +1,38 @@
 #include "core/ciphers/blowfish_engine.h"
 
+#include "ciphers/cipher_frame.h"
+#include "ciphers/hex_text.h"
 #include "core/ciphers/blowfish_tables.h"
-
-#include <QRandomGenerator>
-
-#include <cmath>
 
 namespace wd::blowfish {
 
 namespace blowfish_engine {
 namespace {
 
-quint32 readBigEndian(const QByteArray &data, qsizetype at)
-{
-    const auto *p = reinterpret_cast<const uchar *>(data.constData()) + at;
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
+// The block function in the shape the shared chaining takes.
+struct ChainedBlock {
+    static constexpr std::size_t kSize = 8;
 
-void writeBigEndian(QByteArray &data, qsizetype at, quint32 value)
-{
-    auto *p = reinterpret_cast<uchar *>(data.data()) + at;
-    p[0] = uchar(value >> 24);
-    p[1] = uchar(value >> 16);
-    p[2] = uchar(value >> 8);
-    p[3] = uchar(value);
-}
-
-quint32 readLittleEndian(const QByteArray &data, qsizetype at)
-{
-    const auto *p = reinterpret_cast<const uchar *>(data.constData()) + at;
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
-
-void writeLittleEndian(QByteArray &data, qsizetype at, quint32 value)
-{
-    auto *p = reinterpret_cast<uchar *>(data.data()) + at;
-    p[0] = uchar(value);
-    p[1] = uchar(value >> 8);
-    p[2] = uchar(value >> 16);
-    p[3] = uchar(value >> 24);
-}
-
-// Raises the percentage at most once per percent while a block loop runs,
-// with the thresholds the suite's programs use.
-class ProgressTracker {
-public:
-    ProgressTracker(const Engine::Progress &report, qsizetype total) : m_report(report), m_total(total) {}
-
-    void at(qsizetype offset)
+    void encrypt(uchar *block) const
     {
-        if (!m_report || offset < m_threshold)
-            return;
-        const int percent = int(std::floor(double(offset) / double(m_total) * 100.0));
-        // Halves to even, as the run time rounds to a whole number.
-        m_threshold = qsizetype(std::nearbyint(double(percent + 1) / 100.0 * double(m_total) + 1.0));
-        raise(percent);
+        quint32 left = ciphers::loadBigEndian32(block);
+        quint32 right = ciphers::loadBigEndian32(block + 4);
+        engine.encryptBlock(left, right);
+        ciphers::storeBigEndian32(block, left);
+        ciphers::storeBigEndian32(block + 4, right);
     }
 
-    void finish()
+    void decrypt(uchar *block) const
     {
-        if (m_report && m_last != 100)
-            raise(100);
+        quint32 left = ciphers::loadBigEndian32(block);
+        quint32 right = ciphers::loadBigEndian32(block + 4);
+        engine.decryptBlock(left, right);
+        ciphers::storeBigEndian32(block, left);
+        ciphers::storeBigEndian32(block + 4, right);
     }
 
-private:
-    void raise(int percent)
-    {
-        m_last = percent;
-        m_report(percent);
-    }
-
-    const Engine::Progress &m_report;
-    qsizetype m_total;
-    qsizetype m_threshold = 0;
-    int m_last = -1;
+    const Engine &engine;
 };
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
 
 } // namespace
 } // namespace blowfish_engine
@@ -179,90 +125,31 @@ void Engine::decryptBlock(quint32 &left, quint32 &right) const
 
 qsizetype Engine::framedLength(qsizetype plainLength)
 {
-    return (plainLength + 12 + 7) / 8 * 8;
+    return ciphers::framedLength(plainLength, 8);
 }
 
 void Engine::encryptFramed(QByteArray &data, const Progress &progress) const
 {
-    const qsizetype plainLength = data.size();
-    const qsizetype cipherLength = framedLength(plainLength);
-    QByteArray framed(cipherLength, '\0');
-    // The prefix is never read back: it only makes each result different.
-    auto *random = QRandomGenerator::system();
-    be::writeLittleEndian(framed, 0, random->bounded(0x80000000u));
-    be::writeLittleEndian(framed, 4, random->bounded(0x80000000u));
-    be::writeLittleEndian(framed, 8, quint32(plainLength));
-    if (plainLength > 0)
-        std::copy(data.cbegin(), data.cend(), framed.begin() + 12);
-
-    be::ProgressTracker tracker(progress, cipherLength);
-    quint32 chainLeft = 0;
-    quint32 chainRight = 0;
-    for (qsizetype offset = 0; offset < cipherLength; offset += 8) {
-        tracker.at(offset);
-        quint32 left = be::readBigEndian(framed, offset) ^ chainLeft;
-        quint32 right = be::readBigEndian(framed, offset + 4) ^ chainRight;
-        encryptBlock(left, right);
-        be::writeBigEndian(framed, offset, left);
-        be::writeBigEndian(framed, offset + 4, right);
-        chainLeft = left;
-        chainRight = right;
-    }
-    tracker.finish();
-    data = std::move(framed);
+    const be::ChainedBlock block{*this};
+    ciphers::CbcChain<be::ChainedBlock> chain(block);
+    ciphers::encryptFramed(chain, data, progress);
 }
 
 bool Engine::decryptFramed(QByteArray &data, const Progress &progress) const
 {
-    const qsizetype cipherLength = data.size();
-    be::ProgressTracker tracker(progress, cipherLength);
-    quint32 chainLeft = 0;
-    quint32 chainRight = 0;
-    qsizetype offset = 0;
-    for (; offset + 8 <= cipherLength; offset += 8) {
-        tracker.at(offset);
-        const quint32 cipherLeft = be::readBigEndian(data, offset);
-        const quint32 cipherRight = be::readBigEndian(data, offset + 4);
-        quint32 left = cipherLeft;
-        quint32 right = cipherRight;
-        decryptBlock(left, right);
-        be::writeBigEndian(data, offset, left ^ chainLeft);
-        be::writeBigEndian(data, offset + 4, right ^ chainRight);
-        chainLeft = cipherLeft;
-        chainRight = cipherRight;
-    }
-    // Not whole blocks, or too short for the framing: keep what was deciphered.
-    if (offset != cipherLength || cipherLength < 12)
-        return false;
-    const qint64 plainLength = qint32(be::readLittleEndian(data, 8));
-    const qint64 overhead = qint64(cipherLength) - plainLength;
-    if (overhead < 12 || overhead > 19)
-        return false; // a wrong key or a damaged text: the whole deciphered array stays
-    data = data.mid(12, qsizetype(plainLength));
-    tracker.finish();
-    return true;
+    const be::ChainedBlock block{*this};
+    ciphers::CbcChain<be::ChainedBlock> chain(block);
+    return ciphers::decryptFramed(chain, data, progress) == ciphers::Unframed::Found;
 }
 
 QString toHex(const QByteArray &bytes)
 {
-    return QString::fromLatin1(bytes.toHex().toUpper());
+    return ciphers::toHex(bytes);
 }
 
 QByteArray fromHex(const QString &text)
 {
-    QByteArray bytes;
-    bytes.reserve((text.size() + 1) / 2);
-    for (qsizetype i = 0; i < text.size(); i += 2) {
-        int value = 0;
-        for (qsizetype j = i; j < qMin(i + 2, text.size()); ++j) {
-            const int digit = be::hexDigit(text.at(j));
-            if (digit < 0)
-                break;
-            value = value * 16 + digit;
-        }
-        bytes.append(char(value));
-    }
-    return bytes;
+    return ciphers::fromHex(text);
 }
 
 } // namespace wd::blowfish

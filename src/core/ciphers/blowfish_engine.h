@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ciphers/progress_test.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
-#include <functional>
 
 namespace wd::blowfish {
 
@@ -19,13 +20,13 @@ enum class Arrangement {
     Published
 };
 
-// Blowfish over a key of bytes, with the framing and chaining of the stored
-// format: 8 random bytes, the plain length (32-bit little-endian), the plain
-// bytes and a zero fill to a multiple of 8, chained block by block from a
-// zero value. Block halves are big-endian.
+// Blowfish over a key of bytes, in the framing and chaining the block
+// ciphers share (ciphers/cipher_frame.h): 8 random bytes, the plain length
+// (32-bit little-endian), the plain bytes and a zero fill to a multiple of 8,
+// chained block by block from a zero value. Block halves are big-endian.
 class Engine {
 public:
-    using Progress = std::function<void(int percent)>;
+    using Progress = ciphers::ProgressReport;
 
     explicit Engine(Arrangement arrangement = Arrangement::Dealt);
 
@@ -55,10 +56,9 @@ private:
     std::array<std::array<quint32, 256>, 4> m_s{};
 };
 
-// Two upper-case hexadecimal digits per byte, no separators.
+// The shared hexadecimal form (ciphers/hex_text.h): two upper-case digits per
+// byte; pairs read back from the start, an odd last digit alone.
 QString toHex(const QByteArray &bytes);
-// Pairs of hexadecimal digits back to bytes; an odd last digit is read alone.
-// Like the run time's Val of "&H..", a pair is read up to its first non-digit.
 QByteArray fromHex(const QString &text);
 
 } // namespace wd::blowfish

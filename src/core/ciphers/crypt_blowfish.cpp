@@ -1,10 +1,7 @@
 #include "core/ciphers/crypt_blowfish.h"
 
+#include "ciphers/cipher_files.h"
 #include "platform/runtime/codepage.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace wd {
 
@@ -67,35 +64,13 @@ bool clsCrypBlowfish::DecryptFile(const QString &InFile, const QString &OutFile,
 bool clsCrypBlowfish::transformFile(const QString &inFile, const QString &outFile, bool overwrite,
                                     const QString &key, bool encrypt)
 {
-    if (!QFileInfo(inFile).isFile())
-        return false;
-    if (QFileInfo::exists(outFile) && !overwrite)
-        return false;
-    try {
-        QFile in(inFile);
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        QByteArray data = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            return false;
-        in.close();
-        if (encrypt)
-            EncryptByte(data, key);
-        else if (!DecryptByte(data, key))
-            return false; // what came out is not the file that was enciphered
-        // Written beside the target and renamed over it: a failed write
-        // leaves the old file as it was.
-        QSaveFile out(outFile);
-        if (!out.open(QIODevice::WriteOnly))
-            return false;
-        if (out.write(data) != data.size()) {
-            out.cancelWriting();
-            return false;
-        }
-        return out.commit();
-    } catch (const std::exception &) {
-        return false;
-    }
+    // Unlike the other cipher classes, an empty file is enciphered like any other.
+    return ciphers::transformFile(inFile, outFile, overwrite, ciphers::EmptyInput::Accepted, [&](QByteArray &data) {
+        if (!encrypt)
+            return DecryptByte(data, key); // false: what came out is not the file that was enciphered
+        EncryptByte(data, key);
+        return true;
+    });
 }
 
 } // namespace wd

@@ -1,8 +1,11 @@
 #include "core/ciphers/encripta.h"
 
 #include "platform/runtime/rt_error.h"
+#include "support/test_child.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -17,7 +20,8 @@ TEST(Encripta, BlankTextsAndUnknownTypesGiveTheEmptyText)
         int tipo;
         QString text;
     } cases[] = {{0, QString()}, {0, QStringLiteral("   ")}, {9, QStringLiteral("abc")},
-                 {-1, QStringLiteral("abc")}, {3, QStringLiteral("  ")}};
+                 {-1, QStringLiteral("abc")}, {3, QStringLiteral("  ")},
+                 {1, QString()}, {6, QStringLiteral(" ")}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tipo);
         EXPECT_EQ(front.Encripta(c.tipo, kKey, c.text), QString());
@@ -47,20 +51,62 @@ TEST(Encripta, AnotherKeyRaisesNoError)
     EXPECT_NE(clear, QStringLiteral("segredo"));
 }
 
-TEST(Encripta, CiphersNotInTheProgramAreRefused)
+TEST(Encripta, EveryTypeRoundTrips)
+{
+    const QString text = QStringLiteral("Técnico às 9h: reparação concluída, €120");
+    clsEncripta front;
+    for (int tipo = 0; tipo <= 8; ++tipo) {
+        SCOPED_TRACE(tipo);
+        const QString hex = front.Encripta(tipo, kKey, text);
+        EXPECT_FALSE(hex.isEmpty());
+        // Serpent keeps no length: its zero fill comes back with the text.
+        const QString expected = tipo == 5 ? text + QString(48 - text.size(), QChar(0)) : text;
+        EXPECT_EQ(front.Desencripta(tipo, kKey, hex), expected);
+        EXPECT_EQ(clsEncripta().Desencripta(tipo, kKey, hex), expected) << "another front reads it";
+        QString other;
+        EXPECT_NO_THROW(other = front.Desencripta(tipo, QStringLiteral("OutraChave12"), hex));
+        EXPECT_NE(other, expected);
+    }
+    EXPECT_EQ(front.Encripta(3, kKey, QStringLiteral("abc")).size(), 6) << "RC4 keeps the length";
+    EXPECT_EQ(front.Encripta(1, kKey, QStringLiteral("abc")).size(), 32) << "the framing of 8-byte blocks";
+    EXPECT_EQ(front.Encripta(4, kKey, QStringLiteral("abc")).size(), 64) << "one block of 32 bytes";
+}
+
+// A program whose OpenSSL has no legacy provider: Blowfish, GOST and Skipjack
+// work, DES and RC4 say what is missing at their first call, not before.
+WD_TEST_CHILD(EncriptaWithoutLegacyProvider)
 {
     clsEncripta front;
-    for (int tipo = 1; tipo <= 8; ++tipo) {
-        SCOPED_TRACE(tipo);
-        try {
-            front.Encripta(tipo, kKey, QStringLiteral("abc"));
-            ADD_FAILURE() << "no error";
-        } catch (const wd::RtError &e) {
-            EXPECT_TRUE(e.description().contains(QStringLiteral("não está disponível")));
-            EXPECT_FALSE(e.description().contains(kKey));
-        }
-        EXPECT_THROW(front.Desencripta(tipo, kKey, QStringLiteral("00")), wd::RtError);
+    std::printf("made\n");
+    const QString text = QStringLiteral("abc");
+    for (int tipo : {0, 2, 6}) {
+        if (front.Desencripta(tipo, kKey, front.Encripta(tipo, kKey, text)) != text)
+            return 1;
     }
+    for (int tipo : {1, 3}) {
+        try {
+            front.Encripta(tipo, kKey, text);
+            return 2;
+        } catch (const wd::RtError &e) {
+            std::printf("%s\n", e.description().toUtf8().constData());
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+TEST(Encripta, WithoutTheLegacyProviderOnlyDesAndRc4Fail)
+{
+    wd::test::TestChild child(QStringLiteral("EncriptaWithoutLegacyProvider"),
+                              {{QStringLiteral("OPENSSL_MODULES"), QStringLiteral("/nonexistent/ossl-modules")}});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.output().toStdString();
+    const QString output = QString::fromUtf8(child.output());
+    EXPECT_TRUE(output.contains(QStringLiteral(
+        "A cifra DES não está disponível: falta o fornecedor legacy do OpenSSL.")));
+    EXPECT_TRUE(output.contains(QStringLiteral(
+        "A cifra RC4 não está disponível: falta o fornecedor legacy do OpenSSL.")));
 }
 
 TEST(Encripta, AnEmptyKeyIsRefused)
