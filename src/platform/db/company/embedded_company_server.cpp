@@ -18,8 +18,45 @@ QString generatedPassword()
     return wd::rt::randomText(QLatin1String("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789"), 16);
 }
 
+namespace {
+
+// Runs the scripts on the new databases through the engine, as the administrator.
+void runCompanyScripts(const EmbeddedCompanyServer &made, bool withDemo)
+{
+    EmbeddedEngine engine;
+    engine.setServerFolder(QStringLiteral("local"), made.folder);
+    ConnectionParams params;
+    params.server = QStringLiteral("local");
+    params.userId = made.adminLogin;
+    params.password = made.adminPassword;
+    params.database = made.companyDatabase;
+    auto company = engine.createSession();
+    company->open(params);
+    runSchemaScripts(*company, QStringLiteral("company"));
+    if (withDemo)
+        runSchemaScripts(*company, QStringLiteral("demo"));
+    company->close();
+    params.database = made.documentsDatabase;
+    auto documents = engine.createSession();
+    documents->open(params);
+    runSchemaScripts(*documents, QStringLiteral("documents"));
+    documents->close();
+}
+
+} // namespace
+
 EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,
                                                   const QString &adminLogin, bool withDemo, int passwordIterations)
+{
+    return createEmbeddedCompanyServer(folder, companyCode, adminLogin, passwordIterations,
+                                       [withDemo](const EmbeddedCompanyServer &made, const QString &, const QString &) {
+                                           runCompanyScripts(made, withDemo);
+                                       });
+}
+
+EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,
+                                                  const QString &adminLogin, int passwordIterations,
+                                                  const CompanyDatabasesFill &fill)
 {
     static const QRegularExpression code(QStringLiteral("^[A-Za-z0-9]{4}$"));
     if (!code.match(companyCode).hasMatch())
@@ -37,30 +74,15 @@ EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const Q
         server::ServerSettings settings;
         if (passwordIterations > 0)
             settings.passwordIterations = passwordIterations;
+        QString companyFile;
+        QString documentsFile;
         {
             auto server = server::ServerFolder::create(folder, adminLogin, made.adminPassword, settings);
             made.folder = server->path();
-            server->createDatabase(made.companyDatabase);
-            server->createDatabase(made.documentsDatabase);
+            companyFile = server->createDatabase(made.companyDatabase).fileName;
+            documentsFile = server->createDatabase(made.documentsDatabase).fileName;
         }
-        EmbeddedEngine engine;
-        engine.setServerFolder(QStringLiteral("local"), made.folder);
-        ConnectionParams params;
-        params.server = QStringLiteral("local");
-        params.userId = adminLogin;
-        params.password = made.adminPassword;
-        params.database = made.companyDatabase;
-        auto company = engine.createSession();
-        company->open(params);
-        runSchemaScripts(*company, QStringLiteral("company"));
-        if (withDemo)
-            runSchemaScripts(*company, QStringLiteral("demo"));
-        company->close();
-        params.database = made.documentsDatabase;
-        auto documents = engine.createSession();
-        documents->open(params);
-        runSchemaScripts(*documents, QStringLiteral("documents"));
-        documents->close();
+        fill(made, companyFile, documentsFile);
     } catch (...) {
         if (!folderExisted)
             QDir(folder).removeRecursively();

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace wd::db {
 
 struct EmbeddedCompanyServer {
@@ -24,6 +26,15 @@ struct EmbeddedCompanyServer {
 // passwordIterations: the login hash's cost (0: the server's default).
 EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,
                                                   const QString &adminLogin, bool withDemo, int passwordIterations = 0);
+
+// The same server with the two databases' tables and rows written by `fill`
+// instead of the scripts: it is given the server as made so far and the two
+// database files, closed and holding only the server's mark of each.
+using CompanyDatabasesFill =
+    std::function<void(const EmbeddedCompanyServer &made, const QString &companyFile, const QString &documentsFile)>;
+EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,
+                                                  const QString &adminLogin, int passwordIterations,
+                                                  const CompanyDatabasesFill &fill);
 
 // A new administrator password: 16 characters of letters and digits from the
 // system's random source.
