@@ -11,7 +11,8 @@ namespace wd::test {
 
 // A test with an embedded server in its temporary folder holding one company
 // database ("Pravenor" + code) made from schema/company, optionally with the
-// demo rows, and its documents database. The engine is ADO's default engine
+// demo rows, and its documents database: private copies of the ones the
+// scripts made once (support/company_templates.h). The engine is ADO's default engine
 // while the test runs, so wd::ado::Connection::Open reaches it.
 class EmbeddedCompanyTest : public TempDirTest {
 protected:

@@ -10,7 +10,6 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/company/embedded_company_server.h"
 #include "platform/db/company/schema_scripts.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/server/server_folder.h"
@@ -20,6 +19,7 @@
 #include "platform/forms/list_view_model.h"
 #include "platform/forms/run_time.h"
 #include "startup/version/verifica_versao.h"
+#include "support/company_templates.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 
@@ -77,7 +77,7 @@ protected:
     {
         const QString folder = tempFile(QStringLiteral("servidores/") + name);
         const db::EmbeddedCompanyServer made =
-            db::createEmbeddedCompanyServer(folder, empresas.first().codigo, QStringLiteral("sa"), false, 1000);
+            wd::test::createTemplateCompanyServer(folder, empresas.first().codigo, QStringLiteral("sa"), false, 1000);
         m_passwords[name] = made.adminPassword;
         m_folders[name] = folder;
         m_engine->setServerFolder(name, folder);

@@ -1,0 +1,224 @@
+// The tests' ready-made company databases: each holds what its scripts make,
+// every copy is its test's own, processes started together make them once,
+// and a changed script makes new ones.
+
+#include "platform/db/company/schema_scripts.h"
+#include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/tsql/sqlite_text.h"
+#include "platform/db/tsql/tsql_functions.h"
+#include "support/company_templates.h"
+#include "support/temp_dir.h"
+#include "support/test_child.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using wd::test::TemplateDatabase;
+
+// Copies the company's ready-made database to $WD_TEST_COPY, with the
+// templates' folder and the scripts the environment names.
+WD_TEST_CHILD(TemplateCopier)
+{
+    try {
+        wd::test::copyTemplateDatabase(TemplateDatabase::Company, qEnvironmentVariable("WD_TEST_COPY"));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return 0;
+}
+
+// What the scripts decide of a database: its objects as SQLite keeps them,
+// the catalogue's rows and each table's count of rows.
+QStringList contentsOf(const QString &file)
+{
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, sqlite3_close);
+    wd::db::tsql::FunctionContext context;
+    wd::db::tsql::registerFunctions(db.get(), &context);
+    QStringList out;
+    const auto each = [&](const QString &sql, const std::function<void(sqlite3_stmt *)> &row) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            out << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db.get()));
+            return;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW)
+            row(st);
+        sqlite3_finalize(st);
+    };
+    const auto allColumns = [](sqlite3_stmt *st) {
+        QStringList values;
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            values << wd::db::sqlite_text::columnText(st, i);
+        return values.join(QLatin1Char('|'));
+    };
+    QStringList tables;
+    each(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"), [&](sqlite3_stmt *st) {
+        out << allColumns(st);
+        if (wd::db::sqlite_text::columnText(st, 0) == QLatin1String("table"))
+            tables << wd::db::sqlite_text::columnText(st, 1);
+    });
+    each(QStringLiteral("SELECT * FROM __wd_columns ORDER BY table_name, ordinal"),
+         [&](sqlite3_stmt *st) { out << allColumns(st); });
+    for (const QString &table : tables)
+        each(QStringLiteral("SELECT '%1', count(*) FROM \"%1\"").arg(table), [&](sqlite3_stmt *st) { out << allColumns(st); });
+    return out;
+}
+
+// A database of the folder made by running the scripts, as the templates are made.
+void runScripts(const QString &folder, const QString &database, const QStringList &subfolders)
+{
+    wd::db::EmbeddedEngine engine(QHash<QString, QString>{{QStringLiteral("SRV"), folder}});
+    ASSERT_TRUE(engine.createDatabase(QStringLiteral("SRV"), database));
+    auto session = engine.createSession();
+    wd::db::ConnectionParams params;
+    params.server = QStringLiteral("SRV");
+    params.database = database;
+    session->open(params);
+    for (const QString &subfolder : subfolders)
+        wd::db::runSchemaScripts(*session, subfolder);
+}
+
+// Runs a statement on a database file of the folder through the engine.
+void execute(const QString &folder, const QString &database, const QString &sql)
+{
+    wd::db::EmbeddedEngine engine(QHash<QString, QString>{{QStringLiteral("SRV"), folder}});
+    auto session = engine.createSession();
+    wd::db::ConnectionParams params;
+    params.server = QStringLiteral("SRV");
+    params.database = database;
+    session->open(params);
+    std::vector<wd::db::BoundParameter> none;
+    session->execute(sql, none);
+}
+
+// The folders a templates' folder holds (each one key's databases), hidden ones too.
+QStringList keyFolders(const QString &root)
+{
+    return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// A copy of the suite's scripts that a test may change.
+QString copyOfScripts(const QString &target)
+{
+    for (const char *subfolder : {"company", "demo", "documents"}) {
+        QDir().mkpath(target + QLatin1Char('/') + QLatin1String(subfolder));
+        for (const QString &path : wd::db::schemaScripts(QString::fromLatin1(subfolder)))
+            QFile::copy(path, target + QLatin1Char('/') + QLatin1String(subfolder) + QLatin1Char('/') + QFileInfo(path).fileName());
+    }
+    return target;
+}
+
+// Children copying the company's ready-made database at once; true when all did.
+bool copyTogether(const QList<QHash<QString, QString>> &environments)
+{
+    std::vector<std::unique_ptr<wd::test::TestChild>> children;
+    for (const auto &environment : environments)
+        children.push_back(std::make_unique<wd::test::TestChild>(QStringLiteral("TemplateCopier"), environment));
+    bool all = true;
+    for (const auto &child : children)
+        all = child->waitForFinished(120000) && !child->crashed() && child->exitCode() == 0 && all;
+    return all;
+}
+
+class CompanyTemplates : public wd::test::TempDirTest {};
+
+TEST_F(CompanyTemplates, EachHoldsWhatItsScriptsMake)
+{
+    struct Case {
+        TemplateDatabase kind;
+        QStringList subfolders;
+        int minimumObjects;
+    };
+    const Case cases[] = {
+        {TemplateDatabase::Company, {QStringLiteral("company")}, 200},
+        {TemplateDatabase::CompanyWithDemo, {QStringLiteral("company"), QStringLiteral("demo")}, 200},
+        {TemplateDatabase::Documents, {QStringLiteral("documents")}, 2},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.subfolders.join(QLatin1Char('+')).toStdString());
+        const QString name = QStringLiteral("Base%1").arg(++n);
+        runScripts(tempPath(), name, c.subfolders);
+        const QString copy = tempFile(name + QStringLiteral("_Copia.sqlite"));
+        wd::test::copyTemplateDatabase(c.kind, copy);
+        const QStringList made = contentsOf(tempFile(name + QStringLiteral(".sqlite")));
+        EXPECT_GE(made.size(), c.minimumObjects);
+        EXPECT_EQ(contentsOf(copy), made);
+        // The owner's alone, as the engine keeps its files.
+        const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFile::permissions(copy) & others, QFileDevice::Permissions());
+    }
+}
+
+TEST_F(CompanyTemplates, EachCopyIsItsOwn)
+{
+    wd::test::copyTemplateDatabase(TemplateDatabase::CompanyWithDemo, tempFile(QStringLiteral("Primeira.sqlite")));
+    const QStringList before = contentsOf(tempFile(QStringLiteral("Primeira.sqlite")));
+    execute(tempPath(), QStringLiteral("Primeira"),
+            QStringLiteral("insert into Clientes (Codigo, Descricao) values ('TST01', 'Só desta cópia')"));
+    EXPECT_NE(contentsOf(tempFile(QStringLiteral("Primeira.sqlite"))), before);
+    wd::test::copyTemplateDatabase(TemplateDatabase::CompanyWithDemo, tempFile(QStringLiteral("Segunda.sqlite")));
+    EXPECT_EQ(contentsOf(tempFile(QStringLiteral("Segunda.sqlite"))), before);
+    // A file that is there already is never overwritten.
+    EXPECT_THROW(wd::test::copyTemplateDatabase(TemplateDatabase::Company, tempFile(QStringLiteral("Segunda.sqlite"))),
+                 std::runtime_error);
+}
+
+TEST_F(CompanyTemplates, ProcessesStartedTogetherMakeThemOnceAndEachGetsItsCopy)
+{
+    const QString root = tempFile(QStringLiteral("modelos"));
+    QList<QHash<QString, QString>> environments;
+    for (int i = 0; i < 4; ++i)
+        environments << QHash<QString, QString>{{QStringLiteral("WD_TEST_TEMPLATE_DIR"), root},
+                                                {QStringLiteral("WD_TEST_COPY"), tempFile(QStringLiteral("c%1.sqlite").arg(i))}};
+    ASSERT_TRUE(copyTogether(environments));
+    EXPECT_EQ(keyFolders(root).size(), 1) << keyFolders(root).join(QLatin1Char(' ')).toStdString();
+    const QStringList first = contentsOf(tempFile(QStringLiteral("c0.sqlite")));
+    EXPECT_GE(first.size(), 200);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(contentsOf(tempFile(QStringLiteral("c%1.sqlite").arg(i))), first);
+}
+
+TEST_F(CompanyTemplates, AChangedScriptMakesNewOnesAndTheOldGo)
+{
+    const QString root = tempFile(QStringLiteral("modelos"));
+    const QString scripts = copyOfScripts(tempFile(QStringLiteral("schema")));
+    const auto environment = [&](const QString &copy) {
+        return QHash<QString, QString>{{QStringLiteral("WD_TEST_TEMPLATE_DIR"), root},
+                                       {QStringLiteral("WD_SCHEMA_DIR"), scripts},
+                                       {QStringLiteral("WD_TEST_COPY"), tempFile(copy)}};
+    };
+    ASSERT_TRUE(copyTogether({environment(QStringLiteral("Antes.sqlite"))}));
+    const QStringList oldKeys = keyFolders(root);
+    ASSERT_EQ(oldKeys.size(), 1);
+
+    const QStringList companyScripts = QDir(scripts + QStringLiteral("/company")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    QFile last(scripts + QStringLiteral("/company/") + companyScripts.last());
+    ASSERT_TRUE(last.open(QIODevice::Append));
+    last.write("\nCREATE TABLE [dbo].[TabNovaDoTeste] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL);\n");
+    last.close();
+    ASSERT_TRUE(copyTogether({environment(QStringLiteral("Depois.sqlite"))}));
+    const QStringList newKeys = keyFolders(root);
+    ASSERT_EQ(newKeys.size(), 1);
+    EXPECT_NE(newKeys, oldKeys);
+    const auto hasNewTable = [](const QStringList &contents) {
+        return contents.contains(QStringLiteral("TabNovaDoTeste|0"));
+    };
+    EXPECT_FALSE(hasNewTable(contentsOf(tempFile(QStringLiteral("Antes.sqlite")))));
+    EXPECT_TRUE(hasNewTable(contentsOf(tempFile(QStringLiteral("Depois.sqlite")))));
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#include "support/company_templates.h"
+
+#include "platform/app_info.h"
+#include "platform/db/company/schema_scripts.h"
+#include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/server/server_folder.h"
+#include "platform/runtime/files.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <mutex>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#ifndef WD_TEST_TEMPLATE_DIR
+#error "WD_TEST_TEMPLATE_DIR names the build tree's folder of ready-made databases"
+#endif
+
+namespace wd::test {
+
+namespace {
+
+[[noreturn]] void fail(const QString &what)
+{
+    throw std::runtime_error(what.toStdString());
+}
+
+QString fileName(TemplateDatabase kind)
+{
+    switch (kind) {
+    case TemplateDatabase::Company:
+        return QStringLiteral("company.sqlite");
+    case TemplateDatabase::CompanyWithDemo:
+        return QStringLiteral("demo.sqlite");
+    case TemplateDatabase::Documents:
+        break;
+    }
+    return QStringLiteral("documents.sqlite");
+}
+
+// Everything a database made by the scripts hangs on: the scripts (names and
+// texts), the program's version, the engine's storage format and SQLite's.
+QString templateKey()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const QByteArray &bytes) {
+        hash.addData(QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    };
+    add(wd::appVersion().toUtf8());
+    add(QByteArray::number(wd::db::EmbeddedEngine::storageFormat));
+    add(QByteArray(sqlite3_libversion()));
+    for (const char *subfolder : {"company", "demo", "documents"}) {
+        for (const QString &path : wd::db::schemaScripts(QString::fromLatin1(subfolder))) {
+            QFile script(path);
+            if (!script.open(QIODevice::ReadOnly))
+                fail(QStringLiteral("cannot read %1").arg(path));
+            add(QByteArray(subfolder) + '/' + QFileInfo(path).fileName().toUtf8());
+            add(script.readAll());
+        }
+    }
+    return QString::fromLatin1(hash.result().toHex().left(20));
+}
+
+// An exclusive lock on a file, waited for; the system lets it go when its
+// process ends, however it ends.
+class FileLock {
+public:
+    explicit FileLock(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd < 0)
+            fail(QStringLiteral("cannot open %1").arg(path));
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                fail(QStringLiteral("cannot lock %1").arg(path));
+            }
+        }
+    }
+    ~FileLock() { ::close(m_fd); }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+private:
+    int m_fd;
+};
+
+// One database file in `folder` made by the scripts of `subfolders`, closed
+// with its log written into it.
+void buildDatabase(const QString &folder, TemplateDatabase kind, const QStringList &subfolders)
+{
+    const QString server = QStringLiteral("TEMPLATE");
+    const QString name = QFileInfo(fileName(kind)).completeBaseName();
+    {
+        wd::db::EmbeddedEngine engine(QHash<QString, QString>{{server, folder}});
+        if (!engine.createDatabase(server, name))
+            fail(QStringLiteral("cannot create %1 in %2").arg(name, folder));
+        wd::db::ConnectionParams params;
+        params.server = server;
+        params.database = name;
+        auto session = engine.createSession();
+        session->open(params);
+        for (const QString &subfolder : subfolders)
+            wd::db::runSchemaScripts(*session, subfolder);
+        session->close();
+    }
+    const QString file = QDir(folder).filePath(fileName(kind));
+    if (QFileInfo::exists(file + QStringLiteral("-wal")))
+        fail(QStringLiteral("%1 was left with a write-ahead log").arg(file));
+}
+
+// Makes the databases into a folder no reader looks at, then gives it its
+// key's name at once; old keys' folders go. Under the lock.
+void buildTemplates(const QString &root, const QString &key)
+{
+    const QString building = QDir(root).filePath(QStringLiteral(".building-%1").arg(::getpid()));
+    QDir(building).removeRecursively();
+    if (!wd::files::makeOwnerFolder(building))
+        fail(QStringLiteral("cannot create %1").arg(building));
+    try {
+        buildDatabase(building, TemplateDatabase::Company, {QStringLiteral("company")});
+        buildDatabase(building, TemplateDatabase::CompanyWithDemo, {QStringLiteral("company"), QStringLiteral("demo")});
+        buildDatabase(building, TemplateDatabase::Documents, {QStringLiteral("documents")});
+    } catch (const wd::db::DbError &e) {
+        QDir(building).removeRecursively();
+        fail(QStringLiteral("the schema scripts failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    const QString ready = QDir(root).filePath(key);
+    if (!QDir().rename(building, ready)) {
+        QDir(building).removeRecursively();
+        fail(QStringLiteral("cannot rename %1 to %2").arg(building, ready));
+    }
+    const QDir rootDir(root);
+    for (const QString &other : rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (other != key)
+            QDir(rootDir.filePath(other)).removeRecursively();
+}
+
+QString makeTemplateFolder()
+{
+    // The environment's folder first: the tests of the templates make their own.
+    const QString fromEnv = qEnvironmentVariable("WD_TEST_TEMPLATE_DIR");
+    const QString root = fromEnv.isEmpty() ? QStringLiteral(WD_TEST_TEMPLATE_DIR) : fromEnv;
+    const QString key = templateKey();
+    const QString ready = QDir(root).filePath(key);
+    // A folder under its key's name is whole: it only ever comes by a rename.
+    if (QFileInfo(ready).isDir())
+        return ready;
+    if (!wd::files::makeOwnerFolder(root))
+        fail(QStringLiteral("cannot create %1").arg(root));
+    const FileLock lock(QDir(root).filePath(QStringLiteral("templates.lock")));
+    // Another process may have made it while this one waited.
+    if (!QFileInfo(ready).isDir())
+        buildTemplates(root, key);
+    return ready;
+}
+
+// Made (or found) once per process; tried again after a failure.
+QString templateFolder()
+{
+    static std::mutex mutex;
+    static QString folder;
+    const std::lock_guard<std::mutex> guard(mutex);
+    if (folder.isEmpty())
+        folder = makeTemplateFolder();
+    return folder;
+}
+
+// A new server database file (holding only the server's mark) replaced by a
+// copy of the ready-made one, marked again as the server marks its files.
+void replaceWithTemplate(TemplateDatabase kind, const QString &file, const QString &database)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (QFileInfo::exists(file + suffix) && !QFile::remove(file + suffix))
+            fail(QStringLiteral("cannot remove %1").arg(file + suffix));
+    copyTemplateDatabase(kind, file);
+    wd::db::server::ServerFolder::markDatabaseFile(file, database);
+}
+
+} // namespace
+
+void copyTemplateDatabase(TemplateDatabase kind, const QString &file)
+{
+    const QString from = QDir(templateFolder()).filePath(fileName(kind));
+    if (!QFile::copy(from, file))
+        fail(QStringLiteral("cannot copy %1 to %2").arg(from, file));
+    if (!wd::files::restrictToOwner(file))
+        fail(QStringLiteral("cannot restrict %1 to its owner").arg(file));
+}
+
+wd::db::EmbeddedCompanyServer createTemplateCompanyServer(const QString &folder, const QString &companyCode,
+                                                          const QString &adminLogin, bool withDemo,
+                                                          int passwordIterations)
+{
+    return wd::db::createEmbeddedCompanyServer(
+        folder, companyCode, adminLogin, passwordIterations,
+        [withDemo](const wd::db::EmbeddedCompanyServer &made, const QString &companyFile, const QString &documentsFile) {
+            replaceWithTemplate(withDemo ? TemplateDatabase::CompanyWithDemo : TemplateDatabase::Company, companyFile,
+                                made.companyDatabase);
+            replaceWithTemplate(TemplateDatabase::Documents, documentsFile, made.documentsDatabase);
+        });
+}
+
+} // namespace wd::test

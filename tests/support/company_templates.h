@@ -1,0 +1,34 @@
+#pragma once
+
+// Ready-made company databases for tests. The first test process that needs
+// them runs the schema scripts once, under a lock file that other processes
+// wait on, into a folder of the build tree named after a hash of the scripts,
+// the program's version and the engine's storage format (a changed script
+// makes new ones); every test then copies the closed files into its own
+// folder. Tests of the scripts themselves run the scripts.
+// WD_TEST_TEMPLATE_DIR in the environment names another folder for them.
+
+#include "platform/db/company/embedded_company_server.h"
+
+#include <QString>
+
+namespace wd::test {
+
+enum class TemplateDatabase {
+    Company,         // schema/company
+    CompanyWithDemo, // schema/company, then schema/demo
+    Documents,       // schema/documents
+};
+
+// Copies the ready-made database into `file` (which must not exist), for a
+// plain folder of database files; its name inside the folder is the file's.
+// Throws std::runtime_error saying what failed.
+void copyTemplateDatabase(TemplateDatabase kind, const QString &file);
+
+// As wd::db::createEmbeddedCompanyServer, with the databases copied from the
+// ready-made ones instead of made by the scripts.
+wd::db::EmbeddedCompanyServer createTemplateCompanyServer(const QString &folder, const QString &companyCode,
+                                                          const QString &adminLogin, bool withDemo,
+                                                          int passwordIterations = 0);
+
+} // namespace wd::test
