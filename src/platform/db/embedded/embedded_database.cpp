@@ -190,6 +190,7 @@ Database::Database(const QString &folder, const QString &name, const QString &fi
     sqlite3_extended_result_codes(m_db, 1);
     tsql::registerFunctions(m_db, &m_functions);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
+    server::applyCommitDurability(m_db);
     // The rest reads the file: a file this process found whole and has not
     // changed since is read when its first statement needs it.
     if (database_detail::knownSound(file))
