@@ -10,7 +10,7 @@
 #include "platform/forms/prompt_service.h"
 #include "platform/runtime/rt_error.h"
 #include "service/rental/movimentos.h"
-#include "support/company_templates.h"
+#include "support/program_tables_recipe.h"
 #include "support/recordset_rows.h"
 #include "support/test_child.h"
 #include "support/temp_dir.h"
@@ -223,7 +223,7 @@ protected:
     {
         TempDirTest::SetUp();
         m_servidor = wd::test::createTemplateCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
-                                                     QStringLiteral("sa"), false, 1000);
+                                                     QStringLiteral("sa"), wd::test::programTablesRecipe(false), 1000);
         m_engine = std::make_shared<db::EmbeddedEngine>(QHash<QString, QString>{{servidor(), m_servidor.folder}});
         abreSessao(m_engine, m_servidor.adminPassword);
         actualizaTabelasPrograma(gConnEmpresa());

@@ -10,7 +10,7 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/scripted_answerer.h"
 #include "service/movements/frm_mov_produtos_ins.h"
-#include "support/company_templates.h"
+#include "support/program_tables_recipe.h"
 #include "support/recordset_rows.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
@@ -122,7 +122,7 @@ protected:
     {
         TempDirTest::SetUp();
         m_server = wd::test::createTemplateCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
-                                                       QStringLiteral("sa"), true, 1000);
+                                                       QStringLiteral("sa"), wd::test::programTablesRecipe(true), 1000);
         m_engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{nomeServidor(), m_server.folder}});
         wd::ado::Engines::registerEngine(nomeServidor(), m_engine);
         abreSessao(m_server.adminPassword, QStringLiteral("01"));

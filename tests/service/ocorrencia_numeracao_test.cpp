@@ -2,7 +2,7 @@
 
 #include "platform/db/ado/engines.h"
 #include "platform/db/embedded/embedded_engine.h"
-#include "support/company_templates.h"
+#include "support/program_tables_recipe.h"
 #include "support/recordset_rows.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
@@ -86,7 +86,7 @@ protected:
     {
         TempDirTest::SetUp();
         m_servidor = wd::test::createTemplateCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
-                                                         QStringLiteral("sa"), false, 1000);
+                                                         QStringLiteral("sa"), wd::test::programTablesRecipe(false), 1000);
         m_engine = abreSessao(m_servidor.folder, m_servidor.adminPassword);
         wd::actualizaTabelasPrograma(wd::gConnEmpresa());
     }

@@ -8,10 +8,13 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <mutex>
@@ -146,11 +149,16 @@ void buildTemplates(const QString &root, const QString &key)
             QDir(rootDir.filePath(other)).removeRecursively();
 }
 
+// The environment's folder first: the tests of the templates make their own.
+QString templateRoot()
+{
+    const QString fromEnv = qEnvironmentVariable("WD_TEST_TEMPLATE_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(WD_TEST_TEMPLATE_DIR) : fromEnv;
+}
+
 QString makeTemplateFolder()
 {
-    // The environment's folder first: the tests of the templates make their own.
-    const QString fromEnv = qEnvironmentVariable("WD_TEST_TEMPLATE_DIR");
-    const QString root = fromEnv.isEmpty() ? QStringLiteral(WD_TEST_TEMPLATE_DIR) : fromEnv;
+    const QString root = templateRoot();
     const QString key = templateKey();
     const QString ready = QDir(root).filePath(key);
     // A folder under its key's name is whole: it only ever comes by a rename.
@@ -176,39 +184,145 @@ QString templateFolder()
     return folder;
 }
 
-// A new server database file (holding only the server's mark) replaced by a
-// copy of the ready-made one, marked again as the server marks its files.
-void replaceWithTemplate(TemplateDatabase kind, const QString &file, const QString &database)
+// A recipe's file names the test program whose code made it, by its name,
+// size and time: "<recipe>.<program>.<size>-<time>.sqlite".
+QString recipeFileName(const TemplateRecipe &recipe)
 {
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        if (QFileInfo::exists(file + suffix) && !QFile::remove(file + suffix))
-            fail(QStringLiteral("cannot remove %1").arg(file + suffix));
-    copyTemplateDatabase(kind, file);
-    wd::db::server::ServerFolder::markDatabaseFile(file, database);
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    return QStringLiteral("%1.%2.%3-%4.sqlite")
+        .arg(recipe.name, program.fileName())
+        .arg(program.size())
+        .arg(program.lastModified().toMSecsSinceEpoch());
 }
 
-} // namespace
-
-void copyTemplateDatabase(TemplateDatabase kind, const QString &file)
+// Runs the recipe on a copy of its base under a name no reader looks for,
+// then gives it its own; the files an older build of the same program made
+// for it go. Under the lock.
+void buildRecipe(const TemplateRecipe &recipe, const QString &folder, const QString &ready)
 {
-    const QString from = QDir(templateFolder()).filePath(fileName(kind));
+    const QString database = QStringLiteral("building_%1").arg(::getpid());
+    const QString building = QDir(folder).filePath(database + QStringLiteral(".sqlite"));
+    const auto removeBuilding = [&building] {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(building + suffix);
+    };
+    removeBuilding();
+    copyTemplateDatabase(recipe.base, building);
+    try {
+        recipe.prepare(folder, database);
+    } catch (...) {
+        removeBuilding();
+        throw;
+    }
+    if (QFileInfo::exists(building + QStringLiteral("-wal"))) {
+        removeBuilding();
+        fail(QStringLiteral("%1 was left with a write-ahead log").arg(building));
+    }
+    if (!QFile::rename(building, ready)) {
+        removeBuilding();
+        fail(QStringLiteral("cannot rename %1 to %2").arg(building, ready));
+    }
+    const QString sameProgram = QFileInfo(ready).fileName().section(QLatin1Char('.'), 0, 1) + QLatin1Char('.');
+    const QDir dir(folder);
+    for (const QString &other : dir.entryList({sameProgram + QLatin1Char('*')}, QDir::Files))
+        if (other != QFileInfo(ready).fileName())
+            QFile::remove(dir.filePath(other));
+}
+
+// Made (or found) once per process and recipe.
+QString recipeFile(const TemplateRecipe &recipe)
+{
+    static std::mutex mutex;
+    static QHash<QString, QString> made;
+    const std::lock_guard<std::mutex> guard(mutex);
+    if (const auto found = made.constFind(recipe.name); found != made.constEnd())
+        return found.value();
+    const QString folder = templateFolder();
+    const QString ready = QDir(folder).filePath(recipeFileName(recipe));
+    if (!QFileInfo::exists(ready)) {
+        const FileLock lock(QDir(templateRoot()).filePath(QStringLiteral("templates.lock")));
+        if (!QFileInfo::exists(ready))
+            buildRecipe(recipe, folder, ready);
+    }
+    made.insert(recipe.name, ready);
+    return ready;
+}
+
+// A copy of a ready-made file, its owner's alone.
+void copyReadyFile(const QString &from, const QString &file)
+{
     if (!QFile::copy(from, file))
         fail(QStringLiteral("cannot copy %1 to %2").arg(from, file));
     if (!wd::files::restrictToOwner(file))
         fail(QStringLiteral("cannot restrict %1 to its owner").arg(file));
 }
 
+} // namespace
+
+void copyTemplateDatabase(const TemplateRecipe &recipe, const QString &file)
+{
+    copyReadyFile(recipeFile(recipe), file);
+}
+
+void copyTemplateDatabase(TemplateDatabase kind, const QString &file)
+{
+    copyReadyFile(QDir(templateFolder()).filePath(fileName(kind)), file);
+}
+
+namespace {
+
+// A new server database file (holding only the server's mark) replaced by a
+// copy of a ready-made file, marked again as the server marks its files.
+void replaceWithReadyFile(const QString &from, const QString &file, const QString &database)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (QFileInfo::exists(file + suffix) && !QFile::remove(file + suffix))
+            fail(QStringLiteral("cannot remove %1").arg(file + suffix));
+    copyReadyFile(from, file);
+    wd::db::server::ServerFolder::markDatabaseFile(file, database);
+}
+
+// A server whose company database is a copy of `companyFrom`, its documents database of the ready-made one.
+wd::db::EmbeddedCompanyServer serverFromReadyFiles(const QString &folder, const QString &companyCode,
+                                                   const QString &adminLogin, int passwordIterations,
+                                                   const std::function<QString()> &companyFrom)
+{
+    return wd::db::createEmbeddedCompanyServer(
+        folder, companyCode, adminLogin, passwordIterations,
+        [&companyFrom](const wd::db::EmbeddedCompanyServer &made, const QString &companyFile,
+                       const QString &documentsFile) {
+            replaceWithReadyFile(companyFrom(), companyFile, made.companyDatabase);
+            replaceWithTemplateDatabase(TemplateDatabase::Documents, documentsFile, made.documentsDatabase);
+        });
+}
+
+} // namespace
+
+void replaceWithTemplateDatabase(TemplateDatabase kind, const QString &file, const QString &database)
+{
+    replaceWithReadyFile(QDir(templateFolder()).filePath(fileName(kind)), file, database);
+}
+
+void replaceWithTemplateDatabase(const TemplateRecipe &recipe, const QString &file, const QString &database)
+{
+    replaceWithReadyFile(recipeFile(recipe), file, database);
+}
+
 wd::db::EmbeddedCompanyServer createTemplateCompanyServer(const QString &folder, const QString &companyCode,
                                                           const QString &adminLogin, bool withDemo,
                                                           int passwordIterations)
 {
-    return wd::db::createEmbeddedCompanyServer(
-        folder, companyCode, adminLogin, passwordIterations,
-        [withDemo](const wd::db::EmbeddedCompanyServer &made, const QString &companyFile, const QString &documentsFile) {
-            replaceWithTemplate(withDemo ? TemplateDatabase::CompanyWithDemo : TemplateDatabase::Company, companyFile,
-                                made.companyDatabase);
-            replaceWithTemplate(TemplateDatabase::Documents, documentsFile, made.documentsDatabase);
-        });
+    const TemplateDatabase kind = withDemo ? TemplateDatabase::CompanyWithDemo : TemplateDatabase::Company;
+    return serverFromReadyFiles(folder, companyCode, adminLogin, passwordIterations,
+                                [kind] { return QDir(templateFolder()).filePath(fileName(kind)); });
+}
+
+wd::db::EmbeddedCompanyServer createTemplateCompanyServer(const QString &folder, const QString &companyCode,
+                                                          const QString &adminLogin, const TemplateRecipe &recipe,
+                                                          int passwordIterations)
+{
+    return serverFromReadyFiles(folder, companyCode, adminLogin, passwordIterations,
+                                [&recipe] { return recipeFile(recipe); });
 }
 
 } // namespace wd::test

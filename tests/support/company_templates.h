@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace wd::test {
 
 enum class TemplateDatabase {
@@ -25,10 +27,30 @@ enum class TemplateDatabase {
 // Throws std::runtime_error saying what failed.
 void copyTemplateDatabase(TemplateDatabase kind, const QString &file);
 
+// A ready-made company with more than the scripts make: its base, then
+// `prepare` run once on a copy of it (the file <folder>/<database>.sqlite, a
+// plain folder's database, closed when it returns). Its code is the test
+// program's: a rebuilt program makes it again.
+struct TemplateRecipe {
+    QString name; // letters, digits and "_"
+    TemplateDatabase base;
+    std::function<void(const QString &folder, const QString &database)> prepare;
+};
+void copyTemplateDatabase(const TemplateRecipe &recipe, const QString &file);
+
+// A server's new database file, holding only the server's mark, made a copy of
+// the ready-made one and marked again as the server's database `database`.
+void replaceWithTemplateDatabase(TemplateDatabase kind, const QString &file, const QString &database);
+void replaceWithTemplateDatabase(const TemplateRecipe &recipe, const QString &file, const QString &database);
+
 // As wd::db::createEmbeddedCompanyServer, with the databases copied from the
 // ready-made ones instead of made by the scripts.
 wd::db::EmbeddedCompanyServer createTemplateCompanyServer(const QString &folder, const QString &companyCode,
                                                           const QString &adminLogin, bool withDemo,
+                                                          int passwordIterations = 0);
+// The same with the company database a copy of a recipe's.
+wd::db::EmbeddedCompanyServer createTemplateCompanyServer(const QString &folder, const QString &companyCode,
+                                                          const QString &adminLogin, const TemplateRecipe &recipe,
                                                           int passwordIterations = 0);
 
 } // namespace wd::test

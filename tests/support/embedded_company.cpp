@@ -1,7 +1,6 @@
 #include "support/embedded_company.h"
 
 #include "platform/db/ado/engines.h"
-#include "support/company_templates.h"
 
 namespace wd::test {
 
@@ -11,8 +10,11 @@ void EmbeddedCompanyTest::SetUp()
     m_engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{serverName(), tempPath()}});
     // Copies of the databases the scripts make, made once for every test.
     try {
-        copyTemplateDatabase(withDemoData() ? TemplateDatabase::CompanyWithDemo : TemplateDatabase::Company,
-                             tempFile(companyDatabase() + QStringLiteral(".sqlite")));
+        const QString company = tempFile(companyDatabase() + QStringLiteral(".sqlite"));
+        if (const TemplateRecipe *recipe = companyRecipe())
+            copyTemplateDatabase(*recipe, company);
+        else
+            copyTemplateDatabase(withDemoData() ? TemplateDatabase::CompanyWithDemo : TemplateDatabase::Company, company);
         copyTemplateDatabase(TemplateDatabase::Documents,
                              tempFile(companyDatabase() + QStringLiteral("_Docs.sqlite")));
     } catch (const std::exception &e) {

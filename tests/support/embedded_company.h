@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/embedded/embedded_engine.h"
+#include "support/company_templates.h"
 #include "support/temp_dir.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ protected:
     void TearDown() override;
     // Override to load the demo rows too.
     virtual bool withDemoData() const { return false; }
+    // Override for a company with more than the scripts make (CompanySessionTest's withProgramTables).
+    virtual const TemplateRecipe *companyRecipe() const { return nullptr; }
 
     static QString serverName() { return QStringLiteral("WDTESTE"); }
     static QString companyCode() { return QStringLiteral("0001"); }

@@ -40,6 +40,8 @@ inline constexpr const char *PasswordPortalEnvio = "Senha&Portal1";
 
 class EnvioATTest : public CompanySessionTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     using Janela = fiscal::frmEnviarDocSaft_WebService;
 
     void SetUp() override

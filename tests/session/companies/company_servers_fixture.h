@@ -10,7 +10,6 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/company/schema_scripts.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/server/server_folder.h"
 #include "platform/db/sql_quote.h"
@@ -88,21 +87,12 @@ protected:
             seed(name, e);
     }
 
-    // An empty database, or one made from the company scripts.
+    // An empty database, or one made from the company scripts (a copy of the ready-made one).
     void addDatabase(const QString &server, const QString &database, bool withSchema = false)
     {
-        servidor(server)->createDatabase(database);
-        if (!withSchema)
-            return;
-        db::ConnectionParams params;
-        params.server = server;
-        params.userId = QStringLiteral("sa");
-        params.password = m_passwords[server];
-        params.database = database;
-        auto session = m_engine->createSession();
-        session->open(params);
-        db::runSchemaScripts(*session, QStringLiteral("company"));
-        session->close();
+        const QString file = servidor(server)->createDatabase(database).fileName;
+        if (withSchema)
+            replaceWithTemplateDatabase(TemplateDatabase::Company, file, database);
     }
 
     std::unique_ptr<db::server::ServerFolder> servidor(const QString &server)

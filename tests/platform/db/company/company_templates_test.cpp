@@ -37,6 +37,41 @@ WD_TEST_CHILD(TemplateCopier)
     return 0;
 }
 
+// A recipe that adds a table, counting its runs in this process.
+int recipeRuns = 0;
+const wd::test::TemplateRecipe &recipeWithATable()
+{
+    static const wd::test::TemplateRecipe recipe{
+        QStringLiteral("teste_receita"), TemplateDatabase::Company, [](const QString &folder, const QString &database) {
+            ++recipeRuns;
+            wd::db::EmbeddedEngine engine(QHash<QString, QString>{{QStringLiteral("SRV"), folder}});
+            auto session = engine.createSession();
+            wd::db::ConnectionParams params;
+            params.server = QStringLiteral("SRV");
+            params.database = database;
+            session->open(params);
+            std::vector<wd::db::BoundParameter> none;
+            session->execute(QStringLiteral("CREATE TABLE [dbo].[TabDaReceita] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL)"),
+                             none);
+        }};
+    return recipe;
+}
+
+// Copies the recipe's database twice to $WD_TEST_COPY and $WD_TEST_COPY2 and
+// prints how many times the recipe ran.
+WD_TEST_CHILD(RecipeCopier)
+{
+    try {
+        wd::test::copyTemplateDatabase(recipeWithATable(), qEnvironmentVariable("WD_TEST_COPY"));
+        wd::test::copyTemplateDatabase(recipeWithATable(), qEnvironmentVariable("WD_TEST_COPY2"));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    std::printf("%d\n", recipeRuns);
+    return 0;
+}
+
 // What the scripts decide of a database: its objects as SQLite keeps them,
 // the catalogue's rows and each table's count of rows.
 QStringList contentsOf(const QString &file)
@@ -219,6 +254,29 @@ TEST_F(CompanyTemplates, AChangedScriptMakesNewOnesAndTheOldGo)
     };
     EXPECT_FALSE(hasNewTable(contentsOf(tempFile(QStringLiteral("Antes.sqlite")))));
     EXPECT_TRUE(hasNewTable(contentsOf(tempFile(QStringLiteral("Depois.sqlite")))));
+}
+
+TEST_F(CompanyTemplates, ARecipeRunsOnceOnACopyOfItsBaseAndItsCopiesHoldWhatItAdded)
+{
+    const QString root = tempFile(QStringLiteral("modelos"));
+    const auto run = [&](const QString &first, const QString &second) {
+        wd::test::TestChild child(QStringLiteral("RecipeCopier"), {{QStringLiteral("WD_TEST_TEMPLATE_DIR"), root},
+                                                                  {QStringLiteral("WD_TEST_COPY"), tempFile(first)},
+                                                                  {QStringLiteral("WD_TEST_COPY2"), tempFile(second)}});
+        EXPECT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitCode(), 0);
+        return QString::fromLatin1(child.output()).trimmed();
+    };
+    // Made once for the two copies of the first process, found by the second.
+    EXPECT_EQ(run(QStringLiteral("a1.sqlite"), QStringLiteral("a2.sqlite")), QStringLiteral("1"));
+    EXPECT_EQ(run(QStringLiteral("b1.sqlite"), QStringLiteral("b2.sqlite")), QStringLiteral("0"));
+    const QStringList made = contentsOf(tempFile(QStringLiteral("a1.sqlite")));
+    EXPECT_TRUE(made.contains(QStringLiteral("TabDaReceita|0")));
+    for (const char *copy : {"a2.sqlite", "b1.sqlite", "b2.sqlite"})
+        EXPECT_EQ(contentsOf(tempFile(QString::fromLatin1(copy))), made) << copy;
+    // The base is left as the scripts made it.
+    wd::test::copyTemplateDatabase(TemplateDatabase::Company, tempFile(QStringLiteral("base.sqlite")));
+    EXPECT_FALSE(contentsOf(tempFile(QStringLiteral("base.sqlite"))).contains(QStringLiteral("TabDaReceita|0")));
 }
 
 } // namespace
