@@ -173,10 +173,7 @@ protected:
     static void esperaJanela(Janela &j)
     {
         auto *cancelar = j.findChild<QPushButton *>(u("cmdCancelar"));
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 30000 && j.isVisible() && !cancelar->isVisible())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitUntil([&] { return !j.isVisible() || cancelar->isVisible(); }, 30000);
     }
     template <class T = QLabel> static T *controlo(QWidget &w, const char *nome)
     {
