@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -144,13 +145,23 @@ QStringList keyFolders(const QString &root)
     return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
-// A copy of the suite's scripts that a test may change.
-QString copyOfScripts(const QString &target)
+// A small set of scripts in the suite's layout, quick to run, that a test may change.
+QString smallScripts(const QString &target)
 {
-    for (const char *subfolder : {"company", "demo", "documents"}) {
-        QDir().mkpath(target + QLatin1Char('/') + QLatin1String(subfolder));
-        for (const QString &path : wd::db::schemaScripts(QString::fromLatin1(subfolder)))
-            QFile::copy(path, target + QLatin1Char('/') + QLatin1String(subfolder) + QLatin1Char('/') + QFileInfo(path).fileName());
+    const std::pair<const char *, const char *> scripts[] = {
+        {"company/01_um.sql", "CREATE TABLE [dbo].[TabUm] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL, "
+                              "[Codigo] varchar(10) NULL) ON [PRIMARY];\n"
+                              "CREATE INDEX [IDX_TabUm_Codigo] ON [dbo].[TabUm] ( [Codigo] ) ON [PRIMARY];\n"},
+        {"company/02_dois.sql", "CREATE TABLE [dbo].[TabDois] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL);\n"},
+        {"demo/01_demo.sql", "INSERT INTO [dbo].[TabUm] ([Codigo]) VALUES ('01');\n"},
+        {"documents/01_docs.sql", "CREATE TABLE [dbo].[TabDocs] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL);\n"},
+    };
+    for (const auto &[name, text] : scripts) {
+        const QString path = target + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0)
+            ADD_FAILURE() << "cannot write " << path.toStdString();
     }
     return target;
 }
@@ -215,14 +226,17 @@ TEST_F(CompanyTemplates, EachCopyIsItsOwn)
 TEST_F(CompanyTemplates, ProcessesStartedTogetherMakeThemOnceAndEachGetsItsCopy)
 {
     const QString root = tempFile(QStringLiteral("modelos"));
+    const QString scripts = smallScripts(tempFile(QStringLiteral("schema")));
     QList<QHash<QString, QString>> environments;
     for (int i = 0; i < 4; ++i)
         environments << QHash<QString, QString>{{QStringLiteral("WD_TEST_TEMPLATE_DIR"), root},
+                                                {QStringLiteral("WD_SCHEMA_DIR"), scripts},
                                                 {QStringLiteral("WD_TEST_COPY"), tempFile(QStringLiteral("c%1.sqlite").arg(i))}};
     ASSERT_TRUE(copyTogether(environments));
     EXPECT_EQ(keyFolders(root).size(), 1) << keyFolders(root).join(QLatin1Char(' ')).toStdString();
     const QStringList first = contentsOf(tempFile(QStringLiteral("c0.sqlite")));
-    EXPECT_GE(first.size(), 200);
+    EXPECT_TRUE(first.contains(QStringLiteral("TabUm|0")) && first.contains(QStringLiteral("TabDois|0")))
+        << first.join(QLatin1Char('\n')).toStdString();
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(contentsOf(tempFile(QStringLiteral("c%1.sqlite").arg(i))), first);
 }
@@ -230,7 +244,7 @@ TEST_F(CompanyTemplates, ProcessesStartedTogetherMakeThemOnceAndEachGetsItsCopy)
 TEST_F(CompanyTemplates, AChangedScriptMakesNewOnesAndTheOldGo)
 {
     const QString root = tempFile(QStringLiteral("modelos"));
-    const QString scripts = copyOfScripts(tempFile(QStringLiteral("schema")));
+    const QString scripts = smallScripts(tempFile(QStringLiteral("schema")));
     const auto environment = [&](const QString &copy) {
         return QHash<QString, QString>{{QStringLiteral("WD_TEST_TEMPLATE_DIR"), root},
                                        {QStringLiteral("WD_SCHEMA_DIR"), scripts},
@@ -259,8 +273,10 @@ TEST_F(CompanyTemplates, AChangedScriptMakesNewOnesAndTheOldGo)
 TEST_F(CompanyTemplates, ARecipeRunsOnceOnACopyOfItsBaseAndItsCopiesHoldWhatItAdded)
 {
     const QString root = tempFile(QStringLiteral("modelos"));
+    const QString scripts = smallScripts(tempFile(QStringLiteral("schema")));
     const auto run = [&](const QString &first, const QString &second) {
         wd::test::TestChild child(QStringLiteral("RecipeCopier"), {{QStringLiteral("WD_TEST_TEMPLATE_DIR"), root},
+                                                                  {QStringLiteral("WD_SCHEMA_DIR"), scripts},
                                                                   {QStringLiteral("WD_TEST_COPY"), tempFile(first)},
                                                                   {QStringLiteral("WD_TEST_COPY2"), tempFile(second)}});
         EXPECT_TRUE(child.waitForFinished(120000));
@@ -271,12 +287,16 @@ TEST_F(CompanyTemplates, ARecipeRunsOnceOnACopyOfItsBaseAndItsCopiesHoldWhatItAd
     EXPECT_EQ(run(QStringLiteral("a1.sqlite"), QStringLiteral("a2.sqlite")), QStringLiteral("1"));
     EXPECT_EQ(run(QStringLiteral("b1.sqlite"), QStringLiteral("b2.sqlite")), QStringLiteral("0"));
     const QStringList made = contentsOf(tempFile(QStringLiteral("a1.sqlite")));
-    EXPECT_TRUE(made.contains(QStringLiteral("TabDaReceita|0")));
+    EXPECT_TRUE(made.contains(QStringLiteral("TabDaReceita|0")) && made.contains(QStringLiteral("TabUm|0")));
     for (const char *copy : {"a2.sqlite", "b1.sqlite", "b2.sqlite"})
         EXPECT_EQ(contentsOf(tempFile(QString::fromLatin1(copy))), made) << copy;
     // The base is left as the scripts made it.
-    wd::test::copyTemplateDatabase(TemplateDatabase::Company, tempFile(QStringLiteral("base.sqlite")));
-    EXPECT_FALSE(contentsOf(tempFile(QStringLiteral("base.sqlite"))).contains(QStringLiteral("TabDaReceita|0")));
+    ASSERT_TRUE(copyTogether({{{QStringLiteral("WD_TEST_TEMPLATE_DIR"), root},
+                               {QStringLiteral("WD_SCHEMA_DIR"), scripts},
+                               {QStringLiteral("WD_TEST_COPY"), tempFile(QStringLiteral("base.sqlite"))}}}));
+    const QStringList base = contentsOf(tempFile(QStringLiteral("base.sqlite")));
+    EXPECT_TRUE(base.contains(QStringLiteral("TabUm|0")));
+    EXPECT_FALSE(base.contains(QStringLiteral("TabDaReceita|0")));
 }
 
 } // namespace
