@@ -6,6 +6,7 @@
 #include "core/text/vb_text.h"
 #include "loyalty/points/pontos_internos.h"
 #include "loyalty/points/pontos_tabelas.h"
+#include "platform/db/ado/ado_error.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/regional.h"
 #include "rules/listview/text_completion.h"
@@ -88,9 +89,10 @@ bool Pontos::Controla_Data_Validade(const QString &strCliente, const QString &st
     if (text::isBlank(strPData))
         return true;
     ado::Connection lado;
-    // A connection that does not open is reported there; the read then fails
-    // and that error goes to the caller.
-    gRavo().Abre_Connexao_Local(lado, 120, 60, false, false);
+    // A connection that does not open is reported there; the read it was for
+    // fails, and that error goes to the caller.
+    if (!gRavo().Abre_Connexao_Local(lado, 120, 60, false, false))
+        ado::raiseAdoError(ado::adoerr::ObjectClosed, QStringLiteral("ADODB.Recordset"));
     const auto fecha = qScopeGuard([&lado] { gRavo().Fecha_Conneccao(lado); });
     const bool controla = ConfiguracaoPontos::le(lado).controlaDataValidade();
     return internos::cartaoValidoNaData(lado, controla, strCliente, strNumCartao, strPData);

@@ -106,8 +106,10 @@ Currency Pontos::SaldoPontos_Cliente(const QString &strCliFor, const QString &st
     if (text::isBlank(strTerceiro))
         return {};
     // One side connection serves the card list, every card's tests and sums.
+    // A connection that does not open is reported there: nothing to add up.
     ado::Connection lado;
-    gRavo().Abre_Connexao_Local(lado, 120, 60, false, false);
+    if (!gRavo().Abre_Connexao_Local(lado, 120, 60, false, false))
+        return {};
     const auto fecha = qScopeGuard([&lado] { gRavo().Fecha_Conneccao(lado); });
     Currency total;
     try {

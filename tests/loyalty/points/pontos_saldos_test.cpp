@@ -104,6 +104,24 @@ TEST_F(PontosSaldos, ABlankCustomerOrProductGivesZeroWithoutAnyRead)
     EXPECT_TRUE(prompts().records().isEmpty());
 }
 
+TEST_F(PontosSaldos, ASideConnectionThatDoesNotOpenIsReportedAndCountsForNothing)
+{
+    gServidor() = QStringLiteral("SEM_SERVIDOR");
+    prompts().expectMessage(QStringLiteral("Falha na Ligação ao Servidor"), forms::vbOK, true);
+    EXPECT_EQ(saldo("0001"), Currency());
+    // The validity test cannot read: its error goes to the caller, and the
+    // history writer that asked writes nothing.
+    EXPECT_ANY_THROW(pontos().Controla_Data_Validade(QStringLiteral("C1"), QStringLiteral("0001"), hoje()));
+    Currency p = c("5"), v = c("5");
+    QString a = QStringLiteral("+");
+    EXPECT_ANY_THROW(pontos().LancaHistoricoPontos(QStringLiteral("C1"), QStringLiteral("0001"), QStringLiteral("FAC"),
+                                                   QStringLiteral("1"), hoje(), 0, p, a, v, nullptr));
+    EXPECT_EQ(prompts().records().size(), 3);
+    for (const auto &r : prompts().records())
+        EXPECT_EQ(r.title, QStringLiteral("Ligação à Base de Dados (SEM_SERVIDOR) -> Abrir Ligação"));
+    EXPECT_EQ(contagem(QStringLiteral("PontosHistorico")), 12);
+}
+
 TEST_F(PontosSaldos, AProductsBalancesCoverEveryCustomer)
 {
     exec(QStringLiteral("insert into PontosHistoricoProdutos (CliFor,Terceiro,NumCartao,Tipo,Numero,Data,Afecta,"
