@@ -93,16 +93,15 @@ protected:
         movimento(QStringLiteral("C1"), QStringLiteral("0001"), QStringLiteral("+"), QStringLiteral("100"),
                   QStringLiteral("10"));
     }
-    static bool converte(const char *pontos, const char *credito, bool comHistorico = true,
+    static bool converte(const char *quantos, const char *credito, bool comHistorico = true,
                          const QString &cliente = QStringLiteral("C1"), const QString &cartao = QStringLiteral("0001"))
     {
-        Currency p = c(pontos), k = c(credito);
-        return gPontos_().LancaConvertePontosToCredito(comHistorico, QStringLiteral("C"), cliente,
-                                                      QStringLiteral("2024-03-15"), QStringLiteral("NC"),
-                                                      QStringLiteral("00000009"), cartao, p, k, QStringLiteral("+"),
-                                                      QStringLiteral("conv-1"));
+        Currency p = c(quantos), k = c(credito);
+        return pontos().LancaConvertePontosToCredito(comHistorico, QStringLiteral("C"), cliente,
+                                                     QStringLiteral("2024-03-15"), QStringLiteral("NC"),
+                                                     QStringLiteral("00000009"), cartao, p, k, QStringLiteral("+"),
+                                                     QStringLiteral("conv-1"));
     }
-    static loyalty::Pontos &gPontos_() { return pontos(); }
     static QList<QStringList> creditos()
     {
         return rows(QStringLiteral("select CliFor,Terceiro,Data,Tipo,Numero,NumCartao,Pontos,Credito,Afecta,Identifica,"

@@ -215,6 +215,31 @@ TEST_F(PontosSaldos, ATransferThatCannotWriteBothRowsWritesNeither)
     EXPECT_EQ(contagem(QStringLiteral("PontosCreditos")), 1) << "the caller's later write is its own";
 }
 
+TEST_F(PontosSaldos, ATransferWhoseSecondRowFailsLeavesNeither)
+{
+    cartao(QStringLiteral("C1"), QStringLiteral("0010"));
+    movimento(QStringLiteral("C1"), QStringLiteral("0010"), QStringLiteral("+"), QStringLiteral("40"),
+              QStringLiteral("4"));
+    const int antes = contagem(QStringLiteral("PontosHistorico"));
+    // A card number wider than its column: the second row cannot be written.
+    const QString largo = QStringLiteral("1234567890123456789012345");
+    EXPECT_FALSE(pontos().SaldarPontos_Cartoes(QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("0010"), largo));
+    EXPECT_EQ(contagem(QStringLiteral("PontosHistorico")), antes);
+    EXPECT_FALSE(gEmTransaccao());
+    EXPECT_FALSE(gConnEmpresa().inTransaction());
+    // In the caller's transaction the first row is already there: the error
+    // goes to the caller, whose handling rolls the whole back.
+    gConnEmpresa().BeginTrans();
+    gEmTransaccao() = true;
+    EXPECT_ANY_THROW(
+        pontos().SaldarPontos_Cartoes(QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("0010"), largo));
+    EXPECT_TRUE(gEmTransaccao());
+    gConnEmpresa().RollbackTrans();
+    gEmTransaccao() = false;
+    EXPECT_EQ(contagem(QStringLiteral("PontosHistorico")), antes);
+    EXPECT_EQ(saldoCartao(QStringLiteral("C1"), QStringLiteral("0010")), c("40"));
+}
+
 TEST_F(PontosSaldos, DeletionFiltersTheMovementsAndTheirProductLines)
 {
     exec(QStringLiteral("delete from PontosHistorico"));
