@@ -7,11 +7,20 @@
 
 #include "core/parameters/parametros_gerais.h"
 #include "loyalty/settlement/atribuicao.h"
+#include "rules/ravo/ravo.h"
 #include "support/company_session.h"
 
 #include <QStringList>
 
+#include <sqlite3.h>
+
 namespace wd::test {
+
+// The documents the settlement tests name.
+inline const QString kFAC = QStringLiteral("FAC"), kREC = QStringLiteral("REC"), kNCC = QStringLiteral("NCC");
+inline const QString k1 = QStringLiteral("00000001"), k2 = QStringLiteral("00000002"),
+                     k3 = QStringLiteral("00000003");
+inline const QString k2024 = QStringLiteral("2024");
 
 class AtribuicaoTest : public CompanySessionTest {
 protected:
@@ -99,6 +108,19 @@ protected:
         documento(QStringLiteral("FAC"), numero, QStringLiteral("2024-03-01"), QStringLiteral("176"),
                   {{QStringLiteral("23"), QStringLiteral("23"), QStringLiteral("100"), QStringLiteral("23")},
                    {QStringLiteral("06"), QStringLiteral("6"), QStringLiteral("50"), QStringLiteral("3")}});
+    }
+    // A statement run on the company's file from outside the program (the
+    // triggers that make a step fail).
+    void noFicheiro(const QString &sql)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(tempFile(companyDatabase() + QStringLiteral(".sqlite")).toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        char *erro = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "");
+        sqlite3_free(erro);
+        sqlite3_close(db);
     }
     // A settlement of the settling document prepared as the opening does.
     static bool prepara(loyalty::Atribuicao &a, const QString &tipo, const QString &numero, bool mostra = true,

@@ -10,8 +10,6 @@ namespace wd::test {
 namespace {
 
 using loyalty::Atribuicao;
-const QString kFAC = QStringLiteral("FAC"), kREC = QStringLiteral("REC"), kNCC = QStringLiteral("NCC");
-const QString k1 = QStringLiteral("00000001"), k2 = QStringLiteral("00000002");
 
 class Divisao : public AtribuicaoTest {
 protected:
