@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace wd::loyalty {
@@ -176,8 +178,7 @@ void frmAtribuiNovo::constroi()
     cmdGravar = botao(this, "cmdGravar", QStringLiteral("&Gravar"), 120, 6600, 2055, 435);
     cmdFechar = botao(this, "cmdFechar", QStringLiteral("&Fechar"), 2280, 6600, 2055, 435);
     cmdReclacular = botao(this, "cmdReclacular", QStringLiteral("&Recalcular Valores"), 4440, 6600, 2055, 435);
-    setSizeTwips(13815, 7095);
-    setFixedSize(forms::twipsToPixels(13815), forms::twipsToPixels(7095));
+    acomodaColunas();
 
     connect(lvwDocumentos, &forms::ListView::itemClick, this, [this](int i) { lvwDocumentos_ItemClick(i); });
     connect(lvwIvasPagar, &forms::ListView::itemClick, this, [this](int i) { lvwIvasPagar_ItemClick(i); });
@@ -205,6 +206,58 @@ void frmAtribuiNovo::constroi()
     connect(cmdReclacular, &QPushButton::clicked, this, [this] { ocupado([this] { cmdReclacular_Click(); }); });
     connect(cmdGravar, &QPushButton::clicked, this, [this] { ocupado([this] { cmdGravar_Click(); }); });
     connect(cmdFechar, &QPushButton::clicked, this, [this] { ocupado([this] { hide(); }); });
+}
+
+namespace {
+
+// The width a list needs to show its columns' headers whole.
+int larguraDasColunas(forms::ListView &lista)
+{
+    lista.growColumnsToContents();
+    int largura = 2 * lista.frameWidth() + lista.verticalScrollBar()->sizeHint().width();
+    for (int coluna = 1; coluna <= lista.columnHeaderCount(); ++coluna)
+        largura += forms::twipsToPixels(lista.columnWidthTwips(coluna));
+    return largura;
+}
+
+int larguraDoTexto(const QWidget *w) { return w->sizeHint().width(); }
+
+} // namespace
+
+// The VAT columns take the room their captions and headers need in the
+// font at hand (the design's twips assume a narrower one); the right-hand
+// column and the window follow.
+void frmAtribuiNovo::acomodaColunas()
+{
+    const auto etiqueta = [this](const char *nome) { return findChild<QLabel *>(QString::fromLatin1(nome)); };
+    const int folga = forms::twipsToPixels(105);
+    const int xMeio = forms::twipsToPixels(7560);
+    int meio = forms::twipsToPixels(3015);
+    for (const char *nome : {"Label1_0", "Label1_4", "Label1_6", "Label1_3"})
+        meio = qMax(meio, larguraDoTexto(etiqueta(nome)));
+    for (forms::ListView *l : {lvwIvasLanc, lvwIvasPago, lvwIvasPendentes, lvwIvasPagar})
+        meio = qMax(meio, larguraDasColunas(*l));
+    for (QWidget *w : std::initializer_list<QWidget *>{etiqueta("Label1_0"), etiqueta("Label1_4"),
+                                                      etiqueta("Label1_6"), etiqueta("Label1_3"), lvwIvasLanc,
+                                                      lvwIvasPago, lvwIvasPendentes, lvwIvasPagar})
+        w->setGeometry(xMeio, w->y(), meio, w->height());
+    const int xDireita = xMeio + meio + folga;
+    const int valor = qMax(forms::twipsToPixels(1575), larguraDoTexto(lblTotalAPagar));
+    const int nomes = qMax(larguraDoTexto(etiqueta("Label1_2")), larguraDoTexto(etiqueta("Label1_5")));
+    const int direita = std::max({forms::twipsToPixels(3015), larguraDoTexto(etiqueta("Label1_1")),
+                        larguraDasColunas(*lvwIvasTotal), nomes + folga + valor});
+    etiqueta("Label1_1")->setGeometry(xDireita, etiqueta("Label1_1")->y(), direita, etiqueta("Label1_1")->height());
+    lvwIvasTotal->setGeometry(xDireita, lvwIvasTotal->y(), direita, lvwIvasTotal->height());
+    for (const char *nome : {"Label1_5", "Label1_2"})
+        etiqueta(nome)->setGeometry(xDireita, etiqueta(nome)->y(), nomes, etiqueta(nome)->height());
+    for (QLabel *l : {lblDiferenca, lblTotalAPagar})
+        l->setGeometry(xDireita + direita - valor, l->y(), valor, l->height());
+    fraAltera->move(xMeio, fraAltera->y());
+    cmdContinua->setGeometry(cmdContinua->x(), cmdContinua->y(),
+                             qMax(cmdContinua->width(), xDireita + direita - xMeio - cmdContinua->x()),
+                             cmdContinua->height());
+    fraAltera->resize(cmdContinua->x() + cmdContinua->width(), fraAltera->height());
+    setFixedSize(xDireita + direita + folga, forms::twipsToPixels(7095));
 }
 
 void frmAtribuiNovo::onLoad()

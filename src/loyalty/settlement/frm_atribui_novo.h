@@ -52,6 +52,7 @@ protected:
 
 private:
     void constroi();
+    void acomodaColunas();
     forms::ListView *novaLista(const char *nome, int left, int top, int width, int height);
     void mostra();
     void mostraCaixas();
