@@ -16,6 +16,9 @@ namespace {
 using loyalty::Atribuicao;
 using loyalty::frmAtribuiNovo;
 
+// What the injected failure makes the engine report.
+const QString kRecusada = QStringLiteral("conflicted with a constraint of table 'dbo.AtribuiIvaCaixa'");
+
 class Abertura : public AtribuicaoTest {
 protected:
     static void abre(const QString &tipo, const QString &numero, bool mostra = true,
@@ -188,7 +191,7 @@ TEST_F(Abertura, AFailureMidLoadingOrInTheConfirmationRollsTheSettlementBackWhol
     // The third document's rows cannot be written.
     noFicheiro(QStringLiteral("CREATE TRIGGER falha_injectada BEFORE INSERT ON AtribuiIvaCaixa WHEN "
                               "NEW.Num1='00000003' BEGIN SELECT RAISE(ABORT, 'falha injectada'); END"));
-    prompts().expectMessage(QStringLiteral("conflicted with a constraint of table 'dbo.AtribuiIvaCaixa'"), [](const forms::Prompt &p) {
+    prompts().expectMessage(kRecusada, [](const forms::Prompt &p) {
         EXPECT_EQ(p.title, QStringLiteral("Atribuições de Documentos -> Carregar Documentos"));
         return forms::vbOK;
     });
@@ -207,7 +210,7 @@ TEST_F(Abertura, AFailureMidLoadingOrInTheConfirmationRollsTheSettlementBackWhol
     ASSERT_TRUE(a.CarregaAbertura());
     const auto antes = divisao();
     ASSERT_EQ(antes.size(), 6);
-    prompts().expectMessage(QStringLiteral("conflicted with a constraint of table 'dbo.AtribuiIvaCaixa'"), [](const forms::Prompt &p) {
+    prompts().expectMessage(kRecusada, [](const forms::Prompt &p) {
         EXPECT_EQ(p.title, QStringLiteral("Atribuições de Documentos -> Gravar"));
         return forms::vbOK;
     });

@@ -65,7 +65,8 @@ protected:
     // A header of MovCliente (or MovFornece) with up to four VAT slots.
     static void documento(const QString &tipo, const QString &numero, const QString &data, const QString &total,
                           const QList<Escalao> &escaloes, const QString &irs = QStringLiteral("0"),
-                          const QString &descFin = QStringLiteral("0"), const QString &tabela = QStringLiteral("MovCliente"),
+                          const QString &descFin = QStringLiteral("0"),
+                          const QString &tabela = QStringLiteral("MovCliente"),
                           const QString &terceiro = QStringLiteral("C1"))
     {
         // Suppliers' headers have no financial discount.
