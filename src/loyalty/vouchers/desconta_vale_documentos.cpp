@@ -112,6 +112,7 @@ void frmVALES_DescontaVale::CarregarDocumentos(const QString &strCliente, const 
     }
     if (lvwDocumentos->itemCount() > 0)
         lvwDocumentos->setSelectedItem(1);
+    alargaColunas(*lvwDocumentos);
 }
 
 void frmVALES_DescontaVale::adicionaDocumento(const Row &doc)

@@ -120,6 +120,7 @@ bool frmVALES_DescontaVale::adicionaVale()
     lvwVales->setSubItem(i, Observa, texto(v[9]));
     lvwVales->setSubItem(i, 11, texto(v[10]));
     lvwVales->setSubItem(i, 12, texto(v[11]));
+    alargaColunas(*lvwVales);
     CalculosVales();
     txtNumeroVale->clear();
     txtSerie->clear();

@@ -116,6 +116,8 @@ void frmVALES_DescontaVale::onLoad()
     try {
         gRavo().Cria_lvwLISTA(*lvwDocumentos, QString::fromUtf8(kColunasDocumentos));
         gRavo().Cria_lvwLISTA(*lvwVales, QString::fromUtf8(kColunasVales));
+        alargaColunas(*lvwDocumentos);
+        alargaColunas(*lvwVales);
     } catch (const std::exception &) {
         // The loading skips a step that fails.
     }

@@ -90,6 +90,7 @@ void frmVALES_GerarVale::onLoad()
     JanelaVales::onLoad();
     try {
         gRavo().Cria_lvwLISTA(*lvwProdutos, QString::fromUtf8(kColunasProdutos));
+        alargaColunas(*lvwProdutos);
     } catch (const std::exception &) {
         // The loading skips a step that fails.
     }
@@ -113,6 +114,7 @@ void frmVALES_GerarVale::mostraLinhas(const LinhasVale &dados)
             lvwProdutos->setSubItemForeColor(i, sub, Qt::red);
     }
     lblTotal_Desconto->setText(montante(dados.totalDesconto));
+    alargaColunas(*lvwProdutos);
 }
 
 bool frmVALES_GerarVale::anulacao() const
@@ -145,7 +147,6 @@ void frmVALES_GerarVale::Criar_Vale(const QString &strOrigem, const QString &str
         janela->cmdGravar->setText(QStringLiteral("Processar Anulação"));
         janela->setCaption(QString::fromUtf16(CaptionAnulacao));
     }
-    janela->lvwProdutos->growColumnsToContents();
     janela->showForm(forms::ShowMode::Modal);
 }
 

@@ -9,9 +9,14 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QAbstractItemDelegate>
+#include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace wd::loyalty::vales {
 
@@ -91,11 +96,23 @@ forms::ListView *JanelaVales::lista(const char *nome, int left, int top, int wid
     return l;
 }
 
-void JanelaVales::acomodaBotao(QPushButton &botao)
+void JanelaVales::alargaColunas(forms::ListView &lista)
 {
-    const int precisa = botao.sizeHint().width();
-    if (precisa > botao.width())
-        botao.setGeometry(botao.x() - (precisa - botao.width()), botao.y(), precisa, botao.height());
+    lista.refresh();
+    QHeaderView *cabecalho = lista.horizontalHeader();
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(&lista);
+    const int grelha = lista.showGrid() ? 1 : 0;
+    for (int c = 0; c < cabecalho->count(); ++c) {
+        if (cabecalho->isSectionHidden(c))
+            continue;
+        int precisa = cabecalho->sectionSizeHint(c);
+        for (int linha = 0; linha < lista.model()->rowCount(); ++linha)
+            precisa = std::max(precisa, lista.itemDelegate()->sizeHint(opcao, lista.model()->index(linha, c)).width()
+                                            + grelha);
+        if (precisa > cabecalho->sectionSize(c))
+            cabecalho->resizeSection(c, precisa);
+    }
 }
 
 } // namespace wd::loyalty::vales

@@ -39,8 +39,9 @@ protected:
     QLineEdit *caixa(const char *nome, int left, int top, int width, int height, int maximo = 0,
                      QWidget *pai = nullptr);
     forms::ListView *lista(const char *nome, int left, int top, int width, int height, QWidget *pai = nullptr);
-    // Widens a button whose caption needs more room than the design gave it.
-    static void acomodaBotao(QPushButton &botao);
+    // Widens each seen column whose header or cells need more room than the
+    // design gave it (the list scrolls sideways rather than cut a text).
+    static void alargaColunas(forms::ListView &lista);
 };
 
 } // namespace wd::loyalty::vales

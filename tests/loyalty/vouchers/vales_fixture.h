@@ -69,6 +69,7 @@ inline QStringList linhasEmpresaVales()
     return {
         QStringLiteral("insert into ParamGeral (ControlaQuant, CodigoBarras) values ('1', '0')"),
         QStringLiteral("insert into Armazens (Codigo, Descricao) values ('001', 'Sede')"),
+        QStringLiteral("insert into Cambios (Codigo, Abreviatura, Valor) values ('E', 'Euro', 1)"),
         QStringLiteral("insert into Caixas (Codigo, Descricao) values ('01', 'Caixa Um')"),
         QStringLiteral("insert into PagaComo (Codigo, Descricao) values ('NUM', 'Numerário')"),
         QStringLiteral("insert into TabIva (Codigo, Descricao, Taxa) values ('23', 'Normal', 23)"),
@@ -166,6 +167,11 @@ protected:
         prompts().expectWindow(QStringLiteral("frmImpVias"), [layout, vias](QWidget &w) {
             auto &d = static_cast<printing::frmImpVias &>(w);
             showActive(d);
+            // No copies: the dialog's "Cancelar".
+            if (vias == QLatin1String("0")) {
+                QTest::mouseClick(d.cmdCancelar(), Qt::LeftButton);
+                return;
+            }
             focusOn(d.txtPapel());
             d.txtPapel()->selectAll();
             typeText(d.txtPapel(), layout);
