@@ -79,8 +79,8 @@ QWidget *frmVALES_DescontaVale::constroiPaginaPrincipal()
     cmdRemoverVale = botao("cmdRemoverVale", QStringLiteral("&Remover Vale"), 5340, 4335, 1650, 375, pagina);
     etiqueta("Label2_3", QStringLiteral("Total - Vales"), 7095, 4380, 1080, 285, pagina);
     lblTotalVales = valor("lblTotalVales", 8205, 4380, 1260, 285, pagina);
-    negrito(etiqueta("Label2_4", QStringLiteral("Diferença entre Docum. e Vales"), 105, 4875, 2955, 285, pagina));
-    lblDiferencaDocVales = valor("lblDiferencaDocVales", 3105, 4875, 1260, 285, pagina);
+    negrito(etiqueta("Label2_4", QStringLiteral("Diferença entre Docum. e Vales"), 105, 4875, 3450, 285, pagina));
+    lblDiferencaDocVales = valor("lblDiferencaDocVales", 3630, 4875, 1260, 285, pagina);
     negrito(lblDiferencaDocVales);
     cmdProcessar = botao("cmdProcessar", QStringLiteral("&Processar"), 5340, 4800, 1965, 435, pagina);
     cmdFechar = botao("cmdFechar", QStringLiteral("&Fechar"), 7500, 4800, 1965, 435, pagina);
@@ -145,7 +145,9 @@ void frmVALES_DescontaVale::liga()
             alvo->setFocus();
     });
     forms::onLostFocus(txtNovoDoc_Data, [this] {
-        rules::Formata_Texto_Data(*txtNovoDoc_Data);
+        const QString data = rules::Formata_Texto_Data(*txtNovoDoc_Data);
+        if (!data.isEmpty())
+            txtNovoDoc_Data->setText(data);
         forms::doEvents();
         propoeNumero();
     });

@@ -20,7 +20,7 @@ namespace {
 using loyalty::frmVALES_GerarVale;
 using loyalty::Vales;
 
-const QString kJanela = QString::fromLatin1(frmVALES_GerarVale::FormName);
+const QString kJanelaEmissao = QString::fromLatin1(frmVALES_GerarVale::FormName);
 
 class JanelaEmissao : public ValesTest {
 protected:
@@ -97,7 +97,7 @@ TEST_F(JanelaEmissao, EachOriginListsItsDiscountedLinesWithTheVoucherValueOfTheL
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.origem);
         bool visto = false;
-        prompts().expectWindow(kJanela, [&](QWidget &w) {
+        prompts().expectWindow(kJanelaEmissao, [&](QWidget &w) {
             showActive(w);
             settle(3);
             visto = true;
@@ -115,7 +115,7 @@ TEST_F(JanelaEmissao, EachOriginListsItsDiscountedLinesWithTheVoucherValueOfTheL
     }
     // Only the first level counted: 8.55.
     exec(QStringLiteral("update Vales_Config set Desconto2=0"));
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaEmissao, [&](QWidget &w) {
         EXPECT_EQ(texto(w, "lblTotalVale"), QStringLiteral("8.55"));
         EXPECT_EQ(c<forms::ListView>(w, "lvwProdutos")->subItem(1, 4), QStringLiteral("0.00 %"));
         clica(w, "cmdFechar");
@@ -127,7 +127,7 @@ TEST_F(JanelaEmissao, EachOriginListsItsDiscountedLinesWithTheVoucherValueOfTheL
 TEST_F(JanelaEmissao, TheVoucherIsIssuedOnceWithTheNextNumberAndItsValidityAndPrinted)
 {
     linhaFactura("00000007", "P1", "100", "10", "5", "0", "14.5");
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaEmissao, [&](QWidget &w) {
         showActive(w);
         auto *obs = c<QPlainTextEdit>(w, "txtObservacao");
         focusOn(obs);
@@ -168,7 +168,7 @@ TEST_F(JanelaEmissao, TheVoucherIsIssuedOnceWithTheNextNumberAndItsValidityAndPr
     exec(QStringLiteral("update Vales_Mov set NumeroVale='0000000041'"));
     exec(QStringLiteral("update Vales_Config set Duracao=NULL"));
     respondeVias(QStringLiteral("VL"), QStringLiteral("0"));
-    prompts().expectWindow(kJanela, [&](QWidget &w) { clica(w, "cmdGravar"); });
+    prompts().expectWindow(kJanelaEmissao, [&](QWidget &w) { clica(w, "cmdGravar"); });
     gera("FACTURACAO");
     EXPECT_EQ(rows(QStringLiteral("select NumeroVale,DataValidade,Observa from Vales_Mov order by NumRegisto")),
               (QList<QStringList>{{"0000000041", "2024-03-02", "Oferta"}, {"0000000042", "2024-02-01", ""}}));
@@ -200,11 +200,11 @@ TEST_F(JanelaEmissao, NoRuleForTheTypeOrUserAnUnaffectingTypeOrNoVoucherValueOpe
 
     // A type that TabTipoMov does not hold has no "NA": the window opens.
     exec(QStringLiteral("update Vales_Config set Desconto1=1,Tipos='FAC;ZZZ'"));
-    prompts().expectWindow(kJanela, [&](QWidget &w) { clica(w, "cmdFechar"); });
+    prompts().expectWindow(kJanelaEmissao, [&](QWidget &w) { clica(w, "cmdFechar"); });
     gera("FACTURACAO", "ZZZ", "00000010");
     // A value that shows as 0.00 is refused, and the window stays.
     exec(QStringLiteral("update MovProduto set ValorIliq=0.04,TotalDesconto=0 where Numero='00000007'"));
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaEmissao, [&](QWidget &w) {
         EXPECT_EQ(texto(w, "lblTotalVale"), QStringLiteral("0.00"));
         prompts().expectMessage(QStringLiteral("Não tem valor para gerar um Vale!"), forms::vbOK);
         clica(w, "cmdGravar");
@@ -235,7 +235,7 @@ TEST_F(JanelaEmissao, ACreditingDocumentAnnulsTheCustomersOpenVouchersInOrderInO
     // A use row refused: nothing stays, the window says so and stays open.
     noFicheiro(QStringLiteral("create trigger recusa before insert on Vales_Mov when new.NumeroVale='0000000005' "
                               "begin select raise(abort,'recusado'); end"));
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaEmissao, [&](QWidget &w) {
         showActive(w);
         EXPECT_EQ(w.windowTitle(), u8("Anulação de Vales"));
         EXPECT_EQ(c<QPushButton>(w, "cmdGravar")->text(), u8("Processar Anulação"));
@@ -249,7 +249,7 @@ TEST_F(JanelaEmissao, ACreditingDocumentAnnulsTheCustomersOpenVouchersInOrderInO
     gera("FACTURACAO", "DEV", "00000004");
     noFicheiro(QStringLiteral("drop trigger recusa"));
 
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaEmissao, [&](QWidget &w) {
         saveScreenshot(w, QStringLiteral("frmVALES_GerarVale_Anulacao"));
         clica(w, "cmdGravar");
         EXPECT_FALSE(w.isVisible());
