@@ -5,11 +5,13 @@
 // ("D+", no cash), a cash sale VDI ("S+", cash), the credit types NCV (no
 // cash) and NCX (with cash) that spend vouchers, a crediting type DEV ("D-"),
 // a type NAT without effect, VAT code 23 at 23 %, the rule of user 01, the
-// signing, the layout printer on a recording page device and a fixed day.
+// signing with the test key (the credit types sign), the layout printer on
+// a recording page device and a fixed day.
 
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
 #include "fiscal/signing/assinatura_fecho_servicos.h"
+#include "fiscal/signing/assinatura_fixture.h"
 #include "fiscal/signing/pode_imprimir_documento.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
@@ -56,8 +58,6 @@ inline void PrintTo(const Currency &valor, std::ostream *os) { *os << valor.toSt
 
 namespace wd::test {
 
-inline QString u8(const char *t) { return QString::fromUtf8(t); }
-
 // The company's rows, as a statement list (also run by the second processes).
 inline QStringList linhasEmpresaVales()
 {
@@ -67,22 +67,29 @@ inline QStringList linhasEmpresaVales()
         "arretotalgeral");
     const QString doisMeio = QStringLiteral("2,1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2,1");
     return {
-        QStringLiteral("insert into ParamGeral (ControlaQuant, CodigoBarras) values ('1', '0')"),
-        QStringLiteral("insert into Armazens (Codigo, Descricao) values ('001', 'Sede')"),
+        QStringLiteral("insert into ParamGeral (ControlaQuant,CodigoBarras,ContribuinteEmpresa,ActivaHashAntes2011) "
+                       "values ('1','0','501234567',0)"),
+        QStringLiteral("insert into Actualiza (Versao) values ('000400000350')"),
+        QStringLiteral("insert into Armazens (Codigo,Descricao,Carga_Morada,Carga_Localidade,Carga_CodPostal,Carga_Pais) "
+                       "values ('001','Sede','Rua da Sede','Lisboa','1000-001','PT')"),
+        QStringLiteral("insert into TabPais (Codigo, Descricao) values ('PT', 'Portugal')"),
+        QStringLiteral("insert into TabPostal (Codigo, Descricao) values ('1000-001', 'Lisboa'), ('4000-001', 'Porto'), "
+                       "('4700-001', 'Braga')"),
         QStringLiteral("insert into Cambios (Codigo, Abreviatura, Valor) values ('E', 'Euro', 1)"),
         QStringLiteral("insert into Caixas (Codigo, Descricao) values ('01', 'Caixa Um')"),
         QStringLiteral("insert into PagaComo (Codigo, Descricao) values ('NUM', 'Numerário')"),
         QStringLiteral("insert into TabIva (Codigo, Descricao, Taxa) values ('23', 'Normal', 23)"),
-        QStringLiteral("insert into Clientes (Codigo,Descricao,Contribuinte,Pais,PagaComo,SujeitoPassivo,%1) values "
-                       "('C1','Cliente Um','500000000','PT','NUM',1,%2),('C2','Cliente Dois','500000000','PT','NUM',1,%2)")
+        QStringLiteral("insert into Clientes (Codigo,Descricao,Contribuinte,Pais,Morada,Local,CodPost,PagaComo,SujeitoPassivo,"
+                       "FormulaIVA,CondPag,%1) values ('C1','Cliente Um','500000000','PT','Rua 1','Porto','4000-001',"
+                       "'NUM',1,0,0,%2),('C2','Cliente Dois','500000000','PT','Rua 2','Braga','4700-001','NUM',1,0,0,%2)")
             .arg(arred, doisMeio),
         QStringLiteral(
             "insert into TabTipoMov (Codigo,Descricao,Modulo,AfectaCli,AfectaCaixa,TipoMovClassifica,UltNumero,"
             "IncrementaMes,ControloHash,Recibo) values "
             "('FAC','Factura','FC','D+','NA','FT','00000000',0,0,0),"
             "('VDI','Venda a Dinheiro','FC','S+','S+','FS','00000000',0,0,0),"
-            "('NCV','Nota de Crédito de Vales','FC','D-','NA','NC','00000000',0,0,0),"
-            "('NCX','Crédito de Vales em Caixa','FC','S-','S-','NC','00000000',0,0,0),"
+            "('NCV','Nota de Crédito de Vales','FC','D-','NA','NC','00000000',0,1,0),"
+            "('NCX','Crédito de Vales em Caixa','FC','S-','S-','NC','00000000',0,1,0),"
             "('DEV','Devolução','FC','D-','NA','NC','00000000',0,0,0),"
             "('NAT','Sem Efeito','FC','NA','NA','FT','00000000',0,0,0)"),
         QStringLiteral("insert into Vales_Config (Tipos,Utilizadores,TiposAbate,Desconto1,Desconto2,Desconto3,Duracao,"
@@ -99,6 +106,9 @@ protected:
         installInformationBox();
         registaProcedimentosLancamento(engine());
         printing::registerAppLock(engine());
+        // The engine's triggers reach the connections opened after them.
+        gConnEmpresa().Close();
+        gConnEmpresa().Open(connectionText());
         ParametrosGerais &pg = parametrosGerais();
         pg.gCasasDecimais = 2;
         pg.gCambioDefeito = QStringLiteral("E");
@@ -109,6 +119,8 @@ protected:
         ui::setControlsToday([] { return QDate(2024, 3, 10); });
         m_assinatura = posting::fecho::assinaturaFecho();
         fiscal::instalaAssinaturaFecho();
+        qputenv(cipherkeys::GeneralKeyVariable, "ChaveGeralTeste17");
+        escreveChaveNaConfiguracao(chaveTeste().xml);
         m_catalogue = print::setPrinterCatalogue(std::make_unique<print::FixedPrinterCatalogue>(
             QList<print::FixedPrinterCatalogue::Printer>{{QStringLiteral("Impressora Teste"), QSizeF(11906, 16838)}},
             QStringLiteral("Impressora Teste")));
@@ -118,6 +130,7 @@ protected:
             [] { return std::make_unique<printing::layouts::PrintDoc_2004>(); });
         fiscal::instalaPortaImpressao();
         layoutVale();
+        layoutCredito();
     }
     void TearDown() override
     {
@@ -127,6 +140,8 @@ protected:
         print::setPrintBackend(std::move(m_backend));
         print::setPrinterCatalogue(std::move(m_catalogue));
         posting::fecho::assinaturaFecho() = m_assinatura;
+        QFile::remove(cipherkeys::configFilePath());
+        qunsetenv(cipherkeys::GeneralKeyVariable);
         ui::setControlsToday({});
         CompanySessionTest::TearDown();
         forms::setMousePointer(forms::MousePointer::Default);
@@ -147,6 +162,21 @@ protected:
                                 "0,'%2',40,0,1,0)")
                      .arg(campo[10] == 'N' ? 20 : 30)
                      .arg(QLatin1String(campo)));
+    }
+    // The credit document's layout "NC" of the credit types: its type, number and total.
+    static void layoutCredito()
+    {
+        exec(QStringLiteral("insert into PDocumentos (Codigo,Nome,MainTable,ligacoes,linhainicial,alturalinhas,"
+                            "saltolinhas,TPapelSt,OriPort,OriLand,TPapelDef,SemQuebraPagina) values ('NC','Credito',"
+                            "'MovCliente','',100,100,5,1,1,0,0,0)"));
+        int y = 20;
+        for (const char *campo : {"MovCliente.Tipo", "MovCliente.Numero", "MovCliente.TotalDoc"})
+            exec(QStringLiteral("insert into PCampos (codigodoc,posdoc,tipo,x,y,fname,fsize,fbold,fitalic,funderline,"
+                                "fcolor,fieldid,comprimento,align,enabled,obsc) values ('NC',0,1,10,%1,'Arial',9,0,0,0,"
+                                "0,'%2',40,0,1,0)")
+                     .arg(y += 10)
+                     .arg(QLatin1String(campo)));
+        exec(QStringLiteral("update TabTipoMov set ImpDoc='NC',Vias=1 where Codigo in ('NCV','NCX')"));
     }
     // What the recording page device was given: each job's texts.
     static QList<QStringList> impressos()
