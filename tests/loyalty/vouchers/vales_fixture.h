@@ -98,24 +98,24 @@ inline QStringList linhasEmpresaVales()
     };
 }
 
-class ValesTest : public CompanySessionTest {
-protected:
-    void SetUp() override
+// What the voucher road needs besides the company's rows, for a test and
+// for its second processes: the engine's procedures, the session values,
+// the signing with the test key, the layout printer on a recording page
+// device with the layouts VL (vouchers) and NC (credits), and a fixed day.
+class AmbienteVales {
+public:
+    // Before gConnEmpresa opens: the engine's triggers reach the
+    // connections opened after them.
+    void instala(db::EmbeddedEngine &engine)
     {
-        CompanySessionTest::SetUp();
         installInformationBox();
-        registaProcedimentosLancamento(engine());
-        printing::registerAppLock(engine());
-        // The engine's triggers reach the connections opened after them.
-        gConnEmpresa().Close();
-        gConnEmpresa().Open(connectionText());
+        registaProcedimentosLancamento(engine);
+        printing::registerAppLock(engine);
         ParametrosGerais &pg = parametrosGerais();
         pg.gCasasDecimais = 2;
         pg.gCambioDefeito = QStringLiteral("E");
         pg.gArmazem = QStringLiteral("001");
         pg.gCaixa = QStringLiteral("01");
-        for (const QString &sql : linhasEmpresaVales())
-            exec(sql);
         ui::setControlsToday([] { return QDate(2024, 3, 10); });
         m_assinatura = posting::fecho::assinaturaFecho();
         fiscal::instalaAssinaturaFecho();
@@ -129,10 +129,8 @@ protected:
         m_factory = printing::setPrintDoc2004Factory(
             [] { return std::make_unique<printing::layouts::PrintDoc_2004>(); });
         fiscal::instalaPortaImpressao();
-        layoutVale();
-        layoutCredito();
     }
-    void TearDown() override
+    void repoe()
     {
         printing::definePortaImpressao({});
         printing::setPrintDoc2004Factory(std::move(m_factory));
@@ -143,11 +141,36 @@ protected:
         QFile::remove(cipherkeys::configFilePath());
         qunsetenv(cipherkeys::GeneralKeyVariable);
         ui::setControlsToday({});
+        parametrosGerais() = ParametrosGerais();
+    }
+
+private:
+    posting::fecho::AssinaturaFecho m_assinatura;
+    std::unique_ptr<print::PrinterCatalogue> m_catalogue;
+    std::unique_ptr<print::PrintBackend> m_backend;
+    printing::PrintDoc2004Factory m_factory;
+};
+
+class ValesTest : public CompanySessionTest {
+protected:
+    void SetUp() override
+    {
+        CompanySessionTest::SetUp();
+        gConnEmpresa().Close();
+        m_ambiente.instala(engine());
+        gConnEmpresa().Open(connectionText());
+        for (const QString &sql : linhasEmpresaVales())
+            exec(sql);
+        layoutVale();
+        layoutCredito();
+    }
+    void TearDown() override
+    {
         CompanySessionTest::TearDown();
+        m_ambiente.repoe();
         forms::setMousePointer(forms::MousePointer::Default);
         forms::FormRegistry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        parametrosGerais() = ParametrosGerais();
     }
 
     // The voucher layout "VL": its number and value on one page.
@@ -312,10 +335,7 @@ protected:
     }
 
 private:
-    posting::fecho::AssinaturaFecho m_assinatura;
-    std::unique_ptr<print::PrinterCatalogue> m_catalogue;
-    std::unique_ptr<print::PrintBackend> m_backend;
-    printing::PrintDoc2004Factory m_factory;
+    AmbienteVales m_ambiente;
 };
 
 } // namespace wd::test
