@@ -261,6 +261,19 @@ TEST_F(Processamento, TheCreditTypeVatCodeLinkCashAndNumberFollowTheSettingsAndT
               (QList<QStringList>{{"00000003"}}));
     EXPECT_EQ(valor(QStringLiteral("select UltNumero from TabTipoMov where Codigo='NCV'")), QStringLiteral("00000003"));
     EXPECT_EQ(valor(QStringLiteral("select num1 from Atribui")), QStringLiteral("00000003"));
+
+    // Under cash-basis VAT the chosen document is settled after the commit:
+    // the credit's VAT split confirmed on the link, with no window.
+    reinicia();
+    exec(QStringLiteral("delete from MovCliente where Tipo='NCV'"));
+    exec(QStringLiteral("update Clientes set IVACaixa=1"));
+    exec(QStringLiteral("update TabTipoMov set IVACaixa=1 where Codigo in ('FAC','NCV')"));
+    exec(QStringLiteral("update MovCliente set TabIva1='23',TaxIva1=23,Valor1=81.3,ValIva1=18.7 where Tipo='FAC'"));
+    EXPECT_EQ(processa(pedido("100", {listado("0000000001", "10")})), v::Resultado::Processado);
+    EXPECT_EQ(rows(QStringLiteral("select Tipo0,Num0,Tipo1,Num1,TabIva,Incidencia,Montante,Processado from "
+                                  "AtribuiIvaCaixa")),
+              (QList<QStringList>{{"FAC", "00000001", "NCV", "00000001", "23", "8.13", "1.87", "S"}}));
+    EXPECT_EQ(valor(QStringLiteral("select IsNull(Identifica,'') from Atribui")).size(), 38);
 }
 
 TEST_F(Processamento, ARefusalOrFailureAnywhereLeavesEveryTableAsItWas)
