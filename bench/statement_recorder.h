@@ -141,8 +141,9 @@ inline int watch(sqlite3 *db, const char **, const struct sqlite3_api_routines *
 inline void install() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch)); }
 
 // The recorded statements on a connection of the reference; false (told on
-// stderr) at the first that fails.
-inline bool replay(sqlite3 *direct, const std::vector<Recorded> &statements = recorded)
+// stderr) at the first that fails. With `rows`, the rows each statement gave.
+inline bool replay(sqlite3 *direct, const std::vector<Recorded> &statements = recorded,
+                   std::vector<long> *rows = nullptr)
 {
     std::unordered_map<std::string, sqlite3_stmt *> prepared;
     bool ok = true;
@@ -170,8 +171,11 @@ inline bool replay(sqlite3 *direct, const std::vector<Recorded> &statements = re
             }
         }
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
+        long n = 0;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            ++n;
+        if (rows)
+            rows->push_back(n);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         if (rc != SQLITE_DONE) {

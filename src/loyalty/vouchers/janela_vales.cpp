@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QAbstractItemDelegate>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyleOptionViewItem>
 #include <QLabel>
@@ -19,6 +20,10 @@
 #include <algorithm>
 
 namespace wd::loyalty::vales {
+
+namespace {
+constexpr int kMedidasPorColuna = 40;
+}
 
 JanelaVales::JanelaVales(const char *nome) : Form(QString::fromLatin1(nome))
 {
@@ -102,14 +107,34 @@ void JanelaVales::alargaColunas(forms::ListView &lista)
     QHeaderView *cabecalho = lista.horizontalHeader();
     QStyleOptionViewItem opcao;
     opcao.initFrom(&lista);
+    const QFontMetrics medida(lista.font());
+    const QAbstractItemModel *modelo = lista.model();
     const int grelha = lista.showGrid() ? 1 : 0;
     for (int c = 0; c < cabecalho->count(); ++c) {
         if (cabecalho->isSectionHidden(c))
             continue;
+        // Measured only among the longest texts of the column (shaping every
+        // cell of a long list costs more than the list): digits and dates
+        // are as wide as their length.
+        int maisLonga = -1;
+        for (int linha = 0; linha < modelo->rowCount(); ++linha)
+            maisLonga = std::max(maisLonga, int(modelo->index(linha, c).data().toString().size()));
+        int linhaMaisLarga = -1, maisLarga = -1, medidas = 0;
+        for (int linha = 0; linha < modelo->rowCount() && medidas < kMedidasPorColuna; ++linha) {
+            const QString texto = modelo->index(linha, c).data().toString();
+            if (texto.size() < maisLonga - 2)
+                continue;
+            ++medidas;
+            const int largura = medida.horizontalAdvance(texto);
+            if (largura > maisLarga) {
+                maisLarga = largura;
+                linhaMaisLarga = linha;
+            }
+        }
         int precisa = cabecalho->sectionSizeHint(c);
-        for (int linha = 0; linha < lista.model()->rowCount(); ++linha)
-            precisa = std::max(precisa, lista.itemDelegate()->sizeHint(opcao, lista.model()->index(linha, c)).width()
-                                            + grelha);
+        if (linhaMaisLarga >= 0)
+            precisa = std::max(
+                precisa, lista.itemDelegate()->sizeHint(opcao, modelo->index(linhaMaisLarga, c)).width() + grelha);
         if (precisa > cabecalho->sectionSize(c))
             cabecalho->resizeSection(c, precisa);
     }
