@@ -3,11 +3,13 @@
 #include "printing/layouts/numeracao_impressao.h"
 #include "support/pdf_tools.h"
 #include "support/screenshot.h"
+#include "ui/controls/control_clock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace wd;
 using namespace wd::test;
@@ -89,6 +91,19 @@ TEST_F(PrintRunTest, CounterAnsweredYesAndThreePagesInThePreview)
     const print::Item *leva = findText(paginas[0], QStringLiteral("A Transportar:"));
     ASSERT_NE(leva, nullptr);
     EXPECT_EQ(naMesmaLinha(paginas[0], *leva), QStringList{QStringLiteral("180,00")});
+}
+
+// A layout's date field prints the program's day, never the machine's.
+TEST_F(PrintRunTest, TheDateFieldPrintsTheProgramsDay)
+{
+    ui::setControlsToday([] { return QDate(2031, 12, 31); });
+    const auto relogio = qScopeGuard([] { ui::setControlsToday({}); });
+    campo(QStringLiteral("FA"), 0, 5, 10, 45, QString(), 30, 0, QStringLiteral("special=0"));
+    const std::vector<print::Page> paginas = paginasNoEcran(QStringLiteral("FA"));
+    ASSERT_EQ(paginas.size(), 3u);
+    const QString dia = Variant(Date::fromDate(QDate(2031, 12, 31))).toString();
+    for (const print::Page &pg : paginas)
+        EXPECT_NE(findText(pg, dia), nullptr) << dump(pg);
 }
 
 TEST_F(PrintRunTest, CounterAnsweredNoOrCancelled)
