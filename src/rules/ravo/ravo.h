@@ -920,16 +920,20 @@ public:
                           ado::Connection &ConnLigaSQL);
 
     // --- the suite's sibling programs (ravo_fs_limits.cpp) ---
-    // Executable names of the restaurant handheld and back-office sales
-    // programs (settings, empty by default: never this program) and the
-    // running program's own.
+    // Executable names of the restaurant handheld, back-office sales and
+    // restaurant programs (settings, empty by default: never this program)
+    // and the running program's own.
     struct ProgramasIrmaos {
         QString restauranteMovel;
         QString retaguarda;
+        QString restaurante;
     };
     void setProgramasIrmaos(ProgramasIrmaos nomes) { m_programasIrmaos = std::move(nomes); }
+    const ProgramasIrmaos &programasIrmaos() const { return m_programasIrmaos; }
     void setNomeExecutavel(const QString &nome) { m_nomeExecutavel = nome; }
     QString nomeExecutavel() const;
+    // Whether this program runs under the executable name given (never an empty one).
+    bool emPrograma(const QString &nome, Qt::CaseSensitivity cs) const;
     // Whether this program runs as the restaurant handheld program.
     bool emRestauranteMovel(Qt::CaseSensitivity cs) const;
 
