@@ -1080,6 +1080,10 @@ public:
         std::function<void()> unload;
     };
     void setFigurasBotoes(FigurasBotoes figuras) { m_figurasBotoes = std::move(figuras); }
+    // Gives each button the named toolbar picture ("picOk"...), as its form
+    // designed it; the support form is unloaded after. A picture that is not
+    // there leaves its button as it was.
+    void FigurasDesenhadas(const QList<QPair<QAbstractButton *, QString>> &botoes);
 
     // --- grid helpers (ravo_grid_helpers.cpp); grid errors go to the caller ---
     // A cell's, or with intColuna 0 or less the whole row's, colour or font.
@@ -1269,6 +1273,7 @@ public:
 
 private:
     JanelaFundoManeio m_janelaFundoManeio;
+    void poeFigura(QAbstractButton &button, const QString &figura) const;
     FigurasBotoes m_figurasBotoes;
     // general services
     MenuInverte m_menuInverte;
