@@ -242,6 +242,8 @@ void frmFacturaRelatorioEliminacao::Relatorio(const QString &strTipo, const QStr
         form->unload();
         return;
     }
+    // No heading or cell cut in this font: a column that needs more room takes it.
+    form->m_lvwProdutos->growColumnsToContents();
     form->m_lvwProdutos->setFocus(Qt::OtherFocusReason);
     form->showForm(forms::ShowMode::Modal);
     // Closed by its title bar rather than "&Fechar": unloaded all the same.

@@ -173,7 +173,6 @@ TEST_F(RelatorioEliminacao, EachStockAddingLineOfAControlledProductLeftBelowZero
         for (int c = 1; c <= 14; ++c)
             EXPECT_EQ(f.lvwProdutos()->columnText(c), cabecalhos.value(c - 1)) << c;
         EXPECT_EQ(f.lvwProdutos()->columnAlignment(3), wd::forms::Alignment::Right);
-        EXPECT_EQ(f.lvwProdutos()->columnWidthTwips(2), 4800);
     });
     EXPECT_EQ(linhas, (QList<QStringList>{
                           // Its balance one unit under its quantity.
