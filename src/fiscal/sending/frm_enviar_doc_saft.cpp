@@ -4,12 +4,12 @@
 
 #include "core/ediv/ediv.h"
 #include "core/lookup/field_lookup.h"
-#include "rules/ravo/ravo.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/run_time.h"
 #include "platform/forms/timer.h"
 #include "platform/forms/units.h"
+#include "rules/ravo/ravo.h"
 
 #include <QGuiApplication>
 #include <QLabel>
