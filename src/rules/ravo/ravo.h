@@ -920,16 +920,20 @@ public:
                           ado::Connection &ConnLigaSQL);
 
     // --- the suite's sibling programs (ravo_fs_limits.cpp) ---
-    // Executable names of the restaurant handheld and back-office sales
-    // programs (settings, empty by default: never this program) and the
-    // running program's own.
+    // Executable names of the restaurant handheld, back-office sales and
+    // restaurant programs (settings, empty by default: never this program)
+    // and the running program's own.
     struct ProgramasIrmaos {
         QString restauranteMovel;
         QString retaguarda;
+        QString restaurante;
     };
     void setProgramasIrmaos(ProgramasIrmaos nomes) { m_programasIrmaos = std::move(nomes); }
+    const ProgramasIrmaos &programasIrmaos() const { return m_programasIrmaos; }
     void setNomeExecutavel(const QString &nome) { m_nomeExecutavel = nome; }
     QString nomeExecutavel() const;
+    // Whether this program runs under the executable name given (never an empty one).
+    bool emPrograma(const QString &nome, Qt::CaseSensitivity cs) const;
     // Whether this program runs as the restaurant handheld program.
     bool emRestauranteMovel(Qt::CaseSensitivity cs) const;
 
@@ -1076,6 +1080,10 @@ public:
         std::function<void()> unload;
     };
     void setFigurasBotoes(FigurasBotoes figuras) { m_figurasBotoes = std::move(figuras); }
+    // Gives each button the named toolbar picture ("picOk"...), as its form
+    // designed it; the support form is unloaded after. A picture that is not
+    // there leaves its button as it was.
+    void FigurasDesenhadas(const QList<QPair<QAbstractButton *, QString>> &botoes);
 
     // --- grid helpers (ravo_grid_helpers.cpp); grid errors go to the caller ---
     // A cell's, or with intColuna 0 or less the whole row's, colour or font.
@@ -1265,6 +1273,7 @@ public:
 
 private:
     JanelaFundoManeio m_janelaFundoManeio;
+    void poeFigura(QAbstractButton &button, const QString &figura) const;
     FigurasBotoes m_figurasBotoes;
     // general services
     MenuInverte m_menuInverte;

@@ -303,6 +303,8 @@ QString EmbeddedSession::currentDatabase() const
     return m_db ? m_db->name() : QString();
 }
 
+QString EmbeddedSession::currentDatabaseFile() const { return m_db ? m_db->file() : QString(); }
+
 int EmbeddedSession::busyMilliseconds() const
 {
     return m_timeout <= 0 ? INT_MAX : (m_timeout > INT_MAX / 1000 ? INT_MAX : m_timeout * 1000);

@@ -35,6 +35,10 @@ public:
     bool inTransaction() const override { return m_inTransaction; }
 
     QString currentDatabase() const override;
+    // The file of the current database (empty when closed), and the folder of
+    // its server or of its plain files.
+    QString currentDatabaseFile() const;
+    const QString &folder() const { return m_folder; }
     // The login of the session (empty on a plain folder of database files).
     const QString &login() const { return m_login; }
     // The server model when the folder holds one.
