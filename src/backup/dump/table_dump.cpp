@@ -101,29 +101,21 @@ bool DumpWriter::layout(const LayoutColumn &column)
     return true;
 }
 
-Refusal DumpWriter::text(const QString &value)
-{
-    if (value.size() > table_dump_cpp::kTextLimit)
-        return Refusal::TextTooLong;
-    // Most texts are short: encoded on the stack.
-    char small[512];
-    std::vector<char> large;
-    char *out = small;
-    if (value.size() > qsizetype(sizeof small)) {
-        large.resize(size_t(value.size()));
-        out = large.data();
-    }
-    if (!ansi::fromUnicodeExact(value, out))
-        return Refusal::OutsideCodePage;
-    putNumber(quint16(value.size()));
-    put(out, size_t(value.size()));
-    return Refusal::None;
-}
-
 Refusal DumpWriter::field(const QByteArray &nameField, const Variant &value, Tag tag, qint16 adoType)
 {
+    const bool nothing = value.isNull() || value.isEmpty();
+    // A text is encoded first: a refused one leaves nothing of its record.
+    QByteArray text;
+    if (!nothing && tag == Tag::String) {
+        const QString s = db::AdoType(adoType) == db::AdoType::GUID ? table_dump_cpp::guidText(value) : value.toString();
+        if (s.size() > table_dump_cpp::kTextLimit)
+            return Refusal::TextTooLong;
+        text.resize(s.size());
+        if (!ansi::fromUnicodeExact(s, text.data()))
+            return Refusal::OutsideCodePage;
+    }
     put(nameField.constData(), size_t(nameField.size()));
-    if (value.isNull() || value.isEmpty()) {
+    if (nothing) {
         putNumber(qint16(value.isNull() ? Tag::Null : Tag::Empty));
         putNumber(adoType);
         return Refusal::None;
@@ -159,12 +151,9 @@ Refusal DumpWriter::field(const QByteArray &nameField, const Variant &value, Tag
         put(bytes.constData(), size_t(bytes.size()));
         break;
     }
-    default: {
-        const Refusal r = text(db::AdoType(adoType) == db::AdoType::GUID ? table_dump_cpp::guidText(value)
-                                                                           : value.toString());
-        if (r != Refusal::None)
-            return r;
-    }
+    default:
+        putNumber(quint16(text.size()));
+        put(text.constData(), size_t(text.size()));
     }
     putNumber(adoType);
     return Refusal::None;

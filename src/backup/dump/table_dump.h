@@ -80,7 +80,6 @@ public:
 private:
     void put(const void *bytes, size_t size);
     template <class T> void putNumber(T value) { put(&value, sizeof value); }
-    Refusal text(const QString &text);
     std::FILE *m_file = nullptr;
     QString m_path;
     bool m_failed = false;

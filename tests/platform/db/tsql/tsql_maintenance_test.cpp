@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+namespace tsql_maintenance_test {
 namespace {
 
 using wd::test::EmbeddedFixture;
@@ -252,3 +253,4 @@ TEST(TsqlNativeDdl, CreateTableItemsSplitAtTheTopLevel)
 }
 
 } // namespace
+} // namespace tsql_maintenance_test
