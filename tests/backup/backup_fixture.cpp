@@ -3,11 +3,16 @@
 #include "backup/dump/table_dump.h"
 #include "core/ediv/ediv.h"
 #include "platform/db/ado/engines.h"
+#include "platform/db/company/schema_scripts.h"
 #include "platform/db/server/server_folder.h"
 #include "ui/dialogs/msg_informa.h"
 #include "ui/windows/w_alert1.h"
 
+#include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QLockFile>
 #include <QFileInfo>
 
 #include <iostream>
@@ -32,6 +37,69 @@ QString texto(const QString &database, const QString &password)
 {
     return QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User ID=sa;Password=%3")
         .arg(backupServerName(), database, password);
+}
+
+// Every file but SQLite's shared-memory index, which is made again on open.
+bool copiaPasta(const QString &de, const QString &para)
+{
+    if (!QDir().mkpath(para))
+        return false;
+    QFile::setPermissions(para, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QFileInfo &f : QDir(de).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString destino = QDir(para).filePath(f.fileName());
+        if (f.isDir()) {
+            if (!copiaPasta(f.filePath(), destino))
+                return false;
+        } else if (!f.fileName().endsWith(QLatin1String("-shm")) && !QFile::copy(f.filePath(), destino)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The company server every case copies, made once for all the test
+// processes of a build of this program (each case runs in a process of its
+// own) and made again when it or the schema's scripts change.
+const db::EmbeddedCompanyServer &servidorModelo()
+{
+    static const db::EmbeddedCompanyServer modelo = [] {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        // A new build of the engine may keep its files otherwise.
+        hash.addData(QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toString(Qt::ISODateWithMs).toUtf8());
+        for (const QString &sub : {QStringLiteral("company"), QStringLiteral("documents")})
+            for (const QString &script : db::schemaScripts(sub)) {
+                QFile f(script);
+                if (f.open(QIODevice::ReadOnly))
+                    hash.addData(f.readAll());
+            }
+        const QString raiz = qEnvironmentVariable("WD_TEST_OUTPUT", QDir::tempPath());
+        const QString pasta = raiz + QStringLiteral("/templates/backup-") + QString::fromLatin1(hash.result().toHex().left(12));
+        QDir().mkpath(raiz + QStringLiteral("/templates"));
+        QLockFile trinco(pasta + QStringLiteral(".lock"));
+        trinco.setStaleLockTime(0);
+        trinco.lock();
+        db::EmbeddedCompanyServer s;
+        s.folder = pasta + QStringLiteral("/srv");
+        s.adminLogin = QStringLiteral("sa");
+        s.companyDatabase = QStringLiteral("Pravenor0001");
+        s.documentsDatabase = QStringLiteral("Pravenor0001_Docs");
+        QFile pronto(pasta + QStringLiteral("/pronto"));
+        if (pronto.open(QIODevice::ReadOnly)) {
+            s.adminPassword = QString::fromLatin1(pronto.readAll());
+            return s;
+        }
+        // Those of earlier builds go.
+        for (const QFileInfo &velho : QDir(raiz + QStringLiteral("/templates"))
+                                          .entryInfoList({QStringLiteral("backup-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(velho.filePath()).removeRecursively();
+        QDir().mkpath(pasta);
+        s = db::createEmbeddedCompanyServer(pasta + QStringLiteral("/srv"), QStringLiteral("0001"), QStringLiteral("sa"),
+                                            false, 1000);
+        if (pronto.open(QIODevice::WriteOnly))
+            pronto.write(s.adminPassword.toLatin1());
+        return s;
+    }();
+    return modelo;
 }
 
 } // namespace backup_fixture_cpp
@@ -89,8 +157,12 @@ void BackupServerTest::SetUp()
     m_temp = qgetenv("TEMP");
     qputenv("TEMP", QFile::encodeName(tempPath()));
     if (comEmpresa()) {
-        m_server = db::createEmbeddedCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
-                                                   QStringLiteral("sa"), false, 1000);
+        // The company is made once per test program and copied for each case:
+        // a server folder keeps its files by their names and can move.
+        const db::EmbeddedCompanyServer &modelo = backup_fixture_cpp::servidorModelo();
+        m_server = modelo;
+        m_server.folder = tempFile(QStringLiteral("srv"));
+        ASSERT_TRUE(backup_fixture_cpp::copiaPasta(modelo.folder, m_server.folder));
     } else {
         db::server::ServerSettings settings;
         settings.passwordIterations = 1000;
