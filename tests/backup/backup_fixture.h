@@ -7,6 +7,7 @@
 #include "backup/transfer/import_export_xml.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/connection.h"
+#include "platform/db/ado/engines.h"
 #include "platform/db/company/embedded_company_server.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "support/recordset_rows.h"
@@ -15,7 +16,15 @@
 
 #include <QStringList>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
+
+// Texts as text in the failures of these tests.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace wd::backup {
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace wd::ado {
 class Connection;
 class Recordset;
@@ -83,6 +85,20 @@ public:
     QString PastaTemporaria() const { return m_pastaTemporaria; }
     void setPastaTemporaria(const QString &value) { m_pastaTemporaria = value; }
 
+    // A restore alone on the company: the working connection takes the
+    // database's single-user mode first (refused while other sessions stay
+    // connected) and gives it back at the end.
+    bool UtilizadorUnico() const { return m_utilizadorUnico; }
+    void setUtilizadorUnico(bool value) { m_utilizadorUnico = value; }
+    // How long the others are waited for, in seconds (30 by default).
+    int EsperaUtilizadorUnico() const { return m_esperaUtilizadorUnico; }
+    void setEsperaUtilizadorUnico(int segundos) { m_esperaUtilizadorUnico = segundos; }
+    // What the caller writes inside a restore's transaction, after the data
+    // and before the commit, on the class's connection (its failure rolls the
+    // whole restore back).
+    using PassoFinal = std::function<void(ado::Connection &conn)>;
+    void setAntesDeConfirmar(PassoFinal passo) { m_antesDeConfirmar = std::move(passo); }
+
 Q_SIGNALS:
     // The progress text, and the table the step concerns (empty for none).
     void AccaoActual(const QString &strMsg, const QString &strTabela);
@@ -123,6 +139,9 @@ private:
     QString m_zipFileName;
     QStringList m_addFiles;
     QString m_pastaTemporaria;
+    bool m_utilizadorUnico = false;
+    int m_esperaUtilizadorUnico = 30;
+    PassoFinal m_antesDeConfirmar;
     QStringList m_listaExcluidas; // DivideLista of StripExcludeTables at a run's start
     long m_numeroFalhaLigacao = 0;
     QString m_descricaoFalhaLigacao;

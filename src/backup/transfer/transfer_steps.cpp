@@ -4,6 +4,10 @@
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/prompt_service.h"
+#include "platform/forms/run_time.h"
+#include "rules/ravo/ravo.h"
 #include "platform/runtime/rt_error.h"
 
 #include <QDir>
@@ -128,6 +132,45 @@ LeituraConsistente::~LeituraConsistente()
                        ado::adExecuteNoRecords);
     } catch (...) {
     }
+}
+
+TransaccaoDaCorrida::~TransaccaoDaCorrida()
+{
+    if (!m_aberta)
+        return;
+    try {
+        m_conn.RollbackTrans();
+    } catch (...) {
+    }
+}
+
+UtilizadorUnico::UtilizadorUnico(ado::Connection &conn, const QString &baseDados, int esperaSegundos)
+    : m_conn(conn), m_baseDados(baseDados)
+{
+    // The wait for the others is the command's own time-out: bounded here.
+    const int antes = m_conn.CommandTimeout();
+    m_conn.setCommandTimeout(std::max(1, esperaSegundos));
+    const bool sozinho = gRavo().SQL_SingleUser(m_conn, m_baseDados);
+    m_conn.setCommandTimeout(antes);
+    if (!sozinho)
+        throw RtError(rterr::PathFileAccessError,
+                      QStringLiteral("Há outros postos ligados à empresa (base de dados %1). A reposição só pode ser feita "
+                                     "quando nenhum outro posto a estiver a usar.")
+                          .arg(m_baseDados));
+}
+
+UtilizadorUnico::~UtilizadorUnico()
+{
+    gRavo().SQL_MultiUser(m_conn, m_baseDados);
+}
+
+void mostraFalha(const ResultadoTransferencia &r, bool mostra)
+{
+    if (!mostra)
+        return;
+    forms::setMousePointer(forms::MousePointer::Default);
+    forms::msgBox(QString::number(r.numero) + u'\n' + r.descricao + QStringLiteral("\nTransferência Abortada!"),
+                  forms::vbCritical);
 }
 
 ResultadoTransferencia falhou(long numero, const QString &descricao)

@@ -34,6 +34,7 @@ struct TransferenciaInterna {
     // StripExcludeTables split into its items when it is not blank.
     static void divideExcluidas(CImportExportXML &x);
     static const QStringList &excluidas(const CImportExportXML &x) { return x.m_listaExcluidas; }
+    static const CImportExportXML::PassoFinal &antesDeConfirmar(const CImportExportXML &x) { return x.m_antesDeConfirmar; }
 };
 
 namespace transfer_steps {
@@ -103,6 +104,41 @@ private:
 // The failure of a step as the caller gets it.
 ResultadoTransferencia falhou(const std::exception &e);
 ResultadoTransferencia falhou(long numero, const QString &descricao);
+
+// A transaction on a run's own connection, rolled back unless committed.
+class TransaccaoDaCorrida {
+public:
+    explicit TransaccaoDaCorrida(ado::Connection &conn) : m_conn(conn) { m_conn.BeginTrans(); }
+    ~TransaccaoDaCorrida();
+    TransaccaoDaCorrida(const TransaccaoDaCorrida &) = delete;
+    TransaccaoDaCorrida &operator=(const TransaccaoDaCorrida &) = delete;
+    void confirma()
+    {
+        m_conn.CommitTrans();
+        m_aberta = false;
+    }
+
+private:
+    ado::Connection &m_conn;
+    bool m_aberta = true;
+};
+
+// The database alone for the run's connection (SQL_SingleUser, its wait
+// bounded); multi-user again when it goes. RtError when others stay.
+class UtilizadorUnico {
+public:
+    UtilizadorUnico(ado::Connection &conn, const QString &baseDados, int esperaSegundos);
+    ~UtilizadorUnico();
+    UtilizadorUnico(const UtilizadorUnico &) = delete;
+    UtilizadorUnico &operator=(const UtilizadorUnico &) = delete;
+
+private:
+    ado::Connection &m_conn;
+    QString m_baseDados;
+};
+
+// The critical message of a run that failed (shown when the caller allows it).
+void mostraFalha(const ResultadoTransferencia &r, bool mostra);
 
 // Raises the run's own refusal (number 5, the Portuguese text).
 [[noreturn]] void recusa(const QString &texto);

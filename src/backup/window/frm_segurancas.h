@@ -79,6 +79,8 @@ private:
     // The class's export into the work folder: its archive and the dump files in it.
     ResultadoTransferencia exportaSeguranca(const QString &pastaTrabalho);
     void copiaArquivo(const QString &de, const QString &para);
+    // The chosen folder as the window keeps it: with its separator at the end.
+    static QString comSeparador(const QString &pasta);
 
     // Restore (frm_segurancas_reposicao.cpp).
     void cmdReposicao_Click();

@@ -6,6 +6,7 @@
 
 #include "backup/archive/backup_archive.h"
 #include "backup/transfer/import_export_xml.h"
+#include "backup/transfer/transfer_steps.h"
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/files/temp_names.h"
@@ -29,31 +30,10 @@
 
 namespace wd::backup {
 
-namespace frm_segurancas_seguranca {
-namespace {
-
-// The chosen folder as the window keeps it: with its separator at the end.
-QString comSeparador(const QString &pasta)
+QString frmSegurancas::comSeparador(const QString &pasta)
 {
     return pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\')) ? pasta : pasta + QLatin1Char('/');
 }
-
-// The run's private work folder, removed with what is in it at the end.
-class PastaDeTrabalho {
-public:
-    PastaDeTrabalho() : m_caminho(files::createUniqueTempFolder(gLoginSQL())) {}
-    ~PastaDeTrabalho() { QDir(m_caminho).removeRecursively(); }
-    PastaDeTrabalho(const PastaDeTrabalho &) = delete;
-    PastaDeTrabalho &operator=(const PastaDeTrabalho &) = delete;
-    const QString &caminho() const { return m_caminho; }
-    QString ficheiro(const QString &nome) const { return QDir(m_caminho).filePath(nome); }
-
-private:
-    QString m_caminho;
-};
-
-} // namespace
-} // namespace frm_segurancas_seguranca
 
 void frmSegurancas::copiaArquivo(const QString &de, const QString &para)
 {
@@ -112,7 +92,6 @@ ResultadoTransferencia frmSegurancas::exportaSeguranca(const QString &pastaTraba
 
 void frmSegurancas::cmdSeguranca_Click()
 {
-    using namespace frm_segurancas_seguranca;
     m_ultimaTabela.clear();
     m_contaTabelas = 0;
     if (txtPath_Files->text().trimmed().isEmpty()) {
@@ -133,7 +112,8 @@ void frmSegurancas::cmdSeguranca_Click()
         return;
     comecaCorrida(m_totalTabelas + 5, QStringLiteral("Inicializando..."));
     try {
-        const PastaDeTrabalho pasta;
+        // The run's private work folder, removed with what is in it at the end.
+        const transfer_steps::PastaDaCorrida pasta{QString()};
         const ResultadoTransferencia r = exportaSeguranca(pasta.caminho());
         if (!r) {
             forms::setMousePointer(forms::MousePointer::Default);

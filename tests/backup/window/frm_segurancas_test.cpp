@@ -14,7 +14,10 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/progress_bar.h"
 #include "platform/forms/timer.h"
+#include "core/parameters/parametros_gerais.h"
+#include "platform/app_info.h"
 #include "platform/print/preview_control.h"
+#include "platform/xml/ado_xml_writer.h"
 #include "platform/print/preview_document.h"
 #include "platform/print/print_backend.h"
 #include "platform/print/printer_catalogue.h"
@@ -35,17 +38,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
 #include <QTest>
 
 namespace frm_segurancas_test {
-namespace {
 
 using wd::backup::frmSegurancas;
 using wd::test::settle;
 
 const QDateTime kAgora(QDate(2026, 12, 16), QTime(10, 15)); // a Wednesday
 
-class JanelaSegurancas : public wd::test::BackupServerTest {
+class JanelaSegurancasBase : public wd::test::BackupServerTest {
 protected:
     void SetUp() override
     {
@@ -164,6 +167,10 @@ private:
     std::unique_ptr<wd::print::PrinterCatalogue> m_catalogue;
     std::unique_ptr<wd::print::PrintBackend> m_backend;
 };
+
+class JanelaSegurancas : public JanelaSegurancasBase {};
+
+namespace {
 
 TEST_F(JanelaSegurancas, LoadsTheCompanyItsFolderAndItsHistory)
 {
@@ -566,3 +573,194 @@ TEST_F(JanelaSegurancas, TheAutomaticModeRecordsWhatBecameOfTheBackup)
 
 } // namespace
 } // namespace frm_segurancas_test
+
+namespace frm_segurancas_reposicao_test {
+namespace {
+
+using wd::backup::frmSegurancas;
+using wd::test::settle;
+
+class JanelaReposicao : public frm_segurancas_test::JanelaSegurancasBase {
+protected:
+    // A backup of the company in the chosen folder, its control file saying
+    // what is given.
+    void arquivoDaEmpresa(const QString &codigo, const QString &nome, const QString &ano)
+    {
+        const QString controlo = tempFile(QStringLiteral("controlo.xml"));
+        wd::backup::gravaFicheiroControlo(wd::gConnEmpresa(), controlo, codigo, nome, ano);
+        wd::backup::CImportExportXML x;
+        configura(x);
+        x.setStripExcludeTables(QStringLiteral("lock,dtproperties"));
+        const QString trabalho = tempFile(QStringLiteral("trabalho"));
+        QDir().mkpath(trabalho);
+        x.setPastaTemporaria(trabalho);
+        x.setZipFileName(arquivo());
+        // Under the name the window gives it.
+        const QString nomeCerto = QDir(trabalho).filePath(wd::backup::kFicheiroControlo);
+        QFile::copy(controlo, nomeCerto);
+        x.setAddFiles({nomeCerto});
+        ASSERT_TRUE(x.ExportDataBin(false));
+    }
+    QStringList clientes()
+    {
+        QStringList out;
+        for (const QStringList &l : rows(QStringLiteral("select Codigo, Descricao from Clientes order by NumRegisto")))
+            out << l.join(u'|');
+        return out;
+    }
+    // "&Reposição" chosen and pressed, as a person does.
+    void repoe(frmSegurancas &w)
+    {
+        QTest::mouseClick(controlo<QRadioButton>(w, "optReposicao"), Qt::LeftButton);
+        settle();
+        clica(w, "cmdReposicao");
+    }
+};
+
+TEST_F(JanelaReposicao, ARestoreNeedsAFolderAndAYes)
+{
+    abre([&](frmSegurancas &w) {
+        prompts().expectWindow(QStringLiteral("Indique a localização dos ficheiros:"),
+                               [](QWidget &d) { static_cast<QDialog &>(d).reject(); });
+        clica(w, "cmdPath_Files");
+        prompts().expectMessage(QStringLiteral("Não definiu a localização dos ficheiros!"), wd::forms::vbOK);
+        repoe(w);
+        // "Não" stops before anything: not even the closing message.
+        w.findChild<QLineEdit *>(QStringLiteral("txtPath_Files"))->setText(pasta());
+        escolhe(QStringLiteral("Confirma a Reposição da Base de Dados?"), 1);
+        clica(w, "cmdReposicao");
+        EXPECT_TRUE(controlo<QWidget>(w, "fraGeral")->isEnabled());
+        clica(w, "cmdFechar");
+    });
+    EXPECT_TRUE(linhasLog().isEmpty());
+}
+
+// With no archive in the folder the run stops at the control file, whatever
+// an earlier run left in the temporary folder.
+TEST_F(JanelaReposicao, AMissingArchiveIsNeverTakenFromLeftovers)
+{
+    exec(QStringLiteral("insert into Clientes (Codigo, Descricao) values ('1', 'Actual')"));
+    writeTempFile(QStringLiteral("VEVODEDInfo.xml"), QByteArray("<xml/>"));
+    writeTempFile(QStringLiteral("PravenorClientes.dat"), QByteArray("\x00\x00", 2));
+    pastaGuardada(pasta());
+    abre([&](frmSegurancas &w) {
+        escolhe(QStringLiteral("Confirma a Reposição da Base de Dados?"), 2);
+        prompts().expectMessage(QStringLiteral("Não existe ficheiro de controle ou a origem não contém ficheiros válidos"),
+                                wd::forms::vbOK);
+        prompts().expectMessage(QStringLiteral("Operação Terminada!"), wd::forms::vbOK);
+        repoe(w);
+        EXPECT_FALSE(w.feito());
+        EXPECT_TRUE(controlo<QWidget>(w, "fraGeral")->isEnabled());
+        clica(w, "cmdFechar");
+    });
+    EXPECT_EQ(clientes(), QStringList{QStringLiteral("1|Actual")});
+    EXPECT_TRUE(linhasLog().isEmpty());
+}
+
+// Another company's archive under this company's name: the name and code
+// warnings, and after "Sim" the restore; the history as it was, each row with
+// its own workstation and program, and the restore's row.
+TEST_F(JanelaReposicao, AnotherCompanysArchiveWarnsAndIsRestoredAfterYes)
+{
+    wd::parametrosGerais().gAnoEmAberto = QStringLiteral("2026");
+    exec(QStringLiteral("insert into Clientes (Codigo, Descricao) values ('1', 'Da cópia')"));
+    arquivoDaEmpresa(QStringLiteral("0002"), QStringLiteral("Outra Empresa, Lda"), QStringLiteral("2026"));
+    exec(QStringLiteral("update Clientes set Descricao = 'Mudado'"));
+    exec(QStringLiteral("insert into Clientes (Codigo, Descricao) values ('2', 'Depois')"));
+    for (int i = 1; i <= 3; ++i)
+        historico(QStringLiteral("Segurança"), QStringLiteral("2026-12-1%1").arg(i), QStringLiteral("09:0%1").arg(i),
+                  QStringLiteral("02"), QStringLiteral("copia%1").arg(i), QStringLiteral("POSTO%1").arg(i));
+    pastaGuardada(pasta());
+    abre([&](frmSegurancas &w) {
+        escolhe(QStringLiteral("Confirma a Reposição da Base de Dados?"), 2);
+        prompts().expectMessage(QStringLiteral("Os nomes são diferentes. Não deve Importar"), wd::forms::vbOK);
+        prompts().expectMessage(QStringLiteral("Os codigos são diferentes. Não deve Importar"), wd::forms::vbOK);
+        escolhe(QStringLiteral("Reconfirma a Reposição da Base de Dados?"), 1);
+        prompts().expectMessage(QStringLiteral("Nos dados importados não consta a tabela"), wd::forms::vbOK);
+        prompts().expectMessage(QStringLiteral("Operação Terminada!"), [&](const wd::forms::Prompt &) {
+            wd::test::saveScreenshot(w, QStringLiteral("backup_restore_done"));
+            return wd::forms::vbOK;
+        });
+        repoe(w);
+        EXPECT_TRUE(w.feito());
+        EXPECT_EQ(controlo<wd::forms::ListView>(w, "lvwHistorico")->itemCount(), 4);
+        clica(w, "cmdFechar");
+    });
+    EXPECT_EQ(wd::gConnEmpresa().State(), wd::ado::adStateOpen);
+    EXPECT_EQ(clientes(), QStringList{QStringLiteral("1|Da cópia")});
+    EXPECT_EQ(rows(QStringLiteral("select Accao, Data, Hora, Ficheiro, Utilizador, Posto, Modulo from Log_DB order by NumRegisto")),
+              (QList<QStringList>{
+                  {QStringLiteral("Segurança"), "2026-12-11", "09:01", "copia1", "02", "POSTO1", "WPravenor"},
+                  {QStringLiteral("Segurança"), "2026-12-12", "09:02", "copia2", "02", "POSTO2", "WPravenor"},
+                  {QStringLiteral("Segurança"), "2026-12-13", "09:03", "copia3", "02", "POSTO3", "WPravenor"},
+                  {QStringLiteral("Reposição"), "2026-12-16", "10:15", pasta() + QStringLiteral("/ExportVEVODED0001.zip"), "01",
+                   wd::Ravo::gNomePosto(), wd::appName()}}));
+}
+
+TEST_F(JanelaReposicao, NoAtTheReconfirmationChangesNothing)
+{
+    wd::parametrosGerais().gAnoEmAberto = QStringLiteral("2026");
+    exec(QStringLiteral("insert into Clientes (Codigo, Descricao) values ('1', 'Da cópia')"));
+    arquivoDaEmpresa(QStringLiteral("0001"), wd::gNomeEmpresa(), QStringLiteral("2026"));
+    exec(QStringLiteral("update Clientes set Descricao = 'Mudado'"));
+    pastaGuardada(pasta());
+    abre([&](frmSegurancas &w) {
+        escolhe(QStringLiteral("Confirma a Reposição da Base de Dados?"), 2);
+        escolhe(QStringLiteral("Reconfirma a Reposição da Base de Dados?"), 2);
+        prompts().expectMessage(QStringLiteral("Operação Terminada!"), wd::forms::vbOK);
+        repoe(w);
+        EXPECT_FALSE(w.feito());
+        clica(w, "cmdFechar");
+    });
+    EXPECT_EQ(clientes(), QStringList{QStringLiteral("1|Mudado")});
+    EXPECT_TRUE(linhasLog().isEmpty());
+}
+
+// An archive the suite's Windows programs made: its control file without
+// NewStruct, its dump of the older layout, zipped by zip itself.
+TEST_F(JanelaReposicao, AnOlderArchiveOfTheSuiteKeepsTheDecimals)
+{
+    exec(QStringLiteral("create table Precos (NumRegisto numeric(18,0) identity(1,1) not null, Codigo varchar(10) null, "
+                        "Preco numeric(18,2) null)"));
+    exec(QStringLiteral("insert into Precos (Codigo, Preco) values ('velho', 1)"));
+    const auto campo = [](const QByteArray &t) { return QByteArray(1, char(t.size())) + QByteArray(1, '\0') + t; };
+    const auto hexa = [](const char *t) { return QByteArray::fromHex(QByteArray(t).replace(' ', "")); };
+    const QByteArray dump = hexa("02 00") + campo("Codigo") + campo("varchar") + hexa("0a 00 00 00") + campo("Preco")
+                            + campo("numeric") + hexa("12 00 00 00") + campo("Codigo") + hexa("08 00") + campo("A")
+                            + hexa("c8 00") + campo("Preco") + hexa("0e 00 02 00 00 00 00 00 d5 04 00 00 00 00 00 00 83 00");
+    wd::xmlpersist::Table controlo;
+    for (const char *c : {"codigo", "Nome", "Ano"})
+        controlo.columns << wd::xmlpersist::Column::of(QString::fromLatin1(c), wd::db::AdoType::VarChar, 100);
+    controlo.rows << QList<wd::Variant>{wd::Variant(QStringLiteral("0001")), wd::Variant(wd::gNomeEmpresa()),
+                                        wd::Variant(QStringLiteral("2026"))};
+    const QString origem = tempFile(QStringLiteral("windows"));
+    QDir().mkpath(origem);
+    wd::xmlpersist::saveAdoXml(controlo, QDir(origem).filePath(QStringLiteral("VEVODEDInfo.xml")));
+    QFile f(QDir(origem).filePath(QStringLiteral("PravenorPrecos.dat")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dump);
+    f.close();
+    QProcess zip;
+    zip.setWorkingDirectory(origem);
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), arquivo(), QStringLiteral("VEVODEDInfo.xml"), QStringLiteral("PravenorPrecos.dat")});
+    ASSERT_TRUE(zip.waitForFinished(30000));
+    ASSERT_EQ(zip.exitCode(), 0);
+    wd::parametrosGerais().gAnoEmAberto = QStringLiteral("2026");
+    pastaGuardada(pasta());
+    abre([&](frmSegurancas &w) {
+        escolhe(QStringLiteral("Confirma a Reposição da Base de Dados?"), 2);
+        escolhe(QStringLiteral("Reconfirma a Reposição da Base de Dados?"), 1);
+        prompts().expectMessage(QStringLiteral("Nos dados importados não consta a tabela"), wd::forms::vbOK);
+        prompts().expectMessage(QStringLiteral("Operação Terminada!"), wd::forms::vbOK);
+        repoe(w);
+        EXPECT_TRUE(w.feito());
+        clica(w, "cmdFechar");
+    });
+    EXPECT_EQ(rows(QStringLiteral("select Codigo, Preco from Precos")), (QList<QStringList>{{"A", "12.37"}}));
+    wd::ado::Recordset rs = wd::gConnEmpresa().Execute(QStringLiteral("select Preco from Precos"));
+    EXPECT_EQ(rs.Fields(0).Precision(), 18);
+    EXPECT_EQ(rs.Fields(0).NumericScale(), 2);
+}
+
+} // namespace
+} // namespace frm_segurancas_reposicao_test
