@@ -6,6 +6,7 @@
 // dumps are checked equal byte for byte before timing; each side's peak heap
 // is printed.
 
+#include "bench_backup_company.h"
 #include "bench_util.h"
 
 #include "backup/transfer/import_export_xml.h"
@@ -40,8 +41,6 @@ struct AcessoPrivadoCImportExportXML {
 } // namespace wd::backup
 
 namespace {
-
-const QString kServer = QStringLiteral("BENCHSEG");
 
 size_t heapInUse()
 {
@@ -290,24 +289,13 @@ bool leftOut(const std::string &t)
     return u == "LOCK" || u == "DTPROPERTIES" || u.rfind("LOCK", 0) == 0 || u.rfind("TRANSA", 0) == 0;
 }
 
-std::vector<std::string> column(sqlite3 *db, const std::string &sql)
-{
-    std::vector<std::string> out;
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        out.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    return out;
-}
-
 // Every table's dump into `folder`, then the archive.
 void reference(sqlite3 *db, const std::string &folder, const std::string &zipPath, Peak &peak)
 {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     std::vector<std::string> written;
     for (const std::string &table :
-         column(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND "
+         wd::bench::column(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND "
                     "name NOT LIKE '\\_\\_wd\\_%' ESCAPE '\\' AND name NOT LIKE 'wdsrv\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE")) {
         if (leftOut(table))
             continue;
@@ -379,41 +367,6 @@ void reference(sqlite3 *db, const std::string &folder, const std::string &zipPat
     zip_close(z);
 }
 
-// ---- the company -----------------------------------------------------------------------------------
-
-void fill(wd::ado::Connection &conn, sqlite3 *direct, int rows)
-{
-    conn.BeginTrans();
-    for (int i = 1; i <= 1000; ++i)
-        conn.Execute(QStringLiteral("insert into MovProduto (Codigo, Descricao, Tipo, Numero, Ano, Data, Preco, QuantNormal, "
-                                    "QuantConvert, IvaTabela, IvaTaxa, ValorIva, Estado_DataSys) values ('P%1', 'Artigo "
-                                    "número %1', 'FAC', '%2', '2024', '2024-03-05', %3, %4, 1.25, '23', 23, %5, "
-                                    "Convert(DateTime, '2024-03-05T10:20:30.250'))")
-                         .arg(i % 400)
-                         .arg(i, 8, 10, QLatin1Char('0'))
-                         .arg(i % 97 + 0.5)
-                         .arg(i % 7 + 1)
-                         .arg((i % 97) * 0.23),
-                     nullptr, wd::ado::adExecuteNoRecords);
-    for (int i = 1; i <= 500; ++i)
-        conn.Execute(QStringLiteral("insert into Clientes (Codigo, Descricao) values ('%1', 'Cliente %1, Lda')").arg(i),
-                     nullptr, wd::ado::adExecuteNoRecords);
-    conn.CommitTrans();
-    // The rest copied inside SQLite from the rows made through the engine.
-    std::string columns;
-    for (const std::string &c : column(direct, "SELECT name FROM pragma_table_info('MovProduto') WHERE name <> 'NumRegisto'"))
-        columns += (columns.empty() ? "\"" : ", \"") + c + "\"";
-    sqlite3_exec(direct, "BEGIN", nullptr, nullptr, nullptr);
-    for (int have = 1000; have < rows;) {
-        const int add = std::min(have, rows - have);
-        const std::string sql = "INSERT INTO MovProduto (" + columns + ") SELECT " + columns + " FROM MovProduto ORDER BY NumRegisto LIMIT "
-                                + std::to_string(add);
-        sqlite3_exec(direct, sql.c_str(), nullptr, nullptr, nullptr);
-        have += add;
-    }
-    sqlite3_exec(direct, "COMMIT", nullptr, nullptr, nullptr);
-}
-
 QByteArray contents(const QString &path)
 {
     QFile f(path);
@@ -427,26 +380,12 @@ int main(int argc, char **argv)
     using namespace wd;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = qEnvironmentVariableIntValue("WD_BENCH_ROWS") > 0 ? qEnvironmentVariableIntValue("WD_BENCH_ROWS") : 1000000;
+    const int rows = bench::rowsWanted();
     QTemporaryDir dir;
-    const db::EmbeddedCompanyServer server =
-        db::createEmbeddedCompanyServer(dir.filePath(QStringLiteral("srv")), QStringLiteral("0001"), QStringLiteral("sa"), false, 1000);
-    auto engine = std::make_shared<db::EmbeddedEngine>(QHash<QString, QString>{{kServer, server.folder}});
-    ado::Engines::registerEngine(kServer, engine);
-    gServidor() = kServer;
-    gLoginSQL() = QStringLiteral("sa");
-    gPasswordSQL() = server.adminPassword;
-    gTipoAutenticacao() = QStringLiteral("SQL");
-    ado::Connection conn;
-    conn.Open(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=Pravenor0001;User ID=sa").arg(kServer), QString(),
-              server.adminPassword);
-    db::tsql::FunctionContext context;
-    sqlite3 *direct = nullptr;
-    sqlite3_open_v2(QFile::encodeName(QDir(server.folder).filePath(QStringLiteral("Pravenor0001.sqlite"))).constData(), &direct,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    db::tsql::registerFunctions(direct, &context);
-    sqlite3_exec(direct, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
-    fill(conn, direct, rows);
+    bench::BackupCompany company(dir.filePath(QStringLiteral("srv")), rows);
+    const db::EmbeddedCompanyServer &server = company.server;
+    sqlite3 *direct = company.direct;
+    const QString kServer = bench::kBackupServer;
 
     const QString oursFolder = dir.filePath(QStringLiteral("ours"));
     const QString refFolder = dir.filePath(QStringLiteral("reference"));
@@ -503,8 +442,5 @@ int main(int argc, char **argv)
                        .arg(qint64(oursPeak.peak - oursPeak.base))
                        .arg(qint64(refPeak.peak - refPeak.base))
                        .toStdString());
-    sqlite3_close(direct);
-    conn.Close();
-    ado::Engines::unregisterEngine(kServer);
     return 0;
 }
