@@ -664,7 +664,7 @@ TEST_F(JanelaReposicao, AnotherCompanysArchiveWarnsAndIsRestoredAfterYes)
 {
     wd::parametrosGerais().gAnoEmAberto = QStringLiteral("2026");
     exec(QStringLiteral("insert into Clientes (Codigo, Descricao) values ('1', 'Da cópia')"));
-    arquivoDaEmpresa(QStringLiteral("0002"), QStringLiteral("Outra Empresa, Lda"), QStringLiteral("2026"));
+    arquivoDaEmpresa(QStringLiteral("0002"), QStringLiteral("Outra Empresa, Lda"), QStringLiteral("2025"));
     exec(QStringLiteral("update Clientes set Descricao = 'Mudado'"));
     exec(QStringLiteral("insert into Clientes (Codigo, Descricao) values ('2', 'Depois')"));
     for (int i = 1; i <= 3; ++i)
@@ -673,15 +673,25 @@ TEST_F(JanelaReposicao, AnotherCompanysArchiveWarnsAndIsRestoredAfterYes)
     pastaGuardada(pasta());
     abre([&](frmSegurancas &w) {
         escolhe(QStringLiteral("Confirma a Reposição da Base de Dados?"), 2);
+        prompts().expectMessage(QStringLiteral("Os anos são diferentes. Não deve Importar"), wd::forms::vbOK);
         prompts().expectMessage(QStringLiteral("Os nomes são diferentes. Não deve Importar"), wd::forms::vbOK);
         prompts().expectMessage(QStringLiteral("Os codigos são diferentes. Não deve Importar"), wd::forms::vbOK);
         escolhe(QStringLiteral("Reconfirma a Reposição da Base de Dados?"), 1);
         prompts().expectMessage(QStringLiteral("Nos dados importados não consta a tabela"), wd::forms::vbOK);
+        double maximo = 0;
         prompts().expectMessage(QStringLiteral("Operação Terminada!"), [&](const wd::forms::Prompt &) {
+            maximo = controlo<wd::forms::ProgressBar>(w, "prgSatus")->max();
             wd::test::saveScreenshot(w, QStringLiteral("backup_restore_done"));
             return wd::forms::vbOK;
         });
         repoe(w);
+        EXPECT_EQ(maximo, 2 * w.totalTabelas() + 5);
+        // The three warnings in their order.
+        QStringList avisos;
+        for (const auto &r : prompts().records())
+            if (r.text.contains(QStringLiteral("diferentes")))
+                avisos << r.text.section(u' ', 1, 1);
+        EXPECT_EQ(avisos, (QStringList{QStringLiteral("anos"), QStringLiteral("nomes"), QStringLiteral("codigos")}));
         EXPECT_TRUE(w.feito());
         EXPECT_EQ(controlo<wd::forms::ListView>(w, "lvwHistorico")->itemCount(), 4);
         clica(w, "cmdFechar");
@@ -760,6 +770,62 @@ TEST_F(JanelaReposicao, AnOlderArchiveOfTheSuiteKeepsTheDecimals)
     wd::ado::Recordset rs = wd::gConnEmpresa().Execute(QStringLiteral("select Preco from Precos"));
     EXPECT_EQ(rs.Fields(0).Precision(), 18);
     EXPECT_EQ(rs.Fields(0).NumericScale(), 2);
+}
+
+// A control file without rows stops the run before anything changes.
+TEST_F(JanelaReposicao, AnEmptyControlFileStopsTheRun)
+{
+    wd::xmlpersist::Table vazio;
+    for (const char *c : {"codigo", "Nome", "Ano", "NewStruct"})
+        vazio.columns << wd::xmlpersist::Column::of(QString::fromLatin1(c), wd::db::AdoType::VarChar, 100);
+    const QString origem = tempFile(QStringLiteral("vazio"));
+    QDir().mkpath(origem);
+    wd::xmlpersist::saveAdoXml(vazio, QDir(origem).filePath(QStringLiteral("VEVODEDInfo.xml")));
+    {
+        wd::files::ZipWriter z(arquivo(), 7);
+        z.addFile(QStringLiteral("VEVODEDInfo.xml"), QDir(origem).filePath(QStringLiteral("VEVODEDInfo.xml")),
+                  QDateTime::currentDateTime());
+        z.close();
+    }
+    exec(QStringLiteral("insert into Clientes (Codigo, Descricao) values ('1', 'Actual')"));
+    pastaGuardada(pasta());
+    abre([&](frmSegurancas &w) {
+        escolhe(QStringLiteral("Confirma a Reposição da Base de Dados?"), 2);
+        prompts().expectMessage(QStringLiteral("O ficheiro de controle está vazio!\nNão vai ser possivel importar os dados!"),
+                                wd::forms::vbOK);
+        prompts().expectMessage(QStringLiteral("Operação Terminada!"), wd::forms::vbOK);
+        repoe(w);
+        clica(w, "cmdFechar");
+    });
+    EXPECT_EQ(clientes(), QStringList{QStringLiteral("1|Actual")});
+}
+
+// A restore that fails rolls everything back: no history rewritten, no
+// "Reposição" row; the class's message, then the closing one.
+TEST_F(JanelaReposicao, AFailedRestoreLeavesTheHistoryAsItWas)
+{
+    wd::parametrosGerais().gAnoEmAberto = QStringLiteral("2026");
+    exec(QStringLiteral("insert into Clientes (Codigo, Descricao) values ('1', 'Da cópia')"));
+    arquivoDaEmpresa(QStringLiteral("0001"), wd::gNomeEmpresa(), QStringLiteral("2026"));
+    // The archive's customer no longer goes into its column: a text into a number.
+    exec(QStringLiteral("delete from Clientes"));
+    exec(QStringLiteral("alter table Clientes alter column Descricao int null"));
+    exec(QStringLiteral("insert into Clientes (Codigo, Descricao) values ('9', 7)"));
+    historico(QStringLiteral("Segurança"), QStringLiteral("2026-12-15"), QStringLiteral("18:00"), QStringLiteral("02"),
+              QStringLiteral("copia"), QStringLiteral("POSTO9"));
+    pastaGuardada(pasta());
+    abre([&](frmSegurancas &w) {
+        escolhe(QStringLiteral("Confirma a Reposição da Base de Dados?"), 2);
+        escolhe(QStringLiteral("Reconfirma a Reposição da Base de Dados?"), 1);
+        prompts().expectMessage(QStringLiteral("Transferência Abortada!"), wd::forms::vbOK);
+        prompts().expectMessage(QStringLiteral("Operação Terminada!"), wd::forms::vbOK);
+        repoe(w);
+        EXPECT_FALSE(w.feito());
+        clica(w, "cmdFechar");
+    });
+    EXPECT_EQ(wd::gConnEmpresa().State(), wd::ado::adStateOpen);
+    EXPECT_EQ(clientes(), QStringList{QStringLiteral("9|7")});
+    EXPECT_EQ(rows(QStringLiteral("select Accao, Posto from Log_DB")), (QList<QStringList>{{QStringLiteral("Segurança"), "POSTO9"}}));
 }
 
 } // namespace
