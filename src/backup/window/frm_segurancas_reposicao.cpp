@@ -188,8 +188,6 @@ void frmSegurancas::cmdReposicao_Click()
         const transfer_steps::PastaDaCorrida pasta{QString()};
         txtPath_Files->setText(comSeparador(txtPath_Files->text()));
         comecaCorrida(2 * m_totalTabelas + 5, QStringLiteral("Abrindo ficheiro !"));
-        m_emCorrida = true;
-        fraGeral->setEnabled(false);
         const QString arquivo = txtPath_Files->text() + nomeDoArquivo(codigo);
         const QString controlo = pasta.ficheiro(kFicheiroControlo);
         extraiControlo(arquivo, controlo);

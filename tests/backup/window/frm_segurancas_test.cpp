@@ -40,6 +40,7 @@
 #include <QRadioButton>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 namespace frm_segurancas_test {
 
@@ -262,9 +263,23 @@ TEST_F(JanelaSegurancas, ABackupLeavesItsArchiveAndItsHistoryRow)
     pastaGuardada(pasta());
     const QStringList antes = QDir(tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     abre([&](frmSegurancas &w) {
+        // The window is closed while the run goes on: it stays.
+        bool tentou = false, fechouDuranteACorrida = false;
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, &w, [&] {
+            if (!controlo<QLabel>(w, "lblStatus")->isVisible())
+                return;
+            vigia.stop();
+            tentou = true;
+            fechouDuranteACorrida = w.close();
+        });
+        vigia.start();
         escolhe(QStringLiteral("Confirma?"), 2);
         prompts().expectMessage(QStringLiteral("Exportação Terminada!"), wd::forms::vbOK);
         clica(w, "cmdSeguranca");
+        EXPECT_TRUE(tentou);
+        EXPECT_FALSE(fechouDuranteACorrida);
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(w.feito());
         EXPECT_FALSE(controlo<QLabel>(w, "lblStatus")->isVisible());
