@@ -59,6 +59,19 @@ QByteArray fromUnicode(const QString &text)
     return out;
 }
 
+bool fromUnicodeExact(QStringView text, char *out)
+{
+    const auto &table = codepage_cpp::reverse().bytes;
+    for (const QChar c : text) {
+        const quint8 b = table[c.unicode()];
+        // "?" stands for every character outside the page but its own.
+        if (b == '?' && c != QLatin1Char('?'))
+            return false;
+        *out++ = char(b);
+    }
+    return true;
+}
+
 QString toUnicode(const QByteArray &bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);

@@ -8,6 +8,10 @@ namespace wd::ansi {
 // The ANSI code page (Windows-1252) by our own table: every byte 0 to 255 maps
 // to one character and back; a character outside the page becomes "?".
 QByteArray fromUnicode(const QString &text);
+// The text in the page byte for byte into `out` (room for text.size() bytes);
+// false at the first character the page lacks, where a stored form must not
+// carry a "?" in its place.
+bool fromUnicodeExact(QStringView text, char *out);
 QString toUnicode(const QByteArray &bytes);
 // Asc and Chr of the run time over the ANSI page.
 int asc(QChar c);
