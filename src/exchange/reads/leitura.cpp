@@ -1,0 +1,43 @@
+#include "exchange/reads/leitura.h"
+
+#include "core/lookup/field_lookup.h"
+#include "core/session/session_state.h"
+#include "platform/db/ado/command.h"
+
+namespace wd::exchange {
+
+ado::Recordset leitura(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
+{
+    ado::Command cmd;
+    cmd.setActiveConnection(conn);
+    cmd.setCommandText(sql);
+    for (const QString &chave : chaves)
+        cmd.Parameters().Append(
+            cmd.CreateParameter({}, ado::adVarWChar, ado::adParamInput, qMax<long>(1, chave.size()), Variant(chave)));
+    return cmd.Execute();
+}
+
+Registo::Registo(const ado::Recordset &rs, QString tabela)
+    : m_rs(rs), m_tabela(std::move(tabela)),
+      m_registo(QStringLiteral("NumRegisto ") + rs(QStringLiteral("NumRegisto")).Value().toStringOrEmpty())
+{
+}
+
+Origem Registo::origem(const QString &coluna) const
+{
+    return Origem::daColuna(m_tabela, coluna, m_registo);
+}
+
+Valor Registo::operator[](const QString &coluna) const
+{
+    return Valor{m_rs(coluna).Value(), origem(coluna)};
+}
+
+Valor leCampo(const QString &tabela, const QString &coluna, const QString &colunaChave, const QString &valorChave)
+{
+    const QString registo = colunaChave.isEmpty() ? QString() : colunaChave + QLatin1Char(' ') + valorChave;
+    return Valor{Variant(LeCampoTabela(tabela, coluna, colunaChave, valorChave, {}, gConnEmpresa())),
+                 Origem::daColuna(tabela, coluna, registo)};
+}
+
+} // namespace wd::exchange
