@@ -146,3 +146,40 @@ TEST(FormataLinhaDocumento, SixHundredEightyFiveCharactersAndTheRecordEmptied)
 }
 
 } // namespace
+
+namespace {
+
+// The reader on lines made by hand: what each kind of line answers.
+TEST(CampoVar, HeaderDetailAndTotalsFields)
+{
+    auto &troca = gQueltComNet();
+    QString cabecalho = QStringLiteral("EMISSOR   RECEPTOR  2024-03-090002") + QStringLiteral("12345678  ")
+                        + QStringLiteral("C1        ") + QStringLiteral("Nome da entidade com trinta e cinco letras");
+    cabecalho = cabecalho.leftJustified(249, u' ') + QStringLiteral("   30 dias");
+    EXPECT_EQ(troca.Campo_var(cabecalho, 3, 1), Variant(QStringLiteral("09-03-2024")));
+    EXPECT_EQ(troca.Campo_var(cabecalho, 4, 1), Variant(QStringLiteral("0002")));
+    EXPECT_EQ(troca.Campo_var(cabecalho, 0, 1),
+              Variant(QStringLiteral("12345678  C1        Nome da entidade com trinta e")));
+    // The leading-number rule: "30 dias" is 30.
+    EXPECT_EQ(troca.Campo_var(cabecalho, 14, 1), Variant(30.0));
+    // A field the line does not reach is empty.
+    EXPECT_EQ(troca.Campo_var(cabecalho, 33, 1), Variant(QString()));
+
+    // A detail line with an empty product code keeps its description.
+    const QString detalhe = QString(15, u' ') + QStringLiteral("Descrição").leftJustified(70, u' ')
+                            + QStringLiteral("1,234.5000").rightJustified(20, u' ');
+    EXPECT_EQ(troca.Campo_var(detalhe, 37, 1), Variant(QString()));
+    EXPECT_EQ(troca.Campo_var(detalhe, 38, 1), Variant(QStringLiteral("Descrição")));
+    EXPECT_EQ(troca.Campo_var(detalhe, 39, 1), Variant(Currency::fromScaled(12345000)));
+    EXPECT_EQ(troca.Campo_var(detalhe + QStringLiteral("\r\nTOTAIS$$$$"), 39, 1), Variant(Currency::fromScaled(12345000)));
+    EXPECT_EQ(troca.Campo_var(detalhe, 82, 1), Variant(QString()));
+
+    const QString totais = QStringLiteral("TOTAIS$$$$") + QStringLiteral("1").rightJustified(60, u' ')
+                           + QStringLiteral("1518.44").rightJustified(20, u' ');
+    EXPECT_EQ(troca.Campo_var(totais, 81, 1), Variant(Currency::fromScaled(10000)));
+    EXPECT_EQ(troca.Campo_var(totais, 82, 1), Variant(Currency::fromScaled(15184400)));
+    EXPECT_EQ(troca.Campo_var(totais, 39, 1), Variant(QString()));
+    EXPECT_EQ(troca.Campo_var(totais, 103, 1), Variant(QString()));
+}
+
+} // namespace
