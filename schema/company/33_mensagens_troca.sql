@@ -140,3 +140,17 @@ CREATE TABLE [dbo].[ReqPedidos] (
 ) ON [PRIMARY];
 
 CREATE INDEX [IDX_ReqPedidos_Documento] ON [dbo].[ReqPedidos] ( [TipoSTK], [NumSTK], [AnoSTK] ) ON [PRIMARY];
+
+-- Partners' product codes: a partner's code (ProdutoFicheiro) of a customer
+-- mapped to the own product (Produto); rows with an empty Cliente register
+-- an own product under its own code.
+CREATE TABLE [dbo].[QueltComNetProdutosEquivalencias] (
+    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
+    [Cliente] varchar(10) NULL,
+    [ProdutoFicheiro] varchar(50) NULL,
+    [Produto] varchar(15) NULL
+) ON [PRIMARY];
+
+CREATE INDEX [IDX_QueltComNetProdutosEquivalencias_Produto] ON [dbo].[QueltComNetProdutosEquivalencias] ( [Produto] ) ON [PRIMARY];
+CREATE INDEX [IDX_QueltComNetProdutosEquivalencias_Cliente] ON [dbo].[QueltComNetProdutosEquivalencias] ( [Cliente], [ProdutoFicheiro] ) ON [PRIMARY];
+

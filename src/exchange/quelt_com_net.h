@@ -6,12 +6,21 @@
 // fields. The program uses the one instance gQueltComNet(). Members are
 // declared here by theme and each theme lives in its own file.
 
+#include "core/session/transaccao_empresa.h"
 #include "exchange/format/origem.h"
 #include "exchange/lines/linha_documento.h"
+#include "exchange/lists/lista_troca.h"
 #include "exchange/posting/relatorio_exportacao.h"
 #include "platform/runtime/variant.h"
 
+#include <QDateTime>
 #include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QComboBox;
 
 namespace wd::exchange {
 
@@ -45,6 +54,24 @@ public:
                            QString &strAnexo2, QString &strNomeFicheiro2, QString &strCodigoEntidade_QEM);
     // What the last posting reported; the export window shows it.
     RelatorioExportacao &relatorio() { return m_relatorio; }
+    // The rows of the list messages (0005, 0006, 5009, 5010): the copy the
+    // export makes of its caller's list, in the caller's order.
+    ListaTroca &lvwListaTMP() { return m_lista; }
+    // The clock of the file messages' date and time (empty: the machine's).
+    using Relogio = std::function<QDateTime()>;
+    void setRelogio(Relogio relogio) { m_relogio = std::move(relogio); }
+
+    // --- transaction types and partner product codes (types/tipos_transaccoes.cpp) ---
+    // Fills the list with "Codigo - description" for each transaction type
+    // that the condition (program text, with its "where"; "" for all) keeps,
+    // in code order; a description column the table does not have, or any
+    // failure, leaves it without entries.
+    void Tipos_Transaccoes_str(QComboBox &cmbComboBoxx, const QString &strWhere_Completo,
+                               const QString &strCampoDescticao);
+    // The own product code of a partner's code: the customer's equivalence
+    // with a Produto, else a registered own product of that code, else "".
+    // A failure is shown through Erros and the result found so far returned.
+    QString ProdutoFicheiro_to_ProdutoGestao_str(const QString &strCodigoCliente, const QString &strProdutoFicheiro);
 
     // --- fitting fields (format/formata_campo.cpp) ---
     // One field of a message: mode "E" left-aligned (trimmed, each CR and LF
@@ -88,7 +115,88 @@ private:
     QString documentoParaSede(const QString &codigo, bool comLinhas, QString &emissor, QString &receptor,
                               QString &tipo, QString &numero, QString &ano);
 
+    // --- entity and text messages (texts/*.cpp) ---
+    QString Gera_Transaccao_4900_str(QString &emissor, QString &receptor, QString &strTexto,
+                                     QString &strCodigoEntidade, QString &strCliFor);
+    QString Gera_Transaccao_0005_str(QString &emissor, QString &receptor, QString &strCodigoEntidade,
+                                     QString &strCliFor);
+    QString Gera_Transaccao_0006_str(QString &emissor, QString &receptor, QString &strCodigoEntidade,
+                                     QString &strCliFor);
+    QString listaEntidade(const QString &codigo, int ultimoSubItem, QString &emissor, QString &receptor,
+                          const QString &entidade, const QString &cliFor);
+    QString Gera_Transaccao_1000_str(QString &emissor, QString &receptor, QString &strTexto, QString &descricao,
+                                     QString &strCodigoEntidade, QString &strCliFor);
+    QString Gera_Transaccao_1001_str(QString &emissor, QString &receptor, QString &strTexto, QString &descricao,
+                                     QString &strCodigoEntidade, QString &strCliFor);
+    QString Gera_Transaccao_1002_str(QString &emissor, QString &receptor, QString &strTexto, QString &descricao,
+                                     QString &strCodigoEntidade, QString &strCliFor);
+    QString Gera_Transaccao_1003_str(QString &emissor, QString &receptor, QString &strTexto, QString &descricao,
+                                     QString &strCodigoEntidade, QString &strCliFor);
+    QString Gera_Transaccao_1004_str(QString &emissor, QString &receptor, QString &strTexto, QString &descricao,
+                                     QString &strCodigoEntidade, QString &strCliFor);
+    QString Gera_Transaccao_1005_str(QString &emissor, QString &receptor, QString &strTexto, QString &descricao,
+                                     QString &strCodigoEntidade, QString &strCliFor);
+    QString Gera_Transaccao_1006_str(QString &emissor, QString &receptor, QString &strTexto, QString &descricao,
+                                     QString &strCodigoEntidade, QString &strCliFor);
+    // Layout A (the text and the description in one field) and B (each its own).
+    QString textoJunto(const QString &codigo, QString &emissor, QString &receptor, const QString &texto,
+                       const QString &descricao, const QString &entidade, const QString &cliFor);
+    QString textoSeparado(const QString &codigo, QString &emissor, QString &receptor, QString &texto,
+                          QString &descricao, const QString &entidade, const QString &cliFor);
+
+    QString Transaccao_5003_str(QString &emissor, QString &receptor, QString &texto, QString &descricao,
+                                QString &vazio, QString &entidade);
+    QString Transaccao_5005_str(QString &emissor, QString &receptor, QString &texto, QString &descricao,
+                                QString &vazio, QString &entidade);
+    QString Transaccao_5007_str(QString &emissor, QString &receptor, QString &texto, QString &descricao,
+                                QString &vazio, QString &entidade);
+    QString Transaccao_5004_str(QString &emissor, QString &receptor, QString &texto, QString &descricao,
+                                QString &entidadeQEM, QString &entidade);
+    QString Transaccao_5006_str(QString &emissor, QString &receptor, QString &texto, QString &descricao,
+                                QString &entidadeQEM, QString &entidade);
+    QString Transaccao_5008_str(QString &emissor, QString &receptor, QString &texto, QString &descricao,
+                                QString &entidadeQEM, QString &entidade);
+    QString Transaccao_5009_str(QString &emissor, QString &receptor, QString &entidadeQEM, QString &entidade);
+    QString Transaccao_5010_str(QString &emissor, QString &receptor, QString &entidadeQEM, QString &entidade);
+    QString Transaccao_5022_str(QString &emissor, QString &receptor, QString &texto, QString &entidade,
+                                QString &tipo);
+    QString textoParaSede(const QString &codigo, QString &emissor, QString &receptor, const QString &texto,
+                          const QString &descricao, QString &entidade);
+    QString textoParaLoja(const QString &codigo, QString &emissor, QString &receptor, QString &texto,
+                          QString &descricao, QString &entidadeQEM, QString &entidade);
+
+    // --- file, identification and partner-request messages (files/mensagens_ficheiros.cpp) ---
+    QString Transaccao_5014_str(QString &emissor, QString &receptor, QString &texto);
+    QString Transaccao_5016_str(QString &emissor, QString &receptor, QString &texto);
+    QString Transaccao_5019_str(QString &emissor, QString &receptor, QString &texto);
+    QString Transaccao_5020_str(QString &emissor, QString &receptor, QString &texto);
+    QString Transaccao_5025_str(QString &emissor, QString &receptor, QString &texto);
+    QString Transaccao_9009_str(QString &emissor, QString &receptor, QString &texto);
+    QString Transaccao_9010_str(QString &emissor, QString &receptor, QString &texto);
+    QString Transaccao_9011_str(QString &emissor, QString &receptor, QString &texto);
+    QString Transaccao_9012_str(QString &emissor, QString &receptor, QString &texto);
+    // Writes CodigoTMP in the transaction it opens, which the dispatcher
+    // commits once the message is in the outbox.
+    QString Transaccao_9000_str(QString &emissor, QString &receptor, QString &numero,
+                                std::optional<TransaccaoEmpresa> &transaccao);
+    QString Transaccao_9002_str(QString &emissor, QString &receptor, QString &numero, QString &texto,
+                                QString &entidade, QString &tipo);
+    QString Transaccao_9003_str(QString &emissor, QString &receptor, QString &numero, QString &texto,
+                                QString &entidade, QString &tipo);
+    bool ficheiroComHora(EscritaMensagem &m, const QString &codigo, QString &emissor, QString &receptor);
+    QString ficheiroDescrito(const QString &codigo, QString &emissor, QString &receptor, QString &texto);
+    QString ficheiroPortal(const QString &codigo, QString &emissor, QString &receptor, QString &texto);
+    QString ficheiroParaNo(const QString &codigo, QString &emissor, QString &receptor, QString &texto,
+                           bool textoLivre);
+    QString pedidoParceiro(QString &emissor, QString &receptor, QString &numero, QString &texto,
+                           const QString &entidade, const QString &tipo);
+    QDateTime agora() const;
+
     RelatorioExportacao m_relatorio;
+    ListaTroca m_lista;
+    Relogio m_relogio;
+    // A posting is running: a second one, from events it lets run, is refused.
+    bool m_aPostar = false;
 };
 
 // The one instance, made on first use and kept until the program ends.

@@ -21,13 +21,19 @@ QString inicioDeFrase(QString texto)
 
 QString Origem::descricao() const
 {
-    if (tabela.isEmpty())
-        return registo.isEmpty() ? QStringLiteral("o argumento %1").arg(coluna)
-                                 : QStringLiteral("a mensagem da transacção %1").arg(registo);
-    QString texto = QStringLiteral("a coluna %1 da tabela %2").arg(coluna, tabela);
-    if (!registo.isEmpty())
-        texto += QStringLiteral(" (%1)").arg(registo);
-    return texto;
+    switch (tipo) {
+    case Tipo::Coluna:
+        return registo.isEmpty() ? QStringLiteral("a coluna %1 da tabela %2").arg(coluna, tabela)
+                                 : QStringLiteral("a coluna %1 da tabela %2 (%3)").arg(coluna, tabela, registo);
+    case Tipo::Mensagem:
+        return QStringLiteral("a mensagem da transacção %1").arg(registo);
+    case Tipo::Lista:
+        return coluna == QLatin1String("0") ? QStringLiteral("o texto da linha %1 da lista").arg(registo)
+                                            : QStringLiteral("a coluna %1 da linha %2 da lista").arg(coluna, registo);
+    case Tipo::Argumento:
+        break;
+    }
+    return QStringLiteral("o argumento %1").arg(coluna);
 }
 
 void recusaCaracter(const Origem &origem, const QString &texto, qsizetype posicao)

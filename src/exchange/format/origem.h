@@ -11,19 +11,26 @@
 namespace wd::exchange {
 
 struct Origem {
-    QString tabela;  // empty for an argument
-    QString coluna;  // the column, or the argument's name
-    QString registo; // the row: "NumRegisto 12", "Codigo C001"...
+    enum class Tipo { Coluna, Argumento, Mensagem, Lista };
+    Tipo tipo = Tipo::Argumento;
+    QString tabela;  // a column's table
+    QString coluna;  // the column, the argument's name, the list's column
+    QString registo; // the row: "NumRegisto 12", "Codigo C001", the list's row
 
-    static Origem argumento(const QString &nome) { return {QString(), nome, QString()}; }
-    // The message of a transaction as a whole.
-    static Origem daMensagem(const QString &codigo) { return {QString(), QStringLiteral("mensagem"), codigo}; }
+    static Origem argumento(const QString &nome) { return {Tipo::Argumento, QString(), nome, QString()}; }
     static Origem daColuna(const QString &tabela, const QString &coluna, const QString &registo)
     {
-        return {tabela, coluna, registo};
+        return {Tipo::Coluna, tabela, coluna, registo};
+    }
+    // The message of a transaction as a whole.
+    static Origem daMensagem(const QString &codigo) { return {Tipo::Mensagem, QString(), QString(), codigo}; }
+    // A cell of the list a message carries: row from 1, column 0 the row's text.
+    static Origem daLista(int linha, int coluna)
+    {
+        return {Tipo::Lista, QString(), QString::number(coluna), QString::number(linha)};
     }
     // "a coluna Descricao da tabela MovCliente (NumRegisto 12)", "o argumento
-    // strTexto" or "a mensagem da transacção 0002".
+    // strTexto", "a mensagem da transacção 0002" or "a coluna 3 da linha 7 da lista".
     QString descricao() const;
 };
 

@@ -6,6 +6,7 @@
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "exchange/posting/caixa_saida.h"
+#include "exchange/posting/ligacao_troca.h"
 #include "exchange/reads/leitura.h"
 #include "platform/forms/run_time.h"
 #include "platform/runtime/rt_error.h"
@@ -24,6 +25,9 @@ struct QueltComNet::Pedido {
     QString &entidadeQEM;
     bool vendedores;
     QString descricao; // DescricaoEnvia of the code
+    QString vazio;     // the empty text some builders take
+    // The company's change that a message makes (9000), committed with the posting.
+    std::optional<TransaccaoEmpresa> transaccao;
 };
 
 namespace gera_ficheiro_cpp {
@@ -41,13 +45,14 @@ struct Configuracao {
 
 std::optional<Configuracao> leConfiguracao()
 {
-    const ado::Recordset rs = leitura(
-        gConnEmpresa(), QStringLiteral("Select NumRegisto,Codigo,Contribuinte from QueltComNet_Config order by NumRegisto"),
-        {});
+    const ado::Recordset rs =
+        leitura(gConnEmpresa(),
+                QStringLiteral("Select NumRegisto,Codigo,Contribuinte from QueltComNet_Config order by NumRegisto"), {});
     if (rs.Eof())
         return std::nullopt;
     const Registo r(rs, QStringLiteral("QueltComNet_Config"));
-    return Configuracao{textoVerificado(r[QStringLiteral("Codigo")]), textoVerificado(r[QStringLiteral("Contribuinte")])};
+    return Configuracao{textoVerificado(r[QStringLiteral("Codigo")]),
+                        textoVerificado(r[QStringLiteral("Contribuinte")])};
 }
 
 // The message goes nowhere without a code, an emitter and a receiver, nor to
@@ -60,21 +65,16 @@ bool recusada(const QString &mensagem, const QString &codigo, const QString &emi
            || (codigo != QLatin1String("9000") && de.compare(para, Qt::CaseInsensitive) == 0);
 }
 
-// The exchange connection of one posting, closed on every way out.
-class LigacaoTroca {
+// Marks a posting as running for its whole call.
+class EmCurso {
 public:
-    LigacaoTroca()
-    {
-        if (!gRavo().Abre_Conn_QueltComNet_bln(m_conn, false))
-            throw RtError(3709, QStringLiteral("Não foi possível a ligação à base de dados QueltComNet!"));
-    }
-    ~LigacaoTroca() { gRavo().Fecha_Conneccao(m_conn); }
-    LigacaoTroca(const LigacaoTroca &) = delete;
-    LigacaoTroca &operator=(const LigacaoTroca &) = delete;
-    const ado::Connection &conn() const { return m_conn; }
+    explicit EmCurso(bool &marca) : m_marca(marca) { m_marca = true; }
+    ~EmCurso() { m_marca = false; }
+    EmCurso(const EmCurso &) = delete;
+    EmCurso &operator=(const EmCurso &) = delete;
 
 private:
-    ado::Connection m_conn;
+    bool &m_marca;
 };
 
 // The hourglass while a posting works; the default pointer after it.
@@ -97,6 +97,11 @@ bool QueltComNet::Gera_Ficheiro_bln(QString &strTipoTrans, QString &strTipoDOC, 
 {
     using namespace gera_ficheiro_cpp;
     Q_UNUSED(strDataDoc) // the builders take their dates from the documents
+    // A posting lets pending events run: one they start is refused, so that
+    // nothing enters a build while another is under way.
+    if (m_aPostar)
+        return false;
+    const EmCurso emCurso(m_aPostar);
     std::optional<Ampulheta> ampulheta(std::in_place);
     m_relatorio.comeca(QStringLiteral("Abrindo Configurações ..."));
     try {
@@ -111,7 +116,8 @@ bool QueltComNet::Gera_Ficheiro_bln(QString &strTipoTrans, QString &strTipoDOC, 
         Pedido pedido{strTipoDOC, strNumeroDOC, strAnoDoc, strTexto, strCodigoEntidade, strCliFor,
                       strCodigoEntidade_QEM, blnModuloVendedores,
                       LeCampoTabela(QStringLiteral("QueltComNet_TiposTransaccoes"), QStringLiteral("DescricaoEnvia"),
-                                    QStringLiteral("Codigo"), strTipoTrans, {}, gConnEmpresa())};
+                                    QStringLiteral("Codigo"), strTipoTrans, {}, gConnEmpresa()),
+                      QString(), std::nullopt};
         QString receptor;
         const QString mensagem = despacha(strTipoTrans, emissor, receptor, pedido);
         m_relatorio.mostraMensagem(mensagem);
@@ -145,9 +151,13 @@ bool QueltComNet::Gera_Ficheiro_bln(QString &strTipoTrans, QString &strTipoDOC, 
         if (!strAnexo2.isEmpty())
             verificaAnexo(strAnexo2, QStringLiteral("strAnexo2"));
         {
-            const LigacaoTroca troca;
+            // Its failure is shown with the posting's, not by the opener.
+            LigacaoTroca troca(false);
+            troca.exigeAberta();
             acrescentaCaixaSaida(troca.conn(), linha);
         }
+        if (pedido.transaccao)
+            pedido.transaccao->commit();
         m_relatorio.acrescenta(QStringLiteral("Processo concluido."));
         return true;
     } catch (const std::exception &e) {
@@ -160,37 +170,131 @@ bool QueltComNet::Gera_Ficheiro_bln(QString &strTipoTrans, QString &strTipoDOC, 
 
 QString QueltComNet::despacha(const QString &codigo, QString &emissor, QString &receptor, Pedido &p)
 {
-    using Construtor = QString (*)(QueltComNet &q, QString &emissor, QString &receptor, Pedido &p);
+    using Q = QueltComNet;
+    using P = Pedido;
+    using Construtor = QString (*)(Q &q, QString &emissor, QString &receptor, P &p);
     struct Entrada {
         const char *codigo;
         Construtor construtor;
     };
     // One builder per code; a code without one makes no message.
     static const Entrada tabela[] = {
-        {"0001", [](QueltComNet &q, QString &e, QString &r, Pedido &p) {
+        {"0001", [](Q &q, QString &e, QString &r, P &p) {
              return q.Gera_Transaccao_0001_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
          }},
-        {"0011", [](QueltComNet &q, QString &e, QString &r, Pedido &p) {
+        {"0011", [](Q &q, QString &e, QString &r, P &p) {
              return q.Gera_Transaccao_0011_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
          }},
-        {"0003", [](QueltComNet &q, QString &e, QString &r, Pedido &p) {
+        {"0003", [](Q &q, QString &e, QString &r, P &p) {
              return q.Gera_Transaccao_0003_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
          }},
-        {"0002", [](QueltComNet &q, QString &e, QString &r, Pedido &p) {
+        {"0002", [](Q &q, QString &e, QString &r, P &p) {
              return q.Gera_Transaccao_0002_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
          }},
-        {"0004", [](QueltComNet &q, QString &e, QString &r, Pedido &p) {
+        {"0004", [](Q &q, QString &e, QString &r, P &p) {
              return q.Gera_Transaccao_0004_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
          }},
-        {"5000", [](QueltComNet &q, QString &e, QString &r, Pedido &p) {
+        {"0005", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Gera_Transaccao_0005_str(e, r, p.entidade, p.cliFor);
+         }},
+        {"0006", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Gera_Transaccao_0006_str(e, r, p.entidade, p.cliFor);
+         }},
+        {"4900", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Gera_Transaccao_4900_str(e, r, p.texto, p.entidade, p.cliFor);
+         }},
+        {"1000", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Gera_Transaccao_1000_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
+         }},
+        {"1001", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Gera_Transaccao_1001_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
+         }},
+        {"1002", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Gera_Transaccao_1002_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
+         }},
+        {"1003", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Gera_Transaccao_1003_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
+         }},
+        {"1004", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Gera_Transaccao_1004_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
+         }},
+        {"1005", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Gera_Transaccao_1005_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
+         }},
+        {"1006", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Gera_Transaccao_1006_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
+         }},
+        {"5000", [](Q &q, QString &e, QString &r, P &p) {
              return q.Transaccao_5000_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc, p.vendedores);
          }},
-        {"5001", [](QueltComNet &q, QString &e, QString &r, Pedido &p) {
+        {"5001", [](Q &q, QString &e, QString &r, P &p) {
              return q.Transaccao_5001_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
          }},
-        {"5002", [](QueltComNet &q, QString &e, QString &r, Pedido &p) {
+        {"5002", [](Q &q, QString &e, QString &r, P &p) {
              return q.Transaccao_5002_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
          }},
+        {"5003", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Transaccao_5003_str(e, r, p.texto, p.descricao, p.vazio, p.entidade);
+         }},
+        {"5005", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Transaccao_5005_str(e, r, p.texto, p.descricao, p.vazio, p.entidade);
+         }},
+        {"5007", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Transaccao_5007_str(e, r, p.texto, p.descricao, p.vazio, p.entidade);
+         }},
+        {"5004", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Transaccao_5004_str(e, r, p.texto, p.descricao, p.entidadeQEM, p.entidade);
+         }},
+        {"5006", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Transaccao_5006_str(e, r, p.texto, p.descricao, p.entidadeQEM, p.entidade);
+         }},
+        {"5008", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Transaccao_5008_str(e, r, p.texto, p.descricao, p.entidadeQEM, p.entidade);
+         }},
+        {"5009", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Transaccao_5009_str(e, r, p.entidadeQEM, p.entidade);
+         }},
+        {"5010", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Transaccao_5010_str(e, r, p.entidadeQEM, p.entidade);
+         }},
+        // The handheld and portal files go to the entity argument itself.
+        {"5014", [](Q &q, QString &e, QString &r, P &p) {
+             r = p.entidade;
+             return q.Transaccao_5014_str(e, r, p.texto);
+         }},
+        {"5016", [](Q &q, QString &e, QString &r, P &p) {
+             r = p.entidade;
+             return q.Transaccao_5016_str(e, r, p.texto);
+         }},
+        {"5019", [](Q &q, QString &e, QString &r, P &p) {
+             r = p.entidade;
+             return q.Transaccao_5019_str(e, r, p.texto);
+         }},
+        {"5020", [](Q &q, QString &e, QString &r, P &p) {
+             r = p.entidade;
+             return q.Transaccao_5020_str(e, r, p.texto);
+         }},
+        {"5025", [](Q &q, QString &e, QString &r, P &p) {
+             r = p.entidade;
+             return q.Transaccao_5025_str(e, r, p.texto);
+         }},
+        {"5022", [](Q &q, QString &e, QString &r, P &p) {
+             QString cliente = QStringLiteral("C");
+             return q.Transaccao_5022_str(e, r, p.texto, p.entidade, cliente);
+         }},
+        {"9000", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Transaccao_9000_str(e, r, p.numeroDoc, p.transaccao);
+         }},
+        {"9002", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Transaccao_9002_str(e, r, p.numeroDoc, p.texto, p.entidade, p.cliFor);
+         }},
+        {"9003", [](Q &q, QString &e, QString &r, P &p) {
+             return q.Transaccao_9003_str(e, r, p.numeroDoc, p.texto, p.entidade, p.cliFor);
+         }},
+        {"9009", [](Q &q, QString &e, QString &r, P &p) { return q.Transaccao_9009_str(e, r, p.texto); }},
+        {"9010", [](Q &q, QString &e, QString &r, P &p) { return q.Transaccao_9010_str(e, r, p.texto); }},
+        {"9011", [](Q &q, QString &e, QString &r, P &p) { return q.Transaccao_9011_str(e, r, p.texto); }},
+        {"9012", [](Q &q, QString &e, QString &r, P &p) { return q.Transaccao_9012_str(e, r, p.texto); }},
     };
     for (const Entrada &e : tabela)
         if (codigo == QLatin1String(e.codigo))

@@ -6,15 +6,33 @@
 
 namespace wd::exchange {
 
-ado::Recordset leitura(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
+namespace leitura_cpp {
+namespace {
+
+ado::Command comando(const ado::Connection &conn, const QString &sql, const QStringList &valores)
 {
     ado::Command cmd;
     cmd.setActiveConnection(conn);
     cmd.setCommandText(sql);
-    for (const QString &chave : chaves)
+    for (const QString &valor : valores)
         cmd.Parameters().Append(
-            cmd.CreateParameter({}, ado::adVarWChar, ado::adParamInput, qMax<long>(1, chave.size()), Variant(chave)));
-    return cmd.Execute();
+            cmd.CreateParameter({}, ado::adVarWChar, ado::adParamInput, qMax<long>(1, valor.size()), Variant(valor)));
+    return cmd;
+}
+
+} // namespace
+} // namespace leitura_cpp
+
+ado::Recordset leitura(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
+{
+    return leitura_cpp::comando(conn, sql, chaves).Execute();
+}
+
+long executa(const ado::Connection &conn, const QString &sql, const QStringList &valores)
+{
+    long afectados = 0;
+    leitura_cpp::comando(conn, sql, valores).Execute(&afectados, ado::adExecuteNoRecords);
+    return afectados;
 }
 
 Registo::Registo(const ado::Recordset &rs, QString tabela)

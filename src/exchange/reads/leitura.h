@@ -16,6 +16,9 @@ namespace wd::exchange {
 // The select's rows, forward-only and read-only. Errors go to the caller.
 ado::Recordset leitura(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
 
+// Runs a statement with bound values; the rows it touched. Errors go to the caller.
+long executa(const ado::Connection &conn, const QString &sql, const QStringList &valores);
+
 // The current row of a recordset of one table; the select must hold the
 // table's NumRegisto, which names the row in a refusal.
 class Registo {
