@@ -154,3 +154,77 @@ CREATE TABLE [dbo].[QueltComNetProdutosEquivalencias] (
 CREATE INDEX [IDX_QueltComNetProdutosEquivalencias_Produto] ON [dbo].[QueltComNetProdutosEquivalencias] ( [Produto] ) ON [PRIMARY];
 CREATE INDEX [IDX_QueltComNetProdutosEquivalencias_Cliente] ON [dbo].[QueltComNetProdutosEquivalencias] ( [Cliente], [ProdutoFicheiro] ) ON [PRIMARY];
 
+-- Pairs of customer and document type whose documents are not exported.
+CREATE TABLE [dbo].[QueltComNet_ConfigClienteTipos] (
+    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
+    [Cliente] varchar(10) NULL,
+    [TipoMov] varchar(3) NULL
+) ON [PRIMARY];
+
+-- Reference tables prepared for the central node, one settings row per key
+-- (table name + customer; Automatico "N": not on an automatic request) and
+-- the prepared rows under the key, with the columns of every kind of table.
+CREATE TABLE [dbo].[QueltComNetTabelasEnviar] (
+    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
+    [Chave] varchar(60) NULL,
+    [Automatico] varchar(1) NULL
+) ON [PRIMARY];
+
+CREATE TABLE [dbo].[QueltComNetTabelasEnviarRegistos] (
+    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
+    [Chave] varchar(60) NULL,
+    [Accao] varchar(1) NULL,
+    [Codigo] varchar(15) NULL,
+    [Descricao] varchar(100) NULL,
+    [OutroDiscritivo] varchar(100) NULL,
+    [PrecoVenda] money NULL,
+    [Desc1] money NULL,
+    [Desc2] money NULL,
+    [Desc3] money NULL,
+    [TaxaIVA] money NULL,
+    [IvaIncluido] smallint NULL,
+    [PromoPreco] money NULL,
+    [PromoDesc1] money NULL,
+    [PromoDataInicial] varchar(10) NULL,
+    [PromoDataFinal] varchar(10) NULL,
+    [Existencia] money NULL,
+    [PrecoPublico] money NULL,
+    [Categoria] varchar(50) NULL,
+    [LimiteMinimo] money NULL,
+    [LimiteMaximo] money NULL,
+    [Bonus] money NULL,
+    [Localizacao] varchar(50) NULL,
+    [TipoTransporte] varchar(50) NULL
+) ON [PRIMARY];
+
+CREATE INDEX [IDX_QueltComNetTabelasEnviarRegistos_Chave] ON [dbo].[QueltComNetTabelasEnviarRegistos] ( [Chave], [Codigo] ) ON [PRIMARY];
+
+-- The order portal's tables per key (customer + table name): enabled when
+-- Activo is "SIM", the products chosen by a stored SELECT statement.
+CREATE TABLE [dbo].[QueltComNetTabelasEnviar_EncoQEM] (
+    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
+    [Chave] varchar(60) NULL,
+    [Activo] varchar(3) NULL,
+    [SelectEnviar] text NULL
+) ON [PRIMARY];
+
+-- Receipts taken on salesmen's handhelds, and veterinary movements of users,
+-- until they are processed and sent.
+CREATE TABLE [dbo].[PDA_Recibos] (
+    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
+    [Vendedor] varchar(2) NULL,
+    [Numero] varchar(10) NULL,
+    [Cliente] varchar(10) NULL,
+    [Data] varchar(10) NULL,
+    [Valor] money NULL,
+    [Processado] varchar(1) NULL,
+    [EnviadoQEM] varchar(1) NULL
+) ON [PRIMARY];
+
+CREATE TABLE [dbo].[Vet_MovCliente] (
+    [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
+    [Cliente] varchar(10) NULL,
+    [Data] varchar(10) NULL,
+    [Utilizador] varchar(2) NULL,
+    [Integrado] varchar(1) NULL
+) ON [PRIMARY];

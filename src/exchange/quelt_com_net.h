@@ -22,9 +22,14 @@
 
 class QComboBox;
 
+namespace wd::xmlpersist {
+struct Table;
+}
+
 namespace wd::exchange {
 
 class EscritaMensagem;
+class JanelaAlertaTroca;
 class Registo;
 
 class QueltComNet {
@@ -72,6 +77,51 @@ public:
     // with a Produto, else a registered own product of that code, else "".
     // A failure is shown through Erros and the result found so far returned.
     QString ProdutoFicheiro_to_ProdutoGestao_str(const QString &strCodigoCliente, const QString &strProdutoFicheiro);
+
+    // --- partner registry, inbox state, exclusions, equivalences (registry/registo_parceiros.cpp) ---
+    // Records the own exchange code with its taxpayer number in ClientesQEM of
+    // the exchange database (one row per code); an empty code opens no
+    // connection; any failure stores nothing and says nothing.
+    void Actualiza_ClienteQEM_DB();
+    // Processada of the inbox row; "" when the exchange database does not
+    // open (after its message) or the row does not exist. A failing read, and
+    // a Null state, reach the caller.
+    QString VerSituacao_Ficheiro_str(qint32 lngNumRegisto);
+    // False when QueltComNet_ConfigClienteTipos excludes the document type for
+    // the customer, and when the check cannot be made.
+    bool VerCliente_Tipo_bln(const QString &strCliente, const QString &strTipoMov);
+    // With CriaEquivalenciaNovosProdutos 1, the product's equivalence with
+    // itself (Cliente "") unless it has one for any partner; searched and
+    // added under the write lock. Failures are passed over.
+    void CriaProdutoEquivalencia(const QString &strProduto);
+
+    // --- tables sent to the central node and to the order portal (tables/*.cpp) ---
+    // The reference table prepared for the customer (QueltComNetTabelasEnviarRegistos
+    // under the key table + customer) saved as ADO XML files in the temporary
+    // folder and posted as 9009; products also refresh their stock and send
+    // their pictures. True when a message was posted; a failure is shown
+    // through Erros and the result so far returned.
+    bool Enviar_Tabela_Para_QUELT_bln(const QString &strTabelaPrincipal, const QString &strEntidadeDestino,
+                                      bool blnPedidoAutomatico);
+    // The customer's product lines of the stored statement, priced for it,
+    // posted as 5019 to its exchange code. False, silently, without a
+    // customer, its exchange code or the key enabled ("SIM"); True only when
+    // posted. The statement must be one SELECT without INTO.
+    bool Enviar_Tabela_Para_EncoQEM_bln(const QString &strClienteDestino, const QString &strTabelaEnviar);
+
+    // --- exchange-code check, activity alert, pending handheld data (checks/verificacoes.cpp) ---
+    // Whether an exchange code is a customer's, supplier's or delegate's, or a
+    // customer's or supplier's own ten-character code. Read failures reach the caller.
+    bool Ver_Se_Existe_Entidade_bln(const QString &strCodigoQEM);
+    // Shows or renews the alert window while the exchange database flags a
+    // communication error, and unloads it when none is flagged.
+    void Actividade();
+    void setJanelaAlerta(std::shared_ptr<JanelaAlertaTroca> janela) { m_janelaAlerta = std::move(janela); }
+    // Receipts of the salesman's handheld not yet processed or sent, here or
+    // as a 5015 message in the inbox; read failures reach the caller.
+    bool VerRecibosPendentes(const QString &strClienteVendedor);
+    // The user's veterinary movements not integrated, here or as a 5026 message.
+    bool VerVetPendentes(const QString &strClienteVendedor, const QString &strUtilizador);
 
     // --- fitting fields (format/formata_campo.cpp) ---
     // One field of a message: mode "E" left-aligned (trimmed, each CR and LF
@@ -192,9 +242,15 @@ private:
                            const QString &entidade, const QString &tipo);
     QDateTime agora() const;
 
+    // The files of a reference table posted to the central node, and the portal's lines.
+    bool enviaTabelaAoNo(const xmlpersist::Table &tabela, const QString &nome, const QString &sufixo);
+    bool enviaFicheiroAoNo(const QString &texto, const QString &caminho, const QString &nomeFicheiro);
+    bool enviaAoPortal(const QString &texto, const QString &codigoTroca);
+
     RelatorioExportacao m_relatorio;
     ListaTroca m_lista;
     Relogio m_relogio;
+    std::shared_ptr<JanelaAlertaTroca> m_janelaAlerta;
     // A posting is running: a second one, from events it lets run, is refused.
     bool m_aPostar = false;
 };
