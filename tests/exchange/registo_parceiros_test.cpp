@@ -116,6 +116,7 @@ TEST_F(RegistoParceiros, TheCompanysEntryInThePartnerRegistry)
 
     exec(QStringLiteral("update QueltComNet_Config set Codigo='LOJA1'"));
     qcn.Actualiza_ClienteQEM_DB();
+    EXPECT_TRUE(m_aberturas.contains(QStringLiteral("QueltComNet")));
     EXPECT_EQ(registo(), (QList<QStringList>{{QStringLiteral("LOJA1"), QStringLiteral("501234567")}}));
     // A known code keeps its row and gets its taxpayer number replaced.
     exec(QStringLiteral("update QueltComNet_Config set Contribuinte='509999999'"));
