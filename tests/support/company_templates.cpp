@@ -27,6 +27,9 @@
 #ifndef WD_TEST_TEMPLATE_DIR
 #error "WD_TEST_TEMPLATE_DIR names the build tree's folder of ready-made databases"
 #endif
+#ifndef WD_TEST_TEMPLATE_ENGINE
+#error "WD_TEST_TEMPLATE_ENGINE names the built library of the engine that makes them"
+#endif
 
 namespace wd::test {
 
@@ -44,14 +47,31 @@ QString fileName(TemplateDatabase kind)
         return QStringLiteral("company.sqlite");
     case TemplateDatabase::CompanyWithDemo:
         return QStringLiteral("demo.sqlite");
+    case TemplateDatabase::Exchange:
+        return QStringLiteral("exchange.sqlite");
     case TemplateDatabase::Documents:
         break;
     }
     return QStringLiteral("documents.sqlite");
 }
 
-// Everything a database made by the scripts hangs on: the scripts (names and
-// texts), the program's version, the engine's storage format and SQLite's.
+// Identifies the built engine that runs the scripts (and so how it lays out
+// what they make): its library's size and time, which every rebuild of it
+// changes. The environment's file first: the tests of the templates stand
+// one in for a rebuild.
+QByteArray engineBuild()
+{
+    const QString fromEnv = qEnvironmentVariable("WD_TEST_TEMPLATE_ENGINE");
+    const QFileInfo library(fromEnv.isEmpty() ? QStringLiteral(WD_TEST_TEMPLATE_ENGINE) : fromEnv);
+    if (!library.exists())
+        fail(QStringLiteral("cannot find %1").arg(library.filePath()));
+    return QByteArray::number(library.size()) + '-'
+        + QByteArray::number(library.lastModified().toMSecsSinceEpoch());
+}
+
+// Everything a database made by the scripts hangs on: every script of every
+// subfolder of the schema (names and texts), the program's version, the
+// engine's storage format and build, and SQLite's version.
 QString templateKey()
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -61,17 +81,28 @@ QString templateKey()
     };
     add(wd::appVersion().toUtf8());
     add(QByteArray::number(wd::db::EmbeddedEngine::storageFormat));
+    add(engineBuild());
     add(QByteArray(sqlite3_libversion()));
-    for (const char *subfolder : {"company", "demo", "documents"}) {
-        for (const QString &path : wd::db::schemaScripts(QString::fromLatin1(subfolder))) {
+    const QStringList subfolders = QDir(wd::db::schemaFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (subfolders.isEmpty())
+        fail(QStringLiteral("no schema scripts in %1").arg(wd::db::schemaFolder()));
+    for (const QString &subfolder : subfolders) {
+        for (const QString &path : wd::db::schemaScripts(subfolder)) {
             QFile script(path);
             if (!script.open(QIODevice::ReadOnly))
                 fail(QStringLiteral("cannot read %1").arg(path));
-            add(QByteArray(subfolder) + '/' + QFileInfo(path).fileName().toUtf8());
+            add(subfolder.toUtf8() + '/' + QFileInfo(path).fileName().toUtf8());
             add(script.readAll());
         }
     }
     return QString::fromLatin1(hash.result().toHex().left(20));
+}
+
+// A made file is only ever copied: its owner may read it, no one write it.
+void makeReadOnly(const QString &file)
+{
+    if (!QFile::setPermissions(file, QFile::ReadOwner))
+        fail(QStringLiteral("cannot make %1 read-only").arg(file));
 }
 
 // An exclusive lock on a file, waited for; the system lets it go when its
@@ -120,6 +151,7 @@ void buildDatabase(const QString &folder, TemplateDatabase kind, const QStringLi
     const QString file = QDir(folder).filePath(fileName(kind));
     if (QFileInfo::exists(file + QStringLiteral("-wal")))
         fail(QStringLiteral("%1 was left with a write-ahead log").arg(file));
+    makeReadOnly(file);
 }
 
 // Makes the databases into a folder no reader looks at, then gives it its
@@ -134,6 +166,7 @@ void buildTemplates(const QString &root, const QString &key)
         buildDatabase(building, TemplateDatabase::Company, {QStringLiteral("company")});
         buildDatabase(building, TemplateDatabase::CompanyWithDemo, {QStringLiteral("company"), QStringLiteral("demo")});
         buildDatabase(building, TemplateDatabase::Documents, {QStringLiteral("documents")});
+        buildDatabase(building, TemplateDatabase::Exchange, {QStringLiteral("queltcomnet")});
     } catch (const wd::db::DbError &e) {
         QDir(building).removeRecursively();
         fail(QStringLiteral("the schema scripts failed: %1").arg(QString::fromUtf8(e.what())));
@@ -218,6 +251,7 @@ void buildRecipe(const TemplateRecipe &recipe, const QString &folder, const QStr
         removeBuilding();
         fail(QStringLiteral("%1 was left with a write-ahead log").arg(building));
     }
+    makeReadOnly(building);
     if (!QFile::rename(building, ready)) {
         removeBuilding();
         fail(QStringLiteral("cannot rename %1 to %2").arg(building, ready));
@@ -248,12 +282,12 @@ QString recipeFile(const TemplateRecipe &recipe)
     return ready;
 }
 
-// A copy of a ready-made file, its owner's alone.
+// A copy of a ready-made file, its owner's alone to read and write.
 void copyReadyFile(const QString &from, const QString &file)
 {
     if (!QFile::copy(from, file))
         fail(QStringLiteral("cannot copy %1 to %2").arg(from, file));
-    if (!wd::files::restrictToOwner(file))
+    if (!QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner))
         fail(QStringLiteral("cannot restrict %1 to its owner").arg(file));
 }
 
@@ -282,17 +316,19 @@ void replaceWithReadyFile(const QString &from, const QString &file, const QStrin
     wd::db::server::ServerFolder::markDatabaseFile(file, database);
 }
 
-// A server whose company database is a copy of `companyFrom`, its documents database of the ready-made one.
+// A server whose company database is a copy of `companyFrom`, its documents
+// database (and a demonstration server's exchange database) of the ready-made one.
 wd::db::EmbeddedCompanyServer serverFromReadyFiles(const QString &folder, const QString &companyCode,
-                                                   const QString &adminLogin, int passwordIterations,
+                                                   const QString &adminLogin, bool withDemo, int passwordIterations,
                                                    const std::function<QString()> &companyFrom)
 {
     return wd::db::createEmbeddedCompanyServer(
-        folder, companyCode, adminLogin, passwordIterations,
-        [&companyFrom](const wd::db::EmbeddedCompanyServer &made, const QString &companyFile,
-                       const QString &documentsFile) {
-            replaceWithReadyFile(companyFrom(), companyFile, made.companyDatabase);
-            replaceWithTemplateDatabase(TemplateDatabase::Documents, documentsFile, made.documentsDatabase);
+        folder, companyCode, adminLogin, withDemo, passwordIterations,
+        [&companyFrom](const wd::db::EmbeddedCompanyServer &made, const wd::db::CompanyDatabaseFiles &files) {
+            replaceWithReadyFile(companyFrom(), files.company, made.companyDatabase);
+            replaceWithTemplateDatabase(TemplateDatabase::Documents, files.documents, made.documentsDatabase);
+            if (!files.exchange.isEmpty())
+                replaceWithTemplateDatabase(TemplateDatabase::Exchange, files.exchange, QStringLiteral("QueltComNet"));
         });
 }
 
@@ -313,7 +349,7 @@ wd::db::EmbeddedCompanyServer createTemplateCompanyServer(const QString &folder,
                                                           int passwordIterations)
 {
     const TemplateDatabase kind = withDemo ? TemplateDatabase::CompanyWithDemo : TemplateDatabase::Company;
-    return serverFromReadyFiles(folder, companyCode, adminLogin, passwordIterations,
+    return serverFromReadyFiles(folder, companyCode, adminLogin, withDemo, passwordIterations,
                                 [kind] { return QDir(templateFolder()).filePath(fileName(kind)); });
 }
 
@@ -321,8 +357,8 @@ wd::db::EmbeddedCompanyServer createTemplateCompanyServer(const QString &folder,
                                                           const QString &adminLogin, const TemplateRecipe &recipe,
                                                           int passwordIterations)
 {
-    return serverFromReadyFiles(folder, companyCode, adminLogin, passwordIterations,
-                                [&recipe] { return recipeFile(recipe); });
+    return serverFromReadyFiles(folder, companyCode, adminLogin, recipe.base == TemplateDatabase::CompanyWithDemo,
+                                passwordIterations, [&recipe] { return recipeFile(recipe); });
 }
 
 } // namespace wd::test

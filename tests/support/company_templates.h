@@ -3,10 +3,12 @@
 // Ready-made company databases for tests. The first test process that needs
 // them runs the schema scripts once, under a lock file that other processes
 // wait on, into a folder of the build tree named after a hash of the scripts,
-// the program's version and the engine's storage format (a changed script
-// makes new ones); every test then copies the closed files into its own
-// folder. Tests of the scripts themselves run the scripts.
-// WD_TEST_TEMPLATE_DIR in the environment names another folder for them.
+// the program's version and the engine's storage format and build (a changed
+// script makes new ones); every test then copies the closed files into its own
+// folder. A rebuilt engine makes new ones too. Tests of the scripts
+// themselves run the scripts.
+// WD_TEST_TEMPLATE_DIR in the environment names another folder for them,
+// WD_TEST_TEMPLATE_ENGINE another file for the engine's library.
 
 #include "platform/db/company/embedded_company_server.h"
 
@@ -20,6 +22,7 @@ enum class TemplateDatabase {
     Company,         // schema/company
     CompanyWithDemo, // schema/company, then schema/demo
     Documents,       // schema/documents
+    Exchange,        // schema/queltcomnet, a demonstration server's exchange database
 };
 
 // Copies the ready-made database into `file` (which must not exist), for a

@@ -3,7 +3,9 @@
 // A new embedded server holding one company: master with one sysadmin login,
 // the company database "Pravenor" + code made from schema/company (and the
 // demo rows of schema/demo when asked), and its documents database
-// "Pravenor" + code + "_Docs" from schema/documents.
+// "Pravenor" + code + "_Docs" from schema/documents. A demonstration server
+// also holds the inter-company exchange database "QueltComNet" from
+// schema/queltcomnet.
 
 #include <QString>
 
@@ -27,13 +29,21 @@ struct EmbeddedCompanyServer {
 EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,
                                                   const QString &adminLogin, bool withDemo, int passwordIterations = 0);
 
-// The same server with the two databases' tables and rows written by `fill`
-// instead of the scripts: it is given the server as made so far and the two
-// database files, closed and holding only the server's mark of each.
-using CompanyDatabasesFill =
-    std::function<void(const EmbeddedCompanyServer &made, const QString &companyFile, const QString &documentsFile)>;
+// The files of a new server's databases, closed and holding only the
+// server's mark of each; `exchange` is empty unless it is a demonstration
+// server's.
+struct CompanyDatabaseFiles {
+    QString company;
+    QString documents;
+    QString exchange;
+};
+
+// The same server with the databases' tables and rows written by `fill`
+// instead of the scripts: it is given the server as made so far and the
+// database files.
+using CompanyDatabasesFill = std::function<void(const EmbeddedCompanyServer &made, const CompanyDatabaseFiles &files)>;
 EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,
-                                                  const QString &adminLogin, int passwordIterations,
+                                                  const QString &adminLogin, bool withDemo, int passwordIterations,
                                                   const CompanyDatabasesFill &fill);
 
 // A new administrator password: 16 characters of letters and digits from the

@@ -155,6 +155,7 @@ QString smallScripts(const QString &target)
         {"company/02_dois.sql", "CREATE TABLE [dbo].[TabDois] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL);\n"},
         {"demo/01_demo.sql", "INSERT INTO [dbo].[TabUm] ([Codigo]) VALUES ('01');\n"},
         {"documents/01_docs.sql", "CREATE TABLE [dbo].[TabDocs] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL);\n"},
+        {"queltcomnet/01_troca.sql", "CREATE TABLE [dbo].[TabTroca] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL);\n"},
     };
     for (const auto &[name, text] : scripts) {
         const QString path = target + QLatin1Char('/') + QLatin1String(name);
@@ -191,6 +192,7 @@ TEST_F(CompanyTemplates, EachHoldsWhatItsScriptsMake)
         {TemplateDatabase::Company, {QStringLiteral("company")}, 200},
         {TemplateDatabase::CompanyWithDemo, {QStringLiteral("company"), QStringLiteral("demo")}, 200},
         {TemplateDatabase::Documents, {QStringLiteral("documents")}, 2},
+        {TemplateDatabase::Exchange, {QStringLiteral("queltcomnet")}, 4},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -239,35 +241,83 @@ TEST_F(CompanyTemplates, ProcessesStartedTogetherMakeThemOnceAndEachGetsItsCopy)
         << first.join(QLatin1Char('\n')).toStdString();
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(contentsOf(tempFile(QStringLiteral("c%1.sqlite").arg(i))), first);
+    // What was made is only read; each copy is its owner's to write.
+    const QFileDevice::Permissions rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QDir made(root + QLatin1Char('/') + keyFolders(root).value(0));
+    const QStringList files = made.entryList({QStringLiteral("*.sqlite")}, QDir::Files);
+    EXPECT_EQ(files.size(), 4) << files.join(QLatin1Char(' ')).toStdString();
+    for (const QString &file : files)
+        EXPECT_EQ(QFile::permissions(made.filePath(file)) & rights, QFile::ReadOwner) << file.toStdString();
+    EXPECT_EQ(QFile::permissions(tempFile(QStringLiteral("c0.sqlite"))) & rights, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-TEST_F(CompanyTemplates, AChangedScriptMakesNewOnesAndTheOldGo)
+// Appends a line to a file, making it when missing.
+void appendTo(const QString &path, const QByteArray &line)
 {
-    const QString root = tempFile(QStringLiteral("modelos"));
-    const QString scripts = smallScripts(tempFile(QStringLiteral("schema")));
-    const auto environment = [&](const QString &copy) {
-        return QHash<QString, QString>{{QStringLiteral("WD_TEST_TEMPLATE_DIR"), root},
-                                       {QStringLiteral("WD_SCHEMA_DIR"), scripts},
-                                       {QStringLiteral("WD_TEST_COPY"), tempFile(copy)}};
-    };
-    ASSERT_TRUE(copyTogether({environment(QStringLiteral("Antes.sqlite"))}));
-    const QStringList oldKeys = keyFolders(root);
-    ASSERT_EQ(oldKeys.size(), 1);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append)) << path.toStdString();
+    ASSERT_EQ(file.write(line), line.size());
+}
 
-    const QStringList companyScripts = QDir(scripts + QStringLiteral("/company")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    QFile last(scripts + QStringLiteral("/company/") + companyScripts.last());
-    ASSERT_TRUE(last.open(QIODevice::Append));
-    last.write("\nCREATE TABLE [dbo].[TabNovaDoTeste] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL);\n");
-    last.close();
-    ASSERT_TRUE(copyTogether({environment(QStringLiteral("Depois.sqlite"))}));
-    const QStringList newKeys = keyFolders(root);
-    ASSERT_EQ(newKeys.size(), 1);
-    EXPECT_NE(newKeys, oldKeys);
-    const auto hasNewTable = [](const QStringList &contents) {
-        return contents.contains(QStringLiteral("TabNovaDoTeste|0"));
+TEST_F(CompanyTemplates, AChangedScriptOrEngineMakesNewOnesAndTheOldGo)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const QString &scripts, const QString &engine)> change;
+        QString newTable; // empty when only the engine changed
     };
-    EXPECT_FALSE(hasNewTable(contentsOf(tempFile(QStringLiteral("Antes.sqlite")))));
-    EXPECT_TRUE(hasNewTable(contentsOf(tempFile(QStringLiteral("Depois.sqlite")))));
+    const QByteArray table = "\nCREATE TABLE [dbo].[TabNovaDoTeste] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL);\n";
+    const Case cases[] = {
+        {"a company script changed",
+         [&](const QString &scripts, const QString &) { appendTo(scripts + QStringLiteral("/company/02_dois.sql"), table); },
+         QStringLiteral("TabNovaDoTeste|0")},
+        {"a company script added",
+         [&](const QString &scripts, const QString &) { appendTo(scripts + QStringLiteral("/company/03_tres.sql"), table); },
+         QStringLiteral("TabNovaDoTeste|0")},
+        {"a script of the exchange database changed",
+         [&](const QString &scripts, const QString &) { appendTo(scripts + QStringLiteral("/queltcomnet/01_troca.sql"), "\n"); },
+         QString()},
+        {"a script of a new subfolder",
+         [&](const QString &scripts, const QString &) { appendTo(scripts + QStringLiteral("/nova/01_nova.sql"), table); },
+         QString()},
+        {"the engine rebuilt",
+         [&](const QString &, const QString &engine) { appendTo(engine, "1"); },
+         QString()},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString root = tempFile(QStringLiteral("modelos%1").arg(++n));
+        const QString scripts = smallScripts(tempFile(QStringLiteral("schema%1").arg(n)));
+        const QString engine = tempFile(QStringLiteral("motor%1.a").arg(n));
+        appendTo(engine, "0");
+        const auto environment = [&](const QString &copy) {
+            return QHash<QString, QString>{{QStringLiteral("WD_TEST_TEMPLATE_DIR"), root},
+                                           {QStringLiteral("WD_SCHEMA_DIR"), scripts},
+                                           {QStringLiteral("WD_TEST_TEMPLATE_ENGINE"), engine},
+                                           {QStringLiteral("WD_TEST_COPY"), tempFile(copy)}};
+        };
+        const QString before = QStringLiteral("Antes%1.sqlite").arg(n);
+        const QString after = QStringLiteral("Depois%1.sqlite").arg(n);
+        ASSERT_TRUE(copyTogether({environment(before)}));
+        const QStringList oldKeys = keyFolders(root);
+        ASSERT_EQ(oldKeys.size(), 1);
+        // The same scripts and engine find what was made.
+        ASSERT_TRUE(copyTogether({environment(QStringLiteral("Igual%1.sqlite").arg(n))}));
+        EXPECT_EQ(keyFolders(root), oldKeys);
+
+        c.change(scripts, engine);
+        ASSERT_TRUE(copyTogether({environment(after)}));
+        const QStringList newKeys = keyFolders(root);
+        ASSERT_EQ(newKeys.size(), 1);
+        EXPECT_NE(newKeys, oldKeys);
+        if (!c.newTable.isEmpty()) {
+            EXPECT_FALSE(contentsOf(tempFile(before)).contains(c.newTable));
+            EXPECT_TRUE(contentsOf(tempFile(after)).contains(c.newTable));
+        }
+    }
 }
 
 TEST_F(CompanyTemplates, ARecipeRunsOnceOnACopyOfItsBaseAndItsCopiesHoldWhatItAdded)
