@@ -20,17 +20,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
-
-using namespace wd::bench::recorder;
 
 constexpr int documents = 1000;
 
@@ -92,7 +88,11 @@ bool runReference(const QString &folder)
     sqlite3_busy_timeout(direct, 10000);
     // The engine's own set-up of the connection (its temporary version
     // triggers among it) was recorded with the rest and is replayed first.
-    const bool ok = wd::bench::recorder::replay(direct);
+    bool ok;
+    {
+        wd::bench::StatementReplay replay(direct);
+        ok = replay.run(wd::bench::StatementRecorder::instance().statements());
+    }
     sqlite3_close(direct);
     return ok;
 }
@@ -152,13 +152,13 @@ int main(int argc, char **argv)
     wd::gUtilizador() = QStringLiteral("01");
 
     // Once, traced: the statements the path runs.
-    install();
+    wd::bench::StatementRecorder &recorder = wd::bench::StatementRecorder::instance();
+    recorder.install();
     const QString rec = freshCopy(pristine, dir.filePath(QStringLiteral("rec")));
-    recordedFile = QFileInfo(rec + QStringLiteral("/Pravenor0001.sqlite")).canonicalFilePath().toStdString();
-    recording = true;
+    recorder.start(rec + QStringLiteral("/Pravenor0001.sqlite"));
     bool ok = runOurs(rec);
-    recording = false;
-    const size_t statements = recorded.size();
+    recorder.stop();
+    const size_t statements = recorder.statements().size();
     if (!ok || statements == 0) {
         std::fprintf(stderr, "the recording run failed\n");
         return 1;

@@ -32,7 +32,8 @@
 
 namespace {
 
-using namespace wd::bench::recorder;
+using wd::bench::StatementRecorder;
+using wd::bench::StatementReplay;
 
 constexpr int documents = 2000;
 
@@ -131,7 +132,7 @@ bool runReference(const QString &folder)
         checksum += arithmetic((base * 1.23 + 53) / 3, base, base * 0.23);
     }
     // The recording holds the transaction's own begin and commit.
-    const bool ok = replay(direct) && checksum > 0;
+    const bool ok = StatementReplay(direct).run(StatementRecorder::instance().statements()) && checksum > 0;
     sqlite3_close(direct);
     return ok;
 }
@@ -183,13 +184,13 @@ int main(int argc, char **argv)
     for (const QString &name : QDir(pristine).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}, QDir::Files))
         QFile::remove(pristine + u'/' + name);
 
-    install();
+    StatementRecorder &recorder = StatementRecorder::instance();
+    recorder.install();
     const QString rec = freshCopy(pristine, dir.filePath(QStringLiteral("rec")));
-    recordedFile = QFileInfo(rec + QStringLiteral("/Pravenor0001.sqlite")).canonicalFilePath().toStdString();
-    recording = true;
+    recorder.start(rec + QStringLiteral("/Pravenor0001.sqlite"));
     bool ok = runOurs(rec);
-    recording = false;
-    const size_t statements = recorded.size();
+    recorder.stop();
+    const size_t statements = recorder.statements().size();
     if (!ok || statements == 0) {
         std::fprintf(stderr, "the recording run failed\n");
         return 1;

@@ -30,7 +30,8 @@
 
 namespace {
 
-using namespace wd::bench::recorder;
+using wd::bench::StatementRecorder;
+using wd::bench::StatementReplay;
 
 constexpr int documents = 2000;
 constexpr int chosen = 1000;
@@ -114,11 +115,12 @@ bool runOurs()
 
 bool runReference(sqlite3 *direct, long &listed)
 {
-    std::vector<long> rows;
-    const bool ok = replay(direct, recorded, &rows);
+    const auto &recorded = StatementRecorder::instance().statements();
+    std::vector<long> rows(recorded.size(), 0);
+    const bool ok = StatementReplay(direct).run(recorded, [&](size_t k, sqlite3_stmt *) { ++rows[k]; });
     // The document query's rows (the statement that tests the open balance).
     listed = 0;
-    for (size_t i = 0; i < rows.size() && i < recorded.size(); ++i)
+    for (size_t i = 0; i < rows.size(); ++i)
         if (recorded[i].sql.find("\"MovCliente\".\"SaldoDoc\" > ") != std::string::npos)
             listed = rows[i];
     return ok;
@@ -144,18 +146,18 @@ int main(int argc, char **argv)
         auto engine = wd::bench::createCompany(folder);
         fill(*wd::bench::openCompany(*engine));
     }
-    install();
-    recordedFile = QFileInfo(folder + QStringLiteral("/Pravenor0001.sqlite")).canonicalFilePath().toStdString();
+    StatementRecorder &recorder = StatementRecorder::instance();
+    recorder.install();
     try {
         abreSessao(folder);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "the session did not open: %s\n", e.what());
         return 1;
     }
-    recording = true;
+    recorder.start(folder + QStringLiteral("/Pravenor0001.sqlite"));
     bool ok = runOurs();
-    recording = false;
-    const size_t statements = recorded.size();
+    recorder.stop();
+    const size_t statements = recorder.statements().size();
     if (!ok || statements == 0) {
         std::fprintf(stderr, "the recording run failed (listed %d, proposed %s)\n", escolhe.listed,
                      escolhe.proposed.toUtf8().constData());
