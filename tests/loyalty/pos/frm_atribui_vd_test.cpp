@@ -21,7 +21,7 @@ namespace {
 
 using loyalty::frmAtribui_VD;
 
-const QString kJanela = QString::fromLatin1(frmAtribui_VD::FormName);
+const QString kJanelaVendas = QString::fromLatin1(frmAtribui_VD::FormName);
 
 class JanelaVendas : public PosTest {
 protected:
@@ -90,7 +90,7 @@ TEST_F(JanelaVendas, TheSavedOptionsAgainstTheSalesAsATable)
             exec(QStringLiteral("delete from Atribui_VD_Config"));
         else
             opcoes(caso.na, caso.cliente, caso.contribuinte);
-        prompts().expectWindow(kJanela, [&](QWidget &w) {
+        prompts().expectWindow(kJanelaVendas, [&](QWidget &w) {
             showActive(w);
             // The list stays empty, without columns, until the user loads it.
             EXPECT_EQ(c<forms::ListView>(w, "lvwVD")->columnHeaderCount(), 0);
@@ -110,7 +110,7 @@ TEST_F(JanelaVendas, ASaleChosenComesBackAsListedAndTheWindowCanBeLeftWithout)
 {
     exec(QStringLiteral("update MovCliente set TotalDoc=30.4567 where Numero='00000010'"));
     bool visto = false;
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaVendas, [&](QWidget &w) {
         showActive(w);
         visto = true;
         EXPECT_EQ(w.windowTitle(), txt("Atribuição de Devoluções de Vendas a Pronto"));
@@ -140,7 +140,7 @@ TEST_F(JanelaVendas, ASaleChosenComesBackAsListedAndTheWindowCanBeLeftWithout)
     EXPECT_EQ(e.total, Currency::fromScaled(12345000));
 
     // The total as shown, at the company's decimals.
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaVendas, [&](QWidget &w) {
         showActive(w);
         carrega(w);
         clicaLinha(w, "lvwVD", 1);
@@ -150,7 +150,7 @@ TEST_F(JanelaVendas, ASaleChosenComesBackAsListedAndTheWindowCanBeLeftWithout)
     EXPECT_EQ(e.total, Currency::fromScaled(304600));
 
     // "&FECHAR" after a choice, and the close box: nothing chosen.
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaVendas, [&](QWidget &w) {
         showActive(w);
         carrega(w);
         clicaLinha(w, "lvwVD", 2);
@@ -159,7 +159,7 @@ TEST_F(JanelaVendas, ASaleChosenComesBackAsListedAndTheWindowCanBeLeftWithout)
     e = abre();
     EXPECT_EQ(QStringList({e.tipo, e.numero, e.data}), (QStringList{"", "", ""}));
     EXPECT_EQ(e.total, Currency());
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaVendas, [&](QWidget &w) {
         showActive(w);
         carrega(w);
         w.close();
@@ -172,7 +172,7 @@ TEST_F(JanelaVendas, ASaleChosenComesBackAsListedAndTheWindowCanBeLeftWithout)
 TEST_F(JanelaVendas, TheNumberAndTheNameTypedNarrowTheList)
 {
     documento("VDI", "00000012", "2024-03-06", "35", "C2", "500000000", "Mariana Costa");
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaVendas, [&](QWidget &w) {
         showActive(w);
         // Three digits typed become eight when the box is left.
         escreve(w, "txtNumeroVD", QStringLiteral("13"));
@@ -199,7 +199,7 @@ TEST_F(JanelaVendas, TheNumberAndTheNameTypedNarrowTheList)
 
 TEST_F(JanelaVendas, TheSettingsSavedWithGravarApplyFromTheNextLoading)
 {
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaVendas, [&](QWidget &w) {
         showActive(w);
         const int fechada = w.height();
         EXPECT_FALSE(c<QGroupBox>(w, "fraDefinicoes")->isVisible());
@@ -235,7 +235,7 @@ TEST_F(JanelaVendas, TheSettingsSavedWithGravarApplyFromTheNextLoading)
     });
     abre();
     // The next opening shows the saved options.
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaVendas, [&](QWidget &w) {
         EXPECT_TRUE(c<QCheckBox>(w, "chkConsidera_NA")->isChecked());
         EXPECT_TRUE(c<QCheckBox>(w, "chkConsidera_Cliente")->isChecked());
         EXPECT_FALSE(c<QCheckBox>(w, "chkConsidera_Contribuinte")->isChecked());
@@ -246,7 +246,7 @@ TEST_F(JanelaVendas, TheSettingsSavedWithGravarApplyFromTheNextLoading)
 
 TEST_F(JanelaVendas, AColumnClickTurnsTheSortAndAFailedLoadingIsReported)
 {
-    prompts().expectWindow(kJanela, [&](QWidget &w) {
+    prompts().expectWindow(kJanelaVendas, [&](QWidget &w) {
         showActive(w);
         carrega(w);
         auto *l = c<forms::ListView>(w, "lvwVD");
