@@ -57,10 +57,10 @@ void frmAtribui_VD::constroi()
     lvwVD = lista("lvwVD", 120, 120, 8550, 3500);
     lvwVD->setToolTip(QString::fromUtf8(
         "NOTA: Apenas são apresentados documentos cujo o Total seja superior ou igual ao valor da Devolução"));
-    QLabel *numero = etiqueta("Label1", QString::fromUtf8("&Nº Documento"), 120, 3735, 1300, 285);
-    txtNumeroVD = caixa("txtNumeroVD", 1470, 3735, 1200, 285, 8);
+    QLabel *numero = etiqueta("Label1", QString::fromUtf8("&Nº Documento"), 120, 3735, 1560, 285);
+    txtNumeroVD = caixa("txtNumeroVD", 1740, 3735, 1200, 285, 8);
     numero->setBuddy(txtNumeroVD);
-    etiqueta("Label2", QString::fromUtf8("(Número da Venda)"), 2760, 3735, 2000, 285);
+    etiqueta("Label2", QString::fromUtf8("(Número da Venda)"), 3030, 3735, 2000, 285);
     etiqueta("Label3", QString::fromUtf8("Definições >"), 6840, 3735, 1320, 285)->setAlignment(Qt::AlignRight |
                                                                                                Qt::AlignVCenter);
     chkDefinicoes = new QToolButton(this);
@@ -70,8 +70,8 @@ void frmAtribui_VD::constroi()
     chkDefinicoes->setToolTip(QString::fromUtf8("Visualizar Definições"));
     forms::setTag(chkDefinicoes, QStringLiteral("1"));
     forms::setGeometryTwips(*chkDefinicoes, 8220, 3720, 450, 315);
-    etiqueta("Label4", QStringLiteral("Nome do Cliente"), 120, 4140, 1300, 285);
-    txtCliente = caixa("txtCliente", 1470, 4140, 5000, 285);
+    etiqueta("Label4", QStringLiteral("Nome do Cliente"), 120, 4140, 1560, 285);
+    txtCliente = caixa("txtCliente", 1740, 4140, 5000, 285);
     cmdRefresh = botao("cmdRefresh", QStringLiteral("&Carregar Documentos"), 120, 4650, 2400, 495);
     cmdSeleccionar = botao("cmdSeleccionar", QStringLiteral("&Seleccionar Documento"), 2640, 4650, 2520, 495);
     cmdFechar = botao("cmdFechar", QStringLiteral("&FECHAR"), 7170, 4650, 1500, 495);

@@ -34,25 +34,25 @@ frmFundoManeioINS::frmFundoManeioINS() : JanelaVales(FormName)
 
 void frmFundoManeioINS::constroi()
 {
-    etiqueta("lblCaption_1", QStringLiteral("Caixa"), 120, 240, 1400, 285);
-    txtCaixa = caixa("txtCaixa", 1560, 240, 600, 285, 2);
+    etiqueta("lblCaption_1", QStringLiteral("Caixa"), 120, 240, 1680, 285);
+    txtCaixa = caixa("txtCaixa", 1860, 240, 600, 285, 2);
     txtCaixa->setAlignment(Qt::AlignCenter);
-    cmdPesqCaixa = botao("cmdPesqCaixa", QStringLiteral("..."), 2190, 240, 315, 285);
+    cmdPesqCaixa = botao("cmdPesqCaixa", QStringLiteral("..."), 2490, 240, 315, 285);
     forms::setTag(cmdPesqCaixa, QStringLiteral("0"));
-    lblDescCaixa = valor("lblDescCaixa", 2550, 240, 5625, 285);
+    lblDescCaixa = valor("lblDescCaixa", 2850, 240, 5325, 285);
     lblDescCaixa->setText(QString());
     lblDescCaixa->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    etiqueta("lblCaption_0", QStringLiteral("Data"), 120, 690, 1400, 285);
-    txtData = caixa("txtData", 1560, 690, 1300, 285);
+    etiqueta("lblCaption_0", QStringLiteral("Data"), 120, 690, 1680, 285);
+    txtData = caixa("txtData", 1860, 690, 1300, 285);
     txtData->setAlignment(Qt::AlignCenter);
-    etiqueta("lblCaption_2", QStringLiteral("Fundo de Maneio"), 120, 1140, 1400, 285);
-    txtFundoManeio = caixa("txtFundoManeio", 1560, 1140, 1800, 285);
+    etiqueta("lblCaption_2", QStringLiteral("Fundo de Maneio"), 120, 1140, 1680, 285);
+    txtFundoManeio = caixa("txtFundoManeio", 1860, 1140, 1800, 285);
     txtFundoManeio->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtFundoManeio->setText(QStringLiteral("0.00"));
     chkConsiderarFM = new QCheckBox(QStringLiteral("Controlo do Fundo de Maneio activo"), this);
     chkConsiderarFM->setObjectName(QStringLiteral("chkConsiderarFM"));
     forms::setTag(chkConsiderarFM, QStringLiteral("1"));
-    forms::setGeometryTwips(*chkConsiderarFM, 3600, 1140, 4575, 285);
+    forms::setGeometryTwips(*chkConsiderarFM, 3840, 1140, 4335, 285);
     lblUltimosDados = etiqueta("lblUltimosDados", QStringLiteral("..."), 120, 1620, 8055, 285);
     auto *linha = new QFrame(this);
     linha->setObjectName(QStringLiteral("Line1"));
