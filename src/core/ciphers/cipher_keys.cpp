@@ -1,11 +1,9 @@
 #include "core/ciphers/cipher_keys.h"
 
-#include "platform/app_info.h"
 #include "platform/runtime/rt_error.h"
 #include "platform/settings/config_file.h"
 
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace wd::cipherkeys {
 
@@ -32,11 +30,7 @@ QString readKey(const char *variable, const char *name, const QString &descripti
 } // namespace
 } // namespace cipher_keys
 
-QString configFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + appName()
-        + QStringLiteral("/wdomvar.conf");
-}
+QString configFilePath() { return settings::programConfigFile(); }
 
 QString connectionKey()
 {

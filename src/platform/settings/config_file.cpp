@@ -1,11 +1,19 @@
 #include "platform/settings/config_file.h"
 
+#include "platform/app_info.h"
 #include "platform/runtime/rt_error.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace wd::settings {
+
+QString programConfigFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + appName()
+           + QStringLiteral("/wdomvar.conf");
+}
 
 std::optional<QString> configValue(const QString &ficheiro, const QString &seccao, const QString &chave)
 {

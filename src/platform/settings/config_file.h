@@ -13,6 +13,10 @@
 
 namespace wd::settings {
 
+// The program's configuration file: wdomvar.conf in the program's folder of
+// the user's configuration folder.
+QString programConfigFile();
+
 // The value, or nothing when the file, the section or the key is not there.
 std::optional<QString> configValue(const QString &file, const QString &section, const QString &key);
 

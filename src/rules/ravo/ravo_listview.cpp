@@ -186,21 +186,29 @@ void Ravo::Carrega_Lista_CamposESPCIAL(forms::ListView &list, long line)
         prgMenu(true, last);
     }
     forms::SavedMousePointer hourglass(forms::MousePointer::Hourglass);
+    // Each date or value column and the hidden column its sort text goes
+    // to, found once for all the rows (the headers do not change here).
+    struct SortTarget {
+        int column, sortColumn;
+        bool date;
+    };
+    QList<SortTarget> targets;
+    for (int c : keyed) {
+        const QString key = list.columnKey(c).toUpper();
+        const bool date = key.startsWith(QLatin1String("DATA_"));
+        if (!date && !key.startsWith(QLatin1String("VALOR_")))
+            continue;
+        for (int h = c; h <= columns; ++h) {
+            if (list.columnText(h).toUpper() == key) {
+                targets << SortTarget{c, h, date};
+                break;
+            }
+        }
+    }
     if (list.itemCount() > 0) {
         for (int item = first; item <= last; ++item) {
-            for (int c : keyed) {
-                const QString key = list.columnKey(c).toUpper();
-                const bool date = key.startsWith(QLatin1String("DATA_"));
-                if (!date && !key.startsWith(QLatin1String("VALOR_")))
-                    continue;
-                const QString text = list.cellText(item, c);
-                for (int h = c; h <= columns; ++h) {
-                    if (list.columnText(h).toUpper() == key) {
-                        ravo_listview::writeSortCell(list, item, h, date, text);
-                        break;
-                    }
-                }
-            }
+            for (const SortTarget &t : targets)
+                ravo_listview::writeSortCell(list, item, t.sortColumn, t.date, list.cellText(item, t.column));
             if (all)
                 prgMenu_Value();
         }

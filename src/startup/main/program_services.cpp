@@ -3,6 +3,7 @@
 #include "core/logs/log_geral.h"
 #include "core/session/session_state.h"
 #include "lookups/janelas_registos.h"
+#include "loyalty/pos/frm_fundo_maneio_ins.h"
 #include "fiscal/signing/controlo_documento.h"
 #include "fiscal/signing/pode_imprimir_documento.h"
 #include "fiscal/signing/assinatura_fecho_servicos.h"
@@ -47,6 +48,8 @@ void instalaServicosPrograma()
     wd::pricing::instalaUltimoPrecoArmazem();
     wd::gRavo().setTerminaPrograma([] { terminaPrograma(); });
     wd::records::instalaJanelasRegistos();
+    // The cash-float check's first entries of the tills without a float.
+    wd::loyalty::instalaJanelaFundoManeio();
     wd::service::instalaFormulariosServico();
     // Distances and coordinates of poles from the configured web directions service.
     wd::service::Aluguer::instalaDireccoesWeb();

@@ -8,11 +8,10 @@
 #include "core/parameters/parametros_gerais.h"
 #include "loyalty/settlement/atribuicao.h"
 #include "rules/ravo/ravo.h"
+#include "loyalty/ficheiro_empresa.h"
 #include "support/company_session.h"
 
 #include <QStringList>
-
-#include <sqlite3.h>
 
 namespace wd::test {
 
@@ -114,14 +113,7 @@ protected:
     // triggers that make a step fail).
     void noFicheiro(const QString &sql)
     {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(tempFile(companyDatabase() + QStringLiteral(".sqlite")).toUtf8().constData(), &db,
-                                  SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        char *erro = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "");
-        sqlite3_free(erro);
-        sqlite3_close(db);
+        executaNoFicheiro(tempFile(companyDatabase() + QStringLiteral(".sqlite")), sql);
     }
     // A settlement of the settling document prepared as the opening does.
     static bool prepara(loyalty::Atribuicao &a, const QString &tipo, const QString &numero, bool mostra = true,

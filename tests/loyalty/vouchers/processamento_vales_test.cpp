@@ -11,6 +11,7 @@
 #include "loyalty/vouchers/vales.h"
 
 #include <QFile>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 

@@ -26,6 +26,8 @@
 #include "printing/layouts/porta_impressao.h"
 #include "printing/layouts/print_doc_2004.h"
 #include "printing/windows/frm_imp_vias.h"
+#include "loyalty/janela_pessoa.h"
+#include "loyalty/ficheiro_empresa.h"
 #include "support/company_session.h"
 #include "support/print_record.h"
 #include "ui/controls/control_clock.h"
@@ -35,8 +37,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include <sqlite3.h>
 
 #include <memory>
 #include <ostream>
@@ -285,53 +285,7 @@ protected:
     // triggers that make a step fail).
     void noFicheiro(const QString &sql)
     {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(tempFile(companyDatabase() + QStringLiteral(".sqlite")).toUtf8().constData(), &db,
-                                  SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        char *erro = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "");
-        sqlite3_free(erro);
-        sqlite3_close(db);
-    }
-
-    // What a person does in a window.
-    template <class T> static T *c(QWidget &w, const char *nome)
-    {
-        T *x = w.findChild<T *>(QString::fromLatin1(nome));
-        EXPECT_NE(x, nullptr) << nome;
-        return x;
-    }
-    static void clica(QWidget &w, const char *nome)
-    {
-        QTest::mouseClick(c<QPushButton>(w, nome), Qt::LeftButton);
-        settle(3);
-    }
-    // Types into a box (its text replaced) and leaves it with Tab.
-    static void escreve(QWidget &w, const char *caixa, const QString &texto)
-    {
-        auto *t = c<QLineEdit>(w, caixa);
-        focusOn(t);
-        t->selectAll();
-        QTest::keyClick(t, Qt::Key_Delete);
-        typeText(t, texto);
-        QTest::keyClick(t, Qt::Key_Tab);
-        settle(3);
-    }
-    static void clicaLinha(QWidget &w, const char *lista, int linha)
-    {
-        auto *l = c<forms::ListView>(w, lista);
-        const QRect r = l->visualRect(l->model()->index(linha - 1, 1));
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
-        settle(3);
-    }
-    static QStringList linhaDaLista(QWidget &w, const char *lista, int linha, int colunas)
-    {
-        auto *l = c<forms::ListView>(w, lista);
-        QStringList out;
-        for (int k = 1; k <= colunas; ++k)
-            out << l->subItem(linha, k);
-        return out;
+        executaNoFicheiro(tempFile(companyDatabase() + QStringLiteral(".sqlite")), sql);
     }
 
 private:
