@@ -317,6 +317,10 @@ QString ListView::itemTag(int item) const { return m_model->row(row0(item)).tag;
 
 void ListView::setItemTag(int item, const QString &tag) { m_model->setRowTag(row0(item), tag); }
 
+QString ListView::toolTipText(int item) const { return m_model->row(row0(item)).toolTip; }
+
+void ListView::setToolTipText(int item, const QString &text) { m_model->setRowToolTip(row0(item), text); }
+
 bool ListView::isChecked(int item) const { return m_model->row(row0(item)).checked; }
 
 void ListView::setChecked(int item, bool checked) { m_model->setChecked(row0(item), checked); }

@@ -62,6 +62,9 @@ public:
     void setItemKey(int item, const QString &key);
     QString itemTag(int item) const;
     void setItemTag(int item, const QString &tag);
+    // The item's ToolTipText, shown over each of its cells.
+    QString toolTipText(int item) const;
+    void setToolTipText(int item, const QString &text);
     bool isChecked(int item) const;
     void setChecked(int item, bool checked); // from code: no ItemCheck
     bool isSelected(int item) const;

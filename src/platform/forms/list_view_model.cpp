@@ -74,6 +74,7 @@ QVariant ListViewModel::data(const QModelIndex &index, int role) const
             fore = r.subStyles[static_cast<size_t>(c - 1)].foreColor;
         return fore.isValid() ? QVariant(fore) : QVariant();
     }
+    case Qt::ToolTipRole: return r.toolTip.isEmpty() ? QVariant() : QVariant(r.toolTip);
     case Qt::FontRole: {
         bool bold = r.bold;
         if (c > 0 && static_cast<size_t>(c - 1) < r.subStyles.size())

@@ -39,6 +39,7 @@ public:
         bool checked = false;
         QColor foreColor;
         bool bold = false;
+        QString toolTip; // shown over each cell of the row
         std::vector<CellStyle> subStyles; // sub-item n at n - 1, made on first use
     };
 
@@ -76,6 +77,7 @@ public:
     void setChecked(int r, bool checked);
     void setRowKey(int r, const QString &key) { m_rows[static_cast<size_t>(r)].key = key; }
     void setRowTag(int r, const QString &tag) { m_rows[static_cast<size_t>(r)].tag = tag; }
+    void setRowToolTip(int r, const QString &text) { m_rows[static_cast<size_t>(r)].toolTip = text; }
     void setRowStyle(int r, const QColor &fore, bool bold);
     void setSubItemStyle(int r, int sub, const QColor &fore, bool bold);
 

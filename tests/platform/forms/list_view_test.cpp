@@ -390,5 +390,22 @@ TEST_F(ListViewTest, ColoursAndBoldPerItemAndSubItem)
     EXPECT_EQ(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
 }
 
+TEST_F(ListViewTest, AnItemsToolTipShowsOverEachOfItsCellsAndGoesWithItInASort)
+{
+    add(QStringLiteral("b"), {}, {});
+    const int a = add(QStringLiteral("a"), {}, {});
+    list.setToolTipText(a, QStringLiteral("Lançamento com acerto"));
+    EXPECT_EQ(list.toolTipText(a), QStringLiteral("Lançamento com acerto"));
+    EXPECT_EQ(list.toolTipText(1), QString());
+    list.setSortKey(0);
+    list.setSorted(true);
+    list.refresh();
+    QAbstractItemModel *model = list.model();
+    ASSERT_EQ(list.text(1), QStringLiteral("a"));
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(model->data(model->index(0, column), Qt::ToolTipRole).toString(), QStringLiteral("Lançamento com acerto"));
+    EXPECT_FALSE(model->data(model->index(1, 0), Qt::ToolTipRole).isValid());
+}
+
 } // namespace
 } // namespace wd::test
