@@ -81,6 +81,12 @@ public:
     void setRowStyle(int r, const QColor &fore, bool bold);
     void setSubItemStyle(int r, int sub, const QColor &fore, bool bold);
 
+    // Columns changed many at once: the views keep the columns they know
+    // until the last batch ends, and are then told once (a reset).
+    void beginColumnBatch();
+    void endColumnBatch();
+    bool inColumnBatch() const { return m_columnBatch > 0; }
+
     bool checkable() const { return m_checkable; }
     void setCheckable(bool on);
     void setBoldFont(const QFont &font) { m_boldFont = font; m_boldFont.setBold(true); }
@@ -105,6 +111,8 @@ private:
     bool m_flushQueued = false;
     bool m_checkable = false;
     QFont m_boldFont;
+    int m_columnBatch = 0;
+    int m_columnsShown = 0; // what the views know while a batch lasts
 };
 
 } // namespace wd::forms
