@@ -63,6 +63,7 @@ void LancamentosRefletidos::CriaColunas()
         {u"Acerto1", campo::Acerto1, 1000, E, N, 0, {}},
         {u"", campo::Path, 1000, E, T, 0, {}},
     };
+    const forms::ListView::ColumnBatch lote(m_lista);
     for (const Coluna &c : colunas)
         m_gestor.AppendColumns(QString::fromUtf16(c.legenda), c.largura, c.alinhamento, c.tipo, c.decimais, c.opcoes,
                                c.campo);
