@@ -14,7 +14,7 @@
 #include "accounting/journal/relogio_reflexao.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
-#include "core/sql/comando_valores.h"
+#include "platform/db/ado/command.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/form_registry.h"
@@ -167,19 +167,44 @@ int main(int argc, char **argv)
         marks += QStringLiteral(",?");
     const QString insert = QStringLiteral("insert into MovDiario (") + columns.join(u',') + QStringLiteral(") values (")
                            + marks + u')';
-    // The row just inserted: the journal's last identity.
-    const QString update =
-        QStringLiteral("update MovDiario set RefIntData=? where NumRegisto=(select max(NumRegisto) from MovDiario)");
+    // Each column bound in the type of the value it holds.
+    QList<wd::ado::DataTypeEnum> types;
+    for (const wd::Variant &v : lines.front()) {
+        switch (v.type()) {
+        case wd::Variant::Type::Integer:
+        case wd::Variant::Type::Long: types << wd::ado::adInteger; break;
+        case wd::Variant::Type::Currency: types << wd::ado::adCurrency; break;
+        case wd::Variant::Type::Date: types << wd::ado::adDBTimeStamp; break;
+        case wd::Variant::Type::Decimal: types << wd::ado::adNumeric; break;
+        default: types << wd::ado::adVarWChar;
+        }
+    }
+    // The reference: one INSERT and one UPDATE, each prepared once and bound
+    // again for every line.
     const auto reference = [&] {
         wd::ado::Connection &conn = wd::gConnEmpresa();
+        wd::ado::Command insertLine;
+        insertLine.setActiveConnection(conn);
+        insertLine.setCommandText(insert);
+        for (wd::ado::DataTypeEnum type : types)
+            insertLine.Parameters().Append(insertLine.CreateParameter({}, type, wd::ado::adParamInput, 4000));
+        wd::ado::Command updateLine;
+        updateLine.setActiveConnection(conn);
+        updateLine.setCommandText(QStringLiteral("update MovDiario set RefIntData=? where NumRegisto=SCOPE_IDENTITY()"));
+        updateLine.Parameters().Append(
+            updateLine.CreateParameter({}, wd::ado::adVarWChar, wd::ado::adParamInput, 50, QString()));
         for (int i = 0; i < documents; ++i) {
             conn.BeginTrans();
-            for (QList<wd::Variant> v : lines) {
+            const QString description = QStringLiteral("Factura %1 do cliente").arg(i);
+            const QString number = QStringLiteral("FT 2024/%1").arg(i);
+            for (const QList<wd::Variant> &v : lines) {
+                for (int c = 0; c < v.size(); ++c)
+                    insertLine.Parameters(c).setValue(v[c]);
                 if (v[descricao].toStringOrEmpty() == QLatin1String("Factura 0 do cliente"))
-                    v[descricao] = QStringLiteral("Factura %1 do cliente").arg(i);
-                v[numero] = QStringLiteral("FT 2024/%1").arg(i);
-                wd::comandoComValores(conn, insert, v).Execute(nullptr, wd::ado::adExecuteNoRecords);
-                wd::comandoComValores(conn, update, {QString()}).Execute(nullptr, wd::ado::adExecuteNoRecords);
+                    insertLine.Parameters(descricao).setValue(description);
+                insertLine.Parameters(numero).setValue(number);
+                insertLine.Execute(nullptr, wd::ado::adExecuteNoRecords);
+                updateLine.Execute(nullptr, wd::ado::adExecuteNoRecords);
             }
             conn.CommitTrans();
         }
