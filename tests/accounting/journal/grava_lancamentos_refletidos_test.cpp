@@ -246,15 +246,16 @@ TEST_F(GravaReflexao, TheJournalLinesAmountsAreRoundedAndItsSignComesFromExactly
 
 TEST_F(GravaReflexao, AFailedJournalLineRollsTheWholeWriteBackAndIsToldOnce)
 {
-    novoModelo({ramo("\\6211\\1", "62.1.1.1", "100", "O"), ramo("\\6211\\2", "21.1", "50", "I"),
-                ramo("\\6211\\3", "21.2", "50", "I")});
+    // Analytic lines: a write that went through would leave Refletiu 1.
+    novoModelo({ramo("\\6211\\1", "9.1.1", "100", "O"), ramo("\\6211\\2", "9.2", "50", "I"),
+                ramo("\\6211\\3", "9.3", "50", "I")});
     gravaChamadas(2);
     auto &f = refletido();
     prompts().expectMessage(QStringLiteral("Diário fechado"), forms::vbOK);
     EXPECT_FALSE(f.GravaLancamentosRefletidos(false));
     EXPECT_EQ(chamadas.size(), 2u) << "nothing after the failing line";
     EXPECT_EQ(contagem("MovDiario"), 0);
-    EXPECT_EQ(f.Refletiu(), 0);
+    EXPECT_EQ(f.Refletiu(), 0) << "unchanged";
     EXPECT_FALSE(gConnEmpresa().inTransaction());
     EXPECT_FALSE(gEmTransaccao());
     ASSERT_EQ(prompts().records().size(), 1);
@@ -263,6 +264,12 @@ TEST_F(GravaReflexao, AFailedJournalLineRollsTheWholeWriteBackAndIsToldOnce)
     EXPECT_EQ(caixa.style & 0xF0, forms::vbCritical);
     EXPECT_TRUE(caixa.text.contains(u'\r'));
     EXPECT_TRUE(caixa.text.startsWith(QStringLiteral("-2147217900\r"))) << caixa.text.toStdString();
+
+    // The journal open again: the same rows go through whole.
+    gravaChamadas();
+    EXPECT_TRUE(f.GravaLancamentosRefletidos(false));
+    EXPECT_EQ(contagem("MovDiario"), 3);
+    EXPECT_EQ(f.Refletiu(), 1);
 }
 
 TEST_F(GravaReflexao, AFailedListingInsertKeepsNoneAndGoesToTheCaller)
