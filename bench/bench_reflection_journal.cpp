@@ -216,7 +216,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const auto clear = [&] { exec(wd::gConnEmpresa(), QStringLiteral("delete from MovDiario")); };
-    wd::bench::compare("reflection.journal", 3, [&] { clear(); ours(); }, [&] { clear(); reference(); },
+    wd::bench::compare("reflection.journal", 5, [&] { clear(); ours(); }, [&] { clear(); reference(); },
                        "documents=1000 lines=12000");
     return failed ? 1 : 0;
 }
