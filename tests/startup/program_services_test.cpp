@@ -1,5 +1,6 @@
 #include "startup/main/program_services.h"
 
+#include "accounting/journal/integracao_na_contabilidade.h"
 #include "core/logs/log_geral.h"
 #include "fiscal/sending/frm_enviar_doc_saft.h"
 #include "fiscal/gate/servicos_assinatura_porta.h"
@@ -102,4 +103,22 @@ TEST_F(ProgramProcedures, TheActionLogProcedureIsThereAfterInstalling)
     wd::ado::Recordset rs;
     rs.Open(QStringLiteral("Select N=Count(*) from LogGeral"), conn);
     EXPECT_EQ(rs.Fields(QStringLiteral("N")).Value().toLong(), before + 1);
+}
+
+// The journal procedure of the accounting reflection, registered with the
+// rest once the program's services are installed.
+TEST_F(ProgramProcedures, TheJournalProcedureIsThereOnceTheServicesAreInstalled)
+{
+    wd::startup::instalaServicosPrograma();
+    wd::startup::instalaProcedimentos(engine());
+    wd::ado::Connection conn;
+    conn.Open(connectionText());
+    wd::accounting::LinhaDiario linha;
+    linha.Conta = QStringLiteral("21.1");
+    const qint32 numero = wd::accounting::ExecutaInsertMovDiario(conn, linha);
+    EXPECT_GT(numero, 0);
+    wd::ado::Recordset rs;
+    rs.Open(QStringLiteral("Select Contasp from MovDiario Where NumRegisto=") + QString::number(numero), conn);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Fields(QStringLiteral("Contasp")).Value().toStringOrEmpty(), QStringLiteral("211"));
 }

@@ -5,25 +5,28 @@
 
 namespace wd {
 
-// A transaction on a company connection, flagged by gEmTransaccao so that the
-// error reporter can roll it back; rolled back on leaving unless committed or
-// already rolled back by a report.
+// A transaction on a connection, rolled back on leaving unless committed. On
+// the company connection it is flagged by gEmTransaccao so that the error
+// reporter can roll it back, and a transaction a report rolled back already
+// is left alone; on another connection the flag is not touched.
 class TransaccaoEmpresa {
 public:
-    explicit TransaccaoEmpresa(ado::Connection &conn) : m_conn(conn)
+    explicit TransaccaoEmpresa(ado::Connection &conn) : m_conn(conn), m_daEmpresa(conn == gConnEmpresa())
     {
         m_conn.BeginTrans();
-        gEmTransaccao() = true;
+        if (m_daEmpresa)
+            gEmTransaccao() = true;
     }
     ~TransaccaoEmpresa()
     {
-        if (!gEmTransaccao())
+        if (!m_aberta || (m_daEmpresa && !gEmTransaccao()))
             return;
         try {
             m_conn.RollbackTrans();
         } catch (...) {
         }
-        gEmTransaccao() = false;
+        if (m_daEmpresa)
+            gEmTransaccao() = false;
     }
     TransaccaoEmpresa(const TransaccaoEmpresa &) = delete;
     TransaccaoEmpresa &operator=(const TransaccaoEmpresa &) = delete;
@@ -31,11 +34,15 @@ public:
     void commit()
     {
         m_conn.CommitTrans();
-        gEmTransaccao() = false;
+        m_aberta = false;
+        if (m_daEmpresa)
+            gEmTransaccao() = false;
     }
 
 private:
     ado::Connection &m_conn;
+    const bool m_daEmpresa;
+    bool m_aberta = true;
 };
 
 } // namespace wd

@@ -110,6 +110,8 @@ void ListView::setColumnText(int column, const QString &text)
 void ListView::applyWidth(int c, int widthTwips)
 {
     m_model->setColumnWidthTwips(c, widthTwips);
+    if (m_model->inColumnBatch())
+        return; // the header learns the columns when the batch ends
     if (widthTwips <= 0) {
         horizontalHeader()->setSectionHidden(c, true);
         return;
@@ -121,6 +123,7 @@ void ListView::applyWidth(int c, int widthTwips)
 void ListView::growColumnsToContents()
 {
     refresh();
+    layOutNow(); // the viewport's width, hidden or not
     QHeaderView *header = horizontalHeader();
     const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     // A cell's room as the view's own delegate lays it out (text margins,
@@ -168,9 +171,22 @@ void ListView::growColumnsToContents()
     }
 }
 
+ListView::ColumnBatch::ColumnBatch(ListView &list) : m_list(list) { m_list.m_model->beginColumnBatch(); }
+
+ListView::ColumnBatch::~ColumnBatch()
+{
+    m_list.m_model->endColumnBatch();
+    if (m_list.m_model->inColumnBatch())
+        return;
+    for (int c = 0; c < m_list.m_model->columns(); ++c)
+        m_list.applyWidth(c, m_list.m_model->column(c).widthTwips);
+}
+
 int ListView::columnWidthTwips(int column) const
 {
     const int c = column0(column);
+    if (m_model->inColumnBatch())
+        return std::max(0, m_model->column(c).widthTwips);
     if (horizontalHeader()->isSectionHidden(c))
         return 0;
     const int pixels = horizontalHeader()->sectionSize(c);
@@ -317,6 +333,10 @@ QString ListView::itemTag(int item) const { return m_model->row(row0(item)).tag;
 
 void ListView::setItemTag(int item, const QString &tag) { m_model->setRowTag(row0(item), tag); }
 
+QString ListView::toolTipText(int item) const { return m_model->row(row0(item)).toolTip; }
+
+void ListView::setToolTipText(int item, const QString &text) { m_model->setRowToolTip(row0(item), text); }
+
 bool ListView::isChecked(int item) const { return m_model->row(row0(item)).checked; }
 
 void ListView::setChecked(int item, bool checked) { m_model->setChecked(row0(item), checked); }
@@ -433,7 +453,40 @@ void ListView::ensureVisible(int item)
 {
     const int r = row0(item);
     m_model->flush();
+    // A list not shown scrolls when it is: laying it out now for each row
+    // added would cost its header's measuring every time.
+    if (!isVisible()) {
+        m_scrollPending = QPersistentModelIndex(m_model->index(r, 0));
+        return;
+    }
     scrollTo(m_model->index(r, 0), QAbstractItemView::EnsureVisible);
+}
+
+void ListView::updateGeometries()
+{
+    if (!isVisible()) {
+        m_geometriesPending = true;
+        return;
+    }
+    m_geometriesPending = false;
+    QTableView::updateGeometries();
+}
+
+void ListView::layOutNow()
+{
+    if (!m_geometriesPending)
+        return;
+    m_geometriesPending = false;
+    QTableView::updateGeometries();
+}
+
+void ListView::showEvent(QShowEvent *event)
+{
+    layOutNow();
+    QTableView::showEvent(event);
+    if (m_scrollPending.isValid())
+        scrollTo(m_scrollPending, QAbstractItemView::EnsureVisible);
+    m_scrollPending = QPersistentModelIndex();
 }
 
 void ListView::refresh() { m_model->flush(); }

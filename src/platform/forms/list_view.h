@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QSet>
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 #include <vector>
@@ -23,6 +24,21 @@ class ListView : public QTableView {
 public:
     explicit ListView(QWidget *parent = nullptr);
     ~ListView() override;
+
+    // Many columns added or removed at once: the view is told once, when the
+    // last batch ends, and the columns' widths are applied then (a header
+    // that measures its captions at each column would otherwise take time
+    // growing with the square of their number).
+    class ColumnBatch {
+    public:
+        explicit ColumnBatch(ListView &list);
+        ~ColumnBatch();
+        ColumnBatch(const ColumnBatch &) = delete;
+        ColumnBatch &operator=(const ColumnBatch &) = delete;
+
+    private:
+        ListView &m_list;
+    };
 
     // Column headers.
     int addColumn(const QString &text, int widthTwips = 1440, Alignment alignment = Alignment::Left,
@@ -62,6 +78,9 @@ public:
     void setItemKey(int item, const QString &key);
     QString itemTag(int item) const;
     void setItemTag(int item, const QString &tag);
+    // The item's ToolTipText, shown over each of its cells.
+    QString toolTipText(int item) const;
+    void setToolTipText(int item, const QString &text);
     bool isChecked(int item) const;
     void setChecked(int item, bool checked); // from code: no ItemCheck
     bool isSelected(int item) const;
@@ -116,12 +135,18 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // A list not shown lays out its header and scroll bars when it is: a
+    // hidden list filled by code would measure its captions at each change.
+    void updateGeometries() override;
 
 private:
     int row0(int item) const;       // checked 0-based row
     int column0(int column) const;  // checked 0-based column
     void checkSub(int item, int sub) const;
     void applyWidth(int c, int widthTwips);
+    // The layout that updateGeometries put off while the list was hidden.
+    void layOutNow();
     void resort();
     void updateSelectionPalette();
 
@@ -132,6 +157,8 @@ private:
     int m_sortKey = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QSet<QString> m_keys;
+    QPersistentModelIndex m_scrollPending; // EnsureVisible asked while hidden
+    bool m_geometriesPending = false;
 };
 
 } // namespace wd::forms

@@ -50,7 +50,7 @@ int ListViewModel::rowCount(const QModelIndex &parent) const
 
 int ListViewModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : columns();
+    return parent.isValid() ? 0 : m_columnBatch > 0 ? m_columnsShown : columns();
 }
 
 QVariant ListViewModel::data(const QModelIndex &index, int role) const
@@ -74,6 +74,7 @@ QVariant ListViewModel::data(const QModelIndex &index, int role) const
             fore = r.subStyles[static_cast<size_t>(c - 1)].foreColor;
         return fore.isValid() ? QVariant(fore) : QVariant();
     }
+    case Qt::ToolTipRole: return r.toolTip.isEmpty() ? QVariant() : QVariant(r.toolTip);
     case Qt::FontRole: {
         bool bold = r.bold;
         if (c > 0 && static_cast<size_t>(c - 1) < r.subStyles.size())
@@ -120,36 +121,64 @@ Qt::ItemFlags ListViewModel::flags(const QModelIndex &index) const
 void ListViewModel::insertColumnAt(int c, Column col)
 {
     flush();
-    beginInsertColumns({}, c, c);
+    const bool tell = m_columnBatch == 0;
+    if (tell)
+        beginInsertColumns({}, c, c);
     m_columns.insert(m_columns.begin() + c, std::move(col));
     for (Row &r : m_rows)
         if (c < r.cells.size())
             r.cells.insert(c, QString());
-    endInsertColumns();
+    if (tell)
+        endInsertColumns();
 }
 
 void ListViewModel::removeColumnAt(int c)
 {
     flush();
-    beginRemoveColumns({}, c, c);
+    const bool tell = m_columnBatch == 0;
+    if (tell)
+        beginRemoveColumns({}, c, c);
     m_columns.erase(m_columns.begin() + c);
     for (Row &r : m_rows)
         if (c < r.cells.size())
             r.cells.removeAt(c);
-    endRemoveColumns();
+    if (tell)
+        endRemoveColumns();
 }
 
 void ListViewModel::clearColumns()
 {
     flush();
+    if (m_columnBatch > 0) {
+        m_columns.clear();
+        return;
+    }
     beginResetModel();
     m_columns.clear();
+    endResetModel();
+}
+
+void ListViewModel::beginColumnBatch()
+{
+    if (m_columnBatch++ == 0)
+        m_columnsShown = columns();
+}
+
+void ListViewModel::endColumnBatch()
+{
+    if (m_columnBatch == 0 || m_columnBatch-- > 1)
+        return;
+    m_columnBatch = 1;
+    beginResetModel();
+    m_columnBatch = 0;
     endResetModel();
 }
 
 void ListViewModel::setColumn(int c, Column col)
 {
     m_columns[static_cast<size_t>(c)] = std::move(col);
+    if (m_columnBatch > 0)
+        return;
     Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
     if (m_published > 0)
         Q_EMIT dataChanged(index(0, c), index(m_published - 1, c), {Qt::TextAlignmentRole});

@@ -39,6 +39,7 @@ public:
         bool checked = false;
         QColor foreColor;
         bool bold = false;
+        QString toolTip; // shown over each cell of the row
         std::vector<CellStyle> subStyles; // sub-item n at n - 1, made on first use
     };
 
@@ -76,8 +77,15 @@ public:
     void setChecked(int r, bool checked);
     void setRowKey(int r, const QString &key) { m_rows[static_cast<size_t>(r)].key = key; }
     void setRowTag(int r, const QString &tag) { m_rows[static_cast<size_t>(r)].tag = tag; }
+    void setRowToolTip(int r, const QString &text) { m_rows[static_cast<size_t>(r)].toolTip = text; }
     void setRowStyle(int r, const QColor &fore, bool bold);
     void setSubItemStyle(int r, int sub, const QColor &fore, bool bold);
+
+    // Columns changed many at once: the views keep the columns they know
+    // until the last batch ends, and are then told once (a reset).
+    void beginColumnBatch();
+    void endColumnBatch();
+    bool inColumnBatch() const { return m_columnBatch > 0; }
 
     bool checkable() const { return m_checkable; }
     void setCheckable(bool on);
@@ -103,6 +111,8 @@ private:
     bool m_flushQueued = false;
     bool m_checkable = false;
     QFont m_boldFont;
+    int m_columnBatch = 0;
+    int m_columnsShown = 0; // what the views know while a batch lasts
 };
 
 } // namespace wd::forms

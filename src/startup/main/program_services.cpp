@@ -1,5 +1,6 @@
 #include "startup/main/program_services.h"
 
+#include "accounting/journal/integracao_na_contabilidade.h"
 #include "core/logs/log_geral.h"
 #include "core/session/session_state.h"
 #include "lookups/janelas_registos.h"
@@ -61,6 +62,8 @@ void instalaServicosPrograma()
     wd::pricing::instalaCalculos();
     wd::pricing::instalaTabelaDescontos();
     wd::pricing::instalaImpostos();
+    // The journal lines of the accounting reflection, on the embedded server.
+    acrescentaProcedimentos(QStringLiteral("InsertMovDiario"), &wd::accounting::registerInsertMovDiario);
     // The tax authority's web-service client, and its certificate check at
     // the load of the main window's background.
     wd::fiscal::garanteClienteWebServiceAT();

@@ -2,6 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/list_view_model.h"
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
 #include "ui/controls/option_list.h"
@@ -63,7 +64,7 @@ void CListViewManager::setSetBoldOnSelected(bool on)
     if (!on && m_list)
         for (int i = 1; i <= m_list->itemCount(); ++i)
             if (m_list->isBold(i))
-                m_list->setBold(i, false);
+                setRowBold(i, false);
 }
 
 void CListViewManager::setMultiSelect(bool on)
@@ -307,7 +308,17 @@ void CListViewManager::markSelected()
     const int item = m_list->selectedItem();
     for (int i = 1; i <= m_list->itemCount(); ++i)
         if (m_list->isBold(i) != (i == item))
-            m_list->setBold(i, i == item);
+            setRowBold(i, i == item);
+}
+
+void CListViewManager::setRowBold(int item, bool bold)
+{
+    m_list->setBold(item, bold);
+    // Cells coloured one by one (ChangeItemColor) took the row's bold with
+    // their colour: they follow the row again.
+    const int styled = int(m_list->listModel()->row(item - 1).subStyles.size());
+    for (int sub = 1; sub <= styled; ++sub)
+        m_list->setSubItemBold(item, sub, bold);
 }
 
 } // namespace wd::ui

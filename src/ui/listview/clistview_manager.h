@@ -73,6 +73,7 @@ private:
     int rowOf(long row) const; // 0 when it does not exist
     void sortOn(int listColumn);
     void markSelected();
+    void setRowBold(int item, bool bold);
 
     QPointer<wd::forms::ListView> m_list;
     QList<Column> m_columns;

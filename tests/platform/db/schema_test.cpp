@@ -59,7 +59,7 @@ protected:
 TEST_F(CompanySchema, ScriptsArePlainBatchesWithoutGo)
 {
     QStringList files = scriptsIn(QStringLiteral("company")) + scriptsIn(QStringLiteral("documents"))
-                        + scriptsIn(QStringLiteral("demo"));
+                        + scriptsIn(QStringLiteral("demo")) + scriptsIn(QStringLiteral("accounting"));
     ASSERT_GE(files.size(), 10);
     for (const QString &file : files) {
         const QStringList lines = readScript(file).split(QLatin1Char('\n'));

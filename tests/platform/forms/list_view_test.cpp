@@ -375,6 +375,52 @@ TEST_F(ListViewTest, EnsureVisibleScrollsToTheItem)
     EXPECT_TRUE(visible(1500));
 }
 
+TEST_F(ListViewTest, AHiddenListScrollsToTheItemAskedOnceItIsShown)
+{
+    for (int i = 1; i <= 2000; ++i)
+        list.addItem(QString::number(i));
+    list.ensureVisible(1500);
+    showActive(list);
+    settle();
+    EXPECT_TRUE(list.viewport()->rect().intersects(list.visualRect(list.model()->index(1499, 0))));
+    EXPECT_GT(list.horizontalHeader()->height(), 0) << "its header laid out once shown";
+}
+
+TEST_F(ListViewTest, ColumnsAddedInABatchReachTheViewOnceWithTheirWidths)
+{
+    QSignalSpy resets(list.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::columnsInserted);
+    add(QStringLiteral("um"), QStringLiteral("x"), QStringLiteral("y"));
+    {
+        ListView::ColumnBatch lote(list);
+        list.addColumn(QStringLiteral("A"), 1200);
+        list.addColumn(QStringLiteral("B"), 0);
+        list.removeColumnHeader(2);
+        {
+            ListView::ColumnBatch dentro(list); // batches nest
+            list.addColumn(QStringLiteral("C"), 600);
+        }
+        EXPECT_EQ(resets.count(), 0) << "not before the last batch ends";
+        EXPECT_EQ(list.model()->columnCount(), 4) << "the view keeps what it knew";
+        EXPECT_EQ(list.columnHeaderCount(), 6);
+        EXPECT_EQ(list.columnWidthTwips(5), 0);
+        EXPECT_EQ(list.columnWidthTwips(4), 1200);
+    }
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(list.model()->columnCount(), 6);
+    QStringList captions;
+    for (int c = 1; c <= list.columnHeaderCount(); ++c)
+        captions << list.columnText(c);
+    EXPECT_EQ(captions, (QStringList{"Nome", "Total", "DATA_Data", "A", "B", "C"}));
+    EXPECT_EQ(list.columnWidthTwips(1), 1500);
+    EXPECT_TRUE(list.horizontalHeader()->isSectionHidden(2)) << "DATA_Data keeps width 0";
+    EXPECT_EQ(list.columnWidthTwips(4), 1200);
+    EXPECT_TRUE(list.horizontalHeader()->isSectionHidden(4));
+    EXPECT_EQ(list.horizontalHeader()->sectionSize(5), 40);
+    EXPECT_EQ(list.subItem(1, 2), QStringLiteral("y")) << "the removed column's cell went with it";
+}
+
 TEST_F(ListViewTest, ColoursAndBoldPerItemAndSubItem)
 {
     const int item = add(QStringLiteral("um"), QStringLiteral("x"), {});
@@ -388,6 +434,23 @@ TEST_F(ListViewTest, ColoursAndBoldPerItemAndSubItem)
     EXPECT_EQ(model->data(model->index(0, 2), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_TRUE(model->data(model->index(0, 2), Qt::FontRole).value<QFont>().bold()) << "kept from the item";
     EXPECT_EQ(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+}
+
+TEST_F(ListViewTest, AnItemsToolTipShowsOverEachOfItsCellsAndGoesWithItInASort)
+{
+    add(QStringLiteral("b"), {}, {});
+    const int a = add(QStringLiteral("a"), {}, {});
+    list.setToolTipText(a, QStringLiteral("Lançamento com acerto"));
+    EXPECT_EQ(list.toolTipText(a), QStringLiteral("Lançamento com acerto"));
+    EXPECT_EQ(list.toolTipText(1), QString());
+    list.setSortKey(0);
+    list.setSorted(true);
+    list.refresh();
+    QAbstractItemModel *model = list.model();
+    ASSERT_EQ(list.text(1), QStringLiteral("a"));
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(model->data(model->index(0, column), Qt::ToolTipRole).toString(), QStringLiteral("Lançamento com acerto"));
+    EXPECT_FALSE(model->data(model->index(1, 0), Qt::ToolTipRole).isValid());
 }
 
 } // namespace

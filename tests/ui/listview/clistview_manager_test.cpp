@@ -134,4 +134,24 @@ TEST_F(ListViewManagerTest, ItemColourAndOptionList)
     EXPECT_EQ(options[2].second, QStringLiteral("Subtrai"));
 }
 
+// A row coloured while it is the selected (bold) one is not left bold, cell
+// by cell, once another row is selected.
+TEST_F(ListViewManagerTest, ARowColouredWhileSelectedLosesItsBoldWithTheSelection)
+{
+    m.AddNewItem();
+    m.ChangeItemColor(0xFF0000);
+    m.AddNewItem();
+    list.refresh();
+    QAbstractItemModel *model = list.model();
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_FALSE(model->data(model->index(0, column), Qt::FontRole).value<QFont>().bold()) << column;
+        EXPECT_EQ(model->data(model->index(0, column), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255)) << column;
+        EXPECT_TRUE(model->data(model->index(1, column), Qt::FontRole).value<QFont>().bold()) << column;
+    }
+    m.SetSelectedItem(1);
+    list.refresh();
+    EXPECT_TRUE(model->data(model->index(0, 2), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model->data(model->index(1, 2), Qt::FontRole).value<QFont>().bold());
+}
+
 } // namespace

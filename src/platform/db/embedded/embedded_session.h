@@ -45,6 +45,9 @@ public:
     // The server model when the folder holds one.
     server::ServerFolder *serverFolder() const { return m_server.get(); }
     qint64 connectionId() const { return m_connection; }
+    // SCOPE_IDENTITY(): the identity the session's last insert gave, for the
+    // native procedures that insert a row and hand its number back.
+    std::optional<qint64> scopeIdentity() const { return m_identity; }
     void setCommandTimeout(int seconds) override { m_timeout = seconds; }
 
 private:

@@ -1,0 +1,175 @@
+#include "accounting/entries/iva_reflexao.h"
+#include "accounting/entries/lancamentos_refletidos.h"
+#include "accounting/templates/campos_template.h"
+#include "accounting/templates/passo_guardado.h"
+
+#include "platform/db/ado/recordset.h"
+#include "platform/forms/list_view.h"
+#include "rules/ravo/ravo.h"
+
+namespace wd::accounting {
+
+namespace carrega_lancamentos_refletidos_cpp {
+
+// The branch's VAT code and accounts, with the rate and the account's tax
+// number through outer joins.
+const QString kColunasJuntas = QStringLiteral(
+    ", C.codiva As CodTaxaIva, X.taxa As TaxaIva, X.incluido As TaxaIvaIncluido, X.combustiveis As Combustiveis"
+    ", X.ValImposto As Valimposto, K.contribuinte As contribuinte");
+const QString kJuncoes = QStringLiteral(
+    " Left Outer Join CodigosIVA C With (NoLock) On C.codigo=T.codiva"
+    " Left Outer Join taxasiva X With (NoLock) On X.codigo=C.codiva"
+    " Left Outer Join Contas K With (NoLock) On K.contasp=T.contasp");
+
+struct MarcaAcerto {
+    qint32 cor = cor::Preto;
+    QString dica;
+};
+
+MarcaAcerto marcaDoAcerto(qint16 acerto1, Nivel nivel)
+{
+    switch (acerto1) {
+    case 1: return {cor::Azul, QStringLiteral("Lançamento com acerto de valor para o nível anterior.")};
+    case 2: {
+        const QString palavra = nivel == Nivel::Analitica    ? QStringLiteral(" analítica")
+                                : nivel == Nivel::Orcamental ? QStringLiteral(" orçamental")
+                                                             : QStringLiteral(" geral");
+        return {cor::Verde, QStringLiteral("Lançamento com acerto de valor para saldar a") + palavra + u'.'};
+    }
+    case 3: return {cor::Magenta, QStringLiteral("Lançamento com transporte de acerto de valor do nível anterior.")};
+    default: return {};
+    }
+}
+
+TaxaIvaRamo taxaDoRamo(const ado::Recordset &rs)
+{
+    TaxaIvaRamo t;
+    t.taxa = dinheiroTemplate(rs, QStringLiteral("TaxaIva"));
+    t.incluido = inteiroTemplate(rs, QStringLiteral("TaxaIvaIncluido")) == 1;
+    t.combustivel = inteiroTemplate(rs, QStringLiteral("Combustiveis")) == 1;
+    t.valImposto = dinheiroTemplate(rs, QStringLiteral("Valimposto"));
+    return t;
+}
+
+bool emBranco(const QString &texto) { return texto.trimmed().isEmpty(); }
+
+} // namespace carrega_lancamentos_refletidos_cpp
+
+using namespace carrega_lancamentos_refletidos_cpp;
+
+void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Connection &conn, const EntradaReflexao &entrada,
+                                                          const CCRamos &ramos, AvisoFalhaTemplate &aviso)
+{
+    m_lista.clearItems();
+    ado::Recordset rs;
+    try {
+        rs = abreTemplate(conn, Ravo::TiraPontos(entrada.contaOrigem), kColunasJuntas, kJuncoes);
+    } catch (const std::exception &e) {
+        aviso.falhou(e);
+        mostraTotais();
+        return;
+    }
+    try {
+        while (!rs.Eof()) {
+            carregaRamo(rs, entrada, ramos);
+            rs.MoveNext();
+        }
+    } catch (const std::exception &) {
+        // rows that cannot be read end the building with the rows made
+    }
+    CalculaTotaisNiveis();
+    passoGuardado([&] { rs.Close(); });
+}
+
+void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaReflexao &entrada,
+                                        const CCRamos &ramos)
+{
+    const auto valorDe = [&](const char *nome) { return campoTemplate(rs, QString::fromLatin1(nome)); };
+    const auto textoDe = [&](const char *nome) { return textoTemplate(rs, QString::fromLatin1(nome)); };
+    const auto inteiroDe = [&](const char *nome) { return inteiroTemplate(rs, QString::fromLatin1(nome)); };
+
+    const QString conta = textoDe("Contacp");
+    const Nivel nivel = nivelDaConta(Ravo::TiraPontos(conta));
+    qint16 acerto1 = 0;
+    passoGuardado([&] { acerto1 = inteiroDe("Acerto1"); });
+    std::array<int, 3> marcas{};
+    if (acerto1 == 2)
+        marcas[size_t(nivel)] = 1;
+    const QString lado = ladoDoRamo(textoDe("afecta"), entrada.afecta);
+    const QString diario = emBranco(textoDe("diario")) ? entrada.diario : textoDe("diario");
+    qint16 descritivoPrincipal = 0;
+    passoGuardado([&] { descritivoPrincipal = inteiroDe("DescritivoPrincipal"); });
+    const QString descricao = descritivoPrincipal == 1 ? entrada.descricao : textoDe("descricao");
+    const QString path = textoDe("path");
+    Currency valor;
+    passoGuardado([&] {
+        const qint16 i = ramos.Find(path);
+        if (i > 0)
+            valor = ramos.Item(i).Valor();
+    });
+
+    const long linha = m_gestor.AddNewItem(0);
+    const MarcaAcerto marca = marcaDoAcerto(acerto1, nivel);
+    passoGuardado([&] {
+        m_gestor.ChangeItemColor(marca.cor, linha);
+        m_lista.setToolTipText(int(linha), marca.dica);
+    });
+    // The cells every row of the branch takes, the VAT row too.
+    const Variant percentagem = valorDe("percreflex");
+    const Variant podeAlterar = Variant(int(inteiroTemplate(rs, QStringLiteral("podealterar"))));
+    const auto celulasComuns = [&](long l) {
+        m_lista.setChecked(int(l), true);
+        m_gestor.SetColumnValue(campo::Descricao, descricao, l);
+        m_gestor.SetColumnValue(campo::Data, entrada.data, l);
+        m_gestor.SetColumnValue(campo::Numero, entrada.numero, l);
+        m_gestor.SetColumnValue(campo::Diario, diario, l);
+        m_gestor.SetColumnValue(campo::Afecta, lado, l);
+        m_gestor.SetColumnValue(campo::PercReflex, percentagem, l);
+        m_gestor.SetColumnValue(campo::PodeAlterar, podeAlterar, l);
+    };
+    passoGuardado([&] {
+        celulasComuns(linha);
+        m_gestor.SetColumnValue(campo::Conta, conta, linha);
+        m_gestor.SetColumnValue(campo::Valor, valor, linha);
+        m_gestor.SetColumnValue(campo::AcertoG, marcas[size_t(Nivel::Geral)], linha);
+        m_gestor.SetColumnValue(campo::AcertoA, marcas[size_t(Nivel::Analitica)], linha);
+        m_gestor.SetColumnValue(campo::AcertoO, marcas[size_t(Nivel::Orcamental)], linha);
+        m_gestor.SetColumnValue(campo::Acerto1, int(acerto1), linha);
+    });
+    passoGuardado([&] {
+        const qint16 sinal = inteiroDe("SinalRecap");
+        m_gestor.SetColumnValue(campo::SinalRecap, int(sinal), linha);
+        m_gestor.SetColumnValue(campo::ValRecap, sinal != 0 ? valor : Currency(), linha);
+        if (sinal != 0)
+            m_gestor.SetColumnValue(campo::Contribuinte,
+                                    emBranco(entrada.contribuinte) ? textoDe("contribuinte") : entrada.contribuinte,
+                                    linha);
+    });
+    passoGuardado([&] { m_gestor.SetColumnValue(campo::Path, path, linha); });
+
+    const QString codIva = textoDe("codiva");
+    const QString contaIva = textoDe("contaiva");
+    if (!emBranco(codIva)) {
+        passoGuardado([&] {
+            const TaxaIvaRamo taxa = taxaDoRamo(rs);
+            const DivisaoIva divisao = divideIvaReflexao(valor, taxa);
+            m_gestor.SetColumnValue(campo::CodIva, codIva, linha);
+            if (emBranco(contaIva))
+                return; // the branch keeps its gross value and has no VAT row
+            m_gestor.SetColumnValue(campo::TaxaIva, taxa.taxa, linha);
+            m_gestor.SetColumnValue(campo::ValIva, divisao.iva, linha);
+            m_gestor.SetColumnValue(campo::Valor, divisao.valor, linha);
+            const long linhaIva = m_gestor.AddNewItem(0);
+            celulasComuns(linhaIva);
+            m_gestor.SetColumnValue(campo::Conta, contaIva, linhaIva);
+            m_gestor.SetColumnValue(campo::Valor, divisao.iva, linhaIva);
+            m_gestor.SetColumnValue(campo::SinalRecap, 0, linhaIva);
+            m_gestor.SetColumnValue(campo::ValRecap, Currency(), linhaIva);
+            m_gestor.SetColumnValue(campo::ContaQueGerouIva, conta, linhaIva);
+            verificaLinha(linhaIva);
+        });
+    }
+    passoGuardado([&] { verificaLinha(linha); });
+}
+
+} // namespace wd::accounting

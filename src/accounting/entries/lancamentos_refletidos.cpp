@@ -1,0 +1,104 @@
+#include "accounting/entries/lancamentos_refletidos.h"
+
+#include "core/parameters/parametros_gerais.h"
+#include "platform/forms/list_view.h"
+
+namespace wd::accounting {
+
+using ui::CListViewManager;
+
+QString legendaNivel(Nivel n)
+{
+    switch (n) {
+    case Nivel::Analitica: return QStringLiteral("Analítica");
+    case Nivel::Orcamental: return QStringLiteral("Orçamental");
+    default: return QStringLiteral("Geral");
+    }
+}
+
+LancamentosRefletidos::LancamentosRefletidos(forms::ListView &lvwLancamentos) : m_lista(lvwLancamentos)
+{
+    m_gestor.setListView(&m_lista);
+}
+
+long LancamentosRefletidos::linhas() const { return m_lista.itemCount(); }
+
+void LancamentosRefletidos::CriaColunas()
+{
+    const int d = parametrosGerais().gDecimaisReflexao.valores;
+    const QString &sinais = parametrosGerais().gOpcoesSinalRecap;
+    struct Coluna {
+        const char16_t *legenda;
+        const QString &campo;
+        int largura;
+        int alinhamento;
+        int tipo;
+        int decimais;
+        QString opcoes;
+    };
+    const auto E = CListViewManager::AlignLeft;
+    const auto D = CListViewManager::AlignRight;
+    const auto T = CListViewManager::Text;
+    const auto N = CListViewManager::Number;
+    const Coluna colunas[] = {
+        {u"Data", campo::Data, 1300, E, CListViewManager::Date, 0, {}},
+        {u"Diário", campo::Diario, 800, E, T, 0, {}},
+        {u"Conta", campo::Conta, 1500, E, T, 0, {}},
+        {u"Número", campo::Numero, 1300, E, T, 0, {}},
+        {u"Descrição", campo::Descricao, 1400, E, T, 0, {}},
+        {u"Afecta", campo::Afecta, 800, E, CListViewManager::Options, 0, QStringLiteral("C:Crédito;D:Débito;")},
+        {u"%", campo::PercReflex, 1100, D, N, 4, {}},
+        {u"Valor", campo::Valor, 1200, D, N, d, {}},
+        {u"Cod.Iva", campo::CodIva, 800, E, T, 0, {}},
+        {u"Tx.Iva.", campo::TaxaIva, 1000, D, N, d, {}},
+        {u"Val.Iva", campo::ValIva, 1000, D, N, d, {}},
+        {u"Valor Recap.", campo::ValRecap, 1200, D, N, d, {}},
+        {u"Afecta Recap", campo::SinalRecap, 1200, E, CListViewManager::Options, 0, sinais},
+        {u"P.Alt.", campo::PodeAlterar, 1000, E, CListViewManager::Options, 0, QStringLiteral("1:Sim;0:Não;")},
+        {u"Contribuinte", campo::Contribuinte, 1300, E, T, 0, {}},
+        {u"ContaQueGerouIva", campo::ContaQueGerouIva, 0, E, T, 0, {}},
+        {u"AcertoG", campo::AcertoG, 1000, E, N, 0, {}},
+        {u"AcertoA", campo::AcertoA, 1000, E, N, 0, {}},
+        {u"AcertoO", campo::AcertoO, 1000, E, N, 0, {}},
+        {u"Acerto1", campo::Acerto1, 1000, E, N, 0, {}},
+        {u"", campo::Path, 1000, E, T, 0, {}},
+    };
+    const forms::ListView::ColumnBatch lote(m_lista);
+    for (const Coluna &c : colunas)
+        m_gestor.AppendColumns(QString::fromUtf16(c.legenda), c.largura, c.alinhamento, c.tipo, c.decimais, c.opcoes,
+                               c.campo);
+    m_lista.setCheckboxes(true);
+}
+
+Currency LancamentosRefletidos::numero(const QString &field, long row) const
+{
+    const Variant v = m_gestor.GetColumnValue(field, row);
+    return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
+}
+
+QString LancamentosRefletidos::texto(const QString &field, long row) const
+{
+    return m_gestor.GetColumnValue(field, row).toStringOrEmpty().trimmed();
+}
+
+qint16 LancamentosRefletidos::ValidaLancamento(long row) const
+{
+    const QString *obrigatorios[] = {&campo::Diario, &campo::Data, &campo::Afecta, &campo::Numero, &campo::Conta};
+    for (qint16 i = 0; i < 5; ++i)
+        if (texto(*obrigatorios[i], row).isEmpty())
+            return qint16(-1 - i);
+    if (numero(campo::ValRecap, row) > Currency() && texto(campo::Contribuinte, row).isEmpty())
+        return -6;
+    return numero(campo::Valor, row) != Currency() ? 1 : 0;
+}
+
+bool LancamentosRefletidos::verificaLinha(long row)
+{
+    if (ValidaLancamento(row) >= 0)
+        return true;
+    m_gestor.ChangeItemColor(cor::Vermelho, row);
+    m_lista.setChecked(int(row), false);
+    return false;
+}
+
+} // namespace wd::accounting

@@ -1,0 +1,128 @@
+#include "accounting/entries/lancamentos_refletidos.h"
+
+#include "core/ediv/ediv.h"
+#include "core/parameters/parametros_gerais.h"
+#include "platform/forms/list_view.h"
+
+namespace wd::accounting {
+
+namespace totais_niveis_cpp {
+
+constexpr Nivel kNiveis[] = {Nivel::Geral, Nivel::Analitica, Nivel::Orcamental};
+
+const QString &marcaDoNivel(Nivel n)
+{
+    switch (n) {
+    case Nivel::Analitica: return campo::AcertoA;
+    case Nivel::Orcamental: return campo::AcertoO;
+    default: return campo::AcertoG;
+    }
+}
+
+} // namespace totais_niveis_cpp
+
+using namespace totais_niveis_cpp;
+
+TotaisNiveis LancamentosRefletidos::somaNiveis() const
+{
+    TotaisNiveis t;
+    for (long row = 1; row <= linhas(); ++row) {
+        if (!m_lista.isChecked(int(row)))
+            continue;
+        const size_t n = size_t(nivelDaConta(texto(campo::Conta, row)));
+        const QString lado = texto(campo::Afecta, row);
+        if (lado == QLatin1String("D"))
+            t.debito[n] += numero(campo::Valor, row);
+        else if (lado == QLatin1String("C"))
+            t.credito[n] += numero(campo::Valor, row);
+    }
+    const int d = parametrosGerais().gDecimaisReflexao.valores;
+    for (Nivel n : kNiveis) {
+        const size_t i = size_t(n);
+        t.textos[i * 3] = gEDiv().FDNum(t.debito[i], d, 0, 0, {}, {});
+        t.textos[i * 3 + 1] = gEDiv().FDNum(t.credito[i], d, 0, 0, {}, {});
+        t.textos[i * 3 + 2] = gEDiv().FDNum(t.saldo(n), d, 0, 0, {}, {});
+    }
+    return t;
+}
+
+void LancamentosRefletidos::mostraTotais()
+{
+    m_totais = somaNiveis();
+    if (m_mostrador)
+        m_mostrador(m_totais);
+}
+
+long LancamentosRefletidos::linhaMarcada(Nivel n) const
+{
+    for (long row = 1; row <= linhas(); ++row) {
+        if (!m_lista.isChecked(int(row)) || nivelDaConta(texto(campo::Conta, row)) != n
+            || numero(marcaDoNivel(n), row) != Currency::fromInt(1))
+            continue;
+        // A marked row on neither side would not move the balance: the next
+        // one is taken, so that the balancing ends.
+        const QString lado = texto(campo::Afecta, row);
+        if (lado == QLatin1String("D") || lado == QLatin1String("C"))
+            return row;
+    }
+    return 0;
+}
+
+void LancamentosRefletidos::CalculaTotaisNiveis()
+{
+    // A level once settled stays so (its rows do not change again), so each
+    // is settled at most once and the totals are taken again after each.
+    std::array<bool, 3> saldado{};
+    for (;;) {
+        mostraTotais();
+        bool moveu = false;
+        for (Nivel n : kNiveis) {
+            const Currency saldo = m_totais.saldo(n);
+            if (saldo == Currency() || saldado[size_t(n)])
+                continue;
+            const long row = linhaMarcada(n);
+            if (row == 0)
+                continue;
+            const Currency valor = numero(campo::Valor, row);
+            const bool credito = texto(campo::Afecta, row) == QLatin1String("C");
+            m_gestor.SetColumnValue(campo::Valor, credito ? valor + saldo : valor - saldo, row);
+            saldado[size_t(n)] = true;
+            moveu = true;
+            break;
+        }
+        if (!moveu)
+            return;
+    }
+}
+
+bool LancamentosRefletidos::pertenceAoRamo(const QString &pathRamo, long row) const
+{
+    // Below the branch: its path, then "\" or the end (a sibling "\6211\10"
+    // of "\6211\1" is not below it).
+    const QString path = texto(campo::Path, row);
+    if (!path.startsWith(pathRamo, Qt::CaseInsensitive))
+        return false;
+    return path.size() == pathRamo.size() || path.at(pathRamo.size()) == u'\\';
+}
+
+void LancamentosRefletidos::RecalculaAcertos()
+{
+    const long n = linhas();
+    for (long i = 1; i <= n; ++i) {
+        if (numero(campo::Acerto1, i) != Currency::fromInt(2))
+            continue;
+        const QString pathRamo = texto(campo::Path, i);
+        const Currency valorRamo = numero(campo::Valor, i);
+        long j = i + 1;
+        for (; j <= n && pertenceAoRamo(pathRamo, j); ++j)
+            if (numero(campo::Acerto1, j) == Currency::fromInt(1))
+                m_gestor.SetColumnValue(
+                    campo::Valor, arredondaValorReflexao(percentagemReflexao(valorRamo, numero(campo::PercReflex, j))), j);
+        // A walk that reaches the end of the list ends the scan.
+        if (j > n)
+            break;
+    }
+    CalculaTotaisNiveis();
+}
+
+} // namespace wd::accounting

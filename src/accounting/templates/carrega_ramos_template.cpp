@@ -1,0 +1,61 @@
+#include "accounting/templates/campos_template.h"
+#include "accounting/templates/passo_guardado.h"
+#include "accounting/templates/template_reflexao.h"
+#include "accounting/templates/valores_reflexao.h"
+
+#include "platform/db/ado/recordset.h"
+
+namespace wd::accounting {
+
+void TemplateReflexao::CarregaRamosTemplate(ado::Connection &conn, const QString &contaPrincipal, Currency valor,
+                                            const QString &afectaEntrada, AvisoFalhaTemplate &aviso)
+{
+    m_ramos = CCRamos();
+    m_arvore.clear();
+    const QString raiz = QStringLiteral("\\") + contaPrincipal;
+    std::shared_ptr<CRamo> ramoRaiz = m_ramos.add(raiz, valor, QString(), contaPrincipal, Currency());
+    ramoRaiz->setAfecta(afectaEntrada);
+    m_arvore.adicionaRaiz(raiz, ramoRaiz);
+
+    ado::Recordset rs;
+    try {
+        rs = abreTemplate(conn, contaPrincipal);
+    } catch (const std::exception &e) {
+        aviso.falhou(e);
+        return;
+    }
+    try {
+        while (!rs.Eof()) {
+            carregaRamo(rs, afectaEntrada);
+            rs.MoveNext();
+        }
+    } catch (const std::exception &) {
+        // rows that cannot be read end the loading with what was built
+    }
+    passoGuardado([&] { rs.Close(); });
+}
+
+void TemplateReflexao::carregaRamo(const ado::Recordset &rs, const QString &afectaEntrada)
+{
+    const QString path = textoTemplate(rs, QStringLiteral("path"));
+    const QString pathRelative = textoTemplate(rs, QStringLiteral("pathrelative"));
+    // A row whose parent was not loaded before it, and a path loaded already,
+    // add nothing; the descendants of a skipped row find no parent either.
+    const qint16 pai = m_ramos.Find(pathRelative);
+    if (pai == -1 || m_ramos.Find(path) != -1)
+        return;
+    const CRamo &ramoPai = m_ramos.Item(pai);
+    const Currency percentagem = dinheiroTemplate(rs, QStringLiteral("percreflex"));
+    Currency valor;
+    passoGuardado([&] {
+        valor = arredondaValorReflexao(percentagemReflexao(arredondaValorReflexao(ramoPai.Valor()), percentagem));
+    });
+    std::shared_ptr<CRamo> ramo =
+        m_ramos.add(path, valor, pathRelative, textoTemplate(rs, QStringLiteral("contacp")), percentagem, path);
+    passoGuardado([&] { ramo->setTipoAcerto(inteiroTemplate(rs, QStringLiteral("acerto1"))); });
+    passoGuardado([&] { ramo->setNaoSomaPai(inteiroTemplate(rs, QStringLiteral("NaoSomaPai"))); });
+    ramo->setAfecta(ladoDoRamo(textoTemplate(rs, QStringLiteral("afecta")), afectaEntrada));
+    m_arvore.adicionaFilho(m_arvore.no(ramoPai.Path()), path, ramo);
+}
+
+} // namespace wd::accounting

@@ -1,0 +1,86 @@
+#include "accounting/templates/cc_ramos.h"
+
+#include "platform/runtime/rt_error.h"
+
+#include <limits>
+
+namespace wd::accounting {
+
+namespace cc_ramos_cpp {
+
+constexpr long ChaveRepetida = 457;
+
+} // namespace cc_ramos_cpp
+
+std::shared_ptr<CRamo> CCRamos::add(const QString &Path, Currency Valor, const QString &PathRelative,
+                                    const QString &Conta, Currency PercReflex, const QString &sKey)
+{
+    const QString k = chave(sKey);
+    if (!sKey.isEmpty() && m_porChave.contains(k))
+        throw RtError(cc_ramos_cpp::ChaveRepetida,
+                      QStringLiteral("Esta chave já está associada a um elemento desta colecção"));
+    auto ramo = std::make_shared<CRamo>();
+    ramo->setPath(Path);
+    ramo->setValor(Valor);
+    ramo->setPathRelative(PathRelative);
+    ramo->setConta(Conta);
+    ramo->setPercReflex(PercReflex);
+    m_ramos.push_back(ramo);
+    m_chaves.push_back(sKey.isEmpty() ? QString() : k);
+    if (!sKey.isEmpty())
+        m_porChave.insert(k, ramo);
+    return ramo;
+}
+
+std::shared_ptr<CRamo> CCRamos::itemPartilhado(long index) const
+{
+    if (index < 1 || index > Count())
+        throw RtError::standard(rterr::SubscriptOutOfRange);
+    return m_ramos[size_t(index - 1)];
+}
+
+CRamo &CCRamos::Item(long index) const { return *itemPartilhado(index); }
+
+CRamo &CCRamos::Item(const QString &key) const
+{
+    const auto it = m_porChave.constFind(chave(key));
+    if (key.isEmpty() || it == m_porChave.constEnd())
+        throw RtError::standard(rterr::InvalidProcedureCall);
+    return **it;
+}
+
+long CCRamos::posicao(const QString &key) const
+{
+    const QString k = chave(key);
+    for (size_t i = 0; i < m_chaves.size(); ++i)
+        if (!key.isEmpty() && m_chaves[i] == k)
+            return long(i) + 1;
+    throw RtError::standard(rterr::InvalidProcedureCall);
+}
+
+void CCRamos::Remove(long index)
+{
+    itemPartilhado(index); // raises for a position that is not there
+    const size_t i = size_t(index - 1);
+    if (!m_chaves[i].isEmpty())
+        m_porChave.remove(m_chaves[i]);
+    m_ramos.erase(m_ramos.begin() + qsizetype(i));
+    m_chaves.erase(m_chaves.begin() + qsizetype(i));
+}
+
+void CCRamos::Remove(const QString &key) { Remove(posicao(key)); }
+
+qint16 CCRamos::Find(const QString &Path) const
+{
+    const QString procurado = Path.trimmed().toLower();
+    for (size_t i = 0; i < m_ramos.size(); ++i) {
+        if (m_ramos[i]->Path().trimmed().toLower() != procurado)
+            continue;
+        if (i + 1 > size_t(std::numeric_limits<qint16>::max()))
+            throw RtError::standard(rterr::Overflow);
+        return qint16(i + 1);
+    }
+    return -1;
+}
+
+} // namespace wd::accounting
