@@ -921,17 +921,22 @@ public:
 
     // --- the suite's sibling programs (ravo_fs_limits.cpp) ---
     // Executable names of the restaurant handheld and back-office sales
-    // programs (settings, empty by default: never this program) and the
-    // running program's own.
+    // programs and of the one whose credit notes from points are not handed
+    // to the tax authority (settings, empty by default: never this program),
+    // and the running program's own.
     struct ProgramasIrmaos {
         QString restauranteMovel;
         QString retaguarda;
+        QString semComunicacaoATPontos{};
     };
     void setProgramasIrmaos(ProgramasIrmaos nomes) { m_programasIrmaos = std::move(nomes); }
     void setNomeExecutavel(const QString &nome) { m_nomeExecutavel = nome; }
     QString nomeExecutavel() const;
     // Whether this program runs as the restaurant handheld program.
     bool emRestauranteMovel(Qt::CaseSensitivity cs) const;
+    // Whether this program runs as the sibling whose credit notes from
+    // points skip the tax authority (names compared in capitals).
+    bool emProgramaSemComunicacaoATPontos() const;
 
 private:
     bool openSibling(ado::Connection &Connecxao, const QString &programa, const QString &configDatabase,

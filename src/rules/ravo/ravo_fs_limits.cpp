@@ -30,6 +30,12 @@ bool Ravo::emRestauranteMovel(Qt::CaseSensitivity cs) const
     return !movel.isEmpty() && nomeExecutavel().compare(movel, cs) == 0;
 }
 
+bool Ravo::emProgramaSemComunicacaoATPontos() const
+{
+    const QString &irmao = m_programasIrmaos.semComunicacaoATPontos;
+    return !irmao.isEmpty() && nomeExecutavel().toUpper() == irmao.toUpper();
+}
+
 namespace ravo_fs {
 
 const QString CR = QStringLiteral("\r");
