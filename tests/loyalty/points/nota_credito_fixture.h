@@ -47,8 +47,24 @@ inline void PrintTo(const QString &text, std::ostream *os)
 namespace wd::test {
 
 class NotaCreditoTest : public PontosTest {
+public:
+    static QString nomeForm() { return QString::fromLatin1(loyalty::frmPontosCalculosNotaCredito::FormName); }
+    // What a workstation's session needs besides its connection: the
+    // signing under the key file, the user's warehouse, cash box and
+    // currency, two value decimals.
+    static void sessaoDoPosto(const QString &ficheiroChave)
+    {
+        escreveChaveNaConfiguracao(ficheiroChave);
+        fiscal::instalaAssinaturaFecho();
+        ParametrosGerais &p = parametrosGerais();
+        p.gArmazem = QStringLiteral("001");
+        p.gCaixa = QStringLiteral("01");
+        p.gCambioDefeito = p.gCambioEuro = QStringLiteral("EUR");
+        p.gCasasDecimais = 2;
+    }
+
 protected:
-    static inline const QString kForm = QString::fromLatin1(loyalty::frmPontosCalculosNotaCredito::FormName);
+    static inline const QString kForm = nomeForm();
     static inline const QString kOrigem = QStringLiteral("00000007");
     static inline const QString kNota = QStringLiteral("00000001");
 
@@ -58,13 +74,12 @@ protected:
         // The log procedure and the version stamp of headers, as start-up registers them.
         registaProcedimentosLancamento(engine());
         qputenv(cipherkeys::GeneralKeyVariable, "ChaveGeralTeste17");
-        escreveChaveNaConfiguracao(chaveTeste().xml);
         m_assinatura = posting::fecho::assinaturaFecho();
-        fiscal::instalaAssinaturaFecho();
         m_armazem = parametrosGerais().gArmazem;
         m_caixa = parametrosGerais().gCaixa;
-        parametrosGerais().gArmazem = QStringLiteral("001");
-        parametrosGerais().gCaixa = QStringLiteral("01");
+        m_cambio = parametrosGerais().gCambioDefeito;
+        m_euro = parametrosGerais().gCambioEuro;
+        sessaoDoPosto(chaveTeste().xml);
         settings::deleteSetting(appName(), kForm);
 
         exec(QStringLiteral("insert into ParamGeral (ContribuinteEmpresa,ActivaHashAntes2011) values ('501234567',0)"));
@@ -77,6 +92,7 @@ protected:
                             "Carga_Localizacao,Carga_CodPostal,Carga_Rua,Carga_Policia,Carga_Morada,Carga_Localidade,"
                             "Carga_Distrito,Carga_Pais) values ('001','Armazém Central','','Armazém Central','Cais 2',"
                             "'4000-001','Rua da Loja','100','Rua da Loja, 100','Porto','Porto','PT')"));
+        exec(QStringLiteral("insert into Cambios (Codigo,Abreviatura,Descricao,Valor) values ('EUR','EUR','Euro',1)"));
         exec(QStringLiteral("insert into TabPais (Codigo,Descricao) values ('PT','Portugal')"));
         exec(QStringLiteral("insert into TabPostal (Codigo,Descricao,Rua,Distrito) values "
                             "('4000-001','Porto','Rua 1','Porto')"));
@@ -111,6 +127,8 @@ protected:
         gRavo().setNomeExecutavel({});
         parametrosGerais().gArmazem = m_armazem;
         parametrosGerais().gCaixa = m_caixa;
+        parametrosGerais().gCambioDefeito = m_cambio;
+        parametrosGerais().gCambioEuro = m_euro;
         posting::fecho::assinaturaFecho() = m_assinatura;
         QFile::remove(cipherkeys::configFilePath());
         qunsetenv(cipherkeys::GeneralKeyVariable);
@@ -126,20 +144,23 @@ protected:
                             "MotivoIseIVA,Vias) values (%1,%2,%3,%4,%5,%6,1,'00000000',0,0,0,0,0,'M07',1)")
                  .arg(q(codigo), q(descricao), q(modulo), q(afectaCli), q(afectaCaixa), q(classe)));
     }
-    // The origin invoice; its Afecta and open balance as SQL.
+    // An origin invoice of 10-03-2024 for 80.00; its open balance, Afecta
+    // and salesperson as SQL.
     static void origem(const QString &saldo = QStringLiteral("50"), const QString &afecta = QStringLiteral("'D+'"),
-                       const QString &vendedor = QStringLiteral("'03'"))
+                       const QString &vendedor = QStringLiteral("'03'"), const QString &numero = kOrigem,
+                       const QString &tipoOrigem = QStringLiteral("FAC"))
     {
         exec(QStringLiteral("insert into MovCliente (Codigo,Descricao,Tipo,Numero,Ano,Data,Modulo,Afecta,Valor1,"
-                            "TotalDoc,SaldoDoc,Vendedor,HashControl) values ('C1','Cliente C1','FAC',%1,'2024',"
-                            "'2024-03-10','FC',%2,80,80,%3,%4,1)")
-                 .arg(q(kOrigem), afecta, saldo, vendedor));
+                            "TotalDoc,SaldoDoc,Vendedor,HashControl) values ('C1','Cliente C1',%1,%2,'2024',"
+                            "'2024-03-10','FC',%3,80,80,%4,%5,1)")
+                 .arg(q(tipoOrigem), q(numero), afecta, saldo, vendedor));
     }
 
     // Opens the form for C1's card K1 and the origin invoice (an empty
     // origin date: no origin at all), `pessoa` acting on it while shown.
     void abre(const std::function<void(QWidget &)> &pessoa, const QString &pDataOrigem = QStringLiteral("2024-03-10"),
-              const char *total = "80")
+              const char *total = "80", const QString &numeroOrigem = kOrigem,
+              const QString &tipoOrigem = QStringLiteral("FAC"))
     {
         prompts().expectWindow(kForm, [&](QWidget &w) {
             showActive(w);
@@ -151,7 +172,7 @@ protected:
         const bool comOrigem = !pDataOrigem.isEmpty();
         loyalty::frmPontosCalculosNotaCredito::CarregarNovoValor(
             QStringLiteral("C1"), QStringLiteral("Cliente C1"), QStringLiteral("K1"), {}, c(total),
-            comOrigem ? QStringLiteral("FAC") : QString(), comOrigem ? kOrigem : QString(), pDataOrigem);
+            comOrigem ? tipoOrigem : QString(), comOrigem ? numeroOrigem : QString(), pDataOrigem);
         settle(3);
     }
 
@@ -245,6 +266,8 @@ private:
     posting::fecho::AssinaturaFecho m_assinatura;
     QString m_armazem;
     QString m_caixa;
+    QString m_cambio;
+    QString m_euro;
 };
 
 } // namespace wd::test

@@ -5,12 +5,99 @@
 
 #include "nota_credito_fixture.h"
 
+#include "fiscal/gate/servicos_assinatura_porta.h"
+#include "fiscal/gate/validar_layout_impressao.h"
+#include "fiscal/signing/pode_imprimir_documento.h"
+#include "platform/print/print_backend.h"
+#include "platform/print/printer_catalogue.h"
+#include "printing/jobs/print_doc_2004.h"
+#include "printing/jobs/receipt_lock.h"
+#include "printing/layouts/porta_impressao.h"
+#include "printing/layouts/print_doc_2004.h"
+#include "support/print_record.h"
 #include "support/screenshot.h"
 
 namespace wd::test {
 namespace {
 
 class NotaCredito : public NotaCreditoTest {};
+
+// The note printed as the program prints it: the layout printer, the print
+// gate of the signing, a fixed printer list and a recording page device in
+// place of the printer.
+class NotaCreditoImpressa : public NotaCreditoTest {
+protected:
+    void SetUp() override
+    {
+        NotaCreditoTest::SetUp();
+        m_catalogo = print::setPrinterCatalogue(std::make_unique<print::FixedPrinterCatalogue>(
+            QList<print::FixedPrinterCatalogue::Printer>{{QStringLiteral("Impressora Teste"), QSizeF(11906, 16838)}},
+            QStringLiteral("Impressora Teste")));
+        auto gravacao = std::make_unique<print::RecordingPrintBackend>();
+        m_gravacao = gravacao.get();
+        m_dispositivo = print::setPrintBackend(std::move(gravacao));
+        printing::registerAppLock(engine());
+        m_fabrica = printing::setPrintDoc2004Factory([] { return std::make_unique<printing::layouts::PrintDoc_2004>(); });
+        m_porta = printing::definePortaImpressao({});
+        m_assinaturaPorta = fiscal::defineValidarAssinaturaPorta({});
+        m_controloPorta = fiscal::defineValidarControloDocumentoPorta({});
+        fiscal::instalaPortaImpressao();
+        // The note's layout: the customer's name in the header.
+        exec(QStringLiteral("insert into PDocumentos (Codigo,Nome,MainTable,linhainicial,alturalinhas,saltolinhas,"
+                            "TPapelSt,OriPort,OriLand,TPapelDef,SemQuebraPagina) values ('NC','Nota de Crédito',"
+                            "'MovCliente',100,100,5,1,1,0,0,0)"));
+        exec(QStringLiteral("insert into PCampos (codigodoc,posdoc,tipo,x,y,fname,fsize,fbold,fitalic,funderline,fcolor,"
+                            "fieldid,comprimento,align,enabled,obsc) values ('NC',0,1,10,30,'Arial',9,0,0,0,0,"
+                            "'MovCliente.Descricao',80,0,1,0)"));
+        ado::Connection empresa = gConnEmpresa();
+        EXPECT_TRUE(fiscal::ValidarLayoutImpressao(empresa, QStringLiteral("NC"), false));
+        // A credit type that moves no cash, printed in two copies.
+        tipo(QStringLiteral("NCX"), QStringLiteral("Crédito sem Caixa"), QStringLiteral("CL"), QStringLiteral("D-"),
+             QStringLiteral("NA"), QStringLiteral("NC"));
+        exec(QStringLiteral("update TabTipoMov set Vias=2,ImpDoc='NC' where Codigo='NCX'"));
+        exec(QStringLiteral("insert into PontosTiposClientes (Cliente,TipoSubtrai) values ('C1','NCX')"));
+    }
+    void TearDown() override
+    {
+        fiscal::defineValidarControloDocumentoPorta(std::move(m_controloPorta));
+        fiscal::defineValidarAssinaturaPorta(std::move(m_assinaturaPorta));
+        printing::definePortaImpressao(std::move(m_porta));
+        printing::setPrintDoc2004Factory(std::move(m_fabrica));
+        print::setPrintBackend(std::move(m_dispositivo));
+        print::setPrinterCatalogue(std::move(m_catalogo));
+        NotaCreditoTest::TearDown();
+    }
+    int paginasImpressas() const
+    {
+        int paginas = 0;
+        for (const print::RecordingPrintBackend::Job &j : m_gravacao->jobs())
+            paginas += int(j.pages.size()) * j.copies;
+        return paginas;
+    }
+    // "&Sim" to the print question; the copies dialog, its two copies
+    // proposed, left with `botao` ("&Imprimir" or "&Cancelar").
+    void imprime(QWidget &w, const QString &pontos, const char *botao)
+    {
+        prompts().expectWindowButton(QStringLiteral("frmMsgBox"), QStringLiteral("Sim"));
+        prompts().expectWindow(QStringLiteral("frmImpVias"), [&](QWidget &d) {
+            EXPECT_EQ(texto(d, "txtVias"), QStringLiteral("2"));
+            EXPECT_EQ(texto(d, "txtPapel"), QStringLiteral("NC"));
+            EXPECT_EQ(texto(d, "txtCambio"), QStringLiteral("EUR"));
+            clica(d, botao);
+        });
+        grava(w, pontos, QStringLiteral("NCX"), QString());
+    }
+
+    print::RecordingPrintBackend *m_gravacao = nullptr;
+
+private:
+    std::unique_ptr<print::PrinterCatalogue> m_catalogo;
+    std::unique_ptr<print::PrintBackend> m_dispositivo;
+    printing::PrintDoc2004Factory m_fabrica;
+    printing::PortaImpressao m_porta;
+    fiscal::ServicoValidarAssinatura m_assinaturaPorta;
+    fiscal::ServicoValidarControloDocumento m_controloPorta;
+};
 
 TEST_F(NotaCredito, APersonRedeemsPointsIntoASignedCreditNoteThatSettlesTheInvoice)
 {
@@ -281,6 +368,138 @@ TEST_F(NotaCredito, APointsDebitThatCannotBeWrittenTakesTheWholeNoteBack)
     });
     nadaEscrito();
     EXPECT_EQ(saldoCartao(QStringLiteral("C1"), QStringLiteral("K1")), c("120"));
+}
+
+TEST_F(NotaCredito, TheOriginIsSettledOnlyWhenOpenUntouchedByReceiptsAndCoveringTheValue)
+{
+    movimento(QStringLiteral("C1"), QStringLiteral("K1"), QStringLiteral("+"), QStringLiteral("10000"));
+    tipo(QStringLiteral("NNA"), QStringLiteral("Crédito sem conta"), QStringLiteral("CL"), QStringLiteral("NA"),
+         QStringLiteral("S-"), QStringLiteral("NC"));
+    tipo(QStringLiteral("FNA"), QStringLiteral("Factura sem conta"), QStringLiteral("FC"), QStringLiteral("NA"),
+         QStringLiteral("NA"), QStringLiteral("FT"));
+    exec(QStringLiteral("insert into PontosTiposClientes (Cliente,TipoSubtrai) values ('C1','NNA')"));
+    struct Caso {
+        const char *nome;
+        QString numero;  // the origin invoice, empty for none
+        QString saldo, afecta;
+        QString tipoOrigem, tipoNota;
+        QString recibo;  // "rec": a receipt of it; "doc": a receipt settling it
+        QString pontos;
+        bool liga;
+        QString saldoOrigem, saldoNota;  // afterwards; an empty note balance is not compared
+    };
+    const QString fac = QStringLiteral("FAC"), ncp = QStringLiteral("NCP"), dMais = QStringLiteral("'D+'");
+    const QList<Caso> casos{
+        {"a value above the open balance", QStringLiteral("00000011"), QStringLiteral("50"), dMais, fac, ncp, {},
+         QStringLiteral("600"), false, QStringLiteral("50"), QStringLiteral("60")},
+        {"the whole open balance", QStringLiteral("00000012"), QStringLiteral("50"), dMais, fac, ncp, {},
+         QStringLiteral("500"), true, QStringLiteral("0"), QStringLiteral("0")},
+        {"named as a receipt", QStringLiteral("00000013"), QStringLiteral("50"), dMais, fac, ncp,
+         QStringLiteral("rec"), QStringLiteral("100"), false, QStringLiteral("50"), QStringLiteral("10")},
+        {"settled by a receipt", QStringLiteral("00000014"), QStringLiteral("50"), dMais, fac, ncp,
+         QStringLiteral("doc"), QStringLiteral("100"), false, QStringLiteral("50"), QStringLiteral("10")},
+        {"an Afecta beginning with S", QStringLiteral("00000015"), QStringLiteral("50"), QStringLiteral("'SX'"), fac,
+         ncp, {}, QStringLiteral("100"), true, QStringLiteral("0"), QStringLiteral("0")},
+        {"an Afecta of S+", QStringLiteral("00000016"), QStringLiteral("50"), QStringLiteral("'S+'"), fac, ncp, {},
+         QStringLiteral("100"), false, QStringLiteral("50"), QStringLiteral("10")},
+        {"an origin type outside the account", QStringLiteral("00000017"), QStringLiteral("50"), dMais,
+         QStringLiteral("FNA"), ncp, {}, QStringLiteral("100"), false, QStringLiteral("50"), QStringLiteral("10")},
+        {"a note type outside the account", QStringLiteral("00000018"), QStringLiteral("50"), dMais, fac,
+         QStringLiteral("NNA"), {}, QStringLiteral("100"), false, QStringLiteral("50"), {}},
+        {"no origin", {}, {}, {}, fac, ncp, {}, QStringLiteral("100"), false, {}, QStringLiteral("10")},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        if (!k.numero.isEmpty())
+            origem(k.saldo, k.afecta, QStringLiteral("'03'"), k.numero, k.tipoOrigem);
+        if (k.recibo == QLatin1String("rec"))
+            exec(QStringLiteral("insert into LinRec (TipoRec,NumRec,AnoRec,DataRec,Tipo,Num,Ano,Data) values "
+                                "(%1,%2,'2024','2024-03-10','FAC','00000099','2024','2024-03-01')")
+                     .arg(q(k.tipoOrigem), q(k.numero)));
+        if (k.recibo == QLatin1String("doc"))
+            exec(QStringLiteral("insert into LinRec (TipoRec,NumRec,AnoRec,DataRec,Tipo,Num,Ano,Data) values "
+                                "('REC','00000099','2024','2024-03-12',%1,%2,'2024','2024-03-10')")
+                     .arg(q(k.tipoOrigem), q(k.numero)));
+        abre([&](QWidget &w) { grava(w, k.pontos, k.tipoNota); },
+             k.numero.isEmpty() ? QString() : QStringLiteral("2024-03-10"), "80", k.numero, k.tipoOrigem);
+        const QString nota = valor(QStringLiteral("select UltNumero from TabTipoMov where Codigo=%1").arg(q(k.tipoNota)));
+        ASSERT_EQ(conta(QStringLiteral("MovCliente"), QStringLiteral("Tipo=%1 and Numero=%2").arg(q(k.tipoNota), q(nota))),
+                  1);
+        EXPECT_EQ(conta(QStringLiteral("Atribui"), QStringLiteral("Tipo1=%1 and Num1=%2").arg(q(k.tipoNota), q(nota))),
+                  k.liga ? 1 : 0);
+        if (!k.numero.isEmpty()) {
+            EXPECT_EQ(valor(QStringLiteral("select SaldoDoc from MovCliente where Numero=%1").arg(q(k.numero))),
+                      k.saldoOrigem);
+        }
+        if (!k.saldoNota.isEmpty()) {
+            EXPECT_EQ(valor(QStringLiteral("select SaldoDoc from MovCliente where Tipo=%1 and Numero=%2")
+                                .arg(q(k.tipoNota), q(nota))),
+                      k.saldoNota);
+        }
+    }
+}
+
+TEST_F(NotaCreditoImpressa, ATypeWithoutCashIsNumberedAndPrintedInTheCopiesAsked)
+{
+    abre([&](QWidget &w) { imprime(w, QStringLiteral("100"), "cmdFechar"); });
+    EXPECT_EQ(conta(QStringLiteral("MovCaixa")), 0);
+    EXPECT_EQ(valor(QStringLiteral("select UltNumero from TabTipoMov where Codigo='NCX'")), kNota);
+    EXPECT_EQ(conta(QStringLiteral("PontosHistorico"), QStringLiteral("Afecta='-' and Tipo='NCX'")), 1);
+    EXPECT_EQ(paginasImpressas(), 2);
+    ASSERT_FALSE(m_gravacao->jobs().isEmpty());
+    EXPECT_TRUE(textList(m_gravacao->jobs().front().pages.front()).contains(QStringLiteral("Cliente C1")));
+
+    // No copies (the dialog cancelled): nothing printed; the tax
+    // authority's step runs all the same.
+    abre([&](QWidget &w) { imprime(w, QStringLiteral("10"), "cmdCancelar"); });
+    EXPECT_EQ(conta(QStringLiteral("MovCliente"), QStringLiteral("Tipo='NCX'")), 2);
+    EXPECT_EQ(paginasImpressas(), 2);
+    EXPECT_EQ(conta(QStringLiteral("MovCliente"), QStringLiteral("Tipo='NCX' and Saft_Envio=0")), 2);
+}
+
+TEST_F(NotaCredito, TheSiblingProgramSkipsOnlyTheTaxAuthority)
+{
+    gRavo().setProgramasIrmaos({{}, {}, QStringLiteral("WIRMAO")});
+    gRavo().setNomeExecutavel(QStringLiteral("wIrmao"));
+    abre([&](QWidget &w) { grava(w, QStringLiteral("40")); });
+    EXPECT_EQ(conta(QStringLiteral("DadosTransporte"), QStringLiteral("Tipo='NCP' and Numero='00000001'")), 1);
+    EXPECT_EQ(daNota("Saft_Envio"), QString()) << "never handed to the tax authority";
+
+    gRavo().setNomeExecutavel(QStringLiteral("WDomvar"));
+    abre([&](QWidget &w) { grava(w, QStringLiteral("40")); });
+    EXPECT_EQ(conta(QStringLiteral("DadosTransporte"), QStringLiteral("Tipo='NCP' and Numero='00000002'")), 1);
+    EXPECT_EQ(valor(QStringLiteral("select Saft_Envio from MovCliente where Tipo='NCP' and Numero='00000002'")),
+              QStringLiteral("0"));
+}
+
+TEST_F(NotaCredito, ASettlementThatFailsAfterTheCommitLeavesTheNoteAndClosesTheForm)
+{
+    // Customer and types under cash-basis VAT, the note's type settling as
+    // a receipt does: its settlement splits the invoice's VAT, and that split
+    // cannot be written.
+    exec(QStringLiteral("update Clientes set IVACaixa=1"));
+    exec(QStringLiteral("update TabTipoMov set IVACaixa=1"));
+    exec(QStringLiteral("update TabTipoMov set TipoMovClassifica='RG' where Codigo='NCP'"));
+    exec(QStringLiteral("insert into TabIva (Codigo,Descricao,Taxa) values ('N','Normal',23)"));
+    exec(QStringLiteral("update MovCliente set TabIva1='N',TaxIva1=23,Valor1=65.04,ValIva1=14.96,Iva=14.96 "
+                        "where Tipo='FAC'"));
+    noFicheiro(QStringLiteral("CREATE TRIGGER falha_injectada BEFORE INSERT ON AtribuiIvaCaixa BEGIN "
+                              "SELECT RAISE(ABORT, 'falha injectada'); END"));
+    abre([&](QWidget &w) {
+        prompts().expectMessage(QStringLiteral("conflicted with a constraint of table 'dbo.AtribuiIvaCaixa'"),
+                                [](const forms::Prompt &p) {
+                                    EXPECT_EQ(p.title, QStringLiteral("Atribuições de Documentos -> Carregar Documentos"));
+                                    return forms::vbOK;
+                                });
+        grava(w, QStringLiteral("100"));
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_FALSE(forms::isLoaded(kForm));
+    EXPECT_EQ(conta(QStringLiteral("MovCliente"), QStringLiteral("Tipo='NCP'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("PontosHistorico"), QStringLiteral("Afecta='-'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("Atribui")), 1);
+    EXPECT_EQ(saldoOrigem(), QStringLiteral("40"));
+    EXPECT_EQ(daNota("Saft_Envio"), QStringLiteral("0")) << "the steps after it still ran";
 }
 
 } // namespace
