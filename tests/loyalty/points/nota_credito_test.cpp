@@ -15,6 +15,8 @@
 #include "printing/layouts/porta_impressao.h"
 #include "printing/layouts/print_doc_2004.h"
 #include "support/print_record.h"
+#include "platform/forms/list_view.h"
+#include "ui/search/wpesquisa_nova.h"
 #include "support/screenshot.h"
 
 namespace wd::test {
@@ -120,6 +122,7 @@ TEST_F(NotaCredito, APersonRedeemsPointsIntoASignedCreditNoteThatSettlesTheInvoi
         prompts().expectWindowButton(QStringLiteral("frmMsgBox"), QStringLiteral("Não"));
         clica(w, "cmdGravar");
         EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(c<QPushButton>(w, "cmdGravar")->isEnabled()) << "saved once";
     });
 
     EXPECT_EQ(rows(QStringLiteral("select Codigo,Data,Valor1,TabIva1,TaxIva1,ValIva1,TotalDoc,Vendedor,Afecta,"
@@ -210,6 +213,44 @@ TEST_F(NotaCredito, TheOpeningProposesTheSalespersonTheDateTheLastTypeAndTheBala
     abre([&](QWidget &w) { EXPECT_EQ(texto(w, "txtTipo"), QString()); });
 }
 
+TEST_F(NotaCredito, TheTypeSearchOffersTheCustomersSpendingTypesOfTheCurrentAccountOnly)
+{
+    // Another current-account type the customer does not spend with, and
+    // one that spends but opens balances.
+    tipo(QStringLiteral("NCO"), QStringLiteral("Outro Crédito"), QStringLiteral("CL"), QStringLiteral("D-"),
+         QStringLiteral("NA"), QStringLiteral("NC"));
+    tipo(QStringLiteral("NSI"), QStringLiteral("Saldo Inicial"), QStringLiteral("CL"), QStringLiteral("D-"),
+         QStringLiteral("NA"), QStringLiteral("NC"));
+    exec(QStringLiteral("insert into PontosTiposClientes (Cliente,TipoSubtrai) values ('C1','NSI'),('C9','NCO')"));
+    exec(QStringLiteral("update ParamGeral set TipoSICliC='NSI'"));
+    abre([&](QWidget &w) {
+        // Enter moves on, Esc back.
+        focusOn(c<QLineEdit>(w, "txtVendedor"));
+        QTest::keyClick(c<QLineEdit>(w, "txtVendedor"), Qt::Key_Return);
+        settle(3);
+        EXPECT_EQ(focado(w), QStringLiteral("txtTipo"));
+        QTest::keyClick(c<QLineEdit>(w, "txtTipo"), Qt::Key_Escape);
+        settle(3);
+        EXPECT_EQ(focado(w), QStringLiteral("txtVendedor"));
+        QStringList oferecidos;
+        prompts().expectWindow(QString::fromLatin1(ui::WPesquisaNOVA::FormName), [&](QWidget &g) {
+            auto &grelha = static_cast<ui::WPesquisaNOVA &>(g);
+            showActive(grelha);
+            auto *lista = grelha.lista();
+            for (int i = 1; i <= lista->itemCount(); ++i)
+                oferecidos << lista->text(i);
+            const QRect r = lista->visualRect(lista->model()->index(0, 1));
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, r.center());
+            settle(3);
+        });
+        clica(w, "cmdTipo");
+        EXPECT_EQ(oferecidos, QStringList{QStringLiteral("NCP")});
+        EXPECT_EQ(texto(w, "txtTipo"), QStringLiteral("NCP"));
+        EXPECT_EQ(texto(w, "lblTipo"), QStringLiteral("Nota de Crédito de Pontos"));
+    });
+}
+
 TEST_F(NotaCredito, PointsValueAndPercentageFollowEachOtherAsTheyAreTyped)
 {
     abre([&](QWidget &w) {
@@ -243,6 +284,16 @@ TEST_F(NotaCredito, PointsValueAndPercentageFollowEachOtherAsTheyAreTyped)
         escreve(w, "txtPontos", QStringLiteral("12.5"));
         EXPECT_EQ(texto(w, "txtValor"), QStringLiteral("1.25"));
         EXPECT_EQ(texto(w, "txtPontos"), QStringLiteral("13"));
+    });
+    // A handler's error is reported under the handler's name.
+    exec(QStringLiteral("update PontosConfig set Arrendodamento=NULL"));
+    abre([&](QWidget &w) {
+        prompts().expectMessage(QStringLiteral("Nulo"), [](const forms::Prompt &p) {
+            EXPECT_EQ(p.title, QStringLiteral("Lançamento de Crédito na Conta Corrente do Cliente -> "
+                                              "txtPontos_LostFocus"));
+            return forms::vbOK;
+        });
+        escreve(w, "txtPontos", QStringLiteral("12"));
     });
 }
 
