@@ -257,11 +257,12 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
     if (!ExisteLigacaoInternet())
         return QStringLiteral("Sem ligação à Internet!");
 
-    // 11. The sending time, once for the whole run; the environment is the client's setting.
+    // 11. The sending time, once for the whole run; the test environment is
+    // the setting's (AmbienteTestes), as the endpoint and the certificate are.
     QString dataEnvio;
     passo([&] { dataEnvio = gRavo().Get_DataSysServer(conn).toIso().replace(u'T', u' '); });
     const DefinicoesAT definicoes = definicoesEnvioAT();
-    t.testes = gEDiv().ISDesign();
+    t.testes = definicoes.ambienteTestes;
     t.serieCertificado = definicoes.serieCertificadoAmbiente();
     t.serieChavePublica = definicoes.serieChavePublica;
     t.subUtilizador = subUtilizador;

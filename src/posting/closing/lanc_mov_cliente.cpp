@@ -344,7 +344,7 @@ QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &Outro
     if (!fecho::GerarAssinaturaFecho(hash, hashControl, nota, conn, tipo, a.strNumero, dataAssinada, dataSys,
                                      totalAssinado, QStringLiteral("C"), true, serieRecuperado, numeroRecuperado,
                                      a.curValorIRS)) {
-        gUltimaMensagemErro() = QStringLiteral("Não foi possível Gerar a Assinatura.") + kCrLf + nota;
+        gUltimaMensagemErro() = fecho::mensagemAssinaturaRecusada(nota);
         return cancela();
     }
     poe("Hash", hash);

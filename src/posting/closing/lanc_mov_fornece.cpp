@@ -294,7 +294,7 @@ bool escreveCabecalho(LancamentoMovFornece &a, const Fornecedor &f, const QStrin
                               QStringLiteral("F"), true, {}, {}, a.curValorIRS)) {
         rs.CancelUpdate();
         rs.Close();
-        gUltimaMensagemErro() = QStringLiteral("Não foi possível Gerar a Assinatura.\r\n") + nota;
+        gUltimaMensagemErro() = mensagemAssinaturaRecusada(nota);
         return false;
     }
     set(QStringLiteral("Hash"), hash);

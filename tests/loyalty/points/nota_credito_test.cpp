@@ -510,7 +510,7 @@ TEST_F(NotaCreditoImpressa, ATypeWithoutCashIsNumberedAndPrintedInTheCopiesAsked
 
 TEST_F(NotaCredito, TheSiblingProgramSkipsOnlyTheTaxAuthority)
 {
-    gRavo().setProgramasIrmaos({{}, {}, QStringLiteral("WIRMAO")});
+    gRavo().setProgramasIrmaos({{}, {}, {}, QStringLiteral("WIRMAO")});
     gRavo().setNomeExecutavel(QStringLiteral("wIrmao"));
     abre([&](QWidget &w) { grava(w, QStringLiteral("40")); });
     EXPECT_EQ(conta(QStringLiteral("DadosTransporte"), QStringLiteral("Tipo='NCP' and Numero='00000001'")), 1);
