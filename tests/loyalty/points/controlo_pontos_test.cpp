@@ -98,6 +98,16 @@ TEST_F(ControloDePontos, EachPathOpensItsWindowSaysItsMessageOrRecords)
          mensagem(QStringLiteral("Não de Movimentar este Cartão (Situação)")), {}, QStringLiteral("+"),
          QStringLiteral("K2")},
         {"no card: the one card listed", {}, {}, c1, {}, fac, {}, nada, gravado, QStringLiteral("+"), k1},
+        {"an expired card at once: the history refuses it",
+         {QStringLiteral("update PontosConfig set ControlaDataValidade=1"),
+          QStringLiteral("update PontosCartoes set DataValidadeInicial='2024-01-01',DataValidadeFinal='2024-03-01'")},
+         {QStringLiteral("update PontosConfig set ControlaDataValidade=0")}, c1, k1, fac, {},
+         mensagem(QStringLiteral("Cartão Expirado!\r[Datas de Validade]")), {}, QStringLiteral("+"), k1},
+        {"a spending beyond the balance recorded at once: the sale has happened",
+         {QStringLiteral("insert into MovProduto (Codigo,Descricao,Tipo,Numero,Ano,Data,QuantNormal,ValorIliq,"
+                         "TotalDesconto,ValorIva,CliFor,Armazem) values ('P1','Produto P1','DEV','00000001','2024',"
+                         "'2024-03-10',1,40,0,0,'C','001')")},
+         {}, c1, k1, QStringLiteral("DEV"), {}, nada, QStringLiteral("C1|K1|DEV|-|4"), QStringLiteral("-"), k1},
         {"no card and the chooser refused",
          {QStringLiteral("update PontosCartoes set Situacao='ACT' where NumCartao='K2'")},
          {QStringLiteral("update PontosCartoes set Situacao='BLQ' where NumCartao='K2'")}, c1, {}, fac, {},

@@ -192,13 +192,15 @@ TEST_F(PontosDeDocumento, AnEarningRecordedAndTurnedIntoACreditNoteForTheNetValu
         EXPECT_EQ(texto(w, "txtValorDesconto"), QStringLiteral("20.00"));
         EXPECT_EQ(texto(w, "txtValorIVA"), QStringLiteral("18.40"));
         EXPECT_EQ(texto(w, "txtPontos"), QStringLiteral("8"));
+        // The operator's points are what is recorded.
+        escreve(w, "txtPontos", QStringLiteral("9"));
         prompts().expectWindow(QStringLiteral("frmPontosCalculosNotaCredito"), [](QWidget &nota) {
             showActive(nota);
             settle(3);
             EXPECT_EQ(texto(nota, "lblClienteCodigo"), QStringLiteral("C1"));
             EXPECT_EQ(texto(nota, "lblNumCartao"), QStringLiteral("K1"));
             EXPECT_EQ(texto(nota, "txtTotalDocumento"), QStringLiteral("80.00"));
-            EXPECT_EQ(texto(nota, "lblSaldoPontos"), QStringLiteral("20 Pontos")) << "recorded before it opens";
+            EXPECT_EQ(texto(nota, "lblSaldoPontos"), QStringLiteral("21 Pontos")) << "recorded before it opens";
             clica(nota, "cmdFechar");
         });
         clica(w, "cmdProcessarComCredito");
@@ -206,7 +208,25 @@ TEST_F(PontosDeDocumento, AnEarningRecordedAndTurnedIntoACreditNoteForTheNetValu
     });
     controla(QStringLiteral("FAC"));
     EXPECT_EQ(historico(), (QList<QStringList>{{QStringLiteral("C1"), QStringLiteral("K1"), QStringLiteral("FAC"),
-                                                QStringLiteral("+"), QStringLiteral("8"), QStringLiteral("80")}}));
+                                                QStringLiteral("+"), QStringLiteral("9"), QStringLiteral("80")}}));
+}
+
+TEST_F(PontosDeDocumento, ARecordingThatFailsIsReportedAndTheWindowStays)
+{
+    noFicheiro(QStringLiteral("CREATE TRIGGER falha_injectada BEFORE INSERT ON PontosHistoricoProdutos BEGIN "
+                              "SELECT RAISE(ABORT, 'falha injectada'); END"));
+    naJanela([this](QWidget &w) {
+        prompts().expectMessage(QStringLiteral("PontosHistoricoProdutos"), [](const forms::Prompt &p) {
+            EXPECT_EQ(p.title, QStringLiteral("Processamento de Pontos -> cmdProcessar_Click"));
+            return forms::vbOK;
+        });
+        clica(w, "cmdProcessar");
+        EXPECT_TRUE(w.isVisible()) << "the points were not recorded";
+        clica(w, "cmdCancelar");
+    });
+    controla(QStringLiteral("VDS"));
+    EXPECT_TRUE(historico().isEmpty()) << "header and lines are one unit";
+    EXPECT_EQ(saldoCartao(QStringLiteral("C1"), QStringLiteral("K1")), c("12"));
 }
 
 TEST_F(PontosDeDocumento, WithoutConfirmationOrInTheRestaurantProgramTheWindowNeverShows)

@@ -27,8 +27,6 @@
 
 #include "platform/forms/constants.h"
 
-#include <sqlite3.h>
-
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,20 +244,6 @@ protected:
         EXPECT_EQ(conta(QStringLiteral("Atribui")), 0);
         EXPECT_EQ(saldoOrigem(), QStringLiteral("50"));
         EXPECT_FALSE(gEmTransaccao());
-    }
-
-    // A statement straight on the company's file (triggers that make a
-    // write fail).
-    void noFicheiro(const QString &sql)
-    {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(tempFile(companyDatabase() + QStringLiteral(".sqlite")).toUtf8().constData(), &db,
-                                  SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        char *erro = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "");
-        sqlite3_free(erro);
-        sqlite3_close(db);
     }
 
 private:
