@@ -211,6 +211,22 @@ TEST_F(PontosDeDocumento, AnEarningRecordedAndTurnedIntoACreditNoteForTheNetValu
                                                 QStringLiteral("+"), QStringLiteral("9"), QStringLiteral("80")}}));
 }
 
+TEST_F(PontosDeDocumento, AnEarningBelowTheCustomersMinimumIsAnnouncedASpendingNever)
+{
+    exec(QStringLiteral("update Clientes set ValorMinimoPontos=100"));
+    naJanela([](QWidget &w) {
+        EXPECT_EQ(texto(w, "lblLimite"), QStringLiteral("Não Atingiu o Valor do Limite Mínimo para atribuição de Pontos"));
+        clica(w, "cmdCancelar");
+    });
+    controla(QStringLiteral("FAC"));
+    naJanela([](QWidget &w) {
+        EXPECT_EQ(texto(w, "lblLimite"), QString());
+        clica(w, "cmdCancelar");
+    });
+    controla(QStringLiteral("VDS"));
+    EXPECT_TRUE(historico().isEmpty());
+}
+
 TEST_F(PontosDeDocumento, ARecordingThatFailsIsReportedAndTheWindowStays)
 {
     noFicheiro(QStringLiteral("CREATE TRIGGER falha_injectada BEFORE INSERT ON PontosHistoricoProdutos BEGIN "
@@ -231,12 +247,15 @@ TEST_F(PontosDeDocumento, ARecordingThatFailsIsReportedAndTheWindowStays)
 
 TEST_F(PontosDeDocumento, WithoutConfirmationOrInTheRestaurantProgramTheWindowNeverShows)
 {
-    // The restaurant program records at once whatever the customer asks.
+    // The restaurant program records at once whatever the customer asks,
+    // and never offers to change the customer.
+    exec(QStringLiteral("update PontosConfig set PermiteAlterarCliente=1"));
     gRavo().setProgramasIrmaos({{}, {}, QStringLiteral("WREST")});
     gRavo().setNomeExecutavel(QStringLiteral("wRest"));
     controla(QStringLiteral("VDS"));
     EXPECT_EQ(historico().size(), 1);
 
+    exec(QStringLiteral("update PontosConfig set PermiteAlterarCliente=0"));
     gRavo().setNomeExecutavel(QStringLiteral("WDomvar"));
     exec(QStringLiteral("update Clientes set PedeConfirmacaoLancamentos=0"));
     controla(QStringLiteral("FAC"));
