@@ -11,6 +11,8 @@
 
 #include "pontos_fixture.h"
 
+#include "janelas_pontos.h"
+
 #include "fiscal/signing/assinatura_fixture.h"
 #include "posting/procedimentos_lancamento.h"
 
@@ -174,39 +176,12 @@ protected:
         settle(3);
     }
 
-    template <class T> static T *c(QWidget &w, const char *nome)
-    {
-        T *x = w.findChild<T *>(QString::fromLatin1(nome));
-        EXPECT_NE(x, nullptr) << nome;
-        return x;
-    }
+    template <class T> static T *c(QWidget &w, const char *nome) { return janelas::controlo<T>(w, nome); }
     using PontosTest::c;
-    static QString texto(QWidget &w, const char *nome)
-    {
-        if (auto *t = w.findChild<QLineEdit *>(QString::fromLatin1(nome)))
-            return t->text();
-        return c<QLabel>(w, nome)->text();
-    }
-    // Types into a box, its text replaced, and leaves it with Tab.
-    static void escreve(QWidget &w, const char *caixa, const QString &valor)
-    {
-        auto *t = c<QLineEdit>(w, caixa);
-        focusOn(t);
-        t->selectAll();
-        typeText(t, valor);
-        QTest::keyClick(t, Qt::Key_Tab);
-        settle(3);
-    }
-    static void clica(QWidget &w, const char *botao)
-    {
-        QTest::mouseClick(c<QPushButton>(w, botao), Qt::LeftButton);
-        settle(3);
-    }
-    static QString focado(QWidget &w)
-    {
-        QWidget *f = w.focusWidget();
-        return f ? f->objectName() : QString();
-    }
+    static QString texto(QWidget &w, const char *nome) { return janelas::texto(w, nome); }
+    static void escreve(QWidget &w, const char *caixa, const QString &valor) { janelas::escreve(w, caixa, valor); }
+    static void clica(QWidget &w, const char *botao) { janelas::clica(w, botao); }
+    static QString focado(QWidget &w) { return janelas::focado(w); }
     // The points, then the type, then "&Gravar"; the print question answered.
     void grava(QWidget &w, const QString &pontos, const QString &tipoNota = QStringLiteral("NCP"),
                const QString &resposta = QStringLiteral("Não"))
