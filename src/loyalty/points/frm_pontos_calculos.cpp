@@ -365,11 +365,11 @@ void frmPontosCalculos::mostraAviso()
 
 void frmPontosCalculos::formataValor(QLineEdit *caixa)
 {
-    static bool aFormatar = false;
-    if (aFormatar)
+    // Its own new text changes the box again.
+    if (m_aFormatar)
         return;
-    aFormatar = true;
-    const auto fim = qScopeGuard([] { aFormatar = false; });
+    m_aFormatar = true;
+    const auto fim = qScopeGuard([this] { m_aFormatar = false; });
     Variant texto(caixa->text());
     caixa->setText(rules::Formata_Texto_Valor(texto, parametrosGerais().gCasasDecimais, true));
 }

@@ -77,6 +77,7 @@ private:
 
     QString strAfectaMovimento;
     bool blnMostraParaConfirmar = false;
+    bool m_aFormatar = false;
 
     QLabel *lblClienteCodigo = nullptr;
     QLabel *lblClienteDescricao = nullptr;

@@ -273,6 +273,31 @@ TEST_F(EscolhaDeCartao, TheDefaultCardsAreBlueAndTheLastIsProposedAndTypedNumber
     EXPECT_EQ(escolhe(), QString());
 }
 
+TEST_F(EscolhaDeCartao, TheRestaurantProgramWidensTheNumberAndBothTillProgramsUseALargerFont)
+{
+    const QString janela = QString::fromLatin1(loyalty::frmBrowseCartoesPontos::FormName);
+    struct Caso {
+        const char *programa;
+        int largura, tipo, letra;
+    };
+    gRavo().setProgramasIrmaos({{}, {}, QStringLiteral("WREST"), {}, QStringLiteral("WPOS")});
+    for (const Caso &k : {Caso{"WDomvar", 1200, 800, 0}, Caso{"wrest", 2000, 0, 12}, Caso{"wpos", 1200, 800, 12}}) {
+        SCOPED_TRACE(k.programa);
+        gRavo().setNomeExecutavel(QString::fromLatin1(k.programa));
+        prompts().expectWindow(janela, [&k](QWidget &w) {
+            auto *lista = controlo<forms::ListView>(w, "lvwCartoes");
+            EXPECT_EQ(lista->columnWidthTwips(2), k.largura);
+            EXPECT_EQ(lista->columnWidthTwips(3), k.tipo);
+            if (k.letra)
+                EXPECT_EQ(lista->font().pointSize(), k.letra);
+            else
+                EXPECT_NE(lista->font().pointSize(), 12);
+            clica(w, "cmdCancelar");
+        });
+        escolhe(false);
+    }
+}
+
 class AlteracaoDeCliente : public PontosDocumentoTest {
 protected:
     void SetUp() override
