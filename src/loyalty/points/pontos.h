@@ -113,6 +113,16 @@ public:
     // calling program's own condition (" and ..."), after the fixed ones.
     Currency ValorCredito_cur(const QString &strCliFor, const QString &strTerceiro, const QString &strNumCartao,
                               const QString &strSQL_Adicional);
+
+    // --- the points of a document (controlo_pontos.cpp) ---
+    // The entry of the points for a customer document (date "yyyy-mm-dd"):
+    // the customer change when the settings allow it, the affect code derived
+    // when none is given, the card chosen when none is given, then the points
+    // window that computes and records them. strCliente, strNumCartao and
+    // strAfectaPontos come back as settled. Errors are reported here; the
+    // result is always false.
+    bool ControloPontos(QString &strCliente, QString &strNumCartao, const QString &strTipo, const QString &strNumero,
+                        const QString &strPData, qint16 intLancManual, Currency curPontos, QString &strAfectaPontos);
 };
 
 Pontos &gPontos();

@@ -59,7 +59,7 @@ bool Pontos::LancaConvertePontosToCredito(bool blnLancaNoHistoricoPontos, const 
         strTerceiro, strNumCartao, {}, {}, strPData, 1, curPontos, afecta, curCredito, nullptr,
         QStringLiteral("Conversão de Pontos em Crédito"), strIdentifica);
     if (!debito) {
-        forms::msgBox(QStringLiteral("Não foi possível Registar no Histórico de Pontos"), forms::vbExclamation);
+        forms::msgBox(internos::kSemRegistoHistorico, forms::vbExclamation);
         return false;
     }
     // Only points the card holds become credit.
@@ -68,7 +68,8 @@ bool Pontos::LancaConvertePontosToCredito(bool blnLancaNoHistoricoPontos, const 
         return false;
     }
     insereCredito(credito);
-    internos::gravaMovimento(*debito);
+    // A manual movement is always written.
+    (void)internos::gravaMovimento(*debito);
     transaccao.commit();
     return true;
 }

@@ -164,15 +164,16 @@ std::optional<MovimentoPontos> preparaMovimento(const QString &strCliente, const
     return m;
 }
 
-void gravaMovimento(const MovimentoPontos &m)
+bool gravaMovimento(const MovimentoPontos &m)
 {
     using namespace pontos_historico_cpp;
     // A document's points are recorded once: found, neither its header nor
     // its product rows are written again.
     if (m.lancManual == 0 && documentoRegistado(m))
-        return;
+        return false;
     insereCabecalho(m);
     insereProdutos(m);
+    return true;
 }
 
 } // namespace internos
@@ -193,7 +194,8 @@ bool Pontos::LancaHistoricoPontos(const QString &strCliente, const QString &strN
     // Header and product rows are one unit; the look for the document and the
     // header's insert run in it too, so no other writer slips in between.
     internos::TransaccaoPontos transaccao(gConnEmpresa());
-    internos::gravaMovimento(*m);
+    // Recorded before is recorded: the document's movement stands.
+    (void)internos::gravaMovimento(*m);
     transaccao.commit();
     return true;
 }

@@ -84,8 +84,11 @@ std::optional<MovimentoPontos> preparaMovimento(const QString &strCliente, const
                                                 const QString &strIdentifica);
 
 // Writes an accepted movement in the transaction open on the company
-// connection: its header and product rows, or nothing when the document's
-// movement is there already.
-void gravaMovimento(const MovimentoPontos &m);
+// connection: its header and product rows; false, nothing written, when the
+// document's movement is there already.
+bool gravaMovimento(const MovimentoPontos &m);
+
+// A writer's refusal when its points movement could not be recorded.
+inline const QString kSemRegistoHistorico = QStringLiteral("Não foi possível Registar no Histórico de Pontos");
 
 } // namespace wd::loyalty::internos

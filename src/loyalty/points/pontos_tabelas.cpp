@@ -8,6 +8,8 @@
 #include "platform/runtime/rt_error.h"
 #include "pricing/consultas.h"
 
+#include <QScopeGuard>
+
 namespace wd::loyalty {
 
 namespace pontos_tabelas_cpp {
@@ -122,6 +124,18 @@ std::optional<LinhaLida> primeiraLinha(const ado::Connection &conn, const QStrin
     if (!rs.Eof())
         out = pontos_tabelas_cpp::linhaActual(rs);
     rs.Close();
+    return out;
+}
+
+QList<LinhaLida> linhasLidas(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
+{
+    ado::Recordset rs = pricing::consultas::abre(conn, sql, valores);
+    QList<LinhaLida> out;
+    if (rs.State() != ado::adStateOpen)
+        return out;
+    const auto fecha = qScopeGuard([&rs] { rs.Close(); });
+    for (; !rs.Eof(); rs.MoveNext())
+        out << pontos_tabelas_cpp::linhaActual(rs);
     return out;
 }
 

@@ -83,6 +83,9 @@ private:
 // The first row of a bound select read whole; nothing when there is none.
 // Errors go to the caller.
 std::optional<LinhaLida> primeiraLinha(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
+// Every row of a bound select, read whole, in the order read. Errors go to
+// the caller.
+QList<LinhaLida> linhasLidas(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
 
 // The quotient the points' rules divide: valor × factor, as money, divided by
 // the divisor in double precision (the run time's "/"). A Null operand is

@@ -952,12 +952,15 @@ public:
 
     // --- the suite's sibling programs (ravo_fs_limits.cpp) ---
     // Executable names of the restaurant handheld, back-office sales and
-    // restaurant programs (settings, empty by default: never this program)
-    // and the running program's own.
+    // restaurant programs, of the one whose credit notes from points are not
+    // handed to the tax authority and of the point-of-sale program (settings,
+    // empty by default: never this program), and the running program's own.
     struct ProgramasIrmaos {
         QString restauranteMovel;
         QString retaguarda;
         QString restaurante;
+        QString semComunicacaoATPontos{};
+        QString pontoVenda{};
     };
     void setProgramasIrmaos(ProgramasIrmaos nomes) { m_programasIrmaos = std::move(nomes); }
     const ProgramasIrmaos &programasIrmaos() const { return m_programasIrmaos; }
@@ -967,6 +970,9 @@ public:
     bool emPrograma(const QString &nome, Qt::CaseSensitivity cs) const;
     // Whether this program runs as the restaurant handheld program.
     bool emRestauranteMovel(Qt::CaseSensitivity cs) const;
+    // Whether this program runs as the sibling whose credit notes from
+    // points skip the tax authority (names compared in capitals).
+    bool emProgramaSemComunicacaoATPontos() const;
 
 private:
     bool openSibling(ado::Connection &Connecxao, const QString &programa, const QString &configDatabase,

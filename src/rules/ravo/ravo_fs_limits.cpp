@@ -34,6 +34,11 @@ bool Ravo::emRestauranteMovel(Qt::CaseSensitivity cs) const
     return emPrograma(m_programasIrmaos.restauranteMovel, cs);
 }
 
+bool Ravo::emProgramaSemComunicacaoATPontos() const
+{
+    return emPrograma(m_programasIrmaos.semComunicacaoATPontos, Qt::CaseInsensitive);
+}
+
 namespace ravo_fs {
 
 const QString CR = QStringLiteral("\r");

@@ -11,6 +11,8 @@
 #include "support/company_session.h"
 #include "ui/controls/control_clock.h"
 
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QString>
 
@@ -93,6 +95,20 @@ protected:
     static Currency saldoCartao(const QString &cliente, const QString &cartao)
     {
         return pontos().SaldoPontos_Cliente(QStringLiteral("C"), cliente, cartao, {}, {}, {});
+    }
+
+    // A statement straight on the company's file (triggers that make a
+    // write fail).
+    void noFicheiro(const QString &sql)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(tempFile(companyDatabase() + QStringLiteral(".sqlite")).toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        char *erro = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "");
+        sqlite3_free(erro);
+        sqlite3_close(db);
     }
 
 private:

@@ -1,0 +1,302 @@
+#include "loyalty/points/calculo_pontos.h"
+
+#include "core/session/session_state.h"
+#include "loyalty/points/pontos_tabelas.h"
+
+#include <cmath>
+
+namespace wd::loyalty {
+
+namespace calculo_pontos_cpp {
+
+RelogioPontos &relogio()
+{
+    static RelogioPontos r;
+    return r;
+}
+
+std::optional<QString> texto(const Variant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toStringOrEmpty();
+}
+
+bool semLimite(const std::optional<QString> &hora)
+{
+    return hora && (hora->isEmpty() || *hora == QLatin1String("00:00"));
+}
+
+// Whole points toward minus infinity (-7.5 is -8).
+Currency pontosAbaixo(Currency pontos)
+{
+    const qint64 s = pontos.scaled();
+    qint64 inteiros = s / Currency::Scale;
+    if (s % Currency::Scale != 0 && s < 0)
+        --inteiros;
+    return Currency::fromInt(inteiros);
+}
+
+} // namespace calculo_pontos_cpp
+
+std::optional<AfectacaoPontos> afectacaoPontos(const QString &strCliente, const QString &strTipo)
+{
+    struct Coluna {
+        const char *nome;
+        const char *codigo;
+    };
+    std::optional<AfectacaoPontos> out;
+    for (const Coluna &c : {Coluna{"TipoSoma", "+"}, Coluna{"TipoSubtrai", "-"}, Coluna{"TipoDevolve", "+-"}}) {
+        const std::optional<LinhaLida> linha =
+            primeiraLinha(gConnEmpresa(),
+                          QStringLiteral("Select Top 1 TipoControlo from PontosTiposClientes With (NoLock) where "
+                                         "Cliente=? and %1=?")
+                              .arg(QString::fromLatin1(c.nome)),
+                          {strCliente, strTipo});
+        if (!linha)
+            continue;
+        const Variant controlo = linha->campo(QStringLiteral("TipoControlo"));
+        out = AfectacaoPontos{QString::fromLatin1(c.codigo),
+                        controlo.isNull() || controlo.toStringOrEmpty().trimmed().isEmpty() ? qint16(0)
+                                                                                             : controlo.toInteger()};
+    }
+    return out;
+}
+
+namespace calculo_pontos_cpp {
+
+bool sim(qint16 v)
+{
+    return v == 1;
+}
+
+// A current-account document: its header's values with the customer's
+// flags and ratios.
+void pontosDoCabecalho(CalculoPontos &r, const LinhaLida &cliente, const QString &strTipo, const QString &strNumero,
+                       const QString &strPData)
+{
+    r.paginaProdutos = false;
+    if (!sinalPontos(cliente.campo(QStringLiteral("ControlaContaCorrente")))) {
+        r.recusa = QStringLiteral("Cliente não Controla Pontos na sua Conta Corrente (CL)");
+        return;
+    }
+    r.comTotais = true;
+    const std::optional<LinhaLida> doc =
+        primeiraLinha(gConnEmpresa(),
+                      QStringLiteral("Select Valor,Desconto,IVA from MovCliente With (NoLock) where Tipo=? and "
+                                     "Numero=? and Data=?"),
+                      {strTipo, strNumero, strPData});
+    if (!doc)
+        return;
+    r.iliquido = doc->campo(QStringLiteral("Valor")).toCurrency();
+    r.desconto = doc->campo(QStringLiteral("Desconto")).toCurrency();
+    r.iva = doc->campo(QStringLiteral("IVA")).toCurrency();
+    Currency s;
+    if (sinalPontos(cliente.campo(QStringLiteral("ValorIliq"))))
+        s = r.iliquido;
+    if (sinalPontos(cliente.campo(QStringLiteral("ValorDesc"))))
+        s -= r.desconto;
+    if (sinalPontos(cliente.campo(QStringLiteral("ValorIVA"))))
+        s += r.iva;
+    r.incidencia = s;
+    if (s <= Currency())
+        return;
+    const bool gasta = r.afecta == QLatin1String("-");
+    const Currency pontos = Currency::fromDouble(quocientePontos(
+        s, cliente.campo(gasta ? QStringLiteral("PontosSubtraiValor") : QStringLiteral("PontosSomaValor")),
+        cliente.campo(gasta ? QStringLiteral("ValorCarrespondenteSubtrai") : QStringLiteral("ValorCarrespondenteSoma"))));
+    r.pontos = r.afecta == QLatin1String("+-") ? -pontos : pontos;
+}
+
+RegraProdutoPontos regraLida(const LinhaLida &l)
+{
+    RegraProdutoPontos g;
+    g.numRegisto = qint64(l.campo(QStringLiteral("NumRegisto")).toDouble());
+    g.armazem = texto(l.campo(QStringLiteral("Armazem")));
+    g.dataInicial = texto(l.campo(QStringLiteral("DataInicial")));
+    g.dataFinal = texto(l.campo(QStringLiteral("DataFinal")));
+    g.horaInicial = texto(l.campo(QStringLiteral("HoraInicial")));
+    g.horaFinal = texto(l.campo(QStringLiteral("HoraFinal")));
+    return g;
+}
+
+// The nine values of the rule that applies to the line, else the general
+// rule's, else zeros.
+ValoresLinhaPontos valoresDaLinha(const QString &strCliente, const LinhaLida &linha, const QString &strPData,
+                                  const QString &strHora, const ConfiguracaoPontos &geral)
+{
+    const QList<LinhaLida> lidas = linhasLidas(
+        gConnEmpresa(),
+        QStringLiteral("Select * from PontosClienteProduto With (NoLock) where Cliente=? and Produto=? and "
+                       "((DataInicial<=? and DataFinal>=?) or (DataInicial='' and DataFinal is not null)) "
+                       "order by DataInicial,DataFinal,HoraInicial,HoraFinal"),
+        {strCliente, linha.campo(QStringLiteral("Codigo")).toStringOrEmpty(), strPData, strPData});
+    QList<RegraProdutoPontos> regras;
+    regras.reserve(lidas.size());
+    for (const LinhaLida &l : lidas)
+        regras << regraLida(l);
+    const std::optional<int> escolhida =
+        escolheRegraProduto(regras, texto(linha.campo(QStringLiteral("Armazem"))), strPData, strHora);
+    return escolhida ? valoresLinhaPontos(lidas.at(*escolhida)) : geral.valoresLinha();
+}
+
+// Step of one product line: its incidence and points by the control kind,
+// the value totals added when the kind is one the points know.
+LinhaCalculoPontos pontosDaLinha(CalculoPontos &r, qint16 controlo, const LinhaLida &linha,
+                                 const ValoresLinhaPontos &v)
+{
+    LinhaCalculoPontos out;
+    out.numRegisto = linha.campo(QStringLiteral("NumRegisto")).toStringOrEmpty();
+    out.produto = linha.campo(QStringLiteral("Codigo")).toStringOrEmpty();
+    out.descricao = linha.campo(QStringLiteral("Descricao")).toStringOrEmpty();
+    out.quantidade = linha.campo(QStringLiteral("QuantNormal"));
+    out.valorIliq = linha.campo(QStringLiteral("ValorIliq"));
+    out.totalDesconto = linha.campo(QStringLiteral("TotalDesconto"));
+    out.valorIva = linha.campo(QStringLiteral("ValorIva"));
+    if (controlo != 1 && controlo != 2)
+        return out;
+    const Currency iliquido = out.valorIliq.toCurrency(), desconto = out.totalDesconto.toCurrency(),
+                   iva = out.valorIva.toCurrency();
+    r.iliquido += iliquido;
+    r.desconto += desconto;
+    r.iva += iva;
+    if (sim(v.ValorIliq))
+        out.incidencia = iliquido;
+    if (sim(v.ValorDesc))
+        out.incidencia -= desconto;
+    if (sim(v.ValorIVA))
+        out.incidencia += iva;
+    const bool gasta = r.afecta == QLatin1String("-");
+    if (controlo == 1) {
+        const Currency quantidade = out.quantidade.toCurrency();
+        out.pontos = pontosAbaixo(quantidade * Currency::fromInt(gasta ? v.PontosSubtraiQty : v.PontosSomaQty));
+    } else {
+        const qint16 factor = gasta ? v.PontosSubtraiValor : v.PontosSomaValor;
+        const qint16 divisor = gasta ? v.ValorCarrespondenteSubtrai : v.ValorCarrespondenteSoma;
+        if (divisor != 0)
+            out.pontos = Currency::fromDouble(quocientePontos(out.incidencia, Variant(int(factor)), Variant(int(divisor))));
+    }
+    if (r.afecta == QLatin1String("+-"))
+        out.pontos = -out.pontos;
+    return out;
+}
+
+// An invoicing document: each customer line by the product rule that
+// applies to it.
+void pontosDasLinhas(CalculoPontos &r, const QString &strCliente, qint16 controlo, const QString &strTipo,
+                     const QString &strNumero, const QString &strPData, const QString &strHora)
+{
+    r.paginaProdutos = true;
+    const QList<LinhaLida> linhas =
+        linhasLidas(gConnEmpresa(),
+                    QStringLiteral("Select NumRegisto,Codigo,Descricao,Armazem,QuantNormal,ValorIliq,TotalDesconto,"
+                                   "ValorIva from MovProduto With (NoLock) where Tipo=? and Numero=? and Data=? and "
+                                   "CliFor='C' order by NumRegisto"),
+                    {strTipo, strNumero, strPData});
+    if (linhas.isEmpty()) {
+        r.recusa = QStringLiteral("Cliente não Controla Pontos na Facturação de Clientes (FC)");
+        return;
+    }
+    const ConfiguracaoPontos geral = ConfiguracaoPontos::le(gConnEmpresa());
+    for (const LinhaLida &linha : linhas) {
+        const LinhaCalculoPontos l =
+            pontosDaLinha(r, controlo, linha, valoresDaLinha(strCliente, linha, strPData, strHora, geral));
+        r.pontos += l.pontos;
+        r.incidencia += l.incidencia;
+        r.linhas << l;
+    }
+    r.comTotais = true;
+}
+
+} // namespace calculo_pontos_cpp
+
+RelogioPontos defineRelogioPontos(RelogioPontos relogio)
+{
+    return std::exchange(calculo_pontos_cpp::relogio(), std::move(relogio));
+}
+
+QString horaPontos()
+{
+    const RelogioPontos &r = calculo_pontos_cpp::relogio();
+    return (r ? r() : QTime::currentTime()).toString(QStringLiteral("HH:mm"));
+}
+
+std::optional<int> escolheRegraProduto(const QList<RegraProdutoPontos> &regras, const std::optional<QString> &armazem,
+                                       const QString &pData, const QString &hora)
+{
+    using namespace calculo_pontos_cpp;
+    std::optional<int> escolhida;
+    QString di, df, hi, hf;  // the chosen rule's limits; both dates empty: none chosen
+    for (int i = 0; i < regras.size(); ++i) {
+        const RegraProdutoPontos &g = regras.at(i);
+        if (!g.armazem)
+            continue;
+        const QString deste = g.armazem->trimmed();
+        if (!deste.isEmpty() && (!armazem || deste.compare(armazem->trimmed(), Qt::CaseInsensitive) != 0))
+            continue;
+        if (!g.dataInicial || !g.dataFinal)
+            continue;
+        if (g.dataInicial->isEmpty() && g.dataFinal->isEmpty()) {
+            if (semLimite(g.horaInicial) && semLimite(g.horaFinal))
+                return i;
+            continue;
+        }
+        if (!g.horaInicial || !g.horaFinal)
+            continue;
+        const bool valida = *g.dataInicial <= pData && pData <= *g.dataFinal
+                            && (semLimite(g.horaInicial) || *g.horaInicial <= hora)
+                            && (semLimite(g.horaFinal) || *g.horaFinal >= hora);
+        if (!valida)
+            continue;
+        const bool nenhuma = di.isEmpty() && df.isEmpty();
+        const bool dentro = *g.dataInicial >= di && *g.dataFinal <= df && *g.horaInicial >= hi && *g.horaFinal <= hf;
+        if (nenhuma || dentro) {
+            escolhida = i;
+            di = *g.dataInicial;
+            df = *g.dataFinal;
+            hi = *g.horaInicial;
+            hf = *g.horaFinal;
+        }
+    }
+    return escolhida;
+}
+
+CalculoPontos calculaPontosDocumento(const QString &strCliente, const QString &strTipo, const QString &strNumero,
+                                     const QString &strPData, const QString &strHora)
+{
+    using namespace calculo_pontos_cpp;
+    CalculoPontos r;
+    const std::optional<LinhaLida> cliente = primeiraLinha(
+        gConnEmpresa(), QStringLiteral("Select * from Clientes With (NoLock) where Codigo=?"), {strCliente});
+    if (!cliente || !sinalPontos(cliente->campo(QStringLiteral("ClientePontos"))))
+        return r;
+    r.mostraParaConfirmar = sinalPontos(cliente->campo(QStringLiteral("PedeConfirmacaoLancamentos")));
+
+    const std::optional<AfectacaoPontos> afecta = afectacaoPontos(strCliente, strTipo);
+    if (!afecta) {
+        r.recusa = QStringLiteral("Não tem o Tipo de Movimento configurado para este Lançamento");
+        return r;
+    }
+    r.afecta = afecta->codigo;
+    r.creditoPermitido = r.afecta == QLatin1String("+");
+    r.situacao = r.afecta == QLatin1String("+")   ? QStringLiteral("Somatório de Pontos")
+                 : r.afecta == QLatin1String("-") ? QStringLiteral("Desconto de Pontos")
+                                                  : QStringLiteral("Devolução de Pontos");
+
+    const std::optional<LinhaLida> tipo = primeiraLinha(
+        gConnEmpresa(), QStringLiteral("Select Modulo from TabTipoMov With (NoLock) where Codigo=?"), {strTipo});
+    if (!tipo) {
+        r.comTotais = true;
+        return r;
+    }
+    const QString modulo = tipo->campo(QStringLiteral("Modulo")).toStringOrEmpty();
+    if (modulo == QLatin1String("CL"))
+        pontosDoCabecalho(r, *cliente, strTipo, strNumero, strPData);
+    else if (modulo == QLatin1String("FC"))
+        pontosDasLinhas(r, strCliente, afecta->controlo, strTipo, strNumero, strPData, strHora);
+    else
+        r.comTotais = true;
+    return r;
+}
+
+} // namespace wd::loyalty
