@@ -23,6 +23,7 @@
 namespace wd::loyalty {
 
 using namespace vales;
+using namespace ravo_pricing;
 
 namespace {
 
