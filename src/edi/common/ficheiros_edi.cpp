@@ -17,11 +17,12 @@ QString caminhoLocal(const QString &caminho)
     return pasta.isEmpty() ? barras : pasta + u'/' + info.fileName();
 }
 
-void escreveTextoAnsi(const QString &caminho, const QString &texto)
+void escreveTextoAnsi(const QString &caminho, const QString &texto) { escreveBytes(caminho, ansi::fromUnicode(texto)); }
+
+void escreveBytes(const QString &caminho, const QByteArray &bytes)
 {
     const QString local = caminhoLocal(caminho);
     QFile f(local);
-    const QByteArray bytes = ansi::fromUnicode(texto);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw RtError(rterr::PathFileAccessError, QStringLiteral("Não foi possível gravar o ficheiro %1.").arg(local));
 }

@@ -8,6 +8,7 @@
 #include "edi/common/ficheiros_edi.h"
 #include "edi/sending/ambiente_envio.h"
 #include "platform/app_info.h"
+#include "platform/db/ado/command.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
@@ -43,6 +44,28 @@ struct Marcada {
     Variant numRegisto;
     Variant dataEnvio;
     Variant dataRecepcao;
+};
+
+// Marks flat-text rows sent, one bound update prepared once for them all.
+class MarcaEnviados {
+public:
+    MarcaEnviados(const ado::Connection &conn, const QString &dataEnvio)
+    {
+        m_cmd.setActiveConnection(conn);
+        m_cmd.setCommandText(QStringLiteral("update EDI_HistoricoDocumentos set DataEnvio=?, DataRecepcao='', "
+                                            "Situacao='E' where NumRegisto=?"));
+        m_cmd.Parameters().Append(m_cmd.CreateParameter({}, ado::adVarWChar, ado::adParamInput,
+                                                        std::max<long>(1, dataEnvio.size()), Variant(dataEnvio)));
+        m_cmd.Parameters().Append(m_cmd.CreateParameter({}, ado::adDouble, ado::adParamInput, 0, Variant(0.0)));
+    }
+    void envia(const Variant &numRegisto)
+    {
+        m_cmd.Parameters().Item(1).setValue(Variant(numRegisto.toDouble()));
+        m_cmd.Execute(nullptr, ado::adExecuteNoRecords);
+    }
+
+private:
+    ado::Command m_cmd;
 };
 
 // One run of the sender: phases A and B join the pending flat texts, C hands
@@ -138,10 +161,10 @@ void EnvioEdi::marcaEnviado(ado::Recordset &rs) const
 bool EnvioEdi::faseTexto(const QString &movimento, const QString &nome)
 {
     ado::Recordset rs;
-    rs.Open(QStringLiteral("Select * from EDI_HistoricoDocumentos where TipoFicheiroExportar='TXT' and Situacao='' "
-                           "and Movimento='")
+    rs.Open(QStringLiteral("Select NumRegisto, Ficheiro, DataEnvio, DataRecepcao from EDI_HistoricoDocumentos "
+                           "where TipoFicheiroExportar='TXT' and Situacao='' and Movimento='")
                 + movimento + u'\'',
-            m_conn, ado::adOpenDynamic, ado::adLockOptimistic);
+            m_conn);
     if (rs.Eof()) {
         rs.Close();
         return true;
@@ -155,22 +178,22 @@ bool EnvioEdi::faseTexto(const QString &movimento, const QString &nome)
     }
     // Each row's text goes in front of those read before it.
     QStringList textos;
+    const qsizetype primeira = m_marcadas.size();
     while (!rs.Eof()) {
-        textos.append(rs(QStringLiteral("Ficheiro")).Value().toStringOrEmpty() + crlf);
-        m_marcadas.append({Variant(qint64(rs(QStringLiteral("NumRegisto")).Value().toDouble())), rs(QStringLiteral("DataEnvio")).Value(),
-                           rs(QStringLiteral("DataRecepcao")).Value()});
-        marcaEnviado(rs);
-        rs.Update();
+        textos.append(rs(1).Value().toStringOrEmpty() + crlf);
+        m_marcadas.append({Variant(qint64(rs(0).Value().toDouble())), rs(2).Value(), rs(3).Value()});
         rs.MoveNext();
     }
     rs.Close();
+    MarcaEnviados marca(m_conn, agoraEnvio().date().toString(QStringLiteral("yyyy-MM-dd")));
+    for (qsizetype i = primeira; i < m_marcadas.size(); ++i)
+        marca.envia(m_marcadas.at(i).numRegisto);
     if (files::fileExists(pasta(QStringLiteral("Semaforo.txt"))))
         throw Paragem{QStringLiteral("Foi detectado o ficheiro Semaforo.txt")};
     std::reverse(textos.begin(), textos.end());
-    const QString junto = textos.join(QString());
-    escreveTextoAnsi(carimbado(nome), junto);
-    escreveTextoAnsi(pasta(QStringLiteral("QUELT_EDI/SEG/") + nome + u'_' + m_carimbo + QStringLiteral(".txt")),
-                     junto);
+    const QByteArray junto = ansi::fromUnicode(textos.join(QString()));
+    escreveBytes(carimbado(nome), junto);
+    escreveBytes(pasta(QStringLiteral("QUELT_EDI/SEG/") + nome + u'_' + m_carimbo + QStringLiteral(".txt")), junto);
     QCoreApplication::processEvents();
     return true;
 }
