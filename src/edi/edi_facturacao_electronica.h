@@ -16,6 +16,25 @@ namespace wd::edi {
 // (gEDI_FacturacaoElectronica()); members by theme, a file per theme.
 class EDI_FacturacaoElectronica {
 public:
+    // --- EDI records of document lines (lines/edi_linhas_documento.cpp) ---
+    // Only for a partner and a product that have their EDI rows; the line's
+    // data are the product's defaults, asked for by its flags. Errors are
+    // reported (rolling the caller's transaction back).
+    Variant Lancamento_EDI_MovProduto(const QString &strCliFor, const QString &strTerceiro, const QString &strProduto,
+                                      const QString &strTipo, const QString &strUtilizador,
+                                      const QString &strFechado, qint16 intOrdem_EDI);
+    Variant Lancamento_EDI_LinEnc(const QString &strCliFor, const QString &strTerceiro, const QString &strProduto,
+                                  const QString &strEncomenda, qint16 intOrdem_EDI, const QString &strObsLinha);
+    // The first record of the line only; number and year compared when not blank.
+    Variant Elimina_Registo_EDI_MovProduto(const QString &strCliFor, const QString &strTerceiro,
+                                           const QString &strProduto, const QString &strTipo,
+                                           const QString &strNumero, const QString &strAno,
+                                           const QString &strUtilizador, const QString &strFechado,
+                                           qint16 intOrdem_Registo);
+    Variant Elimina_Registo_EDI_LinEnc(const QString &strCliFor, const QString &strTerceiro, const QString &strProduto,
+                                       const QString &strNumero, const QString &strAno, const QString &strUtilizador,
+                                       const QString &strFechado, qint16 intOrdem_Registo);
+
     // --- sending (sending/edi_envia_ficheiros.cpp) ---
     // Hands every pending EDI document over and marks it sent, on a connection
     // and a transaction of its own, after Lock_EDI; every line to the report window.
