@@ -35,6 +35,15 @@ public:
                                        const QString &strNumero, const QString &strAno, const QString &strUtilizador,
                                        const QString &strFechado, qint16 intOrdem_Registo);
 
+    // --- EDI records of document headers (headers/edi_cabecalhos_documento.cpp) ---
+    // An invoice deleted (its header and line records go) or reopened
+    // (blnDocFicaAberto: the header goes, the lines are open again), on the
+    // caller's connection. Errors are reported.
+    Variant Elimina_Registo_EDI_MovTerceiro(const QString &strTipo, const QString &strNumero, const QString &strAno,
+                                            bool blnDocFicaAberto, ado::Connection &conn);
+    // An order's header and lines of that CliFor; strAno is not used.
+    Variant Elimina_Registo_EDI_MovEnc(const QString &strCliFor, const QString &strNumero, const QString &strAno);
+
     // --- sending (sending/edi_envia_ficheiros.cpp) ---
     // Hands every pending EDI document over and marks it sent, on a connection
     // and a transaction of its own, after Lock_EDI; every line to the report window.
