@@ -36,6 +36,11 @@ public:
                                        const QString &strFechado, qint16 intOrdem_Registo);
 
     // --- EDI records of document headers (headers/edi_cabecalhos_documento.cpp) ---
+    // The EDI header of a customer invoice at its close: 1 when written, 0
+    // for a partner without its EDI row or a header that could not be saved
+    // (reported). strNumEncCliente comes back as the customer's own order number.
+    qint16 Lancamento_EDI_MovTerceiro(const QString &strCliFor, const QString &strTerceiro, const QString &strTipo,
+                                      const QString &strNumero, const QString &strAno, QString &strNumEncCliente);
     // An invoice deleted (its header and line records go) or reopened
     // (blnDocFicaAberto: the header goes, the lines are open again), on the
     // caller's connection. Errors are reported.
