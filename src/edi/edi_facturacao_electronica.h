@@ -41,6 +41,11 @@ public:
     // (reported). strNumEncCliente comes back as the customer's own order number.
     qint16 Lancamento_EDI_MovTerceiro(const QString &strCliFor, const QString &strTerceiro, const QString &strTipo,
                                       const QString &strNumero, const QString &strAno, QString &strNumEncCliente);
+    // The EDI header of an order at its close: 1 when written; 0 for a
+    // partner without its EDI row, a kind other than "C" or "F", or an error (reported).
+    qint16 Lancamento_EDI_MovEnc(const QString &strCliFor, const QString &strTerceiro, const QString &strNumero,
+                                 const QString &strData, const QString &strObservacaoGeral,
+                                 const QString &strGDataPrevistaEntrega);
     // An invoice deleted (its header and line records go) or reopened
     // (blnDocFicaAberto: the header goes, the lines are open again), on the
     // caller's connection. Errors are reported.

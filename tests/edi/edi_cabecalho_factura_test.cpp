@@ -127,6 +127,7 @@ TEST_F(CabecalhoFactura, OneFlagOpensTheFormWithThatGroupOnlyAndItsDatesAreCompl
 {
     QStringList editaveis;
     QString depoisDeInvalida;
+    QString hoje;
     prompts().expectMessage(QStringLiteral("Data Inválida!"), forms::vbOK);
     prompts().expectWindow(QStringLiteral("frmEDI_FacturacaoCli"), [&](QWidget &w) {
         saveScreenshot(w, QStringLiteral("frmEDI_FacturacaoCli"));
@@ -140,6 +141,10 @@ TEST_F(CabecalhoFactura, OneFlagOpensTheFormWithThatGroupOnlyAndItsDatesAreCompl
         QTest::keyClick(local, Qt::Key_Return);
         settle();
         ASSERT_EQ(QApplication::focusWidget(), data);
+        typeText(data, QStringLiteral("--"));
+        focusOn(local);
+        hoje = data->text();
+        focusOn(data);
         typeText(data, QStringLiteral("310223"));
         focusOn(local);
         depoisDeInvalida = data->text();
@@ -156,6 +161,7 @@ TEST_F(CabecalhoFactura, OneFlagOpensTheFormWithThatGroupOnlyAndItsDatesAreCompl
     }
     editaveis.sort();
     EXPECT_EQ(editaveis, (QStringList{"txtCargaData", "txtCargaLocal"}));
+    EXPECT_EQ(hoje, QStringLiteral("07032024"));
     EXPECT_EQ(depoisDeInvalida, QString());
     const QList<QStringList> r = cabecalhos();
     ASSERT_EQ(r.size(), 1);

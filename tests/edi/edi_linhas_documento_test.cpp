@@ -174,6 +174,22 @@ TEST_F(LinhasDocumento, TheOrderLineFormChecksEachBoxAsTheFocusLeavesIt)
     });
     edi().Lancamento_EDI_LinEnc(QStringLiteral("F"), QStringLiteral("F1"), QStringLiteral("P4"), QStringLiteral("E4"),
                                 1, {});
+    // With no quantity decimals the free quantity keeps no separator.
+    parametrosGerais().gCasasDecimaisQuant = 0;
+    QString semDecimais;
+    prompts().expectWindow(QStringLiteral("frmEDI_Encomendas_Produtos"), [&semDecimais](QWidget &w) {
+        auto *caixa = w.findChild<QLineEdit *>(QStringLiteral("txtQuantidadeGratuita"));
+        focusOn(caixa);
+        caixa->selectAll();
+        typeText(caixa, QStringLiteral("7"));
+        focusOn(w.findChild<QLineEdit *>(QStringLiteral("txtLastro")));
+        semDecimais = caixa->text();
+        w.findChild<QPushButton *>(QStringLiteral("cmdContinuar"))->click();
+    });
+    edi().Lancamento_EDI_LinEnc(QStringLiteral("F"), QStringLiteral("F1"), QStringLiteral("P4"), QStringLiteral("E5"),
+                                2, {});
+    EXPECT_EQ(semDecimais, QStringLiteral("7"));
+    exec(QStringLiteral("delete from EDI_LinEnc where Numero='E5'"));
     EXPECT_EQ(falhas, QStringList());
     editaveis.sort();
     EXPECT_EQ(editaveis, (QStringList{"txtDataHoraEntregaDesejada", "txtDataHoraLimiteEntrega", "txtLastro", "txtNiveis",

@@ -3,7 +3,9 @@
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
 #include "edi/common/edi_consultas.h"
+#include "edi/headers/frm_edi_encomendas.h"
 #include "edi/headers/frm_edi_facturacao_cli.h"
+#include "platform/runtime/rt_error.h"
 #include "edi/lines/frm_edi_linha.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/form_registry.h"
@@ -93,6 +95,52 @@ qint16 EDI_FacturacaoElectronica::Lancamento_EDI_MovTerceiro(const QString &strC
     descarrega(QString::fromLatin1(frmEDI_FacturacaoCli_Produtos::FormName));
     descarrega(QString::fromLatin1(frmEDI_FacturacaoCli::FormName));
     return 1;
+}
+
+qint16 EDI_FacturacaoElectronica::Lancamento_EDI_MovEnc(const QString &strCliFor, const QString &strTerceiro,
+                                                        const QString &strNumero, const QString &strData,
+                                                        const QString &strObservacaoGeral,
+                                                        const QString &strGDataPrevistaEntrega)
+{
+    try {
+        QString sql;
+        if (strCliFor == QLatin1String("C"))
+            sql = QStringLiteral("Select Cliente_EAN from EDI_Clientes where Cliente=?");
+        else if (strCliFor == QLatin1String("F"))
+            sql = QStringLiteral("Select Fornece_EAN from EDI_Fornece where Fornece=?");
+        else
+            throw RtError(rterr::InvalidProcedureCall,
+                          QStringLiteral("Tipo de encomenda EDI inválido [%1]: deve ser \"C\" ou \"F\".").arg(strCliFor));
+        if (!existeLinha(gConnEmpresa(), sql, {strTerceiro}))
+            return 0;
+        const CabecalhoEncomendaEdi c =
+            frmEDI_Encomendas::AbrirRegisto(strTerceiro, strObservacaoGeral, strGDataPrevistaEntrega, strCliFor);
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("Select * from EDI_MovEnc where 1=0"), gConnEmpresa(), ado::adOpenDynamic,
+                ado::adLockOptimistic);
+        rs.AddNew();
+        const auto poe = [&](const QString &coluna, const Variant &valor) { rs(coluna).setValue(valor); };
+        poe(QStringLiteral("Numero"), strNumero);
+        poe(QStringLiteral("Data"), strData);
+        poe(QStringLiteral("Terceiro"), strTerceiro);
+        poe(QStringLiteral("CliFor"), strCliFor);
+        poe(QStringLiteral("TipoDocumento"), c.texto(QStringLiteral("cmbTipoDocumento")).left(3).trimmed());
+        poe(QStringLiteral("TipoEncomenda"), c.texto(QStringLiteral("cmbTipoEncomenda")).left(3).trimmed());
+        for (const char *coluna : {"DataHoraEntregaDesejada", "DataHoraLimiteEntrega", "CodigoLocalEntrega",
+                                   "NomeLocalEntrega", "MoradaLocalEntrega", "LocalidadeLocalEntrega",
+                                   "CodigoPostalLocalEntrega", "CodigoPaisLocalEntrega", "ModoTransporte",
+                                   "CodigoCondicoesEntrega", "FormaPagamento", "Referencia1", "Referencia2",
+                                   "Referencia3", "Referencia4", "Referencia5", "TextoLivre1", "TextoLivre2",
+                                   "TextoLivre3", "TextoLivre4", "TextoLivre5"})
+            poe(QLatin1String(coluna), c.texto(QStringLiteral("txt") + QLatin1String(coluna)));
+        rs.Update();
+        rs.Close();
+        descarrega(QString::fromLatin1(frmEDI_Encomendas::FormName));
+        return 1;
+    } catch (const std::exception &e) {
+        Erros(e, QStringLiteral("Lançamento no EDI Mov. Encomendas"), QStringLiteral("Lanç. EDI Mov. Enc."));
+        return 0;
+    }
 }
 
 Variant EDI_FacturacaoElectronica::Elimina_Registo_EDI_MovTerceiro(const QString &strTipo, const QString &strNumero,
