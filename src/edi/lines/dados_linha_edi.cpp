@@ -50,8 +50,15 @@ LinhaEdi carregaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const c
     LinhaEdi linha;
     for (const CampoLinhaEdi &c : campos)
         linha.valores.insert(QLatin1String(c.controlo), QString());
+    // The columns the fields read, not the whole row.
+    QStringList colunas{QStringLiteral("Produto"), QStringLiteral("Produto_EAN")};
+    for (const char *controlo : ordemCarga) {
+        const auto c = std::find_if(campos.begin(), campos.end(),
+                                    [&](const CampoLinhaEdi &x) { return qstrcmp(x.controlo, controlo) == 0; });
+        colunas << QLatin1String(c->coluna) << QLatin1String(c->pergunta);
+    }
     ado::Recordset rs = consulta(gConnEmpresa(),
-                                 QStringLiteral("Select * from EDI_Produtos")
+                                 QStringLiteral("Select ") + colunas.join(u',') + QStringLiteral(" from EDI_Produtos")
                                      + (semBloqueio ? QStringLiteral(" with(nolock)") : QString())
                                      + QStringLiteral(" Where Produto=?"),
                                  {strProduto});
@@ -59,10 +66,8 @@ LinhaEdi carregaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const c
         rs.Close();
         return linha;
     }
+    linha.existe = true;
     linha.produto = rs(QStringLiteral("Produto")).Value().toString();
-    ado::Connection conn;
-    linha.descricao = LeCampoTabela(QStringLiteral("Produtos"), QStringLiteral("Descricao"), QStringLiteral("Codigo"),
-                                    linha.produto, QString(), conn);
     linha.ean = rs(QStringLiteral("Produto_EAN")).Value().toString();
     for (const char *controlo : ordemCarga) {
         const auto c = std::find_if(campos.begin(), campos.end(),
@@ -74,6 +79,11 @@ LinhaEdi carregaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const c
         }
     }
     rs.Close();
+    if (linha.mostra) {
+        ado::Connection conn;
+        linha.descricao = LeCampoTabela(QStringLiteral("Produtos"), QStringLiteral("Descricao"),
+                                        QStringLiteral("Codigo"), linha.produto, QString(), conn);
+    }
     return linha;
 }
 

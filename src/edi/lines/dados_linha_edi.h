@@ -38,6 +38,7 @@ struct LinhaEdi {
     QMap<QString, QString> valores;
     QSet<QString> pedidos;
     bool mostra = false;
+    bool existe = false; // the product has its EDI_Produtos row
 
     QString texto(const char *controlo) const { return valores.value(QLatin1String(controlo)); }
     // The number at the start of a box's text ("." decimals; 0 when none).
@@ -48,8 +49,9 @@ struct LinhaEdi {
 const QList<CampoLinhaEdi> &camposLinhaFactura();
 const QList<CampoLinhaEdi> &camposLinhaEncomenda();
 
-// Loads the product's defaults (boxes blank without its EDI_Produtos row);
-// the fields in the Part's loading order. A NULL default is an error to the caller.
+// Loads the product's defaults (boxes blank without its EDI_Produtos row),
+// the fields in their loading order; the product's name only when the
+// form is to be shown. A NULL default is an error to the caller.
 LinhaEdi carregaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga,
                          const QString &strProduto, bool semBloqueio);
 

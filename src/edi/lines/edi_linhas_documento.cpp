@@ -15,17 +15,21 @@ namespace {
 // The line's EDI order as six digits with leading zeros, for insert and delete alike.
 QString textoOrdem(qint16 ordem) { return gEDiv().Zerar(QString::number(ordem), 6, QStringLiteral("0"), true); }
 
-// Adds one row to the table with the values in the order given.
+// Adds one row to the table with the values in the order given, bound.
 void acrescenta(const QString &tabela, const QList<std::pair<const char *, Variant>> &valores)
 {
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("Select * from ") + tabela + QStringLiteral(" where 1=0"), gConnEmpresa(),
-            ado::adOpenDynamic, ado::adLockOptimistic);
-    rs.AddNew();
-    for (const auto &[campo, valor] : valores)
-        rs(QLatin1String(campo)).setValue(valor);
-    rs.Update();
-    rs.Close();
+    QStringList colunas;
+    QStringList marcas;
+    QList<Variant> dados;
+    for (const auto &[campo, valor] : valores) {
+        colunas << QLatin1String(campo);
+        marcas << QStringLiteral("?");
+        dados << valor;
+    }
+    executa(gConnEmpresa(),
+            QStringLiteral("Insert Into ") + tabela + QStringLiteral(" (") + colunas.join(u',')
+                + QStringLiteral(") Values (") + marcas.join(u',') + u')',
+            dados);
 }
 
 // Deletes the first row that the condition (with its bound values) finds.
@@ -72,11 +76,10 @@ Variant EDI_FacturacaoElectronica::Lancamento_EDI_MovProduto(const QString &strC
                          QStringLiteral("Select Cliente_EAN from EDI_Clientes with(nolock) where Cliente=?"),
                          {strTerceiro}))
             return {};
-        if (!existeLinha(gConnEmpresa(),
-                         QStringLiteral("Select Produto_EAN from Edi_Produtos with(nolock) where Produto=?"),
-                         {strProduto}))
-            return {};
+        // A product without its EDI row loads nothing and takes no part.
         const LinhaEdi linha = frmEDI_FacturacaoCli_Produtos::AbrirRegisto(strProduto);
+        if (!linha.existe)
+            return {};
         acrescenta(QStringLiteral("EDI_MovProduto"),
                    {{"OrdemLancamento", textoOrdem(intOrdem_EDI)},
                     {"Produto", strProduto},
@@ -112,10 +115,9 @@ Variant EDI_FacturacaoElectronica::Lancamento_EDI_LinEnc(const QString &strCliFo
         }
         const bool comObservacao = ligado(fornecedor(1).Value());
         fornecedor.Close();
-        if (!existeLinha(gConnEmpresa(), QStringLiteral("Select Produto_EAN from Edi_Produtos where Produto=?"),
-                         {strProduto}))
-            return {};
         const LinhaEdi linha = frmEDI_Encomendas_Produtos::AbrirRegisto(strProduto);
+        if (!linha.existe)
+            return {};
         const QString textoLivre =
             comObservacao ? Ravo::Tira_Enter_Texto_str(strObsLinha).left(70).trimmed() : QString();
         acrescenta(QStringLiteral("EDI_LinEnc"),
