@@ -81,6 +81,17 @@ QString toUnicode(const QByteArray &bytes)
     return out;
 }
 
+qsizetype firstOutsidePage(QStringView text)
+{
+    const auto &table = codepage_cpp::reverse().bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (table[c] == '?' && c != u'?')
+            return i;
+    }
+    return -1;
+}
+
 int asc(QChar c)
 {
     return codepage_cpp::reverse().bytes[c.unicode()];

@@ -13,6 +13,9 @@ QByteArray fromUnicode(const QString &text);
 // carry a "?" in its place.
 bool fromUnicodeExact(QStringView text, char *out);
 QString toUnicode(const QByteArray &bytes);
+// The position of the first character the page has no byte for (a surrogate
+// pair counts at its first half), or -1 when every character has one.
+qsizetype firstOutsidePage(QStringView text);
 // Asc and Chr of the run time over the ANSI page.
 int asc(QChar c);
 QChar chr(int code); // RtError 5 outside 0..255

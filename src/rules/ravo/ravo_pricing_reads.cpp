@@ -144,6 +144,18 @@ std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QStrin
     }
 }
 
+std::optional<Row> colunasDoRegisto(const ado::Connection &conn, const QString &tabela, const QString &codigo,
+                                    const QStringList &colunas)
+{
+    QStringList identificadores;
+    for (const QString &coluna : colunas)
+        identificadores << db::sqlIdentifier(coluna.trimmed());
+    return linha(conn,
+                 QStringLiteral("Select ") + identificadores.join(u',') + QStringLiteral(" from ") + tabela
+                     + QStringLiteral(" With (NoLock) where Codigo=?"),
+                 {codigo});
+}
+
 Currency dinheiro(const Variant &v)
 {
     if (v.isNull() || v.isEmpty())
