@@ -298,9 +298,8 @@ ALTER TABLE [dbo].[TabIva] ADD [CompraVenda] varchar(1) NULL;
 ALTER TABLE [dbo].[TabIva] ADD [IvaPortes] smallint NULL;
 
 -- From a customer order received by EDI: the code the order gives for its
--- issuer, the customer's own order number and the EAN of the party to invoice;
--- an order is found by NumEnc and its customer's code CodCliente.
-ALTER TABLE [dbo].[CliMovEnc] ADD [CodCliente] varchar(10) NULL;
+-- issuer, the customer's own order number and the EAN of the party to invoice
+-- (an order is found by NumEnc and CodCliente, 33_mensagens_troca.sql).
 ALTER TABLE [dbo].[CliMovEnc] ADD [CodigoFornecedor_EDI] varchar(35) NULL;
 ALTER TABLE [dbo].[CliMovEnc] ADD [NumEncCliente_EDI] varchar(35) NULL;
 ALTER TABLE [dbo].[CliMovEnc] ADD [EAN_Facturar_EDI] varchar(20) NULL;
