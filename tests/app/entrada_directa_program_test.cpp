@@ -3,11 +3,11 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/company/embedded_company_server.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/server/server_folder.h"
 #include "platform/db/sql_quote.h"
 #include "session/direct/entrada_directa.h"
+#include "support/company_templates.h"
 #include "support/temp_dir.h"
 
 #include <QDeadlineTimer>
@@ -31,7 +31,7 @@ protected:
     {
         TempDirTest::SetUp();
         const QString folder = QDir(tempFile(QStringLiteral("servidores"))).filePath(kServer);
-        m_server = wd::db::createEmbeddedCompanyServer(folder, QStringLiteral("0001"), QStringLiteral("sa"), true, 1000);
+        m_server = wd::test::createTemplateCompanyServer(folder, QStringLiteral("0001"), QStringLiteral("sa"), true, 1000);
         {
             auto srv = wd::db::server::ServerFolder::open(folder);
             srv->createLogin(QStringLiteral("ana"), QStringLiteral("Segredo1"));

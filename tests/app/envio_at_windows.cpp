@@ -10,7 +10,6 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 WD_WINDOW_CASE(frmEnviarDocSaft_WebService, {"lblResposta_Cod", "lblResposta_Desc"})
 {
@@ -19,10 +18,7 @@ WD_WINDOW_CASE(frmEnviarDocSaft_WebService, {"lblResposta_Cod", "lblResposta_Des
     // A guide that does not exist is refused: the window offers its buttons, left by "&Cancelar o Envio".
     tour.prompts().expectWindow(QString::fromLatin1(frmEnviarDocSaft_WebService::FormName), [&look](QWidget &w) {
         auto *cancelar = static_cast<QAbstractButton *>(w.findChild<QWidget *>(QStringLiteral("cmdCancelar")));
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 20000 && !cancelar->isVisible())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        wd::test::waitUntil([cancelar] { return cancelar->isVisible(); }, 20000);
         look(w);
         cancelar->click();
     });

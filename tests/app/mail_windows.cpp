@@ -11,7 +11,6 @@
 #include "printing/windows/w_browse_for_outlook_contacts.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
@@ -50,10 +49,7 @@ WD_WINDOW_CASE(frmSendMail, {})
     });
     poll->start();
     tour.prompts().expectWindow(QString::fromLatin1(printing::frmSendMail::FormName), [](QWidget &w) {
-        QElapsedTimer waited;
-        waited.start();
-        while (w.isVisible() && waited.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        wd::test::waitUntil([&w] { return !w.isVisible(); }, 60000);
     });
     tour.prompts().expectMessage(QStringLiteral("Não foi possível enviar E-mail"), forms::vbOK);
     auto &mail = forms::global<printing::frmSendMail>();

@@ -5,6 +5,7 @@
 #include "platform/db/ado/engines.h"
 #include "platform/db/company/schema_scripts.h"
 #include "platform/db/server/server_folder.h"
+#include "support/company_templates.h"
 #include "ui/dialogs/msg_informa.h"
 #include "ui/windows/w_alert1.h"
 
@@ -93,8 +94,8 @@ const db::EmbeddedCompanyServer &servidorModelo()
                                           .entryInfoList({QStringLiteral("backup-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
             QDir(velho.filePath()).removeRecursively();
         QDir().mkpath(pasta);
-        s = db::createEmbeddedCompanyServer(pasta + QStringLiteral("/srv"), QStringLiteral("0001"), QStringLiteral("sa"),
-                                            false, 1000);
+        s = createTemplateCompanyServer(pasta + QStringLiteral("/srv"), QStringLiteral("0001"), QStringLiteral("sa"), false,
+                                        1000);
         if (pronto.open(QIODevice::WriteOnly))
             pronto.write(s.adminPassword.toLatin1());
         return s;

@@ -6,7 +6,7 @@
 
 #include "exchange/checks/janela_alerta.h"
 #include "platform/db/ado/engines.h"
-#include "platform/db/company/embedded_company_server.h"
+#include "support/company_templates.h"
 #include "support/test_child.h"
 
 #include <QScopeGuard>
@@ -282,8 +282,8 @@ namespace {
 TEST(EquivalenciasPostos, TwoWorkstationsAddingTheSameProductsLeaveOneRowEach)
 {
     QTemporaryDir pasta;
-    const auto servidor = wd::db::createEmbeddedCompanyServer(pasta.path() + QStringLiteral("/srv"),
-                                                              QStringLiteral("0001"), QStringLiteral("sa"), false, 1000);
+    const auto servidor = wd::test::createTemplateCompanyServer(pasta.path() + QStringLiteral("/srv"),
+                                                                QStringLiteral("0001"), QStringLiteral("sa"), false, 1000);
     {
         auto engine = std::make_shared<wd::db::EmbeddedEngine>(
             QHash<QString, QString>{{QStringLiteral("WDPOSTOS"), servidor.folder}});

@@ -8,7 +8,6 @@
 #include "core/ciphers/cipher_keys.h"
 #include "core/ediv/ediv.h"
 #include "exchange/quelt_com_net.h"
-#include "platform/db/company/schema_scripts.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 #include "support/company_session.h"
@@ -46,14 +45,8 @@ protected:
         m_chaveAntes = qgetenv(cipherkeys::GeneralKeyVariable);
         m_tinhaChave = qEnvironmentVariableIsSet(cipherkeys::GeneralKeyVariable);
         qputenv(cipherkeys::GeneralKeyVariable, "ChaveGeralTroca17");
-        ASSERT_TRUE(engine().createDatabase(serverName(), QStringLiteral("QueltComNet")));
         try {
-            db::ConnectionParams params;
-            params.server = serverName();
-            params.database = QStringLiteral("QueltComNet");
-            auto session = engine().createSession();
-            session->open(params);
-            db::runSchemaScripts(*session, QStringLiteral("queltcomnet"));
+            copyTemplateDatabase(TemplateDatabase::Exchange, tempFile(QStringLiteral("QueltComNet.sqlite")));
         } catch (const std::exception &e) {
             FAIL() << "exchange database: " << e.what();
         }

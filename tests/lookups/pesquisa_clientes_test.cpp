@@ -19,6 +19,8 @@ const QString kInexistente = QStringLiteral("Cliente Inexistente ou não pode Mo
 
 class PesquisaClientes : public wd::test::LookupTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         LookupTest::SetUp();

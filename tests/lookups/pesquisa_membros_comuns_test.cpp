@@ -108,6 +108,8 @@ QList<Caso> casos()
 
 class MembrosComuns : public wd::test::LookupTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         LookupTest::SetUp();

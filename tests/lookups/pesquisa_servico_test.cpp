@@ -18,6 +18,8 @@ using wd::ui::WPesquisaNOVA;
 
 class PesquisaServico : public wd::test::LookupTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         LookupTest::SetUp();

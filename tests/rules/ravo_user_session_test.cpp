@@ -6,7 +6,7 @@
 #include "platform/db/embedded/embedded_engine.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/company/embedded_company_server.h"
+#include "support/company_templates.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "support/test_child.h"
@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        m_server = wd::db::createEmbeddedCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
+        m_server = wd::test::createTemplateCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
                                                        QStringLiteral("sa"), false, 1000);
         m_engine = std::make_shared<wd::db::EmbeddedEngine>(
             QHash<QString, QString>{{QStringLiteral("WDTESTE"), m_server.folder}});

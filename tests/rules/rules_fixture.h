@@ -7,11 +7,11 @@
 
 #include "core/session/session_state.h"
 #include "platform/db/ado/engines.h"
-#include "platform/db/company/embedded_company_server.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "posting/saldo_produto.h"
 #include "pricing/ultimo_preco_armazem.h"
 #include "support/company_session.h"
+#include "support/company_templates.h"
 #include "support/recordset_rows.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
@@ -78,7 +78,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        m_server = db::createEmbeddedCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
+        m_server = wd::test::createTemplateCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
                                                    QStringLiteral("sa"), false, 1000);
         m_engine = std::make_shared<db::EmbeddedEngine>(QHash<QString, QString>{{rulesServerName(), m_server.folder}});
         ado::Engines::registerEngine(rulesServerName(), m_engine);

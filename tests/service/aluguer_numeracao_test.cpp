@@ -5,12 +5,12 @@
 #include "core/schema/program_tables.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/engines.h"
-#include "platform/db/company/embedded_company_server.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/runtime/rt_error.h"
 #include "service/rental/movimentos.h"
+#include "support/program_tables_recipe.h"
 #include "support/recordset_rows.h"
 #include "support/test_child.h"
 #include "support/temp_dir.h"
@@ -222,8 +222,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        m_servidor = db::createEmbeddedCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
-                                                     QStringLiteral("sa"), false, 1000);
+        m_servidor = wd::test::createTemplateCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
+                                                     QStringLiteral("sa"), wd::test::programTablesRecipe(false), 1000);
         m_engine = std::make_shared<db::EmbeddedEngine>(QHash<QString, QString>{{servidor(), m_servidor.folder}});
         abreSessao(m_engine, m_servidor.adminPassword);
         actualizaTabelasPrograma(gConnEmpresa());

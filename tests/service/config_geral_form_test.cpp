@@ -36,6 +36,8 @@ const QString kLinha = QStringLiteral(
 
 class ConfigGeral : public wd::test::StartupTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         StartupTest::SetUp();

@@ -75,6 +75,8 @@ TEST_F(PoloFormDireccoes, AnAnswerFillsBothBoxesWithoutAMessage)
 
 class FormDistanciasDireccoes : public wd::test::CompanySessionTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         CompanySessionTest::SetUp();

@@ -29,6 +29,8 @@ void capturaMensagem(QtMsgType, const QMessageLogContext &, const QString &texto
 
 class DireccoesWebTest : public wd::test::CompanySessionTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     static constexpr const char *Chave = ChaveTeste;
 
     void SetUp() override

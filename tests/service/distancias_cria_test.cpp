@@ -11,6 +11,8 @@ namespace distancias_test {
 // A head office, two service poles and three customer poles.
 class CriaDistancias : public wd::test::CompanySessionTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         CompanySessionTest::SetUp();

@@ -23,7 +23,6 @@
 #include "support/fake_at_server.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -128,10 +127,7 @@ protected:
     static void esperaJanela(Janela &j)
     {
         auto *cancelar = j.findChild<QPushButton *>(u("cmdCancelar"));
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 30000 && j.isVisible() && !cancelar->isVisible())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        wd::test::waitUntil([&] { return !j.isVisible() || cancelar->isVisible(); }, 30000);
     }
     // The guide processed with the real closing, transport data, sending and
     // print gate behind it; `naJanela` acts in the sending window.

@@ -74,6 +74,8 @@ inline const ListaServico kListas[] = {
 
 class ListaTabelaTest : public StartupTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         StartupTest::SetUp();

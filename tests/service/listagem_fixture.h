@@ -120,6 +120,8 @@ inline QString contadorDe(const print::Page &page)
 
 class ListagemTest : public StartupTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         StartupTest::SetUp();

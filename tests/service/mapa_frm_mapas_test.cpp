@@ -33,6 +33,8 @@ const QString CRLF = QStringLiteral("\r\n");
 
 class MapaOcorrencias : public wd::test::CompanySessionTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         CompanySessionTest::SetUp();

@@ -42,6 +42,8 @@ using service::FrmMovProdutosINS;
 
 class MovimentosTest : public StartupTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         StartupTest::SetUp();

@@ -6,11 +6,11 @@
 #include "core/schema/program_tables.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/engines.h"
-#include "platform/db/company/embedded_company_server.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/scripted_answerer.h"
 #include "service/movements/frm_mov_produtos_ins.h"
+#include "support/program_tables_recipe.h"
 #include "support/recordset_rows.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
@@ -121,8 +121,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        m_server = wd::db::createEmbeddedCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
-                                                       QStringLiteral("sa"), true, 1000);
+        m_server = wd::test::createTemplateCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
+                                                       QStringLiteral("sa"), wd::test::programTablesRecipe(true), 1000);
         m_engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{nomeServidor(), m_server.folder}});
         wd::ado::Engines::registerEngine(nomeServidor(), m_engine);
         abreSessao(m_server.adminPassword, QStringLiteral("01"));

@@ -39,6 +39,8 @@ using wd::service::FrmMovOcorrenciasINS;
 
 class OcorrenciaForm : public wd::test::CompanySessionTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         CompanySessionTest::SetUp();

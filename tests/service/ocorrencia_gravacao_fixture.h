@@ -50,6 +50,8 @@ inline service::PedidoOcorrencia pedidoConcluido()
 
 class OcorrenciaGravacaoTest : public CompanySessionTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     void SetUp() override
     {
         CompanySessionTest::SetUp();

@@ -1,8 +1,8 @@
 #include "ocorrencia_gravacao_fixture.h"
 
 #include "platform/db/ado/engines.h"
-#include "platform/db/company/embedded_company_server.h"
 #include "platform/db/embedded/embedded_engine.h"
+#include "support/program_tables_recipe.h"
 #include "support/recordset_rows.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
@@ -85,8 +85,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        m_servidor = wd::db::createEmbeddedCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
-                                                         QStringLiteral("sa"), false, 1000);
+        m_servidor = wd::test::createTemplateCompanyServer(tempFile(QStringLiteral("srv")), QStringLiteral("0001"),
+                                                         QStringLiteral("sa"), wd::test::programTablesRecipe(false), 1000);
         m_engine = abreSessao(m_servidor.folder, m_servidor.adminPassword);
         wd::actualizaTabelasPrograma(wd::gConnEmpresa());
     }

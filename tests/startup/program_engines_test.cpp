@@ -5,10 +5,10 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/company/embedded_company_server.h"
 #include "platform/db/odbc/odbc_engine.h"
 #include "platform/runtime/rt_error.h"
 
+#include "support/company_templates.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -89,7 +89,7 @@ TEST_F(ProgramEngines, WithoutTheSectionTheOdbcEngineKeepsItsDefaults)
 
 TEST_F(ProgramEngines, AnEmbeddedServerIsFoundByNameWithItsProceduresAndAnUnknownNameIsRefused)
 {
-    const auto criado = wd::db::createEmbeddedCompanyServer(tempFile(QStringLiteral("servidores/Filial")),
+    const auto criado = wd::test::createTemplateCompanyServer(tempFile(QStringLiteral("servidores/Filial")),
                                                             QStringLiteral("0002"), QStringLiteral("sa"), false, 1);
     wd::startup::instalaMotores({});
     const QString base = wd::companyDatabaseName(QStringLiteral("0002"));

@@ -8,6 +8,7 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
 #include "support/embedded_company.h"
+#include "support/program_tables_recipe.h"
 #include "support/scripted_prompts.h"
 
 #include <QStringList>
@@ -18,6 +19,14 @@ namespace wd::test {
 
 class CompanySessionTest : public EmbeddedCompanyTest {
 protected:
+    // Override for a company that holds this program's own tables already, as
+    // after the main window's first load (for tests that make them in SetUp).
+    virtual bool withProgramTables() const { return false; }
+    const TemplateRecipe *companyRecipe() const override
+    {
+        return withProgramTables() ? &programTablesRecipe(withDemoData()) : nullptr;
+    }
+
     void SetUp() override
     {
         EmbeddedCompanyTest::SetUp();

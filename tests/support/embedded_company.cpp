@@ -1,7 +1,6 @@
 #include "support/embedded_company.h"
 
 #include "platform/db/ado/engines.h"
-#include "platform/db/company/schema_scripts.h"
 
 namespace wd::test {
 
@@ -9,22 +8,16 @@ void EmbeddedCompanyTest::SetUp()
 {
     TempDirTest::SetUp();
     m_engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{serverName(), tempPath()}});
-    ASSERT_TRUE(m_engine->createDatabase(serverName(), companyDatabase()));
-    ASSERT_TRUE(m_engine->createDatabase(serverName(), companyDatabase() + QStringLiteral("_Docs")));
-    wd::db::ConnectionParams params;
-    params.server = serverName();
-    params.database = companyDatabase();
+    // Copies of the databases the scripts make, made once for every test.
     try {
-        auto session = m_engine->createSession();
-        session->open(params);
-        wd::db::runSchemaScripts(*session, QStringLiteral("company"));
-        if (withDemoData())
-            wd::db::runSchemaScripts(*session, QStringLiteral("demo"));
-        auto docs = m_engine->createSession();
-        params.database = companyDatabase() + QStringLiteral("_Docs");
-        docs->open(params);
-        wd::db::runSchemaScripts(*docs, QStringLiteral("documents"));
-    } catch (const wd::db::DbError &e) {
+        const QString company = tempFile(companyDatabase() + QStringLiteral(".sqlite"));
+        if (const TemplateRecipe *recipe = companyRecipe())
+            copyTemplateDatabase(*recipe, company);
+        else
+            copyTemplateDatabase(withDemoData() ? TemplateDatabase::CompanyWithDemo : TemplateDatabase::Company, company);
+        copyTemplateDatabase(TemplateDatabase::Documents,
+                             tempFile(companyDatabase() + QStringLiteral("_Docs.sqlite")));
+    } catch (const std::exception &e) {
         FAIL() << "company fixture: " << e.what();
     }
     wd::ado::Engines::registerEngine(serverName(), m_engine);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -54,10 +55,15 @@ QString serie38(const char *prefixo)
     return QString::fromLatin1(prefixo) + QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123").left(38 - 2);
 }
 
+// The fixed 2048-bit RSA key of that name (support/tls_keys, made once by
+// openssl genpkey): making seven keys took seconds in every test program
+// that uses the material. The certificates are still made each time.
 void chave(const QString &ficheiro)
 {
-    corre_openssl({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("RSA"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("rsa_keygen_bits:2048"), QStringLiteral("-out"), ficheiro});
+    const QString fixa = QStringLiteral(WD_TEST_TLS_KEYS_DIR "/") + QFileInfo(ficheiro).fileName();
+    if (!QFile::copy(fixa, ficheiro)
+        || !QFile::setPermissions(ficheiro, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        ADD_FAILURE() << "cannot copy " << fixa.toStdString() << " to " << ficheiro.toStdString();
 }
 
 void ca(const QString &p, const QString &nome, const QString &cn)

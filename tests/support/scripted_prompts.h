@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,23 @@ inline void typeText(QWidget *control, const QString &text)
             QTest::sendKeyEvent(QTest::Release, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
+}
+
+// Waits at most `timeoutMs` for `done`, handling events meanwhile and sleeping
+// between looks instead of spinning (a spinning wait takes the processor from
+// the work it waits on). True when it came.
+template <class Done>
+inline bool waitUntil(Done done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!done())
+            QThread::msleep(2);
+    }
+    return true;
 }
 
 // Lets queued work (focus moves, batched rows) run: `rounds` passes of the

@@ -24,6 +24,10 @@ int main(int argc, char **argv)
             qputenv(var, QFile::encodeName(path));
         }
     }
+    // Commits need not wait for the disk: the tests' databases are theirs alone
+    // and never outlive a power cut (children and the program inherit it).
+    if (qEnvironmentVariableIsEmpty("WD_EMBEDDED_NO_SYNC"))
+        qputenv("WD_EMBEDDED_NO_SYNC", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("WDomvar"));
     const int childExit = wd::test::runChildFromCommandLine(argc, argv);

@@ -40,6 +40,8 @@ inline constexpr const char *PasswordPortalEnvio = "Senha&Portal1";
 
 class EnvioATTest : public CompanySessionTest {
 protected:
+    // This program's tables are in the company already; the upgrade in SetUp finds them.
+    bool withProgramTables() const override { return true; }
     using Janela = fiscal::frmEnviarDocSaft_WebService;
 
     void SetUp() override
@@ -171,10 +173,7 @@ protected:
     static void esperaJanela(Janela &j)
     {
         auto *cancelar = j.findChild<QPushButton *>(u("cmdCancelar"));
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 30000 && j.isVisible() && !cancelar->isVisible())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitUntil([&] { return !j.isVisible() || cancelar->isVisible(); }, 30000);
     }
     template <class T = QLabel> static T *controlo(QWidget &w, const char *nome)
     {

@@ -151,10 +151,7 @@ protected:
     void expectTheMailWindow()
     {
         prompts().expectWindow(QString::fromLatin1(printing::frmSendMail::FormName), [](QWidget &w) {
-            QElapsedTimer waited;
-            waited.start();
-            while (w.isVisible() && waited.elapsed() < 60000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            waitUntil([&w] { return !w.isVisible(); }, 60000);
         });
     }
     // Runs `act` once on the mail window while it sends (its label says

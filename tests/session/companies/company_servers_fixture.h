@@ -10,8 +10,6 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/company/embedded_company_server.h"
-#include "platform/db/company/schema_scripts.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/server/server_folder.h"
 #include "platform/db/sql_quote.h"
@@ -20,6 +18,7 @@
 #include "platform/forms/list_view_model.h"
 #include "platform/forms/run_time.h"
 #include "startup/version/verifica_versao.h"
+#include "support/company_templates.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 
@@ -77,7 +76,7 @@ protected:
     {
         const QString folder = tempFile(QStringLiteral("servidores/") + name);
         const db::EmbeddedCompanyServer made =
-            db::createEmbeddedCompanyServer(folder, empresas.first().codigo, QStringLiteral("sa"), false, 1000);
+            wd::test::createTemplateCompanyServer(folder, empresas.first().codigo, QStringLiteral("sa"), false, 1000);
         m_passwords[name] = made.adminPassword;
         m_folders[name] = folder;
         m_engine->setServerFolder(name, folder);
@@ -88,21 +87,12 @@ protected:
             seed(name, e);
     }
 
-    // An empty database, or one made from the company scripts.
+    // An empty database, or one made from the company scripts (a copy of the ready-made one).
     void addDatabase(const QString &server, const QString &database, bool withSchema = false)
     {
-        servidor(server)->createDatabase(database);
-        if (!withSchema)
-            return;
-        db::ConnectionParams params;
-        params.server = server;
-        params.userId = QStringLiteral("sa");
-        params.password = m_passwords[server];
-        params.database = database;
-        auto session = m_engine->createSession();
-        session->open(params);
-        db::runSchemaScripts(*session, QStringLiteral("company"));
-        session->close();
+        const QString file = servidor(server)->createDatabase(database).fileName;
+        if (withSchema)
+            replaceWithTemplateDatabase(TemplateDatabase::Company, file, database);
     }
 
     std::unique_ptr<db::server::ServerFolder> servidor(const QString &server)

@@ -4,6 +4,7 @@
 // sysadmin login with a known password, prompts answered from a script and a
 // chooser stand-in whose list shows the server's companies.
 
+#include "support/company_templates.h"
 #include "support/recordset_rows.h"
 #include "core/ciphers/cipher_keys.h"
 #include "core/ciphers/encripta.h"
@@ -12,8 +13,6 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/company/embedded_company_server.h"
-#include "platform/db/company/schema_scripts.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/server/server_folder.h"
 #include "platform/forms/form_registry.h"
@@ -146,26 +145,18 @@ protected:
         TempDirTest::SetUp();
         qputenv(wd::cipherkeys::ConnectionKeyVariable, chave().toUtf8());
         m_pasta = tempFile(QStringLiteral("servidor"));
-        wd::db::createEmbeddedCompanyServer(m_pasta, QStringLiteral("0001"), QStringLiteral("sa"), false, 1000);
+        wd::test::createTemplateCompanyServer(m_pasta, QStringLiteral("0001"), QStringLiteral("sa"), false, 1000);
         {
             auto folder = wd::db::server::ServerFolder::open(m_pasta);
             folder->createLogin(login(), password());
             folder->addSysadmin(login());
-            folder->createDatabase(QStringLiteral("Pravenor0002"));
+            // A second company made from the scripts (a copy of the ready-made one).
+            wd::test::replaceWithTemplateDatabase(wd::test::TemplateDatabase::Company,
+                                                  folder->createDatabase(QStringLiteral("Pravenor0002")).fileName,
+                                                  QStringLiteral("Pravenor0002"));
         }
         m_engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{servidor(), m_pasta}});
         wd::ado::Engines::registerEngine(servidor(), m_engine);
-        {
-            wd::db::ConnectionParams params;
-            params.server = servidor();
-            params.database = QStringLiteral("Pravenor0002");
-            params.userId = login();
-            params.password = password();
-            auto session = m_engine->createSession();
-            session->open(params);
-            wd::db::runSchemaScripts(*session, QStringLiteral("company"));
-            session->close();
-        }
         wd::ui::installAlertWindow();
         wd::resetSessionState();
         m_sistema = wd::session::sistemaAdministracao();

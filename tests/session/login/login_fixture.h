@@ -6,6 +6,7 @@
 // installed. Users are made as an administrator would: a SQL login on the
 // server, the Utilizador row and, when asked, the program's access row.
 
+#include "support/company_templates.h"
 #include "support/recordset_rows.h"
 #include "core/ediv/ediv.h"
 #include "core/session/session_state.h"
@@ -13,7 +14,6 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/company/embedded_company_server.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/server/server_folder.h"
 #include "platform/db/sql_quote.h"
@@ -49,7 +49,7 @@ protected:
         TempDirTest::SetUp();
         m_folder = tempFile(QStringLiteral("servidor"));
         try {
-            m_made = wd::db::createEmbeddedCompanyServer(m_folder, companyCode(), QStringLiteral("sa"), true, 1000);
+            m_made = wd::test::createTemplateCompanyServer(m_folder, companyCode(), QStringLiteral("sa"), true, 1000);
         } catch (const std::exception &e) {
             FAIL() << "server: " << e.what();
         }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace wd::db {
 
@@ -18,8 +19,52 @@ QString generatedPassword()
     return wd::rt::randomText(QLatin1String("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789"), 16);
 }
 
+namespace {
+
+// Runs the scripts of `subfolders` on one of the new databases through the
+// engine, as the administrator.
+void runScriptsOn(EmbeddedEngine &engine, const EmbeddedCompanyServer &made, const QString &database,
+                  const QStringList &subfolders)
+{
+    ConnectionParams params;
+    params.server = QStringLiteral("local");
+    params.userId = made.adminLogin;
+    params.password = made.adminPassword;
+    params.database = database;
+    auto session = engine.createSession();
+    session->open(params);
+    for (const QString &subfolder : subfolders)
+        runSchemaScripts(*session, subfolder);
+    session->close();
+}
+
+void runCompanyScripts(const EmbeddedCompanyServer &made, bool withDemo)
+{
+    EmbeddedEngine engine;
+    engine.setServerFolder(QStringLiteral("local"), made.folder);
+    QStringList company{QStringLiteral("company")};
+    if (withDemo)
+        company << QStringLiteral("demo");
+    runScriptsOn(engine, made, made.companyDatabase, company);
+    runScriptsOn(engine, made, made.documentsDatabase, {QStringLiteral("documents")});
+    if (withDemo)
+        runScriptsOn(engine, made, QStringLiteral("QueltComNet"), {QStringLiteral("queltcomnet")});
+}
+
+} // namespace
+
 EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,
                                                   const QString &adminLogin, bool withDemo, int passwordIterations)
+{
+    return createEmbeddedCompanyServer(folder, companyCode, adminLogin, withDemo, passwordIterations,
+                                       [withDemo](const EmbeddedCompanyServer &made, const CompanyDatabaseFiles &) {
+                                           runCompanyScripts(made, withDemo);
+                                       });
+}
+
+EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,
+                                                  const QString &adminLogin, bool withDemo, int passwordIterations,
+                                                  const CompanyDatabasesFill &fill)
 {
     static const QRegularExpression code(QStringLiteral("^[A-Za-z0-9]{4}$"));
     if (!code.match(companyCode).hasMatch())
@@ -37,39 +82,16 @@ EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const Q
         server::ServerSettings settings;
         if (passwordIterations > 0)
             settings.passwordIterations = passwordIterations;
+        CompanyDatabaseFiles files;
         {
             auto server = server::ServerFolder::create(folder, adminLogin, made.adminPassword, settings);
             made.folder = server->path();
-            server->createDatabase(made.companyDatabase);
-            server->createDatabase(made.documentsDatabase);
+            files.company = server->createDatabase(made.companyDatabase).fileName;
+            files.documents = server->createDatabase(made.documentsDatabase).fileName;
             if (withDemo)
-                server->createDatabase(QStringLiteral("QueltComNet"));
+                files.exchange = server->createDatabase(QStringLiteral("QueltComNet")).fileName;
         }
-        EmbeddedEngine engine;
-        engine.setServerFolder(QStringLiteral("local"), made.folder);
-        ConnectionParams params;
-        params.server = QStringLiteral("local");
-        params.userId = adminLogin;
-        params.password = made.adminPassword;
-        params.database = made.companyDatabase;
-        auto company = engine.createSession();
-        company->open(params);
-        runSchemaScripts(*company, QStringLiteral("company"));
-        if (withDemo)
-            runSchemaScripts(*company, QStringLiteral("demo"));
-        company->close();
-        params.database = made.documentsDatabase;
-        auto documents = engine.createSession();
-        documents->open(params);
-        runSchemaScripts(*documents, QStringLiteral("documents"));
-        documents->close();
-        if (withDemo) {
-            params.database = QStringLiteral("QueltComNet");
-            auto exchange = engine.createSession();
-            exchange->open(params);
-            runSchemaScripts(*exchange, QStringLiteral("queltcomnet"));
-            exchange->close();
-        }
+        fill(made, files);
     } catch (...) {
         if (!folderExisted)
             QDir(folder).removeRecursively();

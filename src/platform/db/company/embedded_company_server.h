@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace wd::db {
 
 struct EmbeddedCompanyServer {
@@ -26,6 +28,23 @@ struct EmbeddedCompanyServer {
 // passwordIterations: the login hash's cost (0: the server's default).
 EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,
                                                   const QString &adminLogin, bool withDemo, int passwordIterations = 0);
+
+// The files of a new server's databases, closed and holding only the
+// server's mark of each; `exchange` is empty unless it is a demonstration
+// server's.
+struct CompanyDatabaseFiles {
+    QString company;
+    QString documents;
+    QString exchange;
+};
+
+// The same server with the databases' tables and rows written by `fill`
+// instead of the scripts: it is given the server as made so far and the
+// database files.
+using CompanyDatabasesFill = std::function<void(const EmbeddedCompanyServer &made, const CompanyDatabaseFiles &files)>;
+EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const QString &companyCode,
+                                                  const QString &adminLogin, bool withDemo, int passwordIterations,
+                                                  const CompanyDatabasesFill &fill);
 
 // A new administrator password: 16 characters of letters and digits from the
 // system's random source.

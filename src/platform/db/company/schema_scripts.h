@@ -14,8 +14,9 @@ QString schemaFolder();
 // The .sql files of one schema subfolder ("company", "documents", "demo"), in name order.
 QStringList schemaScripts(const QString &subfolder);
 
-// Runs every script of a subfolder on a session, each as one batch. Throws
-// DbError naming the script that failed.
+// Runs every script of a subfolder on a session, each as one batch, all in one
+// transaction (the caller's when one is open). Throws DbError naming the
+// script that failed; nothing of the scripts is then left.
 void runSchemaScripts(Session &session, const QString &subfolder);
 
 } // namespace wd::db

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <chrono>
 #include <map>
@@ -189,6 +190,7 @@ Database::Database(const QString &folder, const QString &name, const QString &fi
     sqlite3_extended_result_codes(m_db, 1);
     tsql::registerFunctions(m_db, &m_functions);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
+    server::applyCommitDurability(m_db);
     // The rest reads the file: a file this process found whole and has not
     // changed since is read when its first statement needs it.
     if (database_detail::knownSound(file))
@@ -273,80 +275,102 @@ void Database::exec(const QString &sql)
         throw errorFor(rc, nullptr);
 }
 
-void Database::loadSchema(const QString &schemaAlias)
+void Database::eachRow(const QString &sql, const QStringList &values, const std::function<void(sqlite3_stmt *)> &row)
+{
+    sqlite3_stmt *st = prepare(sql);
+    const auto released = qScopeGuard([&] { release(st); });
+    for (int i = 0; i < values.size(); ++i)
+        sqlite_text::bindText(st, i + 1, values.at(i));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    if (rc != SQLITE_DONE)
+        throw errorFor(rc, nullptr);
+}
+
+const Database::AliasInfo &Database::aliasInfo(const QString &schemaAlias)
+{
+    const QString lower = schemaAlias.toLower();
+    auto it = m_aliases.constFind(lower);
+    if (it != m_aliases.constEnd())
+        return it.value();
+    if (lower == QLatin1String("main"))
+        m_knownSchemaVersion = readSchemaVersion();
+    AliasInfo info;
+    eachRow(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+                .arg(tsql::quoteName(schemaAlias)),
+            {QLatin1String(tsql::catalogueTable)}, [&](sqlite3_stmt *) { info.hasCatalogue = true; });
+    return m_aliases.insert(lower, info).value();
+}
+
+std::shared_ptr<const tsql::TableDef> Database::loadTable(const QString &schemaAlias, const QString &name)
 {
     using namespace database_detail;
-    sizeCache();
-    if (schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0)
-        m_knownSchemaVersion = readSchemaVersion();
+    const bool hasCatalogue = aliasInfo(schemaAlias).hasCatalogue;
     const QString quoted = tsql::quoteName(schemaAlias);
-    // Each row of a query on the schema; a failure (a damaged file) is raised,
-    // never taken for a schema without tables.
-    const auto eachRow = [this](const QString &sql, const std::function<void(sqlite3_stmt *)> &row) {
-        sqlite3_stmt *st = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr);
-        if (rc == SQLITE_OK)
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                row(st);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_OK && rc != SQLITE_DONE)
-            throw errorFor(rc, nullptr);
+    // The table or view SQLite knows by that name; names are matched as the
+    // catalogue's keys are, lower-cased, so a name beyond ASCII is looked for
+    // among them all (SQLite folds ASCII only).
+    std::optional<std::pair<QString, bool>> object;
+    const auto take = [&](sqlite3_stmt *st) {
+        const QString found = columnText(st, 0);
+        if (!object && found.toLower() == name.toLower())
+            object.emplace(found, columnText(st, 1) == QLatin1String("view"));
     };
-    // Tables and views SQLite knows.
-    std::vector<std::pair<QString, bool>> objects;
-    eachRow(QStringLiteral("SELECT name, type FROM %1.sqlite_master WHERE type IN ('table','view')").arg(quoted),
-            [&](sqlite3_stmt *st) { objects.emplace_back(columnText(st, 0), columnText(st, 1) == QLatin1String("view")); });
-    bool hasCatalogue = false;
-    for (const auto &o : objects)
-        hasCatalogue = hasCatalogue || o.first.compare(QLatin1String(tsql::catalogueTable), Qt::CaseInsensitive) == 0;
-    QHash<QString, std::vector<tsql::ColumnDef>> declared;
-    if (hasCatalogue) {
-        const QString sql = QStringLiteral("SELECT table_name, column_name, type_name, size, precision, scale, nullable, "
-                                           "is_identity, key_name FROM %1.%2 ORDER BY table_name, ordinal")
-                                .arg(quoted, QLatin1String(tsql::catalogueTable));
-        eachRow(sql, [&](sqlite3_stmt *st) {
-            tsql::ColumnDef c;
-            c.name = columnText(st, 1);
-            c.type.name = columnText(st, 2);
-            c.type.size = sqlite3_column_int(st, 3);
-            c.type.precision = sqlite3_column_int(st, 4);
-            c.type.scale = sqlite3_column_int(st, 5);
-            c.nullable = sqlite3_column_int(st, 6) != 0;
-            c.identity = sqlite3_column_int(st, 7) != 0;
-            c.keyName = columnText(st, 8);
-            c.isKey = c.identity || !c.keyName.isEmpty();
-            declared[columnText(st, 0).toLower()].push_back(c);
-        });
+    eachRow(QStringLiteral("SELECT name, type FROM %1.sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE")
+                .arg(quoted),
+            {name}, take);
+    bool ascii = true;
+    for (const QChar c : name)
+        ascii = ascii && c.unicode() < 0x80;
+    if (!object && !ascii)
+        eachRow(QStringLiteral("SELECT name, type FROM %1.sqlite_master WHERE type IN ('table','view')").arg(quoted), {}, take);
+    if (!object || object->first.startsWith(QLatin1String("sqlite_"))
+        || object->first.compare(QLatin1String(tsql::catalogueTable), Qt::CaseInsensitive) == 0)
+        return nullptr;
+    auto def = std::make_shared<tsql::TableDef>();
+    def->name = object->first;
+    def->isView = object->second;
+    if (hasCatalogue && !def->isView) {
+        eachRow(QStringLiteral("SELECT column_name, type_name, size, precision, scale, nullable, is_identity, key_name "
+                               "FROM %1.%2 WHERE table_name = ?1 ORDER BY ordinal")
+                    .arg(quoted, QLatin1String(tsql::catalogueTable)),
+                {def->name}, [&](sqlite3_stmt *st) {
+                    tsql::ColumnDef c;
+                    c.name = columnText(st, 0);
+                    c.type.name = columnText(st, 1);
+                    c.type.size = sqlite3_column_int(st, 2);
+                    c.type.precision = sqlite3_column_int(st, 3);
+                    c.type.scale = sqlite3_column_int(st, 4);
+                    c.nullable = sqlite3_column_int(st, 5) != 0;
+                    c.identity = sqlite3_column_int(st, 6) != 0;
+                    c.keyName = columnText(st, 7);
+                    c.isKey = c.identity || !c.keyName.isEmpty();
+                    def->columns.push_back(c);
+                });
     }
-    for (const auto &[name, isView] : objects) {
-        if (name.startsWith(QLatin1String("sqlite_")) || name.compare(QLatin1String(tsql::catalogueTable), Qt::CaseInsensitive) == 0)
-            continue;
-        tsql::TableDef def;
-        def.name = name;
-        def.isView = isView;
-        auto it = declared.find(name.toLower());
-        if (it != declared.end() && !isView) {
-            def.columns = it.value();
-        } else {
-            eachRow(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoted, tsql::quoteName(name)), [&](sqlite3_stmt *st) {
-                tsql::ColumnDef c;
-                c.name = columnText(st, 1);
-                c.type = tsql::typeFromSqliteDeclared(columnText(st, 2));
-                c.nullable = sqlite3_column_int(st, 3) == 0;
-                def.columns.push_back(c);
-            });
-        }
-        m_tables.insert(key(schemaAlias, name), std::make_shared<const tsql::TableDef>(std::move(def)));
-    }
-    m_loadedAliases.insert(schemaAlias.toLower());
+    // A view, or a table the catalogue does not describe: SQLite's declared types.
+    if (def->columns.empty())
+        eachRow(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?1, ?2)"), {def->name, schemaAlias},
+                [&](sqlite3_stmt *st) {
+                    tsql::ColumnDef c;
+                    c.name = columnText(st, 0);
+                    c.type = tsql::typeFromSqliteDeclared(columnText(st, 1));
+                    c.nullable = sqlite3_column_int(st, 2) == 0;
+                    def->columns.push_back(c);
+                });
+    return def;
 }
 
 const tsql::TableDef *Database::table(const QString &schemaAlias, const QString &name)
 {
-    if (!m_loadedAliases.contains(schemaAlias.toLower()))
-        loadSchema(schemaAlias);
-    auto it = m_tables.constFind(database_detail::key(schemaAlias, name));
-    if (it != m_tables.constEnd())
+    // Each table is read when first named after a change of the schema, and
+    // a name that is none is remembered as such until then.
+    const QString k = database_detail::key(schemaAlias, name);
+    auto it = m_tables.constFind(k);
+    if (it == m_tables.constEnd())
+        it = m_tables.insert(k, loadTable(schemaAlias, name));
+    if (it.value())
         return it.value().get();
     // A catalogue view: SQLite finds the unqualified name in the temporary schema first.
     if (m_serverCatalogue && schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0)
@@ -493,7 +517,7 @@ void Database::dropTemporaryTable(const QString &table)
 void Database::schemaChanged()
 {
     m_tables.clear();
-    m_loadedAliases.clear();
+    m_aliases.clear();
     m_translations.clear();
     m_shapes.clear();
     m_textShapes.clear();

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <condition_variable>
 #include <functional>
@@ -176,7 +177,16 @@ public:
 
 private:
     Database(const QString &folder, const QString &name, const QString &file);
-    void loadSchema(const QString &schemaAlias);
+    // Each row of a query on the schema, `values` bound in order; a failure (a
+    // damaged file) is raised, never taken for a schema without tables.
+    void eachRow(const QString &sql, const QStringList &values, const std::function<void(sqlite3_stmt *)> &row);
+    // What is known of a schema since it last changed: whether it holds the catalogue.
+    struct AliasInfo {
+        bool hasCatalogue = false;
+    };
+    const AliasInfo &aliasInfo(const QString &schemaAlias);
+    // A table or view as the catalogue (or SQLite) describes it; null when there is none.
+    std::shared_ptr<const tsql::TableDef> loadTable(const QString &schemaAlias, const QString &name);
     sqlite3_stmt *prepareUncached(const QString &sql);
     static bool isDamage(int rc); // SQLite's codes for a damaged or unreadable file
     int readSchemaVersion();
@@ -193,8 +203,9 @@ private:
     tsql::FunctionContext m_functions;
     const void *m_clockOwner = nullptr;
 
-    QHash<QString, std::shared_ptr<const tsql::TableDef>> m_tables; // "alias\x1fname" in lower case; stable while in use
-    QSet<QString> m_loadedAliases;
+    // "alias\x1fname" in lower case -> the table, null for a name that is none; stable while in use.
+    QHash<QString, std::shared_ptr<const tsql::TableDef>> m_tables;
+    QHash<QString, AliasInfo> m_aliases; // lower-case alias
     QHash<QString, QString> m_attached;      // lower-case database name -> alias
     SegmentedLru<QString, std::shared_ptr<const CachedBatch>> m_translations{512, 2048};
     struct CachedStatement {

@@ -44,6 +44,12 @@ using LoginValidator = std::function<void(const ConnectionParams &params)>;
 // $WD_EMBEDDED_SERVER_ROOT/<server name>.
 class EmbeddedEngine : public Engine {
 public:
+    // The form of what the engine writes into a database file: the catalogue's
+    // layout and how each type's values are stored (money and decimals as
+    // numbers, dates as texts...). Raised with any change to either, so that
+    // files made before (the tests' ready-made companies) are made again.
+    static constexpr int storageFormat = 1;
+
     EmbeddedEngine();
     // Server name (without regard to case) -> folder.
     explicit EmbeddedEngine(const QHash<QString, QString> &serverFolders);

@@ -84,6 +84,7 @@ QString storedDate(const wd::Date &value)
 
 // A value bound as SQLite keeps the server's type of it: money and numeric as
 // numbers, datetime as its stored text, bit as 0/1.
+// (A change to how a type is stored raises EmbeddedEngine::storageFormat.)
 void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
 {
     const wd::Variant &v = p.value;

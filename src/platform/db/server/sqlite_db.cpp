@@ -11,6 +11,13 @@
 
 namespace wd::db::server {
 
+void applyCommitDurability(sqlite3 *db)
+{
+    static const bool waitForDisk = qEnvironmentVariable("WD_EMBEDDED_NO_SYNC") != QLatin1String("1");
+    if (!waitForDisk)
+        sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+}
+
 SqliteDb::SqliteDb(const QString &path, Mode mode, int busyTimeoutMs) : m_path(path)
 {
     int flags = SQLITE_OPEN_NOMUTEX;
@@ -26,8 +33,10 @@ SqliteDb::SqliteDb(const QString &path, Mode mode, int busyTimeoutMs) : m_path(p
         m_db = nullptr;
         throw errors::internalFailure(QStringLiteral("%1: %2").arg(path, detail));
     }
-    if (mode != Mode::ReadOnly)
+    if (mode != Mode::ReadOnly) {
         restrictDatabaseFile(path);
+        applyCommitDurability(m_db);
+    }
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
 }

@@ -19,6 +19,12 @@ struct sqlite3_stmt;
 
 namespace wd::db::server {
 
+// A commit returns once the disk holds it, unless WD_EMBEDDED_NO_SYNC=1 in the
+// environment (the tests' setting) lets it return as soon as the system has
+// it: a process that dies loses nothing either way, a power cut may then lose
+// the last commits. Applied to each connection the engine opens to write.
+void applyCommitDurability(sqlite3 *db);
+
 class SqliteDb {
 public:
     enum class Mode { ReadOnly, ReadWrite, Create };

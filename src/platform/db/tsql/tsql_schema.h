@@ -57,7 +57,8 @@ public:
     virtual QString globalTemporarySchema() { return QStringLiteral("temp"); }
 };
 
-// The catalogue table kept in every database file.
+// The catalogue table kept in every database file (a change to its layout
+// raises EmbeddedEngine::storageFormat).
 inline constexpr const char *catalogueTable = "__wd_columns";
 QString catalogueCreateSql(const QString &schemaAlias);
 
