@@ -176,7 +176,8 @@ bool EnvioEdi::faseTexto(const QString &movimento, const QString &nome)
                + u'/' + nome + QStringLiteral(".txt]"));
         return false;
     }
-    // Each row's text goes in front of those read before it.
+    // Each row's text goes in front of those read before it: gathered in
+    // reading order, then reversed once.
     QStringList textos;
     const qsizetype primeira = m_marcadas.size();
     while (!rs.Eof()) {
