@@ -25,7 +25,8 @@ protected:
             "('C4', '', NULL, NULL),"
             "('C5', '5600000000035', NULL, 11),"
             "('C6', '5600000000042', '77''ABC;', -3),"
-            "('C3', '5600000000059', '77''%;', NULL)"));
+            "('C3', '5600000000059', '77''%;', NULL),"
+            "('C7', '5600000000066', '88[1]_;', NULL)"));
         exec(QStringLiteral("insert into EDI_Fornece (Fornece, Fornece_EAN) values ('F1', '5600000000500')"));
         exec(QStringLiteral("insert into EDI_Produtos (Produto, Produto_EAN) values ('P1', '5601234567890'), "
                             "(NULL, '5609999999999')"));
@@ -55,6 +56,8 @@ TEST_F(MapeamentoCodigos, EveryTranslationByOneTableOfCases)
         {"outros cauda", [&] { return e.CodigoEAN_to_CodigoGestao_str("C", "4567890123", {}); }, ""},
         {"outros ' e %", [&] { return e.CodigoEAN_to_CodigoGestao_str("C", "77'%", {}); }, "C3"},
         {"outros ' e A", [&] { return e.CodigoEAN_to_CodigoGestao_str("C", "77'ABC", {}); }, "C6"},
+        // "[" and "_" stand for themselves, not for a set or any character.
+        {"outros [ e _", [&] { return e.CodigoEAN_to_CodigoGestao_str("C", "88[1]_", {}); }, "C7"},
         {"coordenada", [&] { return e.CodigoEAN_to_CodigoGestao_str("C", "9999", linha); }, "C2"},
         {"coordenada fora", [&] { return e.CodigoEAN_to_CodigoGestao_str("C", "9999", "CAB"); }, ""},
         {"EAN em branco", [&] { return e.CodigoEAN_to_CodigoGestao_str("C", "  ", {}); }, ""},
