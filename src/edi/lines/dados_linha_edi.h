@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+namespace wd::edi {
+
+// How a box of a line form is checked when the focus leaves it.
+enum class VerificacaoLinha {
+    Nenhuma,
+    NumeroSimples, // the leading number, regional decimal separator; "0" when none
+    Quantidade,    // Formata_Texto_Valor with the company's quantity decimals
+    Valor2,        // Formata_Texto_Valor with 2 decimals
+};
+
+// One box of a line EDI data form: its control, caption, length, whether it
+// is editable at design time, and the EDI_Produtos column and ask flag it
+// is loaded from (none for the order line's two date-time boxes).
+struct CampoLinhaEdi {
+    const char *controlo;
+    const char *legenda;
+    int comprimento;
+    bool activoDesenho;
+    const char *coluna;
+    const char *pergunta;
+    VerificacaoLinha verificacao;
+};
+
+// The EDI data of one document line as loaded from the product's defaults:
+// the boxes' texts by control name, the boxes its ask flags make editable,
+// and whether the user must see them.
+struct LinhaEdi {
+    QString produto;
+    QString descricao;
+    QString ean;
+    QMap<QString, QString> valores;
+    QSet<QString> pedidos;
+    bool mostra = false;
+    bool existe = false; // the product has its EDI_Produtos row
+
+    QString texto(const char *controlo) const { return valores.value(QLatin1String(controlo)); }
+    // The number at the start of a box's text ("." decimals; 0 when none).
+    double numero(const char *controlo) const;
+};
+
+// The boxes of an invoice line and of an order line, in tab order.
+const QList<CampoLinhaEdi> &camposLinhaFactura();
+const QList<CampoLinhaEdi> &camposLinhaEncomenda();
+
+// Loads the product's defaults (boxes blank without its EDI_Produtos row),
+// the fields in their loading order; the product's name only when the
+// form is to be shown. A NULL default is an error to the caller.
+LinhaEdi carregaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga,
+                         const QString &strProduto, bool semBloqueio);
+
+// The text a box holds once the focus has left it.
+QString verificaCampoLinha(VerificacaoLinha verificacao, const QString &texto);
+
+} // namespace wd::edi
