@@ -3,6 +3,7 @@
 #include "platform/db/tsql/sqlite_text.h"
 
 #include "platform/db/tsql/tsql_errors.h"
+#include "platform/db/tsql/tsql_integer.h"
 #include "platform/db/tsql/tsql_money.h"
 
 #include <sqlite3.h>
@@ -170,11 +171,7 @@ std::optional<double> parseMoney(const QString &text)
 // Half away from zero at `decimals` places, as the server rounds.
 double roundHalfAway(double v, int decimals)
 {
-    const double f = std::pow(10.0, decimals);
-    const double scaled = v * f;
-    // A value written with `decimals` places may sit just below the half.
-    const double nudged = scaled + (scaled >= 0 ? 1e-9 : -1e-9) * std::max(1.0, std::fabs(scaled) * 1e-6);
-    return std::round(nudged) / f;
+    return money::roundedHalfAway(v, decimals);
 }
 
 // ---- SQL functions -------------------------------------------------------------------
@@ -268,7 +265,12 @@ void fnDiv(sqlite3_context *ctx, int, sqlite3_value **argv)
             fail(ctx, errors::divideByZero());
             return;
         }
-        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) / b);
+        const auto r = integer::apply(integer::Op::Divide, sqlite3_value_int64(argv[0]), b, 64);
+        if (!r) {
+            fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type bigint")));
+            return;
+        }
+        sqlite3_result_int64(ctx, *r);
         return;
     }
     const double b = sqlite3_value_double(argv[1]);
@@ -293,7 +295,12 @@ void fnMod(sqlite3_context *ctx, int, sqlite3_value **argv)
             fail(ctx, errors::divideByZero());
             return;
         }
-        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) % b);
+        const auto r = integer::apply(integer::Op::Modulo, sqlite3_value_int64(argv[0]), b, 64);
+        if (!r) {
+            fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type bigint")));
+            return;
+        }
+        sqlite3_result_int64(ctx, *r);
         return;
     }
     const double b = sqlite3_value_double(argv[1]);
@@ -302,6 +309,75 @@ void fnMod(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     sqlite3_result_double(ctx, std::fmod(sqlite3_value_double(argv[0]), b));
+}
+
+// ---- integer arithmetic ---------------------------------------------------------------
+DbError integerOverflow(int width)
+{
+    return errors::numericOverflow(QStringLiteral("expression to data type %1").arg(integer::typeName(width)));
+}
+
+// a op b on int (width 32) or bigint (64), checked as the server checks it; a
+// value that is no integer (a float kept in the column) is reckoned as a double.
+template <integer::Op op>
+void fnInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const int width = sqlite3_value_int(argv[2]);
+    const bool integers = sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER
+                          && sqlite3_value_numeric_type(argv[1]) == SQLITE_INTEGER;
+    if (!integers) {
+        const double a = sqlite3_value_double(argv[0]), b = sqlite3_value_double(argv[1]);
+        if ((op == integer::Op::Divide || op == integer::Op::Modulo) && b == 0)
+            return fail(ctx, errors::divideByZero());
+        switch (op) {
+        case integer::Op::Add:
+            return sqlite3_result_double(ctx, a + b);
+        case integer::Op::Subtract:
+            return sqlite3_result_double(ctx, a - b);
+        case integer::Op::Multiply:
+            return sqlite3_result_double(ctx, a * b);
+        case integer::Op::Divide:
+            return sqlite3_result_double(ctx, a / b);
+        case integer::Op::Modulo:
+            return sqlite3_result_double(ctx, std::fmod(a, b));
+        }
+    }
+    const qint64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+    if ((op == integer::Op::Divide || op == integer::Op::Modulo) && b == 0)
+        return fail(ctx, errors::divideByZero());
+    const auto r = integer::apply(op, a, b, width);
+    if (!r)
+        return fail(ctx, integerOverflow(width));
+    sqlite3_result_int64(ctx, *r);
+}
+
+// Unary minus and Abs on int or bigint.
+template <bool absolute>
+void fnIntegerSign(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int width = sqlite3_value_int(argv[1]);
+    if (sqlite3_value_numeric_type(argv[0]) != SQLITE_INTEGER) {
+        const double d = sqlite3_value_double(argv[0]);
+        return sqlite3_result_double(ctx, absolute ? std::fabs(d) : -d);
+    }
+    const qint64 v = sqlite3_value_int64(argv[0]);
+    const auto r = absolute ? integer::absolute(v, width) : integer::negate(v, width);
+    if (!r)
+        return fail(ctx, integerOverflow(width));
+    sqlite3_result_int64(ctx, *r);
+}
+
+// An int result (a Sum of int) that must fit its type.
+void fnIntegerCheck(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int width = sqlite3_value_int(argv[1]);
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && !integer::fits(sqlite3_value_int64(argv[0]), width))
+        return fail(ctx, integerOverflow(width));
+    sqlite3_result_value(ctx, argv[0]);
 }
 
 // ---- money arithmetic -----------------------------------------------------------------
@@ -723,10 +799,12 @@ void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
         break;
     case SQLITE_FLOAT: {
         const double d = std::trunc(sqlite3_value_double(argv[0]));
-        if (d < double(range->min) || d > double(range->max))
-            return fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
-                                          QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
-                                              .arg(QLatin1String(range->name))));
+        // 2^63 is a double too: the bound is checked below it.
+        if (d < double(range->min) || d >= double(range->max) + (range->max < (qint64(1) << 53) ? 1.0 : 0.0))
+            return fail(ctx, errors::make(232, QStringLiteral("22003"), hresult::DoesNotFit,
+                                          QStringLiteral("Arithmetic overflow error for type %1, value = %2.")
+                                              .arg(QLatin1String(range->name))
+                                              .arg(sqlite3_value_double(argv[0]), 0, 'f', 6)));
         v = qint64(d);
         break;
     }
@@ -741,6 +819,11 @@ void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
         v = *n;
     }
     }
+    if ((v < range->min || v > range->max) && range->max < 65536)
+        return fail(ctx, errors::make(220, QStringLiteral("22003"), hresult::DoesNotFit,
+                                      QStringLiteral("Arithmetic overflow error for data type %1, value = %2.")
+                                          .arg(QLatin1String(range->name))
+                                          .arg(v)));
     if (v < range->min || v > range->max)
         return fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
                                       QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
@@ -1496,6 +1579,14 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_db_id", 0, fnDbId, false},
         {"tsql_db_id", 1, fnDbId, false},
         {"tsql_databaseproperty", 2, fnDatabaseProperty, false},
+        {"tsql_int_add", 3, fnInteger<integer::Op::Add>, true},
+        {"tsql_int_subtract", 3, fnInteger<integer::Op::Subtract>, true},
+        {"tsql_int_multiply", 3, fnInteger<integer::Op::Multiply>, true},
+        {"tsql_int_divide", 3, fnInteger<integer::Op::Divide>, true},
+        {"tsql_int_modulo", 3, fnInteger<integer::Op::Modulo>, true},
+        {"tsql_int_negate", 2, fnIntegerSign<false>, true},
+        {"tsql_int_abs", 2, fnIntegerSign<true>, true},
+        {"tsql_int_check", 2, fnIntegerCheck, true},
         {"tsql_to_text", 3, fnToText, true},
         {"tsql_to_int", 2, fnToInt, true},
         {"tsql_to_bit", 1, fnToBit, true},

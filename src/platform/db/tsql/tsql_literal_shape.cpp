@@ -71,7 +71,11 @@ QChar literalClass(const Token &t)
         return QLatin1Char('f');
     if (t.text.contains(QLatin1Char('.')))
         return t.text.startsWith(QLatin1Char('.')) ? QLatin1Char('p') : t.text.endsWith(QLatin1Char('.')) ? QLatin1Char('q') : QLatin1Char('d');
-    return QLatin1Char('i');
+    // An integer's type (int, bigint, numeric) is the translation's to know.
+    const std::optional<qint64> v = integerOf(t.text);
+    if (!v)
+        return QLatin1Char('k');
+    return *v <= std::numeric_limits<qint32>::max() ? QLatin1Char('i') : QLatin1Char('j');
 }
 
 bool sameColumns(const std::vector<ResultColumn> &a, const std::vector<ResultColumn> &b)
