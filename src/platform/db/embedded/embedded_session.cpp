@@ -291,6 +291,7 @@ void EmbeddedSession::close()
         sqlite3_exec(m_db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         m_db->writers().leave();
         m_inTransaction = false;
+    m_nestedTransactions = 0;
         m_db->releaseOwnership(this);
     }
     dropTemporaryTables();
@@ -562,6 +563,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
     tsql::FunctionContext &fc = db.functions();
     fc.identity = m_identity;
     fc.rowCount = m_rowCount;
+    fc.transactionCount = m_inTransaction ? 1 + m_nestedTransactions : 0;
     switch (st.kind) {
     case Kind::Query: {
         sqlite3_stmt *s = db.prepare(st.sql.last());
@@ -697,11 +699,19 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         }
         return;
     }
+    // BEGIN TRAN inside a transaction only counts (@@TRANCOUNT); the outermost
+    // COMMIT commits; ROLLBACK ends them all.
     case Kind::Begin:
-        beginTransaction();
+        if (m_inTransaction)
+            ++m_nestedTransactions;
+        else
+            beginTransaction();
         return;
     case Kind::Commit:
-        commitTransaction();
+        if (m_inTransaction && m_nestedTransactions > 0)
+            --m_nestedTransactions;
+        else
+            commitTransaction();
         return;
     case Kind::Rollback:
         rollbackTransaction();
@@ -1040,6 +1050,7 @@ void EmbeddedSession::commitTransaction()
         m_db->writers().leave();
     m_readTransaction = false;
     m_inTransaction = false;
+    m_nestedTransactions = 0;
     m_db->releaseOwnership(this);
 }
 
@@ -1055,6 +1066,7 @@ void EmbeddedSession::rollbackTransaction()
         m_db->writers().leave();
     m_readTransaction = false;
     m_inTransaction = false;
+    m_nestedTransactions = 0;
     m_db->releaseOwnership(this);
     m_db->schemaChanged();
 }

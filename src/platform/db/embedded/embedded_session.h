@@ -114,6 +114,7 @@ private:
     qint64 m_registrySeen = -1;
     bool m_inTransaction = false;
     bool m_xactAbort = false; // SET XACT_ABORT
+    int m_nestedTransactions = 0; // BEGIN TRANs counted inside the open one
     // The first statement of the running batch that failed alone (null outside a batch).
     std::optional<DbError> *m_failedStatement = nullptr;
     bool m_readTransaction = false; // the open transaction is a snapshot read

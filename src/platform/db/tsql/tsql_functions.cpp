@@ -742,6 +742,11 @@ void fnRowCount(sqlite3_context *ctx, int, sqlite3_value **)
     sqlite3_result_int64(ctx, contextOf(ctx)->rowCount);
 }
 
+void fnTranCount(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_int(ctx, contextOf(ctx)->transactionCount);
+}
+
 // ---- conversions on write and CONVERT -----------------------------------------------
 void fnToText(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -1576,6 +1581,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_getdate", 0, fnGetDate, false},
         {"tsql_identity", 0, fnIdentity, false},
         {"tsql_rowcount", 0, fnRowCount, false},
+        {"tsql_trancount", 0, fnTranCount, false},
         {"tsql_db_id", 0, fnDbId, false},
         {"tsql_db_id", 1, fnDbId, false},
         {"tsql_databaseproperty", 2, fnDatabaseProperty, false},

@@ -19,6 +19,7 @@ struct FunctionContext {
     std::function<QDateTime()> clock;
     std::optional<qint64> identity;
     qint64 rowCount = 0;
+    int transactionCount = 0; // @@TRANCOUNT
     std::optional<DbError> error;
     // db_id (an empty name: the current database) and DATABASEPROPERTY, from the
     // server's catalogue; NULL when the engine sets none.

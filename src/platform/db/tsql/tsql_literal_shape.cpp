@@ -135,9 +135,11 @@ QString boundShapeKey(const LiteralShape &shape, const std::vector<int> &bound)
 {
     using namespace literal_shape_detail;
     QString key = shape.key;
+    std::vector<int> sorted = bound;
+    std::sort(sorted.begin(), sorted.end());
     for (size_t n = 0; n < shape.literals.size(); ++n) {
         const int index = shape.literals[n];
-        if (std::find(bound.begin(), bound.end(), index) != bound.end())
+        if (std::binary_search(sorted.begin(), sorted.end(), index))
             continue;
         key += QString::number(index) + QLatin1Char('=') + shape.values[n].text + Separator;
     }

@@ -704,7 +704,8 @@ private:
             expectKeyword("BY");
             Scope &first = arms.front().scope;
             first.selectItems = &arms.front().columns;
-            order = orderByList(first, arms.front().columns, arms.size() > 1);
+            const bool distinct = arms.size() == 1 && arms.front().sql.startsWith(QLatin1String("SELECT DISTINCT "));
+            order = orderByList(first, arms.front().columns, arms.size() > 1, distinct);
         }
         QueryResult result;
         result.columns = arms.front().columns;
@@ -960,7 +961,18 @@ private:
         }
     }
 
-    QString orderByList(Scope &scope, const std::vector<ResultColumn> &items, bool compound)
+    // A column a SELECT DISTINCT sorts by must be one of its items.
+    static bool isSelected(const Expr &e, const std::vector<ResultColumn> &items)
+    {
+        return std::any_of(items.begin(), items.end(), [&e](const ResultColumn &rc) {
+            return rc.star
+                || (rc.baseColumn.compare(e.column->name, Qt::CaseInsensitive) == 0
+                    && (rc.baseTable.isEmpty() || e.baseTable.isEmpty()
+                        || rc.baseTable.compare(e.baseTable, Qt::CaseInsensitive) == 0));
+        });
+    }
+
+    QString orderByList(Scope &scope, const std::vector<ResultColumn> &items, bool compound, bool distinct = false)
     {
         QStringList out;
         do {
@@ -978,6 +990,9 @@ private:
                     term += QStringLiteral(" COLLATE tsql_ci");
             } else {
                 Expr e = expression(scope);
+                if (distinct && e.column && !isSelected(e, items))
+                    throw errors::syntax(
+                        QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."), 145);
                 term = compound ? e.sql : withCollation(e);
             }
             if (acceptKeyword("DESC"))
@@ -1596,10 +1611,14 @@ private:
     QString boundLiteral()
     {
         const int token = int(m_pos) - 1;
-        auto it = std::find(m_boundTokens.begin(), m_boundTokens.end(), token);
-        if (it == m_boundTokens.end())
-            it = m_boundTokens.insert(m_boundTokens.end(), token);
-        return QStringLiteral("?%1").arg(m_literalBase + 1 + int(it - m_boundTokens.begin()));
+        if (m_boundPlaces.empty())
+            m_boundPlaces.resize(m_tokens.size(), -1);
+        int &place = m_boundPlaces[size_t(token)];
+        if (place < 0) {
+            place = int(m_boundTokens.size());
+            m_boundTokens.push_back(token);
+        }
+        return QStringLiteral("?%1").arg(m_literalBase + 1 + place);
     }
 
     Expr primary(Scope *scope)
@@ -1662,6 +1681,11 @@ private:
             }
             if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
                 return literal(QStringLiteral("tsql_rowcount()"), ValueKind::Integer);
+            if (t.text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
+                Expr e = literal(QStringLiteral("tsql_trancount()"), ValueKind::Integer);
+                e.type = integerType(32);
+                return e;
+            }
             throw errors::notSupported(t.text.toUpper());
         }
         case Token::Kind::Variable:
@@ -1873,6 +1897,42 @@ private:
         return e;
     }
 
+    // IsNull's replacement takes the first argument's type: a longer text is
+    // cut to its length, a number made an integer is cut to it.
+    static QString asTypeOfFirst(const Expr &first, const Expr &replacement)
+    {
+        if (first.type.kind() == ValueKind::Text && first.type.size > 0)
+            return QStringLiteral("substr(%1, 1, %2)").arg(replacement.sql, QString::number(first.type.size));
+        if (integerWidth(first) && !integerWidth(replacement) && isNumericKind(replacement.kind)) {
+            ColumnDef c;
+            c.type = integerType(integerWidth(first));
+            return wrapForColumn(replacement.sql, c);
+        }
+        return replacement.sql;
+    }
+
+    // Coalesce of numbers has the highest type of its arguments (an int and a
+    // decimal give the decimal, its fraction kept).
+    static void highestNumericType(const std::vector<Expr> &list, Expr &e)
+    {
+        ValueKind kind = ValueKind::Unknown;
+        for (const Expr &a : list) {
+            if (a.kind == ValueKind::Null)
+                continue;
+            if (!isNumericKind(a.kind))
+                return;
+            kind = kind == ValueKind::Unknown ? a.kind : arithmeticKind(kind, a.kind);
+        }
+        if (kind == ValueKind::Unknown)
+            return;
+        const Expr *pick = nullptr;
+        for (const Expr &a : list)
+            if (a.kind == kind && (!pick || a.type.scale > pick->type.scale || integerWidth(a) > integerWidth(*pick)))
+                pick = &a;
+        e.kind = kind;
+        e.type = pick ? pick->type : typeForKind(kind);
+    }
+
     Expr functionCall(Scope *scope, const QString &name)
     {
         const QString fn = name.toLower();
@@ -1940,12 +2000,16 @@ private:
             return e;
         }
         if (fn == QLatin1String("isnull") || fn == QLatin1String("coalesce") || fn == QLatin1String("nullif")) {
-            const auto list = args(2, fn == QLatin1String("coalesce") ? 64 : 2);
+            auto list = args(2, fn == QLatin1String("coalesce") ? 64 : 2);
+            if (fn == QLatin1String("isnull"))
+                list[1].sql = asTypeOfFirst(list[0], list[1]);
             e.sql = call(fn == QLatin1String("isnull") ? QStringLiteral("ifnull") : fn, list);
             e.kind = list[0].kind == ValueKind::Null ? list[1].kind : list[0].kind;
             e.type = list[0].kind == ValueKind::Null ? list[1].type : list[0].type;
             if (e.kind == ValueKind::Text)
                 e.type = list[0].type.kind() == ValueKind::Text ? list[0].type : SqlType();
+            if (fn == QLatin1String("coalesce"))
+                highestNumericType(list, e);
             return e;
         }
         if (fn == QLatin1String("convert")) {
@@ -2790,6 +2854,7 @@ private:
     bool m_bindLiterals = false;
     int m_literalBase = 0;             // the batch's "?"s come first
     std::vector<int> m_boundTokens;    // the literal tokens bound, in parameter order
+    std::vector<int> m_boundPlaces;    // per token: its place in m_boundTokens, or -1
     bool m_usesTemporary = false;
 };
 

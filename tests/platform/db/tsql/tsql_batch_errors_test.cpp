@@ -1,7 +1,8 @@
 // A statement that fails inside a batch fails alone, as on the server with
 // XACT_ABORT off: the batch goes on, what the other statements wrote stays
 // written, and the batch reports the failure. With XACT_ABORT on the batch
-// stops there and its transaction rolls back.
+// stops there and its transaction rolls back. BEGIN TRAN nests as the
+// server counts it (@@TRANCOUNT).
 
 #include "embedded_fixture.h"
 
@@ -88,6 +89,24 @@ TEST_F(TsqlBatchErrors, AnErrorInTheTextStillStopsTheBatchBeforeWhatFollows)
                   .nativeError,
               208);
     EXPECT_EQ(keys(), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(TsqlBatchErrors, TransactionsNestAsTheServerCountsThem)
+{
+    const auto tranCount = [this] { return rows(QStringLiteral("select @@TRANCOUNT")).front().value(0); };
+    EXPECT_EQ(tranCount(), QStringLiteral("0"));
+    run(QStringLiteral("begin tran; insert into Chaves (K) values (1); begin tran; insert into Chaves (K) values (2)"));
+    EXPECT_EQ(tranCount(), QStringLiteral("2"));
+    run(QStringLiteral("commit")); // the inner one only lowers the count
+    EXPECT_EQ(tranCount(), QStringLiteral("1"));
+    EXPECT_TRUE(session->inTransaction());
+    run(QStringLiteral("begin tran; rollback")); // ends them all
+    EXPECT_EQ(tranCount(), QStringLiteral("0"));
+    EXPECT_FALSE(session->inTransaction());
+    EXPECT_TRUE(keys().isEmpty());
+    run(QStringLiteral("begin tran; begin tran; insert into Chaves (K) values (3); commit; commit"));
+    EXPECT_EQ(tranCount(), QStringLiteral("0"));
+    EXPECT_EQ(keys(), QStringList{QStringLiteral("3")});
 }
 
 } // namespace

@@ -143,6 +143,21 @@ TEST_F(TsqlInteger, TheSameShapeWithALiteralOfAnotherTypeIsTypedAgain)
     EXPECT_EQ(errorOf(QStringLiteral("select N + 2147483647 from Limites where N = 1")).nativeError, 8115);
 }
 
+TEST_F(TsqlInteger, IsNullAndCoalesceTakeTheServersTypes)
+{
+    run(QStringLiteral("create table Curtos (Codigo varchar(3), Qt int)"));
+    run(QStringLiteral("insert into Curtos values (NULL, NULL)"));
+    const IntegerCase cases[] = {
+        {"select IsNull(Codigo, 'abcdef') from Curtos", "abc", 0}, // the first argument's length
+        {"select IsNull(Qt, 2.75) from Curtos", "2", 0},          // and its type
+        {"select Coalesce(Qt, 2.75) from Curtos", "2.75", 0},      // the highest type: the fraction kept
+        {"select Coalesce(Qt, 7) from Curtos", "7", 0},
+        {"select distinct Codigo from Curtos order by Qt", nullptr, 145},
+    };
+    check(cases, std::size(cases));
+    EXPECT_EQ(rows(QStringLiteral("select distinct Codigo from Curtos order by Codigo")).size(), 1u);
+}
+
 TEST_F(TsqlInteger, TooManyParametersRaise8003)
 {
     QStringList markers;
