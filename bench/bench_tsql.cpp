@@ -359,15 +359,17 @@ int main(int argc, char **argv)
     // 16,000 (the same length in all), so a linear cost gives a ratio near 1
     // and a quadratic one near 5. Each ends with its answer or error 191.
     if (wanted("tsql.parse_linear")) {
-        const auto flat = [](int terms) {
+        // Each text of its own length: a text run before is known by its shape
+        // and not translated again.
+        int variant = 0;
+        const auto flat = [&variant](int terms) {
+            terms += ++variant;
             QString text = QStringLiteral("Select 1");
             text.reserve(8 + 2 * terms);
             for (int i = 1; i < terms; ++i)
                 text += QStringLiteral("+1");
             return text;
         };
-        const QString wide = flat(80000);
-        const QString narrow = flat(16000);
         const auto attempt = [&conn](const QString &text) {
             try {
                 conn.Execute(text);
@@ -376,10 +378,10 @@ int main(int argc, char **argv)
             }
         };
         wd::bench::compare(
-            "tsql.parse_linear", 3, [&] { attempt(wide); },
+            "tsql.parse_linear", 3, [&] { attempt(flat(80000)); },
             [&] {
                 for (int i = 0; i < 5; ++i)
-                    attempt(narrow);
+                    attempt(flat(16000));
             },
             "terms=80000 reference=5x16000_terms");
     }
