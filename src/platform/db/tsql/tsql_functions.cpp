@@ -944,6 +944,24 @@ void fnToFloat(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_double(ctx, single ? double(float(v)) : v);
 }
 
+// smalldatetime keeps minutes: from 29.999 seconds on, the next one.
+QString toMinute(const QString &stored)
+{
+    QDate date = QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(stored.mid(11, 12), QStringLiteral("HH:mm:ss.zzz"));
+    if (!date.isValid() || !time.isValid())
+        return stored;
+    int minutes = time.hour() * 60 + time.minute();
+    if (time.second() * 1000 + time.msec() >= 29999)
+        ++minutes;
+    if (minutes == 24 * 60) {
+        date = date.addDays(1);
+        minutes = 0;
+    }
+    return formatDateTime(date, QTime(minutes / 60, minutes % 60));
+}
+
+// tsql_to_datetime(value, style[, minutes]): a datetime, or with `minutes` a smalldatetime.
 void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const int style = argc > 1 && !isNull(argv[1]) ? sqlite3_value_int(argv[1]) : 0;
@@ -956,16 +974,23 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         // Counted in fields: a local clock would move the result by its summer-time hour.
         const qint64 msecs = std::llround(sqlite3_value_double(argv[0]) * 86400000.0);
         const qint64 day = msecs >= 0 ? msecs / 86400000 : -((-msecs + 86400000 - 1) / 86400000);
-        return resultText(ctx, formatDateTime(QDate(1900, 1, 1).addDays(day),
-                                              QTime::fromMSecsSinceStartOfDay(int(msecs - day * 86400000))));
+        const QString stored = formatDateTime(QDate(1900, 1, 1).addDays(day),
+                                              QTime::fromMSecsSinceStartOfDay(int(msecs - day * 86400000)));
+        return resultText(ctx, argc > 2 && sqlite3_value_int(argv[2]) ? toMinute(stored) : stored);
     }
     default: {
         char stored[23];
-        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && storedIsoDateTime(argv[0], stored))
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && storedIsoDateTime(argv[0], stored)) {
+            if (argc > 2 && sqlite3_value_int(argv[2]))
+                return resultText(ctx, toMinute(QString::fromLatin1(stored, int(sizeof stored))));
             return sqlite3_result_text(ctx, stored, int(sizeof stored), SQLITE_TRANSIENT);
-        const auto parsed = parseDateTime(textOf(argv[0]), style);
+        }
+        bool shaped = false;
+        const auto parsed = parseDateTime(textOf(argv[0]), style, &shaped);
         if (!parsed)
-            return fail(ctx, errors::dateConversion());
+            return fail(ctx, shaped ? errors::dateOutOfRange() : errors::dateConversion());
+        if (argc > 2 && sqlite3_value_int(argv[2]))
+            return resultText(ctx, toMinute(*parsed));
         resultText(ctx, *parsed);
     }
     }
@@ -1343,8 +1368,28 @@ namespace {
 
 // "yyyy-mm-dd hh:mm:ss.mmm" into 23 characters, written by hand: it runs for
 // every datetime value bound or converted.
-void writeDateTime(char *text, const QDate &date, const QTime &time)
+// datetime keeps time in three-hundredths of a second: the milliseconds are
+// rounded to the nearest of them (.000, .003, .007), a day's last instant to
+// the next midnight.
+void roundToTicks(QDate &date, QTime &time)
 {
+    const int ms = time.msec();
+    const int ticks = (ms * 3 + 5) / 10;
+    const int rounded = (ticks * 10 + 1) / 3;
+    if (rounded == ms)
+        return;
+    const int of = time.msecsSinceStartOfDay() + (rounded - ms);
+    if (of >= 86400000) {
+        if (date.year() >= 9999 && date.month() == 12 && date.day() == 31)
+            return;
+        date = date.addDays(1);
+    }
+    time = QTime::fromMSecsSinceStartOfDay(of % 86400000);
+}
+
+void writeDateTime(char *text, QDate date, QTime time)
+{
+    roundToTicks(date, time);
     const auto put = [&text](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10)
             text[at + i] = char('0' + value % 10);
@@ -1479,6 +1524,13 @@ bool storedIsoDateTime(sqlite3_value *v, char *stored)
 
 std::optional<QString> parseDateTime(const QString &text, int style)
 {
+    return parseDateTime(text, style, nullptr);
+}
+
+std::optional<QString> parseDateTime(const QString &text, int style, bool *shaped)
+{
+    if (shaped)
+        *shaped = false;
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QStringLiteral("1900-01-01 00:00:00.000");
@@ -1486,10 +1538,14 @@ std::optional<QString> parseDateTime(const QString &text, int style)
     if (const auto iso = functions_detail::readIsoDateTime(t)) {
         const QDate date(iso->y, iso->mo, iso->d);
         const QTime time(iso->h, iso->mi, iso->s, iso->ms);
+        if (shaped)
+            *shaped = time.isValid(); // a day or month beyond the calendar
         if (!date.isValid() || !time.isValid() || iso->y < 1753)
             return std::nullopt;
         return formatDateTime(date, time);
     }
+    // A time alone is a time of 1 January 1900.
+    static const QRegularExpression timeOnly(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?$"));
     static const QRegularExpression iso(QStringLiteral(
         "^(\\d{4})-?(\\d{2})-?(\\d{2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?)?$"));
     static const QRegularExpression dmy(QStringLiteral(
@@ -1523,11 +1579,18 @@ std::optional<QString> parseDateTime(const QString &text, int style)
         mo = m.captured(2).toInt();
         d = m.captured(3).toInt();
         timeParts(4);
+    } else if ((m = timeOnly.match(t)).hasMatch()) {
+        y = 1900;
+        mo = 1;
+        d = 1;
+        timeParts(1);
     } else {
         return std::nullopt;
     }
     const QDate date(y, mo, d);
     const QTime time(h, mi, s, ms);
+    if (shaped)
+        *shaped = time.isValid();
     if (!date.isValid() || !time.isValid() || y < 1753)
         return std::nullopt;
     return formatDateTime(date, time);
@@ -1605,6 +1668,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_to_numeric", 3, fnToNumeric, true},
         {"tsql_to_float", 2, fnToFloat, true},
         {"tsql_to_datetime", 2, fnToDateTime, true},
+        {"tsql_to_datetime", 3, fnToDateTime, true},
         {"tsql_convert_text", 4, fnConvertText, true},
         {"like", 2, fnLike, true},
         {"like", 3, fnLike, true},

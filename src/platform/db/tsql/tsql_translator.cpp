@@ -199,6 +199,8 @@ QString wrapForColumn(const QString &sql, const ColumnDef &c)
     case ValueKind::Real:
         return QStringLiteral("tsql_to_float(%1,24)").arg(sql);
     case ValueKind::DateTime:
+        if (t.name == QLatin1String("smalldatetime"))
+            return QStringLiteral("tsql_to_datetime(%1,0,1)").arg(sql);
         return QStringLiteral("tsql_to_datetime(%1,0)").arg(sql);
     default:
         return sql;
@@ -1879,7 +1881,9 @@ private:
             break;
         }
         case ValueKind::DateTime:
-            e.sql = QStringLiteral("tsql_to_datetime(%1, %2)").arg(value.sql, st);
+            e.sql = type.name == QLatin1String("smalldatetime")
+                        ? QStringLiteral("tsql_to_datetime(%1, %2, 1)").arg(value.sql, st)
+                        : QStringLiteral("tsql_to_datetime(%1, %2)").arg(value.sql, st);
             break;
         default: {
             ColumnDef c;

@@ -87,4 +87,19 @@ TEST_F(TsqlExactDecimals, ColumnsStoreTheValuesWritten)
                                         {QStringLiteral("12345.0000000005"), QStringLiteral("0.0001")}}));
 }
 
+TEST_F(TsqlExactDecimals, DatesKeepTheServersPrecisionAndSayWhyTheyFail)
+{
+    run(QStringLiteral("create table Momentos (D datetime, S smalldatetime)"));
+    run(QStringLiteral("insert into Momentos values ('2024-01-01 23:59:59.999', '2024-01-01 10:00:29.998'), "
+                       "('2024-01-01 10:00:00.005', '2024-01-01 23:59:30')"));
+    EXPECT_EQ(rows(QStringLiteral("select Convert(varchar(23), D, 121), Convert(varchar(23), S, 121) from Momentos order by D")),
+              (std::vector<QStringList>{{QStringLiteral("2024-01-01 10:00:00.007"), QStringLiteral("2024-01-02 00:00:00.000")},
+                                        {QStringLiteral("2024-01-02 00:00:00.000"), QStringLiteral("2024-01-01 10:00:00.000")}}));
+    EXPECT_EQ(rows(QStringLiteral("select Convert(varchar(23), Convert(datetime, '10:11:12', 108), 121)")).front().value(0),
+              QStringLiteral("1900-01-01 10:11:12.000"));
+    EXPECT_EQ(errorOf(QStringLiteral("select Cast('2024-13-01' as datetime)")).nativeError, 242);
+    EXPECT_EQ(errorOf(QStringLiteral("select Cast('2024-02-30 10:00' as datetime)")).nativeError, 242);
+    EXPECT_EQ(errorOf(QStringLiteral("select Cast('abc' as datetime)")).nativeError, 241);
+}
+
 } // namespace
