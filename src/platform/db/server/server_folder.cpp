@@ -91,6 +91,8 @@ ServerFolder::ServerFolder(const QString &path)
     // (every Open and Close writes it). The file stays whole either way.
     m_tempdb->exec("PRAGMA synchronous = NORMAL");
     m_tempdb->exec(schema::TempdbRegistry);
+    // What processes that are gone left in the registry goes at the next open.
+    sweepDeadProcesses();
     ProcessLiveness::forgetDeadLockFiles(path);
 }
 

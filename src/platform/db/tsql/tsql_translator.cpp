@@ -2089,6 +2089,15 @@ private:
                 e.type = SqlType::fromName(QStringLiteral("datetime"));
             if (fn == QLatin1String("scope_identity"))
                 e.type = SqlType::fromName(QStringLiteral("numeric"), 38, 0);
+            if (fn == QLatin1String("round") && !list.empty() && list[0].type.isValid()
+                && (list[0].kind == ValueKind::Numeric || list[0].kind == ValueKind::Money || integerWidth(list[0]))) {
+                // The argument's type and scale kept: a rounded value beyond them raises 8115.
+                ColumnDef c;
+                c.type = list[0].type;
+                if (integerWidth(list[0]))
+                    c.type = integerType(integerWidth(list[0]));
+                e.sql = wrapForColumn(e.sql, c);
+            }
             return e;
         }
         throw errors::unknownFunction(name);

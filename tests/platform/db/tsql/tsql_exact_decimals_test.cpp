@@ -66,6 +66,9 @@ TEST_F(TsqlExactDecimals, LiteralsKeepTheirPlacesInMoneyAndNumeric)
         {"Round(2.675, 2)", "2.68"},
         {"Round(-2.675, 2)", "-2.68"},
         {"Round(1234.5, -1)", "1230"},
+        {"Round(Cast(9.94 as numeric(3,2)), 1)", "9.9"},
+        {"Round(Cast(2.5 as money), 0)", "3"},
+        {"Round(Cast(1234 as int), -1)", "1230"},
     };
     for (const Case &c : cases) {
         const QString text = QStringLiteral("select ") + QString::fromLatin1(c.expression);
@@ -74,6 +77,13 @@ TEST_F(TsqlExactDecimals, LiteralsKeepTheirPlacesInMoneyAndNumeric)
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got.front().value(0), QString::fromLatin1(c.value));
     }
+}
+
+TEST_F(TsqlExactDecimals, RoundKeepsItsArgumentsTypeAndOverflowsIt)
+{
+    EXPECT_EQ(errorOf(QStringLiteral("select Round(Cast(9.99 as numeric(3,2)), 1)")).nativeError, 8115);
+    EXPECT_EQ(errorOf(QStringLiteral("select Round(2147483647, -1)")).nativeError, 8115);
+    EXPECT_EQ(errorOf(QStringLiteral("select Round(Cast(922337203685477 as money), -1)")).nativeError, 8115);
 }
 
 TEST_F(TsqlExactDecimals, ColumnsStoreTheValuesWritten)
