@@ -291,7 +291,7 @@ void EmbeddedSession::close()
         sqlite3_exec(m_db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         m_db->writers().leave();
         m_inTransaction = false;
-    m_nestedTransactions = 0;
+        m_nestedTransactions = 0;
         m_db->releaseOwnership(this);
     }
     dropTemporaryTables();

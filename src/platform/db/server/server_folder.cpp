@@ -75,6 +75,12 @@ void checkSystemFiles(const QString &folder, SqliteDb &master, SqliteDb &tempdb)
     }
 }
 
+bool hasRegistryRows(const SqliteDb &tempdb)
+{
+    Statement any(tempdb, "SELECT EXISTS (SELECT 1 FROM wdsrv_connections) OR EXISTS (SELECT 1 FROM wdsrv_temp_objects)");
+    return any.step() && any.integer(0) != 0;
+}
+
 } // namespace
 } // namespace server_folder_detail
 
@@ -91,8 +97,10 @@ ServerFolder::ServerFolder(const QString &path)
     // (every Open and Close writes it). The file stays whole either way.
     m_tempdb->exec("PRAGMA synchronous = NORMAL");
     m_tempdb->exec(schema::TempdbRegistry);
-    // What processes that are gone left in the registry goes at the next open.
-    sweepDeadProcesses();
+    // What processes that are gone left in the registry goes at the next open
+    // (an empty registry asks nothing of this process: no lock file yet).
+    if (hasRegistryRows(*m_tempdb))
+        sweepDeadProcesses();
     ProcessLiveness::forgetDeadLockFiles(path);
 }
 
