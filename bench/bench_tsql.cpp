@@ -354,6 +354,38 @@ int main(int argc, char **argv)
         "lookups=10000 reference=one_prepared_select");
     sqlite3_finalize(lookup);
 
+    // ---- A flat expression of many terms: reading and translating it cost its
+    // length. Ours: one statement of 80,000 terms; the reference: five of
+    // 16,000 (the same length in all), so a linear cost gives a ratio near 1
+    // and a quadratic one near 5. Each ends with its answer or error 191.
+    if (wanted("tsql.parse_linear")) {
+        // Each text of its own length: a text run before is known by its shape
+        // and not translated again.
+        int variant = 0;
+        const auto flat = [&variant](int terms) {
+            terms += ++variant;
+            QString text = QStringLiteral("Select 1");
+            text.reserve(8 + 2 * terms);
+            for (int i = 1; i < terms; ++i)
+                text += QStringLiteral("+1");
+            return text;
+        };
+        const auto attempt = [&conn](const QString &text) {
+            try {
+                conn.Execute(text);
+            } catch (const std::exception &) {
+                // 191: nested too deeply for the database; the time to say so is what counts.
+            }
+        };
+        wd::bench::compare(
+            "tsql.parse_linear", 3, [&] { attempt(flat(80000)); },
+            [&] {
+                for (int i = 0; i < 5; ++i)
+                    attempt(flat(16000));
+            },
+            "terms=80000 reference=5x16000_terms");
+    }
+
     std::printf("checksum %zu\n", checksum);
     conn.Close();
     sqlite3_close(direct);

@@ -187,8 +187,10 @@ bool makeOwnerFolder(const QString &path)
     const QByteArray name = QFile::encodeName(path);
     // Made with the owner's rights only: never open to others, even for a moment.
     if (!QFileInfo(path).isDir()) {
+        // The folders made on the way are the owner's only too (those that
+        // exist keep their rights).
         const QString parent = QFileInfo(path).absolutePath();
-        if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent))
+        if (parent != path && !QFileInfo(parent).isDir() && !makeOwnerFolder(parent))
             return false;
         if (::mkdir(name.constData(), 0700) != 0 && !QFileInfo(path).isDir())
             return false;

@@ -57,7 +57,7 @@ QString getSetting(const QString &app, const QString &section, const QString &ke
 bool saveSetting(const QString &app, const QString &section, const QString &key, const QString &value)
 {
     const QString path = settingsFilePath(app);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    wd::files::makeOwnerFolder(QFileInfo(path).absolutePath());
     const settings_store::FileLock lock(path);
     if (!lock.locked())
         return false;

@@ -10,6 +10,7 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
+#include "platform/runtime/files.h"
 #include "startup/main/command_line.h"
 #include "startup/main/program_engines.h"
 #include "startup/main/program_services.h"
@@ -47,7 +48,7 @@ QString pastaMarca()
     const QString programa = QCoreApplication::applicationDirPath();
     if (QFileInfo(programa).isWritable())
         return programa;
-    QDir().mkpath(pastaDados());
+    wd::files::makeOwnerFolder(pastaDados());
     return pastaDados();
 }
 

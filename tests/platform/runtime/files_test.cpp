@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace wd {
 namespace files_test {
 namespace {
@@ -159,6 +161,24 @@ TEST_F(RuntimeFilesTest, RemovesWithoutRegardToCase)
     EXPECT_TRUE(files::removeFile(tempFile(QStringLiteral("SEMAFORO.TXT"))));
     EXPECT_FALSE(files::fileExists(tempFile(QStringLiteral("Semaforo.txt"))));
     EXPECT_FALSE(files::removeFile(tempFile(QStringLiteral("Semaforo.txt"))));
+}
+
+TEST_F(RuntimeFilesTest, OwnerFoldersAreMadeOwnerOnlyWithTheFoldersOnTheWay)
+{
+    const auto mode = [](const QString &path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    const QString existing = tempFile(QStringLiteral("partilhada"));
+    ASSERT_TRUE(QDir().mkpath(existing));
+    ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0755), 0);
+    const QString made = existing + QStringLiteral("/WDomvar/servidores/WDDEMO");
+    ASSERT_TRUE(files::makeOwnerFolder(made));
+    EXPECT_EQ(mode(existing), 0755u); // a folder that was there keeps its rights
+    EXPECT_EQ(mode(existing + QStringLiteral("/WDomvar")), 0700u);
+    EXPECT_EQ(mode(existing + QStringLiteral("/WDomvar/servidores")), 0700u);
+    EXPECT_EQ(mode(made), 0700u);
 }
 
 } // namespace

@@ -220,6 +220,53 @@ TEST_F(SqlcmdTool, ADamagedDatabaseEndsTheToolWithAFailure)
     EXPECT_TRUE(opened.err.contains(QStringLiteral("file is not a database"))) << opened.err.toStdString();
 }
 
+TEST_F(SqlcmdTool, ADamagedSystemFileIsNamedAndTheToolFails)
+{
+    ASSERT_EQ(init().exitCode, 0);
+    const QDir sound(folder());
+    struct Case {
+        const char *file;
+        bool truncated; // else its second page is overwritten
+    };
+    const Case cases[] = {{"master.sqlite", false}, {"master.sqlite", true}, {"model.sqlite", false},
+                          {"model.sqlite", true},   {"msdb.sqlite", false},  {"msdb.sqlite", true},
+                          {"tempdb.sqlite", false}, {"tempdb.sqlite", true}};
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString file = QString::fromLatin1(c.file);
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(file, c.truncated ? QStringLiteral("truncated") : QStringLiteral("overwritten")).toStdString());
+        const QString copy = tempFile(QStringLiteral("copy%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(copy));
+        for (const QString &f : sound.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(sound.filePath(f), QDir(copy).filePath(f)));
+        const QString damaged = QDir(copy).filePath(file);
+        {
+            QFile f(damaged);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_GE(f.size(), 2 * 4096);
+            if (c.truncated) {
+                ASSERT_TRUE(f.resize(4096));
+            } else {
+                ASSERT_TRUE(f.seek(4096));
+                f.write(QByteArray(4096, '\xff'));
+            }
+        }
+        const QByteArray before = [&] {
+            QFile f(damaged);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const ToolRun r = tool({QStringLiteral("-S"), copy, QStringLiteral("-U"), QStringLiteral("admin"), QStringLiteral("-Q"),
+                                QStringLiteral("select 1")},
+                               QStringLiteral("Adm#2024"));
+        EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(file)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("1 row"))) << r.out.toStdString();
+        QFile after(damaged);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before); // nothing written over the damage
+    }
+}
+
 TEST_F(SqlcmdTool, WindowsAuthenticationNeedsALoginForTheUser)
 {
     ASSERT_EQ(init().exitCode, 0);

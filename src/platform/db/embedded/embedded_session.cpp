@@ -53,6 +53,18 @@ void shareGlobalTemporaryTables(Database &db, const QString &folder, const std::
                               });
 }
 
+// An error that ends its statement only: the server goes on with the batch
+// (XACT_ABORT off), and what the statement would have written is not written.
+bool failsAlone(const DbError &e)
+{
+    static const long statementErrors[] = {
+        220,  232,  235,  241,  242,  245,  515,  544,  547,  2601, 2627,
+        8114, 8115, 8134, 8152,
+    };
+    const long n = e.first().nativeError;
+    return std::find(std::begin(statementErrors), std::end(statementErrors), n) != std::end(statementErrors);
+}
+
 DbError closedError()
 {
     return tsql::errors::make(0, QString(), 3704, QStringLiteral("Operation is not allowed when the object is closed."));
@@ -280,6 +292,7 @@ void EmbeddedSession::close()
         sqlite3_exec(m_db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         m_db->writers().leave();
         m_inTransaction = false;
+        m_nestedTransactions = 0;
         m_db->releaseOwnership(this);
     }
     dropTemporaryTables();
@@ -399,10 +412,28 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
     // Part by part, in a loop: a batch may change database or mix server
     // statements with others any number of times.
     StatementResult result;
+    std::optional<DbError> failed;
+    std::optional<DbError> *const outer = std::exchange(m_failedStatement, &failed);
+    struct Restore {
+        EmbeddedSession *self;
+        std::optional<DbError> *outer;
+        ~Restore() { self->m_failedStatement = outer; }
+    } restore{this, outer};
     QString rest = tsqlText;
-    do
-        rest = executePart(rest, params, result);
-    while (!rest.isEmpty());
+    try {
+        do
+            rest = executePart(rest, params, result);
+        while (!rest.isEmpty());
+    } catch (const DbError &e) {
+        if (!failed)
+            throw;
+        // The batch stopped after a statement had failed alone: that one first.
+        std::vector<NativeError> all = failed->errors();
+        all.insert(all.end(), e.errors().begin(), e.errors().end());
+        throw DbError(std::move(all));
+    }
+    if (failed)
+        throw *failed;
     return result;
 }
 
@@ -509,11 +540,31 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
 void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
                           StatementResult &result, std::shared_ptr<const ResultDescription> *description)
 {
+    try {
+        runStatement(st, params, last, result, description);
+    } catch (const DbError &e) {
+        if (m_xactAbort) {
+            if (m_inTransaction)
+                rollbackTransaction();
+            throw;
+        }
+        if (!m_failedStatement || !session_detail::failsAlone(e))
+            throw;
+        if (!*m_failedStatement)
+            *m_failedStatement = e;
+    }
+}
+
+void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params,
+                                   bool last, StatementResult &result,
+                                   std::shared_ptr<const ResultDescription> *description)
+{
     using Kind = tsql::TranslatedStatement::Kind;
     Database &db = *m_db;
     tsql::FunctionContext &fc = db.functions();
     fc.identity = m_identity;
     fc.rowCount = m_rowCount;
+    fc.transactionCount = m_inTransaction ? 1 + m_nestedTransactions : 0;
     switch (st.kind) {
     case Kind::Query: {
         sqlite3_stmt *s = db.prepare(st.sql.last());
@@ -626,6 +677,8 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
         useDatabase(st.database);
         return;
     case Kind::Session:
+        if (st.xactAbort)
+            m_xactAbort = *st.xactAbort;
         return;
     case Kind::Isolation:
         m_isolation = st.isolation;
@@ -647,11 +700,19 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
         }
         return;
     }
+    // BEGIN TRAN inside a transaction only counts (@@TRANCOUNT); the outermost
+    // COMMIT commits; ROLLBACK ends them all.
     case Kind::Begin:
-        beginTransaction();
+        if (m_inTransaction)
+            ++m_nestedTransactions;
+        else
+            beginTransaction();
         return;
     case Kind::Commit:
-        commitTransaction();
+        if (m_inTransaction && m_nestedTransactions > 0)
+            --m_nestedTransactions;
+        else
+            commitTransaction();
         return;
     case Kind::Rollback:
         rollbackTransaction();
@@ -990,6 +1051,7 @@ void EmbeddedSession::commitTransaction()
         m_db->writers().leave();
     m_readTransaction = false;
     m_inTransaction = false;
+    m_nestedTransactions = 0;
     m_db->releaseOwnership(this);
 }
 
@@ -1005,6 +1067,7 @@ void EmbeddedSession::rollbackTransaction()
         m_db->writers().leave();
     m_readTransaction = false;
     m_inTransaction = false;
+    m_nestedTransactions = 0;
     m_db->releaseOwnership(this);
     m_db->schemaChanged();
 }

@@ -64,8 +64,13 @@ private:
     void requireNotEnded();
     void endSession();
     // `description`: where the cached translation keeps a query's result columns.
+    // One statement of a batch. One that fails alone (a duplicate key, an
+    // overflow...) is kept for the end of the batch and the batch goes on, as
+    // on the server; with XACT_ABORT on, the batch stops and its transaction rolls back.
     void run(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
              StatementResult &result, std::shared_ptr<const ResultDescription> *description = nullptr);
+    void runStatement(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
+                      StatementResult &result, std::shared_ptr<const ResultDescription> *description);
     // Runs every statement of a cached translation.
     void runCached(const Database::CachedBatch &batch, std::vector<BoundParameter> &params, StatementResult &result);
     void bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params);
@@ -111,6 +116,10 @@ private:
     bool m_ended = false;
     qint64 m_registrySeen = -1;
     bool m_inTransaction = false;
+    bool m_xactAbort = false; // SET XACT_ABORT
+    int m_nestedTransactions = 0; // BEGIN TRANs counted inside the open one
+    // The first statement of the running batch that failed alone (null outside a batch).
+    std::optional<DbError> *m_failedStatement = nullptr;
     bool m_readTransaction = false; // the open transaction is a snapshot read
     tsql::Isolation m_isolation = tsql::Isolation::ReadCommitted;
     std::optional<qint64> m_identity;

@@ -5,6 +5,7 @@
 #include "platform/db/server/server_errors.h"
 #include "platform/db/server/server_names.h"
 #include "platform/db/server/sqlite_db.h"
+#include "platform/db/tsql/tsql_errors.h"
 #include "platform/runtime/files.h"
 
 #include <QDir>
@@ -49,6 +50,37 @@ int packedVersion(const QString &version)
     return major * 65536 + minor;
 }
 
+// A system database's file found damaged stops the open, naming it: nothing
+// is read from it or written to it.
+void requireWhole(sqlite3 *db, const SystemDatabase &sys, const QString &file)
+{
+    const QString problem = quickCheckProblem(db);
+    if (!problem.isEmpty())
+        throw tsql::errors::databaseSuspect(QLatin1String(sys.name), file, problem);
+}
+
+// The small system files are checked whole at each open of the folder.
+void checkSystemFiles(const QString &folder, SqliteDb &master, SqliteDb &tempdb)
+{
+    for (const SystemDatabase &sys : SystemDatabases) {
+        const QString file = QDir(folder).filePath(QLatin1String(sys.file));
+        if (sys.dbid == 1) {
+            requireWhole(master.handle(), sys, file);
+        } else if (sys.dbid == 2) {
+            requireWhole(tempdb.handle(), sys, file);
+        } else if (QFileInfo::exists(file)) {
+            SqliteDb db(file, SqliteDb::Mode::ReadOnly);
+            requireWhole(db.handle(), sys, file);
+        }
+    }
+}
+
+bool hasRegistryRows(const SqliteDb &tempdb)
+{
+    Statement any(tempdb, "SELECT EXISTS (SELECT 1 FROM wdsrv_connections) OR EXISTS (SELECT 1 FROM wdsrv_temp_objects)");
+    return any.step() && any.integer(0) != 0;
+}
+
 } // namespace
 } // namespace server_folder_detail
 
@@ -58,12 +90,17 @@ ServerFolder::ServerFolder(const QString &path)
     using namespace server_folder_detail;
     m_master = std::make_unique<SqliteDb>(masterPath(path), SqliteDb::Mode::ReadWrite);
     m_tempdb = std::make_unique<SqliteDb>(QDir(path).filePath(QLatin1String(TempdbFile)), SqliteDb::Mode::Create);
+    checkSystemFiles(path, *m_master, *m_tempdb);
     m_tempdb->exec("PRAGMA journal_mode = WAL");
     // The registry lists the connections of live processes: a power cut ends them
     // all, so its last changes need not reach the disk before each commit returns
     // (every Open and Close writes it). The file stays whole either way.
     m_tempdb->exec("PRAGMA synchronous = NORMAL");
     m_tempdb->exec(schema::TempdbRegistry);
+    // What processes that are gone left in the registry goes at the next open
+    // (an empty registry asks nothing of this process: no lock file yet).
+    if (hasRegistryRows(*m_tempdb))
+        sweepDeadProcesses();
     ProcessLiveness::forgetDeadLockFiles(path);
 }
 

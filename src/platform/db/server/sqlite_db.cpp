@@ -273,6 +273,22 @@ bool sqliteFileHasTable(const QString &path, const QString &table)
     }
 }
 
+QString quickCheckProblem(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    QString verdict;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA main.quick_check(1)", -1, &st, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        verdict = QString::fromUtf8(text ? text : "");
+    }
+    const QString failure = rc == SQLITE_ROW ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    if (!failure.isEmpty())
+        return failure;
+    return verdict == QLatin1String("ok") ? QString() : verdict;
+}
+
 QString catalogueProblem(const QString &masterFile)
 {
     sqlite3 *db = nullptr;
@@ -290,6 +306,10 @@ QString catalogueProblem(const QString &masterFile)
         if (rc != SQLITE_ROW)
             problem = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(st);
+        // The rest of the file too: it is small, and a damaged page elsewhere
+        // would otherwise be met only by the statement that reads it.
+        if (problem.isEmpty())
+            problem = quickCheckProblem(db);
     }
     sqlite3_close(db);
     return problem;

@@ -122,5 +122,8 @@ bool sqliteFileHasTable(const QString &path, const QString &table);
 // Why a server's master file cannot be read as its catalogue, in SQLite's own
 // words ("file is not a database"); empty when it can.
 QString catalogueProblem(const QString &masterFile);
+// SQLite's quick check of the open file's every page: empty when it is whole,
+// else what SQLite says is wrong.
+QString quickCheckProblem(sqlite3 *db);
 
 } // namespace wd::db::server

@@ -129,6 +129,12 @@ DbError moneyConversion()
                 QStringLiteral("Cannot convert a char value to money. The char value has incorrect syntax."));
 }
 
+DbError dateOutOfRange()
+{
+    return make(242, QStringLiteral("22007"), hresult::CannotConvert,
+                QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."));
+}
+
 DbError dateConversion()
 {
     return make(241, QStringLiteral("22007"), hresult::CannotConvert,

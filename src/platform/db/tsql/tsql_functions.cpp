@@ -3,6 +3,7 @@
 #include "platform/db/tsql/sqlite_text.h"
 
 #include "platform/db/tsql/tsql_errors.h"
+#include "platform/db/tsql/tsql_integer.h"
 #include "platform/db/tsql/tsql_money.h"
 
 #include <sqlite3.h>
@@ -170,11 +171,7 @@ std::optional<double> parseMoney(const QString &text)
 // Half away from zero at `decimals` places, as the server rounds.
 double roundHalfAway(double v, int decimals)
 {
-    const double f = std::pow(10.0, decimals);
-    const double scaled = v * f;
-    // A value written with `decimals` places may sit just below the half.
-    const double nudged = scaled + (scaled >= 0 ? 1e-9 : -1e-9) * std::max(1.0, std::fabs(scaled) * 1e-6);
-    return std::round(nudged) / f;
+    return money::roundedHalfAway(v, decimals);
 }
 
 // ---- SQL functions -------------------------------------------------------------------
@@ -268,7 +265,12 @@ void fnDiv(sqlite3_context *ctx, int, sqlite3_value **argv)
             fail(ctx, errors::divideByZero());
             return;
         }
-        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) / b);
+        const auto r = integer::apply(integer::Op::Divide, sqlite3_value_int64(argv[0]), b, 64);
+        if (!r) {
+            fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type bigint")));
+            return;
+        }
+        sqlite3_result_int64(ctx, *r);
         return;
     }
     const double b = sqlite3_value_double(argv[1]);
@@ -293,7 +295,12 @@ void fnMod(sqlite3_context *ctx, int, sqlite3_value **argv)
             fail(ctx, errors::divideByZero());
             return;
         }
-        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) % b);
+        const auto r = integer::apply(integer::Op::Modulo, sqlite3_value_int64(argv[0]), b, 64);
+        if (!r) {
+            fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type bigint")));
+            return;
+        }
+        sqlite3_result_int64(ctx, *r);
         return;
     }
     const double b = sqlite3_value_double(argv[1]);
@@ -302,6 +309,75 @@ void fnMod(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     sqlite3_result_double(ctx, std::fmod(sqlite3_value_double(argv[0]), b));
+}
+
+// ---- integer arithmetic ---------------------------------------------------------------
+DbError integerOverflow(int width)
+{
+    return errors::numericOverflow(QStringLiteral("expression to data type %1").arg(integer::typeName(width)));
+}
+
+// a op b on int (width 32) or bigint (64), checked as the server checks it; a
+// value that is no integer (a float kept in the column) is reckoned as a double.
+template <integer::Op op>
+void fnInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const int width = sqlite3_value_int(argv[2]);
+    const bool integers = sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER
+                          && sqlite3_value_numeric_type(argv[1]) == SQLITE_INTEGER;
+    if (!integers) {
+        const double a = sqlite3_value_double(argv[0]), b = sqlite3_value_double(argv[1]);
+        if ((op == integer::Op::Divide || op == integer::Op::Modulo) && b == 0)
+            return fail(ctx, errors::divideByZero());
+        switch (op) {
+        case integer::Op::Add:
+            return sqlite3_result_double(ctx, a + b);
+        case integer::Op::Subtract:
+            return sqlite3_result_double(ctx, a - b);
+        case integer::Op::Multiply:
+            return sqlite3_result_double(ctx, a * b);
+        case integer::Op::Divide:
+            return sqlite3_result_double(ctx, a / b);
+        case integer::Op::Modulo:
+            return sqlite3_result_double(ctx, std::fmod(a, b));
+        }
+    }
+    const qint64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+    if ((op == integer::Op::Divide || op == integer::Op::Modulo) && b == 0)
+        return fail(ctx, errors::divideByZero());
+    const auto r = integer::apply(op, a, b, width);
+    if (!r)
+        return fail(ctx, integerOverflow(width));
+    sqlite3_result_int64(ctx, *r);
+}
+
+// Unary minus and Abs on int or bigint.
+template <bool absolute>
+void fnIntegerSign(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int width = sqlite3_value_int(argv[1]);
+    if (sqlite3_value_numeric_type(argv[0]) != SQLITE_INTEGER) {
+        const double d = sqlite3_value_double(argv[0]);
+        return sqlite3_result_double(ctx, absolute ? std::fabs(d) : -d);
+    }
+    const qint64 v = sqlite3_value_int64(argv[0]);
+    const auto r = absolute ? integer::absolute(v, width) : integer::negate(v, width);
+    if (!r)
+        return fail(ctx, integerOverflow(width));
+    sqlite3_result_int64(ctx, *r);
+}
+
+// An int result (a Sum of int) that must fit its type.
+void fnIntegerCheck(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int width = sqlite3_value_int(argv[1]);
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && !integer::fits(sqlite3_value_int64(argv[0]), width))
+        return fail(ctx, integerOverflow(width));
+    sqlite3_result_value(ctx, argv[0]);
 }
 
 // ---- money arithmetic -----------------------------------------------------------------
@@ -666,6 +742,11 @@ void fnRowCount(sqlite3_context *ctx, int, sqlite3_value **)
     sqlite3_result_int64(ctx, contextOf(ctx)->rowCount);
 }
 
+void fnTranCount(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_int(ctx, contextOf(ctx)->transactionCount);
+}
+
 // ---- conversions on write and CONVERT -----------------------------------------------
 void fnToText(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -723,10 +804,12 @@ void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
         break;
     case SQLITE_FLOAT: {
         const double d = std::trunc(sqlite3_value_double(argv[0]));
-        if (d < double(range->min) || d > double(range->max))
-            return fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
-                                          QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
-                                              .arg(QLatin1String(range->name))));
+        // 2^63 is a double too: the bound is checked below it.
+        if (d < double(range->min) || d >= double(range->max) + (range->max < (qint64(1) << 53) ? 1.0 : 0.0))
+            return fail(ctx, errors::make(232, QStringLiteral("22003"), hresult::DoesNotFit,
+                                          QStringLiteral("Arithmetic overflow error for type %1, value = %2.")
+                                              .arg(QLatin1String(range->name))
+                                              .arg(sqlite3_value_double(argv[0]), 0, 'f', 6)));
         v = qint64(d);
         break;
     }
@@ -741,6 +824,11 @@ void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
         v = *n;
     }
     }
+    if ((v < range->min || v > range->max) && range->max < 65536)
+        return fail(ctx, errors::make(220, QStringLiteral("22003"), hresult::DoesNotFit,
+                                      QStringLiteral("Arithmetic overflow error for data type %1, value = %2.")
+                                          .arg(QLatin1String(range->name))
+                                          .arg(v)));
     if (v < range->min || v > range->max)
         return fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
                                       QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
@@ -856,6 +944,24 @@ void fnToFloat(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_double(ctx, single ? double(float(v)) : v);
 }
 
+// smalldatetime keeps minutes: from 29.999 seconds on, the next one.
+QString toMinute(const QString &stored)
+{
+    QDate date = QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(stored.mid(11, 12), QStringLiteral("HH:mm:ss.zzz"));
+    if (!date.isValid() || !time.isValid())
+        return stored;
+    int minutes = time.hour() * 60 + time.minute();
+    if (time.second() * 1000 + time.msec() >= 29999)
+        ++minutes;
+    if (minutes == 24 * 60) {
+        date = date.addDays(1);
+        minutes = 0;
+    }
+    return formatDateTime(date, QTime(minutes / 60, minutes % 60));
+}
+
+// tsql_to_datetime(value, style[, minutes]): a datetime, or with `minutes` a smalldatetime.
 void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const int style = argc > 1 && !isNull(argv[1]) ? sqlite3_value_int(argv[1]) : 0;
@@ -868,16 +974,23 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         // Counted in fields: a local clock would move the result by its summer-time hour.
         const qint64 msecs = std::llround(sqlite3_value_double(argv[0]) * 86400000.0);
         const qint64 day = msecs >= 0 ? msecs / 86400000 : -((-msecs + 86400000 - 1) / 86400000);
-        return resultText(ctx, formatDateTime(QDate(1900, 1, 1).addDays(day),
-                                              QTime::fromMSecsSinceStartOfDay(int(msecs - day * 86400000))));
+        const QString stored = formatDateTime(QDate(1900, 1, 1).addDays(day),
+                                              QTime::fromMSecsSinceStartOfDay(int(msecs - day * 86400000)));
+        return resultText(ctx, argc > 2 && sqlite3_value_int(argv[2]) ? toMinute(stored) : stored);
     }
     default: {
         char stored[23];
-        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && storedIsoDateTime(argv[0], stored))
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && storedIsoDateTime(argv[0], stored)) {
+            if (argc > 2 && sqlite3_value_int(argv[2]))
+                return resultText(ctx, toMinute(QString::fromLatin1(stored, int(sizeof stored))));
             return sqlite3_result_text(ctx, stored, int(sizeof stored), SQLITE_TRANSIENT);
-        const auto parsed = parseDateTime(textOf(argv[0]), style);
+        }
+        bool shaped = false;
+        const auto parsed = parseDateTime(textOf(argv[0]), style, &shaped);
         if (!parsed)
-            return fail(ctx, errors::dateConversion());
+            return fail(ctx, shaped ? errors::dateOutOfRange() : errors::dateConversion());
+        if (argc > 2 && sqlite3_value_int(argv[2]))
+            return resultText(ctx, toMinute(*parsed));
         resultText(ctx, *parsed);
     }
     }
@@ -1255,8 +1368,28 @@ namespace {
 
 // "yyyy-mm-dd hh:mm:ss.mmm" into 23 characters, written by hand: it runs for
 // every datetime value bound or converted.
-void writeDateTime(char *text, const QDate &date, const QTime &time)
+// datetime keeps time in three-hundredths of a second: the milliseconds are
+// rounded to the nearest of them (.000, .003, .007), a day's last instant to
+// the next midnight.
+void roundToTicks(QDate &date, QTime &time)
 {
+    const int ms = time.msec();
+    const int ticks = (ms * 3 + 5) / 10;
+    const int rounded = (ticks * 10 + 1) / 3;
+    if (rounded == ms)
+        return;
+    const int of = time.msecsSinceStartOfDay() + (rounded - ms);
+    if (of >= 86400000) {
+        if (date.year() >= 9999 && date.month() == 12 && date.day() == 31)
+            return;
+        date = date.addDays(1);
+    }
+    time = QTime::fromMSecsSinceStartOfDay(of % 86400000);
+}
+
+void writeDateTime(char *text, QDate date, QTime time)
+{
+    roundToTicks(date, time);
     const auto put = [&text](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10)
             text[at + i] = char('0' + value % 10);
@@ -1391,6 +1524,13 @@ bool storedIsoDateTime(sqlite3_value *v, char *stored)
 
 std::optional<QString> parseDateTime(const QString &text, int style)
 {
+    return parseDateTime(text, style, nullptr);
+}
+
+std::optional<QString> parseDateTime(const QString &text, int style, bool *shaped)
+{
+    if (shaped)
+        *shaped = false;
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QStringLiteral("1900-01-01 00:00:00.000");
@@ -1398,10 +1538,14 @@ std::optional<QString> parseDateTime(const QString &text, int style)
     if (const auto iso = functions_detail::readIsoDateTime(t)) {
         const QDate date(iso->y, iso->mo, iso->d);
         const QTime time(iso->h, iso->mi, iso->s, iso->ms);
+        if (shaped)
+            *shaped = time.isValid(); // a day or month beyond the calendar
         if (!date.isValid() || !time.isValid() || iso->y < 1753)
             return std::nullopt;
         return formatDateTime(date, time);
     }
+    // A time alone is a time of 1 January 1900.
+    static const QRegularExpression timeOnly(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?$"));
     static const QRegularExpression iso(QStringLiteral(
         "^(\\d{4})-?(\\d{2})-?(\\d{2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?)?$"));
     static const QRegularExpression dmy(QStringLiteral(
@@ -1435,11 +1579,18 @@ std::optional<QString> parseDateTime(const QString &text, int style)
         mo = m.captured(2).toInt();
         d = m.captured(3).toInt();
         timeParts(4);
+    } else if ((m = timeOnly.match(t)).hasMatch()) {
+        y = 1900;
+        mo = 1;
+        d = 1;
+        timeParts(1);
     } else {
         return std::nullopt;
     }
     const QDate date(y, mo, d);
     const QTime time(h, mi, s, ms);
+    if (shaped)
+        *shaped = time.isValid();
     if (!date.isValid() || !time.isValid() || y < 1753)
         return std::nullopt;
     return formatDateTime(date, time);
@@ -1493,9 +1644,18 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_getdate", 0, fnGetDate, false},
         {"tsql_identity", 0, fnIdentity, false},
         {"tsql_rowcount", 0, fnRowCount, false},
+        {"tsql_trancount", 0, fnTranCount, false},
         {"tsql_db_id", 0, fnDbId, false},
         {"tsql_db_id", 1, fnDbId, false},
         {"tsql_databaseproperty", 2, fnDatabaseProperty, false},
+        {"tsql_int_add", 3, fnInteger<integer::Op::Add>, true},
+        {"tsql_int_subtract", 3, fnInteger<integer::Op::Subtract>, true},
+        {"tsql_int_multiply", 3, fnInteger<integer::Op::Multiply>, true},
+        {"tsql_int_divide", 3, fnInteger<integer::Op::Divide>, true},
+        {"tsql_int_modulo", 3, fnInteger<integer::Op::Modulo>, true},
+        {"tsql_int_negate", 2, fnIntegerSign<false>, true},
+        {"tsql_int_abs", 2, fnIntegerSign<true>, true},
+        {"tsql_int_check", 2, fnIntegerCheck, true},
         {"tsql_to_text", 3, fnToText, true},
         {"tsql_to_int", 2, fnToInt, true},
         {"tsql_to_bit", 1, fnToBit, true},
@@ -1508,6 +1668,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_to_numeric", 3, fnToNumeric, true},
         {"tsql_to_float", 2, fnToFloat, true},
         {"tsql_to_datetime", 2, fnToDateTime, true},
+        {"tsql_to_datetime", 3, fnToDateTime, true},
         {"tsql_convert_text", 4, fnConvertText, true},
         {"like", 2, fnLike, true},
         {"like", 3, fnLike, true},

@@ -19,6 +19,7 @@ struct FunctionContext {
     std::function<QDateTime()> clock;
     std::optional<qint64> identity;
     qint64 rowCount = 0;
+    int transactionCount = 0; // @@TRANCOUNT
     std::optional<DbError> error;
     // db_id (an empty name: the current database) and DATABASEPROPERTY, from the
     // server's catalogue; NULL when the engine sets none.
@@ -49,6 +50,8 @@ bool isNumericText(const QString &text);
 
 // The server's datetime text forms read into the stored form "yyyy-mm-dd hh:mm:ss.zzz".
 std::optional<QString> parseDateTime(const QString &text, int style);
+// `shaped`: set when the text has a date's form (a failure is then a value out of range).
+std::optional<QString> parseDateTime(const QString &text, int style, bool *shaped);
 // The stored form of a date and time, from its fields (no local time on the way).
 QString formatDateTime(const QDate &date, const QTime &time);
 QString formatDateTime(const QDateTime &dateTime);

@@ -71,7 +71,11 @@ QChar literalClass(const Token &t)
         return QLatin1Char('f');
     if (t.text.contains(QLatin1Char('.')))
         return t.text.startsWith(QLatin1Char('.')) ? QLatin1Char('p') : t.text.endsWith(QLatin1Char('.')) ? QLatin1Char('q') : QLatin1Char('d');
-    return QLatin1Char('i');
+    // An integer's type (int, bigint, numeric) is the translation's to know.
+    const std::optional<qint64> v = integerOf(t.text);
+    if (!v)
+        return QLatin1Char('k');
+    return *v <= std::numeric_limits<qint32>::max() ? QLatin1Char('i') : QLatin1Char('j');
 }
 
 bool sameColumns(const std::vector<ResultColumn> &a, const std::vector<ResultColumn> &b)
@@ -131,9 +135,11 @@ QString boundShapeKey(const LiteralShape &shape, const std::vector<int> &bound)
 {
     using namespace literal_shape_detail;
     QString key = shape.key;
+    std::vector<int> sorted = bound;
+    std::sort(sorted.begin(), sorted.end());
     for (size_t n = 0; n < shape.literals.size(); ++n) {
         const int index = shape.literals[n];
-        if (std::find(bound.begin(), bound.end(), index) != bound.end())
+        if (std::binary_search(sorted.begin(), sorted.end(), index))
             continue;
         key += QString::number(index) + QLatin1Char('=') + shape.values[n].text + Separator;
     }

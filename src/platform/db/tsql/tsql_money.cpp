@@ -2,6 +2,9 @@
 
 #include "platform/runtime/int128.h"
 
+#include <QByteArray>
+
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -20,15 +23,63 @@ std::optional<qint64> inRange(__int128 v)
 
 } // namespace
 
+std::optional<__int128> scaledHalfAway(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals > 38 || decimals < -38)
+        return std::nullopt;
+    // The shortest digits that read back as this double: what was written.
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    const char *p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[32];
+    int count = 0;
+    for (; p < written.ptr && *p != 'e'; ++p)
+        if (*p != '.' && count < int(sizeof digits))
+            digits[count++] = *p;
+    if (p < written.ptr && *p == 'e')
+        ++p;
+    const bool negativeExponent = p < written.ptr && *p == '-';
+    if (p < written.ptr && (*p == '-' || *p == '+'))
+        ++p;
+    int exponent = 0;
+    std::from_chars(p, written.ptr, exponent);
+    if (negativeExponent)
+        exponent = -exponent;
+    // digits[0] is the 10^exponent place: `kept` digits reach the last place kept.
+    const int kept = exponent + 1 + decimals;
+    if (kept > 38)
+        return std::nullopt;
+    __int128 scaled = 0;
+    for (int i = 0; i < kept; ++i)
+        scaled = scaled * 10 + (i < count ? digits[i] - '0' : 0);
+    if (kept >= 0 && kept < count && digits[kept] >= '5')
+        ++scaled;
+    return negative ? -scaled : scaled;
+}
+
+double roundedHalfAway(double value, int decimals)
+{
+    const std::optional<__int128> scaled = scaledHalfAway(value, decimals);
+    if (!scaled)
+        return value;
+    // The digits with their exponent, read back: one correct rounding.
+    const QByteArray text = wd::i128::toString(*scaled).toLatin1() + 'e' + QByteArray::number(-decimals);
+    double out = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), out);
+    return out;
+}
+
 std::optional<qint64> fromDouble(double value)
 {
-    const double scaled = value * double(Scale);
-    const double nudged = scaled + (scaled >= 0 ? 1e-9 : -1e-9) * std::max(1.0, std::fabs(scaled) * 1e-6);
-    const double rounded = std::round(nudged);
-    // 2^63 is exactly representable; everything at or beyond it is out of range.
-    if (!std::isfinite(rounded) || rounded >= 9223372036854775808.0 || rounded < -9223372036854775808.0)
+    const std::optional<__int128> scaled = scaledHalfAway(value, 4);
+    if (!scaled)
         return std::nullopt;
-    return qint64(rounded);
+    return inRange(*scaled);
 }
 
 std::optional<qint64> fromInteger(qint64 units)

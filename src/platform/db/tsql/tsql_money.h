@@ -14,9 +14,16 @@ namespace wd::db::tsql::money {
 
 enum class Op { Add, Subtract, Multiply, Divide, Modulo };
 
-// A number made money, rounded half away from zero at the fourth decimal (a
-// value written with four decimals may sit a hair below its half as a double).
+// A number made money, rounded half away from zero at the fourth decimal.
 std::optional<qint64> fromDouble(double value);
+// A double rounded half away from zero at `decimals` places (below 0: tens,
+// hundreds...), as the digits it was written with: a value written with those
+// places is never taken for the double a hair below its half. The result
+// times 10^decimals; nullopt beyond 38 digits.
+std::optional<__int128> scaledHalfAway(double value, int decimals);
+// The same rounding as the nearest double (the value itself when it has no
+// such digits: infinite, or too many places).
+double roundedHalfAway(double value, int decimals);
 std::optional<qint64> fromInteger(qint64 units);
 // b is not 0 for Divide and Modulo (the caller raises division by zero).
 std::optional<qint64> apply(Op op, qint64 a, qint64 b);

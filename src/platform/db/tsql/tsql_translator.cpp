@@ -2,6 +2,7 @@
 
 #include "platform/db/sql_quote.h"
 #include "platform/db/tsql/tsql_errors.h"
+#include "platform/db/tsql/tsql_integer.h"
 #include "platform/db/tsql/tsql_lexer.h"
 
 #include <algorithm>
@@ -105,6 +106,7 @@ struct Expr {
     QString baseTable;
     bool stringLiteral = false;
     bool integerLiteral = false;
+    bool wideIntegerLiteral = false; // digits beyond bigint's range
     bool nullLiteral = false;
     Collation collation = Collation::None; // explicit COLLATE
     QString defaultName;       // the name a select item gets without alias
@@ -117,6 +119,43 @@ Expr moneyArithmetic(const QString &op, const Expr &l, const Expr &r)
     Expr out;
     out.sql = QStringLiteral("%1(%2, %3)").arg(QLatin1String(moneyFunction(op)), l.sql, r.sql);
     out.kind = ValueKind::Money;
+    return out;
+}
+
+// The range integer arithmetic on an expression is checked against: 32 for
+// int (and smallint, tinyint and bit, made int), 64 for bigint; 0 for no integer.
+int integerWidth(const Expr &e)
+{
+    if (e.kind == ValueKind::Bit)
+        return 32;
+    if (e.kind != ValueKind::Integer)
+        return 0;
+    const QString &n = e.type.name;
+    if (n == QLatin1String("int") || n == QLatin1String("smallint") || n == QLatin1String("tinyint")
+        || n == QLatin1String("bit"))
+        return 32;
+    // bigint, or an integer of no known type: only bigint's range is sure.
+    return 64;
+}
+
+SqlType integerType(int width)
+{
+    return SqlType::fromName(width >= 64 ? QStringLiteral("bigint") : QStringLiteral("int"));
+}
+
+// int op int is int, bigint when either side is: each step checked for overflow.
+Expr integerArithmetic(const QString &op, const Expr &l, const Expr &r)
+{
+    const char *fn = op == QLatin1String("+")   ? "tsql_int_add"
+                     : op == QLatin1String("-") ? "tsql_int_subtract"
+                     : op == QLatin1String("*") ? "tsql_int_multiply"
+                     : op == QLatin1String("/") ? "tsql_int_divide"
+                                                : "tsql_int_modulo";
+    const int width = std::max(integerWidth(l), integerWidth(r));
+    Expr out;
+    out.sql = QStringLiteral("%1(%2, %3, %4)").arg(QLatin1String(fn), l.sql, r.sql, QString::number(width));
+    out.kind = ValueKind::Integer;
+    out.type = integerType(width);
     return out;
 }
 
@@ -160,6 +199,8 @@ QString wrapForColumn(const QString &sql, const ColumnDef &c)
     case ValueKind::Real:
         return QStringLiteral("tsql_to_float(%1,24)").arg(sql);
     case ValueKind::DateTime:
+        if (t.name == QLatin1String("smalldatetime"))
+            return QStringLiteral("tsql_to_datetime(%1,0,1)").arg(sql);
         return QStringLiteral("tsql_to_datetime(%1,0)").arg(sql);
     default:
         return sql;
@@ -206,19 +247,37 @@ using TargetColumns = std::vector<const ColumnDef *>;
 
 class Translator {
 public:
-    Translator(const QString &text, Schema &schema) : m_tokens(tokenize(text)), m_schema(schema) {}
+    Translator(const QString &text, Schema &schema) : m_tokens(tokenize(text)), m_schema(schema)
+    {
+        requireParameterLimit(countParameters(m_tokens));
+    }
     // With `bindLiterals`, a text or number read as a value becomes a parameter
     // numbered after the batch's own "?"s (see BatchTranslator::boundLiterals).
     Translator(std::vector<Token> tokens, Schema &schema, bool bindLiterals)
         : m_tokens(std::move(tokens)), m_schema(schema), m_bindLiterals(bindLiterals)
     {
-        if (!m_bindLiterals)
-            return;
-        for (const Token &t : m_tokens)
-            if (t.kind == Token::Kind::Parameter)
-                ++m_literalBase;
+        const int parameters = countParameters(m_tokens);
+        requireParameterLimit(parameters);
+        if (m_bindLiterals)
+            m_literalBase = parameters;
     }
     const std::vector<int> &boundLiterals() const { return m_boundTokens; }
+
+    static int countParameters(const std::vector<Token> &tokens)
+    {
+        return int(std::count_if(tokens.begin(), tokens.end(),
+                                 [](const Token &t) { return t.kind == Token::Kind::Parameter; }));
+    }
+
+    // The server takes at most 2,100 parameters in one request.
+    static void requireParameterLimit(int parameters)
+    {
+        if (parameters > MaxParameters)
+            throw errors::make(8003, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                               QStringLiteral("The incoming request has too many parameters. The server supports a "
+                                              "maximum of 2100 parameters. Reduce the number of parameters and resend "
+                                              "the request."));
+    }
 
     bool next(TranslatedStatement &out)
     {
@@ -403,12 +462,14 @@ private:
         if (!ok)
             throw errors::notSupported(QStringLiteral("SET ") + opt.text);
         ++m_pos;
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Session;
+        if (opt.isKeyword("XACT_ABORT") && (peek().isKeyword("ON") || peek().isKeyword("OFF")))
+            st.xactAbort = peek().isKeyword("ON");
         // The option's value: ON, OFF, a name or a number.
         if (peek().kind == Token::Kind::Name || peek().kind == Token::Kind::Number || peek().kind == Token::Kind::String
             || peek().kind == Token::Kind::QuotedName)
             ++m_pos;
-        TranslatedStatement st;
-        st.kind = TranslatedStatement::Kind::Session;
         return st;
     }
 
@@ -645,7 +706,8 @@ private:
             expectKeyword("BY");
             Scope &first = arms.front().scope;
             first.selectItems = &arms.front().columns;
-            order = orderByList(first, arms.front().columns, arms.size() > 1);
+            const bool distinct = arms.size() == 1 && arms.front().sql.startsWith(QLatin1String("SELECT DISTINCT "));
+            order = orderByList(first, arms.front().columns, arms.size() > 1, distinct);
         }
         QueryResult result;
         result.columns = arms.front().columns;
@@ -901,7 +963,18 @@ private:
         }
     }
 
-    QString orderByList(Scope &scope, const std::vector<ResultColumn> &items, bool compound)
+    // A column a SELECT DISTINCT sorts by must be one of its items.
+    static bool isSelected(const Expr &e, const std::vector<ResultColumn> &items)
+    {
+        return std::any_of(items.begin(), items.end(), [&e](const ResultColumn &rc) {
+            return rc.star
+                || (rc.baseColumn.compare(e.column->name, Qt::CaseInsensitive) == 0
+                    && (rc.baseTable.isEmpty() || e.baseTable.isEmpty()
+                        || rc.baseTable.compare(e.baseTable, Qt::CaseInsensitive) == 0));
+        });
+    }
+
+    QString orderByList(Scope &scope, const std::vector<ResultColumn> &items, bool compound, bool distinct = false)
     {
         QStringList out;
         do {
@@ -919,6 +992,9 @@ private:
                     term += QStringLiteral(" COLLATE tsql_ci");
             } else {
                 Expr e = expression(scope);
+                if (distinct && e.column && !isSelected(e, items))
+                    throw errors::syntax(
+                        QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."), 145);
                 term = compound ? e.sql : withCollation(e);
             }
             if (acceptKeyword("DESC"))
@@ -1343,80 +1419,118 @@ private:
         return left;
     }
 
+    // The text a chain step puts where its left side goes (see operatorChain).
+    static const QString &leftSide()
+    {
+        static const QString text = QStringLiteral("\x01<left>\x01");
+        return text;
+    }
+
+    // A run of operators of one precedence, read left to right. Each step
+    // wraps the text so far; the wrappings are kept apart and joined once at
+    // the end, so that a long run costs its length and not its square. Every
+    // step writes its left side once, before its right side.
+    template <class Operand, class Step>
+    Expr operatorChain(bool (*isOperator)(const Token &), Operand operand, Step step)
+    {
+        Expr left = operand();
+        if (!isOperator(peek()))
+            return left;
+        const QString first = left.sql;
+        std::vector<QString> opens;
+        QString closes;
+        left.sql = leftSide();
+        while (isOperator(peek())) {
+            const Token &t = next();
+            Expr right = operand();
+            Expr out = step(t, left, right);
+            const qsizetype at = out.sql.indexOf(leftSide());
+            Q_ASSERT(at >= 0);
+            opens.push_back(out.sql.left(at));
+            closes += QStringView(out.sql).mid(at + leftSide().size());
+            out.sql = leftSide();
+            left = std::move(out);
+        }
+        QString sql;
+        qsizetype size = first.size() + closes.size();
+        for (const QString &o : opens)
+            size += o.size();
+        sql.reserve(size);
+        for (auto it = opens.rbegin(); it != opens.rend(); ++it)
+            sql += *it;
+        sql += first;
+        sql += closes;
+        left.sql = std::move(sql);
+        return left;
+    }
+
+    static bool isAdditiveOperator(const Token &t)
+    {
+        return t.isSymbol("+") || t.isSymbol("-") || t.isSymbol("&") || t.isSymbol("|") || t.isSymbol("^");
+    }
+
+    static bool isMultiplicativeOperator(const Token &t)
+    {
+        return t.isSymbol("*") || t.isSymbol("/") || t.isSymbol("%");
+    }
+
+    static Expr additiveStep(const Token &t, const Expr &left, const Expr &right)
+    {
+        if (left.kind == ValueKind::DateTime || right.kind == ValueKind::DateTime)
+            throw errors::notSupported(QStringLiteral("date arithmetic with + and -"));
+        if (t.isSymbol("^"))
+            throw errors::notSupported(QStringLiteral("the ^ operator"));
+        const bool arithmetic = t.isSymbol("+") || t.isSymbol("-");
+        if (arithmetic && isMoneyArithmetic(left.kind, right.kind))
+            return moneyArithmetic(t.text, left, right);
+        if (arithmetic && integerWidth(left) && integerWidth(right))
+            return integerArithmetic(t.text, left, right);
+        Expr out;
+        if (!t.isSymbol("+")) {
+            out.sql = QStringLiteral("(%1 %2 %3)").arg(left.sql, t.text, right.sql);
+            out.kind = t.isSymbol("-") ? arithmeticKind(left.kind, right.kind) : ValueKind::Integer;
+        } else if (isNumericKind(left.kind) && isNumericKind(right.kind)) {
+            out.sql = QStringLiteral("(%1 + %2)").arg(left.sql, right.sql);
+            out.kind = arithmeticKind(left.kind, right.kind);
+        } else if (left.kind == ValueKind::Text && right.kind == ValueKind::Text) {
+            out.sql = QStringLiteral("(%1 || %2)").arg(left.sql, right.sql);
+            out.kind = ValueKind::Text;
+        } else {
+            out.sql = QStringLiteral("tsql_add(%1, %2)").arg(left.sql, right.sql);
+            const auto textLike = [](ValueKind k) {
+                return k == ValueKind::Text || k == ValueKind::Null || k == ValueKind::Unknown;
+            };
+            const bool anyText = left.kind == ValueKind::Text || right.kind == ValueKind::Text;
+            out.kind = anyText && textLike(left.kind) && textLike(right.kind) ? ValueKind::Text : ValueKind::Unknown;
+        }
+        return out;
+    }
+
+    static Expr multiplicativeStep(const Token &t, const Expr &left, const Expr &right)
+    {
+        if (isMoneyArithmetic(left.kind, right.kind))
+            return moneyArithmetic(t.text, left, right);
+        if (integerWidth(left) && integerWidth(right))
+            return integerArithmetic(t.text, left, right);
+        Expr out;
+        out.kind = arithmeticKind(left.kind, right.kind);
+        if (t.isSymbol("/"))
+            out.sql = QStringLiteral("tsql_div(%1, %2)").arg(left.sql, right.sql);
+        else if (t.isSymbol("%"))
+            out.sql = QStringLiteral("tsql_mod(%1, %2)").arg(left.sql, right.sql);
+        else
+            out.sql = QStringLiteral("(%1 * %2)").arg(left.sql, right.sql);
+        return out;
+    }
+
     Expr additive(Scope *scope)
     {
-        Expr left = multiplicative(scope);
-        while (true) {
-            const Token &t = peek();
-            if (t.isSymbol("+")) {
-                ++m_pos;
-                Expr right = multiplicative(scope);
-                if (left.kind == ValueKind::DateTime || right.kind == ValueKind::DateTime)
-                    throw errors::notSupported(QStringLiteral("date arithmetic with + and -"));
-                Expr out;
-                if (isMoneyArithmetic(left.kind, right.kind)) {
-                    out = moneyArithmetic(t.text, left, right);
-                } else if (isNumericKind(left.kind) && isNumericKind(right.kind)) {
-                    out.sql = QStringLiteral("(%1 + %2)").arg(left.sql, right.sql);
-                    out.kind = arithmeticKind(left.kind, right.kind);
-                } else if (left.kind == ValueKind::Text && right.kind == ValueKind::Text) {
-                    out.sql = QStringLiteral("(%1 || %2)").arg(left.sql, right.sql);
-                    out.kind = ValueKind::Text;
-                } else {
-                    out.sql = QStringLiteral("tsql_add(%1, %2)").arg(left.sql, right.sql);
-                    if (left.kind == ValueKind::Text || right.kind == ValueKind::Text)
-                        out.kind = (left.kind == ValueKind::Text || left.kind == ValueKind::Null || left.kind == ValueKind::Unknown)
-                                && (right.kind == ValueKind::Text || right.kind == ValueKind::Null || right.kind == ValueKind::Unknown)
-                            ? ValueKind::Text
-                            : ValueKind::Unknown;
-                    else
-                        out.kind = ValueKind::Unknown;
-                }
-                left = out;
-            } else if (t.isSymbol("-") || t.isSymbol("&") || t.isSymbol("|") || t.isSymbol("^")) {
-                ++m_pos;
-                Expr right = multiplicative(scope);
-                if (left.kind == ValueKind::DateTime || right.kind == ValueKind::DateTime)
-                    throw errors::notSupported(QStringLiteral("date arithmetic with + and -"));
-                if (t.isSymbol("^"))
-                    throw errors::notSupported(QStringLiteral("the ^ operator"));
-                if (t.isSymbol("-") && isMoneyArithmetic(left.kind, right.kind)) {
-                    left = moneyArithmetic(t.text, left, right);
-                    continue;
-                }
-                Expr out;
-                out.sql = QStringLiteral("(%1 %2 %3)").arg(left.sql, t.text, right.sql);
-                out.kind = t.isSymbol("-") ? arithmeticKind(left.kind, right.kind) : ValueKind::Integer;
-                left = out;
-            } else {
-                return left;
-            }
-        }
+        return operatorChain(isAdditiveOperator, [&] { return multiplicative(scope); }, additiveStep);
     }
 
     Expr multiplicative(Scope *scope)
     {
-        Expr left = unary(scope);
-        while (true) {
-            const Token &t = peek();
-            if (!t.isSymbol("*") && !t.isSymbol("/") && !t.isSymbol("%"))
-                return left;
-            ++m_pos;
-            Expr right = unary(scope);
-            if (isMoneyArithmetic(left.kind, right.kind)) {
-                left = moneyArithmetic(t.text, left, right);
-                continue;
-            }
-            Expr out;
-            out.kind = arithmeticKind(left.kind, right.kind);
-            if (t.isSymbol("/"))
-                out.sql = QStringLiteral("tsql_div(%1, %2)").arg(left.sql, right.sql);
-            else if (t.isSymbol("%"))
-                out.sql = QStringLiteral("tsql_mod(%1, %2)").arg(left.sql, right.sql);
-            else
-                out.sql = QStringLiteral("(%1 * %2)").arg(left.sql, right.sql);
-            left = out;
-        }
+        return operatorChain(isMultiplicativeOperator, [&] { return unary(scope); }, multiplicativeStep);
     }
 
     Expr unary(Scope *scope)
@@ -1427,6 +1541,25 @@ private:
             Expr e = unary(scope);
             if (op == QLatin1String("+"))
                 return e;
+            if (op == QLatin1String("-") && e.wideIntegerLiteral && e.sql == QLatin1String("9223372036854775808")) {
+                // bigint's smallest value, written as a literal.
+                e.sql = QStringLiteral("(-9223372036854775808)");
+                e.kind = ValueKind::Integer;
+                e.type = integerType(64);
+                e.wideIntegerLiteral = false;
+                e.integerLiteral = false;
+                e.defaultName.clear();
+                return e;
+            }
+            if (op == QLatin1String("-") && integerWidth(e) && !e.integerLiteral) {
+                // A literal's negation always fits its type (2147483648 is already bigint).
+                e.sql = QStringLiteral("tsql_int_negate(%1, %2)").arg(e.sql, QString::number(integerWidth(e)));
+                e.type = integerType(integerWidth(e));
+                e.column = nullptr;
+                e.stringLiteral = false;
+                e.defaultName.clear();
+                return e;
+            }
             e.sql = QStringLiteral("(%1%2)").arg(op, e.sql);
             e.column = nullptr;
             e.stringLiteral = false;
@@ -1480,10 +1613,14 @@ private:
     QString boundLiteral()
     {
         const int token = int(m_pos) - 1;
-        auto it = std::find(m_boundTokens.begin(), m_boundTokens.end(), token);
-        if (it == m_boundTokens.end())
-            it = m_boundTokens.insert(m_boundTokens.end(), token);
-        return QStringLiteral("?%1").arg(m_literalBase + 1 + int(it - m_boundTokens.begin()));
+        if (m_boundPlaces.empty())
+            m_boundPlaces.resize(m_tokens.size(), -1);
+        int &place = m_boundPlaces[size_t(token)];
+        if (place < 0) {
+            place = int(m_boundTokens.size());
+            m_boundTokens.push_back(token);
+        }
+        return QStringLiteral("?%1").arg(m_literalBase + 1 + place);
     }
 
     Expr primary(Scope *scope)
@@ -1499,6 +1636,19 @@ private:
                 e.kind = ValueKind::Numeric;
             else
                 e.integerLiteral = true;
+            if (e.integerLiteral) {
+                // int when it fits, else bigint; beyond bigint a number (kept in the SQL).
+                bool ok = false;
+                const qint64 v = t.text.toLongLong(&ok);
+                if (!ok) {
+                    e.integerLiteral = false;
+                    e.wideIntegerLiteral = true;
+                    e.kind = ValueKind::Numeric;
+                    e.type = SqlType::fromName(QStringLiteral("numeric"), std::min<int>(38, int(t.text.size())), 0);
+                    return e;
+                }
+                e.type = integerType(integer::fits(v, 32) ? 32 : 64);
+            }
             if (t.text.startsWith(QLatin1Char('.')))
                 e.sql = QLatin1Char('0') + t.text;
             if (e.kind == ValueKind::Numeric && e.sql.endsWith(QLatin1Char('.')))
@@ -1533,6 +1683,11 @@ private:
             }
             if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
                 return literal(QStringLiteral("tsql_rowcount()"), ValueKind::Integer);
+            if (t.text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
+                Expr e = literal(QStringLiteral("tsql_trancount()"), ValueKind::Integer);
+                e.type = integerType(32);
+                return e;
+            }
             throw errors::notSupported(t.text.toUpper());
         }
         case Token::Kind::Variable:
@@ -1555,6 +1710,7 @@ private:
                 expectSymbol(")");
                 inner.sql = QStringLiteral("(%1)").arg(inner.sql);
                 inner.integerLiteral = false;
+                inner.wideIntegerLiteral = false;
                 return inner;
             }
             failNear(t);
@@ -1725,20 +1881,60 @@ private:
             break;
         }
         case ValueKind::DateTime:
-            e.sql = QStringLiteral("tsql_to_datetime(%1, %2)").arg(value.sql, st);
+            e.sql = type.name == QLatin1String("smalldatetime")
+                        ? QStringLiteral("tsql_to_datetime(%1, %2, 1)").arg(value.sql, st)
+                        : QStringLiteral("tsql_to_datetime(%1, %2)").arg(value.sql, st);
             break;
         default: {
             ColumnDef c;
             c.type = type;
             if (type.kind() == ValueKind::Text)
                 c.type.size = -1;
-            e.sql = wrapForColumn(value.sql, c);
-            if (e.sql == value.sql)
+            // Money made an integer is rounded (half away from zero); floats and decimals are cut.
+            const bool rounded = value.kind == ValueKind::Money && type.kind() == ValueKind::Integer;
+            e.sql = wrapForColumn(rounded ? QStringLiteral("round(%1)").arg(value.sql) : value.sql, c);
+            if (e.sql == value.sql || (rounded && e.sql == QStringLiteral("round(%1)").arg(value.sql)))
                 throw errors::notSupported(QStringLiteral("CONVERT to %1").arg(type.name));
             break;
         }
         }
         return e;
+    }
+
+    // IsNull's replacement takes the first argument's type: a longer text is
+    // cut to its length, a number made an integer is cut to it.
+    static QString asTypeOfFirst(const Expr &first, const Expr &replacement)
+    {
+        if (first.type.kind() == ValueKind::Text && first.type.size > 0)
+            return QStringLiteral("substr(%1, 1, %2)").arg(replacement.sql, QString::number(first.type.size));
+        if (integerWidth(first) && !integerWidth(replacement) && isNumericKind(replacement.kind)) {
+            ColumnDef c;
+            c.type = integerType(integerWidth(first));
+            return wrapForColumn(replacement.sql, c);
+        }
+        return replacement.sql;
+    }
+
+    // Coalesce of numbers has the highest type of its arguments (an int and a
+    // decimal give the decimal, its fraction kept).
+    static void highestNumericType(const std::vector<Expr> &list, Expr &e)
+    {
+        ValueKind kind = ValueKind::Unknown;
+        for (const Expr &a : list) {
+            if (a.kind == ValueKind::Null)
+                continue;
+            if (!isNumericKind(a.kind))
+                return;
+            kind = kind == ValueKind::Unknown ? a.kind : arithmeticKind(kind, a.kind);
+        }
+        if (kind == ValueKind::Unknown)
+            return;
+        const Expr *pick = nullptr;
+        for (const Expr &a : list)
+            if (a.kind == kind && (!pick || a.type.scale > pick->type.scale || integerWidth(a) > integerWidth(*pick)))
+                pick = &a;
+        e.kind = kind;
+        e.type = pick ? pick->type : typeForKind(kind);
     }
 
     Expr functionCall(Scope *scope, const QString &name)
@@ -1797,18 +1993,27 @@ private:
                     e.sql = QStringLiteral("CAST(avg(%1%2) AS INTEGER)").arg(distinct, argSql);
                 if (fn == QLatin1String("avg") && arg.kind == ValueKind::Money)
                     e.sql = QStringLiteral("tsql_money_avg(%1%2)").arg(distinct, argSql);
+                if (fn == QLatin1String("sum") && integerWidth(arg) == 32 && arg.kind == ValueKind::Integer) {
+                    // Sum of int is int.
+                    e.sql = QStringLiteral("tsql_int_check(%1, 32)").arg(e.sql);
+                    e.type = integerType(32);
+                }
                 if (fn == QLatin1String("sum") && arg.kind == ValueKind::Numeric)
                     e.type = SqlType::fromName(QStringLiteral("numeric"), 38, arg.type.scale);
             }
             return e;
         }
         if (fn == QLatin1String("isnull") || fn == QLatin1String("coalesce") || fn == QLatin1String("nullif")) {
-            const auto list = args(2, fn == QLatin1String("coalesce") ? 64 : 2);
+            auto list = args(2, fn == QLatin1String("coalesce") ? 64 : 2);
+            if (fn == QLatin1String("isnull"))
+                list[1].sql = asTypeOfFirst(list[0], list[1]);
             e.sql = call(fn == QLatin1String("isnull") ? QStringLiteral("ifnull") : fn, list);
             e.kind = list[0].kind == ValueKind::Null ? list[1].kind : list[0].kind;
             e.type = list[0].kind == ValueKind::Null ? list[1].type : list[0].type;
             if (e.kind == ValueKind::Text)
                 e.type = list[0].type.kind() == ValueKind::Text ? list[0].type : SqlType();
+            if (fn == QLatin1String("coalesce"))
+                highestNumericType(list, e);
             return e;
         }
         if (fn == QLatin1String("convert")) {
@@ -1853,11 +2058,23 @@ private:
             {"scope_identity", "tsql_identity", 0, 0, ValueKind::Numeric},
             {"db_id", "tsql_db_id", 0, 1, ValueKind::Integer},
             {"databaseproperty", "tsql_databaseproperty", 2, 2, ValueKind::Integer},
-            {"abs", "abs", 1, 1, ValueKind::Unknown},
             {"floor", "floor", 1, 1, ValueKind::Unknown},
             {"ceiling", "ceiling", 1, 1, ValueKind::Unknown},
             {"round", "tsql_round", 2, 3, ValueKind::Unknown},
         };
+        if (fn == QLatin1String("abs")) {
+            const auto list = args(1, 1);
+            if (const int width = integerWidth(list[0])) {
+                e.sql = QStringLiteral("tsql_int_abs(%1, %2)").arg(list[0].sql, QString::number(width));
+                e.kind = ValueKind::Integer;
+                e.type = integerType(width);
+            } else {
+                e.sql = call(QStringLiteral("abs"), list);
+                e.kind = list[0].kind;
+                e.type = list[0].type;
+            }
+            return e;
+        }
         for (const Simple &s : simple) {
             if (fn != QLatin1String(s.name))
                 continue;
@@ -1872,6 +2089,15 @@ private:
                 e.type = SqlType::fromName(QStringLiteral("datetime"));
             if (fn == QLatin1String("scope_identity"))
                 e.type = SqlType::fromName(QStringLiteral("numeric"), 38, 0);
+            if (fn == QLatin1String("round") && !list.empty() && list[0].type.isValid()
+                && (list[0].kind == ValueKind::Numeric || list[0].kind == ValueKind::Money || integerWidth(list[0]))) {
+                // The argument's type and scale kept: a rounded value beyond them raises 8115.
+                ColumnDef c;
+                c.type = list[0].type;
+                if (integerWidth(list[0]))
+                    c.type = integerType(integerWidth(list[0]));
+                e.sql = wrapForColumn(e.sql, c);
+            }
             return e;
         }
         throw errors::unknownFunction(name);
@@ -2641,6 +2867,7 @@ private:
     bool m_bindLiterals = false;
     int m_literalBase = 0;             // the batch's "?"s come first
     std::vector<int> m_boundTokens;    // the literal tokens bound, in parameter order
+    std::vector<int> m_boundPlaces;    // per token: its place in m_boundTokens, or -1
     bool m_usesTemporary = false;
 };
 

@@ -60,6 +60,8 @@ struct TranslatedStatement {
     QStringList droppedTemporary;
     bool usesTemporary = false;
     Isolation isolation = Isolation::ReadCommitted;
+    // Session: SET XACT_ABORT ON (true) or OFF (false).
+    std::optional<bool> xactAbort;
     // Trigger: the trigger named (empty for ALL) of `table`, and whether it is enabled.
     QString trigger;
     bool enableTrigger = false;
@@ -76,6 +78,8 @@ struct TranslatedStatement {
 // as the server refuses a statement nested too deeply.
 inline constexpr int MaxNesting = 128;
 inline constexpr int MaxSubqueryNesting = 32;
+// The most "?" parameters one batch may have (error 8003 past them).
+inline constexpr int MaxParameters = 2100;
 
 namespace translator_detail {
 class Translator;

@@ -1,6 +1,8 @@
 #include "support/test_child.h"
 #include "server_fixture.h"
 
+#include "platform/db/server/sqlite_db.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -214,6 +216,24 @@ TEST_F(ServerTempdb, SessionMarkOfAKilledProcessDisappears)
     const QStringList left = QDir(QDir(serverPath()).filePath(QStringLiteral("processes"))).entryList(QDir::Files);
     for (const QString &name : left)
         EXPECT_TRUE(name.startsWith(QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-'))) << name.toStdString();
+}
+
+TEST_F(ServerTempdb, TheNextOpenRemovesTheRowsOfAKilledProcess)
+{
+    ChildProcess child(serverPath(), SessionMark);
+    ASSERT_TRUE(child.waitFor("READY")) << child.output().toStdString();
+    const auto registered = [this] {
+        wd::db::server::SqliteDb tempdb(QDir(serverPath()).filePath(QStringLiteral("tempdb.sqlite")),
+                                        wd::db::server::SqliteDb::Mode::ReadOnly);
+        wd::db::server::Statement count(tempdb, "SELECT count(*) FROM wdsrv_connections");
+        return count.step() ? count.integer(0) : -1;
+    };
+    EXPECT_EQ(registered(), 1);
+    ASSERT_TRUE(child.killHard());
+    EXPECT_EQ(registered(), 1); // nothing read the registry yet
+    server.reset();
+    server = ServerFolder::open(serverPath());
+    EXPECT_EQ(registered(), 0);
 }
 
 TEST_F(ServerTempdb, SessionMarkGoesWithItsConnectionOrItsProcess)

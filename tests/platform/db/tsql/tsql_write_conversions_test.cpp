@@ -63,8 +63,8 @@ TEST_F(TsqlWriteConversions, TextsAndDatesAreKeptConvertedOrRefused)
         {"Quando", "2024-02-03T10:11", "NULL|NULL|NULL|2024-02-03 10:11:00.000"},
         {"Quando", "2024/2/3 10:11", "NULL|NULL|NULL|2024-02-03 10:11:00.000"},
         {"Quando", "", "NULL|NULL|NULL|1900-01-01 00:00:00.000"},
-        {"Quando", "2024-02-30", nullptr, 241},
-        {"Quando", "1700-01-01", nullptr, 241},
+        {"Quando", "2024-02-30", nullptr, 242}, // a date's form, beyond the calendar or the type's range
+        {"Quando", "1700-01-01", nullptr, 242},
         {"Quando", "2024-02-03 25:00", nullptr, 241},
         {"Quando", "amanhã", nullptr, 241},
     };
