@@ -141,7 +141,7 @@ TEST_F(GravaReflexao, TheProcedureParametersByTheDatabasesVersion)
         ASSERT_EQ(chamadas.size(), 2u);
         EXPECT_EQ(chamadas[0].size(), c.saft ? 33u : 31u);
         const QList<QStringList> saft = diario(QStringLiteral("isnull(SAFT_TransactionDate, 'NULL'), "
-                                                              "isnull(TipoMovSaft, 'NULL')"));
+                                                              "coalesce(TipoMovSaft, 'NULL')"));
         ASSERT_EQ(saft.size(), 2);
         EXPECT_EQ(saft[0], c.saft ? (QStringList{"2024-03-04", "N"}) : (QStringList{"NULL", "NULL"}));
     }
