@@ -228,7 +228,10 @@ protected:
             forms::FormRegistry::instance().find(QString::fromLatin1(service::FrmMovOcorrenciasINS::FormName)));
         ASSERT_NE(f, nullptr);
         escreve(em(*f, "txtCliente"), u("2"));
-        EXPECT_EQ(em<QLabel>(*f, "lblCliente")->text(), u("Hotel Atlântico, S.A."));
+        QLabel *nome = em<QLabel>(*f, "lblCliente");
+        EXPECT_EQ(nome->text(), u("Hotel Atlântico, S.A."));
+        // The name is held whole, clear of the panel's border.
+        EXPECT_LE(nome->fontMetrics().horizontalAdvance(nome->text()) + 4, nome->contentsRect().width());
         forms::ListView &polos = *em<forms::ListView>(*f, "lvwClientePolos");
         clicaLinha(polos, linhaDe(polos, "Codigo", u("00002")));
         forms::ListView &tecnicos = *em<forms::ListView>(*f, "lvwTecnicos");
@@ -241,6 +244,8 @@ protected:
         escreve(em(*f, "txtHoraChegadaTecCli"), u("09:40"));
         escreve(em<ui::EDatas>(*f, "edatDataSaidaTecCli")->textBox(), data);
         escreve(em(*f, "txtHoraSaidaTecCli"), u("10:20"));
+        // Products installed new: every product of the technician's pole.
+        clica(em(*f, "chkVerTodosProdutos"));
         forms::ListView &produtos = *em<forms::ListView>(*f, "lvwProdutos");
         marca(produtos, linhaDe(produtos, "codigo", u("ASP-001")));
         marca(produtos, linhaDe(produtos, "codigo", u("FIL-003")));
@@ -339,13 +344,14 @@ protected:
     // public half, over the text built from the stored row and its predecessor.
     bool assinaturaVerifica(const QString &numero, const QString &hashAnterior)
     {
-        const QStringList r = rows(u("select Data,DataSys,Ano,TotalDoc,Hash from MovCliente where Tipo='GTA' and "
+        const QStringList r = rows(u("select Data,Convert(varchar(23),DataSys,121),Ano,TotalDoc,Hash from MovCliente where Tipo='GTA' and "
                                      "Numero='%1'")
                                        .arg(numero))
                                   .value(0);
         if (r.size() < 5)
             return false;
         QDateTime dataSys = QDateTime::fromString(r[1].left(19).replace(u' ', u'T'), Qt::ISODate);
+        // The signed text has whole seconds, rounded.
         if (r[1].size() > 19 && r[1].mid(20, 1).toInt() >= 5)
             dataSys = dataSys.addSecs(1);
         const QString texto = r[0] + u';' + dataSys.toString(u("yyyy-MM-ddTHH:mm:ss")) + u';' + u("GTA ") + r[2]
