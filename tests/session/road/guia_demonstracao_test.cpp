@@ -154,8 +154,9 @@ protected:
         aviso = session::preparaServidorDemonstracao(session::pastaServidorDemonstracao());
         senhaSupervisor =
             QRegularExpression(u("utilizador Supervisor  senha: (\\S+)")).match(aviso).captured(1);
-        chaveAssinatura =
-            QRegularExpression(u("Chave de assinatura de demonstração criada em (\\S+):")).match(aviso).captured(1);
+        chaveAssinatura = settings::configValue(cipherkeys::configFilePath(), QLatin1String(fiscal::SeccaoAssinatura),
+                                                QLatin1String(fiscal::ValorFicheiroChave))
+                              .value_or(QString());
         configuraServicoAT();
     }
     void TearDown() override
@@ -258,7 +259,8 @@ protected:
     // "&Doc. Transporte" on the occurrence: the guide type, the product
     // ticked, "&Processar e Imprimir", the transport data saved; the sending
     // window and the print follow.
-    void guia(service::FrmMovOcorrencias &lista, const char *produto, bool esperaEnvio = true)
+    void guia(service::FrmMovOcorrencias &lista, const char *produto,
+              const std::function<void(QWidget &)> &naJanelaEnvio = {})
     {
         clicaLinha(lista.lvwTabela(), 1);
         prompts().expectWindow(QString::fromLatin1(service::FrmMovOcorrenciasGuiaTransp::FormName), [&](QWidget &w) {
@@ -271,8 +273,11 @@ protected:
                 EXPECT_FALSE(test::saveScreenshot(d, u("road_demo_frmDadosTransporte")).isEmpty());
                 clica(d.findChild<QPushButton *>(u("cmdGravar")));
             });
-            if (esperaEnvio)
-                prompts().expectWindow(QString::fromLatin1(Envio::FormName), [](QWidget &e) { esperaJanela(e); });
+            prompts().expectWindow(QString::fromLatin1(Envio::FormName), [&](QWidget &e) {
+                esperaJanela(e);
+                if (naJanelaEnvio)
+                    naJanelaEnvio(e);
+            });
             clica(em(g, "cmdProcessarImprimir"));
             EXPECT_FALSE(test::saveScreenshot(g, u("road_demo_frmMovOcorrencias_GuiaTransp")).isEmpty());
             w.close();
@@ -388,7 +393,9 @@ private:
 TEST_F(GuiaDemonstracao, FromAnOccurrenceToTwoSignedSentAndPrintedGuides)
 {
     ASSERT_FALSE(senhaSupervisor.isEmpty()) << aviso.toStdString();
-    ASSERT_FALSE(chaveAssinatura.isEmpty()) << aviso.toStdString();
+    ASSERT_FALSE(chaveAssinatura.isEmpty());
+    EXPECT_TRUE(aviso.contains(u("Chave de assinatura de demonstração criada em ") + chaveAssinatura))
+        << aviso.toStdString();
     fake->enfileira({test::FakeServidorAT::Tipo::Codigo, 0, u("Documento registado"), u("ATDOC00001")});
     fake->enfileira({test::FakeServidorAT::Tipo::Codigo, 0, u("Documento registado"), u("ATDOC00002")});
 
@@ -414,9 +421,9 @@ TEST_F(GuiaDemonstracao, FromAnOccurrenceToTwoSignedSentAndPrintedGuides)
     EXPECT_TRUE(assinaturaVerifica(u("00000002"), primeiro));
 
     // Amounts as the lines make them: no value, no VAT; the line's reference.
-    EXPECT_EQ(rows(u("select Valor1,ValIva1,TotalDoc,NotaCertificacao from MovCliente where Tipo='GTA' and "
-                     "Numero='00000001'")),
-              (QList<QStringList>{{u("0"), u("0"), u("0"),
+    EXPECT_EQ(rows(u("select TabIva1,TaxIva1,TabIva1MotivoIse,Valor1,ValIva1,TotalDoc,NotaCertificacao from MovCliente "
+                     "where Tipo='GTA' and Numero='00000001'")),
+              (QList<QStringList>{{u("1"), u("23"), u(""), u("0"), u("0"), u("0"),
                                    primeiro.mid(0, 1) + primeiro.mid(10, 1) + primeiro.mid(20, 1) + primeiro.mid(30, 1)
                                        + u("-Processado por Programa Certificado nº 9481/AT")}}));
     EXPECT_EQ(rows(u("select Codigo,QuantNormal,Preco,GuiaRef from MovProduto where Tipo='GTA' order by Numero")),
@@ -447,6 +454,47 @@ TEST_F(GuiaDemonstracao, FromAnOccurrenceToTwoSignedSentAndPrintedGuides)
          {u("GTA 2026/00000002"), u("Hotel Atlântico, S.A."), u("Rua de Santa Catarina, 250"),
           u("Avenida da Boavista, 1200"), u("Código AT: ATDOC00002"), u("Processado por Programa Certificado")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+
+    // A guide's lines are read from its history copy: a changed line breaks its control value.
+    gConnEmpresa().Execute(u("update HistoricoGuias set QuantNormal=QuantNormal+1 where Tipo='GTA' and "
+                             "Numero='00000001'"));
+    EXPECT_FALSE(fiscal::ValidarControloDocumento(gConnEmpresa(), u("GTA"), u("00000001"), u("2026"), false));
+    EXPECT_TRUE(fiscal::ValidarControloDocumento(gConnEmpresa(), u("GTA"), u("00000002"), u("2026"), false));
+}
+
+TEST_F(GuiaDemonstracao, AGuideTheAuthorityRefusesStaysUnsentWithItsCodeAndText)
+{
+    fake->enfileira({test::FakeServidorAT::Tipo::Codigo, -3, u("O NIF do destinatário é inválido."), {}});
+    startup::WMenu &menu = entra();
+    service::FrmMovOcorrencias *lista = historico(menu);
+    ASSERT_NE(lista, nullptr);
+    novaOcorrencia(*lista);
+    // Printed all the same, the setting allows it: the gate warns.
+    prompts().expectMessage(u("Não deve Imprimir este Documento porque não tem o Código atribuido pela AT (Finanças)!"),
+                            forms::vbOK);
+    QString relatorio;
+    bool fechouSozinha = true;
+    guia(*lista, "ASP-001", [&](QWidget &janela) {
+        fechouSozinha = !janela.isVisible();
+        if (auto *l = janela.findChild<QLabel *>(u("lblRelatorio")))
+            relatorio = l->text();
+        EXPECT_FALSE(test::saveScreenshot(janela, u("road_demo_frmEnviarDocSaft_recusa")).isEmpty());
+        clica(janela.findChild<QPushButton *>(u("cmdCancelar")));
+    });
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+    EXPECT_FALSE(fechouSozinha);
+    EXPECT_TRUE(relatorio.contains(u("O NIF do destinatário é inválido."))) << relatorio.toStdString();
+    ASSERT_EQ(fake->pedidos().size(), 1);
+
+    // Posted whole and signed, unsent, the authority's code and text kept.
+    EXPECT_EQ(guias(), (QList<QStringList>{{u("00000001"), u("0"), u("-3"), u("")}}));
+    EXPECT_EQ(rows(u("select Saft_RetornoAT_Desc from MovCliente where Tipo='GTA'")),
+              (QList<QStringList>{{u("O NIF do destinatário é inválido.")}}));
+    EXPECT_EQ(rows(u("select (select count(*) from MovProduto where Tipo='GTA'),(select count(*) from HistoricoGuias "
+                     "where Tipo='GTA'),(select count(*) from DadosTransporte where Tipo='GTA'),(select count(*) from "
+                     "MovOcorrenciasGTR),(select UltNumero from TabTipoMov where Codigo='GTA')")),
+              (QList<QStringList>{{u("1"), u("1"), u("1"), u("1"), u("00000001")}}));
+    EXPECT_TRUE(assinaturaVerifica(u("00000001"), QString()));
 }
 
 } // namespace
