@@ -68,7 +68,9 @@ protected:
         CompanySessionTest::SetUp();
         components::ComponentRegistry::instance().add(QString::fromLatin1(ProgIdClienteWebServiceAT),
                                                       [this] { return std::make_unique<ClienteGravador>(g); });
-        escreveDefinicoes(QStringLiteral("SerieChavePublica=AA01\nSerieCertificadoCliente=BB02\n"
+        escreveDefinicoes(QStringLiteral("FaturasProducao=https://127.0.0.1:1/faturas\n"
+                                         "TransporteProducao=https://127.0.0.1:1/transporte\n"
+                                         "SerieChavePublica=AA01\nSerieCertificadoCliente=BB02\n"
                                          "SerieCertificadoTestes=CC03\nPasswordCertificadoCliente=Pfx#Cliente\n"
                                          "PasswordCertificadoTestes=TestesPass\nPastaCertificados=") + tempPath() + u'\n');
         modos(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("45"));
@@ -121,6 +123,25 @@ TEST_F(VerificaCertificadosATTest, NothingHappensWhenNeitherServiceIsUsed)
     EXPECT_EQ(g.criados, 0);
 }
 
+TEST_F(VerificaCertificadosATTest, NothingIsCheckedOrSaidWhenTheServiceInUseHasNoEndpoint)
+{
+    struct Caso {
+        const char *envio, *transporte, *definicoes;
+    };
+    // The endpoint configured is of the service not in use, or there is none.
+    const Caso casos[] = {{"1", "0", "TransporteProducao=https://127.0.0.1:1/transporte\n"},
+                          {"0", "2", "FaturasProducao=https://127.0.0.1:1/faturas\n"},
+                          {"1", "2", "FaturasTestes=https://127.0.0.1:1/faturas\n"},
+                          {"1", "2", ""}};
+    for (const Caso &c : casos) {
+        escreveDefinicoes(QString::fromLatin1(c.definicoes) + QStringLiteral("PastaCertificados=") + tempPath() + u'\n');
+        modos(QString::fromLatin1(c.envio), QString::fromLatin1(c.transporte), QStringLiteral("45"));
+        VerificaCertificadosAT();
+        EXPECT_EQ(g.criados, 0) << c.definicoes;
+    }
+    EXPECT_TRUE(prompts().records().isEmpty());
+}
+
 TEST_F(VerificaCertificadosATTest, MissingCertificatesAreInstalledFromTheFolder)
 {
     VerificaCertificadosAT();
@@ -145,7 +166,8 @@ TEST_F(VerificaCertificadosATTest, InstalledCertificatesAreNotInstalledAgain)
 
 TEST_F(VerificaCertificadosATTest, TheTestEnvironmentChecksTheTestCertificateToo)
 {
-    escreveDefinicoes(QStringLiteral("AmbienteTestes=1\nSerieChavePublica=AA01\nSerieCertificadoCliente=BB02\n"
+    escreveDefinicoes(QStringLiteral("AmbienteTestes=1\nFaturasTestes=https://127.0.0.1:1/faturas\n"
+                                     "SerieChavePublica=AA01\nSerieCertificadoCliente=BB02\n"
                                      "SerieCertificadoTestes=CC03\nPasswordCertificadoTestes=TestesPass\n"
                                      "PasswordCertificadoCliente=Pfx#Cliente\n"));
     g.instalados = {QStringLiteral("AA01:4"), QStringLiteral("BB02:1")};

@@ -81,6 +81,8 @@ TEST_F(GuiaFecho, TheGuideLeavesANumberedSignedDocument)
                "where Tipo='GTS'"));
     ASSERT_EQ(cabecalho.size(), 1);
     EXPECT_EQ(cabecalho[0].mid(0, 3), (QStringList{u("0000000002"), u("00000012"), u("1")}));
+    // Lines without value: the amounts are the eco tax's, 0.5 at 23%.
+    EXPECT_EQ(cabecalho[0].mid(3, 3), (QStringList{u("0.5"), u("0.12"), u("0.62")}));
     EXPECT_TRUE(cabecalho[0][6].startsWith(u("ASSINADO GTS 00000012 "))) << cabecalho[0][6].toStdString();
     EXPECT_EQ(cabecalho[0].mid(7), (QStringList{u("1"), u("FC"), u("N")}));
     EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000012")}}));

@@ -44,11 +44,18 @@ QString descricao(const std::exception &e)
 void VerificaCertificadosAT()
 {
     using namespace verifica_certificados_at;
-    if (std::lround(parametro("ModoEnvioAT")) != 1 && std::lround(parametro("Transp_ModoReporte")) != 2)
+    const bool faturas = std::lround(parametro("ModoEnvioAT")) == 1;
+    const bool transporte = std::lround(parametro("Transp_ModoReporte")) == 2;
+    if (!faturas && !transporte)
         return;
     QString pasta;
     try {
         const DefinicoesAT d = lerDefinicoesAT();
+        // No endpoint of the services in use is configured: there is nothing
+        // to send with, and the sending itself says the service is not configured.
+        if (!(faturas && !d.endpointFaturas().trimmed().isEmpty())
+            && !(transporte && !d.endpointTransporte().trimmed().isEmpty()))
+            return;
         // No system folders here: the configured folder, by default the program's.
         pasta = comBarra(d.pastaCertificados);
         const QString chavePublica = pasta + d.ficheiroChavePublica;

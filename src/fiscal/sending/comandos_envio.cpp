@@ -1,5 +1,6 @@
 #include "fiscal/sending/comandos_envio.h"
 
+#include "core/ciphers/cipher_keys.h"
 #include "core/ediv/ediv.h"
 #include "platform/db/ado/command.h"
 
@@ -80,6 +81,19 @@ DefinicoesAT definicoesEnvioAT()
 ServicoDefinicoesEnvioAT defineDefinicoesEnvioAT(ServicoDefinicoesEnvioAT servico)
 {
     return std::exchange(comandos_envio_cpp::definicoes(), std::move(servico));
+}
+
+bool servicoATConfigurado(bool transporte)
+{
+    const DefinicoesAT d = definicoesEnvioAT();
+    return !(transporte ? d.endpointTransporte() : d.endpointFaturas()).trimmed().isEmpty();
+}
+
+QString textoServicoATNaoConfigurado()
+{
+    return QStringLiteral("O envio do documento não é possível: o serviço da AT (Finanças) não está configurado.\r\n"
+                          "Indique os endereços do serviço na secção [AT] do ficheiro de configuração %1.")
+        .arg(cipherkeys::configFilePath());
 }
 
 } // namespace wd::fiscal

@@ -32,6 +32,12 @@ DefinicoesAT definicoesEnvioAT();
 using ServicoDefinicoesEnvioAT = std::function<DefinicoesAT()>;
 ServicoDefinicoesEnvioAT defineDefinicoesEnvioAT(ServicoDefinicoesEnvioAT servico);
 
+// Whether the tax authority's endpoint for transport documents (or for
+// invoices) is configured; nothing is sent to an endpoint that is not.
+bool servicoATConfigurado(bool transporte);
+// What the user is told when it is not: the file where it is configured.
+QString textoServicoATNaoConfigurado();
+
 // One call to the service: true with its reply in `resposta`, or false with
 // the client's error number and text (a failure without a reply).
 template <class Resposta, class Chamada>

@@ -158,7 +158,14 @@ qint16 decideEEnviaDocumentoAT(ado::Connection &Conn, const QString &strTipo, co
             }
         }
 
-        // 4. The link.
+        // 4. The service, then the link. With no endpoint configured nothing
+        // can be sent: said so, not blamed on the network.
+        if (!servicoATConfigurado(transporte)) {
+            forms::setMousePointer(forms::MousePointer::Default);
+            forms::msgBox(textoServicoATNaoConfigurado(), forms::vbExclamation | forms::vbOKOnly,
+                          QStringLiteral("Envio do Documento à AT."));
+            return 0;
+        }
         if (!ExisteLigacaoInternet()) {
             forms::setMousePointer(forms::MousePointer::Default);
             forms::msgBox(QStringLiteral("O envio do documento não é possível por não existir ligação à Internet!"),

@@ -254,6 +254,8 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
     // 9. and 10.
     if (m_data < dataIni)
         return QStringLiteral("Data inferior à data do Transporte");
+    if (!servicoATConfigurado(true))
+        return textoServicoATNaoConfigurado();
     if (!ExisteLigacaoInternet())
         return QStringLiteral("Sem ligação à Internet!");
 

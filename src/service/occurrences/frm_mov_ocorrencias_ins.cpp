@@ -96,6 +96,7 @@ void FrmMovOcorrenciasINS::constroiControlos()
     txtCliente->setFixedWidth(txtCliente->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
     cmdCliente = pesquisa("cmdCliente");
     lblCliente = etiquetaNome(this, "lblCliente");
+    lblCliente->setMargin(2);
     lvwClienteContratos = lista("lvwClienteContratos");
     lblPoloApoioCaption = new QLabel(QStringLiteral("Pólos do Cliente"), this);
     lblPoloApoioCaption->setObjectName(QStringLiteral("lblPoloApoioCaption"));
@@ -181,8 +182,11 @@ void FrmMovOcorrenciasINS::constroiControlos()
         h->addWidget(new QLabel(QStringLiteral("Cliente"), this));
         h->addWidget(txtCliente);
         h->addWidget(cmdCliente);
-        h->addWidget(lblCliente, 1);
+        h->addStretch();
         esquerda->addLayout(h);
+        // The customer's name on its own line, across the column: a name of
+        // the suite's width fits there, clear of the panel's border.
+        esquerda->addWidget(lblCliente);
     }
     esquerda->addLayout(titulo(QStringLiteral("Contratos do Cliente")));
     esquerda->addWidget(lvwClienteContratos, 2);

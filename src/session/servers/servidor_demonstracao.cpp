@@ -11,6 +11,8 @@
 #include "platform/db/sqlcmd/sqlcmd_runner.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/rt_error.h"
+#include "session/servers/configuracao_escrita.h"
+#include "session/servers/empresa_demonstracao.h"
 #include "session/servers/lista_servidores.h"
 
 #include <QDir>
@@ -23,71 +25,14 @@ namespace wd::session {
 namespace servidor_demonstracao {
 namespace {
 
-constexpr QFileDevice::Permissions SoDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 QString chaveGerada()
 {
     return rt::randomText(QLatin1String("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), 12);
 }
 
-// The file's text with "ChaveLigacao=<chave>" in its [Cifras] section (an
-// empty one replaced, the section added when missing); the rest as it was.
-QByteArray comChave(const QByteArray &texto, const QString &chave)
+QString chaveGeralGerada()
 {
-    const QString seccao = QLatin1Char('[') + QLatin1String(cipherkeys::Section) + QLatin1Char(']');
-    const QString linhaChave = QLatin1String(cipherkeys::ConnectionKeyName) + QLatin1Char('=') + chave;
-    QStringList linhas = QString::fromUtf8(texto).split(u'\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    qsizetype inicio = -1;
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const QString l = linhas[i].trimmed();
-        if (inicio < 0 && l.compare(seccao, Qt::CaseInsensitive) == 0) {
-            inicio = i;
-        } else if (inicio >= 0 && l.startsWith(u'[')) {
-            break;
-        } else if (inicio >= 0) {
-            const qsizetype igual = l.indexOf(u'=');
-            if (igual > 0
-                && l.left(igual).trimmed().compare(QLatin1String(cipherkeys::ConnectionKeyName), Qt::CaseInsensitive)
-                       == 0) {
-                linhas[i] = linhaChave;
-                return (linhas.join(u'\n') + u'\n').toUtf8();
-            }
-        }
-    }
-    if (inicio < 0) {
-        if (!linhas.isEmpty())
-            linhas << QString();
-        linhas << seccao << linhaChave;
-    } else {
-        linhas.insert(inicio + 1, linhaChave);
-    }
-    return (linhas.join(u'\n') + u'\n').toUtf8();
-}
-
-void escreveChave(const QString &chave)
-{
-    const QString caminho = cipherkeys::configFilePath();
-    QDir().mkpath(QFileInfo(caminho).path());
-    QByteArray texto;
-    QFile f(caminho);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly))
-            throw RtError(rterr::PathFileAccessError,
-                          QStringLiteral("O ficheiro de configuração %1 não pode ser lido.").arg(caminho));
-        texto = f.readAll();
-        f.close();
-        // Owner-only before the key goes in.
-        f.setPermissions(SoDono);
-    }
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, SoDono) || f.write(comChave(texto, chave)) < 0
-        || !f.flush())
-        throw RtError(rterr::PathFileAccessError,
-                      QStringLiteral("Não foi possível escrever a chave de cifra no ficheiro de configuração %1.")
-                          .arg(caminho));
-    f.close();
-    f.setPermissions(SoDono);
+    return rt::randomText(QLatin1String("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789"), 17);
 }
 
 std::vector<db::BoundParameter> parametros(std::initializer_list<QString> valores)
@@ -177,8 +122,24 @@ bool garanteChaveLigacao()
         if (e.number() != rterr::InvalidProcedureCall)
             throw;
     }
-    servidor_demonstracao::escreveChave(servidor_demonstracao::chaveGerada());
+    escreveValorConfiguracao(QLatin1String(cipherkeys::Section), QLatin1String(cipherkeys::ConnectionKeyName),
+                             servidor_demonstracao::chaveGerada());
     cipherkeys::connectionKey();
+    return true;
+}
+
+bool garanteChaveGeral()
+{
+    try {
+        cipherkeys::generalKey();
+        return false;
+    } catch (const RtError &e) {
+        if (e.number() != rterr::InvalidProcedureCall)
+            throw;
+    }
+    escreveValorConfiguracao(QLatin1String(cipherkeys::Section), QLatin1String(cipherkeys::GeneralKeyName),
+                             servidor_demonstracao::chaveGeralGerada());
+    cipherkeys::generalKey();
     return true;
 }
 
@@ -193,8 +154,21 @@ QString preparaServidorDemonstracao(const QString &pasta, QString *erro)
     try {
         if (garanteChaveLigacao())
             saida << "Chave de cifra das ligações criada em " << cipherkeys::configFilePath() << "\n";
+        if (garanteChaveGeral())
+            saida << "Chave de cifra geral criada em " << cipherkeys::configFilePath() << "\n";
         if (!db::server::ServerFolder::exists(pasta)) {
             const auto criado = db::createEmbeddedCompanyServer(pasta, codigo, QStringLiteral("sa"), true);
+            try {
+                completaEmpresaDemonstracao(pasta, base, criado.adminLogin, criado.adminPassword);
+            } catch (...) {
+                // Made whole at the next start.
+                QDir(pasta).removeRecursively();
+                throw;
+            }
+            const QString chaveAssinatura = garanteChaveAssinaturaDemonstracao();
+            if (!chaveAssinatura.isEmpty())
+                saida << "Chave de assinatura de demonstração criada em " << chaveAssinatura
+                      << ": substitua-a pela chave certificada\n";
             auto servidor = db::server::ServerFolder::open(pasta);
             // The operating-system user's login, with which the program opened
             // the demo before the login window.

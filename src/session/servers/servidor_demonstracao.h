@@ -18,8 +18,11 @@ QString pastaServidorDemonstracao();
 // - a connection key is generated and written to the configuration file
 //   ([Cifras] ChaveLigacao, the file readable by its owner only) when none
 //   is configured;
+// - the general key is generated and written as the connection key is;
 // - the server is made in `pasta` (company "0001" with demo rows, the
-//   server's administrator "sa") when there is none;
+//   server's administrator "sa") when there is none, completed with the
+//   program's tables, the service rows and the stamped print layouts, and
+//   the demonstration's signing key is made when none is configured;
 // - the SQL login "Supervisor" (sysadmin) gets a generated password, the
 //   company's user "01" is "Supervisor" with that password scrambled as the
 //   login checks it, and server-list entry 1 is WDDEMO / Supervisor / the
@@ -32,6 +35,10 @@ QString pastaServidorDemonstracao();
 // clear); empty when the server was ready already. On failure returns empty
 // with the reason in `erro`.
 QString preparaServidorDemonstracao(const QString &pasta, QString *erro = nullptr);
+
+// The general key ([Cifras] ChaveGeral, 17 characters), generated and
+// written as the connection key is. Returns true when it wrote one.
+bool garanteChaveGeral();
 
 // The connection key, generated and written to the configuration file when
 // none is configured. Returns true when it wrote one. RtError when the file

@@ -4,6 +4,7 @@
 
 #include "envio_fixture.h"
 
+#include "core/ciphers/cipher_keys.h"
 #include "core/parameters/parametros_gerais.h"
 #include "fiscal/communication/envia_documento_at.h"
 #include "platform/forms/constants.h"
@@ -198,6 +199,28 @@ TEST_F(EnviaDocumentoAT, WithoutALinkTheBoxSaysSoOnce)
                             });
     EXPECT_EQ(envia(u("GT"), u("00000001"), u("2026")), 0);
     EXPECT_EQ(vezes, 1);
+    EXPECT_EQ(rows(u("select Saft_Envio,Estado from MovCliente")), (QList<QStringList>{{u("0"), u("N")}}));
+}
+
+TEST_F(EnviaDocumentoAT, WithNoEndpointConfiguredTheBoxSaysTheServiceIsNotConfigured)
+{
+    guia();
+    // The invoices' endpoint answers; the transport one is not configured.
+    definicoes.transporteProducao.clear();
+    int vezes = 0;
+    prompts().expectMessage(u("O envio do documento não é possível: o serviço da AT (Finanças) não está "
+                              "configurado.\r\nIndique os endereços do serviço na secção [AT] do ficheiro de "
+                              "configuração ")
+                                + wd::cipherkeys::configFilePath() + u'.',
+                            [&vezes](const wd::forms::Prompt &p) {
+                                ++vezes;
+                                EXPECT_EQ(p.title, u("Envio do Documento à AT."));
+                                return wd::forms::vbOK;
+                            });
+    EXPECT_EQ(envia(u("GT"), u("00000001"), u("2026")), 0);
+    EXPECT_EQ(vezes, 1);
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+    EXPECT_TRUE(fake->pedidos().isEmpty());
     EXPECT_EQ(rows(u("select Saft_Envio,Estado from MovCliente")), (QList<QStringList>{{u("0"), u("N")}}));
 }
 

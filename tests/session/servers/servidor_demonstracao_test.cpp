@@ -9,12 +9,16 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
+#include "fiscal/gate/validar_layout_impressao.h"
+#include "fiscal/signing/chave_assinatura.h"
+#include "platform/settings/config_file.h"
 #include "session/servers/servidor_demonstracao.h"
 #include "startup/main/program_engines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -167,6 +171,98 @@ TEST_F(ServidorDemonstracao, FirstUseMakesTheKeyTheServerTheLoginTheUserAndEntry
     EXPECT_EQ(wd::session::preparaServidorDemonstracao(pasta, &erro), QString());
     EXPECT_TRUE(erro.isEmpty());
     EXPECT_EQ(wd::cipherkeys::connectionKey(), chave);
+}
+
+TEST_F(ServidorDemonstracao, FirstUseMakesTheGeneralAndSigningKeysAndStampsTheLayouts)
+{
+    QString erro;
+    const QString texto = wd::session::preparaServidorDemonstracao(pasta, &erro);
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    const QString conf = wd::cipherkeys::configFilePath();
+    EXPECT_EQ(wd::cipherkeys::generalKey().size(), 17);
+    EXPECT_FALSE(texto.contains(wd::cipherkeys::generalKey())) << "the key is never printed";
+
+    // The signing key: named in [Assinatura], one line saying so, owner-only, 1024-bit RSA.
+    const QString chave = wd::settings::configValue(conf, QLatin1String(wd::fiscal::SeccaoAssinatura),
+                                                    QLatin1String(wd::fiscal::ValorFicheiroChave))
+                              .value_or(QString());
+    ASSERT_FALSE(chave.isEmpty());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Chave de assinatura de demonstração criada em ") + chave
+                               + QStringLiteral(": substitua-a pela chave certificada\n")))
+        << texto.toStdString();
+    EXPECT_EQ(QFileInfo(chave).path(), QFileInfo(conf).path());
+    EXPECT_EQ(QFileInfo(chave).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                 | QFileDevice::WriteUser),
+              QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(QFileInfo(conf).path()).permissions()
+                  & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("rsa"), QStringLiteral("-in"), chave, QStringLiteral("-noout"),
+                                              QStringLiteral("-text")});
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    EXPECT_TRUE(openssl.readAllStandardOutput().contains("Private-Key: (1024 bit"));
+    wd::fiscal::CarregarChaveAssinatura();
+    EXPECT_FALSE(wd::fiscal::gChaveAssinatura().Modulus.isEmpty());
+    wd::fiscal::gChaveAssinatura().apaga();
+
+    // The service rows and a stamped layout for every document type.
+    wd::startup::instalaMotores({});
+    wd::ado::Connection conn;
+    conn.Open(QStringLiteral("Provider=SQLOLEDB;Data Source=WDDEMO;Initial Catalog=Pravenor0001;Integrated Security=SSPI"));
+    auto valor = [&conn](const QString &sql) {
+        wd::ado::Recordset rs;
+        rs.Open(sql, conn);
+        const QString v = rs.Eof() ? QString() : rs(0).Value().toStringOrEmpty();
+        rs.Close();
+        return v;
+    };
+    EXPECT_EQ(valor(QStringLiteral("Select Count(*) From TabTecnicos Where PoloDefault='00001'")), QStringLiteral("2"));
+    EXPECT_EQ(valor(QStringLiteral("Select Count(*) From TabContratosPolos Where NumContrato='0000000001'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(valor(QStringLiteral("Select Sum(Sinal*Quantidade) From MovAluguerProdutos Where Polo='00001'")),
+              QStringLiteral("15"));
+    EXPECT_EQ(valor(QStringLiteral("Select Count(*) From TabTipoMov Where IsNull(ImpDoc,'') Not In "
+                                   "(Select Codigo From PDocumentos)")),
+              QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("Select AfectaStk+AfectaCli+AfectaIVA+Cast(ControloHash As varchar(1))+Cast(DocTranspEnviaAT As varchar(1)) "
+                                   "From TabTipoMov Where Codigo='GTA'")),
+              QStringLiteral("NANANA11"));
+    wd::ado::Recordset layouts;
+    layouts.Open(QStringLiteral("Select Codigo From PDocumentos"), conn);
+    QStringList codigos;
+    for (; !layouts.Eof(); layouts.MoveNext())
+        codigos << layouts(0).Value().toStringOrEmpty();
+    layouts.Close();
+    EXPECT_EQ(codigos.size(), 6);
+    for (const QString &c : codigos)
+        EXPECT_TRUE(wd::fiscal::ValidarLayoutImpressao(conn, c, true)) << c.toStdString();
+    // A changed field is refused.
+    conn.Execute(QStringLiteral("Update PCampos Set x=x+1 Where codigodoc='GTA1' And fieldid='MovCliente.Descricao'"));
+    EXPECT_FALSE(wd::fiscal::ValidarLayoutImpressao(conn, QStringLiteral("GTA1"), true));
+    conn.Close();
+
+    // The next start touches no key.
+    EXPECT_EQ(wd::session::preparaServidorDemonstracao(pasta, &erro), QString());
+    EXPECT_EQ(wd::settings::configValue(conf, QLatin1String(wd::fiscal::SeccaoAssinatura),
+                                        QLatin1String(wd::fiscal::ValorFicheiroChave)),
+              chave);
+}
+
+TEST_F(ServidorDemonstracao, AConfiguredSigningKeyIsNeverTouched)
+{
+    const QString demonstracao =
+        QFileInfo(wd::cipherkeys::configFilePath()).path() + QStringLiteral("/chave_assinatura_demonstracao.pem");
+    QFile::remove(demonstracao);
+    escreveConfiguracao("[Assinatura]\nFicheiroChave=/srv/chaves/certificada.xml\n",
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString erro;
+    const QString texto = wd::session::preparaServidorDemonstracao(pasta, &erro);
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Chave de assinatura"))) << texto.toStdString();
+    EXPECT_TRUE(configuracao().startsWith("[Assinatura]\nFicheiroChave=/srv/chaves/certificada.xml\n"));
+    EXPECT_EQ(configuracao().count("FicheiroChave="), 1);
+    EXPECT_FALSE(QFileInfo::exists(demonstracao));
 }
 
 TEST_F(ServidorDemonstracao, AServerMadeBeforeGetsItsLoginAndTheKeyGoesBesideOtherSettings)
