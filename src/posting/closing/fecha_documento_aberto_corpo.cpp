@@ -19,6 +19,7 @@
 #include <QSet>
 
 #include <optional>
+#include <utility>
 
 namespace wd::posting {
 
@@ -378,9 +379,8 @@ QString fechaDocumentoAbertoCorpo(const QString &strDescricaoLog, const QString 
         strPagaComo = a.strPagaComo;
         strObserva = a.strObserva;
         strUtilizador = a.strUtilizador;
-        if (escrito.isEmpty())
+        if (escrito.isEmpty() || !ActualizarMovCliente(ConnLanc, strTipo, numero, ano))
             return {};
-        ActualizarMovCliente(ConnLanc, strTipo, numero, ano);
     } else {
         ArgumentosLancMovFornece a;
         preencheComuns(a, *entidade, totais, strDescricaoLog, QStringLiteral("FF"), strTipo, numero, ano, strPagaComo,
@@ -415,10 +415,8 @@ QString fechaDocumentoAbertoCorpo(const QString &strDescricaoLog, const QString 
     }
     ravo.Actualiza_Hora_MovPro(ConnLanc, strCliFor, 0, strTipo.trimmed(), numero, ano, hora);
     ActualizaGuiaRef(ConnLanc, strTipo, numero, ano);
-    {
-        QString tipoControlo = strTipo, numeroControlo = numero;
-        fecho::GerarControloDocumentoFecho(true, ConnLanc, tipoControlo, numeroControlo, ano, false);
-    }
+    if (!fecho::GravaControloDocumentoFecho(ConnLanc, strTipo, numero, ano))
+        return {};
 
     ravo.ActTabTipoMov(strTipo, numero, ConnLanc);
     linhas.Close();
@@ -443,7 +441,15 @@ QString fechaDocumentoAbertoCorpo(const QString &strDescricaoLog, const QString 
             c.strDescricao = texto(rs, "Descricao");
             c.ConnLanc = ConnLanc;
             rs.Close();
-            LancMovCaixa(c);
+            // A document of a cash type is not closed without its cash movement.
+            QString antes = std::exchange(gUltimaMensagemErro(), QString());
+            if (!LancMovCaixa(c))
+                return vazio(gUltimaMensagemErro())
+                           ? recusa(QStringLiteral("O movimento de caixa do documento não foi lançado: já existe "
+                                                   "um movimento de caixa deste documento, ou o total em caixa "
+                                                   "difere do total do documento."))
+                           : QString();
+            gUltimaMensagemErro() = std::move(antes);
         } else {
             rs.Close();
         }

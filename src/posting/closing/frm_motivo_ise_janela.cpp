@@ -560,11 +560,12 @@ bool frmMotivoIseJanela::gravaMotivos()
         const QString tabela = tabelaCabecalho();
         const bool cabecalho = gravaLinha(tabela);
         const bool copia = gravaLinha(QStringLiteral("LOG_") + tabela);
-        QString tipo = strTipo, numero = strNumero;
+        // A control value that cannot be made fails the save, which then
+        // keeps neither row.
         if (cabecalho)
-            GerarControloDocumentoFecho(true, conn, tipo, numero, strAno, false);
+            GravaControloDocumentoFechoOuErro(conn, strTipo, strNumero, strAno, false);
         if (copia)
-            GerarControloDocumentoFecho(true, conn, tipo, numero, strAno, true);
+            GravaControloDocumentoFechoOuErro(conn, strTipo, strNumero, strAno, true);
         transaccao.commit();
         return true;
     } catch (const std::exception &e) {

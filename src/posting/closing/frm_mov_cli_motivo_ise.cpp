@@ -1,13 +1,17 @@
 #include "posting/closing/frm_mov_cli_motivo_ise.h"
 
+#include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
+#include "platform/runtime/rt_error.h"
 #include "ui/controls/sel_opta.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+
+#include <utility>
 
 namespace wd::posting::fecho {
 
@@ -155,7 +159,9 @@ bool frmMovCli_MotivoIse::abre(ado::Connection &conn, const std::array<QString *
 void frmMovCli_MotivoIse::ActualizarMovCliente_DepoisFechoDoc(ado::Connection &conn, const QString &strTipo_,
                                                                const QString &strNumero_, const QString &strAno_)
 {
-    ActualizarMovCliente(conn, strTipo_, strNumero_, strAno_);
+    // Defaults stored without their control value end the change here.
+    if (!ActualizarMovCliente(conn, strTipo_, strNumero_, strAno_))
+        throw RtError(0, std::exchange(gUltimaMensagemErro(), QString()));
     const TipoMotivosCli tipo = leTipoMotivosCli(conn, strTipo_);
     // Only these two classes end here; "RC" and "RG" go on.
     if (tipo.existe && !tipo.classe.isNull()) {

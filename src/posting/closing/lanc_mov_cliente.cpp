@@ -360,9 +360,14 @@ QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &Outro
             .toDouble());
     rs.Update();
     rs.Close();
+    // The row is stored: a control value that cannot be made fails the
+    // document, and the caller's rollback takes the row away.
+    if (!fecho::GravaControloDocumentoFecho(conn, a.strTipo, a.strNumero, a.strAno)) {
+        cli.Close();
+        return {};
+    }
     {
-        QString tipoControlo = a.strTipo, numeroControlo = a.strNumero, versao;
-        fecho::GerarControloDocumentoFecho(true, conn, tipoControlo, numeroControlo, a.strAno, false);
+        QString versao;
         fecho::GerarRegistoDocumentoFecho(true, conn, a.strTipo, a.strNumero, a.strAno, versao);
     }
 

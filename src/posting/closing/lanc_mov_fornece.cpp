@@ -360,8 +360,11 @@ QString lanca(LancamentoMovFornece &a)
     const QString ano = a.strData.left(4);
     QString hora = dataSys.time().toString(QStringLiteral("HH:mm:ss"));
     gRavo().Actualiza_Hora_MovPro(conn, QStringLiteral("F"), 0, a.strTipo, a.strNumero, ano, hora);
-    QString tipo = a.strTipo, numero = a.strNumero, versao;
-    GerarControloDocumentoFecho(true, conn, tipo, numero, ano, false);
+    // The row is stored: a control value that cannot be made fails the
+    // document, and the caller's rollback takes the row away.
+    if (!GravaControloDocumentoFecho(conn, a.strTipo, a.strNumero, ano))
+        return {};
+    QString versao;
     GerarRegistoDocumentoFecho(true, conn, a.strTipo, a.strNumero, ano, versao);
     QString utilizador;
     bool forcar = false;

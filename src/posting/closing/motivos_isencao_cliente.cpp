@@ -9,7 +9,7 @@
 
 namespace wd::posting {
 
-void ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const QString &strNumero_,
+bool ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const QString &strNumero_,
                           const QString &strAno_)
 {
     QString modulo;
@@ -25,7 +25,7 @@ void ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const 
                 const QString c = classe.toStringOrEmpty();
                 if (c.isEmpty() || c == QLatin1String("@@@") || c == QLatin1String("RC") || c == QLatin1String("RG")) {
                     rs.Close();
-                    return;
+                    return true;
                 }
             }
         }
@@ -37,7 +37,7 @@ void ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const 
     else if (modulo == QLatin1String("FF") || modulo == QLatin1String("FO"))
         tabela = QStringLiteral("MovFornece");
     else
-        return;
+        return true;
 
     ado::Recordset rs;
     rs.Open(QStringLiteral("Select TabIva1,TabIva2,TabIva3,TabIva4, TabIva1MotivoIse,TabIva2MotivoIse,"
@@ -47,7 +47,7 @@ void ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const 
             conn, ado::adOpenDynamic, ado::adLockOptimistic);
     if (rs.Eof()) {
         rs.Close();
-        return;
+        return true;
     }
     std::array<Variant, 4> codigos;
     bool semIva = true;
@@ -72,16 +72,13 @@ void ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const 
     }
     if ((motivos[0] + motivos[1] + motivos[2] + motivos[3]).trimmed().isEmpty()) {
         rs.Close();
-        return;
+        return true;
     }
     for (int k = 0; k < 4; ++k)
         rs(QStringLiteral("TabIva%1MotivoIse").arg(k + 1)).setValue(motivos[k]);
     rs.Update();
     rs.Close();
-    {
-        QString tipoControlo = strTipo_, numeroControlo = strNumero_;
-        fecho::GerarControloDocumentoFecho(true, conn, tipoControlo, numeroControlo, strAno_, false);
-    }
+    return fecho::GravaControloDocumentoFecho(conn, strTipo_, strNumero_, strAno_);
 }
 
 } // namespace wd::posting
