@@ -5,6 +5,7 @@
 #include "guia_dobros.h"
 #include "guia_fixture.h"
 
+#include "fiscal/signing/controlo_documento.h"
 #include "posting/closing/assinatura_fecho.h"
 #include "support/recordset_rows.h"
 
@@ -52,6 +53,8 @@ protected:
         // The real line posting and closing behind the guide.
         wd::posting::defineLancMovProduto({});
         wd::posting::defineFechaDocumentoAberto({});
+        if (controloReal)
+            wd::fiscal::defineGerarControloDocumento({});
         abreGuia(u("0000000001"), [&](FrmMovOcorrenciasGuiaTransp &f) {
             preenche(f);
             if (!mensagemEsperada.isEmpty())
@@ -63,6 +66,8 @@ protected:
         EXPECT_TRUE(prompts().unanswered().isEmpty());
     }
     QString recusa;
+    // The program's own control value in place of the recording one.
+    bool controloReal = false;
 
 private:
     wd::posting::fecho::AssinaturaFecho m_antes;
@@ -116,6 +121,21 @@ TEST_F(GuiaFecho, AGuideCopyMissingAColumnLeavesNothingAndSaysWhy)
     EXPECT_EQ(rows(u("select count(*) from HistoricoGuias")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select count(*) from ImpostosMovProduto")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select count(*) from ImpostosMovTerceiro")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
+}
+
+// A control value that cannot be made (no general key here) fails the
+// guide whole, also when the technician has no pole (the guide's own second
+// value is then not made): nothing is committed and the box says why.
+TEST_F(GuiaFecho, AControlValueThatCannotBeMadeLeavesNothingAndSaysWhy)
+{
+    exec(u("update TabTecnicos set PoloDefault='' where Codigo='00001'"));
+    controloReal = true;
+    processaGuia(u("Não foi possível gerar o valor de controlo do documento GTS nº00000012 de 2024"));
+    EXPECT_EQ(rows(u("select count(*) from MovCliente")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from HistoricoGuias")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovOcorrenciasGTR")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
 }
 
