@@ -36,9 +36,16 @@ std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, 
 
 // A column named by a setting, of the row of tabela (program text) whose
 // Codigo is the code, read as that one column (a delimited identifier).
-// Nothing for no row, no such column or a failure.
+// Nothing for no row or no such column; any other failure raises as
+// linhaOuErro does.
 std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QString &tabela, const QString &codigo,
                                        const QString &coluna);
+
+// One column (program text) of the first row of tabela whose colunaChave is
+// the value, as text: "" for no row or a Null. A failure raises as
+// linhaOuErro does.
+QString textoOuErro(const ado::Connection &conn, const QString &tabela, const QString &coluna,
+                    const QString &colunaChave, const QString &valorChave);
 
 // Raises the failure of a read as the rules report it: the table named.
 [[noreturn]] void falhaLeitura(const QString &tabela, const std::exception &e);
