@@ -7,6 +7,7 @@
 
 #include "fiscal/signing/controlo_documento.h"
 #include "posting/closing/assinatura_fecho.h"
+#include "platform/db/sql_quote.h"
 #include "support/recordset_rows.h"
 
 namespace guia_test {
@@ -57,6 +58,8 @@ protected:
             wd::fiscal::defineGerarControloDocumento({});
         abreGuia(u("0000000001"), [&](FrmMovOcorrenciasGuiaTransp &f) {
             preenche(f);
+            if (comValor)
+                clica(c<QCheckBox>(f, "chkSemValor"));
             if (!mensagemEsperada.isEmpty())
                 prompts().expectMessage(mensagemEsperada, wd::forms::vbOK);
             processa(f);
@@ -68,6 +71,8 @@ protected:
     QString recusa;
     // The program's own control value in place of the recording one.
     bool controloReal = false;
+    // The lines priced (the guide starts without values).
+    bool comValor = false;
 
 private:
     wd::posting::fecho::AssinaturaFecho m_antes;
@@ -136,6 +141,45 @@ TEST_F(GuiaFecho, AControlValueThatCannotBeMadeLeavesNothingAndSaysWhy)
     EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select count(*) from HistoricoGuias")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select count(*) from MovOcorrenciasGTR")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
+}
+
+// A price rule that cannot be read is no "no price": the guide's posting
+// rolls back and says why, instead of posting its lines at price 0.
+TEST_F(GuiaFecho, APriceRuleThatCannotBeReadLeavesNothingAndSaysWhy)
+{
+    // The user's settings table again, its rows kept, every column but the
+    // price rule's.
+    QStringList colunas, nomes;
+    QList<QStringList> valores;
+    {
+        wd::ado::Recordset rs = wd::gConnEmpresa().Execute(u("select * from UtilConfGeral"));
+        for (int i = 0; i < rs.Fields().Count(); ++i) {
+            const QString nome = rs(i).Name();
+            if (nome.compare(u("NumRegisto"), Qt::CaseInsensitive) != 0
+                && nome.compare(u("Precario"), Qt::CaseInsensitive) != 0) {
+                nomes << u("[") + nome + u("]");
+                colunas << nomes.last() + u(" varchar(255) NULL");
+            }
+        }
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList linha;
+            for (const QString &nome : std::as_const(nomes)) {
+                const wd::Variant v = rs(nome.mid(1, nome.size() - 2)).Value();
+                linha << (v.isNull() ? u("NULL") : wd::db::sqlQuote(v.toStringOrEmpty()));
+            }
+            valores << linha;
+        }
+        rs.Close();
+    }
+    exec(u("drop table UtilConfGeral"));
+    exec(u("create table UtilConfGeral (NumRegisto numeric(18,0) identity(1,1), ") + colunas.join(u(", ")) + u(")"));
+    for (const QStringList &linha : std::as_const(valores))
+        exec(u("insert into UtilConfGeral (") + nomes.join(u(",")) + u(") values (") + linha.join(u(",")) + u(")"));
+    comValor = true;
+    processaGuia(u("Não foi possível ler a tabela UtilConfGeral"));
+    EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovCliente")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
 }
 
