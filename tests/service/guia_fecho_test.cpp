@@ -10,6 +10,8 @@
 #include "platform/db/sql_quote.h"
 #include "support/recordset_rows.h"
 
+#include <QScopeGuard>
+
 namespace guia_test {
 
 namespace {
@@ -180,6 +182,44 @@ TEST_F(GuiaFecho, APriceRuleThatCannotBeReadLeavesNothingAndSaysWhy)
     processaGuia(u("Não foi possível ler a tabela UtilConfGeral"));
     EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select count(*) from MovCliente")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
+}
+
+// The switch to the 2013 types asked for inside the posting (a 2012 class,
+// the types converted already): the posting rolls back first, and only then
+// does the restart text show and the program end, so that no other
+// workstation waits at the lock row while the box is read.
+TEST_F(GuiaFecho, TheRestartForThe2013TypesIsShownOnlyAfterTheRollback)
+{
+    exec(u("update TabTipoMov set TipoMovClassifica='TD' where Codigo='GTS'"));
+    exec(u("insert into UtilConfig_Div (Utilizador,NomeForm,Chave,Conteudo,TipoConteudo) values "
+           "('','frmTabTipoMovAltera2013','JaUpdateTipos','1','Integer')"));
+    int fins = 0;
+    wd::gRavo().setTerminaPrograma([&fins] { ++fins; });
+    const auto repoe = qScopeGuard([] { wd::gRavo().setTerminaPrograma({}); });
+    bool livre = false;
+    QString falha;
+    prompts().expectMessage(u("Foi efectuada a alteração dos tipos de documentos."), [&](const wd::forms::Prompt &) {
+        // Another workstation takes the lock row at once.
+        wd::ado::Connection outra;
+        outra.setCommandTimeout(1);
+        try {
+            outra.Open(connectionText());
+            outra.BeginTrans();
+            outra.Execute(u("update lockfaccli set tmp=1"), nullptr, wd::ado::adExecuteNoRecords);
+            outra.RollbackTrans();
+            livre = true;
+        } catch (const std::exception &e) {
+            falha = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(fins, 0) << "the program ended before the box";
+        return wd::forms::vbOK;
+    });
+    processaGuia();
+    EXPECT_TRUE(livre) << falha.toStdString();
+    EXPECT_EQ(fins, 1);
+    EXPECT_EQ(rows(u("select count(*) from MovCliente")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
 }
 

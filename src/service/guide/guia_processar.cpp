@@ -153,6 +153,8 @@ void FrmMovOcorrenciasGuiaTransp::cmdProcessarImprimir_Click()
     if (comecou && eu)
         m_blnProcessando = false;
     forms::setMousePointer(forms::MousePointer::Default);
+    // The posting's connection is closed by now, whatever ended the click.
+    gRavo().TerminaProgramaPedido();
 }
 
 bool FrmMovOcorrenciasGuiaTransp::processa(ado::Connection &conn, bool &transaccao, QString &strTipo,
@@ -167,7 +169,10 @@ bool FrmMovOcorrenciasGuiaTransp::processa(ado::Connection &conn, bool &transacc
             conn.RollbackTrans();
         }
         forms::setMousePointer(forms::MousePointer::Default);
-        gp::aviso(texto);
+        // An end of the program asked for inside the transaction is said and
+        // done now that the transaction is over.
+        if (!gRavo().TerminaProgramaPedido())
+            gp::aviso(texto);
         return false;
     };
     auto recusaComMotivo = [&](const QString &semMotivo) {
