@@ -378,7 +378,15 @@ private:
         }
         if (!falta)
             return true;
-        return recusa(QStringLiteral("Não definiu o motivo de Isenção do IVA!"), kTituloControlo, true);
+        // No window of this program gives a stored document its reasons: the
+        // box says where that is done, and how the next documents get them.
+        return recusa(QStringLiteral("Não definiu o motivo de Isenção do IVA!") + kCrLf + kCrLf
+                          + QStringLiteral("Indique o motivo de isenção deste documento no WPravenor (alteração dos "
+                                           "motivos de isenção do documento).")
+                          + kCrLf
+                          + QStringLiteral("Para os documentos seguintes, preencha o motivo de isenção na Tabela do "
+                                           "IVA ou, nos documentos sem IVA, no Tipo de Movimento."),
+                      kTituloControlo, true);
     }
 
     bool faltaMotivoIsencao()
