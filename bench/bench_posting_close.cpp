@@ -8,6 +8,7 @@
 
 #include "bench_company.h"
 #include "bench_util.h"
+#include "statement_recorder.h"
 
 #include "posting/closing/fecho_posto.h"
 
@@ -19,12 +20,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -48,128 +47,6 @@ const char *const fixture[] = {
     "1, 2, 1, 2, 1, 2, 1, 2, 1)",
     "insert into lockfaccli (tmp) select 0 where not exists (select 1 from lockfaccli)",
 };
-
-// One statement as the engine ran it: its text with parameters, and the values bound.
-struct Bound {
-    int type = SQLITE_NULL;
-    qint64 integer = 0;
-    double real = 0;
-    std::string text;
-};
-struct Recorded {
-    std::string sql;
-    std::vector<std::pair<std::string, Bound>> values;  // by parameter name ("?3", ":x") or position
-};
-
-bool recording = false;
-std::string recordedFile;
-std::vector<Recorded> recorded;
-
-// The literal that sqlite3_expanded_sql wrote at `pos` for a parameter.
-Bound literalAt(const std::string &text, size_t &pos)
-{
-    Bound b;
-    if (text.compare(pos, 4, "NULL") == 0) {
-        pos += 4;
-        return b;
-    }
-    if (text[pos] == '\'') {
-        b.type = SQLITE_TEXT;
-        ++pos;
-        while (pos < text.size()) {
-            if (text[pos] == '\'') {
-                if (pos + 1 < text.size() && text[pos + 1] == '\'') {
-                    b.text += '\'';
-                    pos += 2;
-                    continue;
-                }
-                ++pos;
-                break;
-            }
-            b.text += text[pos++];
-        }
-        return b;
-    }
-    size_t end = pos;
-    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
-                                 text[end] == '-' || text[end] == '+'))
-        ++end;
-    const std::string number = text.substr(pos, end - pos);
-    pos = end;
-    if (number.find_first_of(".eE") != std::string::npos) {
-        b.type = SQLITE_FLOAT;
-        b.real = std::stod(number);
-    } else {
-        b.type = SQLITE_INTEGER;
-        b.integer = std::stoll(number);
-    }
-    return b;
-}
-
-// The parameters of a statement from its text and its expanded text.
-Recorded record(const char *sql, const char *expanded)
-{
-    Recorded r;
-    r.sql = sql;
-    const std::string e = expanded ? expanded : "";
-    size_t i = 0, j = 0;
-    int anonymous = 0;
-    char quote = 0;
-    while (i < r.sql.size() && j < e.size()) {
-        const char c = r.sql[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            ++i;
-            ++j;
-            continue;
-        }
-        if (c == '\'' || c == '"' || c == '[') {
-            quote = c == '[' ? ']' : c;
-            ++i;
-            ++j;
-            continue;
-        }
-        if (c == '?' || ((c == ':' || c == '@' || c == '$') && i + 1 < r.sql.size() &&
-                         (std::isalpha(static_cast<unsigned char>(r.sql[i + 1])) || r.sql[i + 1] == '_'))) {
-            size_t end = i + 1;
-            while (end < r.sql.size() && (std::isalnum(static_cast<unsigned char>(r.sql[end])) || r.sql[end] == '_'))
-                ++end;
-            std::string name = r.sql.substr(i, end - i);
-            if (name == "?")
-                name = "#" + std::to_string(++anonymous);
-            r.values.emplace_back(name, literalAt(e, j));
-            i = end;
-            continue;
-        }
-        ++i;
-        ++j;
-    }
-    return r;
-}
-
-int trace(unsigned kind, void *, void *p, void *x)
-{
-    if (!recording || kind != SQLITE_TRACE_STMT)
-        return 0;
-    auto *st = static_cast<sqlite3_stmt *>(p);
-    const char *text = static_cast<const char *>(x);
-    if (text && text[0] == '-' && text[1] == '-')  // a trigger's statements run inside its statement
-        return 0;
-    const char *file = sqlite3_db_filename(sqlite3_db_handle(st), "main");
-    if (!file || recordedFile != file)
-        return 0;
-    char *expanded = sqlite3_expanded_sql(st);
-    recorded.push_back(record(sqlite3_sql(st), expanded));
-    sqlite3_free(expanded);
-    return 0;
-}
-
-int watch(sqlite3 *db, const char **, const struct sqlite3_api_routines *)
-{
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, trace, nullptr);
-    return SQLITE_OK;
-}
 
 // A fresh copy of the fixture's server folder.
 QString freshCopy(const QString &pristine, const QString &target)
@@ -211,44 +88,11 @@ bool runReference(const QString &folder)
     sqlite3_busy_timeout(direct, 10000);
     // The engine's own set-up of the connection (its temporary version
     // triggers among it) was recorded with the rest and is replayed first.
-    std::unordered_map<std::string, sqlite3_stmt *> prepared;
-    bool ok = true;
-    for (const Recorded &r : recorded) {
-        sqlite3_stmt *&st = prepared[r.sql];
-        if (!st && sqlite3_prepare_v2(direct, r.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "reference: %s\n%s\n", sqlite3_errmsg(direct), r.sql.c_str());
-            ok = false;
-            break;
-        }
-        for (const auto &[name, v] : r.values) {
-            const int index = name[0] == '#' ? std::stoi(name.substr(1)) : sqlite3_bind_parameter_index(st, name.c_str());
-            switch (v.type) {
-            case SQLITE_INTEGER:
-                sqlite3_bind_int64(st, index, v.integer);
-                break;
-            case SQLITE_FLOAT:
-                sqlite3_bind_double(st, index, v.real);
-                break;
-            case SQLITE_TEXT:
-                sqlite3_bind_text(st, index, v.text.data(), int(v.text.size()), SQLITE_STATIC);
-                break;
-            default:
-                sqlite3_bind_null(st, index);
-            }
-        }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "reference: %s\n%s\n", sqlite3_errmsg(direct), r.sql.c_str());
-            ok = false;
-            break;
-        }
+    bool ok;
+    {
+        wd::bench::StatementReplay replay(direct);
+        ok = replay.run(wd::bench::StatementRecorder::instance().statements());
     }
-    for (auto &[sql, st] : prepared)
-        sqlite3_finalize(st);
     sqlite3_close(direct);
     return ok;
 }
@@ -308,13 +152,13 @@ int main(int argc, char **argv)
     wd::gUtilizador() = QStringLiteral("01");
 
     // Once, traced: the statements the path runs.
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch));
+    wd::bench::StatementRecorder &recorder = wd::bench::StatementRecorder::instance();
+    recorder.install();
     const QString rec = freshCopy(pristine, dir.filePath(QStringLiteral("rec")));
-    recordedFile = QFileInfo(rec + QStringLiteral("/Pravenor0001.sqlite")).canonicalFilePath().toStdString();
-    recording = true;
+    recorder.start(rec + QStringLiteral("/Pravenor0001.sqlite"));
     bool ok = runOurs(rec);
-    recording = false;
-    const size_t statements = recorded.size();
+    recorder.stop();
+    const size_t statements = recorder.statements().size();
     if (!ok || statements == 0) {
         std::fprintf(stderr, "the recording run failed\n");
         return 1;

@@ -132,11 +132,16 @@ CREATE TABLE [dbo].[TabDescontosTabelados] (
 
 CREATE INDEX [IDX_TabDescontosTabelados_Codigo] ON [dbo].[TabDescontosTabelados] ( [Codigo] ) ON [PRIMARY];
 
--- Points cards and their types.
+-- Points cards and their types. A card belongs to one customer; its
+-- situation (TabSituacao) says whether it may move points, its validity
+-- dates ("yyyy-mm-dd", both days inside, NULL no limit) when. The type's
+-- period is one of the period codes of the points rules ("0", "7", "15",
+-- "30", "90", "120", "180", "360").
 CREATE TABLE [dbo].[PontosTiposCartoes] (
     [NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL,
     [Codigo] varchar(3) NULL,
     [Descricao] varchar(50) NULL,
+    [Periodicidade] varchar(5) NULL,
     [Utilizador] varchar(2) NULL,
     [DataSys] datetime NULL
 ) ON [PRIMARY];
@@ -148,13 +153,17 @@ CREATE TABLE [dbo].[PontosCartoes] (
     [NumCartao] varchar(20) NULL,
     [TipoCartao] varchar(3) NULL,
     [Cliente] varchar(10) NULL,
-    [DataValidadeInicial] datetime NULL,
-    [DataValidadeFinal] datetime NULL,
+    [Situacao] varchar(3) NULL,
+    [DataValidadeInicial] varchar(10) NULL,
+    [DataValidadeFinal] varchar(10) NULL,
+    -- 1 = the customer's default card
+    [CartaoDefault] smallint NULL,
     [Utilizador] varchar(2) NULL,
     [DataSys] datetime NULL
 ) ON [PRIMARY];
 
 CREATE INDEX [IDX_PontosCartoes_NumCartao] ON [dbo].[PontosCartoes] ( [NumCartao] ) ON [PRIMARY];
+CREATE INDEX [IDX_PontosCartoes_Cliente] ON [dbo].[PontosCartoes] ( [Cliente], [NumCartao] ) ON [PRIMARY];
 
 -- Late-payment processes: several document rows may carry one process.
 CREATE TABLE [dbo].[ProcessoDocsMora] (

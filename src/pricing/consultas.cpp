@@ -27,16 +27,28 @@ ado::Parameter parametro(const ado::Command &cmd, const Variant &v)
     }
 }
 
-} // namespace consultas_detail
-
-ado::Recordset abre(const ado::Connection &conn, const QString &sql, const Valores &valores)
+ado::Command comando(const ado::Connection &conn, const QString &sql, const Valores &valores)
 {
     ado::Command cmd;
     cmd.setActiveConnection(conn);
     cmd.setCommandText(sql);
     for (const Variant &v : valores)
-        cmd.Parameters().Append(consultas_detail::parametro(cmd, v));
-    return cmd.Execute();
+        cmd.Parameters().Append(parametro(cmd, v));
+    return cmd;
+}
+
+} // namespace consultas_detail
+
+ado::Recordset abre(const ado::Connection &conn, const QString &sql, const Valores &valores)
+{
+    return consultas_detail::comando(conn, sql, valores).Execute();
+}
+
+long executa(const ado::Connection &conn, const QString &sql, const Valores &valores)
+{
+    long afectados = 0;
+    consultas_detail::comando(conn, sql, valores).Execute(&afectados, ado::adExecuteNoRecords);
+    return afectados;
 }
 
 std::optional<Linha> primeira(const ado::Connection &conn, const QString &sql, const Valores &valores)

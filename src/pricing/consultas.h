@@ -22,6 +22,9 @@ using Valores = QList<Variant>;
 ado::Recordset abre(const ado::Connection &conn, const QString &sql, const Valores &valores);
 // The first row, nothing when there is none. Errors go to the caller.
 std::optional<Linha> primeira(const ado::Connection &conn, const QString &sql, const Valores &valores);
+// Runs a statement with its values bound; the rows it touched. Errors go to
+// the caller.
+long executa(const ado::Connection &conn, const QString &sql, const Valores &valores);
 // The first row of a read whose failure the caller must see: it raises
 // RtError whose Portuguese text names the table (also kept in Erros).
 std::optional<Linha> primeiraOuErro(const ado::Connection &conn, const QString &sql, const Valores &valores,

@@ -135,7 +135,9 @@ void Calcula_Preco_Descontos_Tabela(const QString &strCliente, const QString &st
 {
     using namespace preco_descontos_tabela;
     strModo.clear();
-    if (Conn.ConnectionString().isEmpty())
+    // An open connection is set; only a closed one may be unset (its text is
+    // dear to make: it is read without the password).
+    if (Conn.State() != ado::adStateOpen && Conn.ConnectionString().isEmpty())
         Conn = gConnEmpresa();
     if (Conn.State() != ado::adStateOpen)
         return;

@@ -17,10 +17,10 @@ FalhaEscritaRegisto defineFalhaEscritaRegisto(FalhaEscritaRegisto falha)
     return std::exchange(falha_escrita_registo::falhaActual(), std::move(falha));
 }
 
-void verificaFalhaEscritaRegisto(const QString &strTabela, const QString &strCodigo)
+void verificaFalhaEscritaRegisto(const QString &strTabela, const QString &strCodigo, ado::Connection &conn)
 {
     if (const auto &falha = falha_escrita_registo::falhaActual())
-        falha(strTabela, strCodigo);
+        falha(strTabela, strCodigo, conn);
 }
 
 } // namespace wd::records

@@ -3,7 +3,7 @@
 #include "window_catalogue.h"
 #include "window_tour.h"
 
-#include "backup/frm_segurancas.h"
+#include "backup/window/frm_segurancas.h"
 #include "core/errors/error_reporter.h"
 #include "core/errors/information_box.h"
 #include "core/ediv/ediv.h"

@@ -18,6 +18,10 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include "printing/device/private_temp.h"
+
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace delivery_test {
@@ -324,6 +328,31 @@ TEST_F(DeliveryTest, MailWithoutTheMailPartSaysSo)
     threePages(p);
     prompts().expectMessage(QStringLiteral("correio electrónico ainda não está disponível"), forms::vbOK);
     EXPECT_EQ(p.Show(false, 0, true, {}, QStringLiteral("a@b.pt")), 0);
+}
+
+// Until the exchange takes documents, its route says so and makes nothing:
+// no PDF is written to be thrown away unseen, nothing is shown or printed.
+TEST_F(DeliveryTest, TheExchangeRouteWithoutItsHandOverSaysSoAndMakesNothing)
+{
+    const QDir temporaria(printing::privateTempFolder());
+    const QStringList antes = temporaria.entryList(QDir::Files);
+    const qsizetype jobsBefore = printed().jobs().size();
+    cPrinter p;
+    start(p);
+    threePages(p);
+    p.ListagemToQEM(QStringLiteral("0100"), QStringLiteral("C1"), QStringLiteral("FT"), QStringLiteral("7"),
+                    QStringLiteral("05-03-2024"), QStringLiteral("Fatura"), QStringLiteral("C"), false, nullptr,
+                    QStringLiteral("Q1"), true);
+    prompts().expectMessage(QStringLiteral("O envio de documentos para a troca de dados entre empresas ainda não está "
+                                           "disponível nesta versão: o documento não foi enviado."),
+                            [](const forms::Prompt &prompt) {
+                                EXPECT_EQ(prompt.style & 0x70, forms::vbExclamation);
+                                return forms::vbOK;
+                            });
+    EXPECT_EQ(p.Show(false, 0, true, {}, {}), 0);
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+    EXPECT_EQ(temporaria.entryList(QDir::Files), antes);
+    EXPECT_EQ(printed().jobs().size(), jobsBefore);
 }
 
 } // namespace delivery_test

@@ -5,6 +5,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/print/printer_catalogue.h"
 #include "printing/windows/frm_imp_vias.h"
+#include "rules/ravo/ravo.h"
 #include "support/screenshot.h"
 
 #include <QCheckBox>
@@ -174,6 +175,55 @@ TEST_F(FrmImpViasTest, ToTheScreenOneCopyAndTheFieldHidden)
     EXPECT_EQ(f.lblNumViasCaption()->text(), QStringLiteral("Impressão para o ecran"));
     EXPECT_TRUE(f.optSegundaVia()->isChecked());
     f.unload();
+}
+
+} // namespace
+
+namespace {
+
+// Under the restaurant program's name (compared without regard to case) the
+// two buttons take its "ConfigRest_Font", Arial when it has none; under any
+// other name, or with no restaurant program named, they keep their own font.
+TEST_F(FrmImpViasTest, TheRestaurantProgramsFontOnTheTwoButtons)
+{
+    const QString proprio = forms::global<frmImpVias>().cmdFechar()->font().family();
+    forms::FormRegistry::instance().clear();
+    struct Caso {
+        const char *nome;
+        const char *executavel;
+        const char *fonte; // the setting, nullptr: none
+        QString esperada;
+    };
+    const Caso casos[] = {
+        {"the restaurant, its font", "wrestaurante", "DejaVu Serif", QStringLiteral("DejaVu Serif")},
+        {"the restaurant, no font set", "WRESTAURANTE", nullptr, QStringLiteral("Arial")},
+        {"another program", "WDomvar", "DejaVu Serif", proprio},
+        {"no restaurant named", "", "DejaVu Serif", proprio},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        gRavo().setProgramasIrmaos({{}, {}, *c.executavel ? QStringLiteral("WRestaurante") : QString()});
+        gRavo().setNomeExecutavel(QString::fromLatin1(c.executavel));
+        settings::deleteSetting(appName(), QStringLiteral("WRestaurante"));
+        if (c.fonte)
+            settings::saveSetting(appName(), QStringLiteral("WRestaurante"), QStringLiteral("ConfigRest_Font"),
+                                  QString::fromLatin1(c.fonte));
+        frmImpVias &f = carrega([&](frmImpVias &d) {
+            for (QPushButton *b : {d.cmdFechar(), d.cmdCancelar()}) {
+                EXPECT_EQ(b->font().family(), c.esperada) << b->objectName().toStdString();
+                EXPECT_TRUE(b->font().bold());
+                // The caption fits its button, the button the window.
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove(u'&')));
+                EXPECT_TRUE(d.rect().contains(b->geometry()));
+            }
+            QTest::mouseClick(d.cmdCancelar(), Qt::LeftButton);
+        });
+        f.unload();
+        forms::FormRegistry::instance().clear();
+    }
+    gRavo().setProgramasIrmaos({});
+    gRavo().setNomeExecutavel({});
+    settings::deleteSetting(appName(), QStringLiteral("WRestaurante"));
 }
 
 } // namespace

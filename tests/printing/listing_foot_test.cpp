@@ -6,8 +6,10 @@
 #include "printing/device/c_printer.h"
 #include "printing/jobs/impressoes.h"
 #include "support/print_record.h"
+#include "ui/controls/control_clock.h"
 
 #include <QDate>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,9 @@ protected:
 
 TEST_F(ListingFootTest, RuleDateAndCompanyLinesAboveTheUsableBottom)
 {
+    // The date is the program's clock's, here the last day of a year.
+    ui::setControlsToday([] { return QDate(2031, 12, 31); });
+    const auto relogio = qScopeGuard([] { ui::setControlsToday({}); });
     p.PFont(QStringLiteral("Courier New"), 11.0, true, true, false);
     printing::ImprimeCabecalhoListagem(p, 190, 10, QString(), QString());
     const double mY = p.mY();
@@ -39,7 +44,7 @@ TEST_F(ListingFootTest, RuleDateAndCompanyLinesAboveTheUsableBottom)
     EXPECT_NEAR(test::mm(rules[0]->shape->p1.x() - rules[0]->origin.x()), 10, 0.001);
     EXPECT_NEAR(test::mm(rules[0]->shape->p2.x() - rules[0]->origin.x()), 190, 0.001);
     EXPECT_NEAR(test::mm(rules[0]->shape->pen.width), 0.1, 1e-6);
-    const QString today = Variant(Date::fromDate(QDate::currentDate())).toString();
+    const QString today = Variant(Date::fromDate(QDate(2031, 12, 31))).toString();
     const print::Item *date = test::findText(page(), QStringLiteral("Data Emissão : ") + today + QLatin1Char(' '));
     ASSERT_NE(date, nullptr) << test::dump(page());
     EXPECT_NEAR(test::deviceRun(*date).bottom(), mY - 10, 0.001);

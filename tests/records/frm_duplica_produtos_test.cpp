@@ -3,6 +3,7 @@
 
 #include "core/parameters/parametros_gerais.h"
 #include "records/products/frm_duplica_produtos.h"
+#include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 #include "ui/controls/inteiro.h"
 
@@ -242,7 +243,7 @@ TEST_F(DuplicaProdutos, TheChecksRefuseInTheirOrderAndWriteNothing)
 TEST_F(DuplicaProdutos, AFailureInPassTenOfTwentyLeavesNoCopy)
 {
     int passagens = 0;
-    wd::records::defineFalhaEscritaRegisto([&](const QString &tabela, const QString &) {
+    wd::records::defineFalhaEscritaRegisto([&](const QString &tabela, const QString &, wd::ado::Connection &) {
         if (tabela == u("Produtos") && ++passagens == 10)
             throw wd::RtError(-2147467259, QStringLiteral("Falha simulada na cópia"));
     });
@@ -256,6 +257,40 @@ TEST_F(DuplicaProdutos, AFailureInPassTenOfTwentyLeavesNoCopy)
     });
     clica(d, "cmdCriarProdutos");
     EXPECT_EQ(passagens, 10);
+    EXPECT_TRUE(copias().isEmpty());
+    EXPECT_FALSE(wd::gEmTransaccao());
+    EXPECT_EQ(texto(d, "txtProdutoNovo"), u("1000"));
+}
+
+// A code that appears between the run's search for it and the write that
+// gives it (another workstation's product, on a server; here put in the run's
+// way on its own connection) cannot give two products one code: the unique
+// index refuses the write, and the run rolls back whole with its reason.
+TEST_F(DuplicaProdutos, ACodeTakenBetweenTheSearchAndTheWriteRollsTheRunBack)
+{
+    int passagens = 0;
+    wd::records::defineFalhaEscritaRegisto(
+        [&](const QString &tabela, const QString &codigo, wd::ado::Connection &conn) {
+            if (tabela == u("Produtos") && ++passagens == 2)
+                conn.Execute(u("insert into Produtos (Codigo,Descricao) values (%1,'Da outra estação')")
+                                 .arg(wd::db::sqlQuote(codigo)),
+                             nullptr, wd::ado::adExecuteNoRecords);
+        });
+    Duplica &d = janela();
+    escreve(d, "txtProduto", u("00100"));
+    escreve(d, "txtProdutoNovo", u("1000"));
+    quantidade(d, 3);
+    prompts().expectMessage(u("Cannot insert duplicate key row in object 'dbo.Produtos' with unique index "
+                              "'IDX_Produtos_Codigo'"),
+                            [](const wd::forms::Prompt &p) {
+                                EXPECT_EQ(p.title, u("Duplicação de Fichas de Produtos -> Criar produtos"));
+                                return vbOK;
+                            });
+    clica(d, "cmdCriarProdutos");
+    EXPECT_EQ(passagens, 2);
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+    EXPECT_EQ(rows(u("select count(*) from Produtos where Codigo in ('1000','1001','1002')")),
+              (QList<QStringList>{{u("0")}}));
     EXPECT_TRUE(copias().isEmpty());
     EXPECT_FALSE(wd::gEmTransaccao());
     EXPECT_EQ(texto(d, "txtProdutoNovo"), u("1000"));

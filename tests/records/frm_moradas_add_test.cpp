@@ -351,7 +351,7 @@ TEST_F(MoradaManutencao, AFailingWriteIsReportedAndKeepsTheForm)
 {
     const auto antes = rows(QStringLiteral("select * from ClientesMoradas order by NumRegisto"));
     int escritas = 0;
-    wd::records::defineFalhaEscritaRegisto([&](const QString &tabela, const QString &codigo) {
+    wd::records::defineFalhaEscritaRegisto([&](const QString &tabela, const QString &codigo, wd::ado::Connection &) {
         ++escritas;
         EXPECT_EQ(tabela, QStringLiteral("ClientesMoradas"));
         EXPECT_EQ(codigo, QStringLiteral("001"));
@@ -417,7 +417,8 @@ TEST_F(MoradaManutencao, ACodeTakenMeanwhileByAnotherConnectionIsRefused)
             escreve(f, "txtCodigo", QStringLiteral("5"));
             EXPECT_EQ(texto(f, "txtCodigo"), QStringLiteral("005"));
             if (soOIndice)
-                wd::records::defineFalhaEscritaRegisto([&](const QString &, const QString &) { insereNaOutra(); });
+                wd::records::defineFalhaEscritaRegisto(
+                    [&](const QString &, const QString &, wd::ado::Connection &) { insereNaOutra(); });
             else
                 insereNaOutra();
             prompts().expectMessage(u("Registo Já Existente!"), vbOK);

@@ -155,7 +155,7 @@ TEST_F(ListagensMoradas, AFailingInsertKeepsTheOldRowsAndStillCloses)
 {
     exec(u("insert into ClientesMoradasListagens (Cliente,CodigoListagem,CodigoMorada) values "
            "('C1','001','001'),('C1','004','002')"));
-    wd::records::defineFalhaEscritaRegisto([](const QString &tabela, const QString &codigo) {
+    wd::records::defineFalhaEscritaRegisto([](const QString &tabela, const QString &codigo, wd::ado::Connection &) {
         if (tabela == QLatin1String("ClientesMoradasListagens") && codigo == QLatin1String("004"))
             throw wd::RtError(-2147467259, QStringLiteral("Falha simulada na escrita"));
     });

@@ -84,7 +84,7 @@ TEST_F(RavoIvaCaixa, PartiesCheck)
     prompts().expectWindowButton("Continuar o Processo?", "Sim");
     EXPECT_TRUE(ravo().IvaCaixa_ValidaIntervenientes(conn, "C", "C1", "FAC"));
     // The handheld program (its name in any case) is not asked.
-    ravo().setProgramasIrmaos({"WPosMovel", ""});
+    ravo().setProgramasIrmaos({"WPosMovel", "", ""});
     ravo().setNomeExecutavel("wposmovel");
     prompts().expectMessage(aviso, vbOK);
     EXPECT_TRUE(ravo().IvaCaixa_ValidaIntervenientes(conn, "C", "C1", "FAC"));

@@ -143,7 +143,7 @@ TEST_F(RavoLimitesFS, TheQuestionAsItIsAsked)
 
 TEST_F(RavoLimitesFS, TheHandheldProgramsShortTexts)
 {
-    ravo().setProgramasIrmaos({"WPosMovel", ""});
+    ravo().setProgramasIrmaos({"WPosMovel", "", ""});
     ravo().setNomeExecutavel("WPosMovel");
     EXPECT_FALSE(controla("C1", "1000.01", "100", {"23"}));
     EXPECT_EQ(mensagem, QString::fromUtf8("O Limite máximo para a\rEmissão de Faturas Simplificadas\ré de 1,000.00!"));

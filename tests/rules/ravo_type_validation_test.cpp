@@ -4,6 +4,7 @@
 #include "platform/forms/constants.h"
 #include "rules_fixture.h"
 #include "support/test_child.h"
+#include "ui/controls/control_clock.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -71,9 +72,12 @@ protected:
         RulesTest::SetUp();
         insertTypes([](const QString &sql) { exec(sql); });
         gRavo().setTerminaPrograma([this] { ++m_endings; });
+        // The program's clock, never the machine's: a fixed day.
+        setToday(QDate(2024, 6, 15));
     }
     void TearDown() override
     {
+        wd::ui::setControlsToday({});
         gRavo().setTerminaPrograma({});
         RulesTest::TearDown();
     }
@@ -81,6 +85,10 @@ protected:
     {
         gUltimaMensagemErro().clear();
         return gRavo().ValidaTipoClassifica(wd::gConnEmpresa(), tipo, data, messages);
+    }
+    static void setToday(QDate today)
+    {
+        wd::ui::setControlsToday([today] { return today; });
     }
     int m_endings = 0;
 };
@@ -130,7 +138,7 @@ TEST_F(TypeValidation, RefusalsShownHaveTheProgramsTitleAndTheirIcon)
     prompts().expectMessage(kBlankClass, wd::forms::vbOK);
     prompts().expectMessage(classText(QStringLiteral("FS")), wd::forms::vbOK);
     prompts().expectMessage(classText(QStringLiteral("DC")), wd::forms::vbOK);
-    EXPECT_FALSE(classifica(QStringLiteral("TBR"), QDate::currentDate().toString(Qt::ISODate), true));
+    EXPECT_FALSE(classifica(QStringLiteral("TBR"), wd::ui::controlsToday().toString(Qt::ISODate), true));
     EXPECT_FALSE(classifica(QStringLiteral("TFS"), QStringLiteral("2012-06-01"), true));
     EXPECT_FALSE(classifica(QStringLiteral("TDC"), QStringLiteral("2017-07-01"), true));
     ASSERT_EQ(prompts().records().size(), 3);
@@ -169,7 +177,7 @@ TEST_F(TypeValidation, WithTheTypesConvertedA2012ClassEndsTheProgramAfterTheRest
     EXPECT_EQ(m_endings, 2);
 
     // Refusals that the conversion does not change end nothing.
-    EXPECT_FALSE(classifica(QStringLiteral("TBR"), QDate::currentDate().toString(Qt::ISODate), false));
+    EXPECT_FALSE(classifica(QStringLiteral("TBR"), wd::ui::controlsToday().toString(Qt::ISODate), false));
     EXPECT_EQ(gUltimaMensagemErro(), kBlankClass);
     EXPECT_FALSE(classifica(QStringLiteral("TDC"), QStringLiteral("2017-07-01"), false));
     EXPECT_EQ(gUltimaMensagemErro(), classText(QStringLiteral("DC")));
@@ -179,7 +187,7 @@ TEST_F(TypeValidation, WithTheTypesConvertedA2012ClassEndsTheProgramAfterTheRest
 
 TEST_F(TypeValidation, SigningRules)
 {
-    const QString year = QString::number(QDate::currentDate().year());
+    const QString year = QString::number(wd::ui::controlsToday().year());
     struct Case {
         const char *tipo;
         bool ok;
@@ -226,6 +234,39 @@ TEST_F(TypeValidation, SigningRules)
     // A read that fails lets the type pass.
     wd::gConnEmpresa().Close();
     EXPECT_TRUE(gRavo().ValidaTipoMov(wd::gConnEmpresa(), QStringLiteral("FCN"), ano, false));
+}
+
+// The current year is the program's clock's: on the last day of a year the
+// unsigned documents of the next do not count, on its first day they do.
+TEST_F(TypeValidation, TheCurrentYearTurnsWithTheProgramsClock)
+{
+    exec(QStringLiteral("insert into MovCliente (Tipo,Numero,Ano,HashControl) values ('FCC','00000001','2031',0)"));
+    const QString refusal = QStringLiteral("O tipo de Movimento FCC não pode ser movimentado.\r\nForam detectados "
+                                           "Movimentos sem assinatura para o ano de 2031\r\nDeve criar uma nova série.");
+    struct Case {
+        QDate today;
+        const char *year;
+        bool ok;
+    };
+    const Case cases[] = {
+        {QDate(2030, 12, 31), "2030", true},
+        {QDate(2031, 1, 1), "2031", false},
+        {QDate(2031, 12, 31), "2031", false},
+        {QDate(2032, 1, 1), "2032", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        setToday(c.today);
+        gUltimaMensagemErro().clear();
+        QString blank;
+        EXPECT_EQ(gRavo().ValidaTipoMov(wd::gConnEmpresa(), QStringLiteral("FCC"), blank, false), c.ok);
+        EXPECT_EQ(blank, QString::fromLatin1(c.year));
+        EXPECT_EQ(gUltimaMensagemErro(), c.ok ? QString() : refusal);
+        // A year given is the caller's, but the rule still looks at the clock's.
+        QString given = QStringLiteral("2031");
+        EXPECT_EQ(gRavo().ValidaTipoMov(wd::gConnEmpresa(), QStringLiteral("FCC"), given, false), c.ok);
+        EXPECT_EQ(given, QStringLiteral("2031"));
+    }
 }
 
 TEST_F(TypeValidation, TemporaryTablesAreGlobalAndGoWithTheirConnection)

@@ -145,6 +145,8 @@ public:
     QString motivoRecusa;
     // The closing gives no number, with or without a reason.
     bool fechoFalha = false;
+    // The number the closing gives instead of the type's next one.
+    QString numeroFecho;
     QString motivoFecho;
     bool controloRecusa = false;
     bool transporteFalha = false;
@@ -217,7 +219,8 @@ private:
         }
         using wd::db::sqlQuote;
         const QString pData = wd::gEDiv().PData(pedido.data);
-        const QString numero = wd::gRavo().ProximoNumTabTipoMov(pedido.tipo, pData, leitura);
+        const QString numero =
+            numeroFecho.isEmpty() ? wd::gRavo().ProximoNumTabTipoMov(pedido.tipo, pData, leitura) : numeroFecho;
         const QString ano = pData.left(4);
         lanc.Execute(QStringLiteral("insert into MovCliente (Tipo,Numero,Ano,Data,Codigo,Morada,CodPostal,Local,Pais,"
                                     "Observa,HashControl) values (%1,%2,%3,%4,%5,'Rua do Cliente','1000-000','Lisboa','PT',%6,1)")

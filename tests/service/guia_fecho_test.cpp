@@ -110,7 +110,7 @@ TEST_F(GuiaFecho, TheGuideLeavesANumberedSignedDocument)
 TEST_F(GuiaFecho, ARefusedSignatureLeavesNothingAndSaysWhy)
 {
     recusa = u("Sem certificado.");
-    processaGuia(u("Não foi possível Gerar a Assinatura.\r\nSem certificado."));
+    processaGuia(u("Sem certificado.\r\nNão foi possível Gerar a Assinatura."));
     EXPECT_EQ(rows(u("select count(*) from MovCliente")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select count(*) from HistoricoGuias")), (QList<QStringList>{{u("0")}}));

@@ -8,6 +8,7 @@
 #include "guia_fixture.h"
 
 #include "core/session/session_state.h"
+#include "platform/db/sql_quote.h"
 #include "support/recordset_rows.h"
 
 #include <QApplication>
@@ -243,6 +244,50 @@ TEST_F(GuiaProcessar, APostedGuideTakesTheClosingsNumberTheTechniciansAddressAnd
     ASSERT_EQ(d.impressoes.size(), 1);
     EXPECT_FALSE(d.impressoes.at(0).blnEcran);
     EXPECT_EQ(d.impressoes.at(0).strPDataDoc, u("2024-03-05"));
+}
+
+// An apostrophe in the process number, in the customer's and the
+// technician's pole codes and in the document's number stays a value in
+// every statement of the guide: its products are found, the technician's
+// address reaches the header and the link row holds them as they are.
+TEST_F(GuiaProcessar, AnApostropheInTheProcessThePolesAndTheNumberStaysAValue)
+{
+    using wd::db::sqlQuote;
+    const QString processo = u("000'000001"), poloCliente = u("0'003"), poloTecnico = u("0'001");
+    exec(u("insert into TabPolos (Codigo,Descricao,Tipo,Morada,CodPostal,Localidade,Pais,Utilizador) values (%1,"
+           "'Pólo d''Oeste','Sede','Rua d''Oeste, 5','4000-100','Porto','PT','01'),(%2,'Hotel d''Ouro','Cliente',"
+           "'Avenida','1000-200','Lisboa','PT','01')")
+             .arg(sqlQuote(poloTecnico), sqlQuote(poloCliente)));
+    exec(u("insert into TabTecnicos (Codigo,Descricao,PoloDefault,Utilizador) values ('00009','Técnico d''Oeste',%1,"
+           "'01')")
+             .arg(sqlQuote(poloTecnico)));
+    exec(u("insert into MovOcorrencias (NumProcesso,DataRegisto,HoraRegisto,Cliente,Polo,Ocorrencia,Tecnico,"
+           "PoloIntervencao,Utilizador) values (%1,'2024-03-05','09:00','0000000002',%2,'00001','00009',%3,'01')")
+             .arg(sqlQuote(processo), sqlQuote(poloCliente), sqlQuote(poloTecnico)));
+    for (const auto &[movimento, polo] : {std::pair{"S+", poloTecnico}, std::pair{"E+", poloCliente}})
+        exec(u("insert into MovAluguerProdutos (NumProcesso,Data,Hora,Movimento,Estado,Sinal,Quantidade,Polo,Produto,"
+               "Utilizador) values (%1,'2024-03-05','10:00','%2','P',%3,1,%4,'FIL-003','01')")
+                 .arg(sqlQuote(processo), u(movimento), u(*movimento == 'E' ? "1" : "-1"), sqlQuote(polo)));
+    DobrosGuia d;
+    d.numeroFecho = u("0000'012");
+    abreGuia(processo, [&](FrmMovOcorrenciasGuiaTransp &f) {
+        EXPECT_EQ(coluna(lista(f, "lvwProdutos"), "Codigo"), QStringList{u("FIL-003")});
+        preenche(f);
+        processa(f);
+        EXPECT_EQ(c(f, "txtNumero")->text(), u("0000'012"));
+        EXPECT_EQ(mensagens(), QStringList());
+        if (f.isVisible())
+            f.close();
+    });
+    EXPECT_TRUE(d.chamadas.contains(u("frmDadosTransporte.Abrir GTS 0000'012 2024 1000 [] [] kelvor:0 [] 0'001 0'003 "
+                                      "aberta:1")))
+        << d.chamadas.join(u'\n').toStdString();
+    EXPECT_EQ(rows(u("select NumProcesso,Tipo,Numero,Data from MovOcorrenciasGTR")),
+              (QList<QStringList>{{processo, u("GTS"), u("0000'012"), u("2024-03-05")}}));
+    EXPECT_EQ(rows(u("select Morada,Local from MovCliente where Tipo='GTS'")),
+              (QList<QStringList>{{u("Rua d'Oeste, 5"), u("Porto")}}));
+    EXPECT_EQ(rows(u("select Codigo,Numero,Fechado from MovProduto")),
+              (QList<QStringList>{{u("FIL-003"), u("0000'012"), u("S")}}));
 }
 
 TEST_F(GuiaProcessar, ATechnicianWithoutAPoleLeavesTheCustomersAddressAndStillCommits)

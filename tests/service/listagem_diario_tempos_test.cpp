@@ -149,6 +149,25 @@ TEST_F(DiarioTempos, TheKilometresThereAndBackWhicheverWayTheDistanceIsStored)
     EXPECT_EQ(linha(t, 56).size(), 5) << "no distance between the poles";
 }
 
+// An occurrence not yet classified by its intervention kind (empty, NULL or
+// a code no longer in the table) is in the day-book as any other.
+TEST_F(DiarioTempos, AnOccurrenceWithoutItsInterventionKindIsListed)
+{
+    ocorrencia({{"NumProcesso", "0000000001"}, {"DataRegisto", "2024-03-05"}, {"Intervencao", ""}});
+    ocorrencia({{"NumProcesso", "0000000002"}, {"DataRegisto", "2024-03-06"}, {"Intervencao", nullptr}});
+    ocorrencia({{"NumProcesso", "0000000003"}, {"DataRegisto", "2024-03-07"}, {"Intervencao", "99999"}});
+    ocorrencia({{"NumProcesso", "0000000004"}, {"DataRegisto", "2024-03-08"}});
+    FrmImpDiarioTempos *f = abre();
+    ASSERT_NE(f, nullptr);
+    const auto paginas = imprimeNoEcran(*f);
+    ASSERT_EQ(paginas.size(), 1u);
+    const auto t = textosDe(paginas[0]);
+    SCOPED_TRACE(test::dump(paginas[0]));
+    const char *const dias[] = {"05-03-2024", "06-03-2024", "07-03-2024", "08-03-2024"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(linha(t, 44 + 4 * i).value(0), QString::fromLatin1(dias[i])) << dias[i];
+}
+
 TEST_F(DiarioTempos, InstalledThenRemovedProductsUnderTheLine)
 {
     ocorrencia({{"NumProcesso", "0000000001"}, {"DataRegisto", "2024-03-05"}});

@@ -83,15 +83,16 @@ TEST_F(CommandLineTest, LinesOfOrdersEndTheProgramAndActChkLeavesItsMarker)
         {QString(), false, QString(), false},
         {QStringLiteral("C:\\Empresas"), false, QString(), false},
         {QStringLiteral("x<@>ACT_CHK"), false, QString(), false},
-        {QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa<@>segredo"), true, QStringLiteral("ACT_CHK"), true},
+        {QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa<@>"), true, QStringLiteral("ACT_CHK"), true},
         {QStringLiteral("<@>act_chk"), true, QStringLiteral("act_chk"), true},
         {QStringLiteral("<@>OUTRA<@>SRV"), true, QStringLiteral("OUTRA"), false},
     };
     for (const Case &c : cases) {
         const QString marker = QDir(tempPath()).filePath(wd::startup::nomeFicheiroMarca());
         QFile::remove(marker);
-        const auto r = wd::startup::ProcessaLinhaComando(c.line, tempPath());
+        const auto r = wd::startup::ProcessaLinhaComando(c.line, tempPath(), [] { return QString(); });
         EXPECT_EQ(r.terminar, c.ends) << c.line.toStdString();
+        EXPECT_FALSE(r.recusada) << c.line.toStdString();
         EXPECT_EQ(r.ordem.comando, c.command) << c.line.toStdString();
         EXPECT_EQ(QFile::exists(marker), c.marker) << c.line.toStdString();
         if (c.marker) {
@@ -99,12 +100,63 @@ TEST_F(CommandLineTest, LinesOfOrdersEndTheProgramAndActChkLeavesItsMarker)
             EXPECT_EQ(r.ficheiroMarca, marker);
         }
     }
-    const auto full = wd::startup::ProcessaLinhaComando(QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa<@>segredo"), tempPath());
+    const auto full = wd::startup::ProcessaLinhaComando(QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa<@>"), tempPath(),
+                                                        [] { return QStringLiteral("segredo"); });
     EXPECT_EQ(full.ordem.servidor, QStringLiteral("SRV"));
     EXPECT_EQ(full.ordem.numero, 3);
     EXPECT_EQ(full.ordem.login, QStringLiteral("sa"));
     EXPECT_EQ(full.ordem.password, QStringLiteral("segredo"));
     EXPECT_TRUE(wd::startup::nomeFicheiroMarca().startsWith(QStringLiteral("WDomvar_")));
+}
+
+// Every user of the machine reads a program's arguments: a password there is
+// refused and nothing of the order is done. It comes from the environment
+// (taken out of it) or, when the line leaves its field empty, from standard input.
+TEST_F(CommandLineTest, APasswordComesFromTheEnvironmentOrStandardInputNeverTheLine)
+{
+    const char *variable = wd::startup::VariavelPasswordLinhaComando;
+    qunsetenv(variable);
+    struct Case {
+        const char *name;
+        QString line;
+        const char *environment; // nullptr: not set
+        bool refused;
+        QString password;
+        int inputReads;
+    };
+    const Case cases[] = {
+        {"on the line", QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa<@>segredo"), nullptr, true, QString(), 0},
+        {"on the line, the environment set too", QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa<@>segredo"), "doambiente",
+         true, QString(), 0},
+        {"with blanks around it", QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa<@> x "), nullptr, true, QString(), 0},
+        {"from standard input", QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa<@>"), nullptr, false,
+         QStringLiteral("daentrada"), 1},
+        {"from the environment", QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa<@>"), "doambiente", false,
+         QStringLiteral("doambiente"), 0},
+        {"no field: the environment only", QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa"), "doambiente", false,
+         QStringLiteral("doambiente"), 0},
+        {"no field, no environment", QStringLiteral("<@>ACT_CHK<@>SRV<@>3<@>sa"), nullptr, false, QString(), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString marker = QDir(tempPath()).filePath(wd::startup::nomeFicheiroMarca());
+        QFile::remove(marker);
+        if (c.environment)
+            qputenv(variable, c.environment);
+        int reads = 0;
+        const auto r = wd::startup::ProcessaLinhaComando(c.line, tempPath(), [&reads] {
+            ++reads;
+            return QStringLiteral("daentrada");
+        });
+        EXPECT_TRUE(r.terminar);
+        EXPECT_EQ(r.recusada, c.refused);
+        EXPECT_EQ(r.ordem.password, c.password);
+        EXPECT_EQ(reads, c.inputReads);
+        EXPECT_EQ(QFile::exists(marker), !c.refused) << "a refused line writes no marker";
+        EXPECT_EQ(qEnvironmentVariableIsSet(variable), c.refused && c.environment != nullptr)
+            << "the environment's password is taken out once read";
+        qunsetenv(variable);
+    }
 }
 
 TEST(CommandLineText, KeepsTheArgumentsAsOneText)

@@ -1,14 +1,22 @@
 #include "startup/main/program_services.h"
 
 #include "core/logs/log_geral.h"
+#include "fiscal/sending/frm_enviar_doc_saft.h"
 #include "fiscal/gate/servicos_assinatura_porta.h"
 #include "posting/closing/assinatura_fecho.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
+#include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/units.h"
+#include "startup/menu/aaa_frm_suport.h"
 #include "ui/search/search_grid_services.h"
 
 #include "support/embedded_company.h"
+#include "support/screenshot.h"
+
+#include <QImage>
+#include <QPushButton>
 
 TEST(ProgramServices, TheSearchGridBuildsItsListsThroughTheBusinessRules)
 {
@@ -41,6 +49,36 @@ TEST(ProgramServices, TheClosingAndTheGateReachTheSigning)
     wd::posting::fecho::assinaturaFecho() = antes;
     wd::fiscal::defineValidarAssinaturaPorta(assinaturaAntes);
     wd::fiscal::defineValidarControloDocumentoPorta(controloAntes);
+}
+
+// The tax authority's sending window shows its three buttons with the
+// support form's pictures, and lets the support form go after.
+TEST(ProgramServices, TheSendingWindowsButtonsCarryTheirPictures)
+{
+    wd::startup::instalaServicosPrograma();
+    auto &janela = wd::forms::global<wd::fiscal::frmEnviarDocSaft_WebService>();
+    auto &registo = wd::forms::FormRegistry::instance();
+    EXPECT_FALSE(registo.isLoaded(QString::fromLatin1(wd::startup::AAA_frm_Suport::FormName)));
+    for (const auto &[botao, figura] : {std::pair{"cmdEnviar", "picRefresh"}, std::pair{"cmdCancelar", "picCancelar"},
+                                        std::pair{"cmdCancelarTodos", "picFechar"}}) {
+        SCOPED_TRACE(botao);
+        const auto *b = janela.findChild<QPushButton *>(QString::fromLatin1(botao));
+        ASSERT_NE(b, nullptr);
+        ASSERT_FALSE(b->icon().isNull());
+        const QPixmap esperada = wd::forms::global<wd::startup::AAA_frm_Suport>().picture(QString::fromLatin1(figura));
+        ASSERT_FALSE(esperada.isNull());
+        EXPECT_EQ(b->icon().pixmap(esperada.size()).toImage(), esperada.toImage());
+    }
+    // As a failure offers them: picture and caption whole, every button inside the window.
+    janela.setFixedSize(janela.width(), wd::forms::twipsToPixels(3700));
+    for (auto *b : janela.findChildren<QPushButton *>()) {
+        b->setVisible(true);
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+        EXPECT_TRUE(janela.rect().contains(b->geometry())) << b->objectName().toStdString();
+    }
+    janela.show();
+    wd::test::saveScreenshot(janela, QStringLiteral("frmEnviarDocSaft_WebService_botoes"));
+    registo.clear();
 }
 
 class ProgramProcedures : public wd::test::EmbeddedCompanyTest {};

@@ -7,12 +7,8 @@
 
 namespace wd {
 
-xmlpersist::Table readTableForExport(const ado::Connection &conn, const QString &tableName)
+xmlpersist::Table rowsetOf(ado::Recordset &rs)
 {
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("select * from ") + db::sqlTableName(tableName)
-                + QStringLiteral(" with (nolock) order by NumRegisto"),
-            conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
     xmlpersist::Table table;
     const ado::Fields fields = rs.Fields();
     const int count = int(fields.Count());
@@ -38,6 +34,16 @@ xmlpersist::Table readTableForExport(const ado::Connection &conn, const QString 
         table.rows.append(row);
         rs.MoveNext();
     }
+    return table;
+}
+
+xmlpersist::Table readTableForExport(const ado::Connection &conn, const QString &tableName)
+{
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("select * from ") + db::sqlTableName(tableName)
+                + QStringLiteral(" with (nolock) order by NumRegisto"),
+            conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    xmlpersist::Table table = rowsetOf(rs);
     rs.Close();
     return table;
 }

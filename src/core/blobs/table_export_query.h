@@ -8,7 +8,13 @@ namespace wd {
 
 namespace ado {
 class Connection;
+class Recordset;
 }
+
+// The rows of an open recordset from its current row to its end, each column
+// with the type, size, precision and scale its field reports, as a rowset
+// for the XML writer. Raises what reading raises.
+xmlpersist::Table rowsetOf(ado::Recordset &rs);
 
 // Every row of a table of the connection's database, all columns, ordered by
 // NumRegisto and read without locks, as a rowset for the XML writer: each

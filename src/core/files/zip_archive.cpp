@@ -1,6 +1,6 @@
 #include "core/files/zip_archive.h"
 
-#include "core/files/oem_names.h"
+#include "core/files/zip_names.h"
 #include "platform/runtime/rt_error.h"
 
 #include <zip.h>
@@ -52,19 +52,6 @@ QByteArray readWholeSource(zip_source_t *source)
     return bytes;
 }
 
-// The name as stored: UTF-8 when marked so, else the OEM code page.
-QString storedEntryName(zip_t *archive, zip_uint64_t index)
-{
-    const char *raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
-    const char *strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
-    if (!raw || !strict)
-        return QString();
-    const QByteArray rawBytes(raw);
-    if (rawBytes == QByteArray(strict))
-        return QString::fromUtf8(rawBytes); // plain ASCII or marked UTF-8
-    return oemToUnicode(rawBytes);
-}
-
 } // namespace zip_archive_cpp
 
 QByteArray zipOneFile(const QString &entryName, const QByteArray &content, int level, const QDateTime &modified)
@@ -85,12 +72,8 @@ QByteArray zipOneFile(const QString &entryName, const QByteArray &content, int l
     zip_source_t *data = zip_source_buffer(archive.get(), content.constData(), zip_uint64_t(content.size()), 0);
     if (!data)
         fail(QStringLiteral("Não foi possível juntar o ficheiro ao arquivo zip."), zip_get_error(archive.get()));
-    // The Windows programs read names in their OEM code page; a name that
-    // page cannot hold goes in UTF-8, marked as such.
-    const std::optional<QByteArray> oemName = unicodeToOem(entryName);
-    const QByteArray name = oemName ? *oemName : entryName.toUtf8();
-    const zip_int64_t index = zip_file_add(archive.get(), name.constData(), data,
-                                           oemName ? ZIP_FL_ENC_CP437 : ZIP_FL_ENC_UTF_8);
+    const zip_names::StoredName name = zip_names::storedName(entryName);
+    const zip_int64_t index = zip_file_add(archive.get(), name.bytes.constData(), data, name.encoding);
     if (index < 0) {
         zip_source_free(data);
         fail(QStringLiteral("Não foi possível juntar o ficheiro ao arquivo zip."), zip_get_error(archive.get()));
@@ -128,7 +111,7 @@ QList<ZipEntry> unzipAll(const QByteArray &bytes)
         zip_stat_init(&st);
         if (zip_stat_index(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) < 0 || !(st.valid & ZIP_STAT_NAME))
             fail(damaged, zip_get_error(archive.get()));
-        const QString name = storedEntryName(archive.get(), zip_uint64_t(i));
+        const QString name = zip_names::entryName(archive.get(), zip_uint64_t(i));
         if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))
             continue; // a folder
         if (st.size > kLargestEntry)

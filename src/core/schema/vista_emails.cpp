@@ -1,5 +1,6 @@
 #include "core/schema/vista_emails.h"
 
+#include "platform/db/ado/recordset.h"
 #include "platform/runtime/rt_error.h"
 
 namespace wd {

@@ -284,13 +284,13 @@ QString recusaDoDocumento(const DocumentoLido &d, bool anulado)
     return {};
 }
 
-// Step 11: the environment (the client's setting), the certificate and the
+// Step 11: the test environment (the AmbienteTestes setting), the certificate and the
 // company's identity.
 void preencheEnvio(TransporteAT &t, const ParametrosTransporte &p, const QString &classe, const QString &lado,
                    const QString &estado)
 {
     const DefinicoesAT definicoes = definicoesEnvioAT();
-    t.testes = gEDiv().ISDesign();
+    t.testes = definicoes.ambienteTestes;
     t.serieCertificado = definicoes.serieCertificadoAmbiente();
     t.serieChavePublica = definicoes.serieChavePublica;
     t.subUtilizador = p.subUtilizador;
@@ -368,7 +368,8 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
     if (!ExisteLigacaoInternet())
         return QStringLiteral("Sem ligação à Internet!");
 
-    // 11. The sending time, once for the whole run; the environment is the client's setting.
+    // 11. The sending time, once for the whole run; the test environment is
+    // the setting's (AmbienteTestes), as the endpoint and the certificate are.
     QString dataEnvio;
     passo([&] { dataEnvio = gRavo().Get_DataSysServer(conn).toIso().replace(u'T', u' '); });
     preencheEnvio(t, p, tipo.classe, lado, tabelasGuia.estado);

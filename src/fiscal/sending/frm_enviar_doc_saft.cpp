@@ -9,6 +9,7 @@
 #include "platform/forms/run_time.h"
 #include "platform/forms/timer.h"
 #include "platform/forms/units.h"
+#include "rules/ravo/ravo.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -58,8 +59,6 @@ frmEnviarDocSaft_WebService::frmEnviarDocSaft_WebService() : Form(QString::fromL
         b->setAutoDefault(false);
         forms::setTag(b, QStringLiteral("1"));
         forms::setGeometryTwips(*b, x, 2400, 1935, 855);
-        // Never narrower than its caption in this font.
-        b->resize(qMax(b->width(), b->sizeHint().width()), b->height());
         b->setVisible(false);
         return b;
     };
@@ -89,9 +88,14 @@ frmEnviarDocSaft_WebService::frmEnviarDocSaft_WebService() : Form(QString::fromL
     cmdEnviar = botao("cmdEnviar", QStringLiteral("Tentar &Novamente"), 2160);
     cmdCancelar = botao("cmdCancelar", QStringLiteral("&Cancelar o Envio"), 4200);
     cmdCancelarTodos = botao("cmdCancelarTodos", QStringLiteral("Cancelar o Envio (&Todos)"), 6240);
-    // A wider first button pushes the second along rather than under it.
-    cmdCancelar->move(qMax(cmdCancelar->x(), cmdEnviar->x() + cmdEnviar->width() + forms::twipsToPixels(105)),
-                      cmdCancelar->y());
+    // The buttons' pictures, as designed.
+    gRavo().FigurasDesenhadas({{cmdEnviar, QStringLiteral("picRefresh")},
+                               {cmdCancelar, QStringLiteral("picCancelar")},
+                               {cmdCancelarTodos, QStringLiteral("picFechar")}});
+    // Never narrower than caption and picture in this font.
+    for (QPushButton *b : {cmdEnviar, cmdCancelar, cmdCancelarTodos})
+        b->resize(qMax(b->width(), b->sizeHint().width()), b->height());
+    dispoeBotoes({cmdEnviar, cmdCancelar, cmdCancelarTodos}, 2160, 105);
     // The reply's only channel to MandaDoc: hidden, below the window's edge.
     lblResposta_Cod = etiqueta("lblResposta_Cod", QString(), base, 120, 3720, 2775, 255);
     lblResposta_Cod->setAlignment(Qt::AlignCenter);
@@ -113,6 +117,24 @@ frmEnviarDocSaft_WebService::frmEnviarDocSaft_WebService() : Form(QString::fromL
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
     connect(cmdCancelarTodos, &QPushButton::clicked, this, [this] { cmdCancelarTodos_Click(); });
     defineAltura(AlturaDesenho);
+}
+
+// The row from the first button's place, each next one the gap after the
+// one before; a row that would pass the window's right edge moves left.
+void frmEnviarDocSaft_WebService::dispoeBotoes(std::initializer_list<QPushButton *> botoes, int primeiroTwips,
+                                               int intervaloTwips)
+{
+    int x = forms::twipsToPixels(primeiroTwips);
+    for (QPushButton *b : botoes) {
+        b->move(x, b->y());
+        x += b->width() + forms::twipsToPixels(intervaloTwips);
+    }
+    const int fim = x - forms::twipsToPixels(intervaloTwips);
+    const int excesso = fim - (forms::twipsToPixels(Largura) - forms::twipsToPixels(120));
+    if (excesso <= 0)
+        return;
+    for (QPushButton *b : botoes)
+        b->move(qMax(forms::twipsToPixels(120), b->x() - excesso), b->y());
 }
 
 void frmEnviarDocSaft_WebService::defineAltura(int twips)
@@ -176,12 +198,10 @@ qint16 frmEnviarDocSaft_WebService::MandaDoc(ado::Connection &ConnEnvio_, const 
     else if (m_cliFor == u"F")
         lblNomeEntidade->setText(LeCampoTabela(QStringLiteral("Fornece"), QStringLiteral("Descricao"),
                                                QStringLiteral("Codigo"), m_entidade, QString(), m_conn));
-    if (m_varios) {
-        cmdEnviar->move(forms::twipsToPixels(1150), cmdEnviar->y());
-        cmdCancelar->move(cmdEnviar->x() + cmdEnviar->width() + forms::twipsToPixels(150), cmdCancelar->y());
-        cmdCancelarTodos->move(cmdCancelar->x() + cmdCancelar->width() + forms::twipsToPixels(150),
-                               cmdCancelarTodos->y());
-    }
+    if (m_varios)
+        dispoeBotoes({cmdEnviar, cmdCancelar, cmdCancelarTodos}, 1150, 150);
+    else
+        dispoeBotoes({cmdEnviar, cmdCancelar}, 2160, 105);
     for (QPushButton *b : {cmdEnviar, cmdCancelar, cmdCancelarTodos})
         b->setVisible(false);
     lblRelatorio->clear();

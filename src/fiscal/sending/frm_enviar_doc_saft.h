@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QLabel;
 class QPushButton;
 
@@ -68,6 +70,7 @@ private:
     void cmdCancelarTodos_Click();
     void comunica();
     void defineAltura(int twips);
+    void dispoeBotoes(std::initializer_list<QPushButton *> botoes, int primeiroTwips, int intervaloTwips);
     void mostraBotoes();
     // The last step of both routines: accepted, deferred failure, or the buttons.
     void terminaEnvio(bool aceite, const QString &strRecusa);

@@ -63,11 +63,6 @@ TipoMov leTipo(ado::Connection &conn, const QString &tipo)
 } // namespace
 } // namespace gerar_assinatura
 
-QString mensagemAssinaturaRecusada(const QString &strNotaCertificacao)
-{
-    return strNotaCertificacao + QStringLiteral("\r\nNão foi possível Gerar a Assinatura.");
-}
-
 bool GerarAssinatura(QString &strHash, qint16 &intHashControl, QString &strNotaCertificacao,
                      ado::Connection &Conn, const QString &strTipo, const QString &strNumero,
                      const QString &strData, QString &strDataSys, Currency curTotal, const QString &strEntidade,

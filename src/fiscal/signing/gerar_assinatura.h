@@ -4,6 +4,7 @@
 // signs over the Hash of the one before it.
 
 #include "platform/db/ado/connection.h"
+#include "posting/closing/assinatura_fecho.h"
 #include "platform/runtime/currency.h"
 #include "platform/runtime/variant.h"
 
@@ -34,7 +35,8 @@ bool GerarAssinatura(QString &strHash, qint16 &intHashControl, QString &strNotaC
 bool ValidarSequenciaDocumento(ado::Connection &Conn, const QString &strTipo, const QString &strNumero,
                                const QString &strData);
 
-// The message a header writer leaves when GerarAssinatura refuses.
-QString mensagemAssinaturaRecusada(const QString &strNotaCertificacao);
+// The message a header writer leaves when GerarAssinatura refuses: the
+// closing's one text, which its writers leave.
+using posting::fecho::mensagemAssinaturaRecusada;
 
 } // namespace wd::fiscal

@@ -59,6 +59,19 @@ QByteArray fromUnicode(const QString &text)
     return out;
 }
 
+bool fromUnicodeExact(QStringView text, char *out)
+{
+    const auto &table = codepage_cpp::reverse().bytes;
+    for (const QChar c : text) {
+        const quint8 b = table[c.unicode()];
+        // "?" stands for every character outside the page but its own.
+        if (b == '?' && c != QLatin1Char('?'))
+            return false;
+        *out++ = char(b);
+    }
+    return true;
+}
+
 QString toUnicode(const QByteArray &bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
@@ -66,6 +79,17 @@ QString toUnicode(const QByteArray &bytes)
     for (char b : bytes)
         *p++ = QChar(codepage_cpp::toChar(quint8(b)));
     return out;
+}
+
+qsizetype firstOutsidePage(QStringView text)
+{
+    const auto &table = codepage_cpp::reverse().bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (table[c] == '?' && c != u'?')
+            return i;
+    }
+    return -1;
 }
 
 int asc(QChar c)

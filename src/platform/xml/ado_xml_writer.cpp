@@ -4,6 +4,7 @@
 #include "platform/xml/ado_xml_names.h"
 #include "platform/xml/ado_xml_types.h"
 
+#include <QBuffer>
 #include <QSaveFile>
 
 #include <cmath>
@@ -66,6 +67,7 @@ public:
     void line(int depth, const QString &text) { m_text += QString(depth, QLatin1Char('\t')) + text + kNewLine; }
     void raw(const QString &text) { m_text += text; }
     const QString &text() const { return m_text; }
+    void clear() { m_text.clear(); }
 
 private:
     int lineLength() const
@@ -213,40 +215,82 @@ QString valueText(const Column &column, const Variant &value)
     }
 }
 
-QByteArray writeAdoXml(const Table &table)
+// The rowset's text goes out a row at a time.
+struct AdoXmlStreamWriter::State {
+    QIODevice &out;
+    QList<Column> columns;
+    ado_xml_writer_cpp::TagWriter w;
+    bool failed = false;
+
+    void flush()
+    {
+        const QByteArray bytes = w.text().toUtf8();
+        if (out.write(bytes) != bytes.size())
+            failed = true;
+        w.clear();
+    }
+};
+
+AdoXmlStreamWriter::AdoXmlStreamWriter(QIODevice &out, const QList<Column> &columns, std::optional<int> commandTimeout,
+                                       bool updatable)
+    : d(std::make_unique<State>(State{out, columns, {}, false}))
 {
     using namespace ado_xml_writer_cpp;
-    TagWriter w;
+    TagWriter &w = d->w;
     w.raw(QStringLiteral("<xml xmlns:s='%1'\r\n\txmlns:dt='%2'\r\n\txmlns:rs='%3'\r\n\txmlns:z='%4'>\r\n")
               .arg(kSchemaNamespace, kDataTypeNamespace, kRowsetNamespace, kRowNamespace));
     w.line(0, QStringLiteral("<s:Schema id='RowsetSchema'>"));
     w.open(1, QStringLiteral("s:ElementType"));
     w.attribute(QStringLiteral("name"), QStringLiteral("row"));
     w.attribute(QStringLiteral("content"), QStringLiteral("eltOnly"));
-    if (table.commandTimeout)
-        w.attribute(QStringLiteral("rs:CommandTimeout"), QString::number(*table.commandTimeout));
-    if (table.updatable)
+    if (commandTimeout)
+        w.attribute(QStringLiteral("rs:CommandTimeout"), QString::number(*commandTimeout));
+    if (updatable)
         w.attribute(QStringLiteral("rs:updatable"), kTrue);
     w.closeStart();
-    for (int i = 0; i < table.columns.size(); ++i)
-        writeColumn(w, table.columns[i], i);
+    for (int i = 0; i < columns.size(); ++i)
+        writeColumn(w, columns[i], i);
     w.line(2, QStringLiteral("<s:extends type='rs:rowbase'/>"));
     w.line(1, QStringLiteral("</s:ElementType>"));
     w.line(0, QStringLiteral("</s:Schema>"));
     w.line(0, QStringLiteral("<rs:data>"));
-    for (const QList<Variant> &row : table.rows) {
-        w.open(1, QStringLiteral("z:row"));
-        for (int i = 0; i < table.columns.size(); ++i) {
-            const Variant value = i < row.size() ? row[i] : Variant::null();
-            if (value.isNull() || value.isEmpty())
-                continue;
-            w.attribute(attributeName(table.columns[i], i), valueText(table.columns[i], value));
-        }
-        w.closeEmpty();
+    d->flush();
+}
+
+AdoXmlStreamWriter::~AdoXmlStreamWriter() = default;
+
+void AdoXmlStreamWriter::writeRow(const Variant *values, qsizetype count)
+{
+    using namespace ado_xml_writer_cpp;
+    TagWriter &w = d->w;
+    w.open(1, QStringLiteral("z:row"));
+    for (int i = 0; i < d->columns.size(); ++i) {
+        const Variant value = i < count ? values[i] : Variant::null();
+        if (value.isNull() || value.isEmpty())
+            continue;
+        w.attribute(attributeName(d->columns[i], i), valueText(d->columns[i], value));
     }
-    w.line(0, QStringLiteral("</rs:data>"));
-    w.raw(QStringLiteral("</xml>"));
-    return w.text().toUtf8();
+    w.closeEmpty();
+    d->flush();
+}
+
+bool AdoXmlStreamWriter::finish()
+{
+    d->w.line(0, QStringLiteral("</rs:data>"));
+    d->w.raw(QStringLiteral("</xml>"));
+    d->flush();
+    return !d->failed;
+}
+
+QByteArray writeAdoXml(const Table &table)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    AdoXmlStreamWriter writer(buffer, table.columns, table.commandTimeout, table.updatable);
+    for (const QList<Variant> &row : table.rows)
+        writer.writeRow(row.constData(), row.size());
+    writer.finish();
+    return buffer.data();
 }
 
 void saveAdoXml(const Table &table, const QString &path)

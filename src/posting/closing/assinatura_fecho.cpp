@@ -13,6 +13,11 @@ AssinaturaFecho &assinaturaFecho()
     return servicos;
 }
 
+QString mensagemAssinaturaRecusada(const QString &strNota)
+{
+    return strNota + QStringLiteral("\r\nNão foi possível Gerar a Assinatura.");
+}
+
 bool GerarAssinaturaFecho(QString &strHash, qint16 &intHashControl, QString &strNota, ado::Connection &conn,
                           const QString &strTipo, const QString &strNumero, const QString &strData,
                           const Date &dataSys, Currency curTotal, const QString &strCliFor, bool blnSequencia,

@@ -42,6 +42,11 @@ struct AssinaturaFecho {
 // give an empty text and store nothing.
 AssinaturaFecho &assinaturaFecho();
 
+// What a header writer leaves in gUltimaMensagemErro when the signature is
+// refused: the note's reason, CR LF and "Não foi possível Gerar a
+// Assinatura.", the signing's order (an empty reason leaves the line break).
+QString mensagemAssinaturaRecusada(const QString &strNota);
+
 // The three calls through the services in place.
 bool GerarAssinaturaFecho(QString &strHash, qint16 &intHashControl, QString &strNota, ado::Connection &conn,
                           const QString &strTipo, const QString &strNumero, const QString &strData,

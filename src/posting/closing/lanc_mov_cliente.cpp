@@ -374,7 +374,7 @@ bool poeAssinatura(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDadosM
     if (!fecho::GerarAssinaturaFecho(hash, hashControl, nota, conn, a.strTipo.trimmed(), a.strNumero, dataAssinada,
                                      dataSys, totalAssinado, QStringLiteral("C"), true, rec.serie, rec.numero,
                                      a.curValorIRS)) {
-        gUltimaMensagemErro() = QStringLiteral("Não foi possível Gerar a Assinatura.") + kCrLf + nota;
+        gUltimaMensagemErro() = fecho::mensagemAssinaturaRecusada(nota);
         return false;
     }
     h.poe("Hash", hash);

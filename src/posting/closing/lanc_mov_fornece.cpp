@@ -325,7 +325,7 @@ bool poeAssinatura(Cabecalho &h, LancamentoMovFornece &a, const QString &tipo, C
     qint16 hashControl = 0;
     if (!GerarAssinaturaFecho(hash, hashControl, nota, a.ConnLanc, tipo, a.strNumero, a.strData, dataSys, totalDoc,
                               QStringLiteral("F"), true, {}, {}, a.curValorIRS)) {
-        gUltimaMensagemErro() = QStringLiteral("Não foi possível Gerar a Assinatura.\r\n") + nota;
+        gUltimaMensagemErro() = mensagemAssinaturaRecusada(nota);
         return false;
     }
     h.set(QStringLiteral("Hash"), hash);

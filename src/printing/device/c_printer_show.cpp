@@ -68,6 +68,13 @@ void tellMailNotAvailable()
                   forms::vbInformation, QStringLiteral("Atenção:"));
 }
 
+void tellExchangeNotAvailable()
+{
+    forms::msgBox(QStringLiteral("O envio de documentos para a troca de dados entre empresas ainda não está "
+                                 "disponível nesta versão: o documento não foi enviado."),
+                  forms::vbExclamation, QStringLiteral("Atenção:"));
+}
+
 void setExchangeHandOver(ExchangeHandOver handOver) { c_printer_show_cpp::handOver() = std::move(handOver); }
 const ExchangeHandOver &exchangeHandOver() { return c_printer_show_cpp::handOver(); }
 
@@ -224,11 +231,17 @@ void cPrinter::stampLayoutCounters(const QString &xs, const QString &ys, const Q
 
 void cPrinter::Gera_PDF_Temporario(const QString &documentName)
 {
+    // Nobody to take the document: a PDF made and deleted unseen would tell
+    // the user it went to the exchange.
+    if (!exchangeHandOver()) {
+        tellExchangeNotAvailable();
+        return;
+    }
     const QString path = uniqueTempPath(gEDiv().CheckFileName(documentName), QStringLiteral(".pdf"));
     QFile::remove(path);
     print::PdfConverter().convert(doc(), path);
-    if (const ExchangeHandOver &take = exchangeHandOver(); take && QFile::exists(path))
-        take(*this, path);
+    if (QFile::exists(path))
+        exchangeHandOver()(*this, path);
     QFile::remove(path);
 }
 

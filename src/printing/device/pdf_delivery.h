@@ -33,9 +33,12 @@ void tellMailNotAvailable();
 
 // Takes the temporary PDF of a document printed for the inter-company
 // exchange (the exchange route of Show), before it is removed again. None
-// is installed until the exchange takes documents this way.
+// is installed until the exchange takes documents this way: the route then
+// makes no PDF and tells the user the document did not go.
 using ExchangeHandOver = std::function<void(const cPrinter &device, const QString &pdfPath)>;
 void setExchangeHandOver(ExchangeHandOver handOver);
 const ExchangeHandOver &exchangeHandOver();
+// Tells the user that the exchange does not take documents in this version.
+void tellExchangeNotAvailable();
 
 } // namespace wd::printing

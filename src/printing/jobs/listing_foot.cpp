@@ -5,28 +5,9 @@
 #include "platform/runtime/date.h"
 #include "printing/device/c_printer.h"
 #include "printing/device/step_errors.h"
-
-#include <QDate>
-#include <QElapsedTimer>
+#include "ui/controls/control_clock.h"
 
 namespace wd::printing {
-
-namespace listing_foot_cpp {
-
-// Today, read from the clock at most once a second: the clock's local date
-// costs a time-zone lookup, and a long listing prints it on every page.
-QDate today()
-{
-    thread_local QDate date;
-    thread_local QElapsedTimer since;
-    if (!since.isValid() || since.elapsed() >= 1000) {
-        date = QDate::currentDate();
-        since.start();
-    }
-    return date;
-}
-
-} // namespace listing_foot_cpp
 
 Variant ImprimeCabecalhoListagem(cPrinter &objPrinter, const Variant &ColunaFinal, const Variant &ColunaInicial,
                                  const QString &strDataEmissao, const QString &strTextoAdicional)
@@ -44,7 +25,7 @@ Variant ImprimeCabecalhoListagem(cPrinter &objPrinter, const Variant &ColunaFina
     ignoringErrors([&] {
         QString line = QStringLiteral("Data Emissão : ");
         if (strDataEmissao.trimmed().isEmpty())
-            line += Variant(Date::fromDate(listing_foot_cpp::today())).toString() + QLatin1Char(' ') + strTextoAdicional;
+            line += Variant(Date::fromDate(ui::controlsToday())).toString() + QLatin1Char(' ') + strTextoAdicional;
         else
             line += strDataEmissao + strTextoAdicional;
         objPrinter.L(line, objPrinter.mY() - 10, left, {}, {}, false, true);

@@ -3,12 +3,15 @@
 #include "core/session/session_state.h"
 #include "platform/db/ado/command.h"
 #include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/embedded/embedded_session.h"
+#include "platform/runtime/files.h"
 #include "printing/device/step_errors.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QThread>
@@ -36,12 +39,23 @@ Held &held()
     return h;
 }
 
-QString lockPath(const QString &database, const QString &resource)
+// The lock file of a resource of the session's database: in a folder of the
+// server's own, which only its owner can reach (no other user can plant or
+// hold it), named by the database's file, so that two servers' databases of
+// one name never share it. Empty when the session has no database file.
+QString lockPath(const db::Session &session, const QString &resource)
 {
-    const QByteArray key = (database.toLower() + u'\n' + resource.toLower()).toUtf8();
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("wdomvar-applock-")
-                  + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()));
+    const auto *embedded = dynamic_cast<const db::embedded::EmbeddedSession *>(&session);
+    if (!embedded || embedded->currentDatabaseFile().isEmpty())
+        return {};
+    const QFileInfo file(embedded->currentDatabaseFile());
+    const QString identity = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
+    const QString folder = QDir(embedded->folder()).filePath(QStringLiteral("applocks"));
+    if (!files::makeOwnerFolder(folder))
+        return {};
+    const QByteArray key = (identity + u'\n' + resource.toLower()).toUtf8();
+    return QDir(folder).filePath(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
+                                 + QStringLiteral(".lock"));
 }
 
 db::BoundParameter *param(db::ProcedureCall &call, const char *name)
@@ -75,8 +89,9 @@ db::StatementResult getAppLock(db::ProcedureCall &call)
             return {};
         }
     }
-    const QByteArray path = QFile::encodeName(lockPath(call.session.currentDatabase(), name));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const QString lockFile = lockPath(call.session, name);
+    const QByteArray path = QFile::encodeName(lockFile);
+    const int fd = lockFile.isEmpty() ? -1 : ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         setReturn(call, -999);
         return {};

@@ -29,8 +29,9 @@ private:
 };
 
 // sp_getapplock and sp_releaseapplock on the embedded engine: an exclusive
-// lock per database and resource that processes share (a lock file in the
-// temporary folder, held by the session until released or the process ends).
+// lock per database file and resource that processes share (a lock file in
+// the server's owner-only folder "applocks", held by the session until
+// released or the process ends). -999 when it cannot be made.
 void registerAppLock(db::EmbeddedEngine &engine);
 
 } // namespace wd::printing

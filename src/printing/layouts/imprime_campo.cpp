@@ -8,6 +8,7 @@
 #include "printing/device/c_printer.h"
 #include "printing/layouts/erros_passados.h"
 #include "printing/layouts/formulario_recursos.h"
+#include "ui/controls/control_clock.h"
 
 #include <QDate>
 #include <QFile>
@@ -216,7 +217,7 @@ QString PrintDoc_2004::textoEspecial(const CampoLayout &campo, double yPaginas)
 {
     switch (campo.special) {
     case 0:
-        return Variant(Date::fromDate(QDate::currentDate())).toString();
+        return Variant(Date::fromDate(ui::controlsToday())).toString();
     case 1:
         return Variant(Date::fromDate(QDate(1899, 12, 30), QTime::currentTime())).toString();
     case 2:

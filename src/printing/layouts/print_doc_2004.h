@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -154,5 +155,9 @@ QString porExtenso(const QString &texto, qint16 convcamb, QString &Cambio);
 
 // Gives the print jobs this layout printer; start-up calls it once.
 void instalaPrintDoc2004();
+
+// Called between the tax summary's reads and its write (tests put another
+// print's summary in that window); none by default.
+void definePausaResumoImpostos(std::function<void()> pausa);
 
 } // namespace wd::printing::layouts

@@ -140,7 +140,15 @@ std::vector<ResumoLinha> resume(const std::vector<ImpostoLinha> &impostos, qint3
     return resumo;
 }
 
+std::function<void()> &pausa()
+{
+    static std::function<void()> p;
+    return p;
+}
+
 } // namespace resumo_impostos_cpp
+
+void definePausaResumoImpostos(std::function<void()> pausa) { resumo_impostos_cpp::pausa() = std::move(pausa); }
 
 // Written once, by the document's first print that finds none: the taxes are
 // read first, then the summary goes in in one transaction on a connection of
@@ -180,6 +188,8 @@ void PrintDoc_2004::Gera_Resumo_Impostos(const QString &Config, const QString &s
     qint32 decimais = 0;
     passo([&] { decimais = decimaisDaEntidade(leitura, impostos.front()); });
     const std::vector<ResumoLinha> resumo = resume(impostos, decimais, separadores);
+    if (pausa())
+        pausa()();
 
     ado::Connection escrita;
     if (!gRavo().Abre_Connexao_Local(escrita, 120, 60, false, false))

@@ -171,8 +171,12 @@ bool CSendMail::sendOne(const Message &m, bool useSsl, const QStringList &files)
     const QByteArray url = (useSsl ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://"))
                            + m_server.trimmed().toUtf8() + ':' + QByteArray::number(portFor(m_port, useSsl));
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    // A login crosses the network only over TLS: with one, STARTTLS is
+    // required, and a server that does not offer it (or whose offer was
+    // stripped on the way) gets nothing. Without one, TLS when offered.
+    const bool comLogin = !m_login.isEmpty() || !m_password.isEmpty();
     if (!useSsl)
-        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(comLogin ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray caFile = m_caFile.toLocal8Bit();
@@ -234,8 +238,13 @@ bool CSendMail::sendOne(const Message &m, bool useSsl, const QStringList &files)
     const CURLcode result = curl_easy_perform(c);
     if (result == CURLE_OK)
         return true;
-    m_lastError = m_cancelled ? QStringLiteral("Envio cancelado.")
-                              : QString::fromUtf8(why[0] ? why : curl_easy_strerror(result));
+    if (m_cancelled)
+        m_lastError = QStringLiteral("Envio cancelado.");
+    else if (result == CURLE_USE_SSL_FAILED)
+        m_lastError = QStringLiteral("O servidor de correio não oferece uma ligação segura (TLS): a mensagem não foi "
+                                     "enviada, para que o utilizador e a palavra-passe não passem sem cifra.");
+    else
+        m_lastError = QString::fromUtf8(why[0] ? why : curl_easy_strerror(result));
     // The component's text never carries the password.
     if (!m_password.isEmpty())
         m_lastError.replace(m_password, QStringLiteral("****"));

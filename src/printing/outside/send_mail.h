@@ -8,8 +8,9 @@
 namespace wd::printing {
 
 // The suite's mail component: queued messages sent over SMTP with libcurl.
-// "smtps://" when Send is told to use SSL, else "smtp://" with STARTTLS
-// whenever the server offers it; AUTH when a login is set; the server's
+// "smtps://" when Send is told to use SSL, else "smtp://" with STARTTLS,
+// required when a login or password is set (a server without it gets
+// nothing) and used whenever offered otherwise; AUTH when a login is set; the server's
 // certificate is verified against the system's CA store (plus a CA file
 // when one is set). Each message is MIME: UTF-8 subject and body, Base64
 // attachments, and "Disposition-Notification-To" when a receipt address is

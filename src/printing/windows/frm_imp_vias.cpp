@@ -176,8 +176,7 @@ frmImpVias::frmImpVias() : Form(QString::fromLatin1(FormName))
         forms::setTag(tagged, QStringLiteral("1"));
 
     m_lvwImpressora->setMinimumHeight(forms::twipsToPixels(1800));
-    resize(sizeHint().expandedTo(QSize(forms::twipsToPixels(6900), 0)));
-    setFixedSize(size());
+    ajustaTamanho();
 
     connect(m_optOriginal, &QPushButton::clicked, this, [this] { escolheVia(false); });
     connect(m_optSegundaVia, &QPushButton::clicked, this, [this] { escolheVia(true); });
@@ -210,6 +209,7 @@ void frmImpVias::onLoad()
     m_chkNovaAPI->setChecked(alternativaPrint());
     m_chkApenasUtilizador->setChecked(
         ligado(settings::getSetting(appName(), QString::fromLatin1(FormName), kApenasUtilizador, QStringLiteral("0"))));
+    runStep([&] { fonteDoRestaurante(); });
     runStep([&] { gRavo().Cria_lvwLISTA(*m_lvwImpressora, QStringLiteral("Seleccione a Impressora,6350/")); });
     if (m_chkApenasUtilizador->isChecked())
         CarregarImpressorasUtilizador();
@@ -217,6 +217,32 @@ void frmImpVias::onLoad()
         CarregarImpressoras();
     m_chkControlo->setChecked(
         ligado(settings::getSetting(appName(), seccaoEmpresa(), kControlo, QStringLiteral("0"))));
+}
+
+// Under the restaurant program's name the two buttons take that program's
+// font ("ConfigRest_Font" of its section, Arial when unset).
+void frmImpVias::fonteDoRestaurante()
+{
+    const QString restaurante = gRavo().programasIrmaos().restaurante;
+    if (!gRavo().emPrograma(restaurante, Qt::CaseInsensitive))
+        return;
+    const QString nome = settings::getSetting(appName(), restaurante, QStringLiteral("ConfigRest_Font"),
+                                              QStringLiteral("Arial"));
+    for (QPushButton *b : {m_cmdCancelar, m_cmdFechar}) {
+        QFont f = b->font();
+        f.setFamily(nome);
+        b->setFont(f);
+    }
+    ajustaTamanho();
+}
+
+// As large as what it holds, never below its designed width; then fixed.
+void frmImpVias::ajustaTamanho()
+{
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(sizeHint().expandedTo(QSize(forms::twipsToPixels(6900), 0)));
+    setFixedSize(size());
 }
 
 void frmImpVias::CarregarImpressoras()

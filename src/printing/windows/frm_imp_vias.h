@@ -64,6 +64,8 @@ private:
     void imprimir();
     void cancelar();
     void seleccionaImpressoraActual(const QString &actual);
+    void fonteDoRestaurante();
+    void ajustaTamanho();
 
     QString m_mainTable;
     QLineEdit *m_txtVias;

@@ -488,7 +488,7 @@ bool ManutencaoMorada::gravaLinha(const QString &strCodigoEntidade)
             .setValue(chkMoradaTransporte->isChecked() ? QStringLiteral("T") : QStringLiteral("N"));
         rs(QStringLiteral("Utilizador")).setValue(gUtilizador());
         rs(QStringLiteral("DataSys")).setValue(gRavo().Get_DataSysServer(gConnEmpresa()));
-        verificaFalhaEscritaRegisto(m_entidade.tabelaMoradas, codigo);
+        verificaFalhaEscritaRegisto(m_entidade.tabelaMoradas, codigo, gConnEmpresa());
         rs.Update();
         rs.Close();
         return true;

@@ -190,7 +190,7 @@ void ListagensMoradas::fechar()
             rs(m_entidade.colunaListagens).setValue(m_codigoEntidade);
             rs(QStringLiteral("CodigoListagem")).setValue(m_lvwLista->text(linha));
             rs(QStringLiteral("CodigoMorada")).setValue(morada);
-            verificaFalhaEscritaRegisto(m_entidade.tabelaListagens, m_lvwLista->text(linha));
+            verificaFalhaEscritaRegisto(m_entidade.tabelaListagens, m_lvwLista->text(linha), gConnEmpresa());
             rs.Update();
         }
         rs.Close();

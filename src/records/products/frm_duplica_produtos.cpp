@@ -357,7 +357,7 @@ void frmDuplicaProdutos::criarProdutos()
             const qint32 copia =
                 gRavo().ReplicaRegistoNormal(QStringLiteral("produtos"), numRegistoBase, QStringLiteral("Codigo"),
                                              destino, conn);
-            verificaFalhaEscritaRegisto(QStringLiteral("Produtos"), codigo);
+            verificaFalhaEscritaRegisto(QStringLiteral("Produtos"), codigo, conn);
             escrita.escreve(copia, codigo, naDescricao ? (descricao + incrementador).left(50) : descricao,
                             naDescricaoBorvan ? (descricaoBorvan + incrementador).left(50) : descricaoBorvan);
             // The search reads without locks: it sees this run's own copies.

@@ -5,11 +5,14 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/variant.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QString>
 
 #include <QStringList>
 
+#include <array>
+#include <optional>
 #include <functional>
 
 class QAbstractButton;
@@ -814,6 +817,34 @@ public:
     void GET_DescontosProdutos(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,
                                const QString &strTipo, Currency curPrecoVenda, Currency &curDesc1, Currency &curDesc2,
                                Currency &curDesc3, ado::Connection &ConnLiga);
+    // What those two take of the user and the entity, whatever the product:
+    // read once, they price the lines of many products alike.
+    struct RegrasPrecoLinha {
+        QString cliFor;       // "C" customer, "F" supplier
+        QString precario;     // UtilConfGeral.Precario
+        std::optional<qint16> nivel; // the price level the rule gives, when it gives one
+        QString colunaPreco;  // the product's price column ("" for none)
+        QString descontos;    // UtilConfGeral.Descontos
+        std::array<QString, 3> colunasDesconto{}; // UtilConfGeral.Desconto1..3 of rules "P" and "C"
+        std::array<Currency, 3> descontosEntidade{}; // the customer's, rule "C"
+        bool descontosDoProdutoFornecedor = false;   // UtilConfGeral.DescFFpro 1
+    };
+    RegrasPrecoLinha RegrasPrecoLinha_ler(const QString &strCliFor, const QString &strEntidade,
+                                          ado::Connection &ConnLiga);
+    // The product's columns those rules read (its price and, by rule "P",
+    // its discounts), each as the rules take it (0 for Null or no row), in
+    // one read; empty when that read fails, and each is then read alone.
+    using ValoresProduto = QHash<QString, Currency>;
+    ValoresProduto ValoresProdutoPelasRegras(const RegrasPrecoLinha &regras, const QString &strProduto,
+                                             ado::Connection &ConnLiga);
+    // GET_PrecosProdutos_cur and GET_DescontosProdutos by rules read before,
+    // with the product's columns read before when given.
+    Currency PrecoPelasRegras_cur(const RegrasPrecoLinha &regras, const QString &strEntidade,
+                                  const QString &strProduto, qint16 &intRetPrecario, ado::Connection &ConnLiga,
+                                  const ValoresProduto *valores = nullptr);
+    void DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &strEntidade, const QString &strProduto,
+                              const QString &strTipo, Currency curPrecoVenda, Currency &curDesc1, Currency &curDesc2,
+                              Currency &curDesc3, ado::Connection &ConnLiga, const ValoresProduto *valores = nullptr);
     // The line's salesperson by the user's rule, else the customer's; "" for none.
     QString GET_Vendedor_str(const QString &strCliente, const QString &strProduto, ado::Connection &ConnLiga);
     // The tabled and tier discounts (the discount tables install them);
@@ -926,16 +957,20 @@ public:
                           ado::Connection &ConnLigaSQL);
 
     // --- the suite's sibling programs (ravo_fs_limits.cpp) ---
-    // Executable names of the restaurant handheld and back-office sales
-    // programs (settings, empty by default: never this program) and the
-    // running program's own.
+    // Executable names of the restaurant handheld, back-office sales and
+    // restaurant programs (settings, empty by default: never this program)
+    // and the running program's own.
     struct ProgramasIrmaos {
         QString restauranteMovel;
         QString retaguarda;
+        QString restaurante;
     };
     void setProgramasIrmaos(ProgramasIrmaos nomes) { m_programasIrmaos = std::move(nomes); }
+    const ProgramasIrmaos &programasIrmaos() const { return m_programasIrmaos; }
     void setNomeExecutavel(const QString &nome) { m_nomeExecutavel = nome; }
     QString nomeExecutavel() const;
+    // Whether this program runs under the executable name given (never an empty one).
+    bool emPrograma(const QString &nome, Qt::CaseSensitivity cs) const;
     // Whether this program runs as the restaurant handheld program.
     bool emRestauranteMovel(Qt::CaseSensitivity cs) const;
 
@@ -1083,6 +1118,10 @@ public:
         std::function<void()> unload;
     };
     void setFigurasBotoes(FigurasBotoes figuras) { m_figurasBotoes = std::move(figuras); }
+    // Gives each button the named toolbar picture ("picOk"...), as its form
+    // designed it; the support form is unloaded after. A picture that is not
+    // there leaves its button as it was.
+    void FigurasDesenhadas(const QList<QPair<QAbstractButton *, QString>> &botoes);
 
     // --- grid helpers (ravo_grid_helpers.cpp); grid errors go to the caller ---
     // A cell's, or with intColuna 0 or less the whole row's, colour or font.
@@ -1272,6 +1311,7 @@ public:
 
 private:
     JanelaFundoManeio m_janelaFundoManeio;
+    void poeFigura(QAbstractButton &button, const QString &figura) const;
     FigurasBotoes m_figurasBotoes;
     // general services
     MenuInverte m_menuInverte;

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QPixmap>
+#include <QScopeGuard>
 
 namespace wd {
 
@@ -121,11 +122,7 @@ Variant Ravo::IconBotao(forms::Form &FormName, bool VerificaPorNomeCTRL, bool Ve
     } restore{*this, before};
 
     const auto give = [this](QAbstractButton &button, const char *picture) {
-        if (!m_figurasBotoes.picture)
-            return;
-        const QPixmap pixmap = m_figurasBotoes.picture(QString::fromLatin1(picture));
-        if (!pixmap.isNull())
-            button.setIcon(QIcon(pixmap));
+        poeFigura(button, QString::fromLatin1(picture));
     };
     for (QWidget *control : FormName.controls()) {
         const QString name = control->objectName().toLower();
@@ -148,6 +145,27 @@ Variant Ravo::IconBotao(forms::Form &FormName, bool VerificaPorNomeCTRL, bool Ve
         }
     }
     return {};
+}
+
+void Ravo::poeFigura(QAbstractButton &button, const QString &figura) const
+{
+    if (!m_figurasBotoes.picture)
+        return;
+    const QPixmap pixmap = m_figurasBotoes.picture(figura);
+    if (!pixmap.isNull())
+        button.setIcon(QIcon(pixmap));
+}
+
+void Ravo::FigurasDesenhadas(const QList<QPair<QAbstractButton *, QString>> &botoes)
+{
+    const auto unload = qScopeGuard([this] {
+        if (m_figurasBotoes.unload)
+            m_figurasBotoes.unload();
+    });
+    for (const auto &[button, figura] : botoes) {
+        if (button)
+            poeFigura(*button, figura);
+    }
 }
 
 } // namespace wd

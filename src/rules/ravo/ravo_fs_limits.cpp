@@ -24,10 +24,14 @@ QString Ravo::nomeExecutavel() const
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
+bool Ravo::emPrograma(const QString &nome, Qt::CaseSensitivity cs) const
+{
+    return !nome.isEmpty() && nomeExecutavel().compare(nome, cs) == 0;
+}
+
 bool Ravo::emRestauranteMovel(Qt::CaseSensitivity cs) const
 {
-    const QString &movel = m_programasIrmaos.restauranteMovel;
-    return !movel.isEmpty() && nomeExecutavel().compare(movel, cs) == 0;
+    return emPrograma(m_programasIrmaos.restauranteMovel, cs);
 }
 
 namespace ravo_fs {

@@ -37,18 +37,36 @@ QString configuracaoObras(const char *coluna, const ado::Connection &conn)
     return row ? texto(row->at(0)) : QString();
 }
 
+// A column's value as the rules take money: a text read with "," and ".",
+// Null, Empty or anything unreadable as 0.
+Currency comoValor(const Variant &v)
+{
+    if (v.isNull() || v.isEmpty())
+        return {};
+    try {
+        return v.isText() ? TextoParaValor(v.toString(), QStringLiteral(","), QStringLiteral(".")) : v.toCurrency();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
 // A column of the product's row as money; 0 for none.
 Currency valorDe(const ado::Connection &conn, const QString &tabela, const QString &codigo, const QString &coluna)
 {
     const auto v = colunaDoRegisto(conn, tabela, codigo, coluna);
-    if (!v || v->isNull() || v->isEmpty())
-        return {};
-    // A value that is no amount reads as 0, as the Part's conversion gives.
-    try {
-        return v->isText() ? TextoParaValor(v->toString(), QStringLiteral(","), QStringLiteral(".")) : v->toCurrency();
-    } catch (const std::exception &) {
-        return {};
+    return v ? comoValor(*v) : Currency();
+}
+
+// The product's column from the values read before, else read now.
+Currency doProduto(const Ravo::ValoresProduto *valores, const ado::Connection &conn, const QString &produto,
+                   const QString &coluna)
+{
+    if (valores) {
+        const auto lido = valores->constFind(coluna);
+        if (lido != valores->cend())
+            return *lido;
     }
+    return valorDe(conn, QStringLiteral("Produtos"), produto, coluna);
 }
 
 Currency precoDoProduto(const ado::Connection &conn, const QString &produto, const QString &coluna)
@@ -70,40 +88,136 @@ QString precoVenda(const QString &nivel) { return QStringLiteral("PrecoVenda") +
 
 } // namespace ravo_line_prices_detail
 
+namespace ravo_line_prices_detail {
+
+// The price rule's part of the rules: the column of the product's price and
+// the level it stands for.
+void leRegrasPreco(Ravo::RegrasPrecoLinha &r, const QString &entidade, ado::Connection &conn)
+{
+    if (r.cliFor == QLatin1String("F")) {
+        r.colunaPreco = QStringLiteral("UltPrecoCompra");
+        return;
+    }
+    if (r.cliFor != QLatin1String("C"))
+        return;
+    r.precario = regraDoUtilizador("Precario", conn);
+    if (r.precario == QLatin1String("P")) {
+        r.nivel = static_cast<qint16>(ravo_reads::numero(regraDoUtilizador("PVP", conn)));
+        r.colunaPreco = precoVenda(QString::number(*r.nivel));
+    } else if (r.precario == QLatin1String("C")) {
+        if (entidade.trimmed().isEmpty()) {
+            r.nivel = 1;
+            r.colunaPreco = precoVenda(QStringLiteral("1"));
+        } else {
+            // The level as read: a blank one names the column "PrecoVenda" itself.
+            const QString nivel = campo(QStringLiteral("Clientes"), "PrecoStock", entidade, conn);
+            r.nivel = nivelDePreco(nivel);
+            r.colunaPreco = precoVenda(nivel);
+        }
+    } else if (r.precario == QLatin1String("D")) {
+        r.nivel = 1;
+        r.colunaPreco = precoVenda(QStringLiteral("1"));
+    } else {
+        r.nivel = 0;
+    }
+}
+
+// The discount rule's part: the columns of rules "P" and "C", and the
+// entity's own discounts, which no product changes.
+void leRegrasDescontos(Ravo::RegrasPrecoLinha &r, const QString &entidade, ado::Connection &conn)
+{
+    r.descontos = regraDoUtilizador("Descontos", conn);
+    if (r.cliFor == QLatin1String("C")) {
+        if (r.descontos != QLatin1String("P") && r.descontos != QLatin1String("C"))
+            return;
+        const char *colunas[] = {"Desconto1", "Desconto2", "Desconto3"};
+        for (int i = 0; i < 3; ++i) {
+            r.colunasDesconto[i] = regraDoUtilizador(colunas[i], conn).trimmed();
+            if (r.descontos == QLatin1String("C") && !r.colunasDesconto[i].isEmpty())
+                r.descontosEntidade[i] = valorDe(conn, QStringLiteral("Clientes"), entidade,
+                                                 QStringLiteral("desconto") + r.colunasDesconto[i]);
+        }
+    } else if (r.cliFor == QLatin1String("F")) {
+        r.descontosDoProdutoFornecedor = ravo_reads::numero(regraDoUtilizador("DescFFpro", conn)) == 1;
+        if (!r.descontosDoProdutoFornecedor)
+            for (int i = 0; i < 3; ++i)
+                r.descontosEntidade[i] = valorDe(conn, QStringLiteral("Fornece"), entidade,
+                                                 QStringLiteral("desconto%1").arg(i + 1));
+    }
+}
+
+} // namespace ravo_line_prices_detail
+
+Ravo::RegrasPrecoLinha Ravo::RegrasPrecoLinha_ler(const QString &strCliFor, const QString &strEntidade,
+                                                  ado::Connection &ConnLiga)
+{
+    using namespace ravo_line_prices_detail;
+    ravo_reads::useCompanyWhenClosed(ConnLiga);
+    RegrasPrecoLinha r;
+    r.cliFor = strCliFor;
+    leRegrasPreco(r, strEntidade, ConnLiga);
+    leRegrasDescontos(r, strEntidade, ConnLiga);
+    return r;
+}
+
+Ravo::ValoresProduto Ravo::ValoresProdutoPelasRegras(const RegrasPrecoLinha &regras, const QString &strProduto,
+                                                     ado::Connection &ConnLiga)
+{
+    using namespace ravo_line_prices_detail;
+    ravo_reads::useCompanyWhenClosed(ConnLiga);
+    QStringList colunas;
+    if (!regras.colunaPreco.isEmpty())
+        colunas << regras.colunaPreco;
+    if (regras.cliFor == QLatin1String("C") && regras.descontos == QLatin1String("P")) {
+        for (const QString &k : regras.colunasDesconto)
+            if (!k.isEmpty())
+                colunas << QStringLiteral("DescontoVenda") + k;
+    } else if (regras.cliFor == QLatin1String("F") && regras.descontosDoProdutoFornecedor) {
+        for (int i = 1; i <= 3; ++i)
+            colunas << QStringLiteral("DescontoCompra%1").arg(i);
+    }
+    ValoresProduto valores;
+    if (colunas.isEmpty())
+        return valores;
+    try {
+        const auto linha = colunasDoRegisto(ConnLiga, QStringLiteral("Produtos"), strProduto, colunas);
+        for (qsizetype i = 0; i < colunas.size(); ++i)
+            valores.insert(colunas.at(i), linha ? comoValor(linha->at(i)) : Currency());
+    } catch (const std::exception &) {
+        valores.clear();
+    }
+    return valores;
+}
+
+Currency Ravo::PrecoPelasRegras_cur(const RegrasPrecoLinha &regras, const QString &strEntidade,
+                                    const QString &strProduto, qint16 &intRetPrecario, ado::Connection &ConnLiga,
+                                    const ValoresProduto *valores)
+{
+    using namespace ravo_line_prices_detail;
+    ravo_reads::useCompanyWhenClosed(ConnLiga);
+    if (regras.cliFor == QLatin1String("F"))
+        return doProduto(valores, ConnLiga, strProduto, regras.colunaPreco);
+    if (regras.cliFor != QLatin1String("C"))
+        return {};
+    if (regras.nivel)
+        intRetPrecario = *regras.nivel;
+    const Currency preco =
+        regras.colunaPreco.isEmpty() ? Currency() : doProduto(valores, ConnLiga, strProduto, regras.colunaPreco);
+    // Rules other than the product's and the customer's level take the customer's surcharge.
+    if (regras.precario == QLatin1String("P") || regras.precario == QLatin1String("C"))
+        return preco;
+    return TaxaAgravamento_cur(strEntidade, preco);
+}
+
 Currency Ravo::GET_PrecosProdutos_cur(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,
                                       qint16 &intRetPrecario, ado::Connection &ConnLiga)
 {
     using namespace ravo_line_prices_detail;
     ravo_reads::useCompanyWhenClosed(ConnLiga);
-    if (strCliFor == QLatin1String("F"))
-        return precoDoProduto(ConnLiga, strProduto, QStringLiteral("UltPrecoCompra"));
-    if (strCliFor != QLatin1String("C"))
-        return {};
-    const QString precario = regraDoUtilizador("Precario", ConnLiga);
-    if (precario == QLatin1String("P")) {
-        const qint16 n = static_cast<qint16>(ravo_reads::numero(regraDoUtilizador("PVP", ConnLiga)));
-        intRetPrecario = n;
-        return precoDoProduto(ConnLiga, strProduto, precoVenda(QString::number(n)));
-    }
-    if (precario == QLatin1String("C")) {
-        if (strEntidade.trimmed().isEmpty()) {
-            intRetPrecario = 1;
-            return precoDoProduto(ConnLiga, strProduto, precoVenda(QStringLiteral("1")));
-        }
-        // The level as read: a blank one names the column "PrecoVenda" itself.
-        const QString nivel = campo(QStringLiteral("Clientes"), "PrecoStock", strEntidade, ConnLiga);
-        if (const auto n = nivelDePreco(nivel))
-            intRetPrecario = *n;
-        return precoDoProduto(ConnLiga, strProduto, precoVenda(nivel));
-    }
-    Currency preco;
-    if (precario == QLatin1String("D")) {
-        intRetPrecario = 1;
-        preco = precoDoProduto(ConnLiga, strProduto, precoVenda(QStringLiteral("1")));
-    } else {
-        intRetPrecario = 0;
-    }
-    return TaxaAgravamento_cur(strEntidade, preco);
+    RegrasPrecoLinha regras;
+    regras.cliFor = strCliFor;
+    leRegrasPreco(regras, strEntidade, ConnLiga);
+    return PrecoPelasRegras_cur(regras, strEntidade, strProduto, intRetPrecario, ConnLiga);
 }
 
 Currency Ravo::GET_PrecosProdutos_cur(const QString &strCliFor, const QString &strEntidade, const QString &strProduto)
@@ -175,42 +289,52 @@ void Ravo::GET_DescontosProdutos(const QString &strCliFor, const QString &strEnt
     using namespace ravo_line_prices_detail;
     curDesc1 = curDesc2 = curDesc3 = Currency();
     ravo_reads::useCompanyWhenClosed(ConnLiga);
+    RegrasPrecoLinha regras;
+    regras.cliFor = strCliFor;
+    leRegrasDescontos(regras, strEntidade, ConnLiga);
+    DescontosPelasRegras(regras, strEntidade, strProduto, strTipo, curPrecoVenda, curDesc1, curDesc2, curDesc3,
+                         ConnLiga);
+}
+
+void Ravo::DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &strEntidade,
+                                const QString &strProduto, const QString &strTipo, Currency curPrecoVenda,
+                                Currency &curDesc1, Currency &curDesc2, Currency &curDesc3, ado::Connection &ConnLiga,
+                                const ValoresProduto *valores)
+{
+    using namespace ravo_line_prices_detail;
+    curDesc1 = curDesc2 = curDesc3 = Currency();
+    ravo_reads::useCompanyWhenClosed(ConnLiga);
     Currency *descontos[] = {&curDesc1, &curDesc2, &curDesc3};
-    const QString regra = regraDoUtilizador("Descontos", ConnLiga);
+    const QString &regra = regras.descontos;
     const bool patamares = regra.toUpper() == QLatin1String("Z");
-    if (strCliFor == QLatin1String("C")) {
+    if (regras.cliFor == QLatin1String("C")) {
         if (regra == QLatin1String("P") || regra == QLatin1String("C")) {
-            const bool doProduto = regra == QLatin1String("P");
-            const char *colunas[] = {"Desconto1", "Desconto2", "Desconto3"};
             for (int i = 0; i < 3; ++i) {
-                const QString k = regraDoUtilizador(colunas[i], ConnLiga).trimmed();
+                const QString &k = regras.colunasDesconto[i];
                 if (k.isEmpty())
                     continue;
-                *descontos[i] = doProduto ? valorDe(ConnLiga, QStringLiteral("Produtos"), strProduto,
-                                                    QStringLiteral("DescontoVenda") + k)
-                                          : valorDe(ConnLiga, QStringLiteral("Clientes"), strEntidade,
-                                                    QStringLiteral("desconto") + k);
+                *descontos[i] = regra == QLatin1String("P")
+                                    ? doProduto(valores, ConnLiga, strProduto, QStringLiteral("DescontoVenda") + k)
+                                    : regras.descontosEntidade[i];
             }
         } else if (regra.toUpper() == QLatin1String("T")) {
             // A discount table's failed read reaches the caller: it is no "no discount".
             if (m_descontosTabela.tabelados)
                 m_descontosTabela.tabelados(strEntidade, strProduto, curDesc1, curDesc2, curDesc3);
         } else if (patamares && m_descontosTabela.patamares) {
-            m_descontosTabela.patamares(strCliFor, strEntidade, strProduto, curPrecoVenda, strTipo, curDesc1, curDesc2,
+            m_descontosTabela.patamares(regras.cliFor, strEntidade, strProduto, curPrecoVenda, strTipo, curDesc1, curDesc2,
                                         curDesc3);
         }
         return;
     }
-    if (strCliFor != QLatin1String("F"))
+    if (regras.cliFor != QLatin1String("F"))
         return;
-    const bool doProduto = ravo_reads::numero(regraDoUtilizador("DescFFpro", ConnLiga)) == 1;
     for (int i = 0; i < 3; ++i)
-        *descontos[i] = doProduto ? valorDe(ConnLiga, QStringLiteral("Produtos"), strProduto,
-                                            QStringLiteral("DescontoCompra%1").arg(i + 1))
-                                  : valorDe(ConnLiga, QStringLiteral("Fornece"), strEntidade,
-                                            QStringLiteral("desconto%1").arg(i + 1));
+        *descontos[i] = regras.descontosDoProdutoFornecedor
+                            ? doProduto(valores, ConnLiga, strProduto, QStringLiteral("DescontoCompra%1").arg(i + 1))
+                            : regras.descontosEntidade[i];
     if (patamares && m_descontosTabela.patamares)
-        m_descontosTabela.patamares(strCliFor, strEntidade, strProduto, Currency(), QString(), curDesc1, curDesc2,
+        m_descontosTabela.patamares(regras.cliFor, strEntidade, strProduto, Currency(), QString(), curDesc1, curDesc2,
                                     curDesc3);
 }
 

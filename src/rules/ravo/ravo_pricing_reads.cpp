@@ -172,6 +172,18 @@ QString textoOuErro(const ado::Connection &conn, const QString &tabela, const QS
     return row ? texto(row->at(0)) : QString();
 }
 
+std::optional<Row> colunasDoRegisto(const ado::Connection &conn, const QString &tabela, const QString &codigo,
+                                    const QStringList &colunas)
+{
+    QStringList identificadores;
+    for (const QString &coluna : colunas)
+        identificadores << db::sqlIdentifier(coluna.trimmed());
+    return linha(conn,
+                 QStringLiteral("Select ") + identificadores.join(u',') + QStringLiteral(" from ") + tabela
+                     + QStringLiteral(" With (NoLock) where Codigo=?"),
+                 {codigo});
+}
+
 Currency dinheiro(const Variant &v)
 {
     if (v.isNull() || v.isEmpty())

@@ -47,6 +47,12 @@ std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QStrin
 QString textoOuErro(const ado::Connection &conn, const QString &tabela, const QString &coluna,
                     const QString &colunaChave, const QString &valorChave);
 
+// The same for several columns of the row at once: one value per column,
+// nothing for no row; a failure (a name that is no column among them)
+// raises, so that the caller can read them one by one.
+std::optional<Row> colunasDoRegisto(const ado::Connection &conn, const QString &tabela, const QString &codigo,
+                                    const QStringList &colunas);
+
 // Raises the failure of a read as the rules report it: the table named.
 [[noreturn]] void falhaLeitura(const QString &tabela, const std::exception &e);
 

@@ -6,9 +6,9 @@
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
+#include "ui/controls/control_clock.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QScopeGuard>
 
 #include <utility>
@@ -114,7 +114,8 @@ bool Ravo::ValidaTipoMov(const ado::Connection &connREAD, const QString &strTipo
                          bool blnMostraMensagens)
 {
     using namespace ravo_type_validation_detail;
-    const QString anoActual = QString::number(QDate::currentDate().year());
+    // The year of the program's clock, which tests set, never the machine's.
+    const QString anoActual = QString::number(ui::controlsToday().year());
     if (text::isBlank(strAno))
         strAno = anoActual;
     bool resultado = true;

@@ -27,17 +27,6 @@ namespace {
 // only this long, whatever the connection's own limit.
 constexpr int LimiteDesactivacaoSegundos = 60;
 
-QString versaoDoServidor(ado::Connection &conn)
-{
-    ado::Recordset rs = conn.Execute(QStringLiteral("xp_msver 'productversion' "));
-    QString texto;
-    if (rs.State() == ado::adStateOpen && !rs.Eof())
-        texto = rs(QStringLiteral("Character_Value")).Value().toStringOrEmpty();
-    if (rs.State() == ado::adStateOpen)
-        rs.Close();
-    return texto;
-}
-
 bool executaElevadoPadrao(const QString &ficheiro, QWidget *dono, const QStringList &parametros)
 {
     return ExecutaPrograma(ficheiro, dono, 5, parametros, true);
@@ -45,30 +34,6 @@ bool executaElevadoPadrao(const QString &ficheiro, QWidget *dono, const QStringL
 
 } // namespace
 } // namespace sql_admin
-
-int majorDaVersao(const QString &versao)
-{
-    const int ponto = versao.indexOf(QLatin1Char('.'));
-    if (ponto < 0)
-        return 0;
-    bool ok = false;
-    const int major = versao.left(ponto).trimmed().toInt(&ok);
-    return ok ? major : 0;
-}
-
-int VersaoSQLServer(const ado::Connection &connection)
-{
-    ado::Connection conn = connection;
-    try {
-        conn.Execute(QStringLiteral("Use Master"), nullptr, ado::adExecuteNoRecords);
-    } catch (...) {
-    }
-    try {
-        return majorDaVersao(sql_admin::versaoDoServidor(conn));
-    } catch (...) {
-        return 0;
-    }
-}
 
 bool CriaLoginSQL(const QString &login, const QString &password, long &numErro, QString &textoErro)
 {
@@ -79,7 +44,7 @@ bool CriaLoginSQL(const QString &login, const QString &password, long &numErro, 
                                60, false))
         return false;
     try {
-        const QString versao = sql_admin::versaoDoServidor(conn);
+        const QString versao = wd::versaoDoServidor(conn);
         if (!versao.contains(QLatin1Char('.')))
             throw RtError(13, QStringLiteral("Versão do servidor ilegível: \"%1\"").arg(versao));
         if (majorDaVersao(versao) > 8)

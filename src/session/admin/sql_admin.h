@@ -4,6 +4,7 @@
 // a database taken out of service and put back, and the check that the program
 // runs with the rights a command that copies database files needs.
 
+#include "core/sql/server_version.h"
 #include "platform/db/ado/connection.h"
 
 #include <QString>
@@ -15,12 +16,9 @@ class QWidget;
 
 namespace wd::session {
 
-// Major version of the server (8, 9, 10...); 0 when it cannot be read. The
-// connection is left on master.
-int VersaoSQLServer(const ado::Connection &conn);
-// The major number of a product version text ("10.50.1600.1" -> 10); 0 for a
-// text without ".".
-int majorDaVersao(const QString &versao);
+// The server's version, shared with the backup's restore (core/sql).
+using wd::majorDaVersao;
+using wd::VersaoSQLServer;
 
 // Creates a SQL login with the given password and makes it a sysadmin, through
 // a connection of its own on the session's server. False with the server's

@@ -24,6 +24,7 @@
 #include "rules/ravo/ravo.h"
 #include "rules/ravo/ravo.h"
 #include "session/companies/empresa_validacoes.h"
+#include "ui/controls/control_clock.h"
 #include "session/servers/frm_sel_empresas_validacao.h"
 #include "session/servers/lista_servidores.h"
 #include "startup/main/session_context.h"
@@ -31,7 +32,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDate>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,7 +218,7 @@ void FrmSelEmpresa::onLoad()
     m_lvwEmpresas->setSortKey(coluna);
     m_lvwEmpresas->setSortOrder(rt::val(definicao(kSortOrder, QStringLiteral("0"))) == 1 ? Qt::DescendingOrder
                                                                                            : Qt::AscendingOrder);
-    m_txtAno->setText(definicao(kAno, QString::number(QDate::currentDate().year())));
+    m_txtAno->setText(definicao(kAno, QString::number(ui::controlsToday().year())));
     m_txtPescaNomeEmpresa->setText(definicao(kEmpresa, QString()));
     forms::doEvents();
     cmdFiltrar_Click();

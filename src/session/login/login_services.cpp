@@ -1,6 +1,6 @@
 #include "session/login/login_services.h"
 
-#include "backup/frm_segurancas.h"
+#include "backup/window/frm_segurancas.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "session/settings/login_settings.h"
 

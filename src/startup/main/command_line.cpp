@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 
 namespace wd::startup {
 
@@ -23,7 +24,34 @@ QString nomeFicheiroMarca()
     return wd::appName() + QLatin1Char('_') + wd::appVersion() + QStringLiteral(".chk");
 }
 
-ResultadoLinhaComando ProcessaLinhaComando(const QString &linha, const QString &pastaMarca)
+namespace command_line_cpp {
+
+QString linhaDaEntrada()
+{
+    QTextStream entrada(stdin);
+    return entrada.readLine();
+}
+
+// The environment's password (taken out of it), else standard input's when
+// the line asks for it.
+QString password(bool daEntrada, const std::function<QString()> &leEntrada)
+{
+    const char *variavel = VariavelPasswordLinhaComando;
+    if (qEnvironmentVariableIsSet(variavel)) {
+        const QString valor = qEnvironmentVariable(variavel);
+        // Programs this one starts must not inherit it.
+        qunsetenv(variavel);
+        return valor;
+    }
+    if (!daEntrada)
+        return {};
+    return leEntrada ? leEntrada() : linhaDaEntrada();
+}
+
+} // namespace command_line_cpp
+
+ResultadoLinhaComando ProcessaLinhaComando(const QString &linha, const QString &pastaMarca,
+                                           const std::function<QString()> &leEntrada)
 {
     ResultadoLinhaComando r;
     const QString separador = QStringLiteral("<@>");
@@ -32,12 +60,16 @@ ResultadoLinhaComando ProcessaLinhaComando(const QString &linha, const QString &
         return r;
     r.terminar = true;
     const QStringList campos = texto.mid(separador.size()).split(separador);
+    if (campos.size() > 4 && !campos.at(4).isEmpty()) {
+        r.recusada = true;
+        return r;
+    }
     auto campo = [&campos](int i) { return i < campos.size() ? campos.at(i).trimmed() : QString(); };
     r.ordem.comando = campo(0);
     r.ordem.servidor = campo(1);
     r.ordem.numero = campo(2).toInt();
     r.ordem.login = campo(3);
-    r.ordem.password = campos.size() > 4 ? campos.at(4) : QString();
+    r.ordem.password = command_line_cpp::password(campos.size() > 4, leEntrada);
     if (r.ordem.comando.compare(QLatin1String("ACT_CHK"), Qt::CaseInsensitive) == 0) {
         // The marker tells the updater that this version starts; it is empty.
         const QString caminho = QDir(pastaMarca).filePath(nomeFicheiroMarca());

@@ -119,7 +119,12 @@ int ExecutaPrograma()
     QApplication::setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
 
     linhaComando() = linhaComandoDe(QCoreApplication::arguments());
-    if (ProcessaLinhaComando(linhaComando(), pastaMarca()).terminar)
+    const ResultadoLinhaComando ordem = ProcessaLinhaComando(linhaComando(), pastaMarca());
+    if (ordem.recusada) {
+        wd::forms::msgBox(QString::fromUtf8(MensagemPasswordNaLinhaComando), wd::forms::vbCritical, wd::appName());
+        return 2;
+    }
+    if (ordem.terminar)
         return 0;
 
     InstanciaUnica instancia;

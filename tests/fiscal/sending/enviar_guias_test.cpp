@@ -141,6 +141,47 @@ TEST_F(EnviarGuias, AnEndWithoutItsHourIsNotSent)
 }
 
 // The replies of the service, one table: what is stored and what the log keeps.
+// The real transport client, noting the test flag (value 1) it is handed.
+class TransporteQueAnota : public wd::fiscal::DocumentoTransporteCurlAT {
+public:
+    TransporteQueAnota(wd::fiscal::AmbienteClienteAT ambiente, QList<bool> &flags)
+        : DocumentoTransporteCurlAT(std::move(ambiente)), m_flags(flags)
+    {
+    }
+    wd::fiscal::RespostaTransporteAT Envia(const wd::fiscal::TransporteAT &documento) override
+    {
+        m_flags << documento.testes;
+        return DocumentoTransporteCurlAT::Envia(documento);
+    }
+
+private:
+    QList<bool> &m_flags;
+};
+
+// The test flag follows AmbienteTestes, as the endpoint and the certificate
+// do, whatever the build: a test installation never reports as production.
+TEST_F(EnviarGuias, TheTestFlagIsTheTestEnvironmentsSetting)
+{
+    QList<bool> flags;
+    wd::components::ComponentRegistry::instance().add(
+        QString::fromLatin1(wd::fiscal::ProgIdDocumentoTransporteAT),
+        [&] { return std::make_unique<TransporteQueAnota>(ambiente(), flags); });
+    definicoes.serieCertificadoTestes = definicoes.serieCertificadoCliente;
+    definicoes.passwordCertificadoTestes = definicoes.passwordCertificadoCliente;
+    for (const bool testes : {true, false}) {
+        SCOPED_TRACE(testes ? "test environment" : "production");
+        exec(u("delete from MovCliente"));
+        exec(u("delete from MovProduto"));
+        exec(u("delete from DadosTransporte"));
+        guia();
+        definicoes.ambienteTestes = testes;
+        const Envio e = manda();
+        EXPECT_EQ(e.resultado, 1) << e.texto.toStdString();
+        ASSERT_FALSE(flags.isEmpty());
+        EXPECT_EQ(flags.takeLast(), testes);
+    }
+}
+
 TEST_F(EnviarGuias, RepliesAreStoredAsTheyCame)
 {
     using R = FakeServidorAT::Resposta;

@@ -10,6 +10,7 @@
 #include "platform/db/ado/recordset.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/rt_error.h"
+#include "support/changed_text.h"
 
 namespace {
 
@@ -300,8 +301,9 @@ TEST_F(GerarAssinatura, VerificationFailsOnEveryChangeOfTheChain)
 
     // A changed Hash fails its document and the next one.
     const QString hash2 = hashDe(QStringLiteral("FAC"), QStringLiteral("00000002"));
-    exec(QStringLiteral("Update MovCliente set Hash=") + wd::db::sqlQuote(u'X' + hash2.mid(1))
+    exec(QStringLiteral("Update MovCliente set Hash=") + wd::db::sqlQuote(wd::test::withFirstCharacterChanged(hash2))
          + QStringLiteral(" where Numero='00000002'"));
+    ASSERT_NE(hashDe(QStringLiteral("FAC"), QStringLiteral("00000002")), hash2) << "the tamper left the signature as it was";
     EXPECT_EQ(todos(), (QList<bool>{true, false, false}));
     exec(QStringLiteral("Update MovCliente set Hash=") + wd::db::sqlQuote(hash2) + QStringLiteral(" where Numero='00000002'"));
     EXPECT_EQ(todos(), (QList<bool>{true, true, true}));

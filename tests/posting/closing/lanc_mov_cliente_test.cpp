@@ -137,7 +137,7 @@ TEST_F(LancMovClienteTest, RefusalsLeaveNothing)
         recusaAssinatura = QStringLiteral("Sem chave");
         posting::ArgumentosLancMovCliente a = argumentos();
         EXPECT_EQ(lanca(a), QString());
-        EXPECT_EQ(gUltimaMensagemErro(), QStringLiteral("Não foi possível Gerar a Assinatura.\r\nSem chave"));
+        EXPECT_EQ(gUltimaMensagemErro(), QStringLiteral("Sem chave\r\nNão foi possível Gerar a Assinatura."));
         recusaAssinatura.clear();
     }
     EXPECT_EQ(conta(QStringLiteral("MovCliente")), 0);

@@ -314,8 +314,8 @@ TEST_F(LancMovFornece_, RefusalsWriteNothingAndSayWhy)
     const int logs = valor(QStringLiteral("select count(*) from LogGeral")).toLong();
     LancamentoMovFornece e = documento(QStringLiteral("00000011"));
     EXPECT_EQ(LancMovFornece(e), QString());
-    EXPECT_EQ(wd::gUltimaMensagemErro(), QStringLiteral("Não foi possível Gerar a Assinatura.\r\nExistem movimentos "
-                                                        "com o Número ou Data Superior"));
+    EXPECT_EQ(wd::gUltimaMensagemErro(), QStringLiteral("Existem movimentos com o Número ou Data Superior\r\n"
+                                                        "Não foi possível Gerar a Assinatura."));
     EXPECT_EQ(cabecalhos(), 1);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from LogGeral")).toLong(), logs);
     EXPECT_EQ(um(QStringLiteral("select Hora from MovProduto where Numero='00000011'")), QString());

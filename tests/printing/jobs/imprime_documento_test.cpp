@@ -1,7 +1,16 @@
 #include "print_job_fixture.h"
 #include "platform/db/ado/command.h"
+#include "platform/db/ado/engines.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 
 using namespace wd;
@@ -204,6 +213,59 @@ TEST_F(PrintJobTest, AReceiptWaitsForAnotherOneAndThenGivesUpDeletingNothing)
     printing::BloqueioRecibos::setEsperaMs(before);
     EXPECT_EQ(layoutsImpressos(), QStringList{QStringLiteral("F0")});
     EXPECT_EQ(rows(QStringLiteral("select tipo from recibos")), QList<QStringList>{{QStringLiteral("PG")}});
+}
+
+// The receipts' lock is the server's own: a file another user of the machine
+// holds in the shared temporary folder (where it once was, named by the
+// database's name alone) stops nothing, nor does the lock of another
+// server's database of the same name; it lives in the server's folder,
+// which only its owner can reach.
+TEST_F(PrintJobTest, TheReceiptLockIsTheServersOwnAndKeyedByTheDatabaseFile)
+{
+    tipo(QStringLiteral("PG"), QStringLiteral("FO"), 1);
+    layout(QStringLiteral("F0"), QStringLiteral("MovFornece"));
+    const int before = printing::BloqueioRecibos::esperaMs();
+    printing::BloqueioRecibos::setEsperaMs(300);
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        printing::BloqueioRecibos::setEsperaMs(before);
+        qputenv("TMPDIR", tmpBefore);
+    });
+    // A temporary folder of this test's own, so that no other run meets the planted file.
+    const QString shared = tempFile(QStringLiteral("partilhada"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    qputenv("TMPDIR", QFile::encodeName(shared));
+    const QByteArray key = (companyDatabase().toLower() + QStringLiteral("\nwdomvar_recibos")).toUtf8();
+    const QString planted = QDir(QDir::tempPath())
+                                .filePath(QStringLiteral("wdomvar-applock-")
+                                          + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()));
+    const int fd = ::open(QFile::encodeName(planted).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const auto closeIt = qScopeGuard([fd] { ::close(fd); });
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    // Another server whose company database has the same name, its receipt lock held.
+    const QString otherFolder = tempFile(QStringLiteral("outro_servidor"));
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    auto other = std::make_shared<db::EmbeddedEngine>(QHash<QString, QString>{{QStringLiteral("WDOUTRO"), otherFolder}});
+    ASSERT_TRUE(other->createDatabase(QStringLiteral("WDOUTRO"), companyDatabase()));
+    printing::registerAppLock(*other);
+    ado::Engines::registerEngine(QStringLiteral("WDOUTRO"), other);
+    const auto unregister = qScopeGuard([] { ado::Engines::unregisterEngine(QStringLiteral("WDOUTRO")); });
+    QString otherText = connectionText();
+    otherText.replace(serverName(), QStringLiteral("WDOUTRO"));
+    OutroRecibo outro(otherText);
+    ASSERT_EQ(outro.result, 0);
+
+    imprime(QStringLiteral("F0"), QStringLiteral("PG"));
+    EXPECT_EQ(layoutsImpressos(), QStringList{QStringLiteral("F0")}) << "the receipt waited for a lock not its own";
+    const QDir locks(QDir(tempPath()).filePath(QStringLiteral("applocks")));
+    ASSERT_TRUE(locks.exists());
+    EXPECT_EQ(QFileInfo(locks.path()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                       | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    EXPECT_EQ(locks.entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(shared).entryList(QDir::Files), QStringList{QFileInfo(planted).fileName()}) << "nothing else there";
 }
 
 } // namespace

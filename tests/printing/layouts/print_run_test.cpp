@@ -3,11 +3,13 @@
 #include "printing/layouts/numeracao_impressao.h"
 #include "support/pdf_tools.h"
 #include "support/screenshot.h"
+#include "ui/controls/control_clock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace wd;
 using namespace wd::test;
@@ -89,6 +91,99 @@ TEST_F(PrintRunTest, CounterAnsweredYesAndThreePagesInThePreview)
     const print::Item *leva = findText(paginas[0], QStringLiteral("A Transportar:"));
     ASSERT_NE(leva, nullptr);
     EXPECT_EQ(naMesmaLinha(paginas[0], *leva), QStringList{QStringLiteral("180,00")});
+}
+
+// A layout's date field prints the program's day, never the machine's.
+TEST_F(PrintRunTest, TheDateFieldPrintsTheProgramsDay)
+{
+    ui::setControlsToday([] { return QDate(2031, 12, 31); });
+    const auto relogio = qScopeGuard([] { ui::setControlsToday({}); });
+    campo(QStringLiteral("FA"), 0, 5, 10, 45, QString(), 30, 0, QStringLiteral("special=0"));
+    const std::vector<print::Page> paginas = paginasNoEcran(QStringLiteral("FA"));
+    ASSERT_EQ(paginas.size(), 3u);
+    const QString dia = Variant(Date::fromDate(QDate(2031, 12, 31))).toString();
+    for (const print::Page &pg : paginas)
+        EXPECT_NE(findText(pg, dia), nullptr) << dump(pg);
+}
+
+// The layout's paper: the standard paper in the layout's orientation, the
+// landscape flag winning over the portrait one; the defined paper 210 by 102
+// mm, which replaces the standard one when both are set.
+TEST_F(PrintRunTest, ThePaperOfTheLayout)
+{
+    struct Caso {
+        const char *nome;
+        const char *papel;
+        int orientacao;
+        double larguraMm, alturaMm;
+    };
+    const Caso casos[] = {
+        {"standard, portrait", "TPapelSt=1, OriPort=1, OriLand=0, TPapelDef=0", 0, 210, 297},
+        {"standard, both orientations", "TPapelSt=1, OriPort=1, OriLand=1, TPapelDef=0", 1, 297, 210},
+        {"defined", "TPapelSt=0, OriPort=1, OriLand=0, TPapelDef=1", 0, 210, 102},
+        {"both papers, landscape", "TPapelSt=1, OriPort=0, OriLand=1, TPapelDef=1", 0, 210, 102},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("update PDocumentos set %1 where Codigo='FA'").arg(QLatin1String(c.papel)));
+        const std::vector<print::Page> paginas = paginasNoEcran(QStringLiteral("FA"));
+        ASSERT_FALSE(paginas.empty());
+        EXPECT_EQ(paginas.front().orientation, c.orientacao);
+        EXPECT_NEAR(paginas.front().paper.width() / 56.7, c.larguraMm, 1.0);
+        EXPECT_NEAR(paginas.front().paper.height() / 56.7, c.alturaMm, 1.0);
+    }
+}
+
+// A header field's enabled flag other than 0 and 1 is told once per field
+// and run, not on every page the header prints on; the field does not print.
+TEST_F(PrintRunTest, ABadEnabledFlagIsToldOncePerFieldAndRun)
+{
+    exec(QStringLiteral("update PCampos set enabled=2 where fieldid='FACTURA'"));
+    exec(QStringLiteral("update PCampos set enabled=5 where fieldid='MovCliente.Descricao'"));
+    const QString aviso = QStringLiteral("Esta Função só deve ser utilizada com valores de 1 e 0");
+    prompts().expectMessage(aviso, forms::vbOK, true);
+    auto avisos = [&] {
+        int n = 0;
+        for (const auto &r : prompts().records())
+            n += r.text == aviso;
+        return n;
+    };
+    const std::vector<print::Page> paginas = paginasNoEcran(QStringLiteral("FA"));
+    ASSERT_EQ(paginas.size(), 3u);
+    EXPECT_EQ(avisos(), 2) << "one for each field, over three pages";
+    for (const print::Page &pg : paginas) {
+        EXPECT_EQ(findText(pg, QStringLiteral("FACTURA")), nullptr);
+        EXPECT_EQ(findText(pg, QStringLiteral("Cliente de Exemplo, Lda")), nullptr);
+    }
+    paginasNoEcran(QStringLiteral("FA"));
+    EXPECT_EQ(avisos(), 4) << "and again in the next run";
+}
+
+// The counter's document number goes to the rows the whole condition selects
+// when it has no order clause to cut off.
+TEST_F(PrintRunTest, ACounterConditionWithoutAnOrderClauseIsUsedWhole)
+{
+    comContador();
+    exec(QStringLiteral("insert into MovCliente (Codigo, Descricao, Tipo, Numero, Ano, Data) values ('C001', "
+                        "'Cliente de Exemplo, Lda', 'FAC', '00000016', '2024', '2024-03-06')"));
+    prompts().expectWindowButton(kContador, QStringLiteral("Sim"));
+    prompts().expectWindow(QStringLiteral("WVSPrint"), [](QWidget &w) { w.close(); });
+    printing::PedidoPrintDoc pedido;
+    pedido.Config = QStringLiteral("FA");
+    pedido.sWhere = QStringLiteral("MovProduto.Tipo='FAC' and MovProduto.Numero='00000015' and MovProduto.Ano='2024'");
+    pedido.blnEcran = true;
+    pedido.Cambio = QStringLiteral("EUR");
+    pedido.strMainTable = QStringLiteral("MovProduto");
+    pedido.strCodigoEntidade = QStringLiteral("C001");
+    pedido.strTipoDOC = QStringLiteral("FAC");
+    pedido.strNumeroDOC = QStringLiteral("00000015");
+    pedido.strAnoDoc = QStringLiteral("2024");
+    pedido.strPDataDoc = QStringLiteral("2024-03-05");
+    printing::layouts::PrintDoc_2004().Imprime(pedido);
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select Numero, IsNull(NumDocPsico,'') from MovCliente order by Numero")),
+              (QList<QStringList>{{QStringLiteral("00000015"), QStringLiteral("00000042")},
+                                  {QStringLiteral("00000016"), QString()}}));
 }
 
 TEST_F(PrintRunTest, CounterAnsweredNoOrCancelled)

@@ -1,6 +1,7 @@
 #include "layout_fixture.h"
 
 #include "platform/db/sql_quote.h"
+#include "printing/layouts/print_doc_2004.h"
 
 #include <QFile>
 
@@ -91,6 +92,26 @@ TEST_F(ResumoImpostosTest, AFailedLastInsertLeavesNoRow)
                                                                + QStringLiteral("Imposto do selo")},
                                   {QStringLiteral("LP009"), QStringLiteral("Curta") + kCrLf + QStringLiteral("Curta")
                                                                + kCrLf + QStringLiteral("Curta")}}));
+}
+
+// Two first prints at once: the one that comes to write second finds the
+// other's summary there (its look-up waits for the other's transaction) and
+// writes nothing, rather than the summary again.
+TEST_F(ResumoImpostosTest, TwoFirstPrintsAtOnceWriteTheSummaryOnce)
+{
+    // The other print writes its summary after this one has read that there
+    // is none and before it writes.
+    int pausas = 0;
+    printing::layouts::definePausaResumoImpostos([&] {
+        ++pausas;
+        exec(QStringLiteral("insert into ImpDocImpostosMovProduto (Tipo, Numero, Ano, Identifica, CodigoImposto, "
+                            "StringImprime) values ('FAC', '00000015', '2024', 'LP007', 'ECO', 'da outra impressão')"));
+    });
+    imprimePdf();
+    printing::layouts::definePausaResumoImpostos({});
+    EXPECT_EQ(pausas, 1);
+    EXPECT_EQ(rows(QStringLiteral("select Identifica, CodigoImposto, StringImprime from ImpDocImpostosMovProduto")),
+              (QList<QStringList>{{QStringLiteral("LP007"), QStringLiteral("ECO"), QStringLiteral("da outra impressão")}}));
 }
 
 } // namespace

@@ -24,8 +24,9 @@ protected:
         LayoutTest::SetUp();
         parametrosGerais().gCambioDefeito = QStringLiteral("EUR");
         exec(QStringLiteral("insert into Cambios (Codigo, Abreviatura, Valor) values ('EUR', 'Euro', 1)"));
-        exec(QStringLiteral("create table Vales_Mov (NumRegisto numeric(18,0) identity(1,1) not null, NumeroVale "
-                            "varchar(6) null, Serie varchar(3) null, Descricao varchar(50) null, Valor money null)"));
+        // The ledger with two columns of this test's own for its lines.
+        exec(QStringLiteral("alter table Vales_Mov add Descricao varchar(50) null"));
+        exec(QStringLiteral("alter table Vales_Mov add Valor money null"));
         for (int i = 1; i <= 30; ++i)
             exec(QStringLiteral("insert into Vales_Mov (NumeroVale, Serie, Descricao, Valor) values ('000123', 'A', "
                                 "'Linha %1', %1)")

@@ -26,7 +26,7 @@ bool run(const QString &program, const QStringList &args, QByteArray *out = null
 
 } // namespace fake_smtp_server_cpp
 
-bool FakeSmtpServer::start(const QString &folder, bool implicitTls)
+bool FakeSmtpServer::start(const QString &folder, Tls tls)
 {
     using namespace fake_smtp_server_cpp;
     m_folder = folder;
@@ -44,7 +44,9 @@ bool FakeSmtpServer::start(const QString &folder, bool implicitTls)
     m_server.start(QStringLiteral("/usr/bin/python3"),
                    {script("fake_smtp.py"), folder, caFile(), folder + QStringLiteral("/key.pem"),
                     QString::fromLatin1(kLogin), QString::fromLatin1(kPassword),
-                    implicitTls ? QStringLiteral("implicit") : QStringLiteral("starttls")});
+                    tls == Tls::Implicit ? QStringLiteral("implicit")
+                    : tls == Tls::None   ? QStringLiteral("plain")
+                                         : QStringLiteral("starttls")});
     if (!m_server.waitForStarted(10000)) {
         m_why = m_server.errorString();
         return false;
@@ -76,6 +78,14 @@ FakeSmtpServer::~FakeSmtpServer()
 int FakeSmtpServer::count() const
 {
     return static_cast<int>(QDir(m_folder).entryList({QStringLiteral("msg-*.eml")}, QDir::Files).size());
+}
+
+int FakeSmtpServer::authCount() const
+{
+    QFile f(m_folder + QStringLiteral("/auth.log"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return static_cast<int>(f.readAll().count('\n'));
 }
 
 QJsonObject FakeSmtpServer::envelope(int n) const

@@ -15,9 +15,11 @@ public:
     static constexpr const char *kLogin = "ana";
     static constexpr const char *kPassword = "s3gredo-do-teste";
 
-    // False (with why()) when it does not come up. Implicit: TLS from the
-    // first byte (smtps) instead of STARTTLS.
-    bool start(const QString &folder, bool implicitTls = false);
+    // StartTls: offered and required before AUTH; Implicit: TLS from the
+    // first byte (smtps); None: no STARTTLS offered, AUTH in the clear.
+    enum class Tls { StartTls, Implicit, None };
+    // False (with why()) when it does not come up.
+    bool start(const QString &folder, Tls tls = Tls::StartTls);
     ~FakeSmtpServer();
 
     quint16 port() const { return m_port; }
@@ -25,6 +27,8 @@ public:
     QString why() const { return m_why; }
     // Messages kept so far.
     int count() const;
+    // AUTH commands received so far (a login that crossed the network).
+    int authCount() const;
     // The envelope of message n (from 1): from, rcpt, tls, login.
     QJsonObject envelope(int n) const;
     // Message n parsed: subject, to, receipt, body, attachments [{name, hex}].

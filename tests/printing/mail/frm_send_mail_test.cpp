@@ -189,6 +189,25 @@ TEST_F(ImplicitTlsTest, TheSslFlagSendsOverTlsFromTheFirstByte)
     EXPECT_EQ(m_smtp.envelope(1).value(QStringLiteral("login")).toString(), QStringLiteral("ana"));
 }
 
+class SemTlsTest : public FrmSendMailTest {
+protected:
+    test::FakeSmtpServer::Tls tls() const override { return test::FakeSmtpServer::Tls::None; }
+};
+
+// The company's login never crosses to a server that offers no TLS: the
+// window says why and nothing is sent.
+TEST_F(SemTlsTest, ALoginIsNotSentToAServerWithoutTls)
+{
+    prompts().expectMessage(QStringLiteral("Não foi possível enviar E-mail\rO servidor de correio não oferece uma "
+                                           "ligação segura (TLS): a mensagem não foi enviada, para que o utilizador e "
+                                           "a palavra-passe não passem sem cifra."),
+                            forms::vbOK);
+    EXPECT_FALSE(send(QStringLiteral("a@cliente.pt"), QStringLiteral("s"), tempPath(), QStringLiteral("*.none")));
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+    EXPECT_EQ(m_smtp.count(), 0);
+    EXPECT_EQ(m_smtp.authCount(), 0);
+}
+
 TEST(ActualizaProgresso, ResetsTheBarAndTheSecondPanel)
 {
     forms::ProgressBar bar;

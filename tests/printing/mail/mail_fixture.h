@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         CompanySessionTest::SetUp();
-        ASSERT_TRUE(m_smtp.start(tempFile(QStringLiteral("smtp")), implicitTls())) << m_smtp.why().toStdString();
+        ASSERT_TRUE(m_smtp.start(tempFile(QStringLiteral("smtp")), tls())) << m_smtp.why().toStdString();
         writeConfig(QStringLiteral("[Correio]\nCertificadosCA=") + m_smtp.caFile() + u'\n');
         m_catalogue = print::setPrinterCatalogue(std::make_unique<print::FixedPrinterCatalogue>(
             QList<print::FixedPrinterCatalogue::Printer>{{QStringLiteral("Impressora Teste"), QSizeF(11906, 16838)}},
@@ -77,6 +77,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     virtual bool implicitTls() const { return false; }
+    virtual FakeSmtpServer::Tls tls() const
+    {
+        return implicitTls() ? FakeSmtpServer::Tls::Implicit : FakeSmtpServer::Tls::StartTls;
+    }
 
     static void writeConfig(const QString &text)
     {

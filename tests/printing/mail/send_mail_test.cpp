@@ -119,6 +119,54 @@ TEST_F(SendMailTest, CancelFromTheProgressAbortsTheSending)
     EXPECT_EQ(m_smtp.count(), 0);
 }
 
+// A server that offers no STARTTLS, as one whose offer was stripped on the way.
+class PlainSmtpTest : public test::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        test::TempDirTest::SetUp();
+        ASSERT_TRUE(m_smtp.start(tempFile(QStringLiteral("smtp")), test::FakeSmtpServer::Tls::None))
+            << m_smtp.why().toStdString();
+        m_mail.setServer(QStringLiteral("127.0.0.1"));
+        m_mail.setPort(m_smtp.port());
+        m_mail.setSender(QStringLiteral("loja@empresa.pt"));
+    }
+    test::FakeSmtpServer m_smtp;
+    CSendMail m_mail;
+};
+
+// A login or a password never crosses in the clear: nothing is sent and the
+// user reads why.
+TEST_F(PlainSmtpTest, WithALoginOrAPasswordNothingGoesWithoutTls)
+{
+    const QString semTls = QStringLiteral("O servidor de correio não oferece uma ligação segura (TLS): a mensagem não "
+                                          "foi enviada, para que o utilizador e a palavra-passe não passem sem cifra.");
+    struct Case {
+        const char *login, *password;
+    };
+    for (const Case &c : {Case{test::FakeSmtpServer::kLogin, test::FakeSmtpServer::kPassword},
+                          Case{test::FakeSmtpServer::kLogin, ""}, Case{"", test::FakeSmtpServer::kPassword}}) {
+        SCOPED_TRACE(std::string(c.login) + "/" + c.password);
+        m_mail.setLogin(QString::fromLatin1(c.login));
+        m_mail.setPassword(QString::fromLatin1(c.password));
+        m_mail.AddMessage(QStringLiteral("a@cliente.pt"), {}, {}, QStringLiteral("s"), QStringLiteral("corpo"));
+        EXPECT_FALSE(m_mail.Send(false, {}));
+        EXPECT_EQ(m_mail.LastError(), semTls);
+    }
+    EXPECT_EQ(m_smtp.count(), 0);
+    EXPECT_EQ(m_smtp.authCount(), 0) << "the login was offered in the clear";
+}
+
+// With nothing secret to carry the message goes all the same.
+TEST_F(PlainSmtpTest, WithoutALoginTheMessageGoesAsTheServerTakesIt)
+{
+    m_mail.AddMessage(QStringLiteral("a@cliente.pt"), {}, {}, QStringLiteral("s"), QStringLiteral("corpo"));
+    ASSERT_TRUE(m_mail.Send(false, {})) << m_mail.LastError().toStdString();
+    ASSERT_EQ(m_smtp.count(), 1);
+    EXPECT_FALSE(m_smtp.envelope(1).value(QStringLiteral("tls")).toBool());
+    EXPECT_EQ(m_smtp.authCount(), 0);
+}
+
 TEST(MailAddresses, SplitOnCommasAndSemicolons)
 {
     EXPECT_EQ(printing::mailAddresses(QStringLiteral(" a@b.pt;b@c.pt , ;c@d.pt")),

@@ -9,6 +9,7 @@
 #include "session/servers/lista_servidores.h"
 #include "startup/main/session_context.h"
 #include "support/screenshot.h"
+#include "ui/controls/control_clock.h"
 
 #include <QAction>
 #include <QDate>
@@ -29,7 +30,9 @@ protected:
     {
         CompanyServersTest::SetUp();
         settings::deleteSetting(appName(), QStringLiteral("Config"));
-        anoActual = QString::number(QDate::currentDate().year());
+        // This year is the program's clock's, not the machine's.
+        ui::setControlsToday([] { return QDate(2031, 1, 1); });
+        anoActual = QStringLiteral("2031");
         addServer(QStringLiteral("WDSRV1"), {{QStringLiteral("0001"), QStringLiteral("Empresa A"), anoActual},
                                              {QStringLiteral("0002"), QStringLiteral("Beta Lda"), QStringLiteral("2019")}});
         gravaListaServidores({entrada(1, QStringLiteral("WDSRV1"), password(QStringLiteral("WDSRV1")))});
@@ -45,6 +48,7 @@ protected:
     {
         fluxoSessao() = FluxoSessao();
         startup::sessaoPrograma() = startup::SessaoPrograma();
+        ui::setControlsToday({});
         CompanyServersTest::TearDown();
     }
 

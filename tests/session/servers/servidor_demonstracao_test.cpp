@@ -156,6 +156,11 @@ TEST_F(ServidorDemonstracao, FirstUseMakesTheKeyTheServerTheLoginTheUserAndEntry
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.Fields(QStringLiteral("Login")).Value().toString(), QStringLiteral("Supervisor"));
     rs.Close();
+    // The server also holds the inter-company exchange database, its outbox empty.
+    conn.setDefaultDatabase(QStringLiteral("QueltComNet"));
+    rs.Open(QStringLiteral("Select count(*) from FicheirosEnviar"), conn);
+    EXPECT_EQ(rs(0).Value().toLong(), 0);
+    rs.Close();
     conn.Close();
 
     // The next start finds everything ready and prints nothing.

@@ -37,6 +37,10 @@ inline constexpr int adExecuteNoRecords = 128;
 inline constexpr int adCmdFile = 256;
 inline constexpr int adCmdTableDirect = 512;
 
+// PersistFormatEnum
+inline constexpr int adPersistADTG = 0;
+inline constexpr int adPersistXML = 1;
+
 // EditModeEnum
 inline constexpr int adEditNone = 0;
 inline constexpr int adEditInProgress = 1;

@@ -576,6 +576,8 @@ void Recordset::Requery()
     d->requireOpen();
     if (d->editMode != adEditNone)
         raiseAdoError(adoerr::IllegalOperation, recordset_impl::kSource);
+    if (!d->connection) // a file's rows: nothing to run again
+        raiseAdoError(adoerr::FeatureNotAvailable, recordset_impl::kSource);
     d->run();
 }
 

@@ -27,7 +27,21 @@ public:
     void Open(const QString &source, const Connection &activeConnection,
               int cursorType = adOpenForwardOnly, int lockType = adLockReadOnly,
               int options = adCmdUnspecified);
+    // A file saved by Save, opened with the connection text "Provider=MSPersist;"
+    // (options adCmdFile, with or without adAsyncFetch): every row of the
+    // file, read-only on a static cursor, with the fields the file describes.
+    // RtError 53 when the file is missing; an unreadable file raises the
+    // provider's -2147467259. Any other connection text opens a connection
+    // of its own for the source.
+    void Open(const QString &source, const QString &connectionText, int cursorType = adOpenUnspecified,
+              int lockType = adLockUnspecified, int options = adCmdUnspecified);
     void Close(); // RtError 3219 with an edit pending
+
+    // Saves the rows in ADO's XML persistence (adPersistXML, the only format
+    // here): every row, from the current one on for a forward-only cursor
+    // (which it reads to its end). RtError 58 when the file exists already,
+    // as ADO refuses to write over one; 75 when it cannot be written.
+    void Save(const QString &destination, int persistFormat = adPersistXML);
     int State() const;
 
     bool Eof() const;

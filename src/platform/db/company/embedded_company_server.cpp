@@ -42,6 +42,8 @@ EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const Q
             made.folder = server->path();
             server->createDatabase(made.companyDatabase);
             server->createDatabase(made.documentsDatabase);
+            if (withDemo)
+                server->createDatabase(QStringLiteral("QueltComNet"));
         }
         EmbeddedEngine engine;
         engine.setServerFolder(QStringLiteral("local"), made.folder);
@@ -61,6 +63,13 @@ EmbeddedCompanyServer createEmbeddedCompanyServer(const QString &folder, const Q
         documents->open(params);
         runSchemaScripts(*documents, QStringLiteral("documents"));
         documents->close();
+        if (withDemo) {
+            params.database = QStringLiteral("QueltComNet");
+            auto exchange = engine.createSession();
+            exchange->open(params);
+            runSchemaScripts(*exchange, QStringLiteral("queltcomnet"));
+            exchange->close();
+        }
     } catch (...) {
         if (!folderExisted)
             QDir(folder).removeRecursively();

@@ -3,7 +3,9 @@
 // A new embedded server holding one company: master with one sysadmin login,
 // the company database "Pravenor" + code made from schema/company (and the
 // demo rows of schema/demo when asked), and its documents database
-// "Pravenor" + code + "_Docs" from schema/documents.
+// "Pravenor" + code + "_Docs" from schema/documents. A demonstration server
+// also holds the inter-company exchange database "QueltComNet" from
+// schema/queltcomnet.
 
 #include <QString>
 

@@ -55,6 +55,8 @@ public:
     sqlite3 *handle() const { return m_db; }
     const QString &name() const { return m_name; }
     const QString &folder() const { return m_folder; }
+    // The SQLite file of the database.
+    const QString &file() const { return m_file; }
     // Held for every call on the connection (it is opened without SQLite's own mutex).
     std::recursive_mutex &callMutex() { return m_call; }
     tsql::FunctionContext &functions() { return m_functions; }

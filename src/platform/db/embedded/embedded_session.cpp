@@ -9,6 +9,7 @@
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_literal_shape.h"
+#include "platform/db/tsql/tsql_native_ddl.h"
 #include "platform/runtime/rt_error.h"
 
 #include <sqlite3.h>
@@ -172,6 +173,36 @@ qint64 runToEnd(Database &db, const QString &sql, const tsql::TranslatedStatemen
     return sqlite3_changes64(db.handle());
 }
 
+// The native DDL steps' statements, on the session's database.
+class DatabaseRunner : public tsql::SqlRunner {
+public:
+    DatabaseRunner(Database &db, const tsql::TranslatedStatement &st) : m_db(db), m_st(st) {}
+    void exec(const QString &sql) override { runToEnd(m_db, sql, m_st); }
+    std::vector<QStringList> rows(const QString &sql) override
+    {
+        sqlite3_stmt *s = m_db.prepare(sql);
+        std::vector<QStringList> out;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0, n = sqlite3_column_count(s); i < n; ++i)
+                row << sqlite_text::columnText(s, i);
+            out.push_back(row);
+        }
+        if (rc != SQLITE_DONE) {
+            const DbError e = m_db.errorFor(rc, &m_st);
+            m_db.release(s);
+            throw e;
+        }
+        m_db.release(s);
+        return out;
+    }
+
+private:
+    Database &m_db;
+    const tsql::TranslatedStatement &m_st;
+};
+
 } // namespace
 } // namespace session_detail
 
@@ -302,6 +333,8 @@ QString EmbeddedSession::currentDatabase() const
 {
     return m_db ? m_db->name() : QString();
 }
+
+QString EmbeddedSession::currentDatabaseFile() const { return m_db ? m_db->file() : QString(); }
 
 int EmbeddedSession::busyMilliseconds() const
 {
@@ -550,6 +583,10 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
         // The statement and its catalogue rows stand or fall together.
         db.exec(QStringLiteral("SAVEPOINT wd_schema"));
         try {
+            if (st.rebuild) {
+                session_detail::DatabaseRunner runner(db, st);
+                tsql::rebuildTable(runner, st);
+            }
             for (const QString &sql : st.sql)
                 session_detail::runToEnd(db, sql, st);
             db.exec(QStringLiteral("RELEASE wd_schema"));
@@ -589,6 +626,26 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
         return;
     case Kind::Session:
         return;
+    case Kind::Isolation:
+        m_isolation = st.isolation;
+        return;
+    case Kind::Shrink:
+        shrink(st.database);
+        return;
+    case Kind::Trigger: {
+        waitForOwner(false);
+        session_detail::DatabaseRunner runner(db, st);
+        db.exec(QStringLiteral("SAVEPOINT wd_trigger"));
+        try {
+            tsql::switchTrigger(runner, st);
+            db.exec(QStringLiteral("RELEASE wd_trigger"));
+        } catch (...) {
+            sqlite3_exec(db.handle(), "ROLLBACK TO wd_trigger", nullptr, nullptr, nullptr);
+            sqlite3_exec(db.handle(), "RELEASE wd_trigger", nullptr, nullptr, nullptr);
+            throw;
+        }
+        return;
+    }
     case Kind::Begin:
         beginTransaction();
         return;
@@ -853,11 +910,48 @@ StatementResult EmbeddedSession::callProcedure(const QString &name, std::vector<
     return procedure(call);
 }
 
+void EmbeddedSession::shrink(const QString &database)
+{
+    if (!database.isEmpty() && database.compare(m_db->name(), Qt::CaseInsensitive) != 0)
+        throw tsql::errors::notSupported(QStringLiteral("DBCC SHRINKDATABASE of another database (%1)").arg(database));
+    // As on the server: the file cannot be rewritten inside a transaction.
+    if (m_inTransaction || m_db->owner())
+        throw tsql::errors::make(3023, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                                 QStringLiteral("Backup, file manipulation operations (such as ALTER DATABASE ADD "
+                                                "FILE) and encryption changes on a database must be serialized. "
+                                                "Reissue the statement after the current backup or file "
+                                                "manipulation operation is completed."));
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    m_db->exec(QStringLiteral("VACUUM main"));
+}
+
+void EmbeddedSession::beginReadTransaction()
+{
+    // A snapshot: SQLite's read transaction (in WAL mode) sees the file as it
+    // was at its first read and never keeps another process's writers waiting.
+    // The session still owns the database in this process, so that no other
+    // session's write lands in it.
+    waitForOwner(true);
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    m_db->drainOpenReads();
+    const int rc = sqlite3_exec(m_db->handle(), "BEGIN DEFERRED", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        m_db->releaseOwnership(this);
+        throw m_db->errorFor(rc, nullptr);
+    }
+    m_inTransaction = true;
+    m_readTransaction = true;
+}
+
 void EmbeddedSession::beginTransaction()
 {
     requireNotEnded();
     if (m_inTransaction)
         throw tsql::errors::transactionExists();
+    if (m_isolation == tsql::Isolation::Snapshot) {
+        beginReadTransaction();
+        return;
+    }
     waitForOwner(true);
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
     sqlite3_busy_timeout(m_db->handle(), busyMilliseconds());
@@ -891,7 +985,9 @@ void EmbeddedSession::commitTransaction()
     const int rc = sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw m_db->errorFor(rc, nullptr);
-    m_db->writers().leave();
+    if (!m_readTransaction)
+        m_db->writers().leave();
+    m_readTransaction = false;
     m_inTransaction = false;
     m_db->releaseOwnership(this);
 }
@@ -904,7 +1000,9 @@ void EmbeddedSession::rollbackTransaction()
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
     m_db->drainOpenReads();
     sqlite3_exec(m_db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    m_db->writers().leave();
+    if (!m_readTransaction)
+        m_db->writers().leave();
+    m_readTransaction = false;
     m_inTransaction = false;
     m_db->releaseOwnership(this);
     m_db->schemaChanged();

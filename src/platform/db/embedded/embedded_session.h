@@ -5,6 +5,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_literal_shape.h"
+#include "platform/db/tsql/tsql_translator.h"
 
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ public:
     bool inTransaction() const override { return m_inTransaction; }
 
     QString currentDatabase() const override;
+    // The file of the current database (empty when closed), and the folder of
+    // its server or of its plain files.
+    QString currentDatabaseFile() const;
+    const QString &folder() const { return m_folder; }
     // The login of the session (empty on a plain folder of database files).
     const QString &login() const { return m_login; }
     // The server model when the folder holds one.
@@ -47,6 +52,10 @@ private:
     // (the server's own or translated); what is left of it, empty at its end.
     QString executePart(const QString &tsqlText, std::vector<BoundParameter> &params, StatementResult &result);
     void requireOpen() const;
+    // DBCC SHRINKDATABASE: the current database's file rewritten (VACUUM).
+    void shrink(const QString &database);
+    // BEGIN TRAN under SET TRANSACTION ISOLATION LEVEL SNAPSHOT.
+    void beginReadTransaction();
     // Fails, ending this session, when another connection has ended it (ALTER
     // DATABASE ... WITH ROLLBACK): what SQL Server's client meets as a broken connection.
     void requireNotEnded();
@@ -99,6 +108,8 @@ private:
     bool m_ended = false;
     qint64 m_registrySeen = -1;
     bool m_inTransaction = false;
+    bool m_readTransaction = false; // the open transaction is a snapshot read
+    tsql::Isolation m_isolation = tsql::Isolation::ReadCommitted;
     std::optional<qint64> m_identity;
     qint64 m_rowCount = 0;
     std::unique_lock<std::recursive_mutex> *m_callLock = nullptr; // held during execute()

@@ -5,6 +5,7 @@
 #include "platform/db/embedded/embedded_result.h"
 #include "platform/db/sql_quote.h"
 #include "platform/db/tsql/tsql_errors.h"
+#include "platform/db/tsql/tsql_native_ddl.h"
 #include "platform/db/tsql/tsql_translator.h"
 
 #include <QHash>
@@ -174,6 +175,29 @@ private:
         Dialect &dialect;
     };
 
+    // The native DDL steps' statements, through the driver.
+    class DriverRunner : public tsql::SqlRunner {
+    public:
+        explicit DriverRunner(Dialect &d) : m_d(d) {}
+        void exec(const QString &sql) override { m_d.run(sql, {}); }
+        std::vector<QStringList> rows(const QString &sql) override
+        {
+            std::vector<QStringList> out;
+            for (const std::vector<wd::Variant> &r : m_d.rows(sql)) {
+                QStringList row;
+                for (const wd::Variant &v : r)
+                    row << (v.isNull() || v.isEmpty() ? QString()
+                                                      : v.type() == wd::Variant::Type::Double ? numberText(v.toDouble())
+                                                                                              : v.toString());
+                out.push_back(row);
+            }
+            return out;
+        }
+
+    private:
+        Dialect &m_d;
+    };
+
     StatementResult run(const QString &sql, const std::vector<BoundParameter> &params)
     {
         std::vector<BoundParameter> used;
@@ -234,6 +258,10 @@ private:
             // The statement and its catalogue rows stand or fall together.
             run(QStringLiteral("SAVEPOINT wd_schema"), {});
             try {
+                if (st.rebuild) {
+                    DriverRunner runner(*this);
+                    tsql::rebuildTable(runner, st);
+                }
                 for (const QString &sql : st.sql)
                     run(sql, params);
                 run(QStringLiteral("RELEASE wd_schema"), {});
@@ -256,7 +284,18 @@ private:
                 throw tsql::errors::notSupported(QStringLiteral("USE of another database on this driver"));
             return;
         case Kind::Session:
+        case Kind::Isolation: // the driver's transactions are its own
             return;
+        case Kind::Shrink:
+            if (m_session->inTransaction())
+                throw tsql::errors::notSupported(QStringLiteral("DBCC SHRINKDATABASE inside a transaction"));
+            run(QStringLiteral("VACUUM"), {});
+            return;
+        case Kind::Trigger: {
+            DriverRunner runner(*this);
+            tsql::switchTrigger(runner, st);
+            return;
+        }
         case Kind::Begin:
             m_session->beginTransaction();
             return;

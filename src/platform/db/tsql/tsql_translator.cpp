@@ -362,8 +362,10 @@ private:
             && (t.text.startsWith(QLatin1String("sp_"), Qt::CaseInsensitive)
                 || t.text.startsWith(QLatin1String("xp_"), Qt::CaseInsensitive)))
             return execStatement();
+        if (t.isKeyword("DBCC"))
+            return dbccStatement();
         if (t.isKeyword("DECLARE") || t.isKeyword("IF") || t.isKeyword("WHILE") || t.isKeyword("RETURN")
-            || t.isKeyword("PRINT") || t.isKeyword("TRUNCATE") || t.isKeyword("DBCC") || t.isKeyword("GO")
+            || t.isKeyword("PRINT") || t.isKeyword("TRUNCATE") || t.isKeyword("GO")
             || t.isKeyword("MERGE") || t.isKeyword("GRANT"))
             throw errors::notSupported(t.text.toUpper() + QStringLiteral(" statements"));
         failNear(t);
@@ -388,6 +390,8 @@ private:
     TranslatedStatement setStatement()
     {
         ++m_pos;
+        if (acceptKeyword("TRANSACTION"))
+            return isolationStatement();
         static const char *const harmless[] = {"QUOTED_IDENTIFIER", "LANGUAGE", "NOCOUNT", "ANSI_NULLS",
                                                "ANSI_WARNINGS", "ANSI_PADDING", "ARITHABORT",
                                                "CONCAT_NULL_YIELDS_NULL", "XACT_ABORT", "DEADLOCK_PRIORITY",
@@ -405,6 +409,60 @@ private:
             ++m_pos;
         TranslatedStatement st;
         st.kind = TranslatedStatement::Kind::Session;
+        return st;
+    }
+
+    // SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED | READ COMMITTED |
+    // REPEATABLE READ | SERIALIZABLE | SNAPSHOT
+    TranslatedStatement isolationStatement()
+    {
+        expectKeyword("ISOLATION");
+        expectKeyword("LEVEL");
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Isolation;
+        if (acceptKeyword("READ")) {
+            if (acceptKeyword("UNCOMMITTED"))
+                st.isolation = Isolation::ReadUncommitted;
+            else if (acceptKeyword("COMMITTED"))
+                st.isolation = Isolation::ReadCommitted;
+            else
+                failNear(peek());
+        } else if (acceptKeyword("REPEATABLE")) {
+            expectKeyword("READ");
+            st.isolation = Isolation::RepeatableRead;
+        } else if (acceptKeyword("SERIALIZABLE")) {
+            st.isolation = Isolation::Serializable;
+        } else if (acceptKeyword("SNAPSHOT")) {
+            st.isolation = Isolation::Snapshot;
+        } else {
+            failNear(peek());
+        }
+        return st;
+    }
+
+    // DBCC SHRINKDATABASE (database [, target_percent]) of the current database.
+    TranslatedStatement dbccStatement()
+    {
+        expectKeyword("DBCC");
+        if (!acceptKeyword("SHRINKDATABASE"))
+            throw errors::notSupported(QStringLiteral("DBCC ") + peek().text.toUpper());
+        expectSymbol("(");
+        TranslatedStatement st;
+        st.kind = TranslatedStatement::Kind::Shrink;
+        if (peek().kind == Token::Kind::String || peek().kind == Token::Kind::NString)
+            st.database = next().text;
+        else if (peek().kind == Token::Kind::Number && peek().text == QLatin1String("0"))
+            next(); // 0: the current database
+        else
+            st.database = expectName();
+        if (acceptSymbol(",")) {
+            if (peek().kind != Token::Kind::Number)
+                failNear(peek());
+            next();
+        }
+        expectSymbol(")");
+        if (acceptKeyword("WITH"))
+            expectKeyword("NO_INFOMSGS");
         return st;
     }
 
@@ -2391,6 +2449,14 @@ private:
             expectKeyword("COLUMN");
             return alterColumn(std::move(st), *def);
         }
+        if (peek().isKeyword("ENABLE") || peek().isKeyword("DISABLE")) {
+            st.kind = TranslatedStatement::Kind::Trigger;
+            st.enableTrigger = next().isKeyword("ENABLE");
+            expectKeyword("TRIGGER");
+            if (!acceptKeyword("ALL"))
+                st.trigger = expectName();
+            return st;
+        }
         if (!acceptKeyword("ADD"))
             throw errors::notSupported(QStringLiteral("ALTER TABLE ... ") + peek().text.toUpper());
         int ordinal = int(def->columns.size()) + 1;
@@ -2425,10 +2491,22 @@ private:
         return st;
     }
 
-    // ALTER COLUMN as far as the catalogue alone can answer it: a column of
-    // the same kind of value made as wide or wider, its nullability kept
-    // (SQLite stores the values as they are; the catalogue's size is what
-    // every later write is checked against).
+    // A change of type that leaves every stored value as it is: the same
+    // type as wide or wider (a variable-length text may become (max)).
+    static bool keepsValues(const SqlType &was, const SqlType &now)
+    {
+        if (now.name != was.name || now.scale != was.scale || now.precision < was.precision)
+            return false;
+        if (was.size == -1)
+            return now.size == -1;
+        return now.size == -1 ? !was.isFixedLength() : now.size >= was.size && !(was.isFixedLength() && now.size != was.size);
+    }
+
+    // ALTER COLUMN: the catalogue takes the new definition and every value is
+    // converted to it, refused where the server refuses it (a text too long,
+    // a number beyond the precision, NULLs in a column made NOT NULL). SQLite
+    // keeps its declared types and NOT NULL in the table itself: a change of
+    // either rebuilds the table first.
     TranslatedStatement alterColumn(TranslatedStatement st, const TableDef &def)
     {
         const QString written = expectName();
@@ -2451,25 +2529,36 @@ private:
         }
         if (old->identity || old->isKey || !old->keyName.isEmpty())
             throw errors::notSupported(QStringLiteral("altering an identity or key column"));
-        if (changed.nullable != old->nullable)
-            throw errors::notSupported(QStringLiteral("changing whether a column allows NULL"));
         const SqlType &was = old->type;
         const SqlType &now = changed.type;
-        // A variable-length text may become (max), as on the server; no other
-        // change of length class.
-        const bool toMax = !was.isLong() && now.isLong() && now.size == -1 && !was.isFixedLength();
-        if (now.kind() != was.kind() || now.sqliteType() != was.sqliteType()
-            || now.isFixedLength() != was.isFixedLength() || (now.isLong() != was.isLong() && !toMax))
-            throw errors::notSupported(QStringLiteral("changing the kind of value of a column"));
-        const bool narrower = (was.size == -1 && now.size != -1) || (now.size != -1 && now.size < was.size)
-                              || now.precision < was.precision || now.scale != was.scale;
-        if (narrower)
-            throw errors::notSupported(QStringLiteral("narrowing a column"));
-        st.sql << QStringLiteral("UPDATE %1.%2 SET type_name = %3, size = %4, precision = %5, scale = %6 "
-                                 "WHERE table_name = %7 AND column_name = %8")
+        const QString column = quoteName(old->name);
+        QString values; // what the column's values become; empty: as they are
+        if (!keepsValues(was, now)) {
+            // A number or date becomes the text the server writes for its type.
+            Expr source;
+            source.sql = column;
+            source.kind = was.kind();
+            source.type = was;
+            QString converted = column;
+            if (now.kind() == ValueKind::Text && was.kind() != ValueKind::Text) {
+                SqlType anyLength = now;
+                anyLength.size = -1;
+                converted = conversion(anyLength, source, QString()).sql;
+            }
+            values = wrapForColumn(converted, changed);
+        }
+        // SQLite's own declared type and NOT NULL: the rebuilt table's copy
+        // converts the values as it takes them.
+        if (now.sqliteType() != was.sqliteType() || changed.nullable != old->nullable)
+            st.rebuild = TableRebuild{old->name, now.sqliteType(), !changed.nullable, values};
+        else if (!values.isEmpty())
+            st.sql << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT NULL")
+                          .arg(qualified(st.schemaAlias, def.name), column, values);
+        st.sql << QStringLiteral("UPDATE %1.%2 SET type_name = %3, size = %4, precision = %5, scale = %6, nullable = %7 "
+                                 "WHERE table_name = %8 AND column_name = %9")
                       .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), sqlQuote(now.name),
                            QString::number(now.size), QString::number(now.precision), QString::number(now.scale),
-                           sqlQuote(def.name), sqlQuote(old->name));
+                           QString::number(changed.nullable ? 1 : 0), sqlQuote(def.name), sqlQuote(old->name));
         // A change of the schema's version, so that the server's other
         // processes read the catalogue again.
         st.sql << QStringLiteral("CREATE TABLE %1.__wd_alter_column (x INTEGER)").arg(quoteName(st.schemaAlias));

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wd::db::tsql {
@@ -25,9 +26,24 @@ struct ResultColumn {
     bool star = false;     // stands for every column of the sources (not expanded)
 };
 
+// SET TRANSACTION ISOLATION LEVEL: the level the session's next transactions take.
+enum class Isolation { ReadUncommitted, ReadCommitted, RepeatableRead, Serializable, Snapshot };
+
+// An ALTER COLUMN that SQLite can only make by rebuilding the table: a
+// column whose kind of storage or nullability changes.
+struct TableRebuild {
+    QString column;          // as the catalogue spells it
+    QString sqliteType;      // its new declared type
+    bool notNull = false;
+    QString values;          // the SQL of its converted values (naming the column); empty: as they are
+};
+
 // One T-SQL statement of a batch, made into SQLite statements.
 struct TranslatedStatement {
-    enum class Kind { Query, Insert, Update, Delete, Schema, Use, Session, Exec, Begin, Commit, Rollback };
+    // Isolation: SET TRANSACTION ISOLATION LEVEL. Shrink: DBCC SHRINKDATABASE
+    // (`database` names it). Trigger: ALTER TABLE ... ENABLE | DISABLE TRIGGER.
+    enum class Kind { Query, Insert, Update, Delete, Schema, Use, Session, Exec, Begin, Commit, Rollback,
+                      Isolation, Shrink, Trigger };
     Kind kind = Kind::Query;
     QStringList sql;                    // run in order; the last one yields the rows of a query
     std::vector<ResultColumn> columns;  // per select item of a query
@@ -43,6 +59,12 @@ struct TranslatedStatement {
     QStringList createdTemporary;
     QStringList droppedTemporary;
     bool usesTemporary = false;
+    Isolation isolation = Isolation::ReadCommitted;
+    // Trigger: the trigger named (empty for ALL) of `table`, and whether it is enabled.
+    QString trigger;
+    bool enableTrigger = false;
+    // Schema: the table to rebuild before `sql` runs (an ALTER COLUMN).
+    std::optional<TableRebuild> rebuild;
 
     // The same text gives the same statement until the schema changes.
     bool cacheable() const;

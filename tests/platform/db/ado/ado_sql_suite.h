@@ -235,10 +235,56 @@ TYPED_TEST_P(AdoSqlTest, FailuresCarryTheServersNumbersAndWriteNothing)
     }
 }
 
+// What a restore of a company runs: columns added and changed (NOT NULL off,
+// a wider scale) and a trigger switched off inside one transaction, all gone
+// with its rollback; a shrink after the commit.
+TYPED_TEST_P(AdoSqlTest, RestoreStatementsRollBackAndShrinkAfterwards)
+{
+    using namespace wd::ado;
+    this->conn.Execute(QStringLiteral("create table Pesos (NumRegisto numeric(18,0) identity(1,1) not null, "
+                                      "Nome varchar(10) not null, Peso numeric(18,0) null)"));
+    this->conn.Execute(QStringLiteral("insert into Pesos (Nome, Peso) values ('a', 2)"));
+    const auto describe = [&] {
+        Recordset rs = this->conn.Execute(QStringLiteral("select * from Pesos where 1 = 0"));
+        QStringList out;
+        for (int i = 0; i < rs.Fields().Count(); ++i) {
+            const Field f = rs.Fields(i);
+            out << QStringLiteral("%1 %2 %3 %4,%5 %6")
+                       .arg(f.Name())
+                       .arg(int(f.Type()))
+                       .arg(f.DefinedSize())
+                       .arg(f.Precision())
+                       .arg(f.NumericScale())
+                       .arg(f.Attributes() & adFldIsNullable);
+        }
+        return out;
+    };
+    const QStringList before = describe();
+    this->conn.BeginTrans();
+    this->conn.Execute(QStringLiteral(" alter table [Pesos] add [Extra] varchar(20) null"));
+    this->conn.Execute(QStringLiteral(" alter table [Pesos] ALTER COLUMN [Nome] varchar(30) null"));
+    this->conn.Execute(QStringLiteral(" alter table [Pesos] ALTER COLUMN [Peso] numeric(18,2) null"));
+    this->conn.Execute(QStringLiteral("alter table Pesos disable trigger Trg_Nenhum"));
+    this->conn.Execute(QStringLiteral("insert into Pesos (Nome, Peso, Extra) values (NULL, 1.25, 'x')"));
+    EXPECT_EQ(this->conn.Execute(QStringLiteral("select sum(Peso) from Pesos")).Fields(0).Value().toDecimal(),
+              wd::Decimal(325, 2));
+    this->conn.RollbackTrans();
+    EXPECT_EQ(describe(), before);
+    EXPECT_EQ(this->conn.Execute(QStringLiteral("select count(*) from Pesos")).Fields(0).Value().toLong(), 1);
+
+    this->conn.BeginTrans();
+    this->conn.Execute(QStringLiteral(" alter table [Pesos] ALTER COLUMN [Peso] numeric(18,2) null"));
+    this->conn.Execute(QStringLiteral("update Pesos set Peso = 2.75"));
+    this->conn.CommitTrans();
+    this->conn.Execute(QStringLiteral("DBCC SHRINKDATABASE (Pravenor0001)"));
+    EXPECT_EQ(this->conn.Execute(QStringLiteral("select Peso from Pesos")).Fields(0).Value().toDecimal(), wd::Decimal(275, 2));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(AdoSqlTest, QuotedTextsRoundTripAndChangeNoOtherRow, TextCommandWithBoundParameters,
                             ValuesThatDoNotFitAreRefusedByTheServer, SyntaxErrorsRaiseTheCommandNumber,
                             IdentityContinuesAfterDelete, NullsOfEveryTypeComeBackAsNullAndIsNullReplacesThem,
                             MoneyStaysExactAndComesBackAsCurrency, DatesRoundTripAsDatesAndCompareAsDates,
-                            TransactionsWrittenInTheBatchEndAsWritten, FailuresCarryTheServersNumbersAndWriteNothing);
+                            TransactionsWrittenInTheBatchEndAsWritten, FailuresCarryTheServersNumbersAndWriteNothing,
+                            RestoreStatementsRollBackAndShrinkAfterwards);
 
 } // namespace wd::test

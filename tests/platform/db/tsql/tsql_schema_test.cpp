@@ -235,7 +235,7 @@ TEST_F(TsqlSchema, ExistingObjectsAreErrorsAsOnTheServer)
 }
 
 // A column widened keeps its values and takes longer ones, in this session
-// and in another; what the catalogue cannot answer alone is refused.
+// and in another; a change the values do not allow is refused and changes nothing.
 TEST_F(TsqlSchema, AlterColumnWidensAText)
 {
     auto other = openSession();
@@ -260,9 +260,9 @@ TEST_F(TsqlSchema, AlterColumnWidensAText)
     };
     const Case refused[] = {
         {"alter table MovCliente alter column Nada varchar(10)", 4924},
-        {"alter table MovCliente alter column Nome varchar(20)", 40000},     // narrower
-        {"alter table MovCliente alter column Nome int", 40000},             // another kind
-        {"alter table MovCliente alter column Nome varchar(90) not null", 40000},
+        {"alter table MovCliente alter column Nome varchar(20)", 8152},      // narrower than a value
+        {"alter table MovCliente alter column Nome int", 245},               // texts that are no numbers
+        {"alter table MovCliente alter column Hash varchar(200) not null", 515}, // a NULL in it
         {"alter table MovCliente alter column NumRegisto numeric(19,0)", 40000},
         {"alter table NaoExiste alter column X int", 208},
     };

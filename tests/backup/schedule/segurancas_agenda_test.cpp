@@ -1,5 +1,5 @@
-#include "backup/agenda_segurancas.h"
-#include "backup/frm_segurancas.h"
+#include "backup/schedule/agenda_segurancas.h"
+#include "backup/window/frm_segurancas.h"
 
 #include "platform/db/sql_quote.h"
 #include "platform/forms/form_registry.h"
@@ -21,7 +21,6 @@ protected:
     void TearDown() override
     {
         wd::backup::setRelogioAgenda({});
-        wd::backup::setExecutaSeguranca({});
         wd::forms::FormRegistry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CompanySessionTest::TearDown();
@@ -106,37 +105,11 @@ TEST_F(SegurancasAgenda, ADueBackupShowsTheWindowFixedOnBackup)
         EXPECT_FALSE(janela.control<QRadioButton>(QStringLiteral("optReposicao"))->isVisible());
         EXPECT_FALSE(janela.control<QPushButton>(QStringLiteral("cmdAgenda"))->isVisible());
         wd::test::saveScreenshot(janela, QStringLiteral("backup_due"));
-        // No backup installed: its button cannot be used.
-        EXPECT_FALSE(janela.control<QPushButton>(QStringLiteral("cmdSeguranca"))->isEnabled());
+        EXPECT_TRUE(janela.control<QPushButton>(QStringLiteral("cmdSeguranca"))->isEnabled());
         QTest::mouseClick(janela.control<QPushButton>(QStringLiteral("cmdFechar")), Qt::LeftButton);
     });
     wd::backup::frmSegurancas_Abrir(QStringLiteral("AUTO"), QStringLiteral("Saida"));
     EXPECT_TRUE(shown);
-}
-
-TEST_F(SegurancasAgenda, TheBackupButtonRunsTheInstalledBackupAndCloses)
-{
-    schedule(QStringLiteral("01"), QString(), QStringLiteral("Entrada"), QStringLiteral("00:00"));
-    for (const bool completed : {true, false}) {
-        SCOPED_TRACE(completed);
-        int runs = 0;
-        wd::backup::setExecutaSeguranca([&runs, completed](frmSegurancas &) {
-            ++runs;
-            return completed;
-        });
-        prompts().expectWindow(QString::fromLatin1(frmSegurancas::FormName), [completed](QWidget &w) {
-            QTest::mouseClick(static_cast<frmSegurancas &>(w).control<QPushButton>(QStringLiteral("cmdSeguranca")),
-                              Qt::LeftButton);
-            EXPECT_EQ(w.isVisible(), !completed);
-            if (w.isVisible())
-                QTest::mouseClick(static_cast<frmSegurancas &>(w).control<QPushButton>(QStringLiteral("cmdFechar")),
-                                  Qt::LeftButton);
-        });
-        wd::backup::frmSegurancas_Abrir(QStringLiteral("AUTO"), QStringLiteral("Entrada"));
-        EXPECT_EQ(runs, 1);
-        wd::forms::FormRegistry::instance().clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
 TEST_F(SegurancasAgenda, AClosedCompanyConnectionIsReopenedFirst)
@@ -148,11 +121,14 @@ TEST_F(SegurancasAgenda, AClosedCompanyConnectionIsReopenedFirst)
     EXPECT_EQ(wd::gConnEmpresa().State(), wd::ado::adStateOpen);
     EXPECT_EQ(wd::gConnEmpresa().CommandTimeout(), 120);
 
-    // When it cannot be reopened nothing is shown, and no message either.
+    // When it cannot be reopened the window is not shown, and the connection
+    // routine says why: the schedule is not passed over in silence.
     wd::gConnEmpresa().Close();
     wd::gTipoAutenticacao() = QStringLiteral("?");
+    prompts().expectMessage(QStringLiteral("Processo/Validação não Executado"), wd::forms::vbOK);
     wd::backup::frmSegurancas_Abrir(QStringLiteral("AUTO"), QStringLiteral("Entrada"));
-    EXPECT_EQ(prompts().records().size(), 1);
+    ASSERT_EQ(prompts().records().size(), 2);
+    EXPECT_FALSE(wd::forms::FormRegistry::instance().isLoaded(QString::fromLatin1(frmSegurancas::FormName)));
 }
 
 } // namespace

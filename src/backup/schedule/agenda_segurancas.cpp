@@ -1,4 +1,4 @@
-#include "backup/agenda_segurancas.h"
+#include "backup/schedule/agenda_segurancas.h"
 
 #include "core/ediv/ediv.h"
 #include "platform/db/ado/recordset.h"

@@ -1,0 +1,64 @@
+#include "loyalty/points/pontos.h"
+
+#include "core/session/session_state.h"
+#include "loyalty/points/pontos_internos.h"
+#include "platform/db/ado/ado_constants.h"
+#include "ui/controls/control_clock.h"
+
+namespace wd::loyalty {
+
+Pontos &gPontos()
+{
+    static Pontos pontos;
+    return pontos;
+}
+
+namespace internos {
+
+QString hojePData()
+{
+    return ui::controlsToday().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void bloqueiaClientes()
+{
+    gConnEmpresa().Execute(QStringLiteral("Update LockCli set Tmp=1"), nullptr, ado::adExecuteNoRecords);
+}
+
+TransaccaoPontos::TransaccaoPontos(ado::Connection &conn) : m_conn(conn)
+{
+    if (m_conn.inTransaction())
+        return;
+    if (m_conn == gConnEmpresa()) {
+        if (!gEmTransaccao())
+            m_empresa.emplace(m_conn);
+        return;
+    }
+    m_conn.BeginTrans();
+    m_outra = true;
+}
+
+TransaccaoPontos::~TransaccaoPontos()
+{
+    if (!m_outra)
+        return; // the company connection's own is TransaccaoEmpresa's to roll back
+    try {
+        m_conn.RollbackTrans();
+    } catch (...) {
+    }
+}
+
+void TransaccaoPontos::commit()
+{
+    if (m_empresa) {
+        m_empresa->commit();
+        m_empresa.reset();
+    } else if (m_outra) {
+        m_conn.CommitTrans();
+        m_outra = false;
+    }
+}
+
+} // namespace internos
+
+} // namespace wd::loyalty

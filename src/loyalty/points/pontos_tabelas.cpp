@@ -1,0 +1,142 @@
+#include "loyalty/points/pontos_tabelas.h"
+
+#include "core/lookup/field_lookup.h"
+#include "core/session/session_state.h"
+#include "platform/db/ado/ado_error.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/rt_error.h"
+#include "pricing/consultas.h"
+
+namespace wd::loyalty {
+
+namespace pontos_tabelas_cpp {
+
+LinhaLida linhaActual(const ado::Recordset &rs)
+{
+    QStringList nomes;
+    QList<Variant> valores;
+    const long n = rs.Fields().Count();
+    for (int i = 0; i < n; ++i) {
+        nomes << rs(i).Name();
+        valores << rs(i).Value();
+    }
+    return LinhaLida(std::move(nomes), std::move(valores));
+}
+
+} // namespace pontos_tabelas_cpp
+
+bool sinalPontos(const Variant &valor)
+{
+    switch (valor.type()) {
+    case Variant::Type::Empty:
+    case Variant::Type::Null:
+    case Variant::Type::Boolean:
+        return false;
+    case Variant::Type::String:
+        return sinalPontos(valor.toString());
+    default:
+        return valor.isNumeric() && valor.toDouble() == 1.0;
+    }
+}
+
+bool sinalPontos(const QString &texto)
+{
+    // The text turned into a number as the run time's Val reads it: "True" is 0.
+    return rt::val(texto) == 1.0;
+}
+
+bool ClienteComPontos(const QString &strCliente)
+{
+    return sinalPontos(LeCampoTabela(QStringLiteral("Clientes"), QStringLiteral("ClientePontos"),
+                                     QStringLiteral("Codigo"), strCliente, {}, gConnEmpresa()));
+}
+
+Variant LinhaLida::campo(const QString &nome) const
+{
+    for (qsizetype i = 0; i < m_nomes.size(); ++i)
+        if (m_nomes.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+            return m_valores.at(i);
+    ado::raiseAdoError(ado::adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+}
+
+ValoresLinhaPontos valoresLinhaPontos(const LinhaLida &linha)
+{
+    const auto v = [&linha](const char *nome) { return linha.campo(QString::fromLatin1(nome)).toInteger(); };
+    ValoresLinhaPontos out;
+    out.ValorIliq = v("ValorIliq");
+    out.ValorDesc = v("ValorDesc");
+    out.ValorIVA = v("ValorIVA");
+    out.PontosSomaQty = v("PontosSomaQty");
+    out.PontosSubtraiQty = v("PontosSubtraiQty");
+    out.PontosSomaValor = v("PontosSomaValor");
+    out.ValorCarrespondenteSoma = v("ValorCarrespondenteSoma");
+    out.PontosSubtraiValor = v("PontosSubtraiValor");
+    out.ValorCarrespondenteSubtrai = v("ValorCarrespondenteSubtrai");
+    return out;
+}
+
+ConfiguracaoPontos ConfiguracaoPontos::le(const ado::Connection &conn)
+{
+    ConfiguracaoPontos c;
+    std::optional<LinhaLida> linha =
+        primeiraLinha(conn, QStringLiteral("Select * from PontosConfig With (NoLock)"), {});
+    if (linha) {
+        c.m_existe = true;
+        c.m_linha = std::move(*linha);
+    }
+    return c;
+}
+
+Variant ConfiguracaoPontos::campo(const QString &nome) const
+{
+    return m_existe ? m_linha.campo(nome) : Variant();
+}
+
+bool ConfiguracaoPontos::permiteAlterarCliente() const
+{
+    return sinalPontos(campo(QStringLiteral("PermiteAlterarCliente")));
+}
+
+QString ConfiguracaoPontos::produtoDesconto() const
+{
+    return campo(QStringLiteral("ProdutoDesconto")).toStringOrEmpty();
+}
+
+bool ConfiguracaoPontos::controlaDataValidade() const
+{
+    return sinalPontos(campo(QStringLiteral("ControlaDataValidade")));
+}
+
+ValoresLinhaPontos ConfiguracaoPontos::valoresLinha() const
+{
+    return m_existe ? valoresLinhaPontos(m_linha) : ValoresLinhaPontos{};
+}
+
+std::optional<LinhaLida> primeiraLinha(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
+{
+    ado::Recordset rs = pricing::consultas::abre(conn, sql, valores);
+    std::optional<LinhaLida> out;
+    if (rs.State() != ado::adStateOpen)
+        return out;
+    if (!rs.Eof())
+        out = pontos_tabelas_cpp::linhaActual(rs);
+    rs.Close();
+    return out;
+}
+
+double quocientePontos(Currency valor, const Variant &factor, const Variant &divisor)
+{
+    const Currency produto = valor * factor.toCurrency();
+    const double d = divisor.toDouble();
+    if (d == 0.0)
+        throw RtError::standard(rterr::DivisionByZero);
+    return produto.toDouble() / d;
+}
+
+Currency pontosInteiros(Currency pontos)
+{
+    return Currency::fromScaled(pontos.scaled() / Currency::Scale * Currency::Scale);
+}
+
+} // namespace wd::loyalty

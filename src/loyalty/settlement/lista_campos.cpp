@@ -1,0 +1,80 @@
+#include "loyalty/settlement/lista_campos.h"
+
+#include <algorithm>
+
+namespace wd::loyalty {
+
+void ListaCampos::limpa()
+{
+    m_linhas.clear();
+    m_seleccionada = 0;
+}
+
+int ListaCampos::adiciona()
+{
+    m_linhas.append(Linha{{}, true});
+    m_seleccionada = count();
+    return m_seleccionada;
+}
+
+int ListaCampos::posicao(int linha) const
+{
+    const int n = linha == 0 ? m_seleccionada : linha;
+    return n >= 1 && n <= count() ? n - 1 : -1;
+}
+
+QString ListaCampos::valor(const QString &campo, int linha) const
+{
+    const int p = posicao(linha);
+    return p < 0 ? QString() : m_linhas[p].celulas.value(campo.trimmed().toUpper());
+}
+
+void ListaCampos::define(const QString &campo, const QString &texto, int linha)
+{
+    const int p = posicao(linha);
+    const QString chave = campo.trimmed().toUpper();
+    const bool conhecido = std::any_of(m_campos.cbegin(), m_campos.cend(),
+                                       [&](const QString &c) { return c.toUpper() == chave; });
+    if (p >= 0 && conhecido)
+        m_linhas[p].celulas[chave] = texto;
+}
+
+bool ListaCampos::marcada(int linha) const
+{
+    const int p = posicao(linha);
+    return p >= 0 && m_linhas[p].marcada;
+}
+
+void ListaCampos::marca(bool marcada, int linha)
+{
+    if (const int p = posicao(linha); p >= 0)
+        m_linhas[p].marcada = marcada;
+}
+
+void ListaCampos::selecciona(int linha)
+{
+    if (linha >= 1 && linha <= count())
+        m_seleccionada = linha;
+}
+
+void ListaCampos::ordenaPorTexto(const QString &campo)
+{
+    const QString chave = campo.trimmed().toUpper();
+    const int antes = posicao(0);
+    QList<int> ordem(count());
+    for (int i = 0; i < count(); ++i)
+        ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+        return QString::compare(m_linhas[a].celulas.value(chave), m_linhas[b].celulas.value(chave),
+                                Qt::CaseInsensitive)
+               < 0;
+    });
+    QList<Linha> ordenadas;
+    ordenadas.reserve(count());
+    for (int i : ordem)
+        ordenadas.append(m_linhas[i]);
+    m_linhas = std::move(ordenadas);
+    m_seleccionada = antes < 0 ? 0 : int(ordem.indexOf(antes)) + 1;
+}
+
+} // namespace wd::loyalty
