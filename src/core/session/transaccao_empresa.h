@@ -7,7 +7,9 @@ namespace wd {
 
 // A transaction on a company connection, flagged by gEmTransaccao so that the
 // error reporter can roll it back; rolled back on leaving unless committed or
-// already rolled back by a report.
+// already rolled back by a report, so that no lock it took is held behind a
+// message shown afterwards. A connection still in its transaction when the
+// flag was cleared (a commit that failed) is rolled back too.
 class TransaccaoEmpresa {
 public:
     explicit TransaccaoEmpresa(ado::Connection &conn) : m_conn(conn)
@@ -17,7 +19,7 @@ public:
     }
     ~TransaccaoEmpresa()
     {
-        if (!gEmTransaccao())
+        if (!gEmTransaccao() && !m_conn.inTransaction())
             return;
         try {
             m_conn.RollbackTrans();

@@ -16,6 +16,7 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
+#include "rules/ravo/ravo_reads.h"
 #include "ui/dialogs/msg_box.h"
 
 #include <optional>
@@ -114,12 +115,8 @@ std::optional<TipoEnvio> leTipoEnvio(ado::Connection &Conn, const QString &strTi
             return std::nullopt;
         t.perguntaCopia = false;
     }
-    const QString modulo = texto(rs, QStringLiteral("Modulo"));
-    if (modulo == u"FC" || modulo == u"CL")
-        t.lado = QStringLiteral("C");
-    else if (modulo == u"FF" || modulo == u"FO")
-        t.lado = QStringLiteral("F");
-    else
+    t.lado = ravo_reads::ladoDoModulo(texto(rs, QStringLiteral("Modulo")));
+    if (t.lado.isEmpty())
         return std::nullopt;
     t.autoFacturacao = numero(rs, QStringLiteral("AutoFacturacao"));
     return t;

@@ -4,6 +4,7 @@
 #include "fiscal/sending/frm_enviar_doc_saft.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
 #include "fiscal/communication/descricao_retorno_at.h"
 #include "fiscal/sending/comandos_envio.h"
@@ -22,15 +23,6 @@
 namespace wd::fiscal {
 
 namespace enviar_facturas_cpp {
-
-// Every step ignores its own error: a value whose read failed stays empty or zero.
-template <class F> void passo(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 struct LinhaIva {
     double base = 0, valorIva = 0, taxa = 0;
@@ -237,10 +229,7 @@ QString frmEnviarDocSaft_WebService::enviaFactura(bool &aceite)
     // 2. The credentials.
     Credenciais credenciais = leCredenciais(conn);
     QString &password = credenciais.password;
-    struct Segredo {
-        QString &s;
-        ~Segredo() { apagaSegredo(s); }
-    } segredo{password};
+    const Segredo segredo(password);
     if (!credenciais.existe)
         return QStringLiteral("Sem ParamGeral!");
     if (credenciais.desactiva != 0) {

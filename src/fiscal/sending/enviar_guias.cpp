@@ -337,10 +337,7 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
     if (const QString recusa = recusaDosParametros(p); !recusa.isEmpty())
         return recusa;
     // Deciphered only now that it goes; wiped on every way out.
-    struct Segredo {
-        QString &s;
-        ~Segredo() { apagaSegredo(s); }
-    } segredo{p.password};
+    const Segredo segredo(p.password);
     passo([&] { p.password = gEDiv().Decrypt_Novo(p.password); });
     if (p.paisEmpresa != u"PT")
         return QStringLiteral("Sem País Definido nos Parâmetros Gerais");

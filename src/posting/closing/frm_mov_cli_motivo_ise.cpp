@@ -5,6 +5,7 @@
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
+#include "rules/ravo/ravo_reads.h"
 #include "ui/controls/sel_opta.h"
 
 #include <QLineEdit>
@@ -39,15 +40,6 @@ TipoMotivosCli leTipoMotivosCli(ado::Connection &conn, const QString &strTipo)
     return t;
 }
 
-QString ladoMotivosCli(const QString &modulo)
-{
-    if (modulo == QLatin1String("FC") || modulo == QLatin1String("CL"))
-        return QStringLiteral("C");
-    if (modulo == QLatin1String("FF") || modulo == QLatin1String("FO"))
-        return QStringLiteral("F");
-    return {};
-}
-
 // Only classified types get reasons; a Null class counts as classified.
 bool classificadoMotivosCli(const Variant &classe)
 {
@@ -72,7 +64,7 @@ bool frmMovCli_MotivoIse::AbreMotivos(ado::Connection &conn, const QString &strT
     const std::array<QString *, 4> codigos{&strTabIva1, &strTabIva2, &strTabIva3, &strTabIva4};
     const std::array<QString *, 4> motivos{&ByRefMotivo1, &ByRefMotivo2, &ByRefMotivo3, &ByRefMotivo4};
     const TipoMotivosCli tipo = leTipoMotivosCli(conn, strTipo_);
-    const QString lado = ladoMotivosCli(tipo.modulo);
+    const QString lado = ravo_reads::ladoDoModulo(tipo.modulo);
     if (text::isBlank(lado))
         return true;
     if (!tipo.existe || !classificadoMotivosCli(tipo.classe)) {
@@ -169,7 +161,7 @@ void frmMovCli_MotivoIse::ActualizarMovCliente_DepoisFechoDoc(ado::Connection &c
         if (c.isEmpty() || c == QLatin1String("@@@"))
             return;
     }
-    const QString lado = ladoMotivosCli(tipo.modulo);
+    const QString lado = ravo_reads::ladoDoModulo(tipo.modulo);
     if (text::isBlank(lado))
         return;
     frmMovCli_MotivoIse &f = novaJanela<frmMovCli_MotivoIse>();

@@ -4,6 +4,7 @@
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "posting/closing/assinatura_fecho.h"
+#include "rules/ravo/ravo_reads.h"
 
 #include <array>
 
@@ -31,12 +32,8 @@ bool ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const 
         }
         rs.Close();
     }
-    QString tabela;
-    if (modulo == QLatin1String("FC") || modulo == QLatin1String("CL"))
-        tabela = QStringLiteral("MovCliente");
-    else if (modulo == QLatin1String("FF") || modulo == QLatin1String("FO"))
-        tabela = QStringLiteral("MovFornece");
-    else
+    const QString tabela = ravo_reads::tabelaDaEntidade(modulo);
+    if (tabela.isEmpty())
         return true;
 
     ado::Recordset rs;

@@ -1,6 +1,7 @@
 #include "service/occurrences/frm_mov_ocorrencias_ins.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/control_events.h"
@@ -11,8 +12,8 @@
 #include "service/controlos_formulario.h"
 #include "service/occurrences/direitos_botoes.h"
 #include "service/occurrences/relogio_posto.h"
-#include "service/tables/edit/passo.h"
 #include "ui/controls/edatas.h"
+#include "ui/controls/form_font.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -58,7 +59,7 @@ FrmMovOcorrenciasINS::FrmMovOcorrenciasINS() : Form(QString::fromLatin1(FormName
     setMdiChild(true);
     setFixedDialogStyle();
     setKeyPreview(true);
-    setFont(letraFormulario());
+    setFont(ui::letraMsSansSerif());
     constroiControlos();
     ligaEventos();
 }
