@@ -2,6 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/lookup/field_lookup.h"
+#include "core/money/dinheiro.h"
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "pricing/consultas.h"
@@ -37,14 +38,7 @@ struct Entrada {
 
 QString texto(const Variant &v) { return v.toStringOrEmpty(); }
 
-Currency dinheiro(const Variant &v)
-{
-    try {
-        return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
-    } catch (const std::exception &) {
-        return {};
-    }
-}
+using montantes::dinheiroOuZero;
 
 // "hh:mm" of a time text; the text itself when it is none.
 QString horaDoTeste(const QString &hora)
@@ -187,7 +181,7 @@ void Calcula_Preco_Descontos_Tabela(const QString &strCliente, const QString &st
                 for (int i = 0; i < 6; ++i)
                     r << rs(i).Value();
                 Entrada e = entrada(r, data, hora);
-                const Currency minimo = dinheiro(r.at(5));
+                const Currency minimo = dinheiroOuZero(r.at(5));
                 if (minimo > Currency()) {
                     if (!saldo) {
                         // A failing balance is reported by the balance itself and counts 0.
@@ -249,7 +243,7 @@ void Calcula_Preco_Descontos_Tabela(const QString &strCliente, const QString &st
         }
     };
     const auto preco = [&] {
-        const Currency digitado = dinheiro(r.at(1));
+        const Currency digitado = dinheiroOuZero(r.at(1));
         const QString numero = texto(r.at(2));
         if (digitado != Currency()) {
             curPreco = digitado;
@@ -293,7 +287,7 @@ void Calcula_Preco_Descontos_Tabela(const QString &strCliente, const QString &st
         zeraDescontos();
         Currency *descontos[] = {&curDesconto1, &curDesconto2, &curDesconto3};
         for (int i = 0; i < 3; ++i)
-            if (const Currency d = dinheiro(r.at(3 + i)); d != Currency()) {
+            if (const Currency d = dinheiroOuZero(r.at(3 + i)); d != Currency()) {
                 *descontos[i] = d;
                 concedeu = true;
             }
@@ -305,9 +299,9 @@ void Calcula_Preco_Descontos_Tabela(const QString &strCliente, const QString &st
         zeraDescontos();
         if (text::isBlank(texto(r.at(6))) && text::isBlank(texto(r.at(7)))) {
             // The typed discounts as they are, zeros included.
-            curDesconto1 = dinheiro(r.at(3));
-            curDesconto2 = dinheiro(r.at(4));
-            curDesconto3 = dinheiro(r.at(5));
+            curDesconto1 = dinheiroOuZero(r.at(3));
+            curDesconto2 = dinheiroOuZero(r.at(4));
+            curDesconto3 = dinheiroOuZero(r.at(5));
             descontoValor();
             concedeu = true;
         } else {

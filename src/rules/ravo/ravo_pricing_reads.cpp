@@ -184,13 +184,6 @@ std::optional<Row> colunasDoRegisto(const ado::Connection &conn, const QString &
                  {codigo});
 }
 
-Currency dinheiro(const Variant &v)
-{
-    if (v.isNull() || v.isEmpty())
-        return {};
-    return v.toCurrency();
-}
-
 int inteiro(const Variant &v)
 {
     if (v.isNull() || v.isEmpty())

@@ -3,6 +3,7 @@
 // Reads shared by the price, VAT and fiscal rules: single rows of selects
 // whose keys are bound parameters ("?" markers, in order).
 
+#include "core/money/dinheiro.h"
 #include "platform/db/ado/connection.h"
 #include "platform/runtime/currency.h"
 #include "platform/runtime/variant.h"
@@ -57,7 +58,7 @@ std::optional<Row> colunasDoRegisto(const ado::Connection &conn, const QString &
 [[noreturn]] void falhaLeitura(const QString &tabela, const std::exception &e);
 
 // Values of a row: Null and Empty as 0 or "".
-Currency dinheiro(const Variant &v);
+using montantes::dinheiro;
 int inteiro(const Variant &v);
 QString texto(const Variant &v);
 
