@@ -20,7 +20,8 @@ namespace wd::posting {
 // blank: by rule. Every write runs on ConnLanc and every read on ConnLeitura
 // (a closed ConnLanc becomes gConnEmpresa, a closed ConnLeitura ConnLanc).
 // blnSelecFecha -1: only the lines marked for closing. Opens no transaction:
-// the caller rolls its own back on an empty result.
+// the caller rolls its own back on an empty result, which a control value
+// that cannot be made or a cash movement not written also gives.
 QString FechaDocumentoAberto(const QString &strDescricaoLog, const QString &strCliFor, const QString &strTerceiro,
                              const QString &strTipo, QString &strData, QString &strPagaComo, QString &strUtilizador,
                              QString &strObserva, const QString &strArmazem, ado::Connection &ConnLanc,

@@ -1,6 +1,7 @@
 #include "posting/lanc_mov_produto.h"
 
 #include "core/errors/error_reporter.h"
+#include "core/money/dinheiro.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
@@ -88,7 +89,7 @@ QString parametroGeral(const QString &coluna)
 
 namespace {
 
-Currency dinheiro(const Variant &v) { return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency(); }
+using montantes::dinheiro;
 QString texto(const Variant &v) { return v.toStringOrEmpty(); }
 
 QString recusaTexto(const QString &codigo, const QString &motivo)

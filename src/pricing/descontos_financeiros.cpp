@@ -1,6 +1,7 @@
 #include "pricing/descontos_financeiros.h"
 
 #include "core/lookup/field_lookup.h"
+#include "core/money/dinheiro.h"
 #include "core/session/amounts.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/ado_error.h"
@@ -18,10 +19,7 @@ using consultas::Valores;
 const QString Cliente = QStringLiteral("C");
 constexpr int NivelDescontoDocumento = 8;
 
-Currency dinheiro(const Variant &v)
-{
-    return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
-}
+using montantes::dinheiro;
 
 // Σ over the rows of (ValorIliq − TotalDesconto) × DescontoFinanceiro / 100,
 // each made an amount; rows of a percentage of 0 or less, or Null, add nothing.

@@ -98,8 +98,6 @@ Currency dinheiro(const Variant &v)
     return v.toCurrency();
 }
 
-Currency dinheiroOuZero(const Variant &v) { return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency(); }
-
 int inteiroOuZero(const Variant &v) { return v.isNull() || v.isEmpty() ? 0 : v.toLong(); }
 
 QString texto(const Variant &v) { return v.toStringOrEmpty(); }

@@ -40,7 +40,6 @@ QString marcadores(qsizetype n);
 // conversion error (94), Empty is 0.
 Currency dinheiro(const Variant &v);
 // Null and Empty as 0 or "".
-Currency dinheiroOuZero(const Variant &v);
 int inteiroOuZero(const Variant &v);
 QString texto(const Variant &v);
 // A switch equal to the value; Null equals nothing.

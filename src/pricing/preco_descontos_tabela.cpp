@@ -2,6 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/lookup/field_lookup.h"
+#include "core/money/dinheiro.h"
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "pricing/consultas.h"
@@ -37,14 +38,7 @@ struct Entrada {
 
 QString texto(const Variant &v) { return v.toStringOrEmpty(); }
 
-Currency dinheiro(const Variant &v)
-{
-    try {
-        return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
-    } catch (const std::exception &) {
-        return {};
-    }
-}
+using montantes::dinheiroOuZero;
 
 // "hh:mm" of a time text; the text itself when it is none.
 QString horaDoTeste(const QString &hora)
@@ -124,6 +118,191 @@ std::optional<Variant> escolhe(const std::vector<Entrada> &entradas)
     return escolhida;
 }
 
+// First of all when ParamGeral asks so: the row without period, which
+// overrides (type, window and stock are not asked).
+std::optional<Variant> linhaSemPeriodo(ado::Connection &Conn, const Condicao &daLinha)
+{
+    if (LeCampoTabela(QStringLiteral("ParamGeral"), QStringLiteral("TabDescontosMandaDataVazia"), {}, {}, {}, Conn)
+        != QLatin1String("1"))
+        return std::nullopt;
+    const auto semPeriodo = leitura(Conn,
+                                    QStringLiteral("Select Top 1 NumRegisto From TabDescontos With (NoLock)")
+                                        + daLinha.sql
+                                        + QStringLiteral(" and IsNull(DataInicial,'')='' and "
+                                                         "IsNull(DataFinal,'')='' Order By NumRegisto"),
+                                    daLinha.valores);
+    if (!semPeriodo)
+        return std::nullopt;
+    return semPeriodo->at(0);
+}
+
+// The candidate rows at the date and hour, those whose minimum stock the
+// product lacks in the warehouse made void; nothing when the read fails.
+std::optional<std::vector<Entrada>> candidatos(ado::Connection &Conn, const Condicao &doTipo,
+                                               const QString &strProduto, const QString &strArmazem,
+                                               const QString &data, const QString &hora)
+{
+    std::vector<Entrada> entradas;
+    std::optional<Currency> saldo; // one balance of the product in the warehouse serves every row
+    try {
+        ado::Recordset rs = consultas::abre(
+            Conn,
+            QStringLiteral("Select Top %1 NumRegisto, DataInicial, DataFinal, HoraIni, HoraFim, ControloQuant "
+                           "From TabDescontos With (NoLock)")
+                    .arg(MaximoCandidatosTabDescontos)
+                + doTipo.sql + QStringLiteral(" Order By DataInicial Desc"),
+            doTipo.valores);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            Linha r;
+            for (int i = 0; i < 6; ++i)
+                r << rs(i).Value();
+            Entrada e = entrada(r, data, hora);
+            const Currency minimo = dinheiroOuZero(r.at(5));
+            if (minimo > Currency()) {
+                if (!saldo) {
+                    // A failing balance is reported by the balance itself and counts 0.
+                    ChavesSaldoProduto chaves;
+                    chaves.Produto = strProduto;
+                    chaves.Armazem = strArmazem;
+                    try {
+                        saldo = saldoProduto(chaves, Conn, false, false);
+                    } catch (const std::exception &) {
+                        saldo = Currency();
+                    }
+                }
+                if (*saldo < minimo)
+                    e.estado = Entrada::Estado::NaoVale;
+            }
+            entradas.push_back(std::move(e));
+        }
+        rs.Close();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    return entradas;
+}
+
+// What the chosen row grants, written over the caller's outputs: the row
+// (PrecoDesc, PrecoDigit, PrecoPro, Desc1-3Digit, DescCli, DescPro, ...,
+// DescontoValor), the product's prices and discounts and the customer's
+// discounts.
+class Concessao {
+public:
+    struct Saidas {
+        Currency &preco, &desconto1, &desconto2, &desconto3;
+        QString &modo, &numeroPreco;
+        qint16 &descontoValor;
+    };
+    Concessao(const Linha &r, const std::optional<Linha> &produto, const std::optional<Linha> &cliente, Saidas s)
+        : m_r(r), m_produto(produto), m_cliente(cliente), m_s(s)
+    {
+    }
+
+    // The row's mode: "P" the price, "T" price and discounts, "D" the
+    // discounts; true when it granted something.
+    bool aplica()
+    {
+        const QString modo = texto(m_r.at(0));
+        if (modo == QLatin1String("P")) {
+            m_s.modo = modo;
+            preco();
+        } else if (modo == QLatin1String("T")) {
+            m_s.modo = modo;
+            preco();
+            zeraDescontos();
+            Currency *descontos[] = {&m_s.desconto1, &m_s.desconto2, &m_s.desconto3};
+            for (int i = 0; i < 3; ++i)
+                if (const Currency d = dinheiroOuZero(m_r.at(3 + i)); d != Currency()) {
+                    *descontos[i] = d;
+                    m_concedeu = true;
+                }
+            descontoValor();
+            if (doClienteOuProduto())
+                descontosDoClienteOuProduto();
+        } else if (modo == QLatin1String("D")) {
+            m_s.modo = modo;
+            zeraDescontos();
+            if (!doClienteOuProduto()) {
+                // The typed discounts as they are, zeros included.
+                m_s.desconto1 = dinheiroOuZero(m_r.at(3));
+                m_s.desconto2 = dinheiroOuZero(m_r.at(4));
+                m_s.desconto3 = dinheiroOuZero(m_r.at(5));
+                descontoValor();
+                m_concedeu = true;
+            } else {
+                descontosDoClienteOuProduto();
+            }
+        }
+        return m_concedeu;
+    }
+
+private:
+    bool doClienteOuProduto() const { return !text::isBlank(texto(m_r.at(6))) || !text::isBlank(texto(m_r.at(7))); }
+
+    // A value that cannot be read leaves its output as it was.
+    void toma(Currency &saida, const std::optional<Linha> &fonte, int coluna)
+    {
+        if (!fonte)
+            return;
+        const Variant &v = fonte->at(coluna);
+        if (v.isNull() || v.isEmpty())
+            return;
+        try {
+            saida = v.toCurrency();
+            m_concedeu = true;
+        } catch (const std::exception &) {
+        }
+    }
+
+    void preco()
+    {
+        const Currency digitado = dinheiroOuZero(m_r.at(1));
+        const QString numero = texto(m_r.at(2));
+        if (digitado != Currency()) {
+            m_s.preco = digitado;
+            m_concedeu = true;
+        } else if (!text::isBlank(numero)) {
+            m_s.numeroPreco = numero;
+            const int n = numero.size() == 1 ? numero.at(0).unicode() - '0' : 0;
+            if (n >= 1 && n <= 7)
+                toma(m_s.preco, m_produto, n - 1);
+        }
+    }
+
+    void descontosDoClienteOuProduto()
+    {
+        if (!text::isBlank(texto(m_r.at(6)))) {
+            toma(m_s.desconto1, m_cliente, 0);
+            toma(m_s.desconto2, m_cliente, 1);
+            toma(m_s.desconto3, m_cliente, 2);
+        } else {
+            toma(m_s.desconto1, m_produto, 7);
+            toma(m_s.desconto2, m_produto, 8);
+            toma(m_s.desconto3, m_produto, 9);
+        }
+    }
+
+    void zeraDescontos()
+    {
+        m_s.desconto1 = m_s.desconto2 = m_s.desconto3 = Currency();
+        m_s.descontoValor = 0;
+    }
+
+    void descontoValor()
+    {
+        try {
+            m_s.descontoValor = m_r.at(10).isNull() || m_r.at(10).isEmpty() ? qint16(0) : m_r.at(10).toInteger();
+        } catch (const std::exception &) {
+        }
+    }
+
+    const Linha &m_r;
+    const std::optional<Linha> &m_produto;
+    const std::optional<Linha> &m_cliente;
+    Saidas m_s;
+    bool m_concedeu = false;
+};
+
 } // namespace preco_descontos_tabela
 
 void Calcula_Preco_Descontos_Tabela(const QString &strCliente, const QString &strProduto,
@@ -159,57 +338,12 @@ void Calcula_Preco_Descontos_Tabela(const QString &strCliente, const QString &st
     const QString hora = horaDoTeste(strHora);
     const QString data = gEDiv().PData(strData);
 
-    std::optional<Variant> escolhida;
-    if (LeCampoTabela(QStringLiteral("ParamGeral"), QStringLiteral("TabDescontosMandaDataVazia"), {}, {}, {}, Conn)
-        == QLatin1String("1")) {
-        // The row without period overrides: type, window and stock are not asked.
-        if (const auto semPeriodo = leitura(Conn,
-                                            QStringLiteral("Select Top 1 NumRegisto From TabDescontos With (NoLock)")
-                                                + daLinha.sql
-                                                + QStringLiteral(" and IsNull(DataInicial,'')='' and "
-                                                                 "IsNull(DataFinal,'')='' Order By NumRegisto"),
-                                            daLinha.valores))
-            escolhida = semPeriodo->at(0);
-    }
+    std::optional<Variant> escolhida = linhaSemPeriodo(Conn, daLinha);
     if (!escolhida) {
-        std::vector<Entrada> entradas;
-        std::optional<Currency> saldo; // one balance of the product in the warehouse serves every row
-        try {
-            ado::Recordset rs = consultas::abre(
-                Conn,
-                QStringLiteral("Select Top %1 NumRegisto, DataInicial, DataFinal, HoraIni, HoraFim, ControloQuant "
-                               "From TabDescontos With (NoLock)")
-                        .arg(MaximoCandidatosTabDescontos)
-                    + doTipo.sql + QStringLiteral(" Order By DataInicial Desc"),
-                doTipo.valores);
-            for (; !rs.Eof(); rs.MoveNext()) {
-                Linha r;
-                for (int i = 0; i < 6; ++i)
-                    r << rs(i).Value();
-                Entrada e = entrada(r, data, hora);
-                const Currency minimo = dinheiro(r.at(5));
-                if (minimo > Currency()) {
-                    if (!saldo) {
-                        // A failing balance is reported by the balance itself and counts 0.
-                        ChavesSaldoProduto chaves;
-                        chaves.Produto = strProduto;
-                        chaves.Armazem = strArmazem;
-                        try {
-                            saldo = saldoProduto(chaves, Conn, false, false);
-                        } catch (const std::exception &) {
-                            saldo = Currency();
-                        }
-                    }
-                    if (*saldo < minimo)
-                        e.estado = Entrada::Estado::NaoVale;
-                }
-                entradas.push_back(std::move(e));
-            }
-            rs.Close();
-        } catch (const std::exception &) {
+        const auto entradas = candidatos(Conn, doTipo, strProduto, strArmazem, data, hora);
+        if (!entradas)
             return;
-        }
-        escolhida = escolhe(entradas);
+        escolhida = escolhe(*entradas);
         if (!escolhida)
             return;
     }
@@ -234,86 +368,10 @@ void Calcula_Preco_Descontos_Tabela(const QString &strCliente, const QString &st
 
     const QString validade =
         gEDiv().GData(texto(r.at(8))).left(5) + QLatin1Char('/') + gEDiv().GData(texto(r.at(9)));
-    bool concedeu = false;
-    // A value that cannot be read leaves its output as it was.
-    const auto toma = [&](Currency &saida, const std::optional<Linha> &fonte, int coluna) {
-        if (!fonte)
-            return;
-        const Variant &v = fonte->at(coluna);
-        if (v.isNull() || v.isEmpty())
-            return;
-        try {
-            saida = v.toCurrency();
-            concedeu = true;
-        } catch (const std::exception &) {
-        }
-    };
-    const auto preco = [&] {
-        const Currency digitado = dinheiro(r.at(1));
-        const QString numero = texto(r.at(2));
-        if (digitado != Currency()) {
-            curPreco = digitado;
-            concedeu = true;
-        } else if (!text::isBlank(numero)) {
-            strNumeroPreco = numero;
-            const int n = numero.size() == 1 ? numero.at(0).unicode() - '0' : 0;
-            if (n >= 1 && n <= 7)
-                toma(curPreco, produto, n - 1);
-        }
-    };
-    const auto descontosDoClienteOuProduto = [&] {
-        if (!text::isBlank(texto(r.at(6)))) {
-            toma(curDesconto1, cliente, 0);
-            toma(curDesconto2, cliente, 1);
-            toma(curDesconto3, cliente, 2);
-        } else {
-            toma(curDesconto1, produto, 7);
-            toma(curDesconto2, produto, 8);
-            toma(curDesconto3, produto, 9);
-        }
-    };
-    const auto zeraDescontos = [&] {
-        curDesconto1 = curDesconto2 = curDesconto3 = Currency();
-        intDescontoValor = 0;
-    };
-    const auto descontoValor = [&] {
-        try {
-            intDescontoValor = r.at(10).isNull() || r.at(10).isEmpty() ? qint16(0) : r.at(10).toInteger();
-        } catch (const std::exception &) {
-        }
-    };
-
-    const QString modo = texto(r.at(0));
-    if (modo == QLatin1String("P")) {
-        strModo = modo;
-        preco();
-    } else if (modo == QLatin1String("T")) {
-        strModo = modo;
-        preco();
-        zeraDescontos();
-        Currency *descontos[] = {&curDesconto1, &curDesconto2, &curDesconto3};
-        for (int i = 0; i < 3; ++i)
-            if (const Currency d = dinheiro(r.at(3 + i)); d != Currency()) {
-                *descontos[i] = d;
-                concedeu = true;
-            }
-        descontoValor();
-        if (!text::isBlank(texto(r.at(6))) || !text::isBlank(texto(r.at(7))))
-            descontosDoClienteOuProduto();
-    } else if (modo == QLatin1String("D")) {
-        strModo = modo;
-        zeraDescontos();
-        if (text::isBlank(texto(r.at(6))) && text::isBlank(texto(r.at(7)))) {
-            // The typed discounts as they are, zeros included.
-            curDesconto1 = dinheiro(r.at(3));
-            curDesconto2 = dinheiro(r.at(4));
-            curDesconto3 = dinheiro(r.at(5));
-            descontoValor();
-            concedeu = true;
-        } else {
-            descontosDoClienteOuProduto();
-        }
-    }
+    Concessao concessao(r, produto, cliente,
+                        {curPreco, curDesconto1, curDesconto2, curDesconto3, strModo, strNumeroPreco,
+                         intDescontoValor});
+    const bool concedeu = concessao.aplica();
     strFlag = QLatin1String(concedeu ? "S" : "N") + validade;
 }
 

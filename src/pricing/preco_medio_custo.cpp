@@ -1,5 +1,6 @@
 #include "pricing/precos.h"
 
+#include "core/money/dinheiro.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/amounts.h"
 #include "core/text/vb_text.h"
@@ -67,10 +68,7 @@ QString condicaoDoChamador(const Argumentos &a)
     return text::isBlank(a.condicao) ? QString() : a.condicao;
 }
 
-Currency dinheiro(const Variant &v)
-{
-    return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
-}
+using montantes::dinheiro;
 
 // (value before + line value) / quantity in double, kept to four decimals.
 Currency quociente(Currency valor, Currency quantidade)

@@ -9,13 +9,6 @@
 
 namespace wd::service {
 
-QFont letraFormulario()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 void nomeia(QWidget *controlo, const char *nome, bool navega)
 {
     controlo->setObjectName(QString::fromLatin1(nome));

@@ -14,9 +14,6 @@ class QWidget;
 
 namespace wd::service {
 
-// The forms' letter, as the suite's forms have it.
-QFont letraFormulario();
-
 void nomeia(QWidget *controlo, const char *nome, bool navega = true);
 // A text box of at most `maximo` characters (no limit when 0), Tag "1".
 QLineEdit *caixaTexto(QWidget *pai, const char *nome, int maximo);

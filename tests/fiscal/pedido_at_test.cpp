@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace wd::fiscal {
 namespace {
 
@@ -193,6 +195,39 @@ TEST(CifrasAT, SerialsAreThirtyEightUpperCaseDigits)
     ASSERT_TRUE(c);
     EXPECT_EQ(serieCertificado(c.get()), test::materialTlsAT().serieAutoridade);
     EXPECT_FALSE(lerCertificado(QByteArrayLiteral("não é um certificado")));
+}
+
+// The secret held in memory while a document goes: wiped however its scope ends.
+TEST(Segredo, TheSecretIsWipedWhenItsScopeEnds)
+{
+    QString password = QStringLiteral("segredo-da-AT");
+    {
+        const Segredo segredo(password);
+        EXPECT_EQ(password, QStringLiteral("segredo-da-AT")) << "usable while the scope lasts";
+    }
+    EXPECT_TRUE(password.isEmpty());
+}
+
+TEST(Segredo, TheSecretIsWipedWhenAnErrorLeavesTheScope)
+{
+    QString password = QStringLiteral("segredo-da-AT");
+    try {
+        const Segredo segredo(password);
+        throw std::runtime_error("falha no envio");
+    } catch (const std::runtime_error &) {
+        EXPECT_TRUE(password.isEmpty());
+    }
+}
+
+// What the scope replaced the secret with (the deciphered text) goes too.
+TEST(Segredo, TheValueAtTheEndIsTheOneWiped)
+{
+    QString password = QStringLiteral("cifrado");
+    {
+        const Segredo segredo(password);
+        password = QStringLiteral("decifrado");
+    }
+    EXPECT_TRUE(password.isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "pricing_rules_fixture.h"
 
 #include "pricing/tabela_descontos.h"
+#include "platform/runtime/rt_error.h"
+
+#include <functional>
 
 namespace ravo_line_prices_test {
 
@@ -77,6 +80,76 @@ TEST_F(RavoPrecoLinha, APriceColumnMustBeAColumn)
     EXPECT_EQ(aplicado, "PrecoVenda1] from Clientes; --");
     exec("update TabTipoObra set Precario='precovenda1'");
     EXPECT_EQ(ravo().GET_PrecosProdutos_OBRAS_cur("O1", "P1", false, aplicado, conn), money("9.99"));
+}
+
+// Only no row, a Null or a column that does not exist is "no rule": a read
+// that fails (the connection lost, a table that cannot be read) raises,
+// naming its table, so that a line is never posted at price 0, without its
+// discounts or its salesperson in silence.
+TEST_F(RavoPrecoLinha, AFailedReadRaisesInsteadOfMeaningNoRule)
+{
+    struct Caso {
+        const char *nome;
+        const char *rompe;           // what breaks first: nullptr loses the connection, "" breaks nothing more
+        const char *coluna, *valor;  // the user's rule it runs under
+        std::function<void(wd::ado::Connection &)> chamada;
+        const char *tabela;          // named by the error
+    };
+    const auto preco = [this](const char *cliFor) {
+        return [=, this](wd::ado::Connection &conn) {
+            qint16 nivel = 0;
+            ravo().GET_PrecosProdutos_cur(cliFor, "C1", "P1", nivel, conn);
+        };
+    };
+    const auto descontos = [this](const char *cliFor) {
+        return [=, this](wd::ado::Connection &conn) {
+            Currency d1, d2, d3;
+            ravo().GET_DescontosProdutos(cliFor, "C1", "P1", "FAC", money("10"), d1, d2, d3, conn);
+        };
+    };
+    const auto vendedor = [this](wd::ado::Connection &conn) { ravo().GET_Vendedor_str("C1", "P1", conn); };
+    const auto obra = [this](wd::ado::Connection &conn) {
+        QString aplicado;
+        ravo().GET_PrecosProdutos_OBRAS_cur("O1", "P1", false, aplicado, conn);
+    };
+    // Each table broken stays broken for the cases after it.
+    const Caso casos[] = {
+        {"the price rule, connection lost", nullptr, "Precario", "P", preco("C"), "UtilConfGeral"},
+        {"the discount rule, connection lost", nullptr, "Descontos", "P", descontos("C"), "UtilConfGeral"},
+        {"the salesperson rule, connection lost", nullptr, "VendDef", "C", vendedor, "UtilConfGeral"},
+        {"a works price, connection lost", nullptr, "VendDef", "C", obra, "Obras"},
+        {"the discount table of rule T", "drop table TabDescontosTabelados", "Descontos", "T", descontos("C"),
+         "TabDescontosTabelados"},
+        {"a supplier's discounts", "drop table Fornece", "Descontos", "P", descontos("F"), "Fornece"},
+        {"price rule C: the customer's level", "drop table Clientes", "Precario", "C", preco("C"), "Clientes"},
+        {"discount rule C", "", "Descontos", "C", descontos("C"), "Clientes"},
+        {"salesperson rule C", "", "VendDef", "C", vendedor, "Clientes"},
+        {"price rule P: the product's level", "drop table Produtos", "Precario", "P", preco("C"), "Produtos"},
+        {"a supplier's price", "", "Precario", "P", preco("F"), "Produtos"},
+        {"discount rule P", "", "Descontos", "P", descontos("C"), "Produtos"},
+        {"salesperson rule P", "", "VendDef", "P", vendedor, "Produtos"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        if (wd::gConnEmpresa().State() != wd::ado::adStateOpen)
+            wd::gConnEmpresa().Open(connectionText());
+        regra(QString::fromLatin1(caso.coluna), QString::fromLatin1(caso.valor));
+        if (!caso.rompe)
+            wd::gConnEmpresa().Close();
+        else if (*caso.rompe)
+            exec(QString::fromLatin1(caso.rompe));
+        wd::ado::Connection conn;
+        try {
+            caso.chamada(conn);
+            ADD_FAILURE() << "no error";
+        } catch (const wd::RtError &e) {
+            // The discount tables raise the server's own text, which names the table too.
+            const QString naTabela = QString::fromUtf8("Não foi possível ler a tabela ") + QString::fromLatin1(caso.tabela);
+            EXPECT_TRUE(e.description().startsWith(naTabela)
+                        || e.description().contains(u'\'' + QString::fromLatin1(caso.tabela) + u'\''))
+                << e.what();
+        }
+    }
 }
 
 TEST_F(RavoPrecoLinha, DiscountsByTheUsersRule)

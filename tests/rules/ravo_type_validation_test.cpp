@@ -158,13 +158,23 @@ TEST_F(TypeValidation, WithTheTypesConvertedA2012ClassEndsTheProgramAfterTheRest
     EXPECT_FALSE(classifica(QStringLiteral("TTD"), QStringLiteral("2014-05-05"), true));
     EXPECT_EQ(m_endings, 1);
 
-    // With messages off the program does not end silently.
-    prompts().expectMessage(kRestart, wd::forms::vbOK);
+    // With messages off (a posting's transaction is open) nothing is shown
+    // and nothing ends yet: the text waits, the end is asked for.
+    EXPECT_FALSE(gRavo().TerminaProgramaPedido());
     EXPECT_FALSE(classifica(QStringLiteral("TVD"), QStringLiteral("2014-05-05"), false));
+    EXPECT_EQ(m_endings, 1);
+    EXPECT_EQ(gUltimaMensagemErro(), kRestart);
+    EXPECT_EQ(prompts().records().size(), 2);
+    // Once the caller's transaction is over: the restart text, then the end, once.
+    prompts().expectMessage(kRestart, wd::forms::vbOK);
+    EXPECT_TRUE(gRavo().TerminaProgramaPedido());
     EXPECT_EQ(m_endings, 2);
     EXPECT_TRUE(gUltimaMensagemErro().isEmpty());
     ASSERT_EQ(prompts().records().size(), 3);
     EXPECT_EQ(prompts().records()[2].title, wd::appName());
+    EXPECT_EQ(prompts().records()[2].style & 0x70, wd::forms::vbInformation);
+    EXPECT_FALSE(gRavo().TerminaProgramaPedido());
+    EXPECT_EQ(m_endings, 2);
 
     // Refusals that the conversion does not change end nothing.
     EXPECT_FALSE(classifica(QStringLiteral("TBR"), wd::ui::controlsToday().toString(Qt::ISODate), false));

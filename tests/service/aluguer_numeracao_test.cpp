@@ -153,6 +153,23 @@ TEST_F(AluguerTest, TheLockIsTakenOnlyInsideATransaction)
     EXPECT_EQ(rows(QStringLiteral("Select Tmp from LockServico")), (QList<QStringList>{{"1"}}));
 }
 
+// A lock table without its row would lock nothing: the lock is refused
+// with the reason, inside the transaction, before any number is drawn.
+TEST_F(AluguerTest, ALockTableWithoutItsRowIsRefused)
+{
+    exec(QStringLiteral("Delete from LockServico"));
+    gConnEmpresa().BeginTrans();
+    const auto desfaz = qScopeGuard([] { gConnEmpresa().RollbackTrans(); });
+    try {
+        Aluguer::BloqueiaNumeracaoServico(gConnEmpresa());
+        ADD_FAILURE() << "the lock was taken without its row";
+    } catch (const RtError &e) {
+        EXPECT_EQ(e.description(), QString::fromUtf8("Não é possível numerar o registo: a tabela de bloqueio "
+                                                     "LockServico não tem o seu registo.\r\nContacte o responsável "
+                                                     "pelo sistema."));
+    }
+}
+
 TEST_F(AluguerTest, TheManualSeriesCountsEightDigitNumbersOfItsOwnKind)
 {
     struct Caso {

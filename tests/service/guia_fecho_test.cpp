@@ -5,8 +5,12 @@
 #include "guia_dobros.h"
 #include "guia_fixture.h"
 
+#include "fiscal/signing/controlo_documento.h"
 #include "posting/closing/assinatura_fecho.h"
+#include "platform/db/sql_quote.h"
 #include "support/recordset_rows.h"
+
+#include <QScopeGuard>
 
 namespace guia_test {
 
@@ -52,8 +56,12 @@ protected:
         // The real line posting and closing behind the guide.
         wd::posting::defineLancMovProduto({});
         wd::posting::defineFechaDocumentoAberto({});
+        if (controloReal)
+            wd::fiscal::defineGerarControloDocumento({});
         abreGuia(u("0000000001"), [&](FrmMovOcorrenciasGuiaTransp &f) {
             preenche(f);
+            if (comValor)
+                clica(c<QCheckBox>(f, "chkSemValor"));
             if (!mensagemEsperada.isEmpty())
                 prompts().expectMessage(mensagemEsperada, wd::forms::vbOK);
             processa(f);
@@ -63,6 +71,10 @@ protected:
         EXPECT_TRUE(prompts().unanswered().isEmpty());
     }
     QString recusa;
+    // The program's own control value in place of the recording one.
+    bool controloReal = false;
+    // The lines priced (the guide starts without values).
+    bool comValor = false;
 
 private:
     wd::posting::fecho::AssinaturaFecho m_antes;
@@ -118,6 +130,98 @@ TEST_F(GuiaFecho, AGuideCopyMissingAColumnLeavesNothingAndSaysWhy)
     EXPECT_EQ(rows(u("select count(*) from HistoricoGuias")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select count(*) from ImpostosMovProduto")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select count(*) from ImpostosMovTerceiro")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
+}
+
+// A control value that cannot be made (no general key here) fails the
+// guide whole, also when the technician has no pole (the guide's own second
+// value is then not made): nothing is committed and the box says why.
+TEST_F(GuiaFecho, AControlValueThatCannotBeMadeLeavesNothingAndSaysWhy)
+{
+    exec(u("update TabTecnicos set PoloDefault='' where Codigo='00001'"));
+    controloReal = true;
+    processaGuia(u("Não foi possível gerar o valor de controlo do documento GTS nº00000012 de 2024"));
+    EXPECT_EQ(rows(u("select count(*) from MovCliente")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from HistoricoGuias")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovOcorrenciasGTR")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
+}
+
+// A price rule that cannot be read is no "no price": the guide's posting
+// rolls back and says why, instead of posting its lines at price 0.
+TEST_F(GuiaFecho, APriceRuleThatCannotBeReadLeavesNothingAndSaysWhy)
+{
+    // The user's settings table again, its rows kept, every column but the
+    // price rule's.
+    QStringList colunas, nomes;
+    QList<QStringList> valores;
+    {
+        wd::ado::Recordset rs = wd::gConnEmpresa().Execute(u("select * from UtilConfGeral"));
+        for (int i = 0; i < rs.Fields().Count(); ++i) {
+            const QString nome = rs(i).Name();
+            if (nome.compare(u("NumRegisto"), Qt::CaseInsensitive) != 0
+                && nome.compare(u("Precario"), Qt::CaseInsensitive) != 0) {
+                nomes << u("[") + nome + u("]");
+                colunas << nomes.last() + u(" varchar(255) NULL");
+            }
+        }
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList linha;
+            for (const QString &nome : std::as_const(nomes)) {
+                const wd::Variant v = rs(nome.mid(1, nome.size() - 2)).Value();
+                linha << (v.isNull() ? u("NULL") : wd::db::sqlQuote(v.toStringOrEmpty()));
+            }
+            valores << linha;
+        }
+        rs.Close();
+    }
+    exec(u("drop table UtilConfGeral"));
+    exec(u("create table UtilConfGeral (NumRegisto numeric(18,0) identity(1,1), ") + colunas.join(u(", ")) + u(")"));
+    for (const QStringList &linha : std::as_const(valores))
+        exec(u("insert into UtilConfGeral (") + nomes.join(u(",")) + u(") values (") + linha.join(u(",")) + u(")"));
+    comValor = true;
+    processaGuia(u("Não foi possível ler a tabela UtilConfGeral"));
+    EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovCliente")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
+}
+
+// The switch to the 2013 types asked for inside the posting (a 2012 class,
+// the types converted already): the posting rolls back first, and only then
+// does the restart text show and the program end, so that no other
+// workstation waits at the lock row while the box is read.
+TEST_F(GuiaFecho, TheRestartForThe2013TypesIsShownOnlyAfterTheRollback)
+{
+    exec(u("update TabTipoMov set TipoMovClassifica='TD' where Codigo='GTS'"));
+    exec(u("insert into UtilConfig_Div (Utilizador,NomeForm,Chave,Conteudo,TipoConteudo) values "
+           "('','frmTabTipoMovAltera2013','JaUpdateTipos','1','Integer')"));
+    int fins = 0;
+    wd::gRavo().setTerminaPrograma([&fins] { ++fins; });
+    const auto repoe = qScopeGuard([] { wd::gRavo().setTerminaPrograma({}); });
+    bool livre = false;
+    QString falha;
+    prompts().expectMessage(u("Foi efectuada a alteração dos tipos de documentos."), [&](const wd::forms::Prompt &) {
+        // Another workstation takes the lock row at once.
+        wd::ado::Connection outra;
+        outra.setCommandTimeout(1);
+        try {
+            outra.Open(connectionText());
+            outra.BeginTrans();
+            outra.Execute(u("update lockfaccli set tmp=1"), nullptr, wd::ado::adExecuteNoRecords);
+            outra.RollbackTrans();
+            livre = true;
+        } catch (const std::exception &e) {
+            falha = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(fins, 0) << "the program ended before the box";
+        return wd::forms::vbOK;
+    });
+    processaGuia();
+    EXPECT_TRUE(livre) << falha.toStdString();
+    EXPECT_EQ(fins, 1);
+    EXPECT_EQ(rows(u("select count(*) from MovCliente")), (QList<QStringList>{{u("0")}}));
+    EXPECT_EQ(rows(u("select count(*) from MovProduto")), (QList<QStringList>{{u("0")}}));
     EXPECT_EQ(rows(u("select UltNumero from TabTipoMov where Codigo='GTS'")), (QList<QStringList>{{u("00000011")}}));
 }
 

@@ -365,6 +365,20 @@ TEST_F(OcorrenciaGravacao, ANumberBeyondTenDigitsIsRefusedAndNothingIsWritten)
     EXPECT_FALSE(gEmTransaccao());
 }
 
+TEST_F(OcorrenciaGravacao, WithoutTheNumberingLocksRowTheSaveIsRefusedAndNothingIsWritten)
+{
+    exec(QStringLiteral("delete from LockServico"));
+    PedidoOcorrencia p = pedidoCompleto();
+    prompts().expectMessage(QStringLiteral("a tabela de bloqueio LockServico não tem o seu registo"), forms::vbOK);
+    const service::Gravacao g = grava(p);
+    EXPECT_EQ(g.resultado, ResultadoGravacao::Falhou);
+    EXPECT_TRUE(g.numProcesso.isEmpty());
+    ASSERT_EQ(prompts().records().size(), 1);
+    EXPECT_EQ(prompts().records().front().title, kCaptionOcorrencias + QStringLiteral(" -> Gravar"));
+    EXPECT_EQ(contagem(QStringLiteral("MovOcorrencias")), 0);
+    EXPECT_FALSE(gEmTransaccao());
+}
+
 TEST_F(OcorrenciaGravacao, AnotherDatabaseFailureIsReportedUnderGravarAndNothingIsWritten)
 {
     exec(QStringLiteral("drop table MovAluguerProdutos"));

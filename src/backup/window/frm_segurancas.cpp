@@ -3,6 +3,7 @@
 #include "backup/schedule/agenda_segurancas.h"
 #include "backup/transfer/import_export_xml.h"
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "core/session/session_state.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
@@ -12,6 +13,7 @@
 #include "platform/forms/timer.h"
 #include "printing/device/c_printer.h"
 #include "rules/ravo/ravo.h"
+#include "ui/controls/form_font.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,22 +33,6 @@ const QString kColunasHistorico = QStringLiteral(
     "Acção,1000,,,accao/Data,1000,C,,data/Hora,600,C,,hora/C.Util.,0,,,Utilizador/Utilizador,1000,,,UtilizadorLogin/"
     "Posto,1000,,,Posto/Ficheiro de Segurança-Reposição,3000,,,ficheiro/");
 
-// Each step of the load passes over its own failure.
-template <class Step> void passo(Step &&step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
-
-QFont letraFormulario()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 bool ligacaoAberta(ado::Connection &conn)
 {
     return !conn.ConnectionString().isEmpty() && conn.State() == ado::adStateOpen;
@@ -60,7 +46,7 @@ frmSegurancas::frmSegurancas() : Form(QString::fromLatin1(FormName))
     setCaption(QStringLiteral("Manutenção de Segurança e Reposição de Base de Dados"));
     setFixedDialogStyle();
     setKeyPreview(true);
-    setFont(frm_segurancas_cpp::letraFormulario());
+    setFont(ui::letraMsSansSerif());
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(12, 10, 12, 10);
     box->setSizeConstraint(QLayout::SetFixedSize);
@@ -140,7 +126,7 @@ void frmSegurancas::onQueryUnload(bool &cancel, forms::UnloadMode mode)
 void frmSegurancas::onUnload(bool &cancel)
 {
     Q_UNUSED(cancel)
-    frm_segurancas_cpp::passo([&] {
+    passo([&] {
         gRavo().UtilConfig_Div_Guarda_bln(gUtilizador(), QString::fromLatin1(FormName), QStringLiteral("txtPath_Files"),
                                           txtPath_Files->text());
     });
@@ -159,7 +145,7 @@ void frmSegurancas::comecaCorrida(double maximo, const QString &estado)
     lblStatus->setText(estado);
     lblStatus->show();
     prgSatus->show();
-    frm_segurancas_cpp::passo([&] {
+    passo([&] {
         prgSatus->setMax(maximo);
         prgSatus->setValue(0);
     });
@@ -174,7 +160,7 @@ void frmSegurancas::acabaCorrida()
 
 void frmSegurancas::XML_AccaoActual(const QString &strMsg, const QString &strTabela)
 {
-    frm_segurancas_cpp::passo([&] {
+    passo([&] {
         lblStatus->setText(strMsg);
         if (strTabela != m_ultimaTabela) {
             ++m_contaTabelas;
@@ -230,7 +216,7 @@ void frmSegurancas::cmdPath_Files_Click()
 void frmSegurancas::cmdFechar_Click()
 {
     if (modoAutomatico() && !m_feito && optSeguranca->isChecked()) {
-        frm_segurancas_cpp::passo([] {
+        passo([] {
             QString data, hora, utilizador;
             gRavo().LancaLOG_DB(gConnEmpresa(), QStringLiteral("Segurança"), data, hora, utilizador,
                                 QStringLiteral("Segurança não efectuada (cancelada)!"));

@@ -8,7 +8,9 @@ namespace wd {
 // A transaction on a connection, rolled back on leaving unless committed. On
 // the company connection it is flagged by gEmTransaccao so that the error
 // reporter can roll it back, and a transaction a report rolled back already
-// is left alone; on another connection the flag is not touched.
+// is left alone; on another connection the flag is not touched. A connection
+// still in its transaction when the flag was cleared is rolled back too, so
+// that no lock it took is held behind a message shown afterwards.
 class TransaccaoEmpresa {
 public:
     explicit TransaccaoEmpresa(ado::Connection &conn) : m_conn(conn), m_daEmpresa(conn == gConnEmpresa())
@@ -19,7 +21,7 @@ public:
     }
     ~TransaccaoEmpresa()
     {
-        if (!m_aberta || (m_daEmpresa && !gEmTransaccao()))
+        if (!m_aberta || (m_daEmpresa && !gEmTransaccao() && !m_conn.inTransaction()))
             return;
         try {
             m_conn.RollbackTrans();

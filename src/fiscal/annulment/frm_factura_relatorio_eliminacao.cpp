@@ -1,9 +1,9 @@
 #include "fiscal/annulment/frm_factura_relatorio_eliminacao.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
-#include "fiscal/transport/passo_transporte.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/control_events.h"
@@ -13,6 +13,7 @@
 #include "platform/forms/units.h"
 #include "posting/saldo_produto.h"
 #include "rules/ravo/ravo.h"
+#include "ui/controls/form_font.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,14 +33,6 @@ const QString kTexto = QStringLiteral("Note que os produtos abaixo identificados
 // The line's columns after the product's code and description, in the list's order.
 const char *const kColunasLinha[] = {"Armazem", "Localizacao", "Lote",    "Estacao", "Sexo",      "Referencia",
                                      "Modelo",  "Cor",         "Tamanho", "Comprimento", "Fornece"};
-
-QFont sansSerif(qreal pontos)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(pontos);
-    font.setBold(true);
-    return font;
-}
 
 QString texto(const ado::Recordset &rs, const char *coluna)
 {
@@ -117,14 +110,14 @@ frmFacturaRelatorioEliminacao::frmFacturaRelatorioEliminacao() : Form(QString::f
     m_label1->setTextFormat(Qt::PlainText);
     m_label1->setWordWrap(true);
     m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_label1->setFont(sansSerif(9.75));
+    m_label1->setFont(ui::letraMsSansSerif(9.75, true));
     m_lvwProdutos = new forms::ListView(this);
     m_lvwProdutos->setObjectName(QStringLiteral("lvwProdutos"));
     forms::setTag(m_lvwProdutos, QStringLiteral("1"));
     m_cmdFechar = new QPushButton(QStringLiteral("&Fechar"), this);
     m_cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
     m_cmdFechar->setAutoDefault(false);
-    m_cmdFechar->setFont(sansSerif(8.25));
+    m_cmdFechar->setFont(ui::letraMsSansSerif(8.25, true));
     forms::setTag(m_cmdFechar, QStringLiteral("1"));
 
     forms::setGeometryTwips(*m_label1, 150, 120, 8415, 615);

@@ -2,9 +2,9 @@
 
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
-#include "fiscal/signing/classificacao_saft.h"
 #include "fiscal/gate/servicos_assinatura_porta.h"
 #include "fiscal/gate/validar_layout_impressao.h"
+#include "fiscal/signing/classificacao_saft.h"
 #include "fiscal/signing/texto_assinado.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
@@ -14,6 +14,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo.h"
+#include "rules/ravo/ravo_reads.h"
 
 #include <QDate>
 
@@ -40,14 +41,7 @@ struct DefinicoesTipo {
     int resumo = 0;
 
     // "C" for the customer side, "F" for the supplier side, else empty.
-    QString lado() const
-    {
-        if (modulo == QLatin1String("CL") || modulo == QLatin1String("FC"))
-            return QStringLiteral("C");
-        if (modulo == QLatin1String("FO") || modulo == QLatin1String("FF"))
-            return QStringLiteral("F");
-        return {};
-    }
+    QString lado() const { return ravo_reads::ladoDoModulo(modulo); }
     QString tabela() const { return lado() == QLatin1String("C") ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece"); }
 };
 
@@ -378,7 +372,15 @@ private:
         }
         if (!falta)
             return true;
-        return recusa(QStringLiteral("Não definiu o motivo de Isenção do IVA!"), kTituloControlo, true);
+        // No window of this program gives a stored document its reasons: the
+        // box says where that is done, and how the next documents get them.
+        return recusa(QStringLiteral("Não definiu o motivo de Isenção do IVA!") + kCrLf + kCrLf
+                          + QStringLiteral("Indique o motivo de isenção deste documento no WPravenor (alteração dos "
+                                           "motivos de isenção do documento).")
+                          + kCrLf
+                          + QStringLiteral("Para os documentos seguintes, preencha o motivo de isenção na Tabela do "
+                                           "IVA ou, nos documentos sem IVA, no Tipo de Movimento."),
+                      kTituloControlo, true);
     }
 
     bool faltaMotivoIsencao()

@@ -16,7 +16,10 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
+#include "rules/ravo/ravo_reads.h"
 #include "ui/dialogs/msg_box.h"
+
+#include <optional>
 
 namespace wd::fiscal {
 
@@ -67,6 +70,156 @@ QString texto(const ado::Recordset &rs, const QString &campo)
     return v.toString();
 }
 
+// Step 1: the first values, each statement on its own; the key bound.
+void poeValoresIniciais(ado::Connection &Conn, const QString &strTipo, const QString &strNumero,
+                        const QString &strAno)
+{
+    for (const Inicial &i : iniciais())
+        executaComValores(Conn,
+                          QStringLiteral("Update %1 Set %2 Where Tipo=? and Numero=? and Ano=? and %3")
+                              .arg(QString::fromLatin1(i.tabela), QString::fromLatin1(i.atribuicao),
+                                   QString::fromLatin1(i.condicao)),
+                          {Variant(strTipo), Variant(strNumero), Variant(strAno)});
+}
+
+// Step 2: what the document type decides.
+struct TipoEnvio {
+    bool perguntaCopia = false, transporte = false;
+    QString lado;
+    qint32 autoFacturacao = 0;
+};
+
+// Nothing when documents of the type are not sent.
+std::optional<TipoEnvio> leTipoEnvio(ado::Connection &Conn, const QString &strTipo)
+{
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("Select Modulo,TipoMovClassifica,AutoFacturacao,CopiaDocumentoOriginal,"
+                           "CopiaDocumentoOriginal_ConfirmaEnvioWebS,DocTranspEnviaAT from TabTipoMov With "
+                           "(NoLock) Where Codigo=")
+                + db::sqlQuote(strTipo),
+            Conn);
+    if (rs.Eof())
+        return std::nullopt;
+    TipoEnvio t;
+    const Variant copia = rs(QStringLiteral("CopiaDocumentoOriginal")).Value();
+    const Variant confirma = rs(QStringLiteral("CopiaDocumentoOriginal_ConfirmaEnvioWebS")).Value();
+    t.perguntaCopia = !copia.isNull() && copia.toLong() == 1 && !confirma.isNull() && confirma.toLong() == 1;
+    QString classe = texto(rs, QStringLiteral("TipoMovClassifica"));
+    if (classe == u"@@@")
+        classe.clear();
+    if (classe.trimmed().isEmpty())
+        return std::nullopt;
+    t.transporte = classe.startsWith(u'G');
+    if (t.transporte) {
+        if (numero(rs, QStringLiteral("DocTranspEnviaAT")) == 0)
+            return std::nullopt;
+        t.perguntaCopia = false;
+    }
+    t.lado = ravo_reads::ladoDoModulo(texto(rs, QStringLiteral("Modulo")));
+    if (t.lado.isEmpty())
+        return std::nullopt;
+    t.autoFacturacao = numero(rs, QStringLiteral("AutoFacturacao"));
+    return t;
+}
+
+// Step 3: what the company's settings decide.
+struct DefinicoesEnvio {
+    bool permiteZero = false;
+    QString dataInicio;
+};
+
+// Nothing when the company does not send this kind of document now.
+std::optional<DefinicoesEnvio> leDefinicoesEnvio(ado::Connection &Conn, bool transporte)
+{
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("Select ModoEnvioAT,DesactivaEnvioTempoReal, Transp_ModoReporte,"
+                           "Transp_DesactivaEnvioTempoReal,Saft_WebPermiteDocZero,Transp_DataIniReporte from "
+                           "ParamGeral With (NoLock)"),
+            Conn);
+    if (rs.Eof())
+        return std::nullopt;
+    DefinicoesEnvio d;
+    // NULL counts as 0 here too: otherwise every real-time sending would stop on an error.
+    d.permiteZero = interruptor(rs, QStringLiteral("Saft_WebPermiteDocZero")) != 0;
+    if (transporte) {
+        if (interruptor(rs, QStringLiteral("Transp_ModoReporte")) != 2)
+            return std::nullopt;
+        if (interruptor(rs, QStringLiteral("Transp_DesactivaEnvioTempoReal")) == 1)
+            return std::nullopt;
+        // NULL (a new company's value) is empty too: as an error it would stop every guide's sending.
+        d.dataInicio = rs(QStringLiteral("Transp_DataIniReporte")).Value().toStringOrEmpty();
+        if (d.dataInicio.trimmed().isEmpty())
+            d.dataInicio = QStringLiteral("2013-07-01");
+        d.permiteZero = true;
+    } else {
+        if (interruptor(rs, QStringLiteral("ModoEnvioAT")) != 1)
+            return std::nullopt;
+        if (interruptor(rs, QStringLiteral("DesactivaEnvioTempoReal")) == 1)
+            return std::nullopt;
+    }
+    return d;
+}
+
+// Step 5: the document as the decision reads it.
+struct DocumentoEnvio {
+    bool jaEnviado = false;
+    QString entidade, data;
+    Currency total;
+};
+
+// Nothing when the document is not sent (not found, not national, a total
+// of 0 where none is allowed).
+std::optional<DocumentoEnvio> leDocumentoEnvio(ado::Connection &Conn, const QString &lado, const QString &strTipo,
+                                               const QString &strNumero, const QString &strAno, bool permiteZero)
+{
+    const QString h = lado == u"C" ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece");
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("Select %1.Codigo,%1.Data,%1.TotalDoc,MSaft_Envio=IsNull(%1.Saft_Envio,0),%1.Pais,"
+                           "MCarga_Pais=IsNull(DadosTransporte.Carga_Pais,''),"
+                           "MDescarga_Pais=IsNull(DadosTransporte.Descarga_Pais,'') from %1 With (NoLock) "
+                           "Left outer Join DadosTransporte on (DadosTransporte.Tipo = %1.Tipo and "
+                           "DadosTransporte.Numero = %1.Numero and DadosTransporte.Ano = %1.Ano) Where "
+                           "%1.Tipo=")
+                    .arg(h)
+                + db::sqlQuote(strTipo) + QStringLiteral(" and %1.Numero=").arg(h) + db::sqlQuote(strNumero)
+                + QStringLiteral(" and %1.Ano=").arg(h) + db::sqlQuote(strAno),
+            Conn);
+    if (rs.Eof())
+        return std::nullopt;
+    DocumentoEnvio d;
+    if (numero(rs, QStringLiteral("MSaft_Envio")) == 1) {
+        d.jaEnviado = true;
+        return d;
+    }
+    const Variant pais = rs(QStringLiteral("Pais")).Value();
+    if ((!pais.isNull() && pais.toString() != u"PT") || rs(QStringLiteral("MCarga_Pais")).Value().toString() != u"PT"
+        || rs(QStringLiteral("MDescarga_Pais")).Value().toString() != u"PT")
+        return std::nullopt;
+    const Variant totalDoc = rs(QStringLiteral("TotalDoc")).Value();
+    if (totalDoc.isNull())
+        throw RtError::standard(rterr::InvalidUseOfNull);
+    d.total = totalDoc.toCurrency();
+    if (d.total == Currency() && !permiteZero)
+        return std::nullopt;
+    d.entidade = texto(rs, QStringLiteral("Codigo"));
+    d.data = texto(rs, QStringLiteral("Data"));
+    return d;
+}
+
+// The question for a copy of an original document; true when it goes.
+bool confirmaCopia(const QString &strTipo, const QString &strNumero, const QString &strAno, Currency total)
+{
+    const QString cr = QStringLiteral("\r");
+    const QString pergunta =
+        QStringLiteral("O documento que está a registar ") + cr + u'(' + strTipo + u' ' + strAno + u'/' + strNumero
+        + QStringLiteral(", no valor de ")
+        + gEDiv().FDNum(total, parametrosGerais().gCasasDecimais, 0, 0, QString(), QString()).trimmed() + u')' + cr
+        + QStringLiteral("é considerado cópia de documento original.") + cr + cr
+        + QStringLiteral("Confirma o envio deste documento?");
+    return frmMsgBox::Mensagem_int(pergunta, 2, QStringLiteral("&Sim"), QStringLiteral("&Não"), false, QString())
+           == 1;
+}
+
 } // namespace decisao_envio_cpp
 
 qint16 decideEEnviaDocumentoAT(ado::Connection &Conn, const QString &strTipo, const QString &strNumero,
@@ -82,81 +235,13 @@ qint16 decideEEnviaDocumentoAT(ado::Connection &Conn, const QString &strTipo, co
         return r;
     };
     try {
-        // 1. The first values, each statement on its own; the key bound.
-        for (const Inicial &i : iniciais())
-            executaComValores(Conn,
-                              QStringLiteral("Update %1 Set %2 Where Tipo=? and Numero=? and Ano=? and %3")
-                                  .arg(QString::fromLatin1(i.tabela), QString::fromLatin1(i.atribuicao),
-                                       QString::fromLatin1(i.condicao)),
-                              {Variant(strTipo), Variant(strNumero), Variant(strAno)});
-
-        // 2. The document type.
-        bool perguntaCopia = false, transporte = false;
-        QString lado;
-        qint32 autoFacturacao = 0;
-        {
-            ado::Recordset rs;
-            rs.Open(QStringLiteral("Select Modulo,TipoMovClassifica,AutoFacturacao,CopiaDocumentoOriginal,"
-                                   "CopiaDocumentoOriginal_ConfirmaEnvioWebS,DocTranspEnviaAT from TabTipoMov With "
-                                   "(NoLock) Where Codigo=")
-                        + db::sqlQuote(strTipo),
-                    Conn);
-            if (rs.Eof())
-                return fim(0);
-            const Variant copia = rs(QStringLiteral("CopiaDocumentoOriginal")).Value();
-            const Variant confirma = rs(QStringLiteral("CopiaDocumentoOriginal_ConfirmaEnvioWebS")).Value();
-            perguntaCopia = !copia.isNull() && copia.toLong() == 1 && !confirma.isNull() && confirma.toLong() == 1;
-            QString classe = texto(rs, QStringLiteral("TipoMovClassifica"));
-            if (classe == u"@@@")
-                classe.clear();
-            if (classe.trimmed().isEmpty())
-                return fim(0);
-            transporte = classe.startsWith(u'G');
-            if (transporte) {
-                if (numero(rs, QStringLiteral("DocTranspEnviaAT")) == 0)
-                    return fim(0);
-                perguntaCopia = false;
-            }
-            const QString modulo = texto(rs, QStringLiteral("Modulo"));
-            if (modulo == u"FC" || modulo == u"CL")
-                lado = QStringLiteral("C");
-            else if (modulo == u"FF" || modulo == u"FO")
-                lado = QStringLiteral("F");
-            else
-                return fim(0);
-            autoFacturacao = numero(rs, QStringLiteral("AutoFacturacao"));
-        }
-
-        // 3. The company's settings.
-        bool permiteZero = false;
-        QString dataInicio;
-        {
-            ado::Recordset rs;
-            rs.Open(QStringLiteral("Select ModoEnvioAT,DesactivaEnvioTempoReal, Transp_ModoReporte,"
-                                   "Transp_DesactivaEnvioTempoReal,Saft_WebPermiteDocZero,Transp_DataIniReporte from "
-                                   "ParamGeral With (NoLock)"),
-                    Conn);
-            if (rs.Eof())
-                return fim(0);
-            // NULL counts as 0 here too: otherwise every real-time sending would stop on an error.
-            permiteZero = interruptor(rs, QStringLiteral("Saft_WebPermiteDocZero")) != 0;
-            if (transporte) {
-                if (interruptor(rs, QStringLiteral("Transp_ModoReporte")) != 2)
-                    return fim(0);
-                if (interruptor(rs, QStringLiteral("Transp_DesactivaEnvioTempoReal")) == 1)
-                    return fim(0);
-                // NULL (a new company's value) is empty too: as an error it would stop every guide's sending.
-                dataInicio = rs(QStringLiteral("Transp_DataIniReporte")).Value().toStringOrEmpty();
-                if (dataInicio.trimmed().isEmpty())
-                    dataInicio = QStringLiteral("2013-07-01");
-                permiteZero = true;
-            } else {
-                if (interruptor(rs, QStringLiteral("ModoEnvioAT")) != 1)
-                    return fim(0);
-                if (interruptor(rs, QStringLiteral("DesactivaEnvioTempoReal")) == 1)
-                    return fim(0);
-            }
-        }
+        poeValoresIniciais(Conn, strTipo, strNumero, strAno);
+        const std::optional<TipoEnvio> tipoEnvio = leTipoEnvio(Conn, strTipo);
+        if (!tipoEnvio)
+            return fim(0);
+        const std::optional<DefinicoesEnvio> definicoes = leDefinicoesEnvio(Conn, tipoEnvio->transporte);
+        if (!definicoes)
+            return fim(0);
 
         // 4. The service, then the link. With no endpoint configured nothing
         // can be sent: said so, not blamed on the network.
@@ -173,62 +258,25 @@ qint16 decideEEnviaDocumentoAT(ado::Connection &Conn, const QString &strTipo, co
             return 0;
         }
 
-        // 5. The document.
-        QString entidade, data;
-        Currency total;
-        {
-            const QString h = lado == u"C" ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece");
-            ado::Recordset rs;
-            rs.Open(QStringLiteral("Select %1.Codigo,%1.Data,%1.TotalDoc,MSaft_Envio=IsNull(%1.Saft_Envio,0),%1.Pais,"
-                                   "MCarga_Pais=IsNull(DadosTransporte.Carga_Pais,''),"
-                                   "MDescarga_Pais=IsNull(DadosTransporte.Descarga_Pais,'') from %1 With (NoLock) "
-                                   "Left outer Join DadosTransporte on (DadosTransporte.Tipo = %1.Tipo and "
-                                   "DadosTransporte.Numero = %1.Numero and DadosTransporte.Ano = %1.Ano) Where "
-                                   "%1.Tipo=")
-                            .arg(h)
-                        + db::sqlQuote(strTipo) + QStringLiteral(" and %1.Numero=").arg(h) + db::sqlQuote(strNumero)
-                        + QStringLiteral(" and %1.Ano=").arg(h) + db::sqlQuote(strAno),
-                    Conn);
-            if (rs.Eof())
-                return fim(0);
-            if (numero(rs, QStringLiteral("MSaft_Envio")) == 1)
-                return fim(1);
-            const Variant pais = rs(QStringLiteral("Pais")).Value();
-            if ((!pais.isNull() && pais.toString() != u"PT") || rs(QStringLiteral("MCarga_Pais")).Value().toString() != u"PT"
-                || rs(QStringLiteral("MDescarga_Pais")).Value().toString() != u"PT")
-                return fim(0);
-            const Variant totalDoc = rs(QStringLiteral("TotalDoc")).Value();
-            if (totalDoc.isNull())
-                throw RtError::standard(rterr::InvalidUseOfNull);
-            total = totalDoc.toCurrency();
-            if (total == Currency() && !permiteZero)
-                return fim(0);
-            entidade = texto(rs, QStringLiteral("Codigo"));
-            data = texto(rs, QStringLiteral("Data"));
-        }
-        if (transporte && data < dataInicio)
+        const std::optional<DocumentoEnvio> documento =
+            leDocumentoEnvio(Conn, tipoEnvio->lado, strTipo, strNumero, strAno, definicoes->permiteZero);
+        if (!documento)
             return fim(0);
-        if (autoFacturacao != 0)
+        if (documento->jaEnviado)
+            return fim(1);
+        if (tipoEnvio->transporte && documento->data < definicoes->dataInicio)
             return fim(0);
-        if (!blnDiferido && perguntaCopia) {
-            const QString cr = QStringLiteral("\r");
-            const QString pergunta =
-                QStringLiteral("O documento que está a registar ") + cr + u'(' + strTipo + u' ' + strAno + u'/'
-                + strNumero + QStringLiteral(", no valor de ")
-                + gEDiv().FDNum(total, parametrosGerais().gCasasDecimais, 0, 0, QString(), QString()).trimmed() + u')'
-                + cr + QStringLiteral("é considerado cópia de documento original.") + cr + cr
-                + QStringLiteral("Confirma o envio deste documento?");
-            if (frmMsgBox::Mensagem_int(pergunta, 2, QStringLiteral("&Sim"), QStringLiteral("&Não"), false, QString())
-                != 1)
-                return fim(0);
-        }
+        if (tipoEnvio->autoFacturacao != 0)
+            return fim(0);
+        if (!blnDiferido && tipoEnvio->perguntaCopia && !confirmaCopia(strTipo, strNumero, strAno, documento->total))
+            return fim(0);
 
         // 6. The sending window, a fresh one for each document.
         qint16 codigo = 0;
         QString desc;
         const qint16 r = forms::global<frmEnviarDocSaft_WebService>().MandaDoc(
-            Conn, entidade, strTipo, strNumero, data, codigo, desc, blnVariosDocumentos, blnDiferido, transporte, lado,
-            blnAnulado);
+            Conn, documento->entidade, strTipo, strNumero, documento->data, codigo, desc, blnVariosDocumentos,
+            blnDiferido, tipoEnvio->transporte, tipoEnvio->lado, blnAnulado);
         return fim(r);
     } catch (const std::exception &e) {
         forms::setMousePointer(forms::MousePointer::Default);

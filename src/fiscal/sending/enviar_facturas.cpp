@@ -4,6 +4,7 @@
 #include "fiscal/sending/frm_enviar_doc_saft.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
 #include "fiscal/communication/descricao_retorno_at.h"
 #include "fiscal/sending/comandos_envio.h"
@@ -23,15 +24,6 @@ namespace wd::fiscal {
 
 namespace enviar_facturas_cpp {
 
-// Every step ignores its own error: a value whose read failed stays empty or zero.
-template <class F> void passo(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 struct LinhaIva {
     double base = 0, valorIva = 0, taxa = 0;
     QString codigo, tipoImposto, regiao, motivo;
@@ -44,6 +36,145 @@ double valor(const ado::Recordset &rs, const QString &campo)
 }
 
 QString texto(const ado::Recordset &rs, const QString &campo) { return rs(campo).Value().toStringOrEmpty(); }
+
+// Step 2: the credentials of the invoice service.
+struct Credenciais {
+    bool existe = false;
+    qint32 desactiva = 0;
+    QString subUtilizador, password, contribuinteEmpresa;
+};
+
+Credenciais leCredenciais(ado::Connection &conn)
+{
+    Credenciais c;
+    passo([&] {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("Select IsNull(DesactivaEnvioTempoReal,0) as DesactivaEnvioTempoReal, "
+                               "IsNull(Saft_WebPassword,'') as Saft_WebPassword, IsNull(Saft_WebSubUtilizador,'') as "
+                               "Saft_WebSubUtilizador,ContribuinteEmpresa from ParamGeral"),
+                conn);
+        if (rs.Eof())
+            return;
+        c.existe = true;
+        c.desactiva = rs(QStringLiteral("DesactivaEnvioTempoReal")).Value().toLong();
+        c.password = texto(rs, QStringLiteral("Saft_WebPassword"));
+        c.subUtilizador = texto(rs, QStringLiteral("Saft_WebSubUtilizador"));
+        c.contribuinteEmpresa = texto(rs, QStringLiteral("ContribuinteEmpresa"));
+    });
+    return c;
+}
+
+// Steps 3 and 4: why the type is not sent; "" when it is, with its class.
+QString recusaDoTipo(ado::Connection &conn, const QString &strTipo, QString &classe)
+{
+    qint32 autoFacturacao = 0;
+    passo([&] {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("Select TipoMovClassifica, AutoFacturacao from TabTipoMov Where Codigo=")
+                    + db::sqlQuote(strTipo),
+                conn);
+        if (rs.Eof())
+            return;
+        classe = texto(rs, QStringLiteral("TipoMovClassifica"));
+        const Variant a = rs(QStringLiteral("AutoFacturacao")).Value();
+        autoFacturacao = a.isNull() ? 0 : a.toLong();
+    });
+    if (!QStringList{QStringLiteral("FT"), QStringLiteral("FR"), QStringLiteral("FS"), QStringLiteral("NC"),
+                     QStringLiteral("ND")}
+             .contains(classe))
+        return QStringLiteral("Tipo de Movimento sem enquadramento!");
+    if (autoFacturacao == 1)
+        return QStringLiteral("Tipo de Autofacturação. Não pode ser enviado.");
+    return {};
+}
+
+// Steps 5 and 6: the document and its VAT lines.
+struct FacturaLida {
+    qint32 numRegisto = 0;  // 0: not found
+    QString data, contribuinte, pais, armazem;
+    double totalDoc = 0;
+    LinhaIva linhas[4];
+};
+
+FacturaLida leFactura(ado::Connection &conn, const QString &tipo, const QString &numero, const QString &data)
+{
+    FacturaLida d;
+    passo([&] {
+        QString sql = QStringLiteral("Select M.NumRegisto, M.Data, M.Contribuinte, M.Pais, M.Armazem, M.TotalDoc");
+        QString juntas;
+        for (int i = 1; i <= 4; ++i) {
+            const QString n = QString::number(i);
+            sql += QStringLiteral(", M.TabIva%1, M.TaxIva%1, M.Valor%1, M.Desconto%1, M.ValIva%1, M.TabIva%1MotivoIse, "
+                                  "I%1.Saft_TaxType as TaxType%1, I%1.Saft_TaxCountryRegion as TaxRegion%1")
+                       .arg(n);
+            juntas += QStringLiteral(" Left Join TabIva I%1 on I%1.Codigo = M.TabIva%1").arg(n);
+        }
+        sql += QStringLiteral(" From MovCliente M") + juntas + QStringLiteral(" Where M.Tipo=") + db::sqlQuote(tipo)
+               + QStringLiteral(" and M.Numero=") + db::sqlQuote(numero) + QStringLiteral(" and M.Data=")
+               + db::sqlQuote(data);
+        ado::Recordset rs;
+        rs.Open(sql, conn);
+        if (rs.Eof())
+            return;
+        d.numRegisto = rs(QStringLiteral("NumRegisto")).Value().toLong();
+        d.data = texto(rs, QStringLiteral("Data"));
+        d.contribuinte = texto(rs, QStringLiteral("Contribuinte"));
+        d.pais = texto(rs, QStringLiteral("Pais"));
+        d.armazem = texto(rs, QStringLiteral("Armazem"));
+        d.totalDoc = valor(rs, QStringLiteral("TotalDoc"));
+        for (int i = 0; i < 4; ++i) {
+            const QString n = QString::number(i + 1);
+            LinhaIva &l = d.linhas[i];
+            l.codigo = texto(rs, QStringLiteral("TabIva") + n);
+            l.base = valor(rs, QStringLiteral("Valor") + n) - valor(rs, QStringLiteral("Desconto") + n);
+            l.valorIva = valor(rs, QStringLiteral("ValIva") + n);
+            l.taxa = valor(rs, QStringLiteral("TaxIva") + n);
+            l.tipoImposto = texto(rs, QStringLiteral("TaxType") + n);
+            l.regiao = texto(rs, QStringLiteral("TaxRegion") + n);
+            l.motivo = texto(rs, QStringLiteral("TabIva") + n + QStringLiteral("MotivoIse"));
+            if (!l.motivo.trimmed().isEmpty() && !l.motivo.trimmed().startsWith(u'M'))
+                l.motivo = QStringLiteral("M99");
+        }
+    });
+    return d;
+}
+
+// A document without any VAT code is sent as one line of its total, with
+// its warehouse's exemption region.
+void linhaSemCodigo(FacturaLida &d, ado::Connection &conn)
+{
+    bool semCodigo = true;
+    for (const LinhaIva &l : d.linhas)
+        semCodigo = semCodigo && l.codigo.trimmed().isEmpty();
+    if (!semCodigo)
+        return;
+    d.linhas[0].base = d.totalDoc;
+    d.linhas[0].tipoImposto = QStringLiteral("IVA");
+    d.linhas[0].regiao = LeCampoTabela(QStringLiteral("Armazens"), QStringLiteral("ClassificacaoIvaIsento"),
+                                       QStringLiteral("Codigo"), d.armazem, QString(), conn);
+}
+
+// Steps 7 and 8: the client and its lines; the error of its making kept
+// for the send, which raises it.
+std::unique_ptr<ClienteWebServiceAT> criaCliente(ado::Connection &conn, const FacturaLida &d, RtError &erroCriacao)
+{
+    std::unique_ptr<ClienteWebServiceAT> cliente;
+    try {
+        cliente = components::createObject<ClienteWebServiceAT>(QString::fromLatin1(ProgIdClienteWebServiceAT));
+        const QString t = LeCampoTabela(QStringLiteral("ParamGeral"), QStringLiteral("Saft_WebTimeOut"), QString(),
+                                        QString(), QString(), conn);
+        qint32 segundos = t.trimmed().isEmpty() ? 0 : Variant(t).toLong();
+        cliente->DefineTimeOut(segundos);
+        cliente->IniciaFatura();
+        for (const LinhaIva &l : d.linhas)
+            if (l.base != 0)
+                cliente->AdicionaLinhaFatura(l.base, 0, l.valorIva, l.tipoImposto, l.regiao, l.taxa, l.motivo);
+    } catch (const RtError &e) {
+        erroCriacao = e;
+        cliente.reset();
+    }
+    return cliente;
+}
 
 } // namespace enviar_facturas_cpp
 
@@ -96,30 +227,12 @@ QString frmEnviarDocSaft_WebService::enviaFactura(bool &aceite)
     ado::Connection &conn = m_conn;
 
     // 2. The credentials.
-    bool temParam = false;
-    qint32 desactiva = 0;
-    QString subUtilizador, password, contribuinteEmpresa;
-    struct Segredo {
-        QString &s;
-        ~Segredo() { apagaSegredo(s); }
-    } segredo{password};
-    passo([&] {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("Select IsNull(DesactivaEnvioTempoReal,0) as DesactivaEnvioTempoReal, "
-                               "IsNull(Saft_WebPassword,'') as Saft_WebPassword, IsNull(Saft_WebSubUtilizador,'') as "
-                               "Saft_WebSubUtilizador,ContribuinteEmpresa from ParamGeral"),
-                conn);
-        if (rs.Eof())
-            return;
-        temParam = true;
-        desactiva = rs(QStringLiteral("DesactivaEnvioTempoReal")).Value().toLong();
-        password = texto(rs, QStringLiteral("Saft_WebPassword"));
-        subUtilizador = texto(rs, QStringLiteral("Saft_WebSubUtilizador"));
-        contribuinteEmpresa = texto(rs, QStringLiteral("ContribuinteEmpresa"));
-    });
-    if (!temParam)
+    Credenciais credenciais = leCredenciais(conn);
+    QString &password = credenciais.password;
+    const Segredo segredo(password);
+    if (!credenciais.existe)
         return QStringLiteral("Sem ParamGeral!");
-    if (desactiva != 0) {
+    if (credenciais.desactiva != 0) {
         // Ends as a failure without a reply: empty code and text.
         Relatorio(QStringLiteral("Modo de Envio desactivado"));
         return QString();
@@ -128,96 +241,23 @@ QString frmEnviarDocSaft_WebService::enviaFactura(bool &aceite)
 
     // 3. and 4. The type.
     QString classe;
-    qint32 autoFacturacao = 0;
-    passo([&] {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("Select TipoMovClassifica, AutoFacturacao from TabTipoMov Where Codigo=")
-                    + db::sqlQuote(m_tipo),
-                conn);
-        if (rs.Eof())
-            return;
-        classe = texto(rs, QStringLiteral("TipoMovClassifica"));
-        const Variant a = rs(QStringLiteral("AutoFacturacao")).Value();
-        autoFacturacao = a.isNull() ? 0 : a.toLong();
-    });
-    if (!QStringList{QStringLiteral("FT"), QStringLiteral("FR"), QStringLiteral("FS"), QStringLiteral("NC"),
-                     QStringLiteral("ND")}
-             .contains(classe))
-        return QStringLiteral("Tipo de Movimento sem enquadramento!");
-    if (autoFacturacao == 1)
-        return QStringLiteral("Tipo de Autofacturação. Não pode ser enviado.");
+    if (const QString recusa = recusaDoTipo(conn, m_tipo, classe); !recusa.isEmpty())
+        return recusa;
 
-    // 5. and 6. The document and its VAT lines.
-    qint32 numRegisto = 0;
-    QString data, contribuinte, pais, armazem;
-    double totalDoc = 0;
-    LinhaIva linhas[4];
-    passo([&] {
-        QString sql = QStringLiteral("Select M.NumRegisto, M.Data, M.Contribuinte, M.Pais, M.Armazem, M.TotalDoc");
-        QString juntas;
-        for (int i = 1; i <= 4; ++i) {
-            const QString n = QString::number(i);
-            sql += QStringLiteral(", M.TabIva%1, M.TaxIva%1, M.Valor%1, M.Desconto%1, M.ValIva%1, M.TabIva%1MotivoIse, "
-                                  "I%1.Saft_TaxType as TaxType%1, I%1.Saft_TaxCountryRegion as TaxRegion%1")
-                       .arg(n);
-            juntas += QStringLiteral(" Left Join TabIva I%1 on I%1.Codigo = M.TabIva%1").arg(n);
-        }
-        sql += QStringLiteral(" From MovCliente M") + juntas + QStringLiteral(" Where M.Tipo=") + db::sqlQuote(m_tipo)
-               + QStringLiteral(" and M.Numero=") + db::sqlQuote(m_numero) + QStringLiteral(" and M.Data=")
-               + db::sqlQuote(m_data);
-        ado::Recordset rs;
-        rs.Open(sql, conn);
-        if (rs.Eof())
-            return;
-        numRegisto = rs(QStringLiteral("NumRegisto")).Value().toLong();
-        data = texto(rs, QStringLiteral("Data"));
-        contribuinte = texto(rs, QStringLiteral("Contribuinte"));
-        pais = texto(rs, QStringLiteral("Pais"));
-        armazem = texto(rs, QStringLiteral("Armazem"));
-        totalDoc = valor(rs, QStringLiteral("TotalDoc"));
-        for (int i = 0; i < 4; ++i) {
-            const QString n = QString::number(i + 1);
-            LinhaIva &l = linhas[i];
-            l.codigo = texto(rs, QStringLiteral("TabIva") + n);
-            l.base = valor(rs, QStringLiteral("Valor") + n) - valor(rs, QStringLiteral("Desconto") + n);
-            l.valorIva = valor(rs, QStringLiteral("ValIva") + n);
-            l.taxa = valor(rs, QStringLiteral("TaxIva") + n);
-            l.tipoImposto = texto(rs, QStringLiteral("TaxType") + n);
-            l.regiao = texto(rs, QStringLiteral("TaxRegion") + n);
-            l.motivo = texto(rs, QStringLiteral("TabIva") + n + QStringLiteral("MotivoIse"));
-            if (!l.motivo.trimmed().isEmpty() && !l.motivo.trimmed().startsWith(u'M'))
-                l.motivo = QStringLiteral("M99");
-        }
-    });
-    if (numRegisto == 0)
+    // 5. to 8. The document and its VAT lines; the client and its lines.
+    FacturaLida lida = leFactura(conn, m_tipo, m_numero, m_data);
+    if (lida.numRegisto == 0)
         return QStringLiteral("Documento não encontrado!");
-    bool semCodigo = true;
-    for (const LinhaIva &l : linhas)
-        semCodigo = semCodigo && l.codigo.trimmed().isEmpty();
-    if (semCodigo) {
-        linhas[0].base = totalDoc;
-        linhas[0].tipoImposto = QStringLiteral("IVA");
-        linhas[0].regiao = LeCampoTabela(QStringLiteral("Armazens"), QStringLiteral("ClassificacaoIvaIsento"),
-                                         QStringLiteral("Codigo"), armazem, QString(), conn);
-    }
-
-    // 7. and 8. The client and its lines.
-    std::unique_ptr<ClienteWebServiceAT> cliente;
+    linhaSemCodigo(lida, conn);
     RtError erroCriacao(0, QString());
-    try {
-        cliente = components::createObject<ClienteWebServiceAT>(QString::fromLatin1(ProgIdClienteWebServiceAT));
-        const QString t = LeCampoTabela(QStringLiteral("ParamGeral"), QStringLiteral("Saft_WebTimeOut"), QString(),
-                                        QString(), QString(), conn);
-        qint32 segundos = t.trimmed().isEmpty() ? 0 : Variant(t).toLong();
-        cliente->DefineTimeOut(segundos);
-        cliente->IniciaFatura();
-        for (const LinhaIva &l : linhas)
-            if (l.base != 0)
-                cliente->AdicionaLinhaFatura(l.base, 0, l.valorIva, l.tipoImposto, l.regiao, l.taxa, l.motivo);
-    } catch (const RtError &e) {
-        erroCriacao = e;
-        cliente.reset();
-    }
+    std::unique_ptr<ClienteWebServiceAT> cliente = criaCliente(conn, lida, erroCriacao);
+    const qint32 numRegisto = lida.numRegisto;
+    const QString &subUtilizador = credenciais.subUtilizador;
+    const QString &contribuinteEmpresa = credenciais.contribuinteEmpresa;
+    const QString &data = lida.data;
+    const QString &contribuinte = lida.contribuinte;
+    const double totalDoc = lida.totalDoc;
+    const QString &pais = lida.pais;
 
     const DefinicoesAT definicoes = definicoesEnvioAT();
     FaturaAT f;

@@ -79,29 +79,17 @@ double duplo(const ado::Recordset &rs, const QString &campo)
     return v.isNull() || v.isEmpty() ? 0.0 : v.toDouble();
 }
 
-} // namespace enviar_guias_cpp
-
-void frmEnviarDocSaft_WebService::EnviarGuias()
-{
-    lblResposta_Cod->clear();
-    lblResposta_Desc->clear();
-    bool aceite = false;
-    forms::setMousePointer(forms::MousePointer::Hourglass);
-    Relatorio(QStringLiteral("A Enviar o documento de Transporte para o servidor da AT.\r\nAguarde por favor..."));
-    const QString recusa = enviaGuia(aceite);
-    terminaEnvio(aceite, recusa);
-}
-
-QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
-{
-    using namespace enviar_guias_cpp;
-    ado::Connection &conn = m_conn;
-
-    // 2. The company's settings.
-    bool temParam = false;
+// Step 2: the company's settings of the transport reporting.
+struct ParametrosTransporte {
+    bool existe = false;
     qint32 modoReporte = 0, desactiva = 0, timeout = 5, activaLog = 0;
     QString subUtilizador, password, dataIni, nomeEmpresa, moradaEmpresa, localidadeEmpresa, codPostEmpresa,
         paisEmpresa, contribuinteEmpresa;
+};
+
+ParametrosTransporte leParametros(ado::Connection &conn)
+{
+    ParametrosTransporte p;
     passo([&] {
         ado::Recordset rs;
         rs.Open(QStringLiteral("Select NomeEmpresa,MoradaEmpresa,LocalidadeEmpresa,CodPostEmpresa,PaisEmpresa,"
@@ -111,111 +99,148 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
                 conn);
         if (rs.Eof())
             return;
-        temParam = true;
-        modoReporte = numero(rs, QStringLiteral("Transp_ModoReporte"));
-        desactiva = numero(rs, QStringLiteral("Transp_DesactivaEnvioTempoReal"));
-        subUtilizador = texto(rs, QStringLiteral("Transp_WebSubUtilizador"));
-        password = texto(rs, QStringLiteral("Transp_WebPassword"));
-        timeout = numero(rs, QStringLiteral("Transp_WebTimeout"), 5);
-        dataIni = texto(rs, QStringLiteral("Transp_DataIniReporte"));
-        nomeEmpresa = texto(rs, QStringLiteral("NomeEmpresa"));
-        moradaEmpresa = texto(rs, QStringLiteral("MoradaEmpresa"));
-        localidadeEmpresa = texto(rs, QStringLiteral("LocalidadeEmpresa"));
-        codPostEmpresa = texto(rs, QStringLiteral("CodPostEmpresa"));
-        paisEmpresa = texto(rs, QStringLiteral("PaisEmpresa"));
-        contribuinteEmpresa = texto(rs, QStringLiteral("ContribuinteEmpresa"));
-        activaLog = numero(rs, QStringLiteral("Transp_ActivaLog"));
+        p.existe = true;
+        p.modoReporte = numero(rs, QStringLiteral("Transp_ModoReporte"));
+        p.desactiva = numero(rs, QStringLiteral("Transp_DesactivaEnvioTempoReal"));
+        p.subUtilizador = texto(rs, QStringLiteral("Transp_WebSubUtilizador"));
+        p.password = texto(rs, QStringLiteral("Transp_WebPassword"));
+        p.timeout = numero(rs, QStringLiteral("Transp_WebTimeout"), 5);
+        p.dataIni = texto(rs, QStringLiteral("Transp_DataIniReporte"));
+        p.nomeEmpresa = texto(rs, QStringLiteral("NomeEmpresa"));
+        p.moradaEmpresa = texto(rs, QStringLiteral("MoradaEmpresa"));
+        p.localidadeEmpresa = texto(rs, QStringLiteral("LocalidadeEmpresa"));
+        p.codPostEmpresa = texto(rs, QStringLiteral("CodPostEmpresa"));
+        p.paisEmpresa = texto(rs, QStringLiteral("PaisEmpresa"));
+        p.contribuinteEmpresa = texto(rs, QStringLiteral("ContribuinteEmpresa"));
+        p.activaLog = numero(rs, QStringLiteral("Transp_ActivaLog"));
         rs.Close();
     });
-    if (!temParam)
-        return QStringLiteral("Sem ParamGeral");
-    if (modoReporte != 2)
-        return QStringLiteral("Modo de Envio não é por WEB");
-    if (desactiva != 0)
-        return QStringLiteral("Modo de Envio desactivado");
-    // Deciphered only now that it goes; wiped on every way out.
-    struct Segredo {
-        QString &s;
-        ~Segredo() { apagaSegredo(s); }
-    } segredo{password};
-    passo([&] { password = gEDiv().Decrypt_Novo(password); });
-    if (paisEmpresa != u"PT")
-        return QStringLiteral("Sem País Definido nos Parâmetros Gerais");
+    return p;
+}
 
-    // 3. The document type.
+// Why the settings do not let the document go by the web service; "" when they do.
+QString recusaDosParametros(const ParametrosTransporte &p)
+{
+    if (!p.existe)
+        return QStringLiteral("Sem ParamGeral");
+    if (p.modoReporte != 2)
+        return QStringLiteral("Modo de Envio não é por WEB");
+    if (p.desactiva != 0)
+        return QStringLiteral("Modo de Envio desactivado");
+    return {};
+}
+
+// Step 3: the document type.
+struct TipoGuia {
     QString classe, modulo;
     qint32 enviaAT = 0, contaTerc = 0, guiaTransp = 0, autoFacturacao = 0;
+};
+
+TipoGuia leTipo(ado::Connection &conn, const QString &strTipo)
+{
+    TipoGuia t;
     passo([&] {
         ado::Recordset rs;
         rs.Open(QStringLiteral("Select TipoMovClassifica,Modulo,DocTranspEnviaAT,DocContaTerc,GuiaTransp,"
                                "AutoFacturacao from TabTipoMov Where Codigo=")
-                    + db::sqlQuote(m_tipo),
+                    + db::sqlQuote(strTipo),
                 conn);
         if (rs.Eof())
             return;
-        classe = texto(rs, QStringLiteral("TipoMovClassifica"));
-        modulo = texto(rs, QStringLiteral("Modulo"));
-        enviaAT = numero(rs, QStringLiteral("DocTranspEnviaAT"));
-        contaTerc = numero(rs, QStringLiteral("DocContaTerc"));
-        guiaTransp = numero(rs, QStringLiteral("GuiaTransp"));
-        autoFacturacao = numero(rs, QStringLiteral("AutoFacturacao"));
+        t.classe = texto(rs, QStringLiteral("TipoMovClassifica"));
+        t.modulo = texto(rs, QStringLiteral("Modulo"));
+        t.enviaAT = numero(rs, QStringLiteral("DocTranspEnviaAT"));
+        t.contaTerc = numero(rs, QStringLiteral("DocContaTerc"));
+        t.guiaTransp = numero(rs, QStringLiteral("GuiaTransp"));
+        t.autoFacturacao = numero(rs, QStringLiteral("AutoFacturacao"));
         rs.Close();
     });
-    if (enviaAT == 0)
+    return t;
+}
+
+// Why the type is not reported; "" when it is, with its side in `lado`.
+QString recusaDoTipo(const TipoGuia &t, QString &lado)
+{
+    if (t.enviaAT == 0)
         return QStringLiteral("Tipo de Movimento não é para reportar à AT.");
-    if (autoFacturacao == 1)
+    if (t.autoFacturacao == 1)
         return QStringLiteral("Tipo de Autofacturação. Não pode ser enviado.");
-    if (!QStringList{QStringLiteral("GR"), QStringLiteral("GT"), QStringLiteral("GA"), QStringLiteral("GC"), QStringLiteral("GD")}.contains(classe))
+    if (!QStringList{QStringLiteral("GR"), QStringLiteral("GT"), QStringLiteral("GA"), QStringLiteral("GC"),
+                     QStringLiteral("GD")}
+             .contains(t.classe))
         return QStringLiteral("Tipo de Movimento sem enquadramento");
-    QString lado;
-    if (modulo == u"FC")
+    if (t.modulo == u"FC")
         lado = QStringLiteral("C");
-    else if (modulo == u"FF")
+    else if (t.modulo == u"FF")
         lado = QStringLiteral("F");
     else
-        return QStringLiteral("Módulo desconhecido -> ") + modulo;
+        return QStringLiteral("Módulo desconhecido -> ") + t.modulo;
+    return {};
+}
 
-    // 4. Where the document is read, and its movement status.
+// Step 4: where the document is read, and its movement status.
+struct TabelasGuia {
+    QString cabecalho, entidades, linhas, estado;
+};
+
+TabelasGuia tabelas(const QString &lado, const TipoGuia &t, bool anulado)
+{
     const QString base = lado == u"C" ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece");
-    const QString cabecalho = m_anulado ? QStringLiteral("LOG_") + base : base;
-    const QString entidades = lado == u"C" ? QStringLiteral("Clientes") : QStringLiteral("Fornece");
-    const QString linhas = m_anulado      ? QStringLiteral("LOG_MovProduto")
-                           : guiaTransp != 0 ? QStringLiteral("HistoricoGuias")
-                                             : QStringLiteral("MovProduto");
-    const QString estado = m_anulado ? QStringLiteral("A") : contaTerc == 1 ? QStringLiteral("T") : QStringLiteral("N");
+    TabelasGuia g;
+    g.cabecalho = anulado ? QStringLiteral("LOG_") + base : base;
+    g.entidades = lado == u"C" ? QStringLiteral("Clientes") : QStringLiteral("Fornece");
+    g.linhas = anulado              ? QStringLiteral("LOG_MovProduto")
+               : t.guiaTransp != 0 ? QStringLiteral("HistoricoGuias")
+                                   : QStringLiteral("MovProduto");
+    g.estado = anulado ? QStringLiteral("A") : t.contaTerc == 1 ? QStringLiteral("T") : QStringLiteral("N");
+    return g;
+}
 
-    // 5. Transport data for a document that has none.
-    passo([&] { CompletaDadosTransporte(conn, lado, m_tipo, m_numero, m_ano, true, true); });
-
-    // 6. The two objects of the client.
+// Step 6: the two objects of the client; the error of their making kept
+// for the send, which raises it.
+struct ObjectosAT {
     std::unique_ptr<DocumentoTransporteAT> documento;
     std::unique_ptr<ClienteWebServiceAT> cliente;
-    RtError erroCriacao(0, QString());
-    try {
-        documento = components::createObject<DocumentoTransporteAT>(QString::fromLatin1(ProgIdDocumentoTransporteAT));
-        cliente = components::createObject<ClienteWebServiceAT>(QString::fromLatin1(ProgIdClienteWebServiceAT));
-        documento->DefineTimeOut(timeout);
-    } catch (const RtError &e) {
-        erroCriacao = e;
-    }
+    RtError erroCriacao{0, QString()};
+};
 
-    // 7. and 8. The document, its transport data and lines.
-    TransporteAT t;
-    Variant numRegisto;
+ObjectosAT criaObjectos(qint32 timeout)
+{
+    ObjectosAT o;
+    try {
+        o.documento = components::createObject<DocumentoTransporteAT>(QString::fromLatin1(ProgIdDocumentoTransporteAT));
+        o.cliente = components::createObject<ClienteWebServiceAT>(QString::fromLatin1(ProgIdClienteWebServiceAT));
+        o.documento->DefineTimeOut(timeout);
+    } catch (const RtError &e) {
+        o.erroCriacao = e;
+    }
+    return o;
+}
+
+// Steps 7 and 8: what the header row says of itself.
+struct DocumentoLido {
     bool encontrado = false;
+    Variant numRegisto;
     QString atDocCodeID, versaoApp;
     bool versaoNula = true;
+};
+
+// The document, its transport data into t and its lines into the document object.
+DocumentoLido leDocumento(ado::Connection &conn, const TabelasGuia &g, const QString &tipo, const QString &numeroDoc,
+                          const QString &ano, TransporteAT &t, DocumentoTransporteAT *documento)
+{
+    DocumentoLido d;
     passo([&] {
         ado::Recordset rs;
-        rs.Open(consultaDocumento(cabecalho, entidades, linhas, m_tipo, m_numero, m_ano), conn);
+        rs.Open(consultaDocumento(g.cabecalho, g.entidades, g.linhas, tipo, numeroDoc, ano), conn);
         if (rs.Eof())
             return;
-        encontrado = true;
-        numRegisto = rs(QStringLiteral("HNumRegisto")).Value();
-        atDocCodeID = texto(rs, QStringLiteral("HATDocCodeID"));
+        d.encontrado = true;
+        d.numRegisto = rs(QStringLiteral("HNumRegisto")).Value();
+        d.atDocCodeID = texto(rs, QStringLiteral("HATDocCodeID"));
         const Variant versao = rs(QStringLiteral("HVersaoApp")).Value();
-        versaoNula = versao.isNull();
-        versaoApp = versao.toStringOrEmpty();
+        d.versaoNula = versao.isNull();
+        d.versaoApp = versao.toStringOrEmpty();
         t.contribuinteEntidade = texto(rs, QStringLiteral("HContribuinte"));
         t.nomeEntidade = texto(rs, QStringLiteral("HDescricao"));
         t.matricula = texto(rs, QStringLiteral("HMatricula"));
@@ -244,15 +269,98 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
                                          texto(rs, QStringLiteral("LGuiaRef")));
         rs.Close();
     });
-    if (!encontrado)
+    return d;
+}
+
+// Why the document as read is not sent; "" when it is.
+QString recusaDoDocumento(const DocumentoLido &d, bool anulado)
+{
+    if (!d.encontrado)
         return QStringLiteral("Documento não Encontrado");
-    if (!m_anulado && !atDocCodeID.isEmpty())
+    if (!anulado && !d.atDocCodeID.isEmpty())
         return QStringLiteral("Documento já tem o campo (ATDocCodeID) preenchido");
-    if (!versaoNula && versaoApp < u"000400000234")
+    if (!d.versaoNula && d.versaoApp < u"000400000234")
         return QStringLiteral("O Documento foi processado antes da versão 4.0.234");
+    return {};
+}
+
+// Step 11: the test environment (the AmbienteTestes setting), the certificate and the
+// company's identity.
+void preencheEnvio(TransporteAT &t, const ParametrosTransporte &p, const QString &classe, const QString &lado,
+                   const QString &estado)
+{
+    const DefinicoesAT definicoes = definicoesEnvioAT();
+    t.testes = definicoes.ambienteTestes;
+    t.serieCertificado = definicoes.serieCertificadoAmbiente();
+    t.serieChavePublica = definicoes.serieChavePublica;
+    t.subUtilizador = p.subUtilizador;
+    t.contribuinteEmpresa = p.contribuinteEmpresa;
+    t.nomeEmpresa = p.nomeEmpresa;
+    t.estado = estado;
+    t.classe = classe;
+    t.lado = lado;
+}
+
+// Step 12: capitals and postal codes.
+void normalizaMoradas(TransporteAT &t, const ParametrosTransporte &p)
+{
+    t.paisEmpresa = p.paisEmpresa.toUpper();
+    t.paisEntidade = t.paisEntidade.toUpper();
+    t.paisCarga = t.paisCarga.toUpper();
+    t.paisDescarga = t.paisDescarga.toUpper();
+    t.codPostalEmpresa = Ravo::ValidaCodPostal4_3(p.codPostEmpresa);
+    t.codPostalEntidade = Ravo::ValidaCodPostal4_3(t.codPostalEntidade);
+    t.codPostalCarga = Ravo::ValidaCodPostal4_3(t.codPostalCarga);
+    t.codPostalDescarga = Ravo::ValidaCodPostal4_3(t.codPostalDescarga);
+}
+
+} // namespace enviar_guias_cpp
+
+void frmEnviarDocSaft_WebService::EnviarGuias()
+{
+    lblResposta_Cod->clear();
+    lblResposta_Desc->clear();
+    bool aceite = false;
+    forms::setMousePointer(forms::MousePointer::Hourglass);
+    Relatorio(QStringLiteral("A Enviar o documento de Transporte para o servidor da AT.\r\nAguarde por favor..."));
+    const QString recusa = enviaGuia(aceite);
+    terminaEnvio(aceite, recusa);
+}
+
+QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
+{
+    using namespace enviar_guias_cpp;
+    ado::Connection &conn = m_conn;
+
+    // 2. The company's settings.
+    ParametrosTransporte p = leParametros(conn);
+    if (const QString recusa = recusaDosParametros(p); !recusa.isEmpty())
+        return recusa;
+    // Deciphered only now that it goes; wiped on every way out.
+    const Segredo segredo(p.password);
+    passo([&] { p.password = gEDiv().Decrypt_Novo(p.password); });
+    if (p.paisEmpresa != u"PT")
+        return QStringLiteral("Sem País Definido nos Parâmetros Gerais");
+
+    // 3. and 4. The document type, where the document is read, and its movement status.
+    const TipoGuia tipo = leTipo(conn, m_tipo);
+    QString lado;
+    if (const QString recusa = recusaDoTipo(tipo, lado); !recusa.isEmpty())
+        return recusa;
+    const TabelasGuia tabelasGuia = tabelas(lado, tipo, m_anulado);
+
+    // 5. Transport data for a document that has none.
+    passo([&] { CompletaDadosTransporte(conn, lado, m_tipo, m_numero, m_ano, true, true); });
+
+    // 6. to 8. The two objects of the client; the document, its transport data and lines.
+    ObjectosAT objectos = criaObjectos(p.timeout);
+    TransporteAT t;
+    const DocumentoLido lido = leDocumento(conn, tabelasGuia, m_tipo, m_numero, m_ano, t, objectos.documento.get());
+    if (const QString recusa = recusaDoDocumento(lido, m_anulado); !recusa.isEmpty())
+        return recusa;
 
     // 9. and 10.
-    if (m_data < dataIni)
+    if (m_data < p.dataIni)
         return QStringLiteral("Data inferior à data do Transporte");
     if (!servicoATConfigurado(true))
         return textoServicoATNaoConfigurado();
@@ -263,33 +371,16 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
     // the setting's (AmbienteTestes), as the endpoint and the certificate are.
     QString dataEnvio;
     passo([&] { dataEnvio = gRavo().Get_DataSysServer(conn).toIso().replace(u'T', u' '); });
-    const DefinicoesAT definicoes = definicoesEnvioAT();
-    t.testes = definicoes.ambienteTestes;
-    t.serieCertificado = definicoes.serieCertificadoAmbiente();
-    t.serieChavePublica = definicoes.serieChavePublica;
-    t.subUtilizador = subUtilizador;
-    t.contribuinteEmpresa = contribuinteEmpresa;
-    t.nomeEmpresa = nomeEmpresa;
+    preencheEnvio(t, p, tipo.classe, lado, tabelasGuia.estado);
     t.tipo = m_tipo;
     t.numero = m_numero;
     t.data = m_data;
-    t.atDocCodeID = m_anulado ? atDocCodeID : QString();
-    t.estado = estado;
-    t.classe = classe;
-    t.lado = lado;
+    t.atDocCodeID = m_anulado ? lido.atDocCodeID : QString();
+    normalizaMoradas(t, p);
 
-    // 12. Capitals and postal codes.
-    t.paisEmpresa = paisEmpresa.toUpper();
-    t.paisEntidade = t.paisEntidade.toUpper();
-    t.paisCarga = t.paisCarga.toUpper();
-    t.paisDescarga = t.paisDescarga.toUpper();
-    t.codPostalEmpresa = Ravo::ValidaCodPostal4_3(codPostEmpresa);
-    t.codPostalEntidade = Ravo::ValidaCodPostal4_3(t.codPostalEntidade);
-    t.codPostalCarga = Ravo::ValidaCodPostal4_3(t.codPostalCarga);
-    t.codPostalDescarga = Ravo::ValidaCodPostal4_3(t.codPostalDescarga);
-
+    const QString cabecalho = tabelasGuia.cabecalho;
     const QString ondeRegisto = QStringLiteral(" Where NumRegisto=?");
-    const Variant registo = Variant::fromLong(numRegisto.isNull() ? 0 : numRegisto.toLong());
+    const Variant registo = Variant::fromLong(lido.numRegisto.isNull() ? 0 : lido.numRegisto.toLong());
     auto gravaFalha = [&](qint32 codigo, const QString &desc) {
         passo([&] {
             executaComValores(conn,
@@ -310,13 +401,14 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
         }
 
     // 14.
-    t.moradaEmpresa = ouDesconhecido(moradaEmpresa);
-    t.localidadeEmpresa = ouDesconhecido(localidadeEmpresa);
+    t.moradaEmpresa = ouDesconhecido(p.moradaEmpresa);
+    t.localidadeEmpresa = ouDesconhecido(p.localidadeEmpresa);
     t.moradaEntidade = ouDesconhecido(t.moradaEntidade);
     t.localidadeEntidade = ouDesconhecido(t.localidadeEntidade);
 
     // 15. The send, once more after a reset for 9, 10 and 11.
-    t.password = password;
+    t.password = p.password;
+    std::unique_ptr<DocumentoTransporteAT> &documento = objectos.documento;
     bool repetiu = false;
     for (;;) {
         RespostaTransporteAT r;
@@ -325,11 +417,11 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
         const bool comResposta = chamaServicoAT(
             [&] {
                 if (!documento)
-                    throw erroCriacao;
+                    throw objectos.erroCriacao;
                 return documento->Envia(t);
             },
             r, erro, erroTexto);
-        if (comResposta && activaLog == 1)
+        if (comResposta && p.activaLog == 1)
             GravaDocTranspATRet(conn, r.ReturnCode, textoGuardadoAT(r.ReturnMessage), documento.get());
         if (!comResposta) {
             lblResposta_Cod->setText(QString::number(erro));
@@ -352,15 +444,15 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
                                    registo});
             });
             passo([&] {
-                QString tipo = m_tipo, numeroDoc = m_numero;
-                GerarControloDocumento(true, conn, tipo, numeroDoc, m_ano, m_anulado);
+                QString tipoDoc = m_tipo, numeroDoc = m_numero;
+                GerarControloDocumento(true, conn, tipoDoc, numeroDoc, m_ano, m_anulado);
             });
             break;
         }
         gravaFalha(codigo, r.ReturnMessage);
-        if ((codigo == 9 || codigo == 10 || codigo == 11) && !repetiu && cliente) {
+        if ((codigo == 9 || codigo == 10 || codigo == 11) && !repetiu && objectos.cliente) {
             forms::setMousePointer(forms::MousePointer::Hourglass);
-            passo([&] { cliente->Reinicia(); });
+            passo([&] { objectos.cliente->Reinicia(); });
             forms::setMousePointer(forms::MousePointer::Default);
             repetiu = true;
             continue;
@@ -370,8 +462,8 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
     apagaSegredo(t.password);
 
     // 16.
-    documento.reset();
-    cliente.reset();
+    objectos.documento.reset();
+    objectos.cliente.reset();
     forms::setMousePointer(forms::MousePointer::Default);
     esperaEnvio(1);
     return QString();

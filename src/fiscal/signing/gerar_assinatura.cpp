@@ -8,6 +8,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/rt_error.h"
+#include "rules/ravo/ravo_reads.h"
 
 namespace wd::fiscal {
 
@@ -152,12 +153,9 @@ bool ValidarSequenciaDocumento(ado::Connection &Conn, const QString &strTipo, co
     const QString modulo =
         LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("Modulo"), QStringLiteral("Codigo"), strTipo, {}, Conn)
             .toUpper();
-    QString tabela;
-    if (modulo == QLatin1String("CL") || modulo == QLatin1String("FC"))
-        tabela = QStringLiteral("MovCliente");
-    else if (modulo == QLatin1String("FO") || modulo == QLatin1String("FF"))
-        tabela = QStringLiteral("MovFornece");
-    else if (strTipo.size() > 3 && (strTipo.startsWith(QLatin1String("ENCO")) || strTipo.startsWith(QLatin1String("ORCA"))))
+    QString tabela = ravo_reads::tabelaDaEntidade(modulo);
+    if (tabela.isEmpty() && strTipo.size() > 3
+        && (strTipo.startsWith(QLatin1String("ENCO")) || strTipo.startsWith(QLatin1String("ORCA"))))
         tabela = QStringLiteral("MovProcessos");
     if (tabela.isEmpty())
         return true;

@@ -12,6 +12,7 @@
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
 #include "rules/ravo/ravo.h"
+#include "rules/ravo/ravo_reads.h"
 
 namespace wd::fiscal {
 
@@ -84,12 +85,8 @@ bool ValidarControloDocumento(ado::Connection &Conn, const QString &strTipo, con
         return true;
     const QString modulo =
         LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("Modulo"), QStringLiteral("Codigo"), strTipo, {}, Conn);
-    QString tabela;
-    if (modulo == QLatin1String("FC") || modulo == QLatin1String("CL"))
-        tabela = QStringLiteral("MovCliente");
-    else if (modulo == QLatin1String("FF") || modulo == QLatin1String("FO"))
-        tabela = QStringLiteral("MovFornece");
-    else
+    const QString tabela = ravo_reads::tabelaDaEntidade(modulo);
+    if (tabela.isEmpty())
         return true;
 
     const bool valido = validar_controlo::compara(Conn, strTipo, strNumero, strAno, tabela);

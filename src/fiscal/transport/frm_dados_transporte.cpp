@@ -1,14 +1,15 @@
 #include "fiscal/transport/frm_dados_transporte.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
-#include "fiscal/transport/passo_transporte.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/run_time.h"
 #include "printing/windows/background_window.h"
 #include "rules/listview/text_completion.h"
 #include "rules/ravo/ravo.h"
+#include "ui/controls/form_font.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,13 +24,6 @@
 namespace wd::fiscal {
 
 namespace frm_dados_transporte_cpp {
-
-QFont letraFormulario()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
 
 QLineEdit *caixa(QWidget *pai, const QString &nome, int comprimento)
 {
@@ -129,7 +123,7 @@ DialogoDadosTransporte::DialogoDadosTransporte() : Form(QString::fromLatin1(Form
     // No close box: the dialog is left by saving (or, when offered, cancelling).
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
     setKeyPreview(true);
-    setFont(letraFormulario());
+    setFont(ui::letraMsSansSerif());
     constroi();
     liga();
 }

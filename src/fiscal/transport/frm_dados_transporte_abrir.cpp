@@ -4,11 +4,11 @@
 #include "fiscal/transport/frm_dados_transporte.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
 #include "fiscal/transport/definicoes_transporte.h"
 #include "fiscal/transport/fontes_proposta_bd.h"
-#include "fiscal/transport/passo_transporte.h"
 #include "fiscal/transport/relogio_transporte.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "platform/app_info.h"
@@ -17,6 +17,7 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/run_time.h"
 #include "rules/ravo/ravo.h"
+#include "rules/ravo/ravo_reads.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -30,15 +31,9 @@ namespace frm_dados_transporte_abrir_cpp {
 
 const QString kDesconhecido = QStringLiteral("Desconhecido");
 
-bool moduloCliente(const QString &modulo)
-{
-    return modulo == QLatin1String("CL") || modulo == QLatin1String("FC");
-}
+bool moduloCliente(const QString &modulo) { return ravo_reads::ladoDoModulo(modulo) == QLatin1String("C"); }
 
-bool moduloFornecedor(const QString &modulo)
-{
-    return modulo == QLatin1String("FO") || modulo == QLatin1String("FF");
-}
+bool moduloFornecedor(const QString &modulo) { return ravo_reads::ladoDoModulo(modulo) == QLatin1String("F"); }
 
 // The form goes when the opening ends, whichever way it ends.
 struct DescarregaNoFim {

@@ -6,11 +6,11 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
 #include "fiscal/signing/controlo_documento.h"
 #include "fiscal/transport/fontes_proposta_bd.h"
-#include "fiscal/transport/passo_transporte.h"
 #include "fiscal/transport/relogio_transporte.h"
 #include "platform/db/ado/command.h"
 #include "platform/db/ado/recordset.h"

@@ -37,4 +37,16 @@ std::optional<QString> seriePkcs12(const QByteArray &pkcs12, const QString &pass
 void apagaSegredo(QByteArray &segredo);
 void apagaSegredo(QString &segredo);
 
+// Wipes the secret it watches when its scope ends, whichever way it ends.
+class Segredo {
+public:
+    explicit Segredo(QString &segredo) : m_segredo(segredo) {}
+    ~Segredo() { apagaSegredo(m_segredo); }
+    Segredo(const Segredo &) = delete;
+    Segredo &operator=(const Segredo &) = delete;
+
+private:
+    QString &m_segredo;
+};
+
 } // namespace wd::fiscal

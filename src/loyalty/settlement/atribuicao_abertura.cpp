@@ -104,10 +104,7 @@ bool Atribuicao::Prepara(bool blnShowFormBASE, const QString &strTerceiro_, cons
     // every later read.
     const QString modulo = LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("Modulo"),
                                          QStringLiteral("Codigo"), strTipoAtrib, {}, connLeitura);
-    if (modulo == QLatin1String("FC") || modulo == QLatin1String("CL"))
-        strCliForAtrib = QStringLiteral("C");
-    else if (modulo == QLatin1String("FF") || modulo == QLatin1String("FO"))
-        strCliForAtrib = QStringLiteral("F");
+    strCliForAtrib = ravo_reads::ladoDoModulo(modulo);
     if (strCliForAtrib.trimmed().isEmpty())
         return false;
     const QString entidades = strCliForAtrib == QLatin1String("C") ? QStringLiteral("Clientes")

@@ -1,5 +1,10 @@
 #include "posting/closing/assinatura_fecho.h"
 
+#include "core/session/session_state.h"
+#include "platform/runtime/rt_error.h"
+
+#include <utility>
+
 namespace wd::posting::fecho {
 
 AssinaturaFecho &assinaturaFecho()
@@ -44,6 +49,26 @@ QString GerarRegistoDocumentoFecho(bool blnGravar, ado::Connection &conn, const 
     if (const auto &servico = assinaturaFecho().GerarRegistoDocumento)
         return servico(blnGravar, conn, strTipo, strNumero, strAno, strVersao);
     return {};
+}
+
+bool GravaControloDocumentoFecho(ado::Connection &conn, const QString &strTipo, const QString &strNumero,
+                                 const QString &strAno, bool blnDocAnulado)
+{
+    QString tipo = strTipo, numero = strNumero;
+    QString antes = std::exchange(gUltimaMensagemErro(), QString());
+    const QString valor = GerarControloDocumentoFecho(true, conn, tipo, numero, strAno, blnDocAnulado);
+    if (valor.isEmpty() && !gUltimaMensagemErro().trimmed().isEmpty())
+        return false;
+    gUltimaMensagemErro() = std::move(antes);
+    return true;
+}
+
+void GravaControloDocumentoFechoOuErro(ado::Connection &conn, const QString &strTipo, const QString &strNumero,
+                                       const QString &strAno, bool blnDocAnulado)
+{
+    QString antes = gUltimaMensagemErro();
+    if (!GravaControloDocumentoFecho(conn, strTipo, strNumero, strAno, blnDocAnulado))
+        throw RtError(0, std::exchange(gUltimaMensagemErro(), std::move(antes)));
 }
 
 } // namespace wd::posting::fecho

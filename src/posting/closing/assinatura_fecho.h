@@ -58,4 +58,16 @@ QString GerarControloDocumentoFecho(bool blnGravar, ado::Connection &conn, QStri
 QString GerarRegistoDocumentoFecho(bool blnGravar, ado::Connection &conn, const QString &strTipo,
                                    const QString &strNumero, const QString &strAno, QString &strVersao);
 
+// Makes and stores the document's control value. False when it could not be
+// made (an empty value with a reason), the reason then in gUltimaMensagemErro;
+// true when it was stored or none applies (gUltimaMensagemErro as it was).
+// A document without it is refused at print, so a writer that stored
+// anything of the document fails with it.
+bool GravaControloDocumentoFecho(ado::Connection &conn, const QString &strTipo, const QString &strNumero,
+                                 const QString &strAno, bool blnDocAnulado = false);
+// The same where a failure is an error: raises the reason (RtError 0) and
+// leaves gUltimaMensagemErro as it was.
+void GravaControloDocumentoFechoOuErro(ado::Connection &conn, const QString &strTipo, const QString &strNumero,
+                                       const QString &strAno, bool blnDocAnulado = false);
+
 } // namespace wd::posting::fecho

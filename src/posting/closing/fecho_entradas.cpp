@@ -121,10 +121,7 @@ EntradasFecho entradasDoFecho()
 {
     EntradasFecho entradas;
     entradas.lancMovFornece = &lancMovForneceDoFecho;
-    entradas.actualizarMovFornece = [](ado::Connection &conn, const QString &strTipo, const QString &strNumero,
-                                       const QString &strAno) {
-        fecho::frmMovFor_MotivoIse::ActualizarMovFornece(conn, strTipo, strNumero, strAno);
-    };
+    entradas.actualizarMovFornece = &fecho::frmMovFor_MotivoIse::ActualizarMovFornece;
     entradas.lancMovCaixa = &lancMovCaixaDoFecho;
     return entradas;
 }
@@ -151,8 +148,7 @@ bool ActualizarMovFornece(ado::Connection &conn, const QString &strTipo, const Q
         fecho_entradas_cpp::recusa("O preenchimento dos motivos de isenção de fornecedores");
         return false;
     }
-    entradasFecho().actualizarMovFornece(conn, strTipo, strNumero, strAno);
-    return true;
+    return entradasFecho().actualizarMovFornece(conn, strTipo, strNumero, strAno);
 }
 
 bool LancMovCaixa(ArgumentosLancMovCaixa &a)

@@ -58,7 +58,9 @@ struct ArgumentosLancMovCaixa {
 struct EntradasFecho {
     // The header's number, or an empty text when it was not written.
     std::function<QString(ArgumentosLancMovFornece &)> lancMovFornece;
-    std::function<void(ado::Connection &, const QString &strTipo, const QString &strNumero, const QString &strAno)>
+    // False (the reason in gUltimaMensagemErro) when the control value of the
+    // reasons written could not be made.
+    std::function<bool(ado::Connection &, const QString &strTipo, const QString &strNumero, const QString &strAno)>
         actualizarMovFornece;
     // True when the movement was written whole.
     std::function<bool(ArgumentosLancMovCaixa &)> lancMovCaixa;
@@ -69,7 +71,7 @@ EntradasFecho &entradasFecho();
 
 // Through what is in place; one missing refuses.
 QString LancMovFornece(ArgumentosLancMovFornece &a);
-// False (with the reason) when none is in place.
+// False (with the reason) when none is in place or it failed.
 bool ActualizarMovFornece(ado::Connection &conn, const QString &strTipo, const QString &strNumero,
                           const QString &strAno);
 bool LancMovCaixa(ArgumentosLancMovCaixa &a);

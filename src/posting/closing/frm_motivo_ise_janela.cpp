@@ -14,6 +14,7 @@
 #include "platform/forms/units.h"
 #include "posting/closing/assinatura_fecho.h"
 #include "rules/ravo/ravo.h"
+#include "ui/controls/form_font.h"
 #include "ui/controls/sel_opta.h"
 #include "ui/dialogs/msg_box.h"
 #include "ui/dialogs/msg_informa.h"
@@ -74,9 +75,7 @@ ui::SelOpta *escolhaMotivos(QWidget *pai, const QString &nome)
 {
     auto *e = new ui::SelOpta(pai);
     e->setObjectName(nome);
-    QFont fonte(QStringLiteral("MS Sans Serif"));
-    fonte.setPointSizeF(8.25);
-    e->setFonte(fonte);
+    e->setFonte(ui::letraMsSansSerif());
     forms::setTag(e, QStringLiteral("1"));
     forms::setGeometryTwips(*e, 4320, 0, 5175, 315);
     return e;
@@ -110,9 +109,7 @@ frmMotivoIseJanela::frmMotivoIseJanela(const QString &formName) : Form(formName)
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint
                    & ~Qt::WindowSystemMenuHint & ~Qt::WindowMinMaxButtonsHint);
     setKeyPreview(true);
-    QFont fonte(QStringLiteral("MS Sans Serif"));
-    fonte.setPointSizeF(8.25);
-    setFont(fonte);
+    setFont(ui::letraMsSansSerif());
     constroi();
 }
 
@@ -560,11 +557,12 @@ bool frmMotivoIseJanela::gravaMotivos()
         const QString tabela = tabelaCabecalho();
         const bool cabecalho = gravaLinha(tabela);
         const bool copia = gravaLinha(QStringLiteral("LOG_") + tabela);
-        QString tipo = strTipo, numero = strNumero;
+        // A control value that cannot be made fails the save, which then
+        // keeps neither row.
         if (cabecalho)
-            GerarControloDocumentoFecho(true, conn, tipo, numero, strAno, false);
+            GravaControloDocumentoFechoOuErro(conn, strTipo, strNumero, strAno, false);
         if (copia)
-            GerarControloDocumentoFecho(true, conn, tipo, numero, strAno, true);
+            GravaControloDocumentoFechoOuErro(conn, strTipo, strNumero, strAno, true);
         transaccao.commit();
         return true;
     } catch (const std::exception &e) {

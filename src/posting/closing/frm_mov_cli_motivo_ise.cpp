@@ -1,13 +1,18 @@
 #include "posting/closing/frm_mov_cli_motivo_ise.h"
 
+#include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
+#include "platform/runtime/rt_error.h"
+#include "rules/ravo/ravo_reads.h"
 #include "ui/controls/sel_opta.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+
+#include <utility>
 
 namespace wd::posting::fecho {
 
@@ -35,15 +40,6 @@ TipoMotivosCli leTipoMotivosCli(ado::Connection &conn, const QString &strTipo)
     return t;
 }
 
-QString ladoMotivosCli(const QString &modulo)
-{
-    if (modulo == QLatin1String("FC") || modulo == QLatin1String("CL"))
-        return QStringLiteral("C");
-    if (modulo == QLatin1String("FF") || modulo == QLatin1String("FO"))
-        return QStringLiteral("F");
-    return {};
-}
-
 // Only classified types get reasons; a Null class counts as classified.
 bool classificadoMotivosCli(const Variant &classe)
 {
@@ -68,7 +64,7 @@ bool frmMovCli_MotivoIse::AbreMotivos(ado::Connection &conn, const QString &strT
     const std::array<QString *, 4> codigos{&strTabIva1, &strTabIva2, &strTabIva3, &strTabIva4};
     const std::array<QString *, 4> motivos{&ByRefMotivo1, &ByRefMotivo2, &ByRefMotivo3, &ByRefMotivo4};
     const TipoMotivosCli tipo = leTipoMotivosCli(conn, strTipo_);
-    const QString lado = ladoMotivosCli(tipo.modulo);
+    const QString lado = ravo_reads::ladoDoModulo(tipo.modulo);
     if (text::isBlank(lado))
         return true;
     if (!tipo.existe || !classificadoMotivosCli(tipo.classe)) {
@@ -155,7 +151,9 @@ bool frmMovCli_MotivoIse::abre(ado::Connection &conn, const std::array<QString *
 void frmMovCli_MotivoIse::ActualizarMovCliente_DepoisFechoDoc(ado::Connection &conn, const QString &strTipo_,
                                                                const QString &strNumero_, const QString &strAno_)
 {
-    ActualizarMovCliente(conn, strTipo_, strNumero_, strAno_);
+    // Defaults stored without their control value end the change here.
+    if (!ActualizarMovCliente(conn, strTipo_, strNumero_, strAno_))
+        throw RtError(0, std::exchange(gUltimaMensagemErro(), QString()));
     const TipoMotivosCli tipo = leTipoMotivosCli(conn, strTipo_);
     // Only these two classes end here; "RC" and "RG" go on.
     if (tipo.existe && !tipo.classe.isNull()) {
@@ -163,7 +161,7 @@ void frmMovCli_MotivoIse::ActualizarMovCliente_DepoisFechoDoc(ado::Connection &c
         if (c.isEmpty() || c == QLatin1String("@@@"))
             return;
     }
-    const QString lado = ladoMotivosCli(tipo.modulo);
+    const QString lado = ravo_reads::ladoDoModulo(tipo.modulo);
     if (text::isBlank(lado))
         return;
     frmMovCli_MotivoIse &f = novaJanela<frmMovCli_MotivoIse>();

@@ -18,11 +18,11 @@ public:
     frmMovCli_MotivoIse();
 
     // The silent defaults of a closing, on the caller's connection and
-    // transaction; shows nothing.
-    static void ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const QString &strNumero_,
+    // transaction; shows nothing. False as posting::ActualizarMovCliente.
+    static bool ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const QString &strNumero_,
                                      const QString &strAno_)
     {
-        posting::ActualizarMovCliente(conn, strTipo_, strNumero_, strAno_);
+        return posting::ActualizarMovCliente(conn, strTipo_, strNumero_, strAno_);
     }
 
     // For a document being written (the VAT codes of its four slots given)
@@ -38,7 +38,8 @@ public:
 
     // After a document is closed: its silent defaults, then the dialog for
     // the zero-rate slots still without a reason, without a way to cancel.
-    // Reads on conn; the save writes on gConnEmpresa.
+    // Reads on conn; the save writes on gConnEmpresa. Defaults whose control
+    // value cannot be made raise its reason before the dialog.
     static void ActualizarMovCliente_DepoisFechoDoc(ado::Connection &conn, const QString &strTipo_,
                                                     const QString &strNumero_, const QString &strAno_);
 

@@ -3,9 +3,11 @@
 
 #include "posting/closing/mov_for_motivo_ise.h"
 
+#include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
+#include "platform/runtime/rt_error.h"
 #include "ui/controls/sel_opta.h"
 
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QScopeGuard>
 
 #include <optional>
+#include <utility>
 
 namespace wd::posting::fecho {
 
@@ -139,7 +142,9 @@ bool frmMovFor_MotivoIse::abre(ado::Connection &conn, const std::array<QString *
 void frmMovFor_MotivoIse::ActualizarMovFornece_DepoisFechoDoc(ado::Connection &conn, const QString &strTipo_,
                                                                const QString &strNumero_, const QString &strAno_)
 {
-    ActualizarMovFornece(conn, strTipo_, strNumero_, strAno_);
+    // Defaults stored without their control value end the change here.
+    if (!ActualizarMovFornece(conn, strTipo_, strNumero_, strAno_))
+        throw RtError(0, std::exchange(gUltimaMensagemErro(), QString()));
     // A type without a row, and the classes "RC" and "RG", go on.
     const std::optional<QString> classe = classeMotivosFor(conn, strTipo_);
     if (classe && (classe->isEmpty() || *classe == QLatin1String("@@@")))

@@ -51,6 +51,351 @@ void repoe(OutrosDadosMovCliente &o)
 
 QString anoDe(const QString &strData) { return gEDiv().PData(strData).left(4); }
 
+QString doCliente(const ado::Recordset &cli, const char *coluna)
+{
+    return cli(QString::fromLatin1(coluna)).Value().toStringOrEmpty();
+}
+
+// The header row being written, column by column.
+class Cabecalho {
+public:
+    explicit Cabecalho(ado::Recordset &rs) : m_rs(rs) {}
+    void poe(const char *coluna, const Variant &valor) { m_rs(QString::fromLatin1(coluna)).setValue(valor); }
+    // Column k (0 to 3) of a slot, as "Valor" + (k + 1), or "TabIva" + (k + 1) + "MotivoIse".
+    void poeK(const char *coluna, std::size_t k, const Variant &valor, const char *fim = "")
+    {
+        m_rs(QString::fromLatin1(coluna) + QString::number(k + 1) + QString::fromLatin1(fim)).setValue(valor);
+    }
+
+private:
+    ado::Recordset &m_rs;
+};
+
+// The type's receipt flag and SAF-T classes.
+struct TipoDocumento {
+    qint32 recibo = 0;
+    QString classifica, classificaAnt2018;
+};
+
+TipoDocumento leTipoDocumento(ado::Connection &conn, const QString &strTipo)
+{
+    TipoDocumento t;
+    ado::Recordset rs = conn.Execute(
+        QStringLiteral("Select Recibo,TipoMovClassifica,RecClassificaAnt2018 from TabTipoMov With (NoLock) "
+                       "where Codigo=")
+        + db::sqlQuote(strTipo));
+    if (!rs.Eof()) {
+        t.recibo = rs(QStringLiteral("Recibo")).Value().toLong();
+        t.classifica = rs(QStringLiteral("TipoMovClassifica")).Value().toStringOrEmpty();
+        t.classificaAnt2018 = rs(QStringLiteral("RecClassificaAnt2018")).Value().toStringOrEmpty();
+    }
+    rs.Close();
+    return t;
+}
+
+// Steps 2 to 4: the type's checks and the defaults of user, warehouse,
+// number and year. False when the type is refused (the reason left).
+bool validaTipoEChave(ArgumentosLancMovCliente &a, ado::Connection &conn, const QString &pData)
+{
+    Ravo &ravo = gRavo();
+    QString anoVazio;
+    if (!ravo.ValidaTipoMov(conn, a.strTipo, anoVazio, false))
+        return false;
+    if (vazio(a.strUtilizador))
+        a.strUtilizador = gUtilizador();
+    if (vazio(a.strArmazem))
+        a.strArmazem = parametrosGerais().gArmazem;
+    if (vazio(a.strNumero))
+        a.strNumero = ravo.ProximoNumTabTipoMov(a.strTipo, pData, conn);
+    if (vazio(a.strAno))
+        a.strAno = anoDe(a.strData);
+    return ravo.ValidaTipoClassifica(conn, a.strTipo, pData, false);
+}
+
+// Step 7: the customer's salesperson, payment form and collector for blank arguments.
+void preencheDoCliente(ArgumentosLancMovCliente &a, const ado::Recordset &cli)
+{
+    if (vazio(a.strVendedor))
+        a.strVendedor = doCliente(cli, "Vendedor");
+    if (vazio(a.strVendedor))
+        a.strVendedor = QStringLiteral("01");
+    if (vazio(a.strPagaComo))
+        a.strPagaComo = doCliente(cli, "PagaComo");
+    if (vazio(a.strCobrador))
+        a.strCobrador = doCliente(cli, "Cobrador");
+}
+
+// Step 8: the entity's name, tax number and address.
+void poeEntidade(Cabecalho &h, ArgumentosLancMovCliente &a, const ado::Recordset &cli)
+{
+    h.poe("Codigo", a.strCliente);
+    if (vazio(a.strDescricao) && vazio(a.strMorada)) {
+        h.poe("Descricao", doCliente(cli, "Descricao"));
+        h.poe("Contribuinte", doCliente(cli, "Contribuinte"));
+        h.poe("Morada", doCliente(cli, "Morada"));
+        h.poe("Local", doCliente(cli, "Local"));
+        h.poe("CodPostal", doCliente(cli, "CodPost"));
+        h.poe("Deferencia", doCliente(cli, "Deferencia"));
+    } else {
+        h.poe("Descricao", vazio(a.strDescricao) ? doCliente(cli, "Descricao") : a.strDescricao);
+        h.poe("Contribuinte", vazio(a.strContribuinte) ? doCliente(cli, "Contribuinte") : a.strContribuinte);
+        h.poe("Morada", a.strMorada);
+        h.poe("Local", a.strLocal);
+        h.poe("CodPostal", a.strCodPostal);
+        h.poe("Deferencia", a.strDeferencia);
+    }
+    if (vazio(a.strCodigoMorada))
+        a.strCodigoMorada = QStringLiteral("000");
+    h.poe("CodigoMorada", a.strCodigoMorada);
+    h.poe("Pais", vazio(a.strPais) ? doCliente(cli, "Pais") : a.strPais);
+}
+
+// Step 9: the date, effect, key and terms; the due date computed when empty.
+void poeChaveETermos(Cabecalho &h, ArgumentosLancMovCliente &a, const QString &pData, bool semSaldo)
+{
+    h.poe("Data", pData);
+    h.poe("Afecta", a.strAfecta);
+    h.poe("Modulo", a.strModulo);
+    h.poe("Tipo", a.strTipo.trimmed());
+    h.poe("Numero", a.strNumero);
+    h.poe("Ano", a.strAno);
+    h.poe("Vendedor", a.strVendedor);
+    h.poe("comissaoPer", Currency());
+    h.poe("PagaComo", a.strPagaComo);
+    h.poe("Cobrador", a.strCobrador);
+    h.poe("CondPag", a.curCondPag);
+    if (a.strDataVenc.isEmpty()) {
+        const auto data = Date::parseIso(pData);
+        a.strDataVenc = data ? data->addDays(Variant(a.curCondPag).toLong()).toYmd() : pData;
+    }
+    h.poe("DataVenc", semSaldo ? pData : a.strDataVenc);
+}
+
+// The four slots as stored.
+struct Escaloes {
+    std::array<Currency, 4> valor{}, desconto{}, valIva{};
+};
+
+// Steps 10 to 14: the slots, the document's other taxes (filed per tax and
+// VAT code) joining them, the VAT by formula, the intra-community VAT.
+Escaloes poeEscaloes(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDadosMovCliente &OutrosDados,
+                     const Arredondamentos &r, int formulaIVA, ado::Connection &conn)
+{
+    pricing::Impostos &impostos = pricing::gImpostos();
+    const QString tipo = a.strTipo.trimmed();
+    impostos.Calcula_Impostos_MovTerceiro(QStringLiteral("C"), a.strCliente, a.strTipo, a.strNumero, a.strAno,
+                                          QString(), QString(), QString(), conn);
+    Escaloes e;
+    for (std::size_t k = 0; k < 4; ++k)
+        a.curValor[k] += impostos.Get_Imposto_ImpostosMovTerceiro(QStringLiteral("C"), a.strCliente, tipo,
+                                                                  a.strNumero, a.strAno, a.strTabIva[k],
+                                                                  static_cast<qint16>(k + 1), QString(), conn);
+    for (std::size_t k = 0; k < 4; ++k) {
+        e.valor[k] = R(a.curValor[k], r.valor);
+        e.desconto[k] = R(a.curDesconto[k], r.desc);
+        h.poeK("Valor", k, e.valor[k]);
+        h.poeK("Desconto", k, e.desconto[k]);
+    }
+    for (std::size_t k = 0; k < 4; ++k)
+        a.curValIva[k] += impostos.Get_IVA_ImpostosMovTerceiro(QStringLiteral("C"), a.strCliente, tipo, a.strNumero,
+                                                               a.strAno, a.strTabIva[k], static_cast<qint16>(k + 1),
+                                                               conn);
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (formulaIVA == 1 && OutrosDados.blnMantemIva == 0)
+            a.curValIva[k] = R(Currency::fromDouble((e.valor[k] - e.desconto[k]).toDouble()
+                                                    * a.curTaxIva[k].toDouble() / 100.0),
+                               r.iva);
+        e.valIva[k] = R(a.curValIva[k], r.iva);
+        h.poeK("ValIva", k, e.valIva[k]);
+        h.poeK("TabIva", k, a.strTabIva[k]);
+        h.poeK("TaxIva", k, a.curTaxIva[k]);
+    }
+    for (std::size_t k = 0; k < 4; ++k)
+        h.poeK("IvaIntra", k,
+               gRavo().IVA_IntraComunitario_cur(a.strTabIva[k], e.valor[k] - e.desconto[k], QStringLiteral("C"),
+                                                a.strCliente));
+    return e;
+}
+
+// The document's totals as stored.
+struct Totais {
+    Currency valor, desconto, iva;
+    bool negativos(Currency totalDoc) const
+    {
+        return valor < Currency() || desconto < Currency() || iva < Currency() || totalDoc < Currency();
+    }
+};
+
+// Steps 15 to 19: the totals with their forced figures, the financial
+// discount, the other taxes without VAT, the balance.
+Totais poeTotais(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDadosMovCliente &OutrosDados,
+                 const Arredondamentos &r, const Escaloes &e, bool semSaldo, ado::Connection &conn)
+{
+    Totais t;
+    t.valor = R(e.valor[0] + e.valor[1] + e.valor[2] + e.valor[3], r.mergeral);
+    if (OutrosDados.curValorForcado > Currency() && t.valor > Currency() && t.valor != OutrosDados.curValorForcado)
+        t.valor = R(OutrosDados.curValorForcado, r.mergeral);
+    t.desconto = R(e.desconto[0] + e.desconto[1] + e.desconto[2] + e.desconto[3], r.descgeral);
+    if (OutrosDados.curDescontoForcado > Currency() && t.desconto > Currency()
+        && t.desconto != OutrosDados.curDescontoForcado)
+        t.desconto = R(OutrosDados.curDescontoForcado, r.descgeral);
+    t.iva = R(e.valIva[0] + e.valIva[1] + e.valIva[2] + e.valIva[3], r.ivageral);
+    if (OutrosDados.curIvaForcado > Currency() && t.iva > Currency() && t.iva != OutrosDados.curIvaForcado)
+        t.iva = R(OutrosDados.curIvaForcado, r.ivageral);
+
+    h.poe("descfinval", a.curDescFinVal);
+    h.poe("DescFinPer", a.curDescFinPer);
+    h.poe("DescontoFinanceiroPerc", OutrosDados.curDescontoFinanceiroPerc);
+    h.poe("DescontoFinanceiro", OutrosDados.curDescontoFinanceiro);
+    if (!(a.curTotalDoc > Currency() && t.valor - t.desconto + t.iva == Currency()))
+        a.curTotalDoc = t.valor - t.desconto + t.iva - a.curValorIRS - OutrosDados.curDescontoFinanceiro;
+
+    // The document's other taxes that carry no VAT.
+    ado::Connection connImpostos = conn;
+    const Currency semIva = pricing::gImpostos().Get_Imposto_ImpostosMovProduto(
+        QString(), QString(), QStringLiteral("C"), a.strCliente, a.strTipo.trimmed(), a.strNumero, a.strAno, false,
+        QString(), connImpostos, false);
+    if (t.valor == Currency()) {
+        if (semIva > Currency() && a.curTotalDoc == semIva)
+            a.curTotalDoc = Currency();
+        t.valor = a.curTotalDoc;
+    }
+    if (t.valor == t.desconto && semIva > Currency() && a.curTotalDoc == semIva)
+        a.curTotalDoc = Currency();
+    a.curTotalDoc = ArredondaValor(a.curTotalDoc + semIva, r.totalgeral.decimais, r.totalgeral.modo);
+    h.poe("Valor", t.valor);
+    h.poe("Desconto", t.desconto);
+    h.poe("Iva", t.iva);
+    h.poe("TotalDoc", a.curTotalDoc);
+    h.poe("SaldoDoc", semSaldo || OutrosDados.blnSaldoZero != 0 ? Currency() : a.curTotalDoc);
+    return t;
+}
+
+// The series and number under which the document was first issued.
+struct Recuperado {
+    QString serie, numero;
+};
+
+// Steps 21 to 25: withholding, remarks, currency, the other modules'
+// columns, user and cash box, interest, stamp duty, reasons, prompt-payment
+// discount, the series recovered.
+Recuperado poeRestantes(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDadosMovCliente &OutrosDados,
+                        const ado::Recordset &cli, ado::Connection &conn)
+{
+    const ParametrosGerais &pg = parametrosGerais();
+    h.poe("IncidIRS", a.curIncidIRS);
+    h.poe("ValorIRS", a.curValorIRS);
+    const bool comIRS = a.curValorIRS != Currency();
+    h.poe("TipoRetencao", comIRS ? doCliente(cli, "TipoRetencao") : QString());
+    h.poe("MotivoRetencao", comIRS ? doCliente(cli, "MotivoRetencao") : QString());
+
+    h.poe("ObservaExt", a.strObservaExt);
+    h.poe("Observa", a.strObserva);
+    h.poe("Armazem", a.strArmazem);
+    h.poe("Integrou", QStringLiteral("N"));
+    if (a.strCambio.isEmpty())
+        a.strCambio = pg.gCambioDefeito;
+    if (a.curValCambio == Currency())
+        a.curValCambio = Currency::fromInt(1);
+    if (!vazio(a.strCambio)) {
+        h.poe("Cambio", a.strCambio);
+        h.poe("ValCambio", a.curValCambio);
+    } else {
+        h.poe("Cambio", pg.gCambioDefeito);
+        h.poe("ValCambio", Currency::fromInt(1));
+    }
+
+    h.poe("OutrosArm", Variant::fromInteger(0));
+    h.poe("Portes", Currency());
+    h.poe("Matricula", a.strMatricula);
+    h.poe("Carga", a.strCarga.left(70));
+    h.poe("Descarga", a.strDescarga.left(70));
+    for (const char *c : {"Expedicao", "NumeroTransfAuto", "DataVencComb", "ObsVencComb", "DataJuro",
+                          "DocPublicidade", "DocAssinatura", "NumDocPsico", "Atribuicoes", "ATDocCodeID",
+                          "CAEEmpresa", "ObservaParaRecibo", "Estado_Motivo"})
+        h.poe(c, QString());
+    h.poe("Entregou", Variant::fromInteger(0));
+    h.poe("ValorVencComb", Currency());
+    h.poe("Utilizador", a.strUtilizador);
+    h.poe("Caixa", !vazio(pg.gCaixa) ? pg.gCaixa
+                                     : LeCampoTabela(QStringLiteral("UtilConfGeral"), QStringLiteral("Caixa"),
+                                                     QStringLiteral("Utilizador"), a.strUtilizador, QString(), conn));
+    h.poe("Juro", a.curJuro);
+    h.poe("ImpSelo", a.curImpSelo);
+    for (std::size_t k = 0; k < 4; ++k)
+        h.poeK("TabIva", k, OutrosDados.strTabIvaMotivoIse[k], "MotivoIse");
+    h.poe("DescontoPP", gRavo().DescontoPP_Percentagem_cur(QStringLiteral("C"), a.strCliente, a.curTotalDoc,
+                                                           a.strTipo.trimmed(), conn));
+    Recuperado rec;
+    if (!vazio(OutrosDados.strSerieRecuperado) && !vazio(OutrosDados.strNumeroRecuperado))
+        rec = {OutrosDados.strSerieRecuperado, OutrosDados.strNumeroRecuperado};
+    h.poe("SerieRecuperado", rec.serie);
+    h.poe("NumeroRecuperado", rec.numero);
+    return rec;
+}
+
+// Step 27: the cash-basis due date, the moment and the first state.
+Date poeEstado(Cabecalho &h, const ArgumentosLancMovCliente &a, const QString &pData, ado::Connection &conn)
+{
+    Ravo &ravo = gRavo();
+    h.poe("IvaCaixa_DataVenc", ravo.IvaCaixa_DataVenc(conn, a.strTipo.trimmed(), pData));
+    const Date dataSys = ravo.Get_DataSysServer(conn);
+    h.poe("DataSys", dataSys);
+    h.poe("Estado", QStringLiteral("N"));
+    h.poe("Estado_DataSys", dataSys);
+    h.poe("Estado_Utilizador", a.strUtilizador);
+    return dataSys;
+}
+
+// Steps 28 to 30: what is signed (a receipt's print date and total), the
+// ATM reference and the signature. False with the reason when not signed.
+bool poeAssinatura(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDadosMovCliente &OutrosDados,
+                   const TipoDocumento &tipoDoc, const Recuperado &rec, const QString &pData, const Date &dataSys,
+                   ado::Connection &conn)
+{
+    QString dataPrint = OutrosDados.strDataPrint;
+    Currency totalPrint = OutrosDados.curTotalDocPrint;
+    QString dataAssinada = pData;
+    Currency totalAssinado = a.curTotalDoc;
+    if (tipoDoc.recibo == 1) {
+        if (vazio(dataPrint) && totalPrint == Currency()) {
+            dataPrint = pData;
+            totalPrint = a.curTotalDoc;
+        }
+        dataAssinada = dataPrint;
+        totalAssinado = totalPrint;
+    }
+    h.poe("DataPrint", dataPrint);
+    h.poe("TotalDocPrint", totalPrint);
+    h.poe("ReferenciaMB", gRavo().CheckDigit_MB(a.strAno, a.strNumero, totalAssinado));
+
+    QString hash, nota;
+    qint16 hashControl = 0;
+    if (!fecho::GerarAssinaturaFecho(hash, hashControl, nota, conn, a.strTipo.trimmed(), a.strNumero, dataAssinada,
+                                     dataSys, totalAssinado, QStringLiteral("C"), true, rec.serie, rec.numero,
+                                     a.curValorIRS)) {
+        gUltimaMensagemErro() = fecho::mensagemAssinaturaRecusada(nota);
+        return false;
+    }
+    h.poe("Hash", hash);
+    h.poe("HashControl", Variant::fromInteger(hashControl));
+    h.poe("NotaCertificacao", nota);
+    return true;
+}
+
+// Step 31: the SAF-T class (a receipt before 2018 its old one) and the last columns.
+void poeClassificacao(Cabecalho &h, const OutrosDadosMovCliente &OutrosDados, const TipoDocumento &tipoDoc,
+                      const QString &pData, ado::Connection &conn)
+{
+    h.poe("TipoMovClassifica", tipoDoc.recibo == 1 && pData < QLatin1String("2018-01-01") ? tipoDoc.classificaAnt2018
+                                                                                          : tipoDoc.classifica);
+    h.poe("Saft_MovementComments", OutrosDados.strSaftMovementComments);
+    h.poe("FormulaCalcCambioB",
+          LeCampoTabela(QStringLiteral("ParamGeral"), QStringLiteral("FormulaCalcCambioB"), QString(), QString(),
+                        QString(), conn)
+              .toDouble());
+}
+
 } // namespace lanc_mov_cliente_cpp
 
 QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &OutrosDados)
@@ -61,39 +406,10 @@ QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &Outro
     ado::Connection &conn = a.ConnLanc;
     if (!fecho::TransaccaoAberta(conn))
         return {};
-    Ravo &ravo = gRavo();
-    ParametrosGerais &pg = parametrosGerais();
-
-    QString anoVazio;
-    if (!ravo.ValidaTipoMov(conn, a.strTipo, anoVazio, false))
-        return {};
-    if (vazio(a.strUtilizador))
-        a.strUtilizador = gUtilizador();
-    if (vazio(a.strArmazem))
-        a.strArmazem = pg.gArmazem;
-
     const QString pData = gEDiv().PData(a.strData);
-    if (vazio(a.strNumero))
-        a.strNumero = ravo.ProximoNumTabTipoMov(a.strTipo, pData, conn);
-    if (vazio(a.strAno))
-        a.strAno = anoDe(a.strData);
-    if (!ravo.ValidaTipoClassifica(conn, a.strTipo, pData, false))
+    if (!validaTipoEChave(a, conn, pData))
         return {};
-
-    qint32 recibo = 0;
-    QString classifica, classificaAnt2018;
-    {
-        ado::Recordset rs = conn.Execute(
-            QStringLiteral("Select Recibo,TipoMovClassifica,RecClassificaAnt2018 from TabTipoMov With (NoLock) "
-                           "where Codigo=")
-            + db::sqlQuote(a.strTipo));
-        if (!rs.Eof()) {
-            recibo = rs(QStringLiteral("Recibo")).Value().toLong();
-            classifica = rs(QStringLiteral("TipoMovClassifica")).Value().toStringOrEmpty();
-            classificaAnt2018 = rs(QStringLiteral("RecClassificaAnt2018")).Value().toStringOrEmpty();
-        }
-        rs.Close();
-    }
+    const TipoDocumento tipoDoc = leTipoDocumento(conn, a.strTipo);
 
     ado::Recordset cli = conn.Execute(QStringLiteral("select * from clientes With (NoLock) where codigo=")
                                       + db::sqlQuote(a.strCliente));
@@ -104,21 +420,13 @@ QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &Outro
         repoe(OutrosDados);
         return {};
     }
-    auto doCliente = [&](const char *coluna) { return cli(QString::fromLatin1(coluna)).Value().toStringOrEmpty(); };
     qint16 sujeitoPassivo = cli(QStringLiteral("SujeitoPassivo")).Value().toInteger();
     const Arredondamentos r{nivel(cli, "decvalor", "arrevalor"),          nivel(cli, "decdesc", "arredesc"),
                             nivel(cli, "deciva", "arreiva"),              nivel(cli, "decmergeral", "arremergeral"),
                             nivel(cli, "decdescgeral", "arredescgeral"), nivel(cli, "decivageral", "arreivageral"),
                             nivel(cli, "dectotalgeral", "arretotalgeral")};
     const int formulaIVA = cli(QStringLiteral("FormulaIVA")).Value().toLong();
-    if (vazio(a.strVendedor))
-        a.strVendedor = doCliente("Vendedor");
-    if (vazio(a.strVendedor))
-        a.strVendedor = QStringLiteral("01");
-    if (vazio(a.strPagaComo))
-        a.strPagaComo = doCliente("PagaComo");
-    if (vazio(a.strCobrador))
-        a.strCobrador = doCliente("Cobrador");
+    preencheDoCliente(a, cli);
 
     ado::Recordset rs;
     rs.Open(QStringLiteral("select * from movcliente where tipo=") + db::sqlQuote(a.strTipo)
@@ -133,11 +441,6 @@ QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &Outro
         repoe(OutrosDados);
         return {};
     }
-    auto poe = [&](const char *coluna, const Variant &valor) { rs(QString::fromLatin1(coluna)).setValue(valor); };
-    // Column k (1 to 4) of a slot, as "Valor" + k, or "TabIva" + k + "MotivoIse".
-    auto poeK = [&](const char *coluna, std::size_t k, const Variant &valor, const char *fim = "") {
-        rs(QString::fromLatin1(coluna) + QString::number(k + 1) + QString::fromLatin1(fim)).setValue(valor);
-    };
     auto cancela = [&] {
         rs.CancelUpdate();
         rs.Close();
@@ -145,224 +448,42 @@ QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &Outro
         return QString();
     };
     rs.AddNew();
-    poe("Codigo", a.strCliente);
-    if (vazio(a.strDescricao) && vazio(a.strMorada)) {
-        poe("Descricao", doCliente("Descricao"));
-        poe("Contribuinte", doCliente("Contribuinte"));
-        poe("Morada", doCliente("Morada"));
-        poe("Local", doCliente("Local"));
-        poe("CodPostal", doCliente("CodPost"));
-        poe("Deferencia", doCliente("Deferencia"));
-    } else {
-        poe("Descricao", vazio(a.strDescricao) ? doCliente("Descricao") : a.strDescricao);
-        poe("Contribuinte", vazio(a.strContribuinte) ? doCliente("Contribuinte") : a.strContribuinte);
-        poe("Morada", a.strMorada);
-        poe("Local", a.strLocal);
-        poe("CodPostal", a.strCodPostal);
-        poe("Deferencia", a.strDeferencia);
-    }
-    if (vazio(a.strCodigoMorada))
-        a.strCodigoMorada = QStringLiteral("000");
-    poe("CodigoMorada", a.strCodigoMorada);
-    poe("Pais", vazio(a.strPais) ? doCliente("Pais") : a.strPais);
-
+    Cabecalho h(rs);
+    poeEntidade(h, a, cli);
     const bool semSaldo = a.strAfecta == QLatin1String("S-") || a.strAfecta == QLatin1String("S+");
-    poe("Data", pData);
-    poe("Afecta", a.strAfecta);
-    poe("Modulo", a.strModulo);
-    poe("Tipo", a.strTipo.trimmed());
-    poe("Numero", a.strNumero);
-    poe("Ano", a.strAno);
-    poe("Vendedor", a.strVendedor);
-    poe("comissaoPer", Currency());
-    poe("PagaComo", a.strPagaComo);
-    poe("Cobrador", a.strCobrador);
-    poe("CondPag", a.curCondPag);
-    if (a.strDataVenc.isEmpty()) {
-        const auto data = Date::parseIso(pData);
-        a.strDataVenc = data ? data->addDays(Variant(a.curCondPag).toLong()).toYmd() : pData;
-    }
-    poe("DataVenc", semSaldo ? pData : a.strDataVenc);
-
-    // The document's other taxes, filed per tax and VAT code, join the slots.
-    pricing::Impostos &impostos = pricing::gImpostos();
-    const QString tipo = a.strTipo.trimmed();
-    impostos.Calcula_Impostos_MovTerceiro(QStringLiteral("C"), a.strCliente, a.strTipo, a.strNumero, a.strAno,
-                                          QString(), QString(), QString(), conn);
-    std::array<Currency, 4> valor{}, desconto{}, valIva{};
-    for (std::size_t k = 0; k < 4; ++k)
-        a.curValor[k] += impostos.Get_Imposto_ImpostosMovTerceiro(QStringLiteral("C"), a.strCliente, tipo,
-                                                                  a.strNumero, a.strAno, a.strTabIva[k],
-                                                                  static_cast<qint16>(k + 1), QString(), conn);
-    for (std::size_t k = 0; k < 4; ++k) {
-        valor[k] = R(a.curValor[k], r.valor);
-        desconto[k] = R(a.curDesconto[k], r.desc);
-        poeK("Valor", k, valor[k]);
-        poeK("Desconto", k, desconto[k]);
-    }
-    for (std::size_t k = 0; k < 4; ++k)
-        a.curValIva[k] += impostos.Get_IVA_ImpostosMovTerceiro(QStringLiteral("C"), a.strCliente, tipo, a.strNumero,
-                                                               a.strAno, a.strTabIva[k], static_cast<qint16>(k + 1),
-                                                               conn);
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (formulaIVA == 1 && OutrosDados.blnMantemIva == 0)
-            a.curValIva[k] = R(Currency::fromDouble((valor[k] - desconto[k]).toDouble() * a.curTaxIva[k].toDouble()
-                                                    / 100.0),
-                               r.iva);
-        valIva[k] = R(a.curValIva[k], r.iva);
-        poeK("ValIva", k, valIva[k]);
-        poeK("TabIva", k, a.strTabIva[k]);
-        poeK("TaxIva", k, a.curTaxIva[k]);
-    }
-    for (std::size_t k = 0; k < 4; ++k)
-        poeK("IvaIntra", k, ravo.IVA_IntraComunitario_cur(a.strTabIva[k], valor[k] - desconto[k], QStringLiteral("C"), a.strCliente));
-
-    Currency cValor = R(valor[0] + valor[1] + valor[2] + valor[3], r.mergeral);
-    if (OutrosDados.curValorForcado > Currency() && cValor > Currency() && cValor != OutrosDados.curValorForcado)
-        cValor = R(OutrosDados.curValorForcado, r.mergeral);
-    Currency cDesconto = R(desconto[0] + desconto[1] + desconto[2] + desconto[3], r.descgeral);
-    if (OutrosDados.curDescontoForcado > Currency() && cDesconto > Currency()
-        && cDesconto != OutrosDados.curDescontoForcado)
-        cDesconto = R(OutrosDados.curDescontoForcado, r.descgeral);
-    Currency cIva = R(valIva[0] + valIva[1] + valIva[2] + valIva[3], r.ivageral);
-    if (OutrosDados.curIvaForcado > Currency() && cIva > Currency() && cIva != OutrosDados.curIvaForcado)
-        cIva = R(OutrosDados.curIvaForcado, r.ivageral);
-
-    poe("descfinval", a.curDescFinVal);
-    poe("DescFinPer", a.curDescFinPer);
-    poe("DescontoFinanceiroPerc", OutrosDados.curDescontoFinanceiroPerc);
-    poe("DescontoFinanceiro", OutrosDados.curDescontoFinanceiro);
-    if (!(a.curTotalDoc > Currency() && cValor - cDesconto + cIva == Currency()))
-        a.curTotalDoc = cValor - cDesconto + cIva - a.curValorIRS - OutrosDados.curDescontoFinanceiro;
-
-    // The document's other taxes that carry no VAT.
-    ado::Connection connImpostos = conn;
-    const Currency semIva = impostos.Get_Imposto_ImpostosMovProduto(QString(), QString(), QStringLiteral("C"),
-                                                                    a.strCliente, tipo, a.strNumero, a.strAno, false,
-                                                                    QString(), connImpostos, false);
-    if (cValor == Currency()) {
-        if (semIva > Currency() && a.curTotalDoc == semIva)
-            a.curTotalDoc = Currency();
-        cValor = a.curTotalDoc;
-    }
-    if (cValor == cDesconto && semIva > Currency() && a.curTotalDoc == semIva)
-        a.curTotalDoc = Currency();
-    int casas = r.totalgeral.decimais;
-    a.curTotalDoc = ArredondaValor(a.curTotalDoc + semIva, casas, r.totalgeral.modo);
-    poe("Valor", cValor);
-    poe("Desconto", cDesconto);
-    poe("Iva", cIva);
-    poe("TotalDoc", a.curTotalDoc);
-    poe("SaldoDoc", semSaldo || OutrosDados.blnSaldoZero != 0 ? Currency() : a.curTotalDoc);
-
-    if (cValor < Currency() || cDesconto < Currency() || cIva < Currency() || a.curTotalDoc < Currency()) {
+    poeChaveETermos(h, a, pData, semSaldo);
+    const Escaloes escaloes = poeEscaloes(h, a, OutrosDados, r, formulaIVA, conn);
+    const Totais totais = poeTotais(h, a, OutrosDados, r, escaloes, semSaldo, conn);
+    if (totais.negativos(a.curTotalDoc)) {
         gUltimaMensagemErro() = QStringLiteral("Não foi possível encerrar o Documento.") + kCrLf
                                 + QStringLiteral("Totais Negativos");
         return cancela();
     }
+    const Recuperado rec = poeRestantes(h, a, OutrosDados, cli, conn);
 
-    poe("IncidIRS", a.curIncidIRS);
-    poe("ValorIRS", a.curValorIRS);
-    const bool comIRS = a.curValorIRS != Currency();
-    poe("TipoRetencao", comIRS ? doCliente("TipoRetencao") : QString());
-    poe("MotivoRetencao", comIRS ? doCliente("MotivoRetencao") : QString());
-
-    poe("ObservaExt", a.strObservaExt);
-    poe("Observa", a.strObserva);
-    poe("Armazem", a.strArmazem);
-    poe("Integrou", QStringLiteral("N"));
-    if (a.strCambio.isEmpty())
-        a.strCambio = pg.gCambioDefeito;
-    if (a.curValCambio == Currency())
-        a.curValCambio = Currency::fromInt(1);
-    if (!vazio(a.strCambio)) {
-        poe("Cambio", a.strCambio);
-        poe("ValCambio", a.curValCambio);
-    } else {
-        poe("Cambio", pg.gCambioDefeito);
-        poe("ValCambio", Currency::fromInt(1));
-    }
-
-    poe("OutrosArm", Variant::fromInteger(0));
-    poe("Portes", Currency());
-    poe("Matricula", a.strMatricula);
-    poe("Carga", a.strCarga.left(70));
-    poe("Descarga", a.strDescarga.left(70));
-    for (const char *c : {"Expedicao", "NumeroTransfAuto", "DataVencComb", "ObsVencComb", "DataJuro",
-                          "DocPublicidade", "DocAssinatura", "NumDocPsico", "Atribuicoes", "ATDocCodeID",
-                          "CAEEmpresa", "ObservaParaRecibo", "Estado_Motivo"})
-        poe(c, QString());
-    poe("Entregou", Variant::fromInteger(0));
-    poe("ValorVencComb", Currency());
-    poe("Utilizador", a.strUtilizador);
-    poe("Caixa", !vazio(pg.gCaixa) ? pg.gCaixa
-                                   : LeCampoTabela(QStringLiteral("UtilConfGeral"), QStringLiteral("Caixa"),
-                                                   QStringLiteral("Utilizador"), a.strUtilizador, QString(), conn));
-    poe("Juro", a.curJuro);
-    poe("ImpSelo", a.curImpSelo);
-    for (std::size_t k = 0; k < 4; ++k)
-        poeK("TabIva", k, OutrosDados.strTabIvaMotivoIse[k], "MotivoIse");
-    poe("DescontoPP", ravo.DescontoPP_Percentagem_cur(QStringLiteral("C"), a.strCliente, a.curTotalDoc, tipo, conn));
-    const bool recuperado = !vazio(OutrosDados.strSerieRecuperado) && !vazio(OutrosDados.strNumeroRecuperado);
-    const QString serieRecuperado = recuperado ? OutrosDados.strSerieRecuperado : QString();
-    const QString numeroRecuperado = recuperado ? OutrosDados.strNumeroRecuperado : QString();
-    poe("SerieRecuperado", serieRecuperado);
-    poe("NumeroRecuperado", numeroRecuperado);
-
-    sujeitoPassivo = ravo.SujeitoPassivo_LancMovCliente(sujeitoPassivo);
+    // Step 26: the simplified-invoice rules and the VAT-liable flag.
+    sujeitoPassivo = gRavo().SujeitoPassivo_LancMovCliente(sujeitoPassivo);
     gUltimaMensagemErro().clear();
-    if (!ravo.ControlaLimitesFS(conn, a.strTipo, a.strCliente, a.curTotalDoc, cIva, a.strTabIva[0], a.strTabIva[1],
-                                a.strTabIva[2], a.strTabIva[3], sujeitoPassivo, false, gUltimaMensagemErro()))
+    if (!gRavo().ControlaLimitesFS(conn, a.strTipo, a.strCliente, a.curTotalDoc, totais.iva, a.strTabIva[0],
+                                   a.strTabIva[1], a.strTabIva[2], a.strTabIva[3], sujeitoPassivo, false,
+                                   gUltimaMensagemErro()))
         return cancela();
-    poe("SujeitoPassivo", Variant::fromInteger(sujeitoPassivo));
+    h.poe("SujeitoPassivo", Variant::fromInteger(sujeitoPassivo));
 
-    poe("IvaCaixa_DataVenc", ravo.IvaCaixa_DataVenc(conn, tipo, pData));
-    const Date dataSys = ravo.Get_DataSysServer(conn);
-    poe("DataSys", dataSys);
-    poe("Estado", QStringLiteral("N"));
-    poe("Estado_DataSys", dataSys);
-    poe("Estado_Utilizador", a.strUtilizador);
-
-    QString dataPrint = OutrosDados.strDataPrint;
-    Currency totalPrint = OutrosDados.curTotalDocPrint;
-    QString dataAssinada = pData;
-    Currency totalAssinado = a.curTotalDoc;
-    if (recibo == 1) {
-        if (vazio(dataPrint) && totalPrint == Currency()) {
-            dataPrint = pData;
-            totalPrint = a.curTotalDoc;
-        }
-        dataAssinada = dataPrint;
-        totalAssinado = totalPrint;
-    }
-    poe("DataPrint", dataPrint);
-    poe("TotalDocPrint", totalPrint);
-    poe("ReferenciaMB", ravo.CheckDigit_MB(a.strAno, a.strNumero, totalAssinado));
-
-    QString hash, nota;
-    qint16 hashControl = 0;
-    if (!fecho::GerarAssinaturaFecho(hash, hashControl, nota, conn, tipo, a.strNumero, dataAssinada, dataSys,
-                                     totalAssinado, QStringLiteral("C"), true, serieRecuperado, numeroRecuperado,
-                                     a.curValorIRS)) {
-        gUltimaMensagemErro() = fecho::mensagemAssinaturaRecusada(nota);
+    const Date dataSys = poeEstado(h, a, pData, conn);
+    if (!poeAssinatura(h, a, OutrosDados, tipoDoc, rec, pData, dataSys, conn))
         return cancela();
-    }
-    poe("Hash", hash);
-    poe("HashControl", Variant::fromInteger(hashControl));
-    poe("NotaCertificacao", nota);
-
-    poe("TipoMovClassifica",
-        recibo == 1 && pData < QLatin1String("2018-01-01") ? classificaAnt2018 : classifica);
-    poe("Saft_MovementComments", OutrosDados.strSaftMovementComments);
-    poe("FormulaCalcCambioB",
-        LeCampoTabela(QStringLiteral("ParamGeral"), QStringLiteral("FormulaCalcCambioB"), QString(), QString(),
-                      QString(), conn)
-            .toDouble());
+    poeClassificacao(h, OutrosDados, tipoDoc, pData, conn);
     rs.Update();
     rs.Close();
+    // The row is stored: a control value that cannot be made fails the
+    // document, and the caller's rollback takes the row away.
+    if (!fecho::GravaControloDocumentoFecho(conn, a.strTipo, a.strNumero, a.strAno)) {
+        cli.Close();
+        return {};
+    }
     {
-        QString tipoControlo = a.strTipo, numeroControlo = a.strNumero, versao;
-        fecho::GerarControloDocumentoFecho(true, conn, tipoControlo, numeroControlo, a.strAno, false);
+        QString versao;
         fecho::GerarRegistoDocumentoFecho(true, conn, a.strTipo, a.strNumero, a.strAno, versao);
     }
 

@@ -66,8 +66,10 @@ struct ArgumentosLancMovCliente {
 
 // Writes the header and returns its number, or an empty text (the reason in
 // gUltimaMensagemErro). Runs only inside a transaction open on ConnLanc, which
-// the caller commits or rolls back; OutrosDados is reset after a run that
-// reached the customer's row, except on the refusals that cancel the new row.
+// the caller commits, or rolls back on an empty text (a control value that
+// cannot be made for the stored header leaves it there until then);
+// OutrosDados is reset after a run that reached the customer's row, except on
+// the refusals that cancel the new row or fail its control value.
 QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &OutrosDados);
 
 } // namespace wd::posting

@@ -127,187 +127,243 @@ void limpaOutrosDados(OutrosDadosMovFornece &o)
 
 QString coluna(const char *nome, int k) { return QString::fromLatin1(nome) + QString::number(k); }
 
+// The header row being written, column by column.
+class Cabecalho {
+public:
+    explicit Cabecalho(ado::Recordset &rs) : m_rs(rs) {}
+    void set(const QString &c, const Variant &v) { m_rs(c).setValue(v); }
+
+private:
+    ado::Recordset &m_rs;
+};
+
+// Steps 7 to 9: the party, its country and address code, the key, the
+// supplier's own number and date, and the payment terms.
+void poeEntidadeEChave(Cabecalho &h, LancamentoMovFornece &a, const Fornecedor &f, const QString &tipo)
+{
+    const OutrosDadosMovFornece &o = a.OutrosDados;
+    h.set(QStringLiteral("Codigo"), a.strFornecedor);
+    if (isBlank(a.strDescricao) && isBlank(a.strMorada)) {
+        h.set(QStringLiteral("Descricao"), f.descricao);
+        h.set(QStringLiteral("Contribuinte"), f.contribuinte);
+        h.set(QStringLiteral("Morada"), f.morada);
+        h.set(QStringLiteral("Local"), f.local);
+        h.set(QStringLiteral("CodPostal"), f.codPost);
+        h.set(QStringLiteral("Deferencia"), f.deferencia);
+    } else {
+        h.set(QStringLiteral("Descricao"), isBlank(a.strDescricao) ? f.descricao : a.strDescricao);
+        h.set(QStringLiteral("Morada"), a.strMorada);
+        h.set(QStringLiteral("Local"), a.strLocal);
+        h.set(QStringLiteral("CodPostal"), a.strCodPostal);
+        h.set(QStringLiteral("Deferencia"), a.strDeferencia);
+        h.set(QStringLiteral("Contribuinte"), isBlank(o.strContribuinte) ? f.contribuinte : o.strContribuinte);
+    }
+    // Step 8: country, address code and identity.
+    h.set(QStringLiteral("Pais"), isBlank(a.strPais) ? f.pais : a.strPais);
+    if (isBlank(a.strCodigoMorada))
+        a.strCodigoMorada = QStringLiteral("000");
+    h.set(QStringLiteral("CodigoMorada"), a.strCodigoMorada);
+    h.set(QStringLiteral("Data"), a.strData);
+    h.set(QStringLiteral("Afecta"), a.strAfecta);
+    h.set(QStringLiteral("Modulo"), a.strModulo);
+    h.set(QStringLiteral("Tipo"), tipo);
+    h.set(QStringLiteral("Numero"), a.strNumero);
+    if (isBlank(a.strNumeroFor))
+        a.strNumeroFor = a.strNumero;
+    if (isBlank(a.strDataFor))
+        a.strDataFor = a.strData;
+    h.set(QStringLiteral("DataFor"), a.strDataFor);
+    h.set(QStringLiteral("NumeroFor"), a.strNumeroFor);
+    h.set(QStringLiteral("Ano"), a.strAno);
+    // Step 9: payment; a due date of spaces is not empty and stays.
+    if (isBlank(a.strPagaComo))
+        a.strPagaComo = f.pagaComo;
+    h.set(QStringLiteral("PagaComo"), a.strPagaComo);
+    h.set(QStringLiteral("CondPag"), a.curCondPag);
+    if (a.strDataVenc.isEmpty())
+        a.strDataVenc = somaDias(a.strData, a.curCondPag);
+    h.set(QStringLiteral("DataVenc"), a.strDataVenc);
+}
+
+// The four slots as stored, 1 to 4.
+struct Escaloes {
+    std::array<Currency, 5> valor, desconto, valIva;
+};
+
+// Steps 10 to 15: the document's other taxes, filed by VAT code (those that
+// bear VAT join the slot's incidence), then the slots one by one.
+Escaloes poeEscaloes(Cabecalho &h, LancamentoMovFornece &a, const Fornecedor &f, const QString &tipo)
+{
+    ado::Connection &conn = a.ConnLanc;
+    const bool outros = a.blnOutrosImpostos == -1;
+    pricing::gImpostos().Calcula_Impostos_MovTerceiro(QStringLiteral("F"), a.strFornecedor, a.strTipo, a.strNumero,
+                                                      a.strAno, {}, {}, {}, conn);
+    if (outros)
+        for (int k = 1; k <= 4; ++k)
+            a.valor(k) += pricing::gImpostos().Get_Imposto_ImpostosMovTerceiro(
+                QStringLiteral("F"), a.strFornecedor, tipo, a.strNumero, a.strAno, a.tabIva(k), qint16(k), {}, conn);
+    Escaloes e;
+    for (int k = 1; k <= 4; ++k) {
+        e.valor[k] = f.valor.arredonda(a.valor(k));
+        e.desconto[k] = f.desc.arredonda(a.desconto(k));
+        h.set(coluna("Valor", k), e.valor[k]);
+        h.set(coluna("Desconto", k), e.desconto[k]);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        const Currency incidencia = e.valor[k] - e.desconto[k];
+        if (outros)
+            a.valIva(k) += pricing::gImpostos().Get_IVA_ImpostosMovTerceiro(
+                QStringLiteral("F"), a.strFornecedor, tipo, a.strNumero, a.strAno, a.tabIva(k), qint16(k), conn);
+        // The other taxes that bear VAT are inside the incidence already.
+        if (f.formulaIva == 1)
+            a.valIva(k) = f.iva.arredonda(incidencia * a.taxIva(k) / Currency::fromInt(100));
+        e.valIva[k] = f.iva.arredonda(a.valIva(k));
+        h.set(coluna("ValIva", k), e.valIva[k]);
+        h.set(coluna("TabIva", k), a.tabIva(k));
+        h.set(coluna("TaxIva", k), a.taxIva(k));
+        h.set(QStringLiteral("TabIva%1MotivoIse").arg(k), QString());
+        h.set(coluna("IvaIntra", k),
+              gRavo().IVA_IntraComunitario_cur(a.tabIva(k), incidencia, QStringLiteral("F"), a.strFornecedor, conn));
+        const Variant lida = gRavo().Select_Retorna_Campo_var(
+            QStringLiteral("Select TaxaCustos from TabIva With (NoLock) Where Codigo=") + db::sqlQuote(a.tabIva(k)),
+            QStringLiteral("TaxaCustos"), conn, true);
+        const Currency taxaCustos = lida.isNull() || lida.isEmpty() ? Currency() : lida.toCurrency();
+        h.set(coluna("IvaCustos_Taxa", k), taxaCustos);
+        // VAT on costs is kept as computed, unrounded.
+        h.set(coluna("IvaCustos_Valor", k), (incidencia * taxaCustos).toDouble() / 100.0);
+    }
+    return e;
+}
+
+// Steps 16 to 21: the totals, the financial discount, the total with the
+// line taxes that carry no VAT, the balance, the withholding. The total
+// as stored.
+Currency poeTotais(Cabecalho &h, LancamentoMovFornece &a, const Fornecedor &f, const Escaloes &e,
+                   const QString &tipo)
+{
+    Currency totValor = f.mergeral.arredonda(e.valor[1] + e.valor[2] + e.valor[3] + e.valor[4]);
+    const Currency totDesconto = f.descgeral.arredonda(e.desconto[1] + e.desconto[2] + e.desconto[3] + e.desconto[4]);
+    const Currency totIva = f.ivageral.arredonda(e.valIva[1] + e.valIva[2] + e.valIva[3] + e.valIva[4]);
+    h.set(QStringLiteral("Valor"), totValor);
+    h.set(QStringLiteral("Desconto"), totDesconto);
+    h.set(QStringLiteral("Iva"), totIva);
+    // Step 17: the financial discount is only stored.
+    h.set(QStringLiteral("descfinval"), a.curDescFinVal);
+    h.set(QStringLiteral("DescFinPer"), a.curDescFinPer);
+    // Step 18: the total, with the line taxes that carry no VAT; the argument
+    // keeps it unrounded. Negative totals are not refused on this side.
+    a.curTotalDoc = totValor - totDesconto + totIva - a.curValorIRS;
+    a.curTotalDoc += pricing::gImpostos().Get_Imposto_ImpostosMovProduto(
+        {}, {}, QStringLiteral("F"), a.strFornecedor, tipo, a.strNumero, a.strAno, false, {}, a.ConnLanc, false);
+    const Currency totalDoc = f.totalgeral.arredonda(a.curTotalDoc);
+    h.set(QStringLiteral("TotalDoc"), totalDoc);
+    // Step 19: the balance.
+    const bool semSaldo = a.strAfecta == QLatin1String("S-") || a.strAfecta == QLatin1String("S+")
+                          || a.OutrosDados.blnSaldoZero == -1;
+    h.set(QStringLiteral("SaldoDoc"), semSaldo ? Currency() : totalDoc);
+    // Step 20: a document of other taxes only carries its total as incidence.
+    if (totValor == Currency()) {
+        totValor = totalDoc;
+        h.set(QStringLiteral("Valor"), totValor);
+    }
+    // Step 21: IRS withholding.
+    h.set(QStringLiteral("IncidIRS"), a.curIncidIRS);
+    h.set(QStringLiteral("ValorIRS"), a.curValorIRS);
+    h.set(QStringLiteral("ValorIRS_Integra"),
+          pricing::gImpostos().CalculaImposto_IRS_Integracao(QStringLiteral("F"), a.strFornecedor, a.curIncidIRS));
+    const bool retem = a.curValorIRS != Currency();
+    h.set(QStringLiteral("TipoRetencao"), retem ? f.tipoRetencao : QString());
+    h.set(QStringLiteral("MotivoRetencao"), retem ? f.motivoRetencao : QString());
+    return totalDoc;
+}
+
+// Steps 22 to 28: remarks, warehouse, currency, prompt-payment discount,
+// the VAT-liable flag, the cash-basis due date and the stamps. The moment.
+Date poeRestantes(Cabecalho &h, LancamentoMovFornece &a, const Fornecedor &f, const QString &tipo,
+                  Currency totalDoc)
+{
+    ado::Connection &conn = a.ConnLanc;
+    h.set(QStringLiteral("ObservaExt"), a.strObservaExt);
+    h.set(QStringLiteral("Observa"), a.strObserva);
+    h.set(QStringLiteral("Armazem"), a.strArmazem);
+    h.set(QStringLiteral("Integrou"), QStringLiteral("N"));
+    if (a.strCambio.isEmpty())
+        a.strCambio = parametrosGerais().gCambioDefeito;
+    if (a.curValCambio == Currency())
+        a.curValCambio = Currency::fromInt(1);
+    h.set(QStringLiteral("Carga"), QString());
+    h.set(QStringLiteral("Descarga"), QString());
+    h.set(QStringLiteral("Matricula"), QString());
+    // Steps 25 and 26.
+    h.set(QStringLiteral("DescontoPP"),
+          gRavo().DescontoPP_Percentagem_cur(QStringLiteral("F"), a.strFornecedor, totalDoc, a.strTipo, conn));
+    h.set(QStringLiteral("Cambio"), a.strCambio);
+    h.set(QStringLiteral("ValCambio"), a.curValCambio);
+    h.set(QStringLiteral("AlterouTotalizadores"), QStringLiteral("N"));
+    h.set(QStringLiteral("SujeitoPassivo"), f.sujeitoPassivo);
+    // Step 27: the cash-basis due date counts from the supplier's own date.
+    h.set(QStringLiteral("IvaCaixa_DataVenc"), gRavo().IvaCaixa_DataVenc(conn, tipo, a.strDataFor));
+    // Step 28: stamps.
+    h.set(QStringLiteral("SerieRecuperado"), QString());
+    h.set(QStringLiteral("NumeroRecuperado"), QString());
+    h.set(QStringLiteral("Utilizador"), gUtilizador());
+    const Date dataSys = gRavo().Get_DataSysServer(conn);
+    h.set(QStringLiteral("DataSys"), dataSys);
+    h.set(QStringLiteral("Estado"), QStringLiteral("N"));
+    h.set(QStringLiteral("Estado_Motivo"), QString());
+    h.set(QStringLiteral("Estado_DataSys"), dataSys);
+    h.set(QStringLiteral("Estado_Utilizador"), gUtilizador());
+    return dataSys;
+}
+
+// Step 29: the amount signed is the total before withholding. False with
+// the reason when it is not signed.
+bool poeAssinatura(Cabecalho &h, LancamentoMovFornece &a, const QString &tipo, Currency totalDoc,
+                   const Date &dataSys)
+{
+    QString hash, nota;
+    qint16 hashControl = 0;
+    if (!GerarAssinaturaFecho(hash, hashControl, nota, a.ConnLanc, tipo, a.strNumero, a.strData, dataSys, totalDoc,
+                              QStringLiteral("F"), true, {}, {}, a.curValorIRS)) {
+        gUltimaMensagemErro() = mensagemAssinaturaRecusada(nota);
+        return false;
+    }
+    h.set(QStringLiteral("Hash"), hash);
+    h.set(QStringLiteral("HashControl"), Variant::fromInteger(hashControl));
+    h.set(QStringLiteral("NotaCertificacao"), nota);
+    return true;
+}
+
+// Step 30: the SAF-T class and the last columns.
+void poeClassificacao(Cabecalho &h, LancamentoMovFornece &a, const QString &classe)
+{
+    h.set(QStringLiteral("TipoMovClassifica"), classe);
+    h.set(QStringLiteral("Saft_MovementComments"), a.OutrosDados.strSaftMovementComments);
+    const QString formula = LeCampoTabela(QStringLiteral("ParamGeral"), QStringLiteral("FormulaCalcCambioB"), {}, {},
+                                          {}, a.ConnLanc);
+    h.set(QStringLiteral("FormulaCalcCambioB"), isBlank(formula) ? 0.0 : Variant(formula).toDouble());
+    h.set(QStringLiteral("ATDocCodeID"), QString());
+    h.set(QStringLiteral("ObservaParaRecibo"), a.OutrosDados.strObservaParaRecibo);
+}
+
 // Steps 6 to 31 on the new row; false when the signature was refused (the
 // row cancelled, the reason in gUltimaMensagemErro).
 bool escreveCabecalho(LancamentoMovFornece &a, const Fornecedor &f, const QString &classe, ado::Recordset &rs,
                       Date &dataSys)
 {
-    ado::Connection &conn = a.ConnLanc;
-    const auto set = [&](const QString &c, const Variant &v) { rs(c).setValue(v); };
     const QString tipo = text::trimSpaces(a.strTipo);
-    OutrosDadosMovFornece &o = a.OutrosDados;
-
     rs.AddNew();
-    // Step 7: the party.
-    set(QStringLiteral("Codigo"), a.strFornecedor);
-    if (isBlank(a.strDescricao) && isBlank(a.strMorada)) {
-        set(QStringLiteral("Descricao"), f.descricao);
-        set(QStringLiteral("Contribuinte"), f.contribuinte);
-        set(QStringLiteral("Morada"), f.morada);
-        set(QStringLiteral("Local"), f.local);
-        set(QStringLiteral("CodPostal"), f.codPost);
-        set(QStringLiteral("Deferencia"), f.deferencia);
-    } else {
-        set(QStringLiteral("Descricao"), isBlank(a.strDescricao) ? f.descricao : a.strDescricao);
-        set(QStringLiteral("Morada"), a.strMorada);
-        set(QStringLiteral("Local"), a.strLocal);
-        set(QStringLiteral("CodPostal"), a.strCodPostal);
-        set(QStringLiteral("Deferencia"), a.strDeferencia);
-        set(QStringLiteral("Contribuinte"), isBlank(o.strContribuinte) ? f.contribuinte : o.strContribuinte);
-    }
-    // Step 8: country, address code and identity.
-    set(QStringLiteral("Pais"), isBlank(a.strPais) ? f.pais : a.strPais);
-    if (isBlank(a.strCodigoMorada))
-        a.strCodigoMorada = QStringLiteral("000");
-    set(QStringLiteral("CodigoMorada"), a.strCodigoMorada);
-    set(QStringLiteral("Data"), a.strData);
-    set(QStringLiteral("Afecta"), a.strAfecta);
-    set(QStringLiteral("Modulo"), a.strModulo);
-    set(QStringLiteral("Tipo"), tipo);
-    set(QStringLiteral("Numero"), a.strNumero);
-    if (isBlank(a.strNumeroFor))
-        a.strNumeroFor = a.strNumero;
-    if (isBlank(a.strDataFor))
-        a.strDataFor = a.strData;
-    set(QStringLiteral("DataFor"), a.strDataFor);
-    set(QStringLiteral("NumeroFor"), a.strNumeroFor);
-    set(QStringLiteral("Ano"), a.strAno);
-    // Step 9: payment; a due date of spaces is not empty and stays.
-    if (isBlank(a.strPagaComo))
-        a.strPagaComo = f.pagaComo;
-    set(QStringLiteral("PagaComo"), a.strPagaComo);
-    set(QStringLiteral("CondPag"), a.curCondPag);
-    if (a.strDataVenc.isEmpty())
-        a.strDataVenc = somaDias(a.strData, a.curCondPag);
-    set(QStringLiteral("DataVenc"), a.strDataVenc);
-
-    // Step 10: the document's other taxes, filed by VAT code; those that bear
-    // VAT join the slot's incidence.
-    const bool outros = a.blnOutrosImpostos == -1;
-    pricing::gImpostos().Calcula_Impostos_MovTerceiro(QStringLiteral("F"), a.strFornecedor, a.strTipo, a.strNumero, a.strAno,
-                                             {}, {}, {}, conn);
-    if (outros)
-        for (int k = 1; k <= 4; ++k)
-            a.valor(k) += pricing::gImpostos().Get_Imposto_ImpostosMovTerceiro(QStringLiteral("F"), a.strFornecedor, tipo,
-                                                                     a.strNumero, a.strAno, a.tabIva(k), qint16(k),
-                                                                     {}, conn);
-    // Steps 11 to 15, slot by slot.
-    std::array<Currency, 5> valor, desconto, valIva;
-    for (int k = 1; k <= 4; ++k) {
-        valor[k] = f.valor.arredonda(a.valor(k));
-        desconto[k] = f.desc.arredonda(a.desconto(k));
-        set(coluna("Valor", k), valor[k]);
-        set(coluna("Desconto", k), desconto[k]);
-    }
-    for (int k = 1; k <= 4; ++k) {
-        const Currency incidencia = valor[k] - desconto[k];
-        if (outros)
-            a.valIva(k) += pricing::gImpostos().Get_IVA_ImpostosMovTerceiro(QStringLiteral("F"), a.strFornecedor, tipo,
-                                                                  a.strNumero, a.strAno, a.tabIva(k), qint16(k), conn);
-        // The other taxes that bear VAT are inside the incidence already.
-        if (f.formulaIva == 1)
-            a.valIva(k) = f.iva.arredonda(incidencia * a.taxIva(k) / Currency::fromInt(100));
-        valIva[k] = f.iva.arredonda(a.valIva(k));
-        set(coluna("ValIva", k), valIva[k]);
-        set(coluna("TabIva", k), a.tabIva(k));
-        set(coluna("TaxIva", k), a.taxIva(k));
-        set(QStringLiteral("TabIva%1MotivoIse").arg(k), QString());
-        set(coluna("IvaIntra", k),
-            gRavo().IVA_IntraComunitario_cur(a.tabIva(k), incidencia, QStringLiteral("F"), a.strFornecedor, conn));
-        const Variant lida = gRavo().Select_Retorna_Campo_var(
-            QStringLiteral("Select TaxaCustos from TabIva With (NoLock) Where Codigo=") + db::sqlQuote(a.tabIva(k)),
-            QStringLiteral("TaxaCustos"), conn, true);
-        const Currency taxaCustos = lida.isNull() || lida.isEmpty() ? Currency() : lida.toCurrency();
-        set(coluna("IvaCustos_Taxa", k), taxaCustos);
-        // VAT on costs is kept as computed, unrounded.
-        set(coluna("IvaCustos_Valor", k), (incidencia * taxaCustos).toDouble() / 100.0);
-    }
-    // Step 16: totals.
-    Currency totValor = f.mergeral.arredonda(valor[1] + valor[2] + valor[3] + valor[4]);
-    const Currency totDesconto = f.descgeral.arredonda(desconto[1] + desconto[2] + desconto[3] + desconto[4]);
-    const Currency totIva = f.ivageral.arredonda(valIva[1] + valIva[2] + valIva[3] + valIva[4]);
-    set(QStringLiteral("Valor"), totValor);
-    set(QStringLiteral("Desconto"), totDesconto);
-    set(QStringLiteral("Iva"), totIva);
-    // Step 17: the financial discount is only stored.
-    set(QStringLiteral("descfinval"), a.curDescFinVal);
-    set(QStringLiteral("DescFinPer"), a.curDescFinPer);
-    // Step 18: the total, with the line taxes that carry no VAT; the argument
-    // keeps it unrounded. Negative totals are not refused on this side.
-    a.curTotalDoc = totValor - totDesconto + totIva - a.curValorIRS;
-    a.curTotalDoc += pricing::gImpostos().Get_Imposto_ImpostosMovProduto({}, {}, QStringLiteral("F"), a.strFornecedor, tipo,
-                                                              a.strNumero, a.strAno, false, {}, conn, false);
-    const Currency totalDoc = f.totalgeral.arredonda(a.curTotalDoc);
-    set(QStringLiteral("TotalDoc"), totalDoc);
-    // Step 19: the balance.
-    const bool semSaldo = a.strAfecta == QLatin1String("S-") || a.strAfecta == QLatin1String("S+")
-                          || o.blnSaldoZero == -1;
-    set(QStringLiteral("SaldoDoc"), semSaldo ? Currency() : totalDoc);
-    // Step 20: a document of other taxes only carries its total as incidence.
-    if (totValor == Currency()) {
-        totValor = totalDoc;
-        set(QStringLiteral("Valor"), totValor);
-    }
-    // Step 21: IRS withholding.
-    set(QStringLiteral("IncidIRS"), a.curIncidIRS);
-    set(QStringLiteral("ValorIRS"), a.curValorIRS);
-    set(QStringLiteral("ValorIRS_Integra"),
-        pricing::gImpostos().CalculaImposto_IRS_Integracao(QStringLiteral("F"), a.strFornecedor, a.curIncidIRS));
-    const bool retem = a.curValorIRS != Currency();
-    set(QStringLiteral("TipoRetencao"), retem ? f.tipoRetencao : QString());
-    set(QStringLiteral("MotivoRetencao"), retem ? f.motivoRetencao : QString());
-    // Steps 22 to 24.
-    set(QStringLiteral("ObservaExt"), a.strObservaExt);
-    set(QStringLiteral("Observa"), a.strObserva);
-    set(QStringLiteral("Armazem"), a.strArmazem);
-    set(QStringLiteral("Integrou"), QStringLiteral("N"));
-    if (a.strCambio.isEmpty())
-        a.strCambio = parametrosGerais().gCambioDefeito;
-    if (a.curValCambio == Currency())
-        a.curValCambio = Currency::fromInt(1);
-    set(QStringLiteral("Carga"), QString());
-    set(QStringLiteral("Descarga"), QString());
-    set(QStringLiteral("Matricula"), QString());
-    // Steps 25 and 26.
-    set(QStringLiteral("DescontoPP"),
-        gRavo().DescontoPP_Percentagem_cur(QStringLiteral("F"), a.strFornecedor, totalDoc, a.strTipo, conn));
-    set(QStringLiteral("Cambio"), a.strCambio);
-    set(QStringLiteral("ValCambio"), a.curValCambio);
-    set(QStringLiteral("AlterouTotalizadores"), QStringLiteral("N"));
-    set(QStringLiteral("SujeitoPassivo"), f.sujeitoPassivo);
-    // Step 27: the cash-basis due date counts from the supplier's own date.
-    set(QStringLiteral("IvaCaixa_DataVenc"), gRavo().IvaCaixa_DataVenc(conn, tipo, a.strDataFor));
-    // Step 28: stamps.
-    set(QStringLiteral("SerieRecuperado"), QString());
-    set(QStringLiteral("NumeroRecuperado"), QString());
-    set(QStringLiteral("Utilizador"), gUtilizador());
-    dataSys = gRavo().Get_DataSysServer(conn);
-    set(QStringLiteral("DataSys"), dataSys);
-    set(QStringLiteral("Estado"), QStringLiteral("N"));
-    set(QStringLiteral("Estado_Motivo"), QString());
-    set(QStringLiteral("Estado_DataSys"), dataSys);
-    set(QStringLiteral("Estado_Utilizador"), gUtilizador());
-    // Step 29: the amount signed is the total before withholding.
-    QString hash, nota;
-    qint16 hashControl = 0;
-    if (!GerarAssinaturaFecho(hash, hashControl, nota, conn, tipo, a.strNumero, a.strData, dataSys, totalDoc,
-                              QStringLiteral("F"), true, {}, {}, a.curValorIRS)) {
+    Cabecalho h(rs);
+    poeEntidadeEChave(h, a, f, tipo);
+    const Escaloes escaloes = poeEscaloes(h, a, f, tipo);
+    const Currency totalDoc = poeTotais(h, a, f, escaloes, tipo);
+    dataSys = poeRestantes(h, a, f, tipo, totalDoc);
+    if (!poeAssinatura(h, a, tipo, totalDoc, dataSys)) {
         rs.CancelUpdate();
         rs.Close();
-        gUltimaMensagemErro() = mensagemAssinaturaRecusada(nota);
         return false;
     }
-    set(QStringLiteral("Hash"), hash);
-    set(QStringLiteral("HashControl"), Variant::fromInteger(hashControl));
-    set(QStringLiteral("NotaCertificacao"), nota);
-    // Step 30.
-    set(QStringLiteral("TipoMovClassifica"), classe);
-    set(QStringLiteral("Saft_MovementComments"), o.strSaftMovementComments);
-    const QString formula = LeCampoTabela(QStringLiteral("ParamGeral"), QStringLiteral("FormulaCalcCambioB"), {}, {},
-                                          {}, conn);
-    set(QStringLiteral("FormulaCalcCambioB"), isBlank(formula) ? 0.0 : Variant(formula).toDouble());
-    set(QStringLiteral("ATDocCodeID"), QString());
-    set(QStringLiteral("ObservaParaRecibo"), o.strObservaParaRecibo);
+    poeClassificacao(h, a, classe);
     // Step 31: one update.
     rs.Update();
     rs.Close();
@@ -360,8 +416,11 @@ QString lanca(LancamentoMovFornece &a)
     const QString ano = a.strData.left(4);
     QString hora = dataSys.time().toString(QStringLiteral("HH:mm:ss"));
     gRavo().Actualiza_Hora_MovPro(conn, QStringLiteral("F"), 0, a.strTipo, a.strNumero, ano, hora);
-    QString tipo = a.strTipo, numero = a.strNumero, versao;
-    GerarControloDocumentoFecho(true, conn, tipo, numero, ano, false);
+    // The row is stored: a control value that cannot be made fails the
+    // document, and the caller's rollback takes the row away.
+    if (!GravaControloDocumentoFecho(conn, a.strTipo, a.strNumero, ano))
+        return {};
+    QString versao;
     GerarRegistoDocumentoFecho(true, conn, a.strTipo, a.strNumero, ano, versao);
     QString utilizador;
     bool forcar = false;

@@ -73,10 +73,11 @@ struct LancamentoMovFornece {
 
 // The document number when the header was written, else the empty text with
 // the reason in gUltimaMensagemErro (a header already there, a supplier that
-// does not exist, a signature refused, no open transaction on ConnLanc).
+// does not exist, a signature refused, no open transaction on ConnLanc, or a
+// control value that could not be made for the header just stored).
 // Writes only on ConnLanc inside its open transaction, which it neither
-// commits nor rolls back; a database error reaches the caller, who rolls back.
-// Shows nothing.
+// commits nor rolls back: on an empty text or a database error the caller
+// rolls back. Shows nothing.
 QString LancMovFornece(LancamentoMovFornece &a);
 
 } // namespace wd::posting::fecho

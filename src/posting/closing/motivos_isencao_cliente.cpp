@@ -4,12 +4,13 @@
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "posting/closing/assinatura_fecho.h"
+#include "rules/ravo/ravo_reads.h"
 
 #include <array>
 
 namespace wd::posting {
 
-void ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const QString &strNumero_,
+bool ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const QString &strNumero_,
                           const QString &strAno_)
 {
     QString modulo;
@@ -25,19 +26,15 @@ void ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const 
                 const QString c = classe.toStringOrEmpty();
                 if (c.isEmpty() || c == QLatin1String("@@@") || c == QLatin1String("RC") || c == QLatin1String("RG")) {
                     rs.Close();
-                    return;
+                    return true;
                 }
             }
         }
         rs.Close();
     }
-    QString tabela;
-    if (modulo == QLatin1String("FC") || modulo == QLatin1String("CL"))
-        tabela = QStringLiteral("MovCliente");
-    else if (modulo == QLatin1String("FF") || modulo == QLatin1String("FO"))
-        tabela = QStringLiteral("MovFornece");
-    else
-        return;
+    const QString tabela = ravo_reads::tabelaDaEntidade(modulo);
+    if (tabela.isEmpty())
+        return true;
 
     ado::Recordset rs;
     rs.Open(QStringLiteral("Select TabIva1,TabIva2,TabIva3,TabIva4, TabIva1MotivoIse,TabIva2MotivoIse,"
@@ -47,7 +44,7 @@ void ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const 
             conn, ado::adOpenDynamic, ado::adLockOptimistic);
     if (rs.Eof()) {
         rs.Close();
-        return;
+        return true;
     }
     std::array<Variant, 4> codigos;
     bool semIva = true;
@@ -72,16 +69,13 @@ void ActualizarMovCliente(ado::Connection &conn, const QString &strTipo_, const 
     }
     if ((motivos[0] + motivos[1] + motivos[2] + motivos[3]).trimmed().isEmpty()) {
         rs.Close();
-        return;
+        return true;
     }
     for (int k = 0; k < 4; ++k)
         rs(QStringLiteral("TabIva%1MotivoIse").arg(k + 1)).setValue(motivos[k]);
     rs.Update();
     rs.Close();
-    {
-        QString tipoControlo = strTipo_, numeroControlo = strNumero_;
-        fecho::GerarControloDocumentoFecho(true, conn, tipoControlo, numeroControlo, strAno_, false);
-    }
+    return fecho::GravaControloDocumentoFecho(conn, strTipo_, strNumero_, strAno_);
 }
 
 } // namespace wd::posting

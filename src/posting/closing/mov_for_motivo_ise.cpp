@@ -40,12 +40,12 @@ bool tipoSemMotivos(const ado::Connection &conn, const QString &strTipo)
 
 } // namespace mov_for_motivo_ise_cpp
 
-void frmMovFor_MotivoIse::ActualizarMovFornece(ado::Connection &conn, const QString &strTipo_,
+bool frmMovFor_MotivoIse::ActualizarMovFornece(ado::Connection &conn, const QString &strTipo_,
                                                const QString &strNumero_, const QString &strAno_)
 {
     using namespace mov_for_motivo_ise_cpp;
     if (tipoSemMotivos(conn, strTipo_))
-        return;
+        return true;
     ado::Recordset rs;
     const auto fecha = qScopeGuard([&] { FechaSemErro(rs); });
     rs.Open(QStringLiteral("Select Tipo, Numero, Ano, TabIva1, TabIva2, TabIva3, TabIva4, TabIva1MotivoIse, "
@@ -54,7 +54,7 @@ void frmMovFor_MotivoIse::ActualizarMovFornece(ado::Connection &conn, const QStr
                 + QStringLiteral(" and Ano=") + db::sqlQuote(strAno_),
             conn, ado::adOpenDynamic, ado::adLockOptimistic);
     if (rs.Eof())
-        return;
+        return true;
     // A Null code is neither used nor empty: its slot gets no default, and a
     // document holding one is never without VAT.
     std::array<Variant, 4> codigos;
@@ -79,14 +79,13 @@ void frmMovFor_MotivoIse::ActualizarMovFornece(ado::Connection &conn, const QStr
         }
     }
     if (text::isBlank(motivos[0] + motivos[1] + motivos[2] + motivos[3]))
-        return;
+        return true;
     for (int k = 0; k < 4; ++k)
         rs(QStringLiteral("TabIva%1MotivoIse").arg(k + 1)).setValue(motivos[k]);
     rs.Update();
     rs.Close();
     // The control value covers the reasons.
-    QString tipo = strTipo_, numero = strNumero_;
-    GerarControloDocumentoFecho(true, conn, tipo, numero, strAno_, false);
+    return GravaControloDocumentoFecho(conn, strTipo_, strNumero_, strAno_);
 }
 
 } // namespace wd::posting::fecho

@@ -30,6 +30,7 @@ public:
 
     // After a supplier document is closed: ActualizarMovFornece, then the
     // window for the zero-rate slots still without a reason, without cancel.
+    // Defaults whose control value cannot be made raise its reason first.
     static void ActualizarMovFornece_DepoisFechoDoc(ado::Connection &conn, const QString &strTipo_,
                                                     const QString &strNumero_, const QString &strAno_);
 
@@ -38,7 +39,9 @@ public:
     // value again; nothing is written for a type of class "", "@@@", "RC" or
     // "RG", a missing row or a document without any default. Everything on
     // conn, inside whatever transaction it holds; errors reach the caller.
-    static void ActualizarMovFornece(ado::Connection &conn, const QString &strTipo_, const QString &strNumero_,
+    // False when the reasons were written but the control value could not be
+    // made (its reason in gUltimaMensagemErro): the caller rolls them back.
+    static bool ActualizarMovFornece(ado::Connection &conn, const QString &strTipo_, const QString &strNumero_,
                                      const QString &strAno_);
 
 private:

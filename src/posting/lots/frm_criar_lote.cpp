@@ -2,6 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/logs/log_geral.h"
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
@@ -15,6 +16,7 @@
 #include "platform/forms/units.h"
 #include "rules/listview/text_completion.h"
 #include "rules/ravo/ravo.h"
+#include "ui/controls/form_font.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,16 +44,6 @@ constexpr int kPainelLinha = 420;
 constexpr int kListaAltura = 2535;
 
 const QString kEntradaLog = QStringLiteral("frmCriarLote");
-
-// Runs one step of a handler whose failures only skip that step.
-template <class F> void passo(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-        // skipped: the next step runs
-    }
-}
 
 QLineEdit *caixa(QWidget *pai, const char *nome, int comprimento, Qt::Alignment alinhamento)
 {
@@ -102,9 +94,7 @@ frmCriarLote::frmCriarLote() : Form(QString::fromLatin1(FormName))
     setFixedDialogStyle();
     setKeyPreview(true);
     // The suite's dialog font, for which the design's twips are made.
-    QFont fonte(QStringLiteral("MS Sans Serif"));
-    fonte.setPointSizeF(8.25);
-    setFont(fonte);
+    setFont(ui::letraMsSansSerif());
     constroi();
 }
 

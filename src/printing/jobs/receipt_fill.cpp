@@ -5,6 +5,7 @@
 #include "platform/db/sql_quote.h"
 #include "printing/device/step_errors.h"
 #include "rules/ravo/ravo.h"
+#include "rules/ravo/ravo_reads.h"
 
 namespace wd::printing::receipt_fill {
 
@@ -16,11 +17,7 @@ QString ladoDoTipo(const QString &strTipo)
                                                    + db::sqlQuote(strTipo));
         leTexto(rs, QStringLiteral("Modulo"), modulo);
     });
-    if (modulo == QLatin1String("CL") || modulo == QLatin1String("FC"))
-        return QStringLiteral("C");
-    if (modulo == QLatin1String("FO") || modulo == QLatin1String("FF"))
-        return QStringLiteral("F");
-    return {};
+    return ravo_reads::ladoDoModulo(modulo);
 }
 
 LigacaoLateral::LigacaoLateral()

@@ -99,6 +99,10 @@ private:
     qint32 Imprime_LinhasA(cPrinter &p, QString &Cambio);
     void Imprime_LinhasB(cPrinter &p, QString &Cambio);
     qint32 Imprime_Linhas(cPrinter &p, QString &Cambio, qint16 seccao);
+    // One field of a section's line at the running position; a running total
+    // links the totals and lowers the area's end by one step, once.
+    void imprimeCampoDaLinha(cPrinter &p, CampoLayout campo, ado::Recordset &registos, QString &Cambio,
+                             qint16 posicao, qint16 salto, bool &totaisLigados, qint16 &fim, bool &fimBaixado);
     void Imprime_Rodape(cPrinter &p, QString &Cambio, qint32 deslocamento);
 
     // --- page numbers (paginas.cpp) ---

@@ -30,11 +30,109 @@ qint16 inteiro(const ado::Recordset &rs, const QString &coluna)
 
 qint16 arredonda(double valor) { return qint16(rt::roundHalfEven(valor)); }
 
+// The row's long texts and amounts in words that are not blank, to be
+// wrapped below its line.
+std::vector<CampoLinha> textosLongosDaLinha(const std::vector<CampoLayout> &longos, const ado::Recordset &registos,
+                                            QString &Cambio)
+{
+    std::vector<CampoLinha> lista;
+    for (const CampoLayout &campo : longos) {
+        QString texto;
+        passaErro([&] {
+            const std::optional<Variant> valor = valorColuna(registos, campo.colunaValor());
+            if (!valor || valor->isNull() || valor->isEmpty())
+                return;
+            if (campo.extenso == 1)
+                texto = porExtenso(valor->toStringOrEmpty(), campo.convcamb, Cambio);
+            else
+                texto = valor->toStringOrEmpty().trimmed();
+        });
+        if (texto.trimmed().isEmpty())
+            continue;
+        CampoLinha e;
+        e.Coluna = campo.colunaValor();
+        e.Texto = texto;
+        e.x = campo.x;
+        e.comprimento = arredonda(campo.comprimento);
+        e.align = campo.align;
+        e.fname = campo.fname;
+        e.fsize = campo.fsize;
+        e.fbold = campo.fbold;
+        e.fitalic = campo.fitalic;
+        e.funderline = campo.funderline;
+        e.fcolor = campo.fcolor;
+        e.nlobs = campo.nlobs;
+        e.Impressas = 0;
+        e.linhainicialmemo = campo.linhainicialmemo;
+        lista.push_back(std::move(e));
+    }
+    return lista;
+}
+
 } // namespace seccao_linhas_cpp
 
 qint32 PrintDoc_2004::Imprime_LinhasA(cPrinter &p, QString &Cambio) { return Imprime_Linhas(p, Cambio, LinhasA); }
 
 void PrintDoc_2004::Imprime_LinhasB(cPrinter &p, QString &Cambio) { Imprime_Linhas(p, Cambio, LinhasB); }
+
+void PrintDoc_2004::imprimeCampoDaLinha(cPrinter &p, CampoLayout campo, ado::Recordset &registos, QString &Cambio,
+                                        qint16 posicao, qint16 salto, bool &totaisLigados, qint16 &fim,
+                                        bool &fimBaixado)
+{
+    using namespace seccao_linhas_cpp;
+    if (!activo(campo))
+        return;
+    preparaCampo(p, campo);
+    switch (campo.tipo) {
+    case Dados:
+        if (campo.AcumSaltoPag == 1) {
+            const std::optional<Variant> valor = valorColuna(registos, campo.colunaValor());
+            passaErro([&] {
+                Converte_Totais_Cambio(campo.posdoc, campo.colunaValor(), campo.x,
+                                       arredonda(campo.comprimento), campo.align, campo.fname, campo.fsize,
+                                       campo.fbold, campo.fitalic, campo.funderline, campo.fcolor,
+                                       campo.sepmil, campo.sepdec, qint16(campo.decimais), campo.convcamb,
+                                       Cambio, valor ? valor->toCurrency() : Currency());
+            });
+            totaisLigados = true;
+            if (!fimBaixado) {
+                fim = qint16(fim - salto);
+                fimBaixado = true;
+            }
+        }
+        if (campo.codigoBarras()) {
+            desenhaBarras(p, campo, registos, double(posicao) - 3);
+        } else {
+            const TextoCampo t = Formata_Valor_Campo(campo, registos, Cambio, OrigemSeccao::Linhas);
+            if (t.forma == TextoCampo::Forma::Linha)
+                imprimeLinhaTexto(p, campo, t.texto, posicao);
+        }
+        break;
+    case Desenho:
+        // Placed from the line: a box one step up, a line two, a circle's centre one.
+        if (campo.drawtype == 1) {
+            campo.y1 = qint16(posicao + campo.y1 - salto);
+        } else if (campo.drawtype == 2) {
+            campo.y1 = qint16(posicao + campo.y1 - 2 * salto);
+            campo.y2 = qint16(posicao + campo.y2 - 2 * salto);
+        } else if (campo.drawtype == 0) {
+            campo.y1 = qint16(posicao - salto);
+        }
+        desenha(p, campo);
+        break;
+    case Imagem:
+        desenhaImagem(p, campo, posicao);
+        break;
+    case Especial:
+        imprimeLinhaTexto(p, campo, textoEspecial(campo, campo.y), posicao);
+        break;
+    case Etiqueta:
+        imprimeLinhaTexto(p, campo, campo.fieldid, posicao);
+        break;
+    default:
+        break;
+    }
+}
 
 // One section of lines: a printed line per row of its recordset, the fields
 // at the running line position, the row's long texts below it, and a page
@@ -69,7 +167,7 @@ qint32 PrintDoc_2004::Imprime_Linhas(cPrinter &p, QString &Cambio, qint16 seccao
     qint16 posicao = inicio;
     bool totaisLigados = false;
     bool fimBaixado = false;
-    bool textosLongos = false;
+    const bool textosLongos = !longos.empty();
     qint32 resultado = 0;
 
     passaErro([&] { registos.MoveFirst(); });
@@ -79,96 +177,13 @@ qint32 PrintDoc_2004::Imprime_Linhas(cPrinter &p, QString &Cambio, qint16 seccao
         return fimDosRegistos;
     };
     while (!noFim()) {
-        for (CampoLayout campo : campos) {
+        for (const CampoLayout &campo : campos)
             passaErro([&] {
-                if (!activo(campo))
-                    return;
-                preparaCampo(p, campo);
-                switch (campo.tipo) {
-                case Dados:
-                    if (campo.AcumSaltoPag == 1) {
-                        const std::optional<Variant> valor = valorColuna(registos, campo.colunaValor());
-                        passaErro([&] {
-                            Converte_Totais_Cambio(campo.posdoc, campo.colunaValor(), campo.x,
-                                                   arredonda(campo.comprimento), campo.align, campo.fname, campo.fsize,
-                                                   campo.fbold, campo.fitalic, campo.funderline, campo.fcolor,
-                                                   campo.sepmil, campo.sepdec, qint16(campo.decimais), campo.convcamb,
-                                                   Cambio, valor ? valor->toCurrency() : Currency());
-                        });
-                        totaisLigados = true;
-                        if (!fimBaixado) {
-                            fim = qint16(fim - salto);
-                            fimBaixado = true;
-                        }
-                    }
-                    if (campo.codigoBarras()) {
-                        desenhaBarras(p, campo, registos, double(posicao) - 3);
-                    } else {
-                        const TextoCampo t = Formata_Valor_Campo(campo, registos, Cambio, OrigemSeccao::Linhas);
-                        if (t.forma == TextoCampo::Forma::Linha)
-                            imprimeLinhaTexto(p, campo, t.texto, posicao);
-                    }
-                    break;
-                case Desenho:
-                    // Placed from the line: a box one step up, a line two, a circle's centre one.
-                    if (campo.drawtype == 1) {
-                        campo.y1 = qint16(posicao + campo.y1 - salto);
-                    } else if (campo.drawtype == 2) {
-                        campo.y1 = qint16(posicao + campo.y1 - 2 * salto);
-                        campo.y2 = qint16(posicao + campo.y2 - 2 * salto);
-                    } else if (campo.drawtype == 0) {
-                        campo.y1 = qint16(posicao - salto);
-                    }
-                    desenha(p, campo);
-                    break;
-                case Imagem:
-                    desenhaImagem(p, campo, posicao);
-                    break;
-                case Especial:
-                    imprimeLinhaTexto(p, campo, textoEspecial(campo, campo.y), posicao);
-                    break;
-                case Etiqueta:
-                    imprimeLinhaTexto(p, campo, campo.fieldid, posicao);
-                    break;
-                default:
-                    break;
-                }
+                imprimeCampoDaLinha(p, campo, registos, Cambio, posicao, salto, totaisLigados, fim, fimBaixado);
             });
-        }
 
         // The row's long texts and amounts in words, wrapped below it.
-        std::vector<CampoLinha> lista;
-        for (const CampoLayout &campo : longos) {
-            textosLongos = true;
-            QString texto;
-            passaErro([&] {
-                const std::optional<Variant> valor = valorColuna(registos, campo.colunaValor());
-                if (!valor || valor->isNull() || valor->isEmpty())
-                    return;
-                if (campo.extenso == 1)
-                    texto = porExtenso(valor->toStringOrEmpty(), campo.convcamb, Cambio);
-                else
-                    texto = valor->toStringOrEmpty().trimmed();
-            });
-            if (texto.trimmed().isEmpty())
-                continue;
-            CampoLinha e;
-            e.Coluna = campo.colunaValor();
-            e.Texto = texto;
-            e.x = campo.x;
-            e.comprimento = arredonda(campo.comprimento);
-            e.align = campo.align;
-            e.fname = campo.fname;
-            e.fsize = campo.fsize;
-            e.fbold = campo.fbold;
-            e.fitalic = campo.fitalic;
-            e.funderline = campo.funderline;
-            e.fcolor = campo.fcolor;
-            e.nlobs = campo.nlobs;
-            e.Impressas = 0;
-            e.linhainicialmemo = campo.linhainicialmemo;
-            lista.push_back(std::move(e));
-        }
+        std::vector<CampoLinha> lista = textosLongosDaLinha(longos, registos, Cambio);
         bool impressas = false;
         if (!lista.empty()) {
             passaErro([&] {

@@ -13,6 +13,7 @@
 #include "printing/mail/mail_config.h"
 #include "printing/outside/send_mail.h"
 #include "rules/ravo/ravo.h"
+#include "ui/controls/form_font.h"
 
 #include <QDir>
 #include <QLabel>
@@ -35,10 +36,7 @@ frmSendMail::frmSendMail() : Form(QString::fromLatin1(FormName))
     m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
     m_lblInfo->setFrameShape(QFrame::Box);
     m_lblInfo->setAlignment(Qt::AlignCenter);
-    QFont bold(QStringLiteral("MS Sans Serif"));
-    bold.setPointSizeF(8.25);
-    bold.setBold(true);
-    m_lblInfo->setFont(bold);
+    m_lblInfo->setFont(ui::letraMsSansSerif(8.25, true));
     QPalette blue = m_lblInfo->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 0xFF));
     m_lblInfo->setPalette(blue);

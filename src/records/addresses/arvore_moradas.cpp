@@ -1,11 +1,11 @@
 #include "records/addresses/arvore_moradas.h"
 
+#include "core/errors/passo.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/command.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/tree_view.h"
-#include "records/passo.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,7 @@
 #include "records/addresses/frm_moradas.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "core/session/session_state.h"
 #include "platform/app_info.h"
 #include "platform/db/ado/recordset.h"
@@ -12,7 +13,6 @@
 #include "platform/forms/tree_view.h"
 #include "platform/forms/units.h"
 #include "records/addresses/arvore_moradas.h"
-#include "records/passo.h"
 #include "records/records_forms.h"
 
 #include <QApplication>

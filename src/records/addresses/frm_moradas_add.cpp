@@ -2,6 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/session/session_state.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "platform/app_info.h"
@@ -14,7 +15,6 @@
 #include "platform/forms/units.h"
 #include "records/falha_escrita_registo.h"
 #include "records/geo/frm_localizacao_geografica.h"
-#include "records/passo.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
 

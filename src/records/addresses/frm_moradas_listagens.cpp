@@ -2,6 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
@@ -9,12 +10,11 @@
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/run_time.h"
 #include "platform/forms/units.h"
 #include "records/falha_escrita_registo.h"
-#include "records/passo.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
-#include "platform/forms/run_time.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

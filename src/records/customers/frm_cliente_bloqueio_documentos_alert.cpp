@@ -14,6 +14,7 @@
 #include "platform/forms/timer.h"
 #include "platform/forms/units.h"
 #include "records/records_forms.h"
+#include "ui/controls/form_font.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -33,14 +34,6 @@ namespace frm_cliente_bloqueio {
 constexpr int Largura = 7695;
 constexpr int AlturaInforma = 2100 - 420;
 constexpr int AlturaDesbloqueia = 3540 - 420;
-
-QFont sansSerif(qreal pontos, bool negrito = false)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(pontos);
-    font.setBold(negrito);
-    return font;
-}
 
 // A customer's column; nothing when there is no row or the read fails.
 std::optional<Variant> colunaCliente(const QString &cliente, const QString &coluna)
@@ -78,19 +71,19 @@ frmClienteBloqueioDocumentos_ALERT::frmClienteBloqueioDocumentos_ALERT() : Form(
 
     m_lblMensagem1 = new QLabel(this);
     m_lblMensagem1->setObjectName(QStringLiteral("lblMensagem1"));
-    m_lblMensagem1->setFont(sansSerif(9.75, true));
+    m_lblMensagem1->setFont(ui::letraMsSansSerif(9.75, true));
     m_lblMensagem1->setStyleSheet(QStringLiteral("color: #FF0000; background: transparent;"));
     m_lblMensagem2 = new QLabel(this);
     m_lblMensagem2->setObjectName(QStringLiteral("lblMensagem2"));
-    m_lblMensagem2->setFont(sansSerif(9.75));
+    m_lblMensagem2->setFont(ui::letraMsSansSerif(9.75));
     m_lblMensagem2->setWordWrap(true);
     m_lblMensagem2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_cmdOk = new QPushButton(QStringLiteral("Ok"), this);
     m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    m_cmdOk->setFont(sansSerif(8.25, true));
+    m_cmdOk->setFont(ui::letraMsSansSerif(8.25, true));
     m_cmdDesbloquear = new QPushButton(QString::fromUtf8("&Desbloquear Lançamento"), this);
     m_cmdDesbloquear->setObjectName(QStringLiteral("cmdDesbloquear"));
-    m_cmdDesbloquear->setFont(sansSerif(8.25));
+    m_cmdDesbloquear->setFont(ui::letraMsSansSerif(8.25));
     m_cmdDesbloquear->hide();
 
     m_fraControlo = new QGroupBox(this);
@@ -114,7 +107,7 @@ frmClienteBloqueioDocumentos_ALERT::frmClienteBloqueioDocumentos_ALERT() : Form(
     for (QWidget *w : {static_cast<QWidget *>(utilizador), static_cast<QWidget *>(m_lblUtilizadorCodigo),
                        static_cast<QWidget *>(m_lblUtilizadorLogin), static_cast<QWidget *>(password),
                        static_cast<QWidget *>(m_txtPassword), static_cast<QWidget *>(m_cmdConfirma)})
-        w->setFont(sansSerif(8.25));
+        w->setFont(ui::letraMsSansSerif(8.25));
     for (QWidget *w : {static_cast<QWidget *>(m_cmdOk), static_cast<QWidget *>(m_cmdDesbloquear),
                        static_cast<QWidget *>(m_txtPassword), static_cast<QWidget *>(m_cmdConfirma)})
         forms::setTag(w, QStringLiteral("1"));

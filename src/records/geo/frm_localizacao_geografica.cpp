@@ -1,12 +1,12 @@
 #include "records/geo/frm_localizacao_geografica.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
-#include "platform/forms/units.h"
-#include "records/passo.h"
-#include "records/records_forms.h"
 #include "platform/forms/run_time.h"
+#include "platform/forms/units.h"
+#include "records/records_forms.h"
 
 #include <QFrame>
 #include <QGridLayout>

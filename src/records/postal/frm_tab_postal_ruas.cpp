@@ -6,24 +6,16 @@
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/run_time.h"
 #include "platform/forms/units.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
-#include "platform/forms/run_time.h"
+#include "ui/controls/form_font.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
 
 namespace wd::records {
-
-namespace frm_tab_postal_ruas {
-QFont sansSerif()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-} // namespace frm_tab_postal_ruas
 
 frmTabPostalRuas::frmTabPostalRuas() : Form(QString::fromLatin1(FormName))
 {
@@ -39,7 +31,7 @@ frmTabPostalRuas::frmTabPostalRuas() : Form(QString::fromLatin1(FormName))
     m_cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
     for (QWidget *w : {static_cast<QWidget *>(m_lvwRuas), static_cast<QWidget *>(m_cmdSeleccionar),
                        static_cast<QWidget *>(m_cmdCancelar)}) {
-        w->setFont(frm_tab_postal_ruas::sansSerif());
+        w->setFont(ui::letraMsSansSerif());
         forms::setTag(w, QStringLiteral("1"));
     }
     setTabOrder(m_lvwRuas, m_cmdSeleccionar);

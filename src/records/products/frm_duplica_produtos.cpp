@@ -2,6 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
@@ -13,10 +14,9 @@
 #include "platform/forms/control_events.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
-#include "platform/runtime/rt_error.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/rt_error.h"
 #include "records/falha_escrita_registo.h"
-#include "records/passo.h"
 #include "rules/ravo/ravo.h"
 #include "ui/controls/inteiro.h"
 

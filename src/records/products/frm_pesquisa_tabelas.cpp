@@ -1,11 +1,11 @@
 #include "records/products/frm_pesquisa_tabelas.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/run_time.h"
-#include "records/passo.h"
 #include "rules/ravo/ravo.h"
 
 #include <QGridLayout>

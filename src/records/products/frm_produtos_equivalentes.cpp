@@ -1,6 +1,7 @@
 #include "records/products/frm_produtos_equivalentes.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
@@ -16,7 +17,6 @@
 #include "platform/forms/run_time.h"
 #include "platform/forms/units.h"
 #include "pricing/calculos.h"
-#include "records/passo.h"
 #include "records/records_forms.h"
 #include "rules/ravo/ravo.h"
 #include "rules/ravo/stock_services.h"

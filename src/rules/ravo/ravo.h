@@ -298,9 +298,15 @@ public:
                        bool blnMostraMensagens = true);
     // The type's SAF-T class against the document date. A 2012 class refused
     // from 2013 on may end the program (the switch to the 2013 types) after
-    // the restart text, which is shown even with messages off.
+    // the restart text. With messages off (a posting inside its transaction)
+    // the text is left in gUltimaMensagemErro and the end is only asked for:
+    // the caller rolls back, then TerminaProgramaPedido shows it and ends.
     bool ValidaTipoClassifica(const ado::Connection &connREAD, const QString &strTipo, const QString &strPData,
                               bool blnMostraMensagens);
+    // The end asked for by ValidaTipoClassifica with messages off, once the
+    // caller's transaction is over: the restart text in its box, then the
+    // end (gUltimaMensagemErro emptied). False, doing nothing, when none was.
+    bool TerminaProgramaPedido();
     // How the program ends at once (start-up installs its own; tests record it).
     using TerminaPrograma = std::function<void()>;
     void setTerminaPrograma(TerminaPrograma termina) { m_terminaPrograma = std::move(termina); }
@@ -984,6 +990,7 @@ private:
     AlertaDocumentosVencidos m_alertaVencidos;
     SaldoCliente m_saldoCliente;
     TerminaPrograma m_terminaPrograma;
+    bool m_terminoPedido = false;  // by ValidaTipoClassifica, messages off
     DescontosTabela m_descontosTabela;
     ProgramasIrmaos m_programasIrmaos;
     QString m_nomeExecutavel;

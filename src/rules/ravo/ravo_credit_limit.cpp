@@ -1,5 +1,6 @@
 #include "rules/ravo/ravo.h"
 
+#include "core/money/dinheiro.h"
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "platform/db/sql_quote.h"
@@ -22,14 +23,7 @@ std::optional<QList<Variant>> linha(const QString &sql)
     return ravo_reads::firstRowIfAny(sql, gConnEmpresa());
 }
 
-Currency dinheiro(const Variant &v)
-{
-    try {
-        return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
-    } catch (const std::exception &) {
-        return {};
-    }
-}
+using montantes::dinheiroOuZero;
 
 QString limite() { return QString::fromUtf8("Cliente já ultrapassou o seu Limite de Crédito."); }
 
@@ -58,7 +52,7 @@ bool Ravo::LimiteDebito_Cliente_bln(QString &strCliente, const QString &strTipo,
         if (principal != strCliente && controlo == QLatin1String("CP"))
             strCliente = principal;
         if (controlo == QLatin1String("TB"))
-            limiteGrupo = dinheiro(grupo->at(2));
+            limiteGrupo = dinheiroOuZero(grupo->at(2));
     }
 
     const auto cliente = linha(QStringLiteral("Select LimiteCredito,LimiteCredito_PermiteGuias,"
@@ -68,7 +62,7 @@ bool Ravo::LimiteDebito_Cliente_bln(QString &strCliente, const QString &strTipo,
         return true;
     const Currency saldo = m_saldoCliente ? m_saldoCliente(strCliente) : Currency();
     // An empty limit is a limit of 0: no debt at all.
-    const Currency limiteCredito = limiteGrupo.value_or(dinheiro(cliente->at(0)));
+    const Currency limiteCredito = limiteGrupo.value_or(dinheiroOuZero(cliente->at(0)));
     if (saldo + curValorLancamento <= limiteCredito)
         return true;
 

@@ -1,6 +1,5 @@
 #include "rules/ravo/ravo.h"
 
-#include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/amounts.h"
 #include "core/session/session_state.h"
@@ -12,16 +11,30 @@ namespace wd {
 namespace ravo_line_prices_detail {
 using namespace ravo_pricing;
 
+// Only a missing row, a Null or a column that does not exist means "no
+// rule" here: a read that fails raises (naming its table), so that the
+// posting of the line rolls back instead of going on at price 0.
+
 // A setting of the user's UtilConfGeral row ("" for none).
-QString regraDoUtilizador(const char *coluna, ado::Connection &conn)
+QString regraDoUtilizador(const char *coluna, const ado::Connection &conn)
 {
-    return LeCampoTabela(QStringLiteral("UtilConfGeral"), QString::fromLatin1(coluna), QStringLiteral("Utilizador"),
-                         gUtilizador(), {}, conn);
+    return textoOuErro(conn, QStringLiteral("UtilConfGeral"), QString::fromLatin1(coluna), QStringLiteral("Utilizador"),
+                       gUtilizador());
 }
 
-QString campo(const QString &tabela, const char *coluna, const QString &codigo, ado::Connection &conn)
+QString campo(const QString &tabela, const char *coluna, const QString &codigo, const ado::Connection &conn)
 {
-    return LeCampoTabela(tabela, QString::fromLatin1(coluna), QStringLiteral("Codigo"), codigo, {}, conn);
+    return textoOuErro(conn, tabela, QString::fromLatin1(coluna), QStringLiteral("Codigo"), codigo);
+}
+
+// A setting of the works configuration's one row ("" for none).
+QString configuracaoObras(const char *coluna, const ado::Connection &conn)
+{
+    const QString tabela = QStringLiteral("ConfigObras");
+    const auto row = linhaOuErro(conn, QStringLiteral("Select ") + QString::fromLatin1(coluna)
+                                           + QStringLiteral(" from ConfigObras With (NoLock)"),
+                                 {}, tabela);
+    return row ? texto(row->at(0)) : QString();
 }
 
 // A column's value as the rules take money: a text read with "," and ".",
@@ -222,13 +235,12 @@ Currency Ravo::GET_PrecosProdutos_OBRAS_cur(const QString &strNumObra, const QSt
     using namespace ravo_line_prices_detail;
     ravo_reads::useCompanyWhenClosed(ConnLiga);
     Currency preco;
-    const auto obra = linhaOuNada(ConnLiga,
+    const auto obra = linhaOuErro(ConnLiga,
                                   QStringLiteral("Select Cliente,TipoObra from Obras With (NoLock) where NumObra=?"),
-                                  {strNumObra});
-    const QString configObras = QStringLiteral("ConfigObras");
+                                  {strNumObra}, QStringLiteral("Obras"));
     if (obra) {
         const QString cliente = texto(obra->at(0));
-        const QString omissao = LeCampoTabela(configObras, QStringLiteral("Precario"), {}, {}, {}, ConnLiga);
+        const QString omissao = configuracaoObras("Precario", ConnLiga);
         QString doTipo = campo(QStringLiteral("TabTipoObra"), "Precario", texto(obra->at(1)), ConnLiga);
         if (doTipo == QLatin1String("PrecoStock"))
             doTipo = precoVenda(campo(QStringLiteral("Clientes"), "PrecoStock", cliente, ConnLiga));
@@ -238,7 +250,7 @@ Currency Ravo::GET_PrecosProdutos_OBRAS_cur(const QString &strNumObra, const QSt
             && (strPrecarioAplicado.compare(QLatin1String("PrecoMedioCusto"), Qt::CaseInsensitive) == 0
                 || strPrecarioAplicado.compare(QLatin1String("UltPrecoCusto"), Qt::CaseInsensitive) == 0)) {
             const Currency percentagem =
-                TextoParaValor(LeCampoTabela(configObras, QStringLiteral("Percentagem"), {}, {}, {}, ConnLiga),
+                TextoParaValor(configuracaoObras("Percentagem", ConnLiga),
                                QStringLiteral(","), QStringLiteral("."));
             // The works markup is worked in double, as the stored prices were.
             preco = ArredondaValor(cur(dbl(preco) * (1 + dbl(percentagem) / 100)),
@@ -246,18 +258,19 @@ Currency Ravo::GET_PrecosProdutos_OBRAS_cur(const QString &strNumObra, const QSt
         }
         preco = TaxaAgravamento_cur(cliente, preco);
     }
-    const QString porOrcamento =
-        LeCampoTabela(configObras, QStringLiteral("PrecoDescontoOrcamento"), {}, {}, {}, ConnLiga);
+    const QString porOrcamento = configuracaoObras("PrecoDescontoOrcamento", ConnLiga);
     if (ravo_reads::numero(porOrcamento) != 1)
         return preco;
-    const auto orcamento = linhaOuNada(
-        ConnLiga, QStringLiteral("Select NumeroDocOrcamento,AnoDocOrcamento from Obras where NumObra=?"), {strNumObra});
+    const auto orcamento =
+        linhaOuErro(ConnLiga, QStringLiteral("Select NumeroDocOrcamento,AnoDocOrcamento from Obras where NumObra=?"),
+                    {strNumObra}, QStringLiteral("Obras"));
     if (!orcamento)
         return preco;
-    const auto linha = linhaOuNada(ConnLiga,
+    const auto linha = linhaOuErro(ConnLiga,
                                    QStringLiteral("Select Preco from MovOrcamentoProdutos With (NoLock) "
                                                   "where NumeroDoc=? and AnoDoc=? and Produto=?"),
-                                   {texto(orcamento->at(0)), texto(orcamento->at(1)), strProduto});
+                                   {texto(orcamento->at(0)), texto(orcamento->at(1)), strProduto},
+                                   QStringLiteral("MovOrcamentoProdutos"));
     if (!linha)
         return preco;
     const Currency precoOrcamento = dinheiro(linha->at(0));
@@ -292,13 +305,6 @@ void Ravo::DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &s
     curDesc1 = curDesc2 = curDesc3 = Currency();
     ravo_reads::useCompanyWhenClosed(ConnLiga);
     Currency *descontos[] = {&curDesc1, &curDesc2, &curDesc3};
-    // The tables' failures leave the discounts as they stand.
-    const auto pelaTabela = [](auto &&aplica) {
-        try {
-            aplica();
-        } catch (const std::exception &) {
-        }
-    };
     const QString &regra = regras.descontos;
     const bool patamares = regra.toUpper() == QLatin1String("Z");
     if (regras.cliFor == QLatin1String("C")) {
@@ -312,13 +318,12 @@ void Ravo::DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &s
                                     : regras.descontosEntidade[i];
             }
         } else if (regra.toUpper() == QLatin1String("T")) {
+            // A discount table's failed read reaches the caller: it is no "no discount".
             if (m_descontosTabela.tabelados)
-                pelaTabela([&] { m_descontosTabela.tabelados(strEntidade, strProduto, curDesc1, curDesc2, curDesc3); });
+                m_descontosTabela.tabelados(strEntidade, strProduto, curDesc1, curDesc2, curDesc3);
         } else if (patamares && m_descontosTabela.patamares) {
-            pelaTabela([&] {
-                m_descontosTabela.patamares(regras.cliFor, strEntidade, strProduto, curPrecoVenda, strTipo, curDesc1,
-                                            curDesc2, curDesc3);
-            });
+            m_descontosTabela.patamares(regras.cliFor, strEntidade, strProduto, curPrecoVenda, strTipo, curDesc1, curDesc2,
+                                        curDesc3);
         }
         return;
     }
@@ -329,10 +334,8 @@ void Ravo::DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &s
                             ? doProduto(valores, ConnLiga, strProduto, QStringLiteral("DescontoCompra%1").arg(i + 1))
                             : regras.descontosEntidade[i];
     if (patamares && m_descontosTabela.patamares)
-        pelaTabela([&] {
-            m_descontosTabela.patamares(regras.cliFor, strEntidade, strProduto, Currency(), QString(), curDesc1,
-                                        curDesc2, curDesc3);
-        });
+        m_descontosTabela.patamares(regras.cliFor, strEntidade, strProduto, Currency(), QString(), curDesc1, curDesc2,
+                                    curDesc3);
 }
 
 QString Ravo::GET_Vendedor_str(const QString &strCliente, const QString &strProduto, ado::Connection &ConnLiga)

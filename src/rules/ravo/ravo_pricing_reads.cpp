@@ -121,27 +121,55 @@ std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, 
     }
 }
 
+namespace {
+
+// Whether the last failure on conn was the server's "Invalid column name".
+bool colunaInexistente(const ado::Connection &conn)
+{
+    const ado::Errors erros = conn.Errors();
+    for (long i = 0; i < erros.Count(); ++i)
+        if (erros.Item(i).NativeError() == 207)
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QString &tabela, const QString &codigo,
                                        const QString &coluna)
 {
     const QString nome = coluna.trimmed();
     if (nome.isEmpty())
         return std::nullopt;
-    // One column, not the whole row: a name that is no column fails the
-    // read, which reads as nothing.
+    // One column, not the whole row, as a delimited identifier.
+    const QString identificador = db::sqlIdentifier(nome);
+    const QLatin1StringView antes("Select "), meio(" from "), depois(" With (NoLock) where Codigo=?");
+    QString sql;
+    sql.reserve(antes.size() + identificador.size() + meio.size() + tabela.size() + depois.size());
+    sql.append(antes).append(identificador).append(meio).append(tabela).append(depois);
+    conn.Errors().Clear();
     try {
-        const QString identificador = db::sqlIdentifier(nome);
-        const QLatin1StringView antes("Select "), meio(" from "), depois(" With (NoLock) where Codigo=?");
-        QString sql;
-        sql.reserve(antes.size() + identificador.size() + meio.size() + tabela.size() + depois.size());
-        sql.append(antes).append(identificador).append(meio).append(tabela).append(depois);
         const auto row = linha(conn, sql, {codigo});
         if (!row)
             return std::nullopt;
         return row->at(0);
-    } catch (const std::exception &) {
-        return std::nullopt;
+    } catch (const std::exception &e) {
+        // A name that is no column reads nothing; any other failure is no
+        // answer, and must not become a price of 0.
+        if (colunaInexistente(conn))
+            return std::nullopt;
+        falhaLeitura(tabela, e);
     }
+}
+
+QString textoOuErro(const ado::Connection &conn, const QString &tabela, const QString &coluna,
+                    const QString &colunaChave, const QString &valorChave)
+{
+    const auto row = linhaOuErro(conn,
+                                 QStringLiteral("Select ") + coluna + QStringLiteral(" from ") + tabela
+                                     + QStringLiteral(" With (NoLock) where ") + colunaChave + QStringLiteral("=?"),
+                                 {valorChave}, tabela);
+    return row ? texto(row->at(0)) : QString();
 }
 
 std::optional<Row> colunasDoRegisto(const ado::Connection &conn, const QString &tabela, const QString &codigo,
@@ -154,13 +182,6 @@ std::optional<Row> colunasDoRegisto(const ado::Connection &conn, const QString &
                  QStringLiteral("Select ") + identificadores.join(u',') + QStringLiteral(" from ") + tabela
                      + QStringLiteral(" With (NoLock) where Codigo=?"),
                  {codigo});
-}
-
-Currency dinheiro(const Variant &v)
-{
-    if (v.isNull() || v.isEmpty())
-        return {};
-    return v.toCurrency();
 }
 
 int inteiro(const Variant &v)

@@ -3,6 +3,7 @@
 // Reads shared by the price, VAT and fiscal rules: single rows of selects
 // whose keys are bound parameters ("?" markers, in order).
 
+#include "core/money/dinheiro.h"
 #include "platform/db/ado/connection.h"
 #include "platform/runtime/currency.h"
 #include "platform/runtime/variant.h"
@@ -36,9 +37,16 @@ std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, 
 
 // A column named by a setting, of the row of tabela (program text) whose
 // Codigo is the code, read as that one column (a delimited identifier).
-// Nothing for no row, no such column or a failure.
+// Nothing for no row or no such column; any other failure raises as
+// linhaOuErro does.
 std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QString &tabela, const QString &codigo,
                                        const QString &coluna);
+
+// One column (program text) of the first row of tabela whose colunaChave is
+// the value, as text: "" for no row or a Null. A failure raises as
+// linhaOuErro does.
+QString textoOuErro(const ado::Connection &conn, const QString &tabela, const QString &coluna,
+                    const QString &colunaChave, const QString &valorChave);
 
 // The same for several columns of the row at once: one value per column,
 // nothing for no row; a failure (a name that is no column among them)
@@ -50,7 +58,7 @@ std::optional<Row> colunasDoRegisto(const ado::Connection &conn, const QString &
 [[noreturn]] void falhaLeitura(const QString &tabela, const std::exception &e);
 
 // Values of a row: Null and Empty as 0 or "".
-Currency dinheiro(const Variant &v);
+using montantes::dinheiro;
 int inteiro(const Variant &v);
 QString texto(const Variant &v);
 

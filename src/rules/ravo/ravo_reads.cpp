@@ -76,12 +76,27 @@ void useCompanyWhenClosed(ado::Connection &conn)
         conn = gConnEmpresa();
 }
 
+QString ladoDoModulo(const QString &modulo)
+{
+    if (modulo == QLatin1String("CL") || modulo == QLatin1String("FC"))
+        return QStringLiteral("C");
+    if (modulo == QLatin1String("FO") || modulo == QLatin1String("FF"))
+        return QStringLiteral("F");
+    return {};
+}
+
+QString tabelaDaEntidade(const QString &modulo)
+{
+    const QString lado = ladoDoModulo(modulo);
+    if (lado.isEmpty())
+        return {};
+    return lado == QLatin1String("C") ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece");
+}
+
 QString tabelaDoModulo(const QString &modulo)
 {
-    if (modulo == QLatin1String("FC") || modulo == QLatin1String("CL"))
-        return QStringLiteral("MovCliente");
-    if (modulo == QLatin1String("FF") || modulo == QLatin1String("FO"))
-        return QStringLiteral("MovFornece");
+    if (const QString tabela = tabelaDaEntidade(modulo); !tabela.isEmpty())
+        return tabela;
     if (modulo == QLatin1String("ST"))
         return QStringLiteral("MovProduto");
     if (modulo == QLatin1String("BA"))

@@ -30,6 +30,13 @@ const ado::Connection &openOrCompany(const ado::Connection &conn);
 // Replaces a connection that is not open by gConnEmpresa, in the caller's variable.
 void useCompanyWhenClosed(ado::Connection &conn);
 
+// The party side of a module: "C" for the customers' "CL" and "FC", "F" for
+// the suppliers' "FO" and "FF" (codes exact); "" for any other module.
+QString ladoDoModulo(const QString &modulo);
+// The documents' table of a module's party: MovCliente for "CL" and "FC",
+// MovFornece for "FO" and "FF"; "" for any other module.
+QString tabelaDaEntidade(const QString &modulo);
+
 // The table of a module's documents ("FC"/"CL" MovCliente, "FF"/"FO"
 // MovFornece, "ST" MovProduto, "BA" MovBanco, "CA" MovCaixa; codes exact);
 // "" for a module without one.

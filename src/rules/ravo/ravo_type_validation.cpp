@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace wd {
 
 namespace ravo_type_validation_detail {
@@ -97,6 +99,17 @@ void Ravo::terminaPrograma()
         QCoreApplication::exit(0);
 }
 
+bool Ravo::TerminaProgramaPedido()
+{
+    using namespace ravo_type_validation_detail;
+    if (!std::exchange(m_terminoPedido, false))
+        return false;
+    gUltimaMensagemErro().clear();
+    forms::msgBox(textoReinicio(), forms::vbInformation);
+    terminaPrograma();
+    return true;
+}
+
 bool Ravo::ValidaTipoMov(const ado::Connection &connREAD, const QString &strTipo, QString &strAno,
                          bool blnMostraMensagens)
 {
@@ -181,7 +194,14 @@ bool Ravo::ValidaTipoClassifica(const ado::Connection &connREAD, const QString &
 
     const Variant marca = UtilConfig_Div_Retorna_var({}, QStringLiteral("frmTabTipoMovAltera2013"),
                                                      QStringLiteral("JaUpdateTipos"), QStringLiteral("0"));
-    const auto terminaComAviso = [this] {
+    const auto terminaComAviso = [this, blnMostraMensagens] {
+        // Messages off: a posting's transaction is open, and a box now would
+        // hold every other workstation at its locks until it is answered.
+        if (!blnMostraMensagens) {
+            gUltimaMensagemErro() = textoReinicio();
+            m_terminoPedido = true;
+            return false;
+        }
         // The program never ends without saying why.
         gUltimaMensagemErro().clear();
         forms::msgBox(textoReinicio(), forms::vbInformation);

@@ -1,9 +1,8 @@
 #include "service/contracts/frm_tab_contratos_ins.h"
 
-#include "service/tables/edit/edicao_tabela.h"
-#include "service/tables/edit/passo.h"
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/logs/log_geral.h"
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
@@ -21,6 +20,7 @@
 #include "service/contracts/gravacao_contrato.h"
 #include "service/contracts/periodo_contrato.h"
 #include "service/controlos_formulario.h"
+#include "service/tables/edit/edicao_tabela.h"
 #include "service/tables/edit_forms.h"
 #include "ui/controls/edatas.h"
 #include "ui/controls/inteiro.h"

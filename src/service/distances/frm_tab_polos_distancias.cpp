@@ -13,6 +13,7 @@
 #include "platform/forms/units.h"
 #include "rules/ravo/ravo.h"
 #include "service/rental/aluguer.h"
+#include "ui/controls/form_font.h"
 #include "ui/controls/inteiro.h"
 
 #include <QCoreApplication>
@@ -27,13 +28,6 @@ namespace wd::service {
 namespace frm_tab_polos_distancias {
 namespace {
 
-QFont sansSerif()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 QPushButton *botao(QWidget *parent, const char *nome, const char *texto)
 {
     auto *b = new QPushButton(QString::fromUtf8(texto), parent);
@@ -45,7 +39,7 @@ QLabel *etiqueta(QWidget *parent, const char *nome, const char *texto)
 {
     auto *l = new QLabel(QString::fromUtf8(texto), parent);
     l->setObjectName(QString::fromLatin1(nome));
-    l->setFont(sansSerif());
+    l->setFont(ui::letraMsSansSerif());
     return l;
 }
 
@@ -108,7 +102,7 @@ frmTabPolosDistancias::frmTabPolosDistancias() : Form(QString::fromLatin1(FormNa
     const QList<QWidget *> ordem{m_lvwPolos,      m_lvwClientes,      m_cmdRefresh, m_eintDistancia,
                                  m_cmdGravar,     m_cmdCalcDistancia, m_cmdFechar};
     for (QWidget *w : ordem) {
-        w->setFont(sansSerif());
+        w->setFont(ui::letraMsSansSerif());
         forms::setTag(w, QStringLiteral("1"));
     }
     for (qsizetype i = 1; i < ordem.size(); ++i)

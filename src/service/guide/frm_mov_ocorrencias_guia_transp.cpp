@@ -2,6 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/session/session_state.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "platform/db/ado/recordset.h"
@@ -9,11 +10,11 @@
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/run_time.h"
 #include "platform/runtime/format.h"
 #include "rules/listview/text_completion.h"
 #include "rules/ravo/ravo.h"
-#include "service/tables/edit/passo.h"
-#include "platform/forms/run_time.h"
+#include "ui/controls/form_font.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -35,13 +36,6 @@ namespace frm_mov_ocorrencias_guia_transp {
 namespace {
 
 const QString kTituloSituacao = QString::fromUtf8("O Registo Não pode ser Movimentado!");
-
-QFont letraFormulario()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
 
 // The leading number of a text as plain decimal text ("12abc" gives "12",
 // letters alone "0").
@@ -79,7 +73,7 @@ FrmMovOcorrenciasGuiaTransp::FrmMovOcorrenciasGuiaTransp(const QString &strNumPr
     setCaption(Caption);
     setFixedDialogStyle();
     setKeyPreview(true);
-    setFont(fgt::letraFormulario());
+    setFont(ui::letraMsSansSerif());
     constroiControlos();
     ligaEventos();
 }

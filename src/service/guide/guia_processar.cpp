@@ -6,12 +6,13 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
+#include "fiscal/communication/envia_documento_at.h"
 #include "fiscal/signing/classificacao_saft.h"
 #include "fiscal/signing/controlo_documento.h"
-#include "fiscal/communication/envia_documento_at.h"
 #include "fiscal/transport/dados_transporte.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
@@ -25,7 +26,6 @@
 #include "printing/jobs/impressoes.h"
 #include "rules/ravo/ravo.h"
 #include "service/guide/linha_guia.h"
-#include "service/tables/edit/passo.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -153,6 +153,8 @@ void FrmMovOcorrenciasGuiaTransp::cmdProcessarImprimir_Click()
     if (comecou && eu)
         m_blnProcessando = false;
     forms::setMousePointer(forms::MousePointer::Default);
+    // The posting's connection is closed by now, whatever ended the click.
+    gRavo().TerminaProgramaPedido();
 }
 
 bool FrmMovOcorrenciasGuiaTransp::processa(ado::Connection &conn, bool &transaccao, QString &strTipo,
@@ -167,7 +169,10 @@ bool FrmMovOcorrenciasGuiaTransp::processa(ado::Connection &conn, bool &transacc
             conn.RollbackTrans();
         }
         forms::setMousePointer(forms::MousePointer::Default);
-        gp::aviso(texto);
+        // An end of the program asked for inside the transaction is said and
+        // done now that the transaction is over.
+        if (!gRavo().TerminaProgramaPedido())
+            gp::aviso(texto);
         return false;
     };
     auto recusaComMotivo = [&](const QString &semMotivo) {

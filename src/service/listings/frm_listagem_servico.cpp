@@ -12,6 +12,7 @@
 #include "printing/device/step_errors.h"
 #include "printing/jobs/impressoes.h"
 #include "rules/ravo/ravo.h"
+#include "ui/controls/form_font.h"
 #include "ui/dialogs/msg_box.h"
 
 #include <QFrame>
@@ -24,19 +25,6 @@
 
 namespace wd::service {
 
-namespace frm_listagem_servico {
-namespace {
-
-QFont letraFormulario()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-
-} // namespace
-} // namespace frm_listagem_servico
-
 FrmListagemServico::FrmListagemServico(const QString &formName, const QString &caption, FormatoListagem formato)
     : Form(formName), m_formato(formato)
 {
@@ -44,7 +32,7 @@ FrmListagemServico::FrmListagemServico(const QString &formName, const QString &c
     setFixedDialogStyle();
     setMdiChild(true);
     setKeyPreview(true);
-    setFont(frm_listagem_servico::letraFormulario());
+    setFont(ui::letraMsSansSerif());
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);

@@ -2,9 +2,11 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/logs/log_geral.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
+#include "core/session/transaccao_empresa.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
@@ -16,8 +18,8 @@
 #include "rules/ravo/ravo.h"
 #include "service/controlos_formulario.h"
 #include "service/movements/frm_mov_produtos_ins.h"
-#include "service/tables/edit/passo.h"
 #include "ui/controls/edatas.h"
+#include "ui/controls/form_font.h"
 #include "ui/dialogs/msg_box.h"
 
 #include <QFrame>
@@ -85,7 +87,7 @@ FrmMovProdutos::FrmMovProdutos() : Form(QString::fromLatin1(FormName))
     setFixedDialogStyle();
     setMdiChild(true);
     setKeyPreview(true);
-    setFont(letraFormulario());
+    setFont(ui::letraMsSansSerif());
     constroiControlos();
     ligaEventos();
 }
@@ -360,16 +362,17 @@ void FrmMovProdutos::eliminaMovimento()
                                 QStringLiteral("&Sim"), QStringLiteral("&Não"), false)
         == 1) {
         ado::Connection &conn = gConnEmpresa();
-        conn.BeginTrans();
-        gEmTransaccao() = true;
-        conn.Execute(QStringLiteral("Delete from MovAluguerProdutos where NumRegisto=") + db::sqlNumber(numRegisto),
-                     nullptr, ado::adExecuteNoRecords);
-        QString utilizador = gUtilizador();
-        bool forcar = false;
-        RegistaLogGeral(QStringLiteral("TB"), QStringLiteral("E"), QString(), QString(), QString(), produto,
-                        QString(), QStringLiteral("Pólo: ") + polo, caption(), Currency(), utilizador, conn, forcar);
-        conn.CommitTrans();
-        gEmTransaccao() = false;
+        {
+            TransaccaoEmpresa transaccao(conn);
+            conn.Execute(QStringLiteral("Delete from MovAluguerProdutos where NumRegisto=") + db::sqlNumber(numRegisto),
+                         nullptr, ado::adExecuteNoRecords);
+            QString utilizador = gUtilizador();
+            bool forcar = false;
+            RegistaLogGeral(QStringLiteral("TB"), QStringLiteral("E"), QString(), QString(), QString(), produto,
+                            QString(), QStringLiteral("Pólo: ") + polo, caption(), Currency(), utilizador, conn,
+                            forcar);
+            transaccao.commit();
+        }
         forms::doEvents();
         lista.removeItem(linha);
         if (lista.itemCount() > 0)

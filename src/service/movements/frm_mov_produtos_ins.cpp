@@ -2,6 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
@@ -12,12 +13,12 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/run_time.h"
 #include "rules/ravo/ravo.h"
-#include "service/rental/movimentos.h"
 #include "service/controlos_formulario.h"
-#include "service/movements/gravacao_movimento.h"
 #include "service/movements/frm_mov_produtos.h"
-#include "service/tables/edit/passo.h"
+#include "service/movements/gravacao_movimento.h"
+#include "service/rental/movimentos.h"
 #include "ui/controls/edatas.h"
+#include "ui/controls/form_font.h"
 #include "ui/controls/sel_opta.h"
 #include "ui/controls/valor.h"
 
@@ -55,7 +56,7 @@ FrmMovProdutosINS::FrmMovProdutosINS() : Form(QString::fromLatin1(FormName))
     setCaption(Caption);
     setFixedDialogStyle();
     setKeyPreview(true);
-    setFont(letraFormulario());
+    setFont(ui::letraMsSansSerif());
     constroiControlos();
     ligaEventos();
 }

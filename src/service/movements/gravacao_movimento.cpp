@@ -1,7 +1,7 @@
 #include "service/movements/gravacao_movimento.h"
 
 #include "core/errors/error_reporter.h"
-#include "core/session/session_state.h"
+#include "core/session/transaccao_empresa.h"
 #include "platform/db/ado/connection.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
@@ -14,37 +14,6 @@ namespace {
 
 const QString Entrada = QStringLiteral("E+");
 const QString Saida = QStringLiteral("S+");
-
-// The save's transaction: rolled back unless committed, before any message
-// is shown, so that the numbering lock is never held behind a box.
-class TransaccaoMovimento {
-public:
-    explicit TransaccaoMovimento(ado::Connection &conn) : m_conn(conn)
-    {
-        m_conn.BeginTrans();
-        gEmTransaccao() = true;
-    }
-    ~TransaccaoMovimento()
-    {
-        if (gEmTransaccao() || m_conn.inTransaction()) {
-            try {
-                m_conn.RollbackTrans();
-            } catch (...) {
-            }
-        }
-        gEmTransaccao() = false;
-    }
-    TransaccaoMovimento(const TransaccaoMovimento &) = delete;
-    TransaccaoMovimento &operator=(const TransaccaoMovimento &) = delete;
-    void commit()
-    {
-        m_conn.CommitTrans();
-        gEmTransaccao() = false;
-    }
-
-private:
-    ado::Connection &m_conn;
-};
 
 bool escreve(ado::Connection &conn, const QString &strCaption, const MovimentoManual &m, qint32 numRegisto,
              const QString &numero, const QString &movimento, const QString &polo)
@@ -83,7 +52,7 @@ bool GravaMovimentoManual(const QString &strCaption, const MovimentoManual &movi
     ado::Connection &conn = gConnEmpresa();
     bool escrito = false;
     try {
-        TransaccaoMovimento transaccao(conn);
+        TransaccaoEmpresa transaccao(conn);
         escrito = escreveLinhas(conn, strCaption, movimento);
         if (escrito)
             transaccao.commit();

@@ -4,6 +4,7 @@
 #include "core/errors/error_reporter.h"
 #include "core/logs/log_geral.h"
 #include "core/session/session_state.h"
+#include "core/session/transaccao_empresa.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "platform/db/ado/field.h"
 #include "platform/db/ado/recordset.h"
@@ -19,6 +20,7 @@
 #include "service/guide/frm_mov_ocorrencias_guia_transp.h"
 #include "service/tables/edit_forms.h"
 #include "ui/controls/edatas.h"
+#include "ui/controls/form_font.h"
 #include "ui/dialogs/msg_box.h"
 
 #include <QElapsedTimer>
@@ -46,13 +48,6 @@ const QString kTodos = QStringLiteral("Todos");
 
 // While rows are added, window messages run once per slice, not per row.
 qint64 fatiaMs = 40;
-
-QFont sansSerif()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
 
 // Each step that fails is passed over and the next one runs.
 template <class F> void semFalhas(F &&passo)
@@ -199,7 +194,7 @@ void FrmMovOcorrencias::constroiControlos()
     m_cmdEliminar = botao(this, "cmdEliminar", QStringLiteral("&Eliminar"));
     m_cmdFechar = botao(this, "cmdFechar", QStringLiteral("&Fechar"));
     for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        w->setFont(fmo::sansSerif());
+        w->setFont(ui::letraMsSansSerif());
 
     forms::setGeometryTwips(*m_lvwTabela, 120, 120, 11415, 5295);
     forms::setGeometryTwips(*m_lblTituloCliente, 120, 5565, 1500, 255);
@@ -462,21 +457,22 @@ void FrmMovOcorrencias::eliminaOcorrencia()
             condicao = QStringLiteral(" where NumProcesso=") + db::sqlQuote(numProcesso);
         }
         ado::Connection &conn = gConnEmpresa();
-        conn.BeginTrans();
-        gEmTransaccao() = true;
-        conn.Execute(QStringLiteral("Delete from MovOcorrencias") + condicao, nullptr, ado::adExecuteNoRecords);
-        if (!numProcesso.trimmed().isEmpty()) {
-            conn.Execute(QStringLiteral("Delete from MovOcorrenciasGTR") + condicao, nullptr, ado::adExecuteNoRecords);
-            conn.Execute(QStringLiteral("Delete from MovAluguerProdutos") + condicao, nullptr,
-                         ado::adExecuteNoRecords);
+        {
+            TransaccaoEmpresa transaccao(conn);
+            conn.Execute(QStringLiteral("Delete from MovOcorrencias") + condicao, nullptr, ado::adExecuteNoRecords);
+            if (!numProcesso.trimmed().isEmpty()) {
+                conn.Execute(QStringLiteral("Delete from MovOcorrenciasGTR") + condicao, nullptr,
+                             ado::adExecuteNoRecords);
+                conn.Execute(QStringLiteral("Delete from MovAluguerProdutos") + condicao, nullptr,
+                             ado::adExecuteNoRecords);
+            }
+            QString utilizador = gUtilizador();
+            bool forcar = false;
+            RegistaLogGeral(QStringLiteral("TB"), QStringLiteral("E"), QString(), QString(), QString(), QString(),
+                            cliente, QStringLiteral("Nº ") + numProcesso + QStringLiteral(" Pólo: ") + polo, caption(),
+                            Currency(), utilizador, conn, forcar);
+            transaccao.commit();
         }
-        QString utilizador = gUtilizador();
-        bool forcar = false;
-        RegistaLogGeral(QStringLiteral("TB"), QStringLiteral("E"), QString(), QString(), QString(), QString(), cliente,
-                        QStringLiteral("Nº ") + numProcesso + QStringLiteral(" Pólo: ") + polo, caption(),
-                        Currency(), utilizador, conn, forcar);
-        conn.CommitTrans();
-        gEmTransaccao() = false;
         forms::doEvents();
         m_lvwTabela->removeItem(linha);
     }

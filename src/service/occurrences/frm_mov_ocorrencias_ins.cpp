@@ -1,6 +1,7 @@
 #include "service/occurrences/frm_mov_ocorrencias_ins.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/passo.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/control_events.h"
@@ -11,8 +12,8 @@
 #include "service/controlos_formulario.h"
 #include "service/occurrences/direitos_botoes.h"
 #include "service/occurrences/relogio_posto.h"
-#include "service/tables/edit/passo.h"
 #include "ui/controls/edatas.h"
+#include "ui/controls/form_font.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -58,60 +59,104 @@ FrmMovOcorrenciasINS::FrmMovOcorrenciasINS() : Form(QString::fromLatin1(FormName
     setMdiChild(true);
     setFixedDialogStyle();
     setKeyPreview(true);
-    setFont(letraFormulario());
+    setFont(ui::letraMsSansSerif());
     constroiControlos();
     ligaEventos();
 }
 
+namespace frm_mov_ocorrencias_ins_cpp {
+
+// The "..." button beside a code: as narrow as its text, never focused.
+QPushButton *botaoPesquisa(QWidget *pai, const char *nome)
+{
+    QPushButton *b = reticencias(pai, nome);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+    return b;
+}
+
+forms::ListView *listaDoForm(QWidget *pai, const char *nome, const QString &dica = {})
+{
+    auto *l = new forms::ListView(pai);
+    nomeia(l, nome);
+    l->setToolTip(dica);
+    l->setMinimumWidth(forms::twipsToPixels(kLarguraListasTwips));
+    l->setMinimumHeight(forms::twipsToPixels(1200));
+    return l;
+}
+
+QLineEdit *caixaHora(QWidget *pai, const char *nome)
+{
+    QLineEdit *t = caixaTexto(pai, nome, 5);
+    t->setAlignment(Qt::AlignCenter);
+    t->setFixedWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 20);
+    return t;
+}
+
+ui::EDatas *caixaData(QWidget *pai, const char *nome)
+{
+    auto *d = new ui::EDatas(pai);
+    nomeia(d, nome);
+    d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("28-Fev-2024")) + 40);
+    return d;
+}
+
+// A list's caption, with a control at its right when one is given.
+QHBoxLayout *titulo(QWidget *pai, const QString &t, QWidget *direita = nullptr)
+{
+    auto *h = new QHBoxLayout;
+    h->addWidget(new QLabel(t, pai));
+    h->addStretch();
+    if (direita)
+        h->addWidget(direita);
+    return h;
+}
+
+} // namespace frm_mov_ocorrencias_ins_cpp
+
 void FrmMovOcorrenciasINS::constroiControlos()
 {
-    auto pesquisa = [this](const char *nome) {
-        QPushButton *b = reticencias(this, nome);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
-        return b;
-    };
-    auto lista = [&](const char *n, const QString &dica = {}) {
-        auto *l = new forms::ListView(this);
-        nomeia(l, n);
-        l->setToolTip(dica);
-        l->setMinimumWidth(forms::twipsToPixels(moc::kLarguraListasTwips));
-        l->setMinimumHeight(forms::twipsToPixels(1200));
-        return l;
-    };
-    auto hora = [&](const char *n) {
-        QLineEdit *t = caixaTexto(this, n, 5);
-        t->setAlignment(Qt::AlignCenter);
-        t->setFixedWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 20);
-        return t;
-    };
-    auto data = [&](const char *n) {
-        auto *d = new ui::EDatas(this);
-        nomeia(d, n);
-        d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("28-Fev-2024")) + 40);
-        return d;
-    };
+    criaListas();
+    criaDadosOcorrencia();
+    criaDatasEBotoes();
+    auto *tudo = new QHBoxLayout(this);
+    tudo->addLayout(colunaDasListas());
+    tudo->addLayout(colunaDosTecnicos());
+    tudo->addLayout(colunaDaOcorrencia(), 1);
+    ordenaTabulacao();
+    // What the controls need at least, never below the form's own size.
+    setSizeTwips(14205, 7155);
+    setFixedSize(minimumSizeHint().expandedTo(size()));
+}
 
+// The customer with its contracts, poles and products; the technicians and
+// their pole's products.
+void FrmMovOcorrenciasINS::criaListas()
+{
     txtCliente = caixaTexto(this, "txtCliente", 10);
     txtCliente->setFixedWidth(txtCliente->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
-    cmdCliente = pesquisa("cmdCliente");
+    cmdCliente = moc::botaoPesquisa(this, "cmdCliente");
     lblCliente = etiquetaNome(this, "lblCliente");
     lblCliente->setMargin(2);
-    lvwClienteContratos = lista("lvwClienteContratos");
+    lvwClienteContratos = moc::listaDoForm(this, "lvwClienteContratos");
     lblPoloApoioCaption = new QLabel(QStringLiteral("Pólos do Cliente"), this);
     lblPoloApoioCaption->setObjectName(QStringLiteral("lblPoloApoioCaption"));
-    lvwClientePolos = lista("lvwClientePolos");
-    lvwClienteProdutos = lista("lvwClienteProdutos", QStringLiteral("Seleccione os produtos para remover do pólo do Cliente"));
+    lvwClientePolos = moc::listaDoForm(this, "lvwClientePolos");
+    lvwClienteProdutos = moc::listaDoForm(this, "lvwClienteProdutos", QStringLiteral("Seleccione os produtos para remover do pólo do Cliente"));
 
-    lvwTecnicos = lista("lvwTecnicos");
+    lvwTecnicos = moc::listaDoForm(this, "lvwTecnicos");
     chkVerTodosTecnicos = new QCheckBox(QStringLiteral("Ver Todos"), this);
     nomeia(chkVerTodosTecnicos, "chkVerTodosTecnicos");
     chkVerTodosTecnicos->setToolTip(QStringLiteral("Ver todos os Técnicos "));
-    lvwProdutos = lista("lvwProdutos", QStringLiteral("Seleccione os produtos para instalar no pólo do Cliente"));
+    lvwProdutos = moc::listaDoForm(this, "lvwProdutos", QStringLiteral("Seleccione os produtos para instalar no pólo do Cliente"));
     chkVerTodosProdutos = new QCheckBox(QStringLiteral("Ver Todos"), this);
     nomeia(chkVerTodosProdutos, "chkVerTodosProdutos");
     chkVerTodosProdutos->setToolTip(QStringLiteral("Ver todos os produtos existentes no Pólo do Técnico"));
+}
 
+// The process numbers, the person, the occurrence, its notes and the intervention.
+void FrmMovOcorrenciasINS::criaDadosOcorrencia()
+{
     lblNumProcesso = etiquetaNome(this, "lblNumProcesso");
     fraNumProcessoReclamado = new QGroupBox(this);
     fraNumProcessoReclamado->setObjectName(QStringLiteral("fraNumProcessoReclamado"));
@@ -127,30 +172,35 @@ void FrmMovOcorrenciasINS::constroiControlos()
     txtResponsavel = caixaTexto(this, "txtResponsavel", 50);
     txtContactos = caixaTexto(this, "txtContactos", 50);
     txtOcorrencia = caixaTexto(this, "txtOcorrencia", 5);
-    cmdOcorrencia = pesquisa("cmdOcorrencia");
+    cmdOcorrencia = moc::botaoPesquisa(this, "cmdOcorrencia");
     lblOcorrencia = etiquetaNome(this, "lblOcorrencia");
     txtObservacao = new QPlainTextEdit(this);
     nomeia(txtObservacao, "txtObservacao");
     txtObservacao->setTabChangesFocus(true);
     txtObservacao->setFixedHeight(txtObservacao->fontMetrics().lineSpacing() * 3 + 12);
     txtIntervencao = caixaTexto(this, "txtIntervencao", 5);
-    cmdIntervencao = pesquisa("cmdIntervencao");
+    cmdIntervencao = moc::botaoPesquisa(this, "cmdIntervencao");
     lblIntervencao = etiquetaNome(this, "lblIntervencao");
     for (QLineEdit *t : {txtOcorrencia, txtIntervencao})
         t->setFixedWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     for (QLabel *l : {lblOcorrencia, lblIntervencao})
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("Substituição")));
+}
+
+// The dates and hours of the visit, the buttons and the clock.
+void FrmMovOcorrenciasINS::criaDatasEBotoes()
+{
     lblDataRegisto = etiquetaNome(this, "lblDataRegisto");
     lblHoraRegisto = etiquetaNome(this, "lblHoraRegisto");
     lblHoraRegisto->setAlignment(Qt::AlignCenter);
-    edatDataSaidaTecPolo = data("edatDataSaidaTecPolo");
-    txtHoraSaidaTecPolo = hora("txtHoraSaidaTecPolo");
-    edatDataChegadaTecCli = data("edatDataChegadaTecCli");
-    txtHoraChegadaTecCli = hora("txtHoraChegadaTecCli");
-    edatDataSaidaTecCli = data("edatDataSaidaTecCli");
-    txtHoraSaidaTecCli = hora("txtHoraSaidaTecCli");
-    edatDataConclusao = data("edatDataConclusao");
-    txtHoraConclusao = hora("txtHoraConclusao");
+    edatDataSaidaTecPolo = moc::caixaData(this, "edatDataSaidaTecPolo");
+    txtHoraSaidaTecPolo = moc::caixaHora(this, "txtHoraSaidaTecPolo");
+    edatDataChegadaTecCli = moc::caixaData(this, "edatDataChegadaTecCli");
+    txtHoraChegadaTecCli = moc::caixaHora(this, "txtHoraChegadaTecCli");
+    edatDataSaidaTecCli = moc::caixaData(this, "edatDataSaidaTecCli");
+    txtHoraSaidaTecCli = moc::caixaHora(this, "txtHoraSaidaTecCli");
+    edatDataConclusao = moc::caixaData(this, "edatDataConclusao");
+    txtHoraConclusao = moc::caixaHora(this, "txtHoraConclusao");
     lblDataRegisto->setMinimumWidth(edatDataConclusao->minimumWidth());
     lblHoraRegisto->setFixedWidth(txtHoraConclusao->width());
 
@@ -166,16 +216,10 @@ void FrmMovOcorrenciasINS::constroiControlos()
     tmrHora->setObjectName(QStringLiteral("tmrHora"));
     tmrHora->setInterval(5000);
     tmrHora->setEnabled(true);
+}
 
-    auto titulo = [&](const QString &t, QWidget *direita = nullptr) {
-        auto *h = new QHBoxLayout;
-        h->addWidget(new QLabel(t, this));
-        h->addStretch();
-        if (direita)
-            h->addWidget(direita);
-        return h;
-    };
-
+QVBoxLayout *FrmMovOcorrenciasINS::colunaDasListas()
+{
     auto *esquerda = new QVBoxLayout;
     {
         auto *h = new QHBoxLayout;
@@ -188,19 +232,28 @@ void FrmMovOcorrenciasINS::constroiControlos()
         // the suite's width fits there, clear of the panel's border.
         esquerda->addWidget(lblCliente);
     }
-    esquerda->addLayout(titulo(QStringLiteral("Contratos do Cliente")));
+    esquerda->addLayout(moc::titulo(this, QStringLiteral("Contratos do Cliente")));
     esquerda->addWidget(lvwClienteContratos, 2);
     esquerda->addWidget(lblPoloApoioCaption);
     esquerda->addWidget(lvwClientePolos, 2);
-    esquerda->addLayout(titulo(QStringLiteral("Produtos do Pólo do Cliente")));
+    esquerda->addLayout(moc::titulo(this, QStringLiteral("Produtos do Pólo do Cliente")));
     esquerda->addWidget(lvwClienteProdutos, 3);
+    return esquerda;
+}
 
+QVBoxLayout *FrmMovOcorrenciasINS::colunaDosTecnicos()
+{
     auto *meio = new QVBoxLayout;
-    meio->addLayout(titulo(QStringLiteral("Técnicos"), chkVerTodosTecnicos));
+    meio->addLayout(moc::titulo(this, QStringLiteral("Técnicos"), chkVerTodosTecnicos));
     meio->addWidget(lvwTecnicos, 3);
-    meio->addLayout(titulo(QStringLiteral("Produtos do Pólo do Técnico"), chkVerTodosProdutos));
+    meio->addLayout(moc::titulo(this, QStringLiteral("Produtos do Pólo do Técnico"), chkVerTodosProdutos));
     meio->addWidget(lvwProdutos, 4);
+    return meio;
+}
 
+// The captions and the occurrence's controls in a grid, the buttons below.
+QGridLayout *FrmMovOcorrenciasINS::colunaDaOcorrencia()
+{
     auto *direita = new QGridLayout;
     int linha = 0;
     auto junta = [&](const QString &t, std::initializer_list<QWidget *> ws, bool estica = false, const QString &dica = {}) {
@@ -239,12 +292,11 @@ void FrmMovOcorrenciasINS::constroiControlos()
         h->addWidget(cmdFechar);
         direita->addLayout(h, linha++, 0, 1, 2);
     }
+    return direita;
+}
 
-    auto *tudo = new QHBoxLayout(this);
-    tudo->addLayout(esquerda);
-    tudo->addLayout(meio);
-    tudo->addLayout(direita, 1);
-
+void FrmMovOcorrenciasINS::ordenaTabulacao()
+{
     QWidget *ordem[] = {txtCliente,       lvwClienteContratos,  lvwClientePolos,      lvwClienteProdutos,
                         lvwTecnicos,      chkVerTodosTecnicos,  lvwProdutos,          chkVerTodosProdutos,
                         txtResponsavel,   txtContactos,         txtOcorrencia,        txtObservacao,
@@ -253,10 +305,6 @@ void FrmMovOcorrenciasINS::constroiControlos()
                         txtHoraConclusao, cmdGravar,            cmdFechar};
     for (std::size_t i = 0; i + 1 < std::size(ordem); ++i)
         setTabOrder(ordem[i], ordem[i + 1]);
-
-    // What the controls need at least, never below the form's own size.
-    setSizeTwips(14205, 7155);
-    setFixedSize(minimumSizeHint().expandedTo(size()));
 }
 
 void FrmMovOcorrenciasINS::ligaEventos()

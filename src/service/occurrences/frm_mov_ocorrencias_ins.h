@@ -7,11 +7,13 @@
 #include <functional>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace wd::forms {
 class ListView;
@@ -53,6 +55,13 @@ protected:
 
 private:
     void constroiControlos();
+    void criaListas();
+    void criaDadosOcorrencia();
+    void criaDatasEBotoes();
+    QVBoxLayout *colunaDasListas();
+    QVBoxLayout *colunaDosTecnicos();
+    QGridLayout *colunaDaOcorrencia();
+    void ordenaTabulacao();
     void ligaEventos();
     void tmrHora_Timer();
     void txtCliente_LostFocus();

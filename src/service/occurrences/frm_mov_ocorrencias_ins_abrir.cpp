@@ -5,6 +5,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
 #include "lookups/pesquisa_tabelas.h"
@@ -16,7 +17,6 @@
 #include "platform/forms/run_time.h"
 #include "platform/forms/timer.h"
 #include "rules/ravo/ravo.h"
-#include "service/tables/edit/passo.h"
 #include "ui/controls/edatas.h"
 
 #include <QCheckBox>

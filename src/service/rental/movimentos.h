@@ -81,7 +81,8 @@ QString TempoDecorridoTexto(const QString &strDataInicio, const QString &strHora
 // caller's open transaction on `conn`, so that a second workstation drawing a
 // process number or a manual series number waits for this one's commit.
 // Without an open transaction on `conn` the lock would end at once: that is
-// refused (raises RtError 5, nothing written).
+// refused (raises RtError 5, nothing written); so is a lock table without
+// its row, which would lock nothing (RtError 0, the text says so).
 void BloqueiaNumeracaoServico(ado::Connection &conn);
 
 // The next ten-digit occurrence number ("0000000001" first): the largest

@@ -44,7 +44,13 @@ void BloqueiaNumeracaoServico(ado::Connection &conn)
     if (!conn.inTransaction())
         throw RtError(rterr::InvalidProcedureCall,
                       QStringLiteral("A numeração dos serviços só pode ser bloqueada dentro de uma transacção."));
-    conn.Execute(QStringLiteral("Update LockServico Set Tmp=1"), nullptr, ado::adExecuteNoRecords);
+    // Without its row the update locks nothing, and two workstations would
+    // draw the same number: refused, as the guide refuses without its lock row.
+    long bloqueadas = 0;
+    conn.Execute(QStringLiteral("Update LockServico Set Tmp=1"), &bloqueadas, ado::adExecuteNoRecords);
+    if (bloqueadas < 1)
+        throw RtError(0, QStringLiteral("Não é possível numerar o registo: a tabela de bloqueio LockServico não tem o "
+                                        "seu registo.\r\nContacte o responsável pelo sistema."));
 }
 
 QString ProximoNumProcesso(ado::Connection &conn)

@@ -14,6 +14,7 @@
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
 #include "service/controlos_formulario.h"
+#include "ui/controls/form_font.h"
 #include "ui/controls/inteiro.h"
 
 #include <QCheckBox>
@@ -60,7 +61,7 @@ frmConfigGeral::frmConfigGeral() : Form(QString::fromLatin1(FormName))
     setMdiChild(true);
     setFixedDialogStyle();
     setKeyPreview(true);
-    setFont(letraFormulario());
+    setFont(ui::letraMsSansSerif());
 
     auto *label1 = controlo<QLabel>(this, "Label1", "Identificar/localizar produtos semelhantes por:");
     m_chkGrupo = controlo<QCheckBox>(this, "chkLocaPor_Grupo", "Grupo");
@@ -74,7 +75,7 @@ frmConfigGeral::frmConfigGeral() : Form(QString::fromLatin1(FormName))
     m_line1->setFrameShadow(QFrame::Sunken);
     m_cmdGravar = controlo<QPushButton>(this, "cmdGravar", "&Gravar");
     m_cmdFechar = controlo<QPushButton>(this, "cmdFechar", "&Fechar");
-    QFont negrito = letraFormulario();
+    QFont negrito = ui::letraMsSansSerif();
     negrito.setBold(true);
     label1->setFont(negrito);
     label2->setFont(negrito);

@@ -2,7 +2,9 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/session/session_state.h"
+#include "core/session/transaccao_empresa.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/control_events.h"
@@ -12,7 +14,7 @@
 #include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo.h"
-#include "service/tables/edit/passo.h"
+#include "ui/controls/form_font.h"
 #include "ui/dialogs/msg_box.h"
 
 #include <QFrame>
@@ -26,13 +28,6 @@ namespace wd::service {
 
 namespace lista_tabela {
 namespace {
-
-QFont sansSerif()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
 
 // Brings a form to the front of the frame (or of the desktop) and gives it the focus.
 void daFocoAoFormulario(forms::Form &form)
@@ -92,7 +87,7 @@ FrmListaTabela::FrmListaTabela(const QString &formName, const InstanciaLista &in
         x += 1560;
     }
     for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        w->setFont(sansSerif());
+        w->setFont(ui::letraMsSansSerif());
         forms::setTag(w, QStringLiteral("1"));
     }
     setSizeTwips(m_instancia.largura, m_instancia.altura);
@@ -239,17 +234,17 @@ void FrmListaTabela::eliminaRegisto()
         if (!ok)
             throw RtError::standard(13);
         ado::Connection &conn = gConnEmpresa();
-        conn.BeginTrans();
-        gEmTransaccao() = true;
-        conn.Execute(QStringLiteral("Delete from ") + QString::fromLatin1(m_instancia.tabela)
-                         + QStringLiteral(" where NumRegisto=") + db::sqlNumber(numRegisto),
-                     nullptr, ado::adExecuteNoRecords);
-        for (const InstanciaLista::Relacionado &r : m_instancia.relacionados)
-            conn.Execute(QStringLiteral("Delete from ") + QString::fromLatin1(r.tabela) + QStringLiteral(" where ")
-                             + QString::fromLatin1(r.campo) + QLatin1Char('=') + db::sqlQuote(codigo),
+        {
+            TransaccaoEmpresa transaccao(conn);
+            conn.Execute(QStringLiteral("Delete from ") + QString::fromLatin1(m_instancia.tabela)
+                             + QStringLiteral(" where NumRegisto=") + db::sqlNumber(numRegisto),
                          nullptr, ado::adExecuteNoRecords);
-        conn.CommitTrans();
-        gEmTransaccao() = false;
+            for (const InstanciaLista::Relacionado &r : m_instancia.relacionados)
+                conn.Execute(QStringLiteral("Delete from ") + QString::fromLatin1(r.tabela) + QStringLiteral(" where ")
+                                 + QString::fromLatin1(r.campo) + QLatin1Char('=') + db::sqlQuote(codigo),
+                             nullptr, ado::adExecuteNoRecords);
+            transaccao.commit();
+        }
         forms::doEvents();
         m_lvwTabela->removeItem(linha);
         // The row that followed the deleted one (the new last one when it was the last).

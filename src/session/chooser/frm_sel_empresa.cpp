@@ -22,13 +22,13 @@
 #include "platform/settings/config_file.h"
 #include "platform/settings/settings_store.h"
 #include "rules/ravo/ravo.h"
-#include "rules/ravo/ravo.h"
 #include "session/companies/empresa_validacoes.h"
-#include "ui/controls/control_clock.h"
 #include "session/servers/frm_sel_empresas_validacao.h"
 #include "session/servers/lista_servidores.h"
 #include "startup/main/session_context.h"
 #include "startup/version/verifica_versao.h"
+#include "ui/controls/control_clock.h"
+#include "ui/controls/form_font.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -59,14 +59,6 @@ const QString kAccao = QStringLiteral("Seleccionar a Empresa");
 // the buttons stays out of view until the window grows.
 constexpr int kMolduraTwips = 435;
 constexpr int kAlturaMinimaTwips = 4995;
-
-QFont negrito(qreal pontos)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(pontos);
-    font.setBold(true);
-    return font;
-}
 
 QString definicao(const QString &chave, const QString &omissao)
 {
@@ -120,11 +112,11 @@ FrmSelEmpresa::FrmSelEmpresa() : Form(QString::fromLatin1(FormName))
     m_lvwEmpresas->setObjectName(QStringLiteral("lvwEmpresas"));
     m_txtPescaNomeEmpresa = new QLineEdit(m_area);
     m_txtPescaNomeEmpresa->setObjectName(QStringLiteral("txtPescaNomeEmpresa"));
-    m_txtPescaNomeEmpresa->setFont(negrito(8.25));
+    m_txtPescaNomeEmpresa->setFont(ui::letraMsSansSerif(8.25, true));
     m_txtPescaNomeEmpresa->setToolTip(QStringLiteral("Pesquisar por nome das Empresas"));
     m_txtAno = new QLineEdit(m_area);
     m_txtAno->setObjectName(QStringLiteral("txtAno"));
-    m_txtAno->setFont(negrito(8.25));
+    m_txtAno->setFont(ui::letraMsSansSerif(8.25, true));
     m_txtAno->setAlignment(Qt::AlignCenter);
     m_txtAno->setMaxLength(4);
     m_txtAno->setToolTip(QStringLiteral("Pesquisar por Ano das Empresas"));
@@ -132,10 +124,10 @@ FrmSelEmpresa::FrmSelEmpresa() : Form(QString::fromLatin1(FormName))
     m_cmdFiltrar->setObjectName(QStringLiteral("cmdFiltrar"));
     m_cmdOK = new QPushButton(QStringLiteral("O&K"), m_area);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setFont(negrito(9.75));
+    m_cmdOK->setFont(ui::letraMsSansSerif(9.75, true));
     m_cmdCancel = new QPushButton(QStringLiteral("&Fechar"), m_area);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setFont(negrito(9.75));
+    m_cmdCancel->setFont(ui::letraMsSansSerif(9.75, true));
     m_pgBar = new forms::ProgressBar(m_area);
     m_pgBar->setObjectName(QStringLiteral("pgBar"));
     m_pgBar->hide();

@@ -18,6 +18,7 @@
 #include "session/testcmd/comando_testes.h"
 #include "startup/main/session_context.h"
 #include "startup/menu/wmenu.h"
+#include "ui/controls/form_font.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,7 +82,7 @@ void frmLogin::buildControls()
     m_lblLabels0->setText(QStringLiteral("Utilizador"));
     m_txtLogin = cria<QLineEdit>(this, "txtLogin", 1320, 240, 2835, 360);
     m_txtLogin->setMaxLength(50);
-    m_txtLogin->setFont(fonte("MS Sans Serif", 9.75));
+    m_txtLogin->setFont(ui::letraMsSansSerif(9.75));
     m_cmdLogin = cria<QPushButton>(this, "cmdLogin", 4200, 240, 375, 350);
     m_cmdLogin->setText(QStringLiteral("..."));
     m_cmdLogin->setToolTip(QStringLiteral("Pesquisar Utilizadores"));
@@ -101,10 +102,10 @@ void frmLogin::buildControls()
     m_chkUsaTeclado->setText(QStringLiteral("Teclado"));
     m_cmdOK = cria<QPushButton>(this, "cmdOK", 1320, 1320, 1620, 510);
     m_cmdOK->setText(QStringLiteral("O&K"));
-    m_cmdOK->setFont(fonte("MS Sans Serif", 9.75, true));
+    m_cmdOK->setFont(ui::letraMsSansSerif(9.75, true));
     m_cmdCancel = cria<QPushButton>(this, "cmdCancel", 3240, 1320, 1620, 510);
     m_cmdCancel->setText(QStringLiteral("&Fechar"));
-    m_cmdCancel->setFont(fonte("MS Sans Serif", 9.75, true));
+    m_cmdCancel->setFont(ui::letraMsSansSerif(9.75, true));
     setCancelButton(m_cmdCancel);
     // Below the visible area: only its access key reaches it.
     m_testes = cria<QPushButton>(this, "Testes", 1680, 6120, 2175, 855);
@@ -135,7 +136,7 @@ void frmLogin::buildPasswordFrame()
     m_fraMudaPass = cria<QFrame>(this, "fraMudaPass", 7680, 0, 5055, 1980);
     m_fraMudaPass->setFrameShape(QFrame::NoFrame);
     m_fraMudaPass->setAutoFillBackground(true);
-    m_fraMudaPass->setFont(fonte("MS Sans Serif", 9.75, true));
+    m_fraMudaPass->setFont(ui::letraMsSansSerif(9.75, true));
     m_fraMudaPass->setVisible(false);
     auto *nova = cria<QLabel>(m_fraMudaPass, "Label2_0", 240, 120, 1335, 255);
     nova->setText(QStringLiteral("Nova Password"));
@@ -147,7 +148,7 @@ void frmLogin::buildPasswordFrame()
         // No longer than the login's password box, so the new password can be typed there.
         e->setMaxLength(20);
         e->setEchoMode(QLineEdit::Password);
-        e->setFont(fonte("MS Sans Serif", 12));
+        e->setFont(ui::letraMsSansSerif(12));
     }
     m_cmdConfirmar = cria<QPushButton>(m_fraMudaPass, "cmdConfirmar", 1800, 960, 1455, 375);
     m_cmdConfirmar->setText(QStringLiteral("&Confirmar"));
@@ -157,9 +158,9 @@ void frmLogin::buildPasswordFrame()
     nota->setText(QStringLiteral("(aplicável na primeira entrada ou por ordem do administrador)"));
     // This platform's stand-in for the sans-serif face is wider: the labels
     // take a lighter font to stay whole in their places.
-    nova->setFont(fonte("MS Sans Serif", 8.25));
-    confirmacao->setFont(fonte("MS Sans Serif", 8.25));
-    nota->setFont(fonte("MS Sans Serif", 7));
+    nova->setFont(ui::letraMsSansSerif(8.25));
+    confirmacao->setFont(ui::letraMsSansSerif(8.25));
+    nota->setFont(ui::letraMsSansSerif(7));
     for (QWidget *w : std::initializer_list<QWidget *>{m_txtNovaPassword, m_txtNovaPasswordConfirmacao, m_cmdConfirmar,
                                                        m_cmdCancelar})
         wd::forms::setTag(w, QStringLiteral("1"));

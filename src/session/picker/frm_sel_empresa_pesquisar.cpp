@@ -9,6 +9,7 @@
 #include "rules/ravo/ravo.h"
 #include "session/companies/empresa_validacoes.h"
 #include "session/servers/lista_servidores.h"
+#include "ui/controls/form_font.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -18,12 +19,6 @@ namespace wd::session {
 namespace frm_sel_empresa_pesquisar {
 namespace {
 
-QFont sansSerif(qreal pontos)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(pontos);
-    return font;
-}
 
 } // namespace
 } // namespace frm_sel_empresa_pesquisar
@@ -39,10 +34,10 @@ FrmSelEmpresaPesquisar::FrmSelEmpresaPesquisar() : Form(QString::fromLatin1(Form
     m_lvwEmpresas->setObjectName(QStringLiteral("lvwEmpresas"));
     m_cmdOK = new QPushButton(QStringLiteral("O&K"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setFont(sansSerif(9.75));
+    m_cmdOK->setFont(ui::letraMsSansSerif(9.75));
     m_cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     m_cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    m_cmdCancelar->setFont(sansSerif(9.75));
+    m_cmdCancelar->setFont(ui::letraMsSansSerif(9.75));
     for (QWidget *w : {static_cast<QWidget *>(m_lvwEmpresas), static_cast<QWidget *>(m_cmdOK),
                        static_cast<QWidget *>(m_cmdCancelar)})
         forms::setTag(w, QStringLiteral("1"));

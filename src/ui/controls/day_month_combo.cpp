@@ -2,6 +2,7 @@
 
 #include "platform/forms/units.h"
 #include "ui/controls/control_clock.h"
+#include "ui/controls/form_font.h"
 #include "ui/controls/property_bag.h"
 
 #include <QComboBox>
@@ -151,9 +152,7 @@ ComboMes::ComboMes(QWidget *parent)
                          QStringLiteral("Outubro"), QStringLiteral("Novembro"), QStringLiteral("Dezembro")},
                         QStringLiteral("Mes"), 1935, parent)
 {
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setBold(true);
-    setFonte(font);
+    setFonte(letraMsSansSerif(8, true));
 }
 
 QVariant ComboMes::mesProperty() const { return day_month_combo::qvariantOf(Mes()); }

@@ -3,6 +3,7 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/units.h"
 #include "platform/forms/up_down.h"
+#include "ui/controls/form_font.h"
 #include "ui/controls/property_bag.h"
 #include "ui/controls/valor.h"
 
@@ -24,7 +25,7 @@ Inteiro::Inteiro(QWidget *parent) : QWidget(parent), m_valor(new ui::Valor(this)
     m_upDown->downButton()->setFocusPolicy(Qt::NoFocus);
     m_valor->setDecimais(0);
     m_valor->setSeparador(QString());
-    m_valor->setFonte(QFont(QStringLiteral("MS Sans Serif"), 8));
+    m_valor->setFonte(letraMsSansSerif(8));
     m_upDown->setMin(0);
     m_upDown->setMax(10);
     setFocusProxy(m_valor);

@@ -5,6 +5,7 @@
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/tree_view.h"
 #include "platform/forms/units.h"
+#include "ui/controls/form_font.h"
 
 #include <QEvent>
 #include <QFont>
@@ -30,8 +31,7 @@ FindDialog::FindDialog(forms::TreeView &tree, QWidget *parent)
     forms::resizeTwips(*this, 6030, 1260);
     setFixedSize(size());
 
-    QFont labelFont(QStringLiteral("MS Sans Serif"));
-    labelFont.setPointSizeF(9.75);
+    const QFont labelFont = letraMsSansSerif(9.75);
     QFont buttonFont = labelFont;
     buttonFont.setBold(true);
 

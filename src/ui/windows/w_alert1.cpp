@@ -2,8 +2,9 @@
 
 #include "core/ediv/ediv.h"
 #include "platform/forms/form_registry.h"
-#include "platform/forms/units.h"
 #include "platform/forms/run_time.h"
+#include "platform/forms/units.h"
+#include "ui/controls/form_font.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,30 +14,20 @@
 
 namespace wd::ui {
 
-namespace w_alert1 {
-QFont boldSansSerif(qreal pointSize)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(pointSize);
-    font.setBold(true);
-    return font;
-}
-} // namespace w_alert1
-
 WAlert1::WAlert1() : Form(QString::fromLatin1(FormName))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedDialogStyle();
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
-    m_list->setFont(w_alert1::boldSansSerif(8.25));
+    m_list->setFont(letraMsSansSerif(8.25, true));
     m_list->installEventFilter(this);
     m_gravar = new QPushButton(QStringLiteral("&Selecionar"), this);
     m_gravar->setObjectName(QStringLiteral("GravarG"));
     m_cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     m_cancelar->setObjectName(QStringLiteral("CancelarG"));
-    m_gravar->setFont(w_alert1::boldSansSerif(9.75));
-    m_cancelar->setFont(w_alert1::boldSansSerif(9.75));
+    m_gravar->setFont(letraMsSansSerif(9.75, true));
+    m_cancelar->setFont(letraMsSansSerif(9.75, true));
     setCancelButton(m_cancelar);
     wd::forms::setGeometryTwips(*m_list, 120, 120, 3735, 0);
     wd::forms::setGeometryTwips(*m_gravar, 120, 220, 1815, 375);

@@ -1,7 +1,10 @@
 #include "core/money/amount_text.h"
+#include "core/money/dinheiro.h"
 #include "core/text/vb_text.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -78,6 +81,31 @@ TEST(AmountText, AgreesWithTheRunTimesMasks)
                       wd::rt::format(amount, QString::fromLatin1(m.mask)));
         }
     }
+}
+
+// A column's value as money: Null and Empty as 0; a text that is no amount
+// raises, or is 0 where the caller asks so.
+TEST(Dinheiro, ColumnValuesAsMoney)
+{
+    using wd::Variant;
+    struct Caso {
+        const char *nome;
+        Variant valor;
+        Currency esperado;
+    };
+    const Caso casos[] = {{"Null", Variant::null(), Currency()},
+                          {"Empty", Variant(), Currency()},
+                          {"Currency", Variant(Currency::fromDouble(12.3456)), Currency::fromDouble(12.3456)},
+                          {"Long", Variant::fromLong(-7), Currency::fromInt(-7)},
+                          {"Double", Variant(2.5), Currency::fromDouble(2.5)}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(wd::montantes::dinheiro(c.valor), c.esperado);
+        EXPECT_EQ(wd::montantes::dinheiroOuZero(c.valor), c.esperado);
+    }
+    const Variant texto(QStringLiteral("não é valor"));
+    EXPECT_THROW(wd::montantes::dinheiro(texto), std::exception);
+    EXPECT_EQ(wd::montantes::dinheiroOuZero(texto), Currency());
 }
 
 } // namespace

@@ -92,7 +92,13 @@ std::vector<Caso> casos()
         {"a VAT slot at rate 0 without a reason",
          {QStringLiteral("update MovCliente set TabIva2='04', TaxIva2=0, TabIva2MotivoIse=''")},
          controlo,
-         QStringLiteral("Não definiu o motivo de Isenção do IVA!")},
+         // The refusal names where the reason is given and how the next documents get theirs.
+         QStringLiteral("Não definiu o motivo de Isenção do IVA!") + kCrLf + kCrLf
+             + QStringLiteral("Indique o motivo de isenção deste documento no WPravenor (alteração dos motivos de "
+                              "isenção do documento).")
+             + kCrLf
+             + QStringLiteral("Para os documentos seguintes, preencha o motivo de isenção na Tabela do IVA ou, nos "
+                              "documentos sem IVA, no Tipo de Movimento.")},
         {"a VAT slot at rate 0 with its reason",
          {QStringLiteral("update MovCliente set TabIva2='04', TaxIva2=0, TabIva2MotivoIse='M07'")},
          {}, {}, true},

@@ -16,7 +16,10 @@ namespace {
 namespace porta_ramos {
 
 const QString kTituloControlo = QStringLiteral("Controlo Impressão de Documentos");
-const QString kIsencao = QStringLiteral("Não definiu o motivo de Isenção do IVA!");
+const QString kIsencao = QStringLiteral(
+    "Não definiu o motivo de Isenção do IVA!\r\n\r\nIndique o motivo de isenção deste documento no WPravenor "
+    "(alteração dos motivos de isenção do documento).\r\nPara os documentos seguintes, preencha o motivo de "
+    "isenção na Tabela do IVA ou, nos documentos sem IVA, no Tipo de Movimento.");
 const QString kExterior = QStringLiteral("Não pode imprimir este Documento porque não foi gerado a partir do WPravenor!");
 
 class PortaRamos : public wd::test::PortaImpressaoTest {

@@ -209,6 +209,81 @@ TEST_F(FechaDocumentoAbertoTest, ACashTypeCallsTheCashMovementOrRefusesWithoutIt
     EXPECT_EQ(caixa(QStringLiteral("ValorTotal")).Value().toCurrency(), c("123"));
 }
 
+// A control value that cannot be made, at each of its three calls (the
+// header's, the exemption reasons', the closing's own), fails the closing:
+// nothing is returned, the reason is left, and the caller's rollback leaves
+// the lines open and the numbering as it was.
+TEST_F(FechaDocumentoAbertoTest, AControlValueThatCannotBeMadeFailsTheClosingWhole)
+{
+    struct Caso {
+        const char *chamada;
+        int falha;
+    };
+    const Caso casos[] = {{"the header writer's", 1}, {"the exemption reasons'", 2}, {"the closing's own", 3}};
+    aberta(Aberta());
+    Aberta isenta;
+    isenta.codigo = QStringLiteral("P002");
+    isenta.iva = QStringLiteral("I");  // at 0 % with its default reason: the reasons are written
+    isenta.taxa = "0";
+    isenta.valorIva = "0";
+    aberta(isenta);
+    m_conn.CommitTrans();
+    m_conn.BeginTrans();
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.chamada);
+        controlos = 0;
+        falhaControlo = caso.falha;
+        gUltimaMensagemErro().clear();
+        EXPECT_EQ(fecha(), QString());
+        EXPECT_EQ(gUltimaMensagemErro(), kMotivoControlo);
+        EXPECT_EQ(controlos, caso.falha) << "the closing went on after the failure";
+        m_conn.RollbackTrans();
+        m_conn.BeginTrans();
+        EXPECT_EQ(conta(QStringLiteral("MovCliente")), 0);
+        EXPECT_EQ(conta(QStringLiteral("HistoricoGuias")), 0);
+        EXPECT_EQ(conta(QStringLiteral("MovProduto"), QStringLiteral("Fechado='N' and Numero=''")), 2);
+        EXPECT_EQ(txt(QStringLiteral("select UltNumero from TabTipoMov where Codigo='GTS'")), QStringLiteral("00000000"));
+    }
+    // Made at every call: the document is closed.
+    controlos = 0;
+    falhaControlo = 0;
+    EXPECT_EQ(fecha(), QStringLiteral("00000001")) << gUltimaMensagemErro().toStdString();
+    EXPECT_EQ(controlos, 3);
+    EXPECT_EQ(txt(QStringLiteral("select Hash_Quelt from MovCliente")), QStringLiteral("CTRL"));
+}
+
+// A cash type's movement that the cash writer does not write fails the
+// closing with the reason; the program's own writer refuses a second row of
+// the document's payment form.
+TEST_F(FechaDocumentoAbertoTest, ACashMovementNotWrittenFailsTheClosing)
+{
+    sql(QStringLiteral("update TabTipoMov set AfectaCaixa='R+' where Codigo='GTS'"));
+    sql(QStringLiteral("insert into MovCaixa (Caixa, Tipo, Numero, Ano, PagaComo, ValorTotal) values "
+                       "('01', 'GTS', '00000001', '2024', 'NUM', 5)"));
+    aberta(Aberta());
+    m_conn.CommitTrans();
+    m_conn.BeginTrans();
+    const QString motivo = QStringLiteral("Não foi possível encerrar o Documento.\r\nO movimento de caixa do documento "
+                                          "não foi lançado: já existe um movimento de caixa deste documento, ou o "
+                                          "total em caixa difere do total do documento.");
+    gUltimaMensagemErro().clear();
+    EXPECT_EQ(fecha(), QString());
+    EXPECT_EQ(gUltimaMensagemErro(), motivo);
+    EXPECT_EQ(escalar(QStringLiteral("select ValorTotal from MovCaixa")).toCurrency(), Currency::fromInt(5));
+    m_conn.RollbackTrans();
+    m_conn.BeginTrans();
+    EXPECT_EQ(conta(QStringLiteral("MovCliente")), 0);
+
+    // A writer that gives its own reason is heard as it said it.
+    posting::entradasFecho().lancMovCaixa = [](posting::ArgumentosLancMovCaixa &) {
+        gUltimaMensagemErro() = QStringLiteral("A caixa está fechada.");
+        return false;
+    };
+    gUltimaMensagemErro().clear();
+    EXPECT_EQ(fecha(), QString());
+    EXPECT_EQ(gUltimaMensagemErro(), QStringLiteral("A caixa está fechada."));
+}
+
 TEST_F(FechaDocumentoAbertoTest, ASupplierDocumentGoesThroughTheSupplierWriter)
 {
     sql(QStringLiteral("insert into Fornece (Codigo, Descricao, PagaComo, CondPag) values ('F1', 'Fornecedor', 'CHQ', 30)"));
@@ -233,7 +308,7 @@ TEST_F(FechaDocumentoAbertoTest, ASupplierDocumentGoesThroughTheSupplierWriter)
         return f.strNumero;
     };
     posting::entradasFecho().actualizarMovFornece = [](ado::Connection &, const QString &, const QString &,
-                                                       const QString &) {};
+                                                       const QString &) { return true; };
     // The caller would roll the refused closing back: the line is open again.
     sql(QStringLiteral("update MovProduto set Fechado='N', Numero='', Ano=''"));
     gUltimaMensagemErro().clear();

@@ -50,10 +50,14 @@ protected:
         };
         posting::fecho::assinaturaFecho().GerarControloDocumento = [this](bool, ado::Connection &c, QString &tipo,
                                                                    QString &numero, const QString &ano, bool) {
+            if (++controlos == falhaControlo) {
+                // As the signing fails: nothing stored, an empty value, the reason left.
+                gUltimaMensagemErro() = kMotivoControlo;
+                return QString();
+            }
             c.Execute(QStringLiteral("update MovCliente set Hash_Quelt='CTRL' where Tipo='%1' and Numero='%2' and Ano='%3'")
                           .arg(tipo, numero, ano),
                       nullptr, ado::adExecuteNoRecords);
-            ++controlos;
             return QStringLiteral("CTRL");
         };
         gUltimaMensagemErro().clear();
@@ -112,6 +116,10 @@ protected:
 
     int assinaturas = 0;
     int controlos = 0;
+    // The control value's call (1 on) that cannot be made; 0: none fails.
+    int falhaControlo = 0;
+    static inline const QString kMotivoControlo =
+        QStringLiteral("Não foi possível gerar o valor de controlo do documento: o pólo do técnico não existe.");
     QString recusaAssinatura;
 
 private:

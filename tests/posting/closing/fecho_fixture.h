@@ -10,6 +10,7 @@
 
 #include "core/logs/log_geral.h"
 #include "core/parameters/parametros_gerais.h"
+#include "core/session/session_state.h"
 #include "platform/db/ado/recordset.h"
 #include "support/company_session.h"
 
@@ -64,7 +65,11 @@ protected:
             };
         posting::fecho::assinaturaFecho().GerarControloDocumento =
             [this](bool gravar, ado::Connection &conn, QString &tipo, QString &numero, const QString &ano, bool) {
-                ++m_controlos;
+                if (++m_controlos == m_falhaControlo) {
+                    // As the signing fails: nothing stored, an empty value, the reason left.
+                    gUltimaMensagemErro() = kMotivoControlo;
+                    return QString();
+                }
                 if (gravar)
                     conn.Execute(QStringLiteral("update MovFornece set Hash_Quelt='CTRL%1' where Tipo='%2' and "
                                                 "Numero='%3' and Ano='%4'")
@@ -128,6 +133,10 @@ protected:
     QList<Assinado> m_assinados;
     bool m_recusaAssinatura = false;
     int m_controlos = 0;
+    // The control value's call (1 on) that cannot be made; 0: none fails.
+    int m_falhaControlo = 0;
+    static inline const QString kMotivoControlo =
+        QStringLiteral("Não foi possível gerar o valor de controlo do documento: falta a chave de cifra geral.");
     ado::Connection m_conn;
 
 private:

@@ -5,6 +5,7 @@
 #include "motivos_ise_fixture.h"
 
 #include "platform/forms/list_view.h"
+#include "platform/runtime/rt_error.h"
 #include "posting/closing/frm_mov_cli_motivo_ise.h"
 #include "ui/dialogs/msg_informa.h"
 #include "ui/search/search_grid_services.h"
@@ -299,6 +300,42 @@ TEST_F(MovCliMotivoIse, AFailingLogTableChangesNeitherRowAndKeepsTheDialog)
 }
 
 // "..." opens the reasons' search grid; the code picked lands in the row.
+// A control value that cannot be made (here the log copy's) fails the save
+// as a failing write does: neither row changes, the box gives the reason,
+// and the dialog stays with the person's choice.
+TEST_F(MovCliMotivoIse, AControlValueThatCannotBeMadeChangesNeitherRowAndKeepsTheDialog)
+{
+    documento(QStringLiteral("MovCliente"), QStringLiteral("FTC"), {"L", "", "", ""}, {"0", "0", "0", "0"},
+              {"", "", "", ""});
+    controloQueFalha = QStringLiteral("FTC/00000005/2024 LOG");
+    installInformationBox();
+    QString erro;
+    bool aberta = false;
+    QString escolha;
+    janela(kJanelaCli, [&](QWidget &w) {
+        escolhe(w, QStringLiteral("eselMotivoIse_1"), QStringLiteral("M07"));
+        prompts().expectWindowButton(QStringLiteral("frmMsgBox"), QStringLiteral("cmdBotao1"));
+        informacao(&erro);
+        clica(w, "cmdGravar");
+        aberta = w.isVisible();
+        escolha = c<ui::SelOpta>(w, QStringLiteral("eselMotivoIse_1"))->Chave();
+        clica(w, "cmdCancelar");
+    });
+    QStringList codigos(4), motivos(4);
+    EXPECT_FALSE(frmMovCli_MotivoIse::AbreMotivos(gConnEmpresa(), QStringLiteral("FTC"), QStringLiteral("00000005"),
+                                                  QStringLiteral("2024"), codigos[0], codigos[1], codigos[2],
+                                                  codigos[3], motivos[0], motivos[1], motivos[2], motivos[3], false));
+    EXPECT_TRUE(erro.contains(kMotivoControlo)) << erro.toStdString();
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(escolha, QStringLiteral("M07"));
+    EXPECT_EQ(motivosDe(QStringLiteral("MovCliente")), QStringLiteral("|||"));
+    EXPECT_EQ(motivosDe(QStringLiteral("LOG_MovCliente")), QStringLiteral("|||"));
+    EXPECT_EQ(controlos, (QStringList{"FTC/00000005/2024", "FTC/00000005/2024 LOG"}));
+    EXPECT_FALSE(gEmTransaccao());
+    EXPECT_TRUE(gUltimaMensagemErro().isEmpty());
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+}
+
 TEST_F(MovCliMotivoIse, TheLookupButtonPicksAReasonFromTheSearchGrid)
 {
     ui::searchGridServices() = {};
@@ -411,6 +448,24 @@ TEST_F(MovCliMotivoIse, TheAfterClosingChange)
 }
 
 // A receipt type gets no defaults but is asked after closing.
+// Defaults written whose control value cannot be made end the after-closing
+// change with the reason, before any dialog.
+TEST_F(MovCliMotivoIse, TheAfterClosingChangeRaisesAControlValueThatCannotBeMade)
+{
+    documento(QStringLiteral("MovCliente"), QStringLiteral("FTC"), {"I", "L", "", ""}, {"0", "0", "0", "0"},
+              {"NULL", "NULL", "", ""});
+    controloQueFalha = QStringLiteral("FTC/00000005/2024");
+    try {
+        frmMovCli_MotivoIse::ActualizarMovCliente_DepoisFechoDoc(gConnEmpresa(), QStringLiteral("FTC"),
+                                                                 QStringLiteral("00000005"), QStringLiteral("2024"));
+        ADD_FAILURE() << "no error";
+    } catch (const RtError &e) {
+        EXPECT_EQ(e.description(), kMotivoControlo);
+    }
+    EXPECT_TRUE(gUltimaMensagemErro().isEmpty());
+    EXPECT_TRUE(prompts().records().isEmpty()) << "no dialog after the failure";
+}
+
 TEST_F(MovCliMotivoIse, AReceiptTypeIsAskedAfterClosing)
 {
     documento(QStringLiteral("MovCliente"), QStringLiteral("RCC"), {"I", "", "", ""}, {"0", "0", "0", "0"},

@@ -3,6 +3,7 @@
 
 #include "motivos_ise_fixture.h"
 
+#include "platform/runtime/rt_error.h"
 #include "posting/closing/mov_for_motivo_ise.h"
 
 namespace wd::test {
@@ -262,6 +263,24 @@ TEST_F(MovForMotivoIseJanela, TheAfterClosingCheck)
                                                                  QStringLiteral("2024"));
     EXPECT_TRUE(controlos.isEmpty());
     EXPECT_TRUE(prompts().unanswered().isEmpty());
+}
+
+// Defaults written whose control value cannot be made end the after-closing
+// check with the reason, before any window.
+TEST_F(MovForMotivoIseJanela, TheAfterClosingCheckRaisesAControlValueThatCannotBeMade)
+{
+    documento(QStringLiteral("MovFornece"), QStringLiteral("VFA"), {"I", "L", "", ""}, {"0", "0", "0", "0"},
+              {"NULL", "NULL", "", ""});
+    controloQueFalha = QStringLiteral("VFA/00000005/2024");
+    try {
+        frmMovFor_MotivoIse::ActualizarMovFornece_DepoisFechoDoc(gConnEmpresa(), QStringLiteral("VFA"),
+                                                                 QStringLiteral("00000005"), QStringLiteral("2024"));
+        ADD_FAILURE() << "no error";
+    } catch (const RtError &e) {
+        EXPECT_EQ(e.description(), kMotivoControlo);
+    }
+    EXPECT_TRUE(gUltimaMensagemErro().isEmpty());
+    EXPECT_TRUE(prompts().records().isEmpty()) << "no window after the failure";
 }
 
 } // namespace

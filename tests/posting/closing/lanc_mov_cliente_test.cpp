@@ -162,6 +162,20 @@ TEST_F(LancMovClienteTest, RefusalsLeaveNothing)
     }
 }
 
+TEST_F(LancMovClienteTest, AControlValueThatCannotBeMadeFailsTheHeader)
+{
+    falhaControlo = 1;
+    posting::ArgumentosLancMovCliente a = argumentos();
+    gUltimaMensagemErro().clear();
+    EXPECT_EQ(lanca(a), QString());
+    EXPECT_EQ(gUltimaMensagemErro(), kMotivoControlo);
+    EXPECT_EQ(conta(QStringLiteral("LogGeral")), 0) << "no log of a document that fails";
+    // The caller rolls back on the empty number: nothing of it remains.
+    m_conn.RollbackTrans();
+    m_conn.BeginTrans();
+    EXPECT_EQ(conta(QStringLiteral("MovCliente")), 0);
+}
+
 TEST_F(LancMovClienteTest, ForcedTotalsApplyOnlyAboveZero)
 {
     struct Caso {

@@ -321,6 +321,19 @@ TEST_F(LancMovFornece_, RefusalsWriteNothingAndSayWhy)
     EXPECT_EQ(um(QStringLiteral("select Hora from MovProduto where Numero='00000011'")), QString());
 }
 
+TEST_F(LancMovFornece_, AControlValueThatCannotBeMadeFailsTheHeader)
+{
+    m_falhaControlo = 1;
+    LancamentoMovFornece a = documento();
+    wd::gUltimaMensagemErro().clear();
+    EXPECT_EQ(LancMovFornece(a), QString());
+    EXPECT_EQ(wd::gUltimaMensagemErro(), kMotivoControlo);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from LogGeral")).toLong(), 0);
+    EXPECT_EQ(um(QStringLiteral("select IsNull(Registo,'') from MovFornece")), QString()) << "no registration signature";
+    m_conn.RollbackTrans();
+    EXPECT_EQ(cabecalhos(), 0);
+}
+
 TEST_F(LancMovFornece_, WithoutAnOpenTransactionItRefusesBeforeWriting)
 {
     m_conn.RollbackTrans();

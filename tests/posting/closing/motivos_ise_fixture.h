@@ -4,6 +4,7 @@
 // without defaults (one default that is not a reason), document types of
 // both sides, and a recording control value in place of the signing's.
 
+#include "core/session/session_state.h"
 #include "posting/closing/assinatura_fecho.h"
 #include "posting/closing/frm_motivo_ise_janela.h"
 #include "platform/forms/form_registry.h"
@@ -45,6 +46,11 @@ protected:
             [this](bool gravar, ado::Connection &, QString &tipo, QString &numero, const QString &ano, bool log) {
                 controlos << (tipo + u'/' + numero + u'/' + ano + (log ? QStringLiteral(" LOG") : QString())
                               + (gravar ? QString() : QStringLiteral(" sem gravar")));
+                if (controlos.last() == controloQueFalha) {
+                    // As the signing fails: an empty value, the reason left.
+                    gUltimaMensagemErro() = kMotivoControlo;
+                    return QString();
+                }
                 return QStringLiteral("CTRL");
             };
     }
@@ -198,6 +204,10 @@ protected:
     }
 
     QStringList controlos;
+    // The call, as recorded in controlos, whose control value cannot be made.
+    QString controloQueFalha;
+    static inline const QString kMotivoControlo =
+        QStringLiteral("Não foi possível gerar o valor de controlo do documento: falta a chave de cifra geral.");
 
 private:
     posting::fecho::AssinaturaFecho m_antes;

@@ -17,15 +17,17 @@ protected:
                            "(%1, '00000001', '2024', %2, %3, '', '', 'A1', 'A2', 'A3', 'A4')")
                 .arg(q(tipo), q(tabIva1), q(tabIva2)));
         controlos = 0;
-        posting::ActualizarMovCliente(m_conn, tipo, QStringLiteral("00000001"), QStringLiteral("2024"));
+        m_ultimo = posting::ActualizarMovCliente(m_conn, tipo, QStringLiteral("00000001"), QStringLiteral("2024"));
         return txt(QStringLiteral("select TabIva1MotivoIse+'|'+TabIva2MotivoIse+'|'+TabIva3MotivoIse+'|'+"
                                   "TabIva4MotivoIse from MovCliente"));
     }
+    bool m_ultimo = false;  // what the last call answered
 };
 
 TEST_F(MotivosIsencaoTest, DefaultsByCaseAllFourColumnsTogether)
 {
     EXPECT_EQ(motivos(QStringLiteral("N"), QStringLiteral("I")), QStringLiteral("|M07||"));
+    EXPECT_TRUE(m_ultimo);
     EXPECT_EQ(controlos, 1);
     // A rate that is not 0 gives no reason, whatever the VAT table says.
     EXPECT_EQ(motivos(QStringLiteral("J"), QString()), QStringLiteral("A1|A2|A3|A4"));
@@ -35,6 +37,19 @@ TEST_F(MotivosIsencaoTest, DefaultsByCaseAllFourColumnsTogether)
     sql(QStringLiteral("update TabTipoMov set MotivoIseIVA='' where Codigo='GTS'"));
     EXPECT_EQ(motivos(QString(), QString()), QStringLiteral("A1|A2|A3|A4"));
     EXPECT_EQ(controlos, 0);
+}
+
+TEST_F(MotivosIsencaoTest, AControlValueThatCannotBeMadeIsAFailure)
+{
+    falhaControlo = 1;
+    EXPECT_EQ(motivos(QStringLiteral("N"), QStringLiteral("I")), QStringLiteral("|M07||"));
+    EXPECT_FALSE(m_ultimo);
+    EXPECT_EQ(gUltimaMensagemErro(), kMotivoControlo);
+    // Nothing to write, nothing to make: no failure.
+    gUltimaMensagemErro().clear();
+    EXPECT_EQ(motivos(QStringLiteral("J"), QString()), QStringLiteral("A1|A2|A3|A4"));
+    EXPECT_TRUE(m_ultimo);
+    EXPECT_EQ(gUltimaMensagemErro(), QString());
 }
 
 TEST_F(MotivosIsencaoTest, ClassesAndModulesThatAreLeftAlone)

@@ -66,10 +66,26 @@ TEST_F(MovForMotivoIse, TheSilentDefaults)
         const QString numero = QStringLiteral("%1").arg(n++, 8, 10, QLatin1Char('0'));
         const QString tipo = QString::fromLatin1(caso.tipo);
         cabecalho(tipo, numero, caso.codigos, caso.motivosAntes);
-        frmMovFor_MotivoIse::ActualizarMovFornece(m_conn, tipo, numero, QStringLiteral("2024"));
+        EXPECT_TRUE(frmMovFor_MotivoIse::ActualizarMovFornece(m_conn, tipo, numero, QStringLiteral("2024")));
         EXPECT_EQ(motivos(numero), caso.esperado);
     }
     EXPECT_EQ(m_controlos, 4);
+}
+
+TEST_F(MovForMotivoIse, AControlValueThatCannotBeMadeIsAFailure)
+{
+    cabecalho(QStringLiteral("VFA"), QStringLiteral("00000001"), {"I", "", "", ""});
+    m_falhaControlo = 1;
+    wd::gUltimaMensagemErro().clear();
+    EXPECT_FALSE(frmMovFor_MotivoIse::ActualizarMovFornece(m_conn, QStringLiteral("VFA"), QStringLiteral("00000001"),
+                                                           QStringLiteral("2024")));
+    EXPECT_EQ(wd::gUltimaMensagemErro(), kMotivoControlo);
+    EXPECT_EQ(motivos(QStringLiteral("00000001")), (QStringList{"M07", "", "", "", "ANTES"}));
+    // Nothing written, nothing made: no failure, the text left as it was.
+    wd::gUltimaMensagemErro() = QStringLiteral("antes");
+    EXPECT_TRUE(frmMovFor_MotivoIse::ActualizarMovFornece(m_conn, QStringLiteral("VRC"), QStringLiteral("00000001"),
+                                                          QStringLiteral("2024")));
+    EXPECT_EQ(wd::gUltimaMensagemErro(), QStringLiteral("antes"));
 }
 
 TEST_F(MovForMotivoIse, AMissingHeaderIsNoError)

@@ -2,8 +2,8 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
-#include "core/lookup/field_lookup.h"
 #include "core/logs/log_geral.h"
+#include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/schema/schema_helpers.h"
 #include "core/session/session_state.h"
@@ -17,6 +17,7 @@
 #include "rules/ravo/ravo.h"
 #include "service/controlos_formulario.h"
 #include "service/tables/edit_forms.h"
+#include "ui/controls/form_font.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -62,7 +63,7 @@ EdicaoTabela::EdicaoTabela(const QString &formName, DefinicaoEdicao definicao)
     setMdiChild(true);
     setFixedDialogStyle();
     setKeyPreview(true);
-    setFont(letraFormulario());
+    setFont(ui::letraMsSansSerif());
     const QString um = QStringLiteral("1");
     const QStringList rotulos{m_def.rotuloCodigo, QString::fromUtf8("Descrição"), QString::fromUtf8("Observações")};
     for (int i = 0; i < rotulos.size(); ++i) {
