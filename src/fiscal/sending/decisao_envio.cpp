@@ -245,7 +245,7 @@ qint16 decideEEnviaDocumentoAT(ado::Connection &Conn, const QString &strTipo, co
 
         // 4. The service, then the link. With no endpoint configured nothing
         // can be sent: said so, not blamed on the network.
-        if (!servicoATConfigurado(transporte)) {
+        if (!servicoATConfigurado(tipoEnvio->transporte)) {
             forms::setMousePointer(forms::MousePointer::Default);
             forms::msgBox(textoServicoATNaoConfigurado(), forms::vbExclamation | forms::vbOKOnly,
                           QStringLiteral("Envio do Documento à AT."));
