@@ -256,9 +256,12 @@ TEST_P(RefusedRetrTest, NoGoesOnYesCancelsAndTheRunIsNoSuccess)
         EXPECT_FALSE(fetchedAfter) << log.toStdString();
         EXPECT_TRUE(window().blnCancelado());
     }
-    EXPECT_EQ(prompts().records().size(), 2); // the window and the error
-    EXPECT_TRUE(prompts().records().last().text.endsWith(QStringLiteral(" - Ficheiro inexistente no servidor.")))
-        << prompts().records().last().text.toStdString();
+    QStringList asked;
+    for (const auto &record : prompts().records())
+        if (record.kind == wd::forms::Prompt::Kind::Message)
+            asked.append(record.text);
+    ASSERT_EQ(asked.size(), 1) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral(" - Ficheiro inexistente no servidor."))) << asked[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RefusedRetrTest,

@@ -71,6 +71,8 @@ if tls:
 if rate:
     Handler.dtp_handler = SlowDTP
 Handler.banner = "Servidor de teste pronto."
+# A refused login answers at once (the tests do not wait out the default delay).
+Handler.auth_failed_timeout = 0.05
 
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
