@@ -231,6 +231,41 @@ TEST_F(FtpWindowTest, CancelDuringTheFirstOfThreeFilesStopsTheRunAndLeavesNoPart
     EXPECT_EQ(commandCount(QStringLiteral("RETR")), 1);
 }
 
+// The title bar's close during a transfer asks as "&Cancelar" does: No
+// changes nothing, Yes cancels and the window goes once the file has returned.
+TEST_F(FtpWindowTest, TitleBarCloseDuringATransferAsksAndUnloadsOnceItReturns)
+{
+    for (const char *name : {"a.bin", "b.bin"})
+        writeFile(root() + QStringLiteral("/entrada/") + QLatin1String(name), bytesOf(600000, 'y'));
+    startServer(200000);
+
+    int closes = 0;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (closes >= 2 || !wd::forms::isLoaded(QString::fromLatin1(frmFtpClientDirect::FormName)))
+            return;
+        frmFtpClientDirect &w = window();
+        if (w.estadoLigacao() != wd::exchange::FtpClient::Transferring)
+            return;
+        ++closes;
+        w.close();
+        if (closes == 1) {
+            EXPECT_TRUE(w.isVisible());
+        }
+    });
+    watcher.start();
+    prompts().expectMessage(QStringLiteral("Transferencia em curso!"), wd::forms::vbNo);
+    prompts().expectMessage(QStringLiteral("Transferencia em curso!"), wd::forms::vbYes);
+
+    EXPECT_FALSE(download(QStringLiteral("entrada"), QStringLiteral("*")));
+    watcher.stop();
+    EXPECT_EQ(closes, 2);
+    EXPECT_FALSE(wd::forms::isLoaded(QString::fromLatin1(frmFtpClientDirect::FormName)));
+    EXPECT_EQ(commandCount(QStringLiteral("RETR")), 1);
+    EXPECT_TRUE(namesIn(local()).isEmpty());
+}
+
 struct RefusedRetrCase {
     int answer;
     bool otherFetched;

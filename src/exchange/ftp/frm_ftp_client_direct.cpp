@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -163,10 +164,7 @@ bool frmFtpClientDirect::ShowDownLoad(const QString &host, const QString &login,
     LocalPath = localPath;
     blnTodosFicheiros = RemoteFiles.trimmed() == QLatin1String("*");
     SeparaTexto_bln(RemoteFiles, QStringLiteral(";"), strNomesFicheiros);
-    showForm(forms::ShowMode::Modal);
-    Password.fill(QLatin1Char(' '));
-    Password.clear();
-    return m_blnResultado;
+    return mostraModal();
 }
 
 bool frmFtpClientDirect::ShowUpLoad(const QString &host, const QString &login, const QString &password,
@@ -181,7 +179,16 @@ bool frmFtpClientDirect::ShowUpLoad(const QString &host, const QString &login, c
     LocalPath = localPath;
     File1->clear();
     File1->addItems(files::listFiles(LocalPath, LocalFiles));
+    return mostraModal();
+}
+
+bool frmFtpClientDirect::mostraModal()
+{
+    // The title bar's close may unload (and so delete) the window during its run.
+    const QPointer<frmFtpClientDirect> self(this);
     showForm(forms::ShowMode::Modal);
+    if (!self)
+        return false;
     Password.fill(QLatin1Char(' '));
     Password.clear();
     return m_blnResultado;

@@ -55,6 +55,7 @@ protected:
 
 private:
     void buildControls();
+    bool mostraModal();
     void PosicionaBarraProgresso();
     void correTransferencia();
     bool passoTransferencia();
