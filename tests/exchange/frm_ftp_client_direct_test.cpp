@@ -206,6 +206,11 @@ TEST_F(FtpWindowTest, CancelDuringTheFirstOfThreeFilesStopsTheRunAndLeavesNoPart
         EXPECT_TRUE(w.control<wd::forms::StatusBar>(QStringLiteral("StatusBar1"))
                         ->panelText(2)
                         .startsWith(QStringLiteral("Faltam ")));
+        // The hourglass over the window while a file moves, the default pointer over "&Cancelar".
+        QTest::mouseMove(w.control<QPlainTextEdit>(QStringLiteral("txtStatus"))->viewport(), QPoint(20, 20));
+        EXPECT_EQ(wd::forms::mousePointer(), wd::forms::MousePointer::Hourglass);
+        QTest::mouseMove(w.control<QPushButton>(QStringLiteral("cmdCancelar")), QPoint(10, 10));
+        EXPECT_EQ(wd::forms::mousePointer(), wd::forms::MousePointer::Default);
         QTest::mouseClick(w.control<QPushButton>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
     });
     watcher.start();
@@ -264,6 +269,34 @@ TEST_F(FtpWindowTest, TitleBarCloseDuringATransferAsksAndUnloadsOnceItReturns)
     EXPECT_FALSE(wd::forms::isLoaded(QString::fromLatin1(frmFtpClientDirect::FormName)));
     EXPECT_EQ(commandCount(QStringLiteral("RETR")), 1);
     EXPECT_TRUE(namesIn(local()).isEmpty());
+}
+
+TEST_F(FtpWindowTest, CancelledUploadLeavesNoPartialFileOnTheServer)
+{
+    writeFile(local() + QStringLiteral("/grande.txt"), bytesOf(600000, 'u'));
+    QDir().mkpath(root() + QStringLiteral("/saida"));
+    startServer(200000);
+
+    bool clicked = false;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        frmFtpClientDirect &w = window();
+        if (clicked || w.estadoLigacao() != wd::exchange::FtpClient::Transferring ||
+            !QFile::exists(root() + QStringLiteral("/saida/grande.txt.part")))
+            return;
+        clicked = true;
+        QTest::mouseClick(w.control<QPushButton>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
+    });
+    watcher.start();
+    prompts().expectMessage(QStringLiteral("Transferencia em curso!"), wd::forms::vbYes);
+
+    EXPECT_FALSE(upload(QStringLiteral("saida"), QStringLiteral("*.txt")));
+    watcher.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(namesIn(root() + QStringLiteral("/saida")).isEmpty())
+        << m_server.commands().toStdString();
+    EXPECT_EQ(commandCount(QStringLiteral("RNTO")), 0);
 }
 
 struct RefusedRetrCase {

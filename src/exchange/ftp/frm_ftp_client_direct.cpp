@@ -442,7 +442,9 @@ void frmFtpClientDirect::cmdCancelar_Click()
 
 void frmFtpClientDirect::mouseMoveEvent(QMouseEvent *event)
 {
-    if (estadoLigacao() == FtpClient::Transferring)
+    // A move over "&Cancelar" that the button passed on is its own rule's.
+    const bool overCancel = cmdCancelar->geometry().contains(event->position().toPoint());
+    if (!overCancel && estadoLigacao() == FtpClient::Transferring)
         forms::setMousePointer(forms::MousePointer::Hourglass);
     Form::mouseMoveEvent(event);
 }

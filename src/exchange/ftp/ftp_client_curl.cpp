@@ -295,12 +295,14 @@ private:
         return code;
     }
 
+    // Sent once the folder is the current one (the connection's folder is
+    // whatever the last request left).
     void removeRemote(const QString &folder, const QString &name)
     {
         CURL *c = prepare(folderUrl(folder));
         Slist dele(curl_slist_append(nullptr, ("DELE " + name).toUtf8().constData()));
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(c, CURLOPT_QUOTE, dele.get());
+        curl_easy_setopt(c, CURLOPT_POSTQUOTE, dele.get());
         curl_easy_perform(c); // what is left behind, if anything, is a ".part"
     }
 
