@@ -3,6 +3,7 @@
 #include "accounting/journal/integracao_na_contabilidade.h"
 #include "core/logs/log_geral.h"
 #include "core/session/session_state.h"
+#include "exchange/ftp/ftp_client_curl.h"
 #include "lookups/janelas_registos.h"
 #include "loyalty/pos/frm_fundo_maneio_ins.h"
 #include "fiscal/signing/controlo_documento.h"
@@ -56,6 +57,8 @@ void instalaServicosPrograma()
     wd::service::Aluguer::instalaDireccoesWeb();
     // Documents by mail as PDF files, and the address picker.
     wd::printing::instalaCorreio();
+    // The FTP client of the exchange's transfer window.
+    wd::exchange::registerFtpClient();
     registaFormulariosMenuServico();
     registaFormulariosMenuRegistos();
     instalaAcessosFormulariosInternos();
