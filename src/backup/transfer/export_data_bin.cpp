@@ -188,13 +188,15 @@ ResultadoTransferencia CImportExportXML::ExportDataBin(bool blnShowMSG)
         avisa(QStringLiteral("Abrindo Conecção com o Servidor!"), QString());
         LigacaoDaCorrida master;
         if (!TransferenciaInterna::abreOuMostra(*this, *master, QStringLiteral("master"),
-                                                QStringLiteral("Erro ao tentar Conectar com o Servidor"), u'\n', blnShowMSG)) {
+                                                QStringLiteral("Erro ao tentar Conectar com o Servidor"), u'\n',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         forms::setMousePointer(forms::MousePointer::Hourglass);
         LigacaoDaCorrida origem;
         if (!TransferenciaInterna::abreOuMostra(*this, *origem, m_sqlDataBase,
-                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Origem ") + m_sqlDataBase, u'\n', blnShowMSG)) {
+                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Origem ") + m_sqlDataBase, u'\n',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         QStringList dumps;

@@ -111,13 +111,15 @@ ResultadoTransferencia CImportExportXML::ExportDataXML(bool blnShowMSG)
         avisa(QStringLiteral("Abrindo Conecção com o Servidor!"), QString());
         LigacaoDaCorrida master;
         if (!TransferenciaInterna::abreOuMostra(*this, *master, QStringLiteral("master"),
-                                                QStringLiteral("Erro ao tentar Conectar com o Servidor"), u'\r', blnShowMSG)) {
+                                                QStringLiteral("Erro ao tentar Conectar com o Servidor"), u'\r',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         forms::setMousePointer(forms::MousePointer::Hourglass);
         LigacaoDaCorrida origem;
         if (!TransferenciaInterna::abreOuMostra(*this, *origem, m_sqlDataBase,
-                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Origem ") + m_sqlDataBase, u'\r', blnShowMSG)) {
+                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Origem ") + m_sqlDataBase, u'\r',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         QStringList ficheiros;
@@ -168,7 +170,8 @@ ResultadoTransferencia CImportExportXML::ImportDataXML(bool blnShowMSG)
         avisa(QStringLiteral("Abrindo Conecções no Destino"), QString());
         LigacaoDaCorrida destino;
         if (!TransferenciaInterna::abreOuMostra(*this, *destino, m_sqlDataBase,
-                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Destino ") + m_sqlDataBase, u'\r', blnShowMSG)) {
+                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Destino ") + m_sqlDataBase, u'\r',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         const QStringList tabelas = tabelasDoXml(*this, *destino);

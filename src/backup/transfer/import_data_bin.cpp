@@ -386,14 +386,16 @@ ResultadoTransferencia CImportExportXML::ImportDataBin(bool blnShowMSG, bool bln
         {
             LigacaoDaCorrida master;
             if (!TransferenciaInterna::abreOuMostra(*this, *master, QStringLiteral("MASTER"),
-                                                    QStringLiteral("Erro ao tentar Abrir a B. Dados MASTER"), u'\n', blnShowMSG)) {
+                                                    QStringLiteral("Erro ao tentar Abrir a B. Dados MASTER"), u'\n',
+                                                    blnShowMSG)) {
                 return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
             }
             versao = VersaoSQLServer(*master);
         }
         LigacaoDaCorrida destino;
         if (!TransferenciaInterna::abreOuMostra(*this, *destino, m_sqlDataBase,
-                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Destino ") + m_sqlDataBase, u'\n', blnShowMSG)) {
+                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Destino ") + m_sqlDataBase, u'\n',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         std::optional<transfer_steps::UtilizadorUnico> sozinho;
