@@ -7,6 +7,7 @@
 // the same twenty balances before they are timed.
 
 #include "bench_company.h"
+#include "bench_session.h"
 #include "bench_util.h"
 #include "statement_recorder.h"
 
@@ -114,16 +115,13 @@ int main(int argc, char **argv)
     wd::gTipoAutenticacao() = QStringLiteral("SQL");
     wd::gCodigoEmpresa() = QStringLiteral("0001");
     wd::gUtilizador() = QStringLiteral("01");
-    wd::gConnEmpresa().Open(
-        QStringLiteral("Provider=SQLOLEDB;Data Source=BENCH;Initial Catalog=Pravenor0001;User ID=sa;Password=x"));
+    wd::bench::abreLigacaoEmpresa(QStringLiteral("x"));
     wd::ui::setControlsToday([] { return QDate(2024, 3, 15); });
 
     // Once, traced (after a first run has made the translations).
     const std::vector<wd::Currency> nossos = saldosDosCartoes();
-    recorder.start(dir.filePath(wd::bench::benchDatabase + QStringLiteral(".sqlite")));
-    saldosDosCartoes();
-    recorder.stop();
-    const std::vector<wd::bench::RecordedStatement> gravadas = recorder.statements();
+    const std::vector<wd::bench::RecordedStatement> gravadas =
+        wd::bench::statementsOfCompanyRun(dir.path(), [&] { saldosDosCartoes(); });
 
     wd::db::tsql::FunctionContext context;
     sqlite3 *direct = wd::bench::openCompanyFile(dir.path(), context);

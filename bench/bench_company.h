@@ -29,11 +29,18 @@ inline std::unique_ptr<wd::db::Session> openCompany(wd::db::EmbeddedEngine &engi
     return session;
 }
 
+// The embedded server "BENCH" on `folder`, as it stands (the company made
+// by an earlier step).
+inline std::shared_ptr<wd::db::EmbeddedEngine> benchServerIn(const QString &folder)
+{
+    return std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{benchServer, folder}});
+}
+
 // The embedded server in `folder` with the company database, its tables
 // made from schema/company.
 inline std::shared_ptr<wd::db::EmbeddedEngine> createCompany(const QString &folder)
 {
-    auto engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{benchServer, folder}});
+    auto engine = benchServerIn(folder);
     engine->createDatabase(benchServer, benchDatabase);
     wd::db::runSchemaScripts(*openCompany(*engine), QStringLiteral("company"));
     return engine;

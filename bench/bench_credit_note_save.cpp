@@ -9,6 +9,7 @@
 // leave the same rows.
 
 #include "bench_company.h"
+#include "bench_session.h"
 #include "bench_util.h"
 #include "statement_recorder.h"
 
@@ -178,17 +179,10 @@ private:
 // 200 notes on the company of `folder`, each against its own invoice.
 bool runOurs(const QString &folder, Pessoa &pessoa)
 {
-    auto engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{wd::bench::benchServer, folder}});
+    auto engine = wd::bench::benchServerIn(folder);
     wd::registerMeteNoLogGeral(*engine);
     wd::posting::fecho::registerVersaoApp(*engine);
-    wd::ado::Engines::registerEngine(wd::bench::benchServer, engine);
-    wd::resetSessionState();
-    wd::gServidor() = wd::bench::benchServer;
-    wd::gLoginSQL() = QStringLiteral("sa");
-    wd::gPasswordSQL() = QStringLiteral("bench");
-    wd::gTipoAutenticacao() = QStringLiteral("SQL");
-    wd::gCodigoEmpresa() = QStringLiteral("0001");
-    wd::gUtilizador() = QStringLiteral("01");
+    wd::bench::entraNaEmpresa(engine);
     wd::ParametrosGerais &p = wd::parametrosGerais();
     p.gCasasDecimais = 2;
     p.gArmazem = QStringLiteral("001");
@@ -196,9 +190,7 @@ bool runOurs(const QString &folder, Pessoa &pessoa)
     p.gCambioDefeito = p.gCambioEuro = QStringLiteral("EUR");
     bool ok = true;
     try {
-        wd::gConnEmpresa().Open(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User ID=sa;"
-                                               "Password=bench")
-                                    .arg(wd::bench::benchServer, wd::bench::benchDatabase));
+        wd::bench::abreLigacaoEmpresa();
         for (int i = 1; i <= notas; ++i) {
             wd::loyalty::frmPontosCalculosNotaCredito::CarregarNovoValor(
                 QStringLiteral("C1"), QStringLiteral("Cliente C1"), QStringLiteral("K1"), {}, wd::Currency::fromInt(80),
@@ -231,30 +223,14 @@ bool runReference(const QString &folder, const std::vector<RecordedStatement> &g
 // What the notes leave, without the moments and the signatures made of them.
 std::string rowsOf(const QString &folder)
 {
-    wd::db::tsql::FunctionContext context;
-    sqlite3 *direct = wd::bench::openDirect(folder + QStringLiteral("/Pravenor0001.sqlite"), context);
-    std::string out;
-    for (const char *sql :
-         {"SELECT Tipo,Numero,Valor1,TotalDoc,SaldoDoc,Vendedor,TabIva1MotivoIse,HashControl FROM MovCliente ORDER BY "
-          "Tipo,Numero",
-          "SELECT Tipo,Numero,ValorTotal,Afecta FROM MovCaixa ORDER BY Numero",
-          "SELECT Tipo,Numero,Afecta,Pontos,ValorIncid FROM PontosHistorico ORDER BY NumRegisto",
-          "SELECT Tipo0,Num0,Tipo1,Num1,AValor FROM Atribui ORDER BY NumRegisto",
-          "SELECT Codigo,UltNumero FROM TabTipoMov ORDER BY Codigo"}) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(direct, sql, -1, &st, nullptr) != SQLITE_OK)
-            continue;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const unsigned char *v = sqlite3_column_text(st, c);
-                out += (v ? reinterpret_cast<const char *>(v) : "NULL") + std::string(";");
-            }
-            out += "\n";
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(direct);
-    return out;
+    return wd::bench::rowsAsText(
+        folder,
+        {"SELECT Tipo,Numero,Valor1,TotalDoc,SaldoDoc,Vendedor,TabIva1MotivoIse,HashControl FROM MovCliente ORDER BY "
+         "Tipo,Numero",
+         "SELECT Tipo,Numero,ValorTotal,Afecta FROM MovCaixa ORDER BY Numero",
+         "SELECT Tipo,Numero,Afecta,Pontos,ValorIncid FROM PontosHistorico ORDER BY NumRegisto",
+         "SELECT Tipo0,Num0,Tipo1,Num1,AValor FROM Atribui ORDER BY NumRegisto",
+         "SELECT Codigo,UltNumero FROM TabTipoMov ORDER BY Codigo"});
 }
 
 // A 1024-bit signing key in a PEM file named by the configuration, both

@@ -6,6 +6,7 @@
 // on one connection, in one transaction too. Both sides roll back.
 
 #include "bench_company.h"
+#include "bench_session.h"
 #include "bench_util.h"
 #include "statement_recorder.h"
 
@@ -85,15 +86,11 @@ int main(int argc, char **argv)
     wd::gServidor() = wd::bench::benchServer;
     wd::gCodigoEmpresa() = QStringLiteral("0001");
     wd::gUtilizador() = QStringLiteral("01");
-    wd::gConnEmpresa().Open(
-        QStringLiteral("Provider=SQLOLEDB;Data Source=BENCH;Initial Catalog=Pravenor0001;User ID=sa;Password=x"));
+    wd::bench::abreLigacaoEmpresa(QStringLiteral("x"));
 
     lancaLinhas();
-    recorder.start(dir.filePath(wd::bench::benchDatabase + QStringLiteral(".sqlite")));
-    lancaLinhas();
-    recorder.stop();
     std::vector<wd::bench::RecordedStatement> gravadas;
-    for (const auto &r : recorder.statements())
+    for (const auto &r : wd::bench::statementsOfCompanyRun(dir.path(), lancaLinhas))
         if (!controlo(r.sql))
             gravadas.push_back(r);
 

@@ -6,6 +6,7 @@
 // and bound straight on the SQLite file on one connection.
 
 #include "bench_company.h"
+#include "bench_session.h"
 #include "bench_util.h"
 #include "statement_recorder.h"
 
@@ -140,15 +141,12 @@ int main(int argc, char **argv)
     wd::gServidor() = wd::bench::benchServer;
     wd::gCodigoEmpresa() = QStringLiteral("0001");
     wd::gUtilizador() = QStringLiteral("01");
-    wd::gConnEmpresa().Open(
-        QStringLiteral("Provider=SQLOLEDB;Data Source=BENCH;Initial Catalog=Pravenor0001;User ID=sa;Password=x"));
+    wd::bench::abreLigacaoEmpresa(QStringLiteral("x"));
 
     const QStringList linhas = ficheiro();
     leTudo(linhas);
-    recorder.start(dir.filePath(wd::bench::benchDatabase + QStringLiteral(".sqlite")));
-    leTudo(linhas);
-    recorder.stop();
-    const std::vector<wd::bench::RecordedStatement> gravadas = recorder.statements();
+    const std::vector<wd::bench::RecordedStatement> gravadas =
+        wd::bench::statementsOfCompanyRun(dir.path(), [&] { leTudo(linhas); });
 
     wd::db::tsql::FunctionContext context;
     sqlite3 *direct = wd::bench::openCompanyFile(dir.path(), context);

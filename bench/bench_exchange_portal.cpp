@@ -70,11 +70,6 @@ void preenche(wd::ado::Connection &conn)
 class Referencia {
 public:
     Referencia(sqlite3 *empresa, sqlite3 *troca) : m_empresa(empresa), m_troca(troca) {}
-    ~Referencia()
-    {
-        for (auto &[sql, st] : m_st)
-            sqlite3_finalize(st);
-    }
 
     QString linhas;
 
@@ -133,19 +128,6 @@ public:
     }
 
 private:
-    sqlite3_stmt *st(sqlite3 *db, const char *sql)
-    {
-        auto it = m_st.find(sql);
-        if (it == m_st.end()) {
-            sqlite3_stmt *s = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-                std::fprintf(stderr, "reference: %s: %s\n", sql, sqlite3_errmsg(db));
-            it = m_st.emplace(sql, s).first;
-        }
-        sqlite3_reset(it->second);
-        sqlite3_clear_bindings(it->second);
-        return it->second;
-    }
     static QByteArray bytes(sqlite3_stmt *s, int c)
     {
         return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, c)));
@@ -176,7 +158,7 @@ private:
 
     sqlite3 *m_empresa;
     sqlite3 *m_troca;
-    std::map<std::string, sqlite3_stmt *> m_st;
+    wd::bench::PreparedStatements st;
 };
 
 } // namespace

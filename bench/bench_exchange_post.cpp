@@ -90,11 +90,6 @@ bool posta()
 class Referencia {
 public:
     Referencia(sqlite3 *empresa, sqlite3 *troca) : m_empresa(empresa), m_troca(troca) {}
-    ~Referencia()
-    {
-        for (auto &[sql, st] : m_st)
-            sqlite3_finalize(st);
-    }
 
     QString mensagem;
 
@@ -183,19 +178,6 @@ public:
     }
 
 private:
-    sqlite3_stmt *st(sqlite3 *db, const char *sql)
-    {
-        auto it = m_st.find(sql);
-        if (it == m_st.end()) {
-            sqlite3_stmt *s = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-                std::fprintf(stderr, "reference: %s: %s\n", sql, sqlite3_errmsg(db));
-            it = m_st.emplace(sql, s).first;
-        }
-        sqlite3_reset(it->second);
-        sqlite3_clear_bindings(it->second);
-        return it->second;
-    }
     static void bindChave(sqlite3_stmt *s)
     {
         sqlite3_bind_text(s, 1, "FAC", -1, SQLITE_STATIC);
@@ -263,7 +245,7 @@ private:
 
     sqlite3 *m_empresa;
     sqlite3 *m_troca;
-    std::map<std::string, sqlite3_stmt *> m_st;
+    wd::bench::PreparedStatements st;
 };
 
 } // namespace

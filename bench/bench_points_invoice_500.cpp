@@ -9,6 +9,7 @@
 // copy of one fixture; both leave the same rows.
 
 #include "bench_company.h"
+#include "bench_session.h"
 #include "bench_util.h"
 #include "statement_recorder.h"
 
@@ -117,26 +118,17 @@ public:
 bool runOurs(const QString &folder, const QString &ficheiro, std::vector<RecordedStatement> &gravadas,
              double &segundos)
 {
-    auto engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{wd::bench::benchServer, folder}});
+    auto engine = wd::bench::benchServerIn(folder);
     wd::registerMeteNoLogGeral(*engine);
     wd::posting::fecho::registerVersaoApp(*engine);
-    wd::ado::Engines::registerEngine(wd::bench::benchServer, engine);
-    wd::resetSessionState();
-    wd::gServidor() = wd::bench::benchServer;
-    wd::gLoginSQL() = QStringLiteral("sa");
-    wd::gPasswordSQL() = QStringLiteral("bench");
-    wd::gTipoAutenticacao() = QStringLiteral("SQL");
-    wd::gCodigoEmpresa() = QStringLiteral("0001");
-    wd::gUtilizador() = QStringLiteral("01");
+    wd::bench::entraNaEmpresa(engine);
     wd::parametrosGerais().gCasasDecimais = 2;
     wd::parametrosGerais().gCasasDecimaisQuant = 2;
     Ninguem ninguem;
     wd::forms::PromptService::instance().setAnswerer(&ninguem);
     bool ok = true;
     try {
-        wd::gConnEmpresa().Open(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User ID=sa;"
-                                               "Password=bench")
-                                    .arg(wd::bench::benchServer, wd::bench::benchDatabase));
+        wd::bench::abreLigacaoEmpresa();
         StatementRecorder &recorder = StatementRecorder::instance();
         if (!ficheiro.isEmpty())
             recorder.start(ficheiro);
@@ -193,25 +185,10 @@ bool runReference(const QString &folder, const std::vector<RecordedStatement> &g
 
 std::string rowsOf(const QString &folder)
 {
-    wd::db::tsql::FunctionContext context;
-    sqlite3 *direct = wd::bench::openDirect(folder + QStringLiteral("/Pravenor0001.sqlite"), context);
-    std::string out;
-    for (const char *sql : {"SELECT Terceiro,NumCartao,Tipo,Numero,Afecta,Pontos,ValorIncid FROM PontosHistorico",
-                            "SELECT count(*),sum(Pontos),sum(ValorIncid) FROM PontosHistoricoProdutos"}) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(direct, sql, -1, &st, nullptr) != SQLITE_OK)
-            continue;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const unsigned char *v = sqlite3_column_text(st, c);
-                out += (v ? reinterpret_cast<const char *>(v) : "NULL") + std::string(";");
-            }
-            out += "\n";
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(direct);
-    return out;
+    return wd::bench::rowsAsText(
+        folder,
+        {"SELECT Terceiro,NumCartao,Tipo,Numero,Afecta,Pontos,ValorIncid FROM PontosHistorico",
+         "SELECT count(*),sum(Pontos),sum(ValorIncid) FROM PontosHistoricoProdutos"});
 }
 
 } // namespace

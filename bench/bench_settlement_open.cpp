@@ -8,6 +8,7 @@
 // starts from a fresh copy of the same fixture; both leave the same rows.
 
 #include "bench_company.h"
+#include "bench_session.h"
 #include "bench_util.h"
 #include "statement_recorder.h"
 
@@ -79,21 +80,12 @@ QString freshCopy(const QString &pristine, const QString &target)
 
 bool runOurs(const QString &folder)
 {
-    auto engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{wd::bench::benchServer, folder}});
-    wd::ado::Engines::registerEngine(wd::bench::benchServer, engine);
-    wd::resetSessionState();
-    wd::gServidor() = wd::bench::benchServer;
-    wd::gLoginSQL() = QStringLiteral("sa");
-    wd::gPasswordSQL() = QStringLiteral("bench");
-    wd::gTipoAutenticacao() = QStringLiteral("SQL");
-    wd::gCodigoEmpresa() = QStringLiteral("0001");
-    wd::gUtilizador() = QStringLiteral("01");
+    auto engine = wd::bench::benchServerIn(folder);
+    wd::bench::entraNaEmpresa(engine);
     wd::parametrosGerais().gCasasDecimais = 2;
     bool ok = true;
     try {
-        wd::gConnEmpresa().Open(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User ID=sa;"
-                                               "Password=bench")
-                                    .arg(wd::bench::benchServer, wd::bench::benchDatabase));
+        wd::bench::abreLigacaoEmpresa();
         wd::loyalty::frmAtribuiNovo::Abrir(true, QStringLiteral("C1"), QStringLiteral("RGR"),
                                            QStringLiteral("00000001"), QStringLiteral("2024"), wd::ado::Connection(),
                                            wd::gConnEmpresa());
@@ -139,27 +131,11 @@ bool runReference(const QString &folder)
 
 std::string rowsOf(const QString &folder)
 {
-    wd::db::tsql::FunctionContext context;
-    sqlite3 *direct = wd::bench::openDirect(folder + QStringLiteral("/Pravenor0001.sqlite"), context);
-    std::string out;
-    for (const char *sql :
-         {"SELECT Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,Montante,DescontoPP,OutImpostosSemIva,"
-          "DescontoFinanceiro,ValorIRS,Processado,Utilizador FROM AtribuiIvaCaixa ORDER BY NumRegisto",
-          "SELECT Tipo0,Num0,Tipo1,Num1,length(Identifica) FROM Atribui ORDER BY NumRegisto"}) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(direct, sql, -1, &st, nullptr) != SQLITE_OK)
-            continue;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const unsigned char *v = sqlite3_column_text(st, c);
-                out += (v ? reinterpret_cast<const char *>(v) : "NULL") + std::string(";");
-            }
-            out += "\n";
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(direct);
-    return out;
+    return wd::bench::rowsAsText(
+        folder,
+        {"SELECT Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,Montante,DescontoPP,OutImpostosSemIva,"
+         "DescontoFinanceiro,ValorIRS,Processado,Utilizador FROM AtribuiIvaCaixa ORDER BY NumRegisto",
+         "SELECT Tipo0,Num0,Tipo1,Num1,length(Identifica) FROM Atribui ORDER BY NumRegisto"});
 }
 
 double secondsOf(const std::function<bool()> &work, bool &ok)

@@ -6,6 +6,11 @@
 
 #include <QString>
 
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <string>
+
 namespace wd::bench {
 
 // The reference's connection: the same SQLite file, with the T-SQL layer's
@@ -19,5 +24,61 @@ inline sqlite3 *openDirect(const QString &file, wd::db::tsql::FunctionContext &c
     sqlite3_exec(direct, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     return direct;
 }
+
+// What the queries read on `folder`'s company file, a row a line and each
+// value followed by ";" (NULL as "NULL"): how a benchmark checks that ours
+// and the reference left the same rows. A query that does not prepare is
+// passed over.
+inline std::string rowsAsText(const QString &folder, std::initializer_list<const char *> queries)
+{
+    wd::db::tsql::FunctionContext context;
+    sqlite3 *direct = openDirect(folder + QStringLiteral("/Pravenor0001.sqlite"), context);
+    std::string out;
+    for (const char *sql : queries) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(direct, sql, -1, &st, nullptr) != SQLITE_OK)
+            continue;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const unsigned char *v = sqlite3_column_text(st, c);
+                out += (v ? reinterpret_cast<const char *>(v) : "NULL") + std::string(";");
+            }
+            out += "\n";
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(direct);
+    return out;
+}
+
+// A reference's statements, each prepared once on first use and handed out
+// reset with no bindings; finalized with the cache.
+class PreparedStatements {
+public:
+    PreparedStatements() = default;
+    PreparedStatements(const PreparedStatements &) = delete;
+    PreparedStatements &operator=(const PreparedStatements &) = delete;
+    ~PreparedStatements()
+    {
+        for (auto &[sql, st] : m_st)
+            sqlite3_finalize(st);
+    }
+    sqlite3_stmt *operator()(sqlite3 *db, const char *sql)
+    {
+        auto it = m_st.find(sql);
+        if (it == m_st.end()) {
+            sqlite3_stmt *s = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+                std::fprintf(stderr, "reference: %s: %s\n", sql, sqlite3_errmsg(db));
+            it = m_st.emplace(sql, s).first;
+        }
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+
+private:
+    std::map<std::string, sqlite3_stmt *> m_st;
+};
 
 } // namespace wd::bench

@@ -8,6 +8,7 @@
 // Both are checked to list the same 2,000 documents.
 
 #include "bench_company.h"
+#include "bench_session.h"
 #include "bench_util.h"
 #include "statement_recorder.h"
 
@@ -86,19 +87,10 @@ Escolhe escolhe;
 // The session on the company, open before the window as the program's is.
 void abreSessao(const QString &folder)
 {
-    auto engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{wd::bench::benchServer, folder}});
-    wd::ado::Engines::registerEngine(wd::bench::benchServer, engine);
-    wd::resetSessionState();
-    wd::gServidor() = wd::bench::benchServer;
-    wd::gLoginSQL() = QStringLiteral("sa");
-    wd::gPasswordSQL() = QStringLiteral("bench");
-    wd::gTipoAutenticacao() = QStringLiteral("SQL");
-    wd::gCodigoEmpresa() = QStringLiteral("0001");
-    wd::gUtilizador() = QStringLiteral("01");
+    auto engine = wd::bench::benchServerIn(folder);
+    wd::bench::entraNaEmpresa(engine);
     wd::parametrosGerais().gCasasDecimais = 2;
-    wd::gConnEmpresa().Open(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User ID=sa;"
-                                           "Password=bench")
-                                .arg(wd::bench::benchServer, wd::bench::benchDatabase));
+    wd::bench::abreLigacaoEmpresa();
 }
 
 bool runOurs()

@@ -187,20 +187,16 @@ ResultadoTransferencia CImportExportXML::ExportDataBin(bool blnShowMSG)
             QFile::remove(pasta.ficheiro(velho));
         avisa(QStringLiteral("Abrindo Conecção com o Servidor!"), QString());
         LigacaoDaCorrida master;
-        if (!AbreLigacaoSQL(*master, m_sqlServer, QStringLiteral("master"), m_sqlUid, m_sqlPassword)) {
-            if (blnShowMSG)
-                forms::msgBox(QStringLiteral("Erro ao tentar Conectar com o Servidor") + u'\n'
-                                  + QString::number(m_numeroFalhaLigacao) + u'\n' + m_descricaoFalhaLigacao,
-                              forms::vbCritical);
+        if (!TransferenciaInterna::abreOuMostra(*this, *master, QStringLiteral("master"),
+                                                QStringLiteral("Erro ao tentar Conectar com o Servidor"), u'\n',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         forms::setMousePointer(forms::MousePointer::Hourglass);
         LigacaoDaCorrida origem;
-        if (!AbreLigacaoSQL(*origem, m_sqlServer, m_sqlDataBase, m_sqlUid, m_sqlPassword)) {
-            if (blnShowMSG)
-                forms::msgBox(QStringLiteral("Erro ao tentar Abrir a B.Dados Origem ") + m_sqlDataBase + u'\n'
-                                  + QString::number(m_numeroFalhaLigacao) + u'\n' + m_descricaoFalhaLigacao,
-                              forms::vbCritical);
+        if (!TransferenciaInterna::abreOuMostra(*this, *origem, m_sqlDataBase,
+                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Origem ") + m_sqlDataBase, u'\n',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         QStringList dumps;

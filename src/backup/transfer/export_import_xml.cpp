@@ -110,20 +110,16 @@ ResultadoTransferencia CImportExportXML::ExportDataXML(bool blnShowMSG)
             QFile::remove(pasta.ficheiro(velho));
         avisa(QStringLiteral("Abrindo Conecção com o Servidor!"), QString());
         LigacaoDaCorrida master;
-        if (!AbreLigacaoSQL(*master, m_sqlServer, QStringLiteral("master"), m_sqlUid, m_sqlPassword)) {
-            if (blnShowMSG)
-                forms::msgBox(QStringLiteral("Erro ao tentar Conectar com o Servidor") + u'\r'
-                                  + QString::number(m_numeroFalhaLigacao) + u'\r' + m_descricaoFalhaLigacao,
-                              forms::vbCritical);
+        if (!TransferenciaInterna::abreOuMostra(*this, *master, QStringLiteral("master"),
+                                                QStringLiteral("Erro ao tentar Conectar com o Servidor"), u'\r',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         forms::setMousePointer(forms::MousePointer::Hourglass);
         LigacaoDaCorrida origem;
-        if (!AbreLigacaoSQL(*origem, m_sqlServer, m_sqlDataBase, m_sqlUid, m_sqlPassword)) {
-            if (blnShowMSG)
-                forms::msgBox(QStringLiteral("Erro ao tentar Abrir a B.Dados Origem ") + m_sqlDataBase + u'\r'
-                                  + QString::number(m_numeroFalhaLigacao) + u'\r' + m_descricaoFalhaLigacao,
-                              forms::vbCritical);
+        if (!TransferenciaInterna::abreOuMostra(*this, *origem, m_sqlDataBase,
+                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Origem ") + m_sqlDataBase, u'\r',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         QStringList ficheiros;
@@ -173,11 +169,9 @@ ResultadoTransferencia CImportExportXML::ImportDataXML(bool blnShowMSG)
         const ArquivoLido arquivo(m_zipFileName, m_xmlPrefixFileName, kSufixo);
         avisa(QStringLiteral("Abrindo Conecções no Destino"), QString());
         LigacaoDaCorrida destino;
-        if (!AbreLigacaoSQL(*destino, m_sqlServer, m_sqlDataBase, m_sqlUid, m_sqlPassword)) {
-            if (blnShowMSG)
-                forms::msgBox(QStringLiteral("Erro ao tentar Abrir a B.Dados Destino ") + m_sqlDataBase + u'\r'
-                                  + QString::number(m_numeroFalhaLigacao) + u'\r' + m_descricaoFalhaLigacao,
-                              forms::vbCritical);
+        if (!TransferenciaInterna::abreOuMostra(*this, *destino, m_sqlDataBase,
+                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Destino ") + m_sqlDataBase, u'\r',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         const QStringList tabelas = tabelasDoXml(*this, *destino);

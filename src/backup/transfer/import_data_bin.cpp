@@ -385,21 +385,17 @@ ResultadoTransferencia CImportExportXML::ImportDataBin(bool blnShowMSG, bool bln
         int versao = 0;
         {
             LigacaoDaCorrida master;
-            if (!AbreLigacaoSQL(*master, m_sqlServer, QStringLiteral("MASTER"), m_sqlUid, m_sqlPassword)) {
-                if (blnShowMSG)
-                    forms::msgBox(QStringLiteral("Erro ao tentar Abrir a B. Dados MASTER") + u'\n'
-                                      + QString::number(m_numeroFalhaLigacao) + u'\n' + m_descricaoFalhaLigacao,
-                                  forms::vbCritical);
+            if (!TransferenciaInterna::abreOuMostra(*this, *master, QStringLiteral("MASTER"),
+                                                    QStringLiteral("Erro ao tentar Abrir a B. Dados MASTER"), u'\n',
+                                                    blnShowMSG)) {
                 return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
             }
             versao = VersaoSQLServer(*master);
         }
         LigacaoDaCorrida destino;
-        if (!AbreLigacaoSQL(*destino, m_sqlServer, m_sqlDataBase, m_sqlUid, m_sqlPassword)) {
-            if (blnShowMSG)
-                forms::msgBox(QStringLiteral("Erro ao tentar Abrir a B.Dados Destino ") + m_sqlDataBase + u'\n'
-                                  + QString::number(m_numeroFalhaLigacao) + u'\n' + m_descricaoFalhaLigacao,
-                              forms::vbCritical);
+        if (!TransferenciaInterna::abreOuMostra(*this, *destino, m_sqlDataBase,
+                                                QStringLiteral("Erro ao tentar Abrir a B.Dados Destino ") + m_sqlDataBase, u'\n',
+                                                blnShowMSG)) {
             return falhou(m_numeroFalhaLigacao, m_descricaoFalhaLigacao);
         }
         std::optional<transfer_steps::UtilizadorUnico> sozinho;

@@ -21,6 +21,17 @@ void TransferenciaInterna::divideExcluidas(CImportExportXML &x)
         x.m_listaExcluidas = CImportExportXML::DivideLista(x.m_stripExcludeTables, QStringLiteral(","));
 }
 
+bool TransferenciaInterna::abreOuMostra(CImportExportXML &x, ado::Connection &conn, const QString &database,
+                                        const QString &erro, QChar quebra, bool mostra)
+{
+    if (abre(x, conn, database))
+        return true;
+    if (mostra)
+        forms::msgBox(erro + quebra + QString::number(x.m_numeroFalhaLigacao) + quebra + x.m_descricaoFalhaLigacao,
+                      forms::vbCritical);
+    return false;
+}
+
 namespace transfer_steps {
 
 QStringList tabelasDoCatalogo(const ado::Connection &conn, const QString &spTables)

@@ -24,6 +24,12 @@ struct TransferenciaInterna {
     {
         return x.AbreLigacaoSQL(conn, x.m_sqlServer, database, x.m_sqlUid, x.m_sqlPassword);
     }
+    // Opens conn on database; on failure, when the caller allows messages,
+    // shows `erro` and the failure's number and description, one a line
+    // (`quebra`: the line break of the operation's own messages). Every
+    // operation opens its connections so and ends the run on a false.
+    static bool abreOuMostra(CImportExportXML &x, ado::Connection &conn, const QString &database, const QString &erro,
+                             QChar quebra, bool mostra);
     static QString colunaIdentidade(const ado::Recordset &rs) { return CImportExportXML::ColunaIdentidade(rs); }
     static bool tabelaExiste(const ado::Connection &conn, const QString &table)
     {

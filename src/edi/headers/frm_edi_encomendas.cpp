@@ -1,15 +1,15 @@
 #include "edi/headers/frm_edi_encomendas.h"
 
+#include "edi/headers/dialogo_cabecalho_edi.h"
+
 #include "core/ediv/ediv.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/run_time.h"
 #include "platform/forms/units.h"
-#include "records/records_forms.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,16 +19,6 @@
 namespace wd::edi {
 
 namespace {
-
-QLabel *moldura(const char *nome, QWidget *pai, Qt::Alignment alinhamento)
-{
-    auto *l = new QLabel(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setAlignment(alinhamento);
-    l->setMinimumHeight(forms::twipsToPixels(315));
-    return l;
-}
 
 QComboBox *combo(const char *nome, const QString &texto, const QStringList &entradas, QWidget *pai)
 {
@@ -58,21 +48,15 @@ QLineEdit *frmEDI_Encomendas::novaCaixa(const QString &nome, int comprimento)
 frmEDI_Encomendas::frmEDI_Encomendas() : Form(QString::fromLatin1(FormName))
 {
     setCaption(QStringLiteral("Facturação Electrónica (Encerramento do Documento - Encomendas)"));
-    setKeyPreview(true);
-    setFixedDialogStyle();
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
-    m_lblClienteCodigo = moldura("lblClienteCodigo", this, Qt::AlignCenter);
-    m_lblClienteDescricao = moldura("lblClienteDescricao", this, Qt::AlignLeft | Qt::AlignVCenter);
-    m_lblClienteEAN = moldura("lblClienteEAN", this, Qt::AlignCenter);
+    dialogoSemFecho(*this);
+    m_lblClienteCodigo = molduraParceiro("lblClienteCodigo", this, Qt::AlignCenter);
+    m_lblClienteDescricao = molduraParceiro("lblClienteDescricao", this, Qt::AlignLeft | Qt::AlignVCenter);
+    m_lblClienteEAN = molduraParceiro("lblClienteEAN", this, Qt::AlignCenter);
     auto *g = new QGridLayout;
-    g->addWidget(m_lblClienteCodigo, 0, 0, 1, 2);
-    g->addWidget(m_lblClienteDescricao, 0, 2, 1, 3);
-    g->addWidget(m_lblClienteEAN, 1, 0, 1, 2);
-    int linha = 2;
-    for (int i = 1; i <= 5; ++i) {
-        g->addWidget(new QLabel(QStringLiteral("Texto Livre (%1)").arg(i), this), linha, 0);
-        g->addWidget(novaCaixa(QStringLiteral("txtTextoLivre%1").arg(i), 70), linha++, 1, 1, 4);
-    }
+    int linha = poeParceiroETextosLivres(*g, m_lblClienteCodigo, m_lblClienteDescricao, m_lblClienteEAN,
+                                         [this](const QString &nome, int comprimento) {
+                                             return novaCaixa(nome, comprimento);
+                                         });
     m_cmbTipoDocumento = combo("cmbTipoDocumento", QStringLiteral("9   -  Original"),
                                {QStringLiteral("9  - Original"), QStringLiteral("7  - Duplicado")}, this);
     m_cmbTipoEncomenda = combo("cmbTipoEncomenda", QStringLiteral("220 - Encom. Normal"),
@@ -118,11 +102,7 @@ frmEDI_Encomendas::frmEDI_Encomendas() : Form(QString::fromLatin1(FormName))
     }
     g->setColumnStretch(1, 2);
     g->setColumnStretch(4, 2);
-    auto *cmdContinuar = new QPushButton(QStringLiteral("&Continuar"), this);
-    cmdContinuar->setObjectName(QStringLiteral("cmdContinuar"));
-    cmdContinuar->setMinimumWidth(forms::twipsToPixels(1215));
-    forms::setTag(cmdContinuar, QStringLiteral("1"));
-    forms::onClick(cmdContinuar, [this] { hide(); });
+    QPushButton *cmdContinuar = botaoContinuar(*this);
     // Free texts, the two combos, the dates, references, the place, mode,
     // conditions, payment, the button.
     QList<QWidget *> ordem;
@@ -148,28 +128,9 @@ frmEDI_Encomendas::frmEDI_Encomendas() : Form(QString::fromLatin1(FormName))
     resize(sizeHint().expandedTo(QSize(forms::twipsToPixels(8445), forms::twipsToPixels(6825) - 30)));
 }
 
-void frmEDI_Encomendas::onLoad()
-{
-    try {
-        setIcon(QGuiApplication::windowIcon());
-        forms::centreOnScreen(*this);
-    } catch (...) {
-    }
-}
-
-void frmEDI_Encomendas::onDeactivate()
-{
-    try {
-        records::mandaImagemParaTras();
-    } catch (...) {
-    }
-}
-
-void frmEDI_Encomendas::onKeyPress(int &keyAscii)
-{
-    QWidget *activo = activeControl();
-    gEDiv().ControlEnter(keyAscii, activo ? forms::tag(activo) : QString());
-}
+void frmEDI_Encomendas::onLoad() { centraComIcone(*this); }
+void frmEDI_Encomendas::onDeactivate() { mandaImagemParaTrasSemFalha(); }
+void frmEDI_Encomendas::onKeyPress(int &keyAscii) { teclaDoControlo(*this, keyAscii); }
 
 void frmEDI_Encomendas::pede(CabecalhoEncomendaEdi &c)
 {

@@ -1,14 +1,14 @@
 #include "edi/headers/frm_edi_facturacao_cli.h"
 
+#include "edi/headers/dialogo_cabecalho_edi.h"
+
 #include "core/ediv/ediv.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/run_time.h"
 #include "platform/forms/units.h"
-#include "records/records_forms.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,57 +20,6 @@ namespace wd::edi {
 namespace {
 
 const QString dicaData = QStringLiteral("Para aplicar a data do sistema, digite --     (formato da Data ddmmaaaa)");
-
-QLabel *rotulo(const char *nome, QWidget *pai, Qt::Alignment alinhamento)
-{
-    auto *l = new QLabel(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setAlignment(alinhamento);
-    l->setMinimumHeight(forms::twipsToPixels(315));
-    return l;
-}
-
-// The dialogs' shared behaviour: no close box, centred, Enter and Esc moving.
-void semFecho(forms::Form &f)
-{
-    f.setKeyPreview(true);
-    f.setFixedDialogStyle();
-    f.setWindowFlags((f.windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
-}
-
-void aoCarregar(forms::Form &f)
-{
-    try {
-        f.setIcon(QGuiApplication::windowIcon());
-        forms::centreOnScreen(f);
-    } catch (...) {
-    }
-}
-
-void paraTras()
-{
-    try {
-        records::mandaImagemParaTras();
-    } catch (...) {
-    }
-}
-
-void teclas(forms::Form &f, int &keyAscii)
-{
-    QWidget *activo = f.activeControl();
-    gEDiv().ControlEnter(keyAscii, activo ? forms::tag(activo) : QString());
-}
-
-QPushButton *continuar(forms::Form &f)
-{
-    auto *b = new QPushButton(QStringLiteral("&Continuar"), &f);
-    b->setObjectName(QStringLiteral("cmdContinuar"));
-    b->setMinimumWidth(forms::twipsToPixels(1215));
-    forms::setTag(b, QStringLiteral("1"));
-    forms::onClick(b, [&f] { f.hide(); });
-    return b;
-}
 
 } // namespace
 
@@ -89,19 +38,15 @@ QLineEdit *frmEDI_FacturacaoCli::novaCaixa(const QString &nome, int comprimento)
 frmEDI_FacturacaoCli::frmEDI_FacturacaoCli() : Form(QString::fromLatin1(FormName))
 {
     setCaption(QStringLiteral("Facturação Electrónica (Encerramento do Documento)"));
-    semFecho(*this);
-    m_lblClienteCodigo = rotulo("lblClienteCodigo", this, Qt::AlignCenter);
-    m_lblClienteDescricao = rotulo("lblClienteDescricao", this, Qt::AlignLeft | Qt::AlignVCenter);
-    m_lblClienteEAN = rotulo("lblClienteEAN", this, Qt::AlignCenter);
+    dialogoSemFecho(*this);
+    m_lblClienteCodigo = molduraParceiro("lblClienteCodigo", this, Qt::AlignCenter);
+    m_lblClienteDescricao = molduraParceiro("lblClienteDescricao", this, Qt::AlignLeft | Qt::AlignVCenter);
+    m_lblClienteEAN = molduraParceiro("lblClienteEAN", this, Qt::AlignCenter);
     auto *g = new QGridLayout;
-    g->addWidget(m_lblClienteCodigo, 0, 0, 1, 2);
-    g->addWidget(m_lblClienteDescricao, 0, 2, 1, 3);
-    g->addWidget(m_lblClienteEAN, 1, 0, 1, 2);
-    int linha = 2;
-    for (int i = 1; i <= 5; ++i) {
-        g->addWidget(new QLabel(QStringLiteral("Texto Livre (%1)").arg(i), this), linha, 0);
-        g->addWidget(novaCaixa(QStringLiteral("txtTextoLivre%1").arg(i), 70), linha++, 1, 1, 4);
-    }
+    int linha = poeParceiroETextosLivres(*g, m_lblClienteCodigo, m_lblClienteDescricao, m_lblClienteEAN,
+                                         [this](const QString &nome, int comprimento) {
+                                             return novaCaixa(nome, comprimento);
+                                         });
     const char *esquerda[][3] = {{"txtRefNumeroEncomenda", "Ref. Número da Encomenda", "35"},
                                  {"txtRefNumeroFactura", "Ref. Número da Factura", "35"},
                                  {"txtNumeroAvisoExpedicao", "Número do Aviso de Expedição", "35"},
@@ -138,7 +83,7 @@ frmEDI_FacturacaoCli::frmEDI_FacturacaoCli() : Form(QString::fromLatin1(FormName
     }
     g->setColumnStretch(1, 2);
     g->setColumnStretch(4, 2);
-    m_cmdContinuar = continuar(*this);
+    m_cmdContinuar = botaoContinuar(*this);
     QWidget *anterior = nullptr;
     for (const QString &nome : caixasCabecalhoFactura()) {
         if (anterior)
@@ -159,9 +104,9 @@ frmEDI_FacturacaoCli::frmEDI_FacturacaoCli() : Form(QString::fromLatin1(FormName
     resize(sizeHint().expandedTo(QSize(forms::twipsToPixels(8415), forms::twipsToPixels(6420) - 30)));
 }
 
-void frmEDI_FacturacaoCli::onLoad() { aoCarregar(*this); }
-void frmEDI_FacturacaoCli::onDeactivate() { paraTras(); }
-void frmEDI_FacturacaoCli::onKeyPress(int &keyAscii) { teclas(*this, keyAscii); }
+void frmEDI_FacturacaoCli::onLoad() { centraComIcone(*this); }
+void frmEDI_FacturacaoCli::onDeactivate() { mandaImagemParaTrasSemFalha(); }
+void frmEDI_FacturacaoCli::onKeyPress(int &keyAscii) { teclaDoControlo(*this, keyAscii); }
 
 void frmEDI_FacturacaoCli::pede(CabecalhoFacturaEdi &cabecalho)
 {
@@ -204,7 +149,7 @@ CabecalhoFacturaEdi frmEDI_FacturacaoCli::AbrirRegisto(const QString &strCliente
 frmEDI_AdicionarDadosManuais::frmEDI_AdicionarDadosManuais() : Form(QString::fromLatin1(FormName))
 {
     setCaption(QStringLiteral("Manutenção de Dados EDI"));
-    semFecho(*this);
+    dialogoSemFecho(*this);
     auto *g = new QGridLayout;
     const auto caixa = [&](const char *nome, const char *legenda, int comprimento, bool activa, int linha) {
         auto *t = new QLineEdit(this);
@@ -221,7 +166,7 @@ frmEDI_AdicionarDadosManuais::frmEDI_AdicionarDadosManuais() : Form(QString::fro
     m_txtNumeroEncomenda = caixa("txtNumeroEncomenda", "Número da Encomenda do Cliente", 35, false, 0);
     m_txtCodigoFornecedor = caixa("txtCodigoFornecedor", "Código EAN do Cliente (Emissor da Encomenda)", 35, false, 1);
     m_txtEAN_Facturar = caixa("txtEAN_Facturar", "Código EAN da Entidade a Facturar", 20, true, 2);
-    QPushButton *b = continuar(*this);
+    QPushButton *b = botaoContinuar(*this);
     setTabOrder(m_txtNumeroEncomenda, m_txtCodigoFornecedor);
     setTabOrder(m_txtCodigoFornecedor, m_txtEAN_Facturar);
     setTabOrder(m_txtEAN_Facturar, b);
@@ -235,9 +180,9 @@ frmEDI_AdicionarDadosManuais::frmEDI_AdicionarDadosManuais() : Form(QString::fro
     resize(sizeHint().expandedTo(QSize(forms::twipsToPixels(6015), forms::twipsToPixels(2025) - 30)));
 }
 
-void frmEDI_AdicionarDadosManuais::onLoad() { aoCarregar(*this); }
-void frmEDI_AdicionarDadosManuais::onDeactivate() { paraTras(); }
-void frmEDI_AdicionarDadosManuais::onKeyPress(int &keyAscii) { teclas(*this, keyAscii); }
+void frmEDI_AdicionarDadosManuais::onLoad() { centraComIcone(*this); }
+void frmEDI_AdicionarDadosManuais::onDeactivate() { mandaImagemParaTrasSemFalha(); }
+void frmEDI_AdicionarDadosManuais::onKeyPress(int &keyAscii) { teclaDoControlo(*this, keyAscii); }
 
 void frmEDI_AdicionarDadosManuais::AbrirDados(QString &strNumeroEncomendaCliente, QString &strCodigoEAN,
                                               QString &strEAN_Facturar_EDI)

@@ -41,15 +41,9 @@ QString QueltComNet::encomendaFornecedor(const QString &codigo, QString &emissor
         .campo(receptor, 10, "E", origemReceptor(QStringLiteral("Fornece"), fornecedor))
         .campo(enc[QStringLiteral("DataPedido")], 10, "E")
         .literal(codigo)
-        .campo(numero, 10, "E", Origem::argumento(QStringLiteral("strNumeroDOC")))
-        .campo(enc[QStringLiteral("CodFornece")], 10, "E")
-        .campo(enc[QStringLiteral("Descricao")], 50, "E")
-        .campo(enc[QStringLiteral("Morada")], 50, "E")
-        .campo(enc[QStringLiteral("Local")], 50, "E")
-        .campo(enc[QStringLiteral("CodPostal")], 10, "E")
-        .campo(enc[QStringLiteral("Deferencia")], 20, "E")
-        .campo(enc[QStringLiteral("Contribuinte")], 12, "E")
-        .brancos(3 + 10 + 10)
+        .campo(numero, 10, "E", Origem::argumento(QStringLiteral("strNumeroDOC")));
+    camposDoParceiro(m, enc, QStringLiteral("CodFornece"));
+    m.brancos(3 + 10 + 10)
         .campo(QStringLiteral("0"), 20, "D")
         .campo(QStringLiteral("0"), 20, "D")
         .brancos(1 + 30)

@@ -109,13 +109,7 @@ QString QueltComNet::Transaccao_5000_str(QString &emissor, QString &receptor, QS
             .campo(doCliente("Deferencia"), 20, "E")
             .campo(doCliente("Contribuinte"), 12, "E");
     } else {
-        m.campo(enc[QStringLiteral("CodCliente")], 10, "E")
-            .campo(enc[QStringLiteral("Descricao")], 50, "E")
-            .campo(enc[QStringLiteral("Morada")], 50, "E")
-            .campo(enc[QStringLiteral("Local")], 50, "E")
-            .campo(enc[QStringLiteral("CodPostal")], 10, "E")
-            .campo(enc[QStringLiteral("Deferencia")], 20, "E")
-            .campo(enc[QStringLiteral("Contribuinte")], 12, "E");
+        camposDoParceiro(m, enc, QStringLiteral("CodCliente"));
     }
     m.brancos(3 + 10 + 10)
         .campo(QStringLiteral("0"), 20, "D")

@@ -57,15 +57,9 @@ QString QueltComNet::Gera_Transaccao_0003_str(QString &emissor, QString &recepto
                 .campo(receptor, 10, "E", origemReceptor(QStringLiteral("Fornece"), codigo.valor.toString()))
                 .campo(dataDoPedido(primeira[QStringLiteral("datasys")]), 10, "E")
                 .literal(u"0003")
-                .campo(numero, 10, "E", Origem::argumento(QStringLiteral("strNumeroDOC")))
-                .campo(codigo, 10, "E")
-                .campo(f[QStringLiteral("Descricao")], 50, "E")
-                .campo(f[QStringLiteral("Morada")], 50, "E")
-                .campo(f[QStringLiteral("Local")], 50, "E")
-                .campo(f[QStringLiteral("CodPost")], 10, "E")
-                .campo(f[QStringLiteral("Deferencia")], 20, "E")
-                .campo(f[QStringLiteral("Contribuinte")], 12, "E")
-                .brancos(3 + 10 + 10)
+                .campo(numero, 10, "E", Origem::argumento(QStringLiteral("strNumeroDOC")));
+            camposDoParceiro(m, f, QStringLiteral("Codigo"), QStringLiteral("CodPost"));
+            m.brancos(3 + 10 + 10)
                 .campo(QStringLiteral("0"), 20, "D")
                 .campo(QStringLiteral("0"), 20, "D")
                 .brancos(1 + 30 + 100) // no note is sent

@@ -32,6 +32,17 @@ QString receptorDaEntidade(const QString &tabela, const Valor &codigo)
     return receptor;
 }
 
+void camposDoParceiro(EscritaMensagem &m, const Registo &r, const QString &colunaCodigo, const QString &colunaCodPostal)
+{
+    m.campo(r[colunaCodigo], 10, "E")
+        .campo(r[QStringLiteral("Descricao")], 50, "E")
+        .campo(r[QStringLiteral("Morada")], 50, "E")
+        .campo(r[QStringLiteral("Local")], 50, "E")
+        .campo(r[colunaCodPostal], 10, "E")
+        .campo(r[QStringLiteral("Deferencia")], 20, "E")
+        .campo(r[QStringLiteral("Contribuinte")], 12, "E");
+}
+
 void cabecalhoMovimento(EscritaMensagem &m, QString &emissor, QString &receptor, const Origem &deReceptor,
                         QString &numero, const Registo &doc, const QString &tipo, const FormaCabecalho &forma)
 {
@@ -40,15 +51,9 @@ void cabecalhoMovimento(EscritaMensagem &m, QString &emissor, QString &receptor,
         .campo(receptor, 10, "E", deReceptor)
         .campo(doc[QStringLiteral("Data")], 10, "E")
         .literal(forma.codigo)
-        .campo(numero, 10, "E", Origem::argumento(QStringLiteral("strNumeroDOC")))
-        .campo(doc[QStringLiteral("Codigo")], 10, "E")
-        .campo(doc[QStringLiteral("Descricao")], 50, "E")
-        .campo(doc[QStringLiteral("Morada")], 50, "E")
-        .campo(doc[QStringLiteral("Local")], 50, "E")
-        .campo(doc[QStringLiteral("CodPostal")], 10, "E")
-        .campo(doc[QStringLiteral("Deferencia")], 20, "E")
-        .campo(doc[QStringLiteral("Contribuinte")], 12, "E")
-        .campo(doc[QStringLiteral("Tipo")], 3, "E")
+        .campo(numero, 10, "E", Origem::argumento(QStringLiteral("strNumeroDOC")));
+    camposDoParceiro(m, doc, QStringLiteral("Codigo"));
+    m.campo(doc[QStringLiteral("Tipo")], 3, "E")
         .campo(doc[QStringLiteral("CondPag")], 10, "D")
         .campo(doc[QStringLiteral("DataVenc")], 10, "E")
         .campo(doc[QStringLiteral("DescFinPer")], 20, "D");

@@ -24,6 +24,12 @@ QString receptorDaEntidade(const QString &tabela, const Valor &codigo);
 // Where a receiver found so came from.
 Origem origemReceptor(const QString &tabela, const QString &codigo);
 
+// Fields 6 to 12 of a header: the partner's code (in column `colunaCodigo`),
+// name, address, place, postal code (`colunaCodPostal`), reference and
+// taxpayer number, as every document and order header sends them.
+void camposDoParceiro(EscritaMensagem &m, const Registo &r, const QString &colunaCodigo,
+                      const QString &colunaCodPostal = QStringLiteral("CodPostal"));
+
 // How one code's header differs from the sales document's (0002).
 struct FormaCabecalho {
     QString codigo;     // "0002", "5001"...

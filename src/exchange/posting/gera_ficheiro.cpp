@@ -168,8 +168,57 @@ bool QueltComNet::Gera_Ficheiro_bln(QString &strTipoTrans, QString &strTipoDOC, 
     }
 }
 
+namespace gera_ficheiro_cpp {
+namespace {
+
+// The builders of the codes that take the same arguments of the request,
+// one template per argument list: the dispatch table names a code's
+// member and its list, not a lambda of its own.
+template <auto M, class P> QString doDocumento(QueltComNet &q, QString &e, QString &r, P &p)
+{
+    return (q.*M)(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
+}
+template <auto M, class P> QString daEntidade(QueltComNet &q, QString &e, QString &r, P &p)
+{
+    return (q.*M)(e, r, p.entidade, p.cliFor);
+}
+template <auto M, class P> QString doTextoDaEntidade(QueltComNet &q, QString &e, QString &r, P &p)
+{
+    return (q.*M)(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
+}
+template <auto M, class P> QString doTextoSemQem(QueltComNet &q, QString &e, QString &r, P &p)
+{
+    return (q.*M)(e, r, p.texto, p.descricao, p.vazio, p.entidade);
+}
+template <auto M, class P> QString doTextoComQem(QueltComNet &q, QString &e, QString &r, P &p)
+{
+    return (q.*M)(e, r, p.texto, p.descricao, p.entidadeQEM, p.entidade);
+}
+template <auto M, class P> QString daEntidadeComQem(QueltComNet &q, QString &e, QString &r, P &p)
+{
+    return (q.*M)(e, r, p.entidadeQEM, p.entidade);
+}
+template <auto M, class P> QString doNumeroETexto(QueltComNet &q, QString &e, QString &r, P &p)
+{
+    return (q.*M)(e, r, p.numeroDoc, p.texto, p.entidade, p.cliFor);
+}
+template <auto M, class P> QString doTexto(QueltComNet &q, QString &e, QString &r, P &p)
+{
+    return (q.*M)(e, r, p.texto);
+}
+// The handheld and portal files go to the entity argument itself.
+template <auto M, class P> QString paraAEntidade(QueltComNet &q, QString &e, QString &r, P &p)
+{
+    r = p.entidade;
+    return (q.*M)(e, r, p.texto);
+}
+
+} // namespace
+} // namespace gera_ficheiro_cpp
+
 QString QueltComNet::despacha(const QString &codigo, QString &emissor, QString &receptor, Pedido &p)
 {
+    using namespace gera_ficheiro_cpp;
     using Q = QueltComNet;
     using P = Pedido;
     using Construtor = QString (*)(Q &q, QString &emissor, QString &receptor, P &p);
@@ -179,105 +228,41 @@ QString QueltComNet::despacha(const QString &codigo, QString &emissor, QString &
     };
     // One builder per code; a code without one makes no message.
     static const Entrada tabela[] = {
-        {"0001", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_0001_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
-         }},
-        {"0011", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_0011_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
-         }},
-        {"0003", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_0003_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
-         }},
-        {"0002", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_0002_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
-         }},
-        {"0004", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_0004_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
-         }},
-        {"0005", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_0005_str(e, r, p.entidade, p.cliFor);
-         }},
-        {"0006", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_0006_str(e, r, p.entidade, p.cliFor);
-         }},
+        {"0001", &doDocumento<&Q::Gera_Transaccao_0001_str>},
+        {"0011", &doDocumento<&Q::Gera_Transaccao_0011_str>},
+        {"0003", &doDocumento<&Q::Gera_Transaccao_0003_str>},
+        {"0002", &doDocumento<&Q::Gera_Transaccao_0002_str>},
+        {"0004", &doDocumento<&Q::Gera_Transaccao_0004_str>},
+        {"0005", &daEntidade<&Q::Gera_Transaccao_0005_str>},
+        {"0006", &daEntidade<&Q::Gera_Transaccao_0006_str>},
         {"4900", [](Q &q, QString &e, QString &r, P &p) {
              return q.Gera_Transaccao_4900_str(e, r, p.texto, p.entidade, p.cliFor);
          }},
-        {"1000", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_1000_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
-         }},
-        {"1001", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_1001_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
-         }},
-        {"1002", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_1002_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
-         }},
-        {"1003", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_1003_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
-         }},
-        {"1004", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_1004_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
-         }},
-        {"1005", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_1005_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
-         }},
-        {"1006", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Gera_Transaccao_1006_str(e, r, p.texto, p.descricao, p.entidade, p.cliFor);
-         }},
+        {"1000", &doTextoDaEntidade<&Q::Gera_Transaccao_1000_str>},
+        {"1001", &doTextoDaEntidade<&Q::Gera_Transaccao_1001_str>},
+        {"1002", &doTextoDaEntidade<&Q::Gera_Transaccao_1002_str>},
+        {"1003", &doTextoDaEntidade<&Q::Gera_Transaccao_1003_str>},
+        {"1004", &doTextoDaEntidade<&Q::Gera_Transaccao_1004_str>},
+        {"1005", &doTextoDaEntidade<&Q::Gera_Transaccao_1005_str>},
+        {"1006", &doTextoDaEntidade<&Q::Gera_Transaccao_1006_str>},
         {"5000", [](Q &q, QString &e, QString &r, P &p) {
              return q.Transaccao_5000_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc, p.vendedores);
          }},
-        {"5001", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_5001_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
-         }},
-        {"5002", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_5002_str(e, r, p.tipoDoc, p.numeroDoc, p.anoDoc);
-         }},
-        {"5003", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_5003_str(e, r, p.texto, p.descricao, p.vazio, p.entidade);
-         }},
-        {"5005", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_5005_str(e, r, p.texto, p.descricao, p.vazio, p.entidade);
-         }},
-        {"5007", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_5007_str(e, r, p.texto, p.descricao, p.vazio, p.entidade);
-         }},
-        {"5004", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_5004_str(e, r, p.texto, p.descricao, p.entidadeQEM, p.entidade);
-         }},
-        {"5006", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_5006_str(e, r, p.texto, p.descricao, p.entidadeQEM, p.entidade);
-         }},
-        {"5008", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_5008_str(e, r, p.texto, p.descricao, p.entidadeQEM, p.entidade);
-         }},
-        {"5009", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_5009_str(e, r, p.entidadeQEM, p.entidade);
-         }},
-        {"5010", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_5010_str(e, r, p.entidadeQEM, p.entidade);
-         }},
-        // The handheld and portal files go to the entity argument itself.
-        {"5014", [](Q &q, QString &e, QString &r, P &p) {
-             r = p.entidade;
-             return q.Transaccao_5014_str(e, r, p.texto);
-         }},
-        {"5016", [](Q &q, QString &e, QString &r, P &p) {
-             r = p.entidade;
-             return q.Transaccao_5016_str(e, r, p.texto);
-         }},
-        {"5019", [](Q &q, QString &e, QString &r, P &p) {
-             r = p.entidade;
-             return q.Transaccao_5019_str(e, r, p.texto);
-         }},
-        {"5020", [](Q &q, QString &e, QString &r, P &p) {
-             r = p.entidade;
-             return q.Transaccao_5020_str(e, r, p.texto);
-         }},
-        {"5025", [](Q &q, QString &e, QString &r, P &p) {
-             r = p.entidade;
-             return q.Transaccao_5025_str(e, r, p.texto);
-         }},
+        {"5001", &doDocumento<&Q::Transaccao_5001_str>},
+        {"5002", &doDocumento<&Q::Transaccao_5002_str>},
+        {"5003", &doTextoSemQem<&Q::Transaccao_5003_str>},
+        {"5005", &doTextoSemQem<&Q::Transaccao_5005_str>},
+        {"5007", &doTextoSemQem<&Q::Transaccao_5007_str>},
+        {"5004", &doTextoComQem<&Q::Transaccao_5004_str>},
+        {"5006", &doTextoComQem<&Q::Transaccao_5006_str>},
+        {"5008", &doTextoComQem<&Q::Transaccao_5008_str>},
+        {"5009", &daEntidadeComQem<&Q::Transaccao_5009_str>},
+        {"5010", &daEntidadeComQem<&Q::Transaccao_5010_str>},
+        {"5014", &paraAEntidade<&Q::Transaccao_5014_str>},
+        {"5016", &paraAEntidade<&Q::Transaccao_5016_str>},
+        {"5019", &paraAEntidade<&Q::Transaccao_5019_str>},
+        {"5020", &paraAEntidade<&Q::Transaccao_5020_str>},
+        {"5025", &paraAEntidade<&Q::Transaccao_5025_str>},
         {"5022", [](Q &q, QString &e, QString &r, P &p) {
              QString cliente = QStringLiteral("C");
              return q.Transaccao_5022_str(e, r, p.texto, p.entidade, cliente);
@@ -285,16 +270,12 @@ QString QueltComNet::despacha(const QString &codigo, QString &emissor, QString &
         {"9000", [](Q &q, QString &e, QString &r, P &p) {
              return q.Transaccao_9000_str(e, r, p.numeroDoc, p.transaccao);
          }},
-        {"9002", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_9002_str(e, r, p.numeroDoc, p.texto, p.entidade, p.cliFor);
-         }},
-        {"9003", [](Q &q, QString &e, QString &r, P &p) {
-             return q.Transaccao_9003_str(e, r, p.numeroDoc, p.texto, p.entidade, p.cliFor);
-         }},
-        {"9009", [](Q &q, QString &e, QString &r, P &p) { return q.Transaccao_9009_str(e, r, p.texto); }},
-        {"9010", [](Q &q, QString &e, QString &r, P &p) { return q.Transaccao_9010_str(e, r, p.texto); }},
-        {"9011", [](Q &q, QString &e, QString &r, P &p) { return q.Transaccao_9011_str(e, r, p.texto); }},
-        {"9012", [](Q &q, QString &e, QString &r, P &p) { return q.Transaccao_9012_str(e, r, p.texto); }},
+        {"9002", &doNumeroETexto<&Q::Transaccao_9002_str>},
+        {"9003", &doNumeroETexto<&Q::Transaccao_9003_str>},
+        {"9009", &doTexto<&Q::Transaccao_9009_str>},
+        {"9010", &doTexto<&Q::Transaccao_9010_str>},
+        {"9011", &doTexto<&Q::Transaccao_9011_str>},
+        {"9012", &doTexto<&Q::Transaccao_9012_str>},
     };
     for (const Entrada &e : tabela)
         if (codigo == QLatin1String(e.codigo))

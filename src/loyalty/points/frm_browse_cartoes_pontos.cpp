@@ -1,5 +1,7 @@
 #include "loyalty/points/frm_browse_cartoes_pontos.h"
 
+#include "loyalty/points/janela_pontos.h"
+
 #include "core/ediv/ediv.h"
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
@@ -30,14 +32,6 @@ namespace wd::loyalty {
 
 namespace frm_browse_cartoes_pontos_cpp {
 
-template <class F> void semErros(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 bool emRestaurante()
 {
     return gRavo().emPrograma(gRavo().programasIrmaos().restaurante, Qt::CaseInsensitive);
@@ -57,36 +51,16 @@ namespace fbcp = frm_browse_cartoes_pontos_cpp;
 
 frmBrowseCartoesPontos::frmBrowseCartoesPontos() : Form(QString::fromLatin1(FormName))
 {
-    setCaption(Caption);
-    setFixedDialogStyle();
-    setKeyPreview(true);
-    QFont letra(QStringLiteral("MS Sans Serif"));
-    letra.setPointSizeF(8.25);
-    setFont(letra);
+    preparaJanelaPontos(*this, Caption);
     constroi();
 }
 
 void frmBrowseCartoesPontos::constroi()
 {
-    auto painel = [this](const char *nome) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(nome));
-        l->setTextFormat(Qt::PlainText);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        return l;
-    };
-    auto botao = [this](const char *nome, const QString &texto) {
-        auto *b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        forms::setTag(b, QStringLiteral("1"));
-        return b;
-    };
     auto *titulo = new QLabel(QStringLiteral("Cliente"), this);
     titulo->setObjectName(QStringLiteral("Label1_0"));
-    lblClienteCodigo = painel("lblClienteCodigo");
-    lblClienteDescricao = painel("lblClienteDescricao");
+    lblClienteCodigo = painelAfundado(this, "lblClienteCodigo");
+    lblClienteDescricao = painelAfundado(this, "lblClienteDescricao");
     const QFontMetrics medida(font());
     lblClienteCodigo->setMinimumWidth(medida.horizontalAdvance(QStringLiteral("WWWWWWWWWW")) + 8);
     lvwCartoes = new forms::ListView(this);
@@ -102,8 +76,8 @@ void frmBrowseCartoesPontos::constroi()
     txtNumCartao->setFont(negrito);
     txtNumCartao->setFixedWidth(QFontMetrics(negrito).horizontalAdvance(QStringLiteral("WWWWWWWWWW")) + 16);
     forms::setTag(txtNumCartao, QStringLiteral("1"));
-    cmdSeleccionar = botao("cmdSeleccionar", QStringLiteral("&Seleccionar o Cartão"));
-    cmdCancelar = botao("cmdCancelar", QStringLiteral("&Não Atribuir Pontos"));
+    cmdSeleccionar = botaoJanela(this, "cmdSeleccionar", QStringLiteral("&Seleccionar o Cartão"));
+    cmdCancelar = botaoJanela(this, "cmdCancelar", QStringLiteral("&Não Atribuir Pontos"));
 
     auto *cabecalho = new QHBoxLayout;
     cabecalho->addWidget(titulo);
@@ -125,7 +99,7 @@ void frmBrowseCartoesPontos::constroi()
     setFixedSize(qMax(sizeHint().width(), forms::twipsToPixels(8040)), qMax(sizeHint().height(), forms::twipsToPixels(3990)));
 
     const auto copia = [this] {
-        fbcp::semErros([this] {
+        semErros([this] {
             if (const int i = lvwCartoes->selectedItem())
                 txtNumCartao->setText(lvwCartoes->subItem(i, 1));
         });
@@ -283,8 +257,8 @@ void frmBrowseCartoesPontos::cmdCancelar_Click()
 
 void frmBrowseCartoesPontos::onLoad()
 {
-    fbcp::semErros([&] { setIcon(QGuiApplication::windowIcon()); });
-    fbcp::semErros([&] { forms::centreOnScreen(*this); });
+    semErros([&] { setIcon(QGuiApplication::windowIcon()); });
+    semErros([&] { forms::centreOnScreen(*this); });
     const Ravo &ravo = gRavo();
     if (fbcp::emRestaurante() || ravo.emPrograma(ravo.programasIrmaos().pontoVenda, Qt::CaseInsensitive)) {
         QFont f = lvwCartoes->font();

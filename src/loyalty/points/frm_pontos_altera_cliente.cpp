@@ -1,5 +1,7 @@
 #include "loyalty/points/frm_pontos_altera_cliente.h"
 
+#include "loyalty/points/janela_pontos.h"
+
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
@@ -26,28 +28,9 @@
 
 namespace wd::loyalty {
 
-namespace frm_pontos_altera_cliente_cpp {
-
-template <class F> void semErros(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-} // namespace frm_pontos_altera_cliente_cpp
-
-namespace fpac = frm_pontos_altera_cliente_cpp;
-
 frmPontosAlteraCliente::frmPontosAlteraCliente() : Form(QString::fromLatin1(FormName))
 {
-    setCaption(Caption);
-    setFixedDialogStyle();
-    setKeyPreview(true);
-    QFont letra(QStringLiteral("MS Sans Serif"));
-    letra.setPointSizeF(8.25);
-    setFont(letra);
+    preparaJanelaPontos(*this, Caption);
     constroi();
 }
 
@@ -59,13 +42,6 @@ void frmPontosAlteraCliente::constroi()
         forms::setTag(t, QStringLiteral("1"));
         forms::onGotFocus(t, [t] { gEDiv().Sel(t); });
         return t;
-    };
-    auto botao = [this](const char *nome, const QString &texto) {
-        auto *b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        forms::setTag(b, QStringLiteral("1"));
-        return b;
     };
     auto rotulo = [this](const char *nome, const QString &texto) {
         auto *l = new QLabel(texto, this);
@@ -81,9 +57,9 @@ void frmPontosAlteraCliente::constroi()
     const QFontMetrics medida(font());
     txtClienteCodigo->setFixedWidth(medida.horizontalAdvance(QStringLiteral("WWWWWWWWWW")) + 16);
     txtClienteCartao->setFixedWidth(medida.horizontalAdvance(QStringLiteral("WWWWWWWWWWWW")) + 16);
-    cmdPesquisar = botao("cmdPesquisar", QStringLiteral("&Pesquisar"));
-    cmdContinuar = botao("cmdContinuar", QStringLiteral("C&ontinuar"));
-    cmdCancelar = botao("cmdCancelar", QStringLiteral("&Cancelar"));
+    cmdPesquisar = botaoJanela(this, "cmdPesquisar", QStringLiteral("&Pesquisar"));
+    cmdContinuar = botaoJanela(this, "cmdContinuar", QStringLiteral("C&ontinuar"));
+    cmdCancelar = botaoJanela(this, "cmdCancelar", QStringLiteral("&Cancelar"));
 
     auto *pesquisa = new QGridLayout;
     pesquisa->addWidget(rotulo("Label1_1", QStringLiteral("Código")), 0, 1);
@@ -145,7 +121,7 @@ void frmPontosAlteraCliente::cmdPesquisar_Click()
         onde.e(QStringLiteral("PontosCartoes.NumCartao=?"), {txtClienteCartao->text()});
     lvwClientes->clearItems();
     // A search that fails leaves the list as far as it got.
-    fpac::semErros([&] {
+    semErros([&] {
         const QList<LinhaLida> linhas = linhasLidas(
             gConnEmpresa(),
             QStringLiteral("Select Clientes.Codigo,Clientes.Descricao,PontosCartoes.NumCartao from Clientes With "
@@ -162,7 +138,7 @@ void frmPontosAlteraCliente::cmdPesquisar_Click()
         }
     });
     repaint();
-    fpac::semErros([&] { lvwClientes->setFocus(); });
+    semErros([&] { lvwClientes->setFocus(); });
 }
 
 void frmPontosAlteraCliente::cmdContinuar_Click()
@@ -185,13 +161,13 @@ void frmPontosAlteraCliente::cmdCancelar_Click()
 
 void frmPontosAlteraCliente::onLoad()
 {
-    fpac::semErros([&] { setIcon(QGuiApplication::windowIcon()); });
-    fpac::semErros([&] { forms::centreOnScreen(*this); });
+    semErros([&] { setIcon(QGuiApplication::windowIcon()); });
+    semErros([&] { forms::centreOnScreen(*this); });
 }
 
 void frmPontosAlteraCliente::onDeactivate()
 {
-    fpac::semErros([] {
+    semErros([] {
         if (forms::Form *imagem = forms::FormRegistry::instance().find(QStringLiteral("frmImagemNova")))
             imagem->setZOrder(1);
     });

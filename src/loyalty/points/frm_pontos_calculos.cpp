@@ -1,5 +1,7 @@
 #include "loyalty/points/frm_pontos_calculos.h"
 
+#include "loyalty/points/janela_pontos.h"
+
 #include "core/ediv/ediv.h"
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
@@ -30,22 +32,6 @@ namespace wd::loyalty {
 
 namespace frm_pontos_calculos_cpp {
 
-QFont letraFormulario()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-
-// A step of the window's own upkeep: its failure changes nothing else.
-template <class F> void semErros(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 // A number written with its sign after it ("12-", as a spending shows its
 // points) reads as the run time reads it: signed ("-12").
 QString sinalAFrente(const QString &texto)
@@ -72,10 +58,7 @@ namespace fpc = frm_pontos_calculos_cpp;
 
 frmPontosCalculos::frmPontosCalculos() : Form(QString::fromLatin1(FormName))
 {
-    setCaption(Caption);
-    setFixedDialogStyle();
-    setKeyPreview(true);
-    setFont(fpc::letraFormulario());
+    preparaJanelaPontos(*this, Caption);
     constroiControlos();
     disposicao();
     ligaEventos();
@@ -88,25 +71,11 @@ void frmPontosCalculos::constroiControlos()
         if (navega)
             forms::setTag(w, QStringLiteral("1"));
     };
-    auto painel = [&](const char *nome, const QString &texto = {}) {
-        auto *l = new QLabel(texto, this);
-        nomeia(l, nome, false);
-        l->setTextFormat(Qt::PlainText);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        return l;
-    };
     auto montante = [&](const char *nome) {
         auto *t = new QLineEdit(QStringLiteral("0.00"), this);
         nomeia(t, nome, true);
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return t;
-    };
-    auto botao = [&](const char *nome, const QString &texto) {
-        auto *b = new QPushButton(texto, this);
-        nomeia(b, nome, true);
-        b->setAutoDefault(false);
-        return b;
     };
     auto oculta = [&](const char *nome) {
         auto *t = new QLineEdit(this);
@@ -115,9 +84,9 @@ void frmPontosCalculos::constroiControlos()
         return t;
     };
 
-    lblClienteCodigo = painel("lblClienteCodigo");
-    lblClienteDescricao = painel("lblClienteDescricao");
-    lblNumCartao = painel("lblNumCartao");
+    lblClienteCodigo = painelAfundado(this, "lblClienteCodigo");
+    lblClienteDescricao = painelAfundado(this, "lblClienteDescricao");
+    lblNumCartao = painelAfundado(this, "lblNumCartao");
     QFont negrito = font();
     negrito.setBold(true);
     lblSaldoPontos = new QLabel(QStringLiteral("0 Pontos"), this);
@@ -151,9 +120,9 @@ void frmPontosCalculos::constroiControlos()
     lvwProdutos = new forms::ListView(this);
     nomeia(lvwProdutos, "lvwProdutos", true);
 
-    cmdProcessar = botao("cmdProcessar", QStringLiteral("&Processar Pontos"));
-    cmdProcessarComCredito = botao("cmdProcessarComCredito", QStringLiteral("Processar e &Gerar Crédito ao Cliente"));
-    cmdCancelar = botao("cmdCancelar", QStringLiteral("&Cancelar"));
+    cmdProcessar = botaoJanela(this, "cmdProcessar", QStringLiteral("&Processar Pontos"));
+    cmdProcessarComCredito = botaoJanela(this, "cmdProcessarComCredito", QStringLiteral("Processar e &Gerar Crédito ao Cliente"));
+    cmdCancelar = botaoJanela(this, "cmdCancelar", QStringLiteral("&Cancelar"));
     txtTipoDoc = oculta("txtTipoDoc");
     txtNumeroDoc = oculta("txtNumeroDoc");
     txtDataDoc = oculta("txtDataDoc");
@@ -427,15 +396,15 @@ void frmPontosCalculos::regista()
 
 void frmPontosCalculos::onLoad()
 {
-    fpc::semErros([&] { setIcon(QGuiApplication::windowIcon()); });
-    fpc::semErros([&] { forms::centreOnScreen(*this); });
-    fpc::semErros([&] { gRavo().Cria_lvwLISTA(*lvwProdutos, QString::fromUtf8(ColunasProdutos)); });
+    semErros([&] { setIcon(QGuiApplication::windowIcon()); });
+    semErros([&] { forms::centreOnScreen(*this); });
+    semErros([&] { gRavo().Cria_lvwLISTA(*lvwProdutos, QString::fromUtf8(ColunasProdutos)); });
 }
 
 void frmPontosCalculos::onDeactivate()
 {
     // The main window's background goes behind every other window.
-    fpc::semErros([] {
+    semErros([] {
         if (forms::Form *imagem = forms::FormRegistry::instance().find(QStringLiteral("frmImagemNova")))
             imagem->setZOrder(1);
     });

@@ -1,5 +1,7 @@
 #include "loyalty/points/frm_pontos_calculos_nota_credito.h"
 
+#include "loyalty/points/janela_pontos.h"
+
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/lookup/field_lookup.h"
@@ -30,34 +32,9 @@
 
 namespace wd::loyalty {
 
-namespace frm_pontos_calculos_nota_credito_cpp {
-
-QFont letraFormulario()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-
-// A step of the window's own upkeep: its failure changes nothing else.
-template <class F> void semErros(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-} // namespace frm_pontos_calculos_nota_credito_cpp
-
-namespace fpcnc = frm_pontos_calculos_nota_credito_cpp;
-
 frmPontosCalculosNotaCredito::frmPontosCalculosNotaCredito() : Form(QString::fromLatin1(FormName))
 {
-    setCaption(Caption);
-    setFixedDialogStyle();
-    setKeyPreview(true);
-    setFont(fpcnc::letraFormulario());
+    preparaJanelaPontos(*this, Caption);
     constroiControlos();
     disposicao();
     ligaEventos();
@@ -76,12 +53,6 @@ void frmPontosCalculosNotaCredito::constroiControlos()
         l->setTextFormat(Qt::PlainText);
         return l;
     };
-    auto painel = [&](const char *nome, const QString &texto = {}) {
-        QLabel *l = rotulo(nome, texto);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        return l;
-    };
     auto caixa = [&](const char *nome, int maximo, bool navega = true) {
         auto *t = new QLineEdit(this);
         nomeia(t, nome, navega);
@@ -94,16 +65,10 @@ void frmPontosCalculosNotaCredito::constroiControlos()
         t->setText(inicial);
         return t;
     };
-    auto botao = [&](const char *nome, const QString &texto, bool navega) {
-        auto *b = new QPushButton(texto, this);
-        nomeia(b, nome, navega);
-        b->setAutoDefault(false);
-        return b;
-    };
 
-    lblClienteCodigo = painel("lblClienteCodigo");
-    lblClienteDescricao = painel("lblClienteDescricao");
-    lblNumCartao = painel("lblNumCartao");
+    lblClienteCodigo = painelAfundado(this, "lblClienteCodigo");
+    lblClienteDescricao = painelAfundado(this, "lblClienteDescricao");
+    lblNumCartao = painelAfundado(this, "lblNumCartao");
     lblSaldoPontos = rotulo("lblSaldoPontos", QStringLiteral("0 Pontos"));
     QFont negrito = font();
     negrito.setBold(true);
@@ -114,11 +79,11 @@ void frmPontosCalculosNotaCredito::constroiControlos()
     txtData = caixa("txtData", 10, false);
     txtData->setEnabled(false);
     txtVendedor = caixa("txtVendedor", 10);
-    cmdVendedor = botao("cmdVendedor", QStringLiteral("..."), false);
-    lblVendedor = painel("lblVendedor");
+    cmdVendedor = botaoJanela(this, "cmdVendedor", QStringLiteral("..."), false);
+    lblVendedor = painelAfundado(this, "lblVendedor");
     txtTipo = caixa("txtTipo", 3);
-    cmdTipo = botao("cmdTipo", QStringLiteral("..."), false);
-    lblTipo = painel("lblTipo");
+    cmdTipo = botaoJanela(this, "cmdTipo", QStringLiteral("..."), false);
+    lblTipo = painelAfundado(this, "lblTipo");
     txtTotalDocumento = montante("txtTotalDocumento", QStringLiteral("0.00"));
     txtDesconto = montante("txtDesconto", QStringLiteral("0.00"));
     txtValor = montante("txtValor", QStringLiteral("0.00"));
@@ -126,8 +91,8 @@ void frmPontosCalculosNotaCredito::constroiControlos()
     txtTipoDoc = caixa("txtTipoDoc", 3, false);
     txtNumeroDoc = caixa("txtNumeroDoc", 8, false);
     txtDataDoc = caixa("txtDataDoc", 10, false);
-    cmdGravar = botao("cmdGravar", QStringLiteral("&Gravar"), true);
-    cmdFechar = botao("cmdFechar", QStringLiteral("&Fechar"), true);
+    cmdGravar = botaoJanela(this, "cmdGravar", QStringLiteral("&Gravar"), true);
+    cmdFechar = botaoJanela(this, "cmdFechar", QStringLiteral("&Fechar"), true);
     // The search buttons are for the mouse: Enter in a box moves on.
     for (QPushButton *b : {cmdVendedor, cmdTipo})
         b->setFocusPolicy(Qt::NoFocus);
@@ -311,14 +276,14 @@ void frmPontosCalculosNotaCredito::preenche(const QString &strCliente, const QSt
 
 void frmPontosCalculosNotaCredito::onLoad()
 {
-    fpcnc::semErros([&] { setIcon(QGuiApplication::windowIcon()); });
-    fpcnc::semErros([&] { forms::centreOnScreen(*this); });
+    semErros([&] { setIcon(QGuiApplication::windowIcon()); });
+    semErros([&] { forms::centreOnScreen(*this); });
 }
 
 void frmPontosCalculosNotaCredito::onDeactivate()
 {
     // The main window's background goes behind every other window.
-    fpcnc::semErros([] {
+    semErros([] {
         if (forms::Form *imagem = forms::FormRegistry::instance().find(QStringLiteral("frmImagemNova")))
             imagem->setZOrder(1);
     });
@@ -332,7 +297,7 @@ void frmPontosCalculosNotaCredito::onKeyPress(int &keyAscii)
 
 void frmPontosCalculosNotaCredito::onQueryUnload(bool &, forms::UnloadMode)
 {
-    fpcnc::semErros(
+    semErros(
         [&] { settings::saveSetting(appName(), QString::fromLatin1(FormName), ChaveTipo, txtTipo->text()); });
 }
 
