@@ -148,6 +148,24 @@ TEST_F(LeitorFicheiros, EveryFieldOfAReceivedOrder)
     EXPECT_EQ(det(5, 26), Variant("0"));
 }
 
+// The date shown from columns 318-329: calendar dates, a leap day, a year
+// of two digits widened, no date at all, a short or blank column.
+TEST_F(LeitorFicheiros, TheShownDateOfALineInEveryForm)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"202412310000", "31-12-2024"}, {"20240229", "29-02-2024"}, {"20230229", ""},
+        {"20241301", ""},               {"00240101", "01-01-2024"}, {"01000101", "01-01-0100"},
+        {"2024123", "03-12-2024"},      {"2024ab31", ""},           {"", ""},
+        {"  20240307  ", "07-03-2024"},
+    };
+    for (const auto &[colunas, esperado] : casos) {
+        const QString l = linha("DET", {{318, QString::fromLatin1(colunas)}});
+        const Variant lido =
+            edi().Retorna_Campo_Factura_EDI(QStringLiteral("F"), QStringLiteral("F1"), QStringLiteral("DET"), 40, l);
+        EXPECT_EQ(lido, Variant(QString::fromLatin1(esperado))) << colunas;
+    }
+}
+
 TEST_F(LeitorFicheiros, SplittingByEveryLineEnd)
 {
     struct Caso {

@@ -8,6 +8,7 @@
 #include "edi/reader/edi_campos.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/regional.h"
 #include "platform/runtime/rt_error.h"
 
 #include <QDate>
@@ -41,11 +42,34 @@ QString dataValida(const QString &c)
     return dataDe(c);
 }
 
+// The value of n ASCII digits from position i; -1 when one is no digit.
+int algarismosAscii(const QString &t, qsizetype i, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype k = i; k < i + n; ++k) {
+        const char16_t c = t.at(k).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + int(c - u'0');
+    }
+    return v;
+}
+
 QString dataExibida(const QString &c)
 {
     const QString t = c.trimmed();
     if (t.isEmpty())
         return {};
+    // The common case, eight digits of a calendar date, formatted straight:
+    // the regional reading of "yyyy-mm-dd" gives the very same text.
+    if (t.size() >= 8 && !RegionalSettings::current().dateSeparator().isDigit()) {
+        const int ano = algarismosAscii(t, 0, 4), mes = algarismosAscii(t, 4, 2), dia = algarismosAscii(t, 6, 2);
+        if (ano >= 100 && mes >= 0 && dia >= 0 && QDate(ano, mes, dia).isValid())
+            return QStringLiteral("%1-%2-%3")
+                .arg(dia, 2, 10, QLatin1Char('0'))
+                .arg(mes, 2, 10, QLatin1Char('0'))
+                .arg(ano, 4, 10, QLatin1Char('0'));
+    }
     return gEDiv().GData(t.mid(0, 4) + u'-' + t.mid(4, 2) + u'-' + t.mid(6, 2));
 }
 
