@@ -5,6 +5,7 @@
 #include "backup/transfer/import_export_xml.h"
 #include "backup/transfer/transfer_steps.h"
 #include "core/ediv/ediv.h"
+#include "core/session/transaccao_empresa.h"
 #include "core/files/zip_stream.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
@@ -177,7 +178,7 @@ ResultadoTransferencia CImportExportXML::ImportDataXML(bool blnShowMSG)
         const QStringList tabelas = tabelasDoXml(*this, *destino);
         QStringList extraidos;
         {
-            TransaccaoDaCorrida transaccao(*destino);
+            TransaccaoEmpresa transaccao(*destino);
             for (const QString &t : tabelas) {
                 if (!TabelaExiste(*destino, t))
                     continue;
@@ -192,7 +193,7 @@ ResultadoTransferencia CImportExportXML::ImportDataXML(bool blnShowMSG)
                 extraidos << pasta.ficheiro(arquivo.nomeDaEntrada(entrada));
                 gEDiv().RunSQL(*destino, QStringLiteral("checkpoint"));
             }
-            transaccao.confirma();
+            transaccao.commit();
         }
         ResultadoTransferencia r;
         r.concluida = true;

@@ -8,6 +8,7 @@
 #include "backup/transfer/import_export_xml.h"
 #include "backup/transfer/transfer_steps.h"
 #include "core/ediv/ediv.h"
+#include "core/session/transaccao_empresa.h"
 #include "core/sql/server_version.h"
 #include "platform/db/ado/command.h"
 #include "platform/db/ado/recordset.h"
@@ -404,7 +405,7 @@ ResultadoTransferencia CImportExportXML::ImportDataBin(bool blnShowMSG, bool bln
         QString mensagemFinal;
         {
             const QStringList tabelas = tabelasDaReposicao(*this, *destino);
-            TransaccaoDaCorrida transaccao(*destino);
+            TransaccaoEmpresa transaccao(*destino);
             for (const QString &t : tabelas) {
                 tabelaEmCurso = t;
                 if (TabelaExiste(*destino, t))
@@ -427,7 +428,7 @@ ResultadoTransferencia CImportExportXML::ImportDataBin(bool blnShowMSG, bool bln
             if (m_antesDeConfirmar)
                 m_antesDeConfirmar(*destino);
             destino->Execute(QStringLiteral("set quoted_identifier on"), nullptr, ado::adExecuteNoRecords);
-            transaccao.confirma();
+            transaccao.commit();
         }
         // The data are restored: what fails from here on is a warning.
         ResultadoTransferencia r;

@@ -145,16 +145,6 @@ LeituraConsistente::~LeituraConsistente()
     }
 }
 
-TransaccaoDaCorrida::~TransaccaoDaCorrida()
-{
-    if (!m_aberta)
-        return;
-    try {
-        m_conn.RollbackTrans();
-    } catch (...) {
-    }
-}
-
 UtilizadorUnico::UtilizadorUnico(ado::Connection &conn, const QString &baseDados, int esperaSegundos)
     : m_conn(conn), m_baseDados(baseDados)
 {

@@ -111,24 +111,6 @@ private:
 ResultadoTransferencia falhou(const std::exception &e);
 ResultadoTransferencia falhou(long numero, const QString &descricao);
 
-// A transaction on a run's own connection, rolled back unless committed.
-class TransaccaoDaCorrida {
-public:
-    explicit TransaccaoDaCorrida(ado::Connection &conn) : m_conn(conn) { m_conn.BeginTrans(); }
-    ~TransaccaoDaCorrida();
-    TransaccaoDaCorrida(const TransaccaoDaCorrida &) = delete;
-    TransaccaoDaCorrida &operator=(const TransaccaoDaCorrida &) = delete;
-    void confirma()
-    {
-        m_conn.CommitTrans();
-        m_aberta = false;
-    }
-
-private:
-    ado::Connection &m_conn;
-    bool m_aberta = true;
-};
-
 // The database alone for the run's connection (SQL_SingleUser, its wait
 // bounded); multi-user again when it goes. RtError when others stay.
 class UtilizadorUnico {

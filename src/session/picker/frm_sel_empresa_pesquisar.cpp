@@ -16,16 +16,8 @@
 
 namespace wd::session {
 
-namespace frm_sel_empresa_pesquisar {
-namespace {
-
-
-} // namespace
-} // namespace frm_sel_empresa_pesquisar
-
 FrmSelEmpresaPesquisar::FrmSelEmpresaPesquisar() : Form(QString::fromLatin1(FormName))
 {
-    using namespace frm_sel_empresa_pesquisar;
     setCaption(QStringLiteral("Selector de Empresas"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedDialogStyle();
