@@ -1,7 +1,7 @@
 #include "accounting/entries/iva_reflexao.h"
 #include "accounting/entries/lancamentos_refletidos.h"
 #include "accounting/templates/campos_template.h"
-#include "accounting/templates/passo_guardado.h"
+#include "core/errors/passo.h"
 
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/list_view.h"
@@ -78,7 +78,7 @@ void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Connection &conn, 
         // rows that cannot be read end the building with the rows made
     }
     CalculaTotaisNiveis();
-    passoGuardado([&] { rs.Close(); });
+    wd::passo([&] { rs.Close(); });
 }
 
 void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaReflexao &entrada,
@@ -91,18 +91,18 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
     const QString conta = textoDe("Contacp");
     const Nivel nivel = nivelDaConta(Ravo::TiraPontos(conta));
     qint16 acerto1 = 0;
-    passoGuardado([&] { acerto1 = inteiroDe("Acerto1"); });
+    wd::passo([&] { acerto1 = inteiroDe("Acerto1"); });
     std::array<int, 3> marcas{};
     if (acerto1 == 2)
         marcas[size_t(nivel)] = 1;
     const QString lado = ladoDoRamo(textoDe("afecta"), entrada.afecta);
     const QString diario = emBranco(textoDe("diario")) ? entrada.diario : textoDe("diario");
     qint16 descritivoPrincipal = 0;
-    passoGuardado([&] { descritivoPrincipal = inteiroDe("DescritivoPrincipal"); });
+    wd::passo([&] { descritivoPrincipal = inteiroDe("DescritivoPrincipal"); });
     const QString descricao = descritivoPrincipal == 1 ? entrada.descricao : textoDe("descricao");
     const QString path = textoDe("path");
     Currency valor;
-    passoGuardado([&] {
+    wd::passo([&] {
         const qint16 i = ramos.Find(path);
         if (i > 0)
             valor = ramos.Item(i).Valor();
@@ -110,7 +110,7 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
 
     const long linha = m_gestor.AddNewItem(0);
     const MarcaAcerto marca = marcaDoAcerto(acerto1, nivel);
-    passoGuardado([&] {
+    wd::passo([&] {
         m_gestor.ChangeItemColor(marca.cor, linha);
         m_lista.setToolTipText(int(linha), marca.dica);
     });
@@ -127,7 +127,7 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
         m_gestor.SetColumnValue(campo::PercReflex, percentagem, l);
         m_gestor.SetColumnValue(campo::PodeAlterar, podeAlterar, l);
     };
-    passoGuardado([&] {
+    wd::passo([&] {
         celulasComuns(linha);
         m_gestor.SetColumnValue(campo::Conta, conta, linha);
         m_gestor.SetColumnValue(campo::Valor, valor, linha);
@@ -136,7 +136,7 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
         m_gestor.SetColumnValue(campo::AcertoO, marcas[size_t(Nivel::Orcamental)], linha);
         m_gestor.SetColumnValue(campo::Acerto1, int(acerto1), linha);
     });
-    passoGuardado([&] {
+    wd::passo([&] {
         const qint16 sinal = inteiroDe("SinalRecap");
         m_gestor.SetColumnValue(campo::SinalRecap, int(sinal), linha);
         m_gestor.SetColumnValue(campo::ValRecap, sinal != 0 ? valor : Currency(), linha);
@@ -145,12 +145,12 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
                                     emBranco(entrada.contribuinte) ? textoDe("contribuinte") : entrada.contribuinte,
                                     linha);
     });
-    passoGuardado([&] { m_gestor.SetColumnValue(campo::Path, path, linha); });
+    wd::passo([&] { m_gestor.SetColumnValue(campo::Path, path, linha); });
 
     const QString codIva = textoDe("codiva");
     const QString contaIva = textoDe("contaiva");
     if (!emBranco(codIva)) {
-        passoGuardado([&] {
+        wd::passo([&] {
             const TaxaIvaRamo taxa = taxaDoRamo(rs);
             const DivisaoIva divisao = divideIvaReflexao(valor, taxa);
             m_gestor.SetColumnValue(campo::CodIva, codIva, linha);
@@ -169,7 +169,7 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
             verificaLinha(linhaIva);
         });
     }
-    passoGuardado([&] { verificaLinha(linha); });
+    wd::passo([&] { verificaLinha(linha); });
 }
 
 } // namespace wd::accounting

@@ -1,4 +1,4 @@
-#include "accounting/templates/passo_guardado.h"
+#include "core/errors/passo.h"
 #include "accounting/templates/template_reflexao.h"
 #include "accounting/templates/valores_reflexao.h"
 
@@ -24,7 +24,7 @@ void TemplateReflexao::AcertaDebitoCreditoRamos(const QString &nivel)
 {
     for (int no = 1; no <= m_arvore.count(); ++no)
         if (m_arvore.numeroFilhos(no) > 0)
-            passoGuardado([&] { acertaDebitoCredito(no, nivel); });
+            wd::passo([&] { acertaDebitoCredito(no, nivel); });
 }
 
 void TemplateReflexao::acertaDebitoCredito(int no, const QString &nivel)
@@ -57,7 +57,7 @@ void TemplateReflexao::AcertaSomaRamos()
 {
     for (int no = 1; no <= m_arvore.count(); ++no)
         if (m_arvore.numeroFilhos(no) > 0)
-            passoGuardado([&] { acertaSoma(no); });
+            wd::passo([&] { acertaSoma(no); });
 }
 
 void TemplateReflexao::acertaSoma(int no)
@@ -85,7 +85,7 @@ void TemplateReflexao::acertaSoma(int no)
 void TemplateReflexao::RecalculaRamosFilhos(const QString &Path)
 {
     if (const int no = m_arvore.no(Path))
-        passoGuardado([&] { recalculaFilhos(no); });
+        wd::passo([&] { recalculaFilhos(no); });
 }
 
 void TemplateReflexao::recalculaFilhos(int no)

@@ -1,5 +1,5 @@
 #include "accounting/templates/campos_template.h"
-#include "accounting/templates/passo_guardado.h"
+#include "core/errors/passo.h"
 #include "accounting/templates/template_reflexao.h"
 #include "accounting/templates/valores_reflexao.h"
 
@@ -32,7 +32,7 @@ void TemplateReflexao::CarregaRamosTemplate(ado::Connection &conn, const QString
     } catch (const std::exception &) {
         // rows that cannot be read end the loading with what was built
     }
-    passoGuardado([&] { rs.Close(); });
+    wd::passo([&] { rs.Close(); });
 }
 
 void TemplateReflexao::carregaRamo(const ado::Recordset &rs, const QString &afectaEntrada)
@@ -47,13 +47,13 @@ void TemplateReflexao::carregaRamo(const ado::Recordset &rs, const QString &afec
     const CRamo &ramoPai = m_ramos.Item(pai);
     const Currency percentagem = dinheiroTemplate(rs, QStringLiteral("percreflex"));
     Currency valor;
-    passoGuardado([&] {
+    wd::passo([&] {
         valor = arredondaValorReflexao(percentagemReflexao(arredondaValorReflexao(ramoPai.Valor()), percentagem));
     });
     std::shared_ptr<CRamo> ramo =
         m_ramos.add(path, valor, pathRelative, textoTemplate(rs, QStringLiteral("contacp")), percentagem, path);
-    passoGuardado([&] { ramo->setTipoAcerto(inteiroTemplate(rs, QStringLiteral("acerto1"))); });
-    passoGuardado([&] { ramo->setNaoSomaPai(inteiroTemplate(rs, QStringLiteral("NaoSomaPai"))); });
+    wd::passo([&] { ramo->setTipoAcerto(inteiroTemplate(rs, QStringLiteral("acerto1"))); });
+    wd::passo([&] { ramo->setNaoSomaPai(inteiroTemplate(rs, QStringLiteral("NaoSomaPai"))); });
     ramo->setAfecta(ladoDoRamo(textoTemplate(rs, QStringLiteral("afecta")), afectaEntrada));
     m_arvore.adicionaFilho(m_arvore.no(ramoPai.Path()), path, ramo);
 }

@@ -36,19 +36,6 @@ bool existeLinha(const ado::Connection &conn, const QString &sql, const QList<Va
     return existe;
 }
 
-QString textoLiteralLike(const QString &texto)
-{
-    QString out;
-    out.reserve(texto.size() + 8);
-    for (const QChar c : texto) {
-        if (c == u'%' || c == u'_' || c == u'[')
-            out += u'[' + QString(c) + u']';
-        else
-            out += c;
-    }
-    return out;
-}
-
 bool ligado(const Variant &valor)
 {
     if (valor.isNull() || valor.isEmpty() || !valor.isNumeric())

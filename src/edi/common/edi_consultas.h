@@ -19,16 +19,6 @@ void executa(const ado::Connection &conn, const QString &sql, const QList<Varian
 Variant primeiroValor(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
 // Whether a select with bound values gives a row.
 bool existeLinha(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
-// A text as it stands inside a LIKE pattern: "%", "_" and "[" match themselves.
-QString textoLiteralLike(const QString &texto);
-// Runs a step whose failure is skipped: the next one runs.
-template <class F> void saltaFalha(F &&passo)
-{
-    try {
-        passo();
-    } catch (...) {
-    }
-}
 // A switch or ask flag: 1 is yes; any other value and Null no.
 bool ligado(const Variant &valor);
 

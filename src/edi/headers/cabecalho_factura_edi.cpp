@@ -1,6 +1,7 @@
 #include "edi/headers/cabecalho_factura_edi.h"
 
 #include "core/lookup/field_lookup.h"
+#include "core/errors/passo.h"
 #include "core/session/session_state.h"
 #include "edi/common/edi_consultas.h"
 #include "platform/db/ado/recordset.h"
@@ -43,7 +44,7 @@ CabecalhoFacturaEdi carregaCabecalhoFactura(const QString &strCliente, const QSt
 
     ado::Recordset rs;
     bool aberto = false;
-    saltaFalha([&] {
+    wd::passo([&] {
         rs = consulta(gConnEmpresa(), QStringLiteral("Select * from EDI_Clientes Where Cliente=?"), {strCliente});
         aberto = true;
     });
@@ -53,12 +54,12 @@ CabecalhoFacturaEdi carregaCabecalhoFactura(const QString &strCliente, const QSt
     }
     const auto coluna = [&](const QString &nome) { return rs(nome).Value().toString(); };
     const auto carrega = [&](const QString &caixa, const QString &nomeColuna) {
-        saltaFalha([&] { c.valores[caixa] = coluna(nomeColuna); });
+        wd::passo([&] { c.valores[caixa] = coluna(nomeColuna); });
     };
     // A flag that cannot be read at all counts as set.
     const auto aplica = [&](const QStringList &caixas, const char *pergunta) {
         bool sim = true;
-        saltaFalha([&] { sim = ligado(rs(QLatin1String(pergunta)).Value()); });
+        wd::passo([&] { sim = ligado(rs(QLatin1String(pergunta)).Value()); });
         if (!sim)
             return;
         for (const QString &caixa : caixas)
@@ -73,14 +74,14 @@ CabecalhoFacturaEdi carregaCabecalhoFactura(const QString &strCliente, const QSt
         }
         aplica(caixas, pergunta);
     };
-    saltaFalha([&] { c.comprimentoTextos = rs(QStringLiteral("TipoFicheiroExportar")).Value().toStringOrEmpty() == QLatin1String("TXT") ? 70 : 150; });
-    saltaFalha([&] { c.cliente = coluna(QStringLiteral("Cliente")); });
-    saltaFalha([&] {
+    wd::passo([&] { c.comprimentoTextos = rs(QStringLiteral("TipoFicheiroExportar")).Value().toStringOrEmpty() == QLatin1String("TXT") ? 70 : 150; });
+    wd::passo([&] { c.cliente = coluna(QStringLiteral("Cliente")); });
+    wd::passo([&] {
         ado::Connection conn;
         c.descricao = LeCampoTabela(QStringLiteral("Clientes"), QStringLiteral("Descricao"), QStringLiteral("Codigo"),
                                     c.cliente, QString(), conn);
     });
-    saltaFalha([&] { c.ean = coluna(QStringLiteral("Cliente_EAN")); });
+    wd::passo([&] { c.ean = coluna(QStringLiteral("Cliente_EAN")); });
     grupo({"TextoLivre1", "TextoLivre2", "TextoLivre3", "TextoLivre4", "TextoLivre5"}, "Para_TextoLivre");
     grupo({"Referencia1", "Referencia2", "Referencia3", "Referencia4", "Referencia5"}, "Para_Referencias");
     if (strNumEncCliente.trimmed().isEmpty())
@@ -92,7 +93,7 @@ CabecalhoFacturaEdi carregaCabecalhoFactura(const QString &strCliente, const QSt
     grupo({"NumeroAvisoExpedicao"}, "Para_NumeroAvisoExpedicao");
     carrega(QStringLiteral("txtCodigoLocalEntrega"), QStringLiteral("CodigoLocalEntrega"));
     if (c.texto(QStringLiteral("txtCodigoLocalEntrega")).trimmed().isEmpty())
-        saltaFalha([&] {
+        wd::passo([&] {
             const Variant local = primeiroValor(
                 gConnEmpresa(),
                 QStringLiteral("Select CodigoLocalEntrega from EDI_MovEnc With (NoLock) where Numero=? and CliFor='C' "
@@ -109,8 +110,8 @@ CabecalhoFacturaEdi carregaCabecalhoFactura(const QString &strCliente, const QSt
     grupo({"CargaLocal", "CargaData"}, "Para_Carga");
     grupo({"DescargaLocal", "DescargaData"}, "Para_Descarga");
     for (const char *data : {"txtCargaData", "txtDescargaData"})
-        saltaFalha([&] { c.valores[QLatin1String(data)] = normalizaDataCabecalho(c.texto(QLatin1String(data))); });
-    saltaFalha([&] { rs.Close(); });
+        wd::passo([&] { c.valores[QLatin1String(data)] = normalizaDataCabecalho(c.texto(QLatin1String(data))); });
+    wd::passo([&] { rs.Close(); });
     return c;
 }
 

@@ -1,6 +1,7 @@
 #include "edi/edi_facturacao_electronica.h"
 
 #include "core/errors/error_reporter.h"
+#include "core/errors/passo.h"
 #include "core/session/session_state.h"
 #include "edi/common/edi_consultas.h"
 #include "edi/headers/frm_edi_encomendas.h"
@@ -31,15 +32,15 @@ qint16 EDI_FacturacaoElectronica::Lancamento_EDI_MovTerceiro(const QString &strC
     QString eanFacturar;
     // The order data: from the linked customer order, else typed for a customer with an EAN.
     if (!strNumEncCliente.trimmed().isEmpty()) {
-        saltaFalha([&] {
+        wd::passo([&] {
             ado::Recordset rs = consulta(gConnEmpresa(),
                                          QStringLiteral("Select CodigoFornecedor_EDI,NumEncCliente_EDI,EAN_Facturar_EDI "
                                                         "from CliMovEnc With (NoLock) where NumEnc=? and CodCliente=?"),
                                          {strNumEncCliente, strTerceiro});
             if (!rs.Eof()) {
-                saltaFalha([&] { emissor = rs(0).Value().toString(); });
-                saltaFalha([&] { strNumEncCliente = rs(1).Value().toString(); });
-                saltaFalha([&] { eanFacturar = rs(2).Value().toString(); });
+                wd::passo([&] { emissor = rs(0).Value().toString(); });
+                wd::passo([&] { strNumEncCliente = rs(1).Value().toString(); });
+                wd::passo([&] { eanFacturar = rs(2).Value().toString(); });
             }
             rs.Close();
         });
@@ -47,11 +48,11 @@ qint16 EDI_FacturacaoElectronica::Lancamento_EDI_MovTerceiro(const QString &strC
         if (CodigoGestao_to_CodigoEAN_str(QStringLiteral("C"), strTerceiro).trimmed().isEmpty()) {
             strNumEncCliente.clear();
         } else {
-            saltaFalha([&] { frmEDI_AdicionarDadosManuais::AbrirDados(strNumEncCliente, emissor, eanFacturar); });
+            wd::passo([&] { frmEDI_AdicionarDadosManuais::AbrirDados(strNumEncCliente, emissor, eanFacturar); });
         }
     }
     bool temLinha = true; // a test that cannot be made lets the header go on
-    saltaFalha([&] {
+    wd::passo([&] {
         if (strCliFor == QLatin1String("C"))
             temLinha = existeLinha(gConnEmpresa(), QStringLiteral("Select Cliente from EDI_Clientes where Cliente=?"),
                                    {strTerceiro});

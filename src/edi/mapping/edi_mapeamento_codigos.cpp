@@ -5,6 +5,7 @@
 #include "core/session/session_state.h"
 #include "edi/common/edi_consultas.h"
 #include "platform/db/ado/recordset.h"
+#include "rules/ravo/ravo.h"
 
 namespace wd::edi {
 
@@ -30,7 +31,7 @@ QString clientePorOutrosEan(const QString &ean)
     ado::Recordset rs = consulta(gConnEmpresa(),
                                  QStringLiteral("Select Cliente, Cliente_EAN_Outros from EDI_Clientes With (NoLock) "
                                                 "where Cliente_EAN_Outros like ?"),
-                                 {u'%' + textoLiteralLike(ean) + QStringLiteral("%;%")});
+                                 {u'%' + Ravo::PadraoComecaPor(ean) + QStringLiteral(";%")});
     while (!rs.Eof()) {
         QStringList entradas = rs(QStringLiteral("Cliente_EAN_Outros")).Value().toStringOrEmpty().split(u';');
         entradas.removeLast(); // what follows the last ";" is no entry

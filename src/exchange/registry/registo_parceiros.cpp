@@ -13,41 +13,8 @@
 
 namespace wd::exchange {
 
-namespace registo_parceiros_cpp {
-namespace {
-
-// A transaction on a connection of the member's own, rolled back unless committed.
-class Transaccao {
-public:
-    explicit Transaccao(ado::Connection &conn) : m_conn(conn) { m_conn.BeginTrans(); }
-    ~Transaccao()
-    {
-        if (m_aberta) {
-            try {
-                m_conn.RollbackTrans();
-            } catch (...) {
-            }
-        }
-    }
-    Transaccao(const Transaccao &) = delete;
-    Transaccao &operator=(const Transaccao &) = delete;
-    void commit()
-    {
-        m_conn.CommitTrans();
-        m_aberta = false;
-    }
-
-private:
-    ado::Connection &m_conn;
-    bool m_aberta = true;
-};
-
-} // namespace
-} // namespace registo_parceiros_cpp
-
 void QueltComNet::Actualiza_ClienteQEM_DB()
 {
-    using namespace registo_parceiros_cpp;
     try {
         const ado::Recordset config = leitura(
             gConnEmpresa(), QStringLiteral("Select Codigo,Contribuinte from QueltComNet_Config With (NoLock) order by "
@@ -64,7 +31,7 @@ void QueltComNet::Actualiza_ClienteQEM_DB()
         if (!troca.aberta() || !ExisteTabela(troca.conn(), QStringLiteral("ClientesQEM")))
             return;
         // Search and add under the table's lock: two workstations end with one row.
-        Transaccao transaccao(troca.conn());
+        TransaccaoEmpresa transaccao(troca.conn());
         const ado::Recordset existe =
             leitura(troca.conn(),
                     QStringLiteral("Select Codigo from ClientesQEM With (UpdLock, HoldLock) where Codigo=?"), {codigo});
