@@ -22,11 +22,6 @@ namespace controlo_pontos_cpp {
 const QString kCaption = QStringLiteral("Lançamento no Histórico de Pontos");
 const QString kAccao = QStringLiteral("Controlo de Pontos");
 
-bool emRestaurante()
-{
-    return gRavo().emPrograma(gRavo().programasIrmaos().restaurante, Qt::CaseInsensitive);
-}
-
 bool recusa(const QString &texto)
 {
     forms::setMousePointer(forms::MousePointer::Default);

@@ -32,11 +32,6 @@ namespace wd::loyalty {
 
 namespace frm_browse_cartoes_pontos_cpp {
 
-bool emRestaurante()
-{
-    return gRavo().emPrograma(gRavo().programasIrmaos().restaurante, Qt::CaseInsensitive);
-}
-
 QString campo(const QString &tabela, const QString &coluna, const QString &codigo)
 {
     ado::Connection empresa = gConnEmpresa();
@@ -154,7 +149,7 @@ void frmBrowseCartoesPontos::preparaLista()
     lvwCartoes->setSorted(false);
     lvwCartoes->setSortKey(1);
     lvwCartoes->setSortOrder(Qt::AscendingOrder);
-    if (fbcp::emRestaurante()) {
+    if (emRestaurante()) {
         lvwCartoes->setColumnWidthTwips(2, 2000);
         lvwCartoes->setColumnWidthTwips(3, 0);
     }
@@ -260,7 +255,7 @@ void frmBrowseCartoesPontos::onLoad()
     semErros([&] { setIcon(QGuiApplication::windowIcon()); });
     semErros([&] { forms::centreOnScreen(*this); });
     const Ravo &ravo = gRavo();
-    if (fbcp::emRestaurante() || ravo.emPrograma(ravo.programasIrmaos().pontoVenda, Qt::CaseInsensitive)) {
+    if (emRestaurante() || ravo.emPrograma(ravo.programasIrmaos().pontoVenda, Qt::CaseInsensitive)) {
         QFont f = lvwCartoes->font();
         f.setPointSize(12);
         lvwCartoes->setFont(f);

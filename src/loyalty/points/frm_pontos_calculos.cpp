@@ -8,6 +8,7 @@
 #include "core/session/amounts.h"
 #include "core/session/session_state.h"
 #include "loyalty/points/calculo_pontos.h"
+#include "loyalty/points/pontos.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
@@ -233,7 +234,7 @@ Variant frmPontosCalculos::CalcularPontos(const QString &strCliente, const QStri
     if (!form)
         return {};
     // The restaurant program never asks for confirmation.
-    if (gRavo().emPrograma(gRavo().programasIrmaos().restaurante, Qt::CaseInsensitive))
+    if (emRestaurante())
         form->blnMostraParaConfirmar = false;
     form->mostraAviso();
     if (form->blnMostraParaConfirmar) {

@@ -3,6 +3,7 @@
 #include "core/session/session_state.h"
 #include "loyalty/points/pontos_internos.h"
 #include "platform/db/ado/ado_constants.h"
+#include "rules/ravo/ravo.h"
 #include "ui/controls/control_clock.h"
 
 namespace wd::loyalty {
@@ -11,6 +12,11 @@ Pontos &gPontos()
 {
     static Pontos pontos;
     return pontos;
+}
+
+bool emRestaurante()
+{
+    return gRavo().emPrograma(gRavo().programasIrmaos().restaurante, Qt::CaseInsensitive);
 }
 
 namespace internos {

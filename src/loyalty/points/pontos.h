@@ -127,4 +127,8 @@ public:
 
 Pontos &gPontos();
 
+// Whether this program runs as the restaurant sibling (its executable's name
+// compared in capitals): the points' windows show and ask less there.
+bool emRestaurante();
+
 } // namespace wd::loyalty

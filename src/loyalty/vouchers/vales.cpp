@@ -1,7 +1,7 @@
 #include "loyalty/vouchers/vales.h"
 
-#include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
+#include "loyalty/vouchers/regras_vales.h"
 #include "rules/ravo/ravo_pricing_reads.h"
 
 namespace wd::loyalty {
@@ -36,10 +36,7 @@ bool Vales::Lanca_Vales_Mov_bln(const QString &strNumeroVale, const QString &str
 void Vales::Delete_Vales(const ado::Connection &ConnDel, const QString &strTipo, const QString &strNumero,
                          const QString &strPData)
 {
-    ado::Connection empresa;
-    const QString afecta =
-        LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("AfectaCli"), QStringLiteral("Codigo"), strTipo, {},
-                      empresa);
+    const QString afecta = vales::campoTipo(strTipo, QStringLiteral("AfectaCli"));
     const QStringList chaves{strTipo, strNumero, strPData};
     if (afecta == QLatin1String("S+") || afecta == QLatin1String("D+"))
         executa(ConnDel,
