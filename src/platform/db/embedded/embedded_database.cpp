@@ -24,6 +24,20 @@
 
 namespace wd::db::embedded {
 
+namespace {
+
+// Another process making or dropping tables (a program opening its company) can change
+// the schema between SQLite's compile and its check more often than SQLite retries.
+constexpr int SchemaRetries = 200;
+
+void waitForSchemaChange()
+{
+    const timespec pause{0, 1'000'000}; // 1 ms: the other process's DDL commits meanwhile
+    nanosleep(&pause, nullptr);
+}
+
+} // namespace
+
 namespace database_detail {
 namespace {
 
@@ -282,7 +296,7 @@ void Database::eachRow(const QString &sql, const QStringList &values, const std:
     for (int i = 0; i < values.size(); ++i)
         sqlite_text::bindText(st, i + 1, values.at(i));
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    while ((rc = step(st)) == SQLITE_ROW)
         row(st);
     if (rc != SQLITE_DONE)
         throw errorFor(rc, nullptr);
@@ -423,7 +437,7 @@ bool Database::indexExists(const QString &schemaAlias, const QString &table, con
     bool found = false;
     if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite_text::bindText(st, 1, table + QLatin1Char('$') + index);
-        found = sqlite3_step(st) == SQLITE_ROW;
+        found = step(st) == SQLITE_ROW;
     }
     sqlite3_finalize(st);
     return found;
@@ -444,7 +458,7 @@ QString Database::temporaryName(const QString &name)
         sqlite3_stmt *st = nullptr;
         int version = -1;
         if (sqlite3_prepare_v2(m_db, "PRAGMA wd_globals.schema_version", -1, &st, nullptr) == SQLITE_OK
-            && sqlite3_step(st) == SQLITE_ROW)
+            && step(st) == SQLITE_ROW)
             version = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
         if (version != m_knownGlobalVersion) {
@@ -553,7 +567,7 @@ int Database::readSchemaVersion()
             != SQLITE_OK)
         return -1;
     int version = -1;
-    if (sqlite3_step(m_schemaVersion) == SQLITE_ROW)
+    if (step(m_schemaVersion) == SQLITE_ROW)
         version = sqlite3_column_int(m_schemaVersion, 0);
     sqlite3_reset(m_schemaVersion);
     return version;
@@ -635,7 +649,14 @@ sqlite3_stmt *Database::prepareUncached(const QString &sql)
     sqlite3_stmt *st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    int rc = SQLITE_SCHEMA;
+    for (int attempt = 0; rc == SQLITE_SCHEMA && attempt < SchemaRetries; ++attempt) {
+        if (attempt > 0)
+            waitForSchemaChange();
+        sqlite3_finalize(st);
+        st = nullptr;
+        rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    }
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         throw errorFor(rc, nullptr);
@@ -646,6 +667,17 @@ sqlite3_stmt *Database::prepareUncached(const QString &sql)
         throw tsql::errors::internal(QStringLiteral("one statement expected"));
     }
     return st;
+}
+
+int Database::step(sqlite3_stmt *statement)
+{
+    int rc = sqlite3_step(statement);
+    for (int attempt = 1; rc == SQLITE_SCHEMA && attempt < SchemaRetries; ++attempt) {
+        sqlite3_reset(statement);
+        waitForSchemaChange();
+        rc = sqlite3_step(statement);
+    }
+    return rc;
 }
 
 void Database::release(sqlite3_stmt *statement)
@@ -730,6 +762,7 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
     }
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int primary = rc & 0xff;
+
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return errors::timeout();
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
@@ -771,7 +804,7 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
                                                "pragma_index_info(il.name) ii) FROM pragma_index_list(?1) il WHERE il.\"unique\"");
             if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
                 sqlite_text::bindText(st, 1, table);
-                while (sqlite3_step(st) == SQLITE_ROW) {
+                while (step(st) == SQLITE_ROW) {
                     const QString cols2 = sqlite_text::columnText(st, 2);
                     if (cols2.compare(names.join(QLatin1Char(',')), Qt::CaseInsensitive) == 0) {
                         index = sqlite_text::columnText(st, 0);

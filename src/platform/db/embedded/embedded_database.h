@@ -138,6 +138,10 @@ public:
     // statement that writes first has every open read take its rest of rows.
     sqlite3_stmt *prepare(const QString &sql);
     void release(sqlite3_stmt *statement);
+    // sqlite3_step, run again while another process's schema change keeps the
+    // statement from starting (SQLite gives up after its own retries; the server
+    // recompiles and runs). Nothing has run when that answer comes.
+    int step(sqlite3_stmt *statement);
     // A cached statement keeps its bound values until it runs again (each run
     // binds every parameter anew); one bound with large values lets them go on release.
     void clearBindingsOnRelease(sqlite3_stmt *statement);

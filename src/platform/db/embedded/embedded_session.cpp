@@ -175,7 +175,7 @@ qint64 runToEnd(Database &db, const QString &sql, const tsql::TranslatedStatemen
 {
     sqlite3_stmt *s = db.prepare(sql);
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    while ((rc = db.step(s)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
         const DbError e = db.errorFor(rc, &st);
@@ -196,7 +196,7 @@ public:
         sqlite3_stmt *s = m_db.prepare(sql);
         std::vector<QStringList> out;
         int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        while ((rc = m_db.step(s)) == SQLITE_ROW) {
             QStringList row;
             for (int i = 0, n = sqlite3_column_count(s); i < n; ++i)
                 row << sqlite_text::columnText(s, i);
@@ -574,7 +574,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             db.release(s);
             throw;
         }
-        const int rc = sqlite3_step(s);
+        const int rc = db.step(s);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             const DbError e = db.errorFor(rc, &st);
             db.release(s);
@@ -597,7 +597,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
                 throw;
             }
             int rc;
-            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            while ((rc = db.step(s)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) {
                 const DbError e = db.errorFor(rc, &st);
@@ -632,6 +632,18 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
                 }
                 registered.push_back(name);
             }
+        // Outside a transaction the write lock comes first, in the writers' turn:
+        // reading the catalogue and then writing could meet another process's
+        // commit in between, which SQLite refuses at once instead of waiting.
+        const bool ownTransaction = !m_inTransaction;
+        if (ownTransaction) {
+            try {
+                beginWriteTransaction();
+            } catch (...) {
+                unregister();
+                throw;
+            }
+        }
         // The statement and its catalogue rows stand or fall together.
         db.exec(QStringLiteral("SAVEPOINT wd_schema"));
         try {
@@ -642,9 +654,15 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             for (const QString &sql : st.sql)
                 session_detail::runToEnd(db, sql, st);
             db.exec(QStringLiteral("RELEASE wd_schema"));
+            if (ownTransaction)
+                commitTransaction();
         } catch (...) {
-            sqlite3_exec(db.handle(), "ROLLBACK TO wd_schema", nullptr, nullptr, nullptr);
-            sqlite3_exec(db.handle(), "RELEASE wd_schema", nullptr, nullptr, nullptr);
+            if (m_inTransaction) {
+                sqlite3_exec(db.handle(), "ROLLBACK TO wd_schema", nullptr, nullptr, nullptr);
+                sqlite3_exec(db.handle(), "RELEASE wd_schema", nullptr, nullptr, nullptr);
+                if (ownTransaction)
+                    rollbackTransaction();
+            }
             db.schemaChanged();
             unregister();
             throw;
@@ -1010,10 +1028,14 @@ void EmbeddedSession::beginTransaction()
     requireNotEnded();
     if (m_inTransaction)
         throw tsql::errors::transactionExists();
-    if (m_isolation == tsql::Isolation::Snapshot) {
+    if (m_isolation == tsql::Isolation::Snapshot)
         beginReadTransaction();
-        return;
-    }
+    else
+        beginWriteTransaction();
+}
+
+void EmbeddedSession::beginWriteTransaction()
+{
     waitForOwner(true);
     std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
     sqlite3_busy_timeout(m_db->handle(), busyMilliseconds());

@@ -59,6 +59,7 @@ private:
     void shrink(const QString &database);
     // BEGIN TRAN under SET TRANSACTION ISOLATION LEVEL SNAPSHOT.
     void beginReadTransaction();
+    void beginWriteTransaction();
     // Fails, ending this session, when another connection has ended it (ALTER
     // DATABASE ... WITH ROLLBACK): what SQL Server's client meets as a broken connection.
     void requireNotEnded();

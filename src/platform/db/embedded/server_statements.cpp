@@ -102,7 +102,7 @@ std::vector<ObjectRow> userObjects(Database &db)
                                         "ORDER BY name COLLATE NOCASE",
                            -1, &st, nullptr)
         == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        while (db.step(st) == SQLITE_ROW) {
             ObjectRow o;
             o.name = sqlite_text::columnText(st, 0);
             o.view = sqlite_text::columnText(st, 1) == QLatin1String("view");
@@ -293,7 +293,7 @@ StatementResult spHelpIndex(Database &db, const std::vector<ProcedureArgument> &
                                        "WHERE il.origin = 'c' ORDER BY il.name");
     if (sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite_text::bindText(st, 1, def->name);
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        while (db.step(st) == SQLITE_ROW) {
             QString name = sqlite_text::columnText(st, 0);
             const int dollar = int(name.indexOf(QLatin1Char('$')));
             if (dollar >= 0)
@@ -339,7 +339,7 @@ void fillView(Database &db, const QString &schemaAlias, const QString &view, con
         const QString probe = QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE name = ?1").arg(tsql::quoteName(schemaAlias));
         if (sqlite3_prepare_v2(db.handle(), probe.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
             sqlite_text::bindText(st, 1, view);
-            created = sqlite3_step(st) == SQLITE_ROW;
+            created = db.step(st) == SQLITE_ROW;
         }
         sqlite3_finalize(st);
     }
@@ -390,7 +390,7 @@ void fillView(Database &db, const QString &schemaAlias, const QString &view, con
                 sqlite_text::bindText(st, index, v.toString());
             }
         }
-        const int rc = sqlite3_step(st);
+        const int rc = db.step(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
             sqlite3_finalize(st);
