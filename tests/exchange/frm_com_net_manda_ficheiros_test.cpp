@@ -63,6 +63,7 @@ protected:
     static void escreveESai(QWidget &j, const char *caixa, const QString &texto)
     {
         auto *t = em<QLineEdit>(j, caixa);
+        wd::test::showActive(j);
         wd::test::focusOn(t);
         t->selectAll();
         QTest::keyClick(t, Qt::Key_Delete);
@@ -134,8 +135,11 @@ protected:
                 static_cast<QDialog &>(dialogo).reject();
                 return;
             }
-            dialogo.selectFile(escolhido);
-            static_cast<QDialog &>(dialogo).accept();
+            // Typed into the name box, as a person does.
+            auto *nome = dialogo.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr);
+            nome->setText(escolhido);
+            static_cast<QDialog &>(dialogo).done(QDialog::Accepted);
         });
     }
 
@@ -209,7 +213,7 @@ TEST_F(MandaFicheiros, APersonSendsAFileToASupplier)
     EXPECT_EQ(linhas[0], (QStringList{QStringLiteral("1006"), QStringLiteral("FOR01"), QStringLiteral("proposta.pdf")}));
     wd::ado::Recordset rs = troca().Execute(QStringLiteral("select Anexo1 from FicheirosEnviar"));
     EXPECT_EQ(rs(0).Value().toBytes(), bytes);
-    EXPECT_EQ(QApplication::focusWidget(), em<QPushButton>(j, "cmdFechar"));
+    EXPECT_EQ(j.focusWidget(), em<QPushButton>(j, "cmdFechar"));
 
     // Closed in send mode without a question; the path kept for next time.
     clica(j, "cmdFechar");
@@ -422,7 +426,7 @@ TEST_F(MandaFicheiros, AFailingConfirmationIsReportedAndTheWindowCloses)
     wd::gUtilizador() = QStringLiteral("utilizador comprido");
     veRegisto(n, [&](QWidget &w) {
         prompts().expectWindowButton(kConfirma, QStringLiteral("Sim"));
-        prompts().expectMessage(QString(), wd::forms::vbOK);
+        prompts().expectMessage(QStringLiteral("String or binary data would be truncated."), wd::forms::vbOK);
         clica(w, "cmdFechar");
     });
     EXPECT_EQ(estado(n), (QList<QStringList>{{QStringLiteral("N"), QString(), QString()}}));

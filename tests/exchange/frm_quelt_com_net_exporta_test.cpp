@@ -153,7 +153,8 @@ TEST_F(ExportaJanela, ShownTheUserExportsReadsTheReportAndTheMessage)
         QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {}, paginas->tabBar()->tabRect(1).center());
         settle();
         EXPECT_EQ(paginas->currentIndex(), 1);
-        EXPECT_EQ(texto(w, "rtfFicheiro"), mensagem());
+        // The message as the box shows it: a line per line.
+        EXPECT_EQ(texto(w, "rtfFicheiro"), QString(mensagem()).replace(wd::test::kCRLF, QStringLiteral("\n")));
         EXPECT_TRUE(JanelasTrocaTest::em<QPlainTextEdit>(w, "rtfFicheiro")->isReadOnly());
         wd::test::saveScreenshot(w, QStringLiteral("frmQueltComNet_Exporta_conteudo"));
         QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {}, paginas->tabBar()->tabRect(0).center());
