@@ -35,6 +35,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace wd::exchange {
 
 namespace frm_com_net_manda_ficheiros_cpp {
@@ -85,7 +87,7 @@ frmComNetMandaFicheiros::frmComNetMandaFicheiros() : Form(QString::fromLatin1(Fo
     setFixedDialogStyle();
     setKeyPreview(true);
     buildControls();
-    forms::resizeTwips(*this, 7815, 3135);
+    forms::resizeTwips(*this, 7815 + m_desvio, 3135);
     setFixedSize(size());
 }
 
@@ -110,53 +112,63 @@ QLabel *frmComNetMandaFicheiros::titulo(QWidget &pai, const char *nome, const QS
 
 void frmComNetMandaFicheiros::buildControls()
 {
-    QLabel *tipo = titulo(*this, "Label2_2", QStringLiteral("Tipo Entid."), 120, 120, 1215, 375);
-    tipo->setToolTip(QStringLiteral("Tipo de Entidade"));
-    QFont grande = tipo->font();
+    // The captions' column is as wide as its words need in this font; the
+    // rest of the window moves right by what it lacks.
+    const QFontMetrics normal(font());
+    QFont grande = font();
     grande.setPointSizeF(12);
+    const QFontMetrics maior(grande);
+    const int precisa = std::max({maior.horizontalAdvance(QStringLiteral("Tipo Entid.")),
+                                  normal.horizontalAdvance(QStringLiteral("Entidade")),
+                                  normal.horizontalAdvance(QString::fromUtf8("Observações da")),
+                                  normal.horizontalAdvance(QStringLiteral("Caminho Origem"))})
+                        + 8;
+    m_desvio = std::max(0, forms::pixelsToTwips(precisa) - 1140);
+    QLabel *tipo = titulo(*this, "Label2_2", QStringLiteral("Tipo Entid."), 120, 120, 1215 + m_desvio, 375);
+    tipo->setToolTip(QStringLiteral("Tipo de Entidade"));
     tipo->setFont(grande);
     m_tipos = new QButtonGroup(this);
     m_tipos->setExclusive(true);
-    optCliente = botao("optCliente", QStringLiteral("Cliente"), 1320, 120, 1455, 375);
-    optFornecedor = botao("optFornecedor", QStringLiteral("Fornecedor"), 2880, 120, 1455, 375);
-    optDelegados = botao("optDelegados", QStringLiteral("Delegados"), 4440, 120, 1455, 375);
+    optCliente = botao("optCliente", QStringLiteral("Cliente"), x(1320), 120, 1455, 375);
+    optFornecedor = botao("optFornecedor", QStringLiteral("Fornecedor"), x(2880), 120, 1455, 375);
+    optDelegados = botao("optDelegados", QStringLiteral("Delegados"), x(4440), 120, 1455, 375);
     for (QPushButton *opcao : {optCliente, optFornecedor, optDelegados}) {
         opcao->setCheckable(true);
         m_tipos->addButton(opcao);
         connect(opcao, &QPushButton::clicked, this, [this] { escolheTipo(); });
     }
 
-    titulo(*this, "Label2_0", QStringLiteral("Entidade"), 120, 720, 1215, 315);
+    titulo(*this, "Label2_0", QStringLiteral("Entidade"), 120, 720, 1215 + m_desvio, 315);
     txtCliente = new QLineEdit(this);
     txtCliente->setObjectName(QStringLiteral("txtCliente"));
-    forms::setGeometryTwips(*txtCliente, 1320, 720, 1215, 315);
-    cmdCliente = botao("cmdCliente", QStringLiteral("..."), 2520, 720, 255, 315);
+    forms::setGeometryTwips(*txtCliente, x(1320), 720, 1215, 315);
+    cmdCliente = botao("cmdCliente", QStringLiteral("..."), x(2520), 720, 255, 315);
     // The box keeps the focus: its check runs when the user leaves it, not on the click.
     cmdCliente->setFocusPolicy(Qt::NoFocus);
     lblCliente = etiquetaComBorda(*this, "lblCliente");
-    forms::setGeometryTwips(*lblCliente, 2880, 720, 4095, 315);
+    forms::setGeometryTwips(*lblCliente, x(2880), 720, 4095, 315);
     lblID_QueltComNet = etiquetaComBorda(*this, "lblID_QueltComNet");
     lblID_QueltComNet->setAlignment(Qt::AlignCenter);
     lblID_QueltComNet->setToolTip(QStringLiteral("Código QEM"));
-    forms::setGeometryTwips(*lblID_QueltComNet, 6960, 720, 735, 315);
+    forms::setGeometryTwips(*lblID_QueltComNet, x(6960), 720, 735, 315);
 
-    titulo(*this, "Label2_3", QStringLiteral("Observações da Mensagem"), 120, 1200, 1215, 435);
+    titulo(*this, "Label2_3", QStringLiteral("Observações da Mensagem"), 120, 1200, 1215 + m_desvio, 645);
     txtObservacao = new QPlainTextEdit(this);
     txtObservacao->setObjectName(QStringLiteral("txtObservacao"));
     txtObservacao->setTabChangesFocus(true);
-    forms::setGeometryTwips(*txtObservacao, 1320, 1200, 5655, 645);
+    forms::setGeometryTwips(*txtObservacao, x(1320), 1200, 5655, 645);
     connect(txtObservacao, &QPlainTextEdit::textChanged, this, [this] {
         const QString texto = txtObservacao->toPlainText();
         if (texto.size() > kMaximoObservacao)
             txtObservacao->setPlainText(texto.left(kMaximoObservacao));
     });
-    cmdObserva = botao("cmdObserva", QStringLiteral("&O"), 6960, 1200, 735, 645);
+    cmdObserva = botao("cmdObserva", QStringLiteral("&O"), x(6960), 1200, 735, 645);
 
     buildPathFrame();
 
     cmdEnviar = botao("cmdEnviar", QStringLiteral("&Enviar"), 120, 2640, 1335, 375);
     cmdVisualizar = botao("cmdVisualizar", QStringLiteral("&Visualizar"), 1560, 2640, 1335, 375);
-    cmdFechar = botao("cmdFechar", QStringLiteral("&Fechar"), 6360, 2640, 1335, 375);
+    cmdFechar = botao("cmdFechar", QStringLiteral("&Fechar"), x(6360), 2640, 1335, 375);
 
     for (QWidget *c : std::initializer_list<QWidget *>{optCliente, optFornecedor, optDelegados, txtCliente,
                                                        txtObservacao, txtCaminho, cmdEnviar, cmdVisualizar, cmdFechar})
@@ -179,15 +191,15 @@ void frmComNetMandaFicheiros::buildPathFrame()
     fraCaminho = new QFrame(this);
     fraCaminho->setObjectName(QStringLiteral("fraCaminho"));
     fraCaminho->setFrameShape(QFrame::NoFrame);
-    forms::setGeometryTwips(*fraCaminho, 120, 1920, 7695, 615);
-    titulo(*fraCaminho, "Label2_1", QStringLiteral("Caminho Origem (Ficheiro)"), 0, 0, 1215, 495);
+    forms::setGeometryTwips(*fraCaminho, 120, 1920, 7695 + m_desvio, 615);
+    titulo(*fraCaminho, "Label2_1", QStringLiteral("Caminho Origem (Ficheiro)"), 0, 0, 1215 + m_desvio, 525);
     txtCaminho = new QLineEdit(fraCaminho);
     txtCaminho->setObjectName(QStringLiteral("txtCaminho"));
-    forms::setGeometryTwips(*txtCaminho, 1200, 0, 5655, 525);
+    forms::setGeometryTwips(*txtCaminho, x(1320) - 120, 0, 5655, 525);
     cmdFicheiroTXT = new QPushButton(QStringLiteral("&C"), fraCaminho);
     cmdFicheiroTXT->setObjectName(QStringLiteral("cmdFicheiroTXT"));
     cmdFicheiroTXT->setToolTip(QStringLiteral("Pesquisa de Ficheiros"));
-    forms::setGeometryTwips(*cmdFicheiroTXT, 6840, 0, 735, 525);
+    forms::setGeometryTwips(*cmdFicheiroTXT, x(6840), 0, 735, 525);
 }
 
 void frmComNetMandaFicheiros::onLoad()

@@ -69,6 +69,10 @@ private:
     QPushButton *cmdVisualizar = nullptr;
     QPushButton *cmdFechar = nullptr;
 
+    // A left of the form's design, moved right by what the captions need.
+    int x(int left) const { return left + m_desvio; }
+
+    int m_desvio = 0;
     qint32 lngRegistoRecebido = 0;
     bool blnAEnviar = false;
 };

@@ -26,6 +26,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace wd::exchange {
 
 namespace frm_quelt_com_net_exporta_cpp {
@@ -34,10 +36,13 @@ const QString kChaveFechaJanela = QStringLiteral("FechaJanela");
 // The tab bar's height: the page's controls sit this much higher than on the tab control.
 constexpr int kBarraSeparadores = 360;
 
-void titulo(QWidget &pai, const QString &texto, int top)
+// A caption of the document page; its width in twips, as the font needs it.
+int titulo(QWidget &pai, const QString &texto, int top)
 {
     auto *l = new QLabel(texto, &pai);
-    forms::setGeometryTwips(*l, 240, top - kBarraSeparadores, 1500, 285);
+    const int largura = forms::pixelsToTwips(l->sizeHint().width());
+    forms::setGeometryTwips(*l, 240, top - kBarraSeparadores, largura, 285);
+    return largura;
 }
 
 // The codes whose partner is a supplier, a customer, or the entity of the call's kind.
@@ -109,22 +114,22 @@ void frmQueltComNet_Exporta::buildControls()
 
 void frmQueltComNet_Exporta::buildDocumentPage(QWidget &page)
 {
-    titulo(page, QStringLiteral("Tipo Transacção"), 630);
+    const int larguraTitulos = std::max({titulo(page, QStringLiteral("Tipo Transacção"), 630),
+                                         titulo(page, QStringLiteral("Tipo e Número Doc."), 1080),
+                                         titulo(page, QStringLiteral("Data Documento"), 1440)});
+    // The values' column where the form puts it, or further right when the captions need it.
+    const int coluna = std::max(1800, 240 + larguraTitulos + 90);
     cmbTipo = new QComboBox(&page);
     cmbTipo->setObjectName(QStringLiteral("cmbTipo"));
     cmbTipo->setEditable(false);
     cmbTipo->setEnabled(false);
-    forms::setGeometryTwips(*cmbTipo, 1800, 600 - kBarraSeparadores, 5895, 315);
-
-    titulo(page, QStringLiteral("Tipo e Número Doc."), 1080);
+    forms::setGeometryTwips(*cmbTipo, coluna, 600 - kBarraSeparadores, std::min(5895, 7575 - coluna), 315);
     lblTipoDoc = etiquetaComBorda(page, "lblTipoDoc", Qt::AlignCenter);
-    forms::setGeometryTwips(*lblTipoDoc, 1800, 1080 - kBarraSeparadores, 615, 285);
+    forms::setGeometryTwips(*lblTipoDoc, coluna, 1080 - kBarraSeparadores, 615, 285);
     lblNumero = etiquetaComBorda(page, "lblNumero", Qt::AlignCenter);
-    forms::setGeometryTwips(*lblNumero, 2520, 1080 - kBarraSeparadores, 2175, 285);
-
-    titulo(page, QStringLiteral("Data Documento"), 1440);
+    forms::setGeometryTwips(*lblNumero, coluna + 720, 1080 - kBarraSeparadores, 2175, 285);
     lblData = etiquetaComBorda(page, "lblData", Qt::AlignCenter);
-    forms::setGeometryTwips(*lblData, 1800, 1440 - kBarraSeparadores, 2895, 285);
+    forms::setGeometryTwips(*lblData, coluna, 1440 - kBarraSeparadores, 2895, 285);
 
     lblCabecalho = new QLabel(QStringLiteral("Relatório"), &page);
     lblCabecalho->setObjectName(QStringLiteral("lblCabecalho"));
