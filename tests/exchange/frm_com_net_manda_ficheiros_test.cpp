@@ -251,6 +251,23 @@ TEST_F(MandaFicheiros, NothingIsSentWithoutAPartnerOrAPath)
     EXPECT_EQ(texto(j, "lblID_QueltComNet"), QStringLiteral("DEL07"));
 }
 
+TEST_F(MandaFicheiros, EnterAndEscMoveBetweenTheTaggedControls)
+{
+    frmComNetMandaFicheiros &j = abre();
+    auto *cliente = em<QLineEdit>(j, "txtCliente");
+    auto *observacao = em<QPlainTextEdit>(j, "txtObservacao");
+    wd::test::focusOn(cliente);
+    QTest::keyClick(cliente, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(j.focusWidget(), observacao);
+    QTest::keyClick(observacao, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(j.focusWidget(), cliente);
+    // An apostrophe typed is a backquote.
+    wd::test::typeText(cliente, QStringLiteral("a'b"));
+    EXPECT_EQ(cliente->text(), QStringLiteral("a`b"));
+}
+
 TEST_F(MandaFicheiros, ViewModeShowsTheSenderAsTheRowHasIt)
 {
     exec(QStringLiteral("insert into Fornece (Codigo,Descricao,ID_QueltComNet) values ('F003','Fornecedor e "
