@@ -59,7 +59,8 @@ frmComNet_ALERT::frmComNet_ALERT() : Form(QString::fromLatin1(FormName))
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFrameShape(QFrame::Box);
-    forms::setGeometryTwips(*Label1, 0, 0, 4720, 770);
+    // The border all round: as wide as the window (the form draws it 10 twips wider).
+    forms::setGeometryTwips(*Label1, 0, 0, kLargura, 770);
 
     QFont serifa(QStringLiteral("Times New Roman"));
     serifa.setStyleHint(QFont::Serif);
