@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 
 namespace wd::lookups {
@@ -27,6 +28,8 @@ QString textoDe(const QWidget *controlo)
         return label->text();
     if (const auto *button = qobject_cast<const QAbstractButton *>(controlo))
         return button->text();
+    if (const auto *multi = qobject_cast<const QPlainTextEdit *>(controlo))
+        return multi->toPlainText();
     return {};
 }
 
@@ -41,6 +44,8 @@ void mudaTexto(QWidget *controlo, const QString &texto)
         label->setText(texto);
     else if (auto *button = qobject_cast<QAbstractButton *>(controlo))
         button->setText(texto);
+    else if (auto *multi = qobject_cast<QPlainTextEdit *>(controlo))
+        multi->setPlainText(texto);
 }
 
 QList<QStringList> camposPesquisa(std::initializer_list<std::pair<const char *, const char *>> linhas)

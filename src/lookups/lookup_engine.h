@@ -161,7 +161,7 @@ void executaPesquisa(const DefinicaoPesquisa &definicao, QWidget *TXTtext, QWidg
 // control it goes to then keeps what it showed).
 std::optional<Variant> valorDaLinha(const ado::Recordset *linha, const QString &coluna);
 
-// The text of a text box, label or button, and its setting; other widgets
+// The text of a text box (one line or several), label or button, and its setting; other widgets
 // have none.
 QString textoDe(const QWidget *controlo);
 void mudaTexto(QWidget *controlo, const QString &texto);

@@ -22,6 +22,8 @@
 #include "core/schema/program_tables.h"
 #include "startup/version/verifica_versao.h"
 #include "printing/windows/frm_print_dlg.h"
+#include "exchange/quelt_com_net.h"
+#include "exchange/windows/frm_com_net_alert.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -199,6 +201,8 @@ void WMenu::onLoad()
     m_tmrVersao->setEnabled(true);
     // The background picture lives with the main window.
     frmImagemNova::mostra();
+    // The exchange's alert, when the exchange flags an error, is a window of this one.
+    wd::exchange::gQueltComNet().setJanelaAlerta(wd::exchange::janelaAlertaDoMenu());
 }
 
 void WMenu::actualizaRelogio()
@@ -229,6 +233,7 @@ void WMenu::onFrameUnload(bool &cancel)
     Q_UNUSED(cancel)
     m_tmrRelogio->setEnabled(false);
     m_tmrVersao->setEnabled(false);
+    wd::exchange::gQueltComNet().setJanelaAlerta({});
     SessaoPrograma &s = sessaoPrograma();
     // The log-off: the session's mark goes, then the four connections.
     wd::gRavo().Utilizador_Saida(wd::gUtilizador());
