@@ -586,8 +586,9 @@ TEST_F(FicheirosPDA, RowsInTheServersOrderCountedAboveZeroAndEmptySections)
     QStringList letras;
     for (const QString &l : linhas())
         letras << l.left(3);
-    // No line for a section without rows; NumRegisto 0 written, not counted.
-    EXPECT_EQ(letras, (QStringList{"AAr", "BC1", "BC2", "BC3"}));
+    // No line for a section without rows; NumRegisto 0 written, not counted;
+    // "beta" between "Alfa" and "Gama", as the server orders without regard to case.
+    EXPECT_EQ(letras, (QStringList{"AAr", "BC1", "BC3", "BC2"}));
     EXPECT_TRUE(legendas.contains(QStringLiteral("Tabela de Clientes (2)")));
     EXPECT_TRUE(legendas.contains(QStringLiteral("Tabela de Produtos (0)")));
 
@@ -596,7 +597,7 @@ TEST_F(FicheirosPDA, RowsInTheServersOrderCountedAboveZeroAndEmptySections)
     letras.clear();
     for (const QString &l : linhas("Tabelas_PDA_VET.txt"))
         letras << l.left(3);
-    EXPECT_EQ(letras, (QStringList{"AAr", "BC1", "BC2", "BC3", "HV1", "HV2"}));
+    EXPECT_EQ(letras, (QStringList{"AAr", "BC1", "BC3", "BC2", "HV1", "HV2"}));
     EXPECT_TRUE(legendas.contains(QStringLiteral("Tabela de Vendedores VET (0)")));
 }
 
@@ -813,9 +814,10 @@ TEST_F(FicheirosPDA, ARefusedPostingReturnsFalse)
 {
     // The partner's code is the company's own: the posting refuses it.
     exec(QStringLiteral("update Clientes set ID_QueltComNet='LOJA1' where Codigo='C001'"));
-    prompts().expectMessage(QString(), wd::forms::vbOK, true);
     EXPECT_FALSE(exporta());
+    EXPECT_TRUE(QFile::exists(caminho("Tabelas_PDA.txt")));
     EXPECT_TRUE(caixaSaida().isEmpty());
+    EXPECT_FALSE(wd::forms::isLoaded(QStringLiteral("frmProcessando")));
 }
 
 // The wait for the job, with jobs of the fixture and the sleeper injected.
