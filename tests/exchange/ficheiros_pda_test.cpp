@@ -748,6 +748,8 @@ TEST_F(FicheirosPDA, AnUnknownCodeWritesNothingAndASecondExportReplacesTheFile)
     EXPECT_TRUE(linhaDe(u'L').startsWith(QStringLiteral("LCSegunda ")));
     EXPECT_EQ(linhas().size(), 12);
     EXPECT_EQ(caixaSaida().size(), 2);
+    // One job started per export.
+    EXPECT_EQ(m_tarefas, 3);
 }
 
 TEST_F(FicheirosPDA, ProgressByStepAndTheOutboxRow)
