@@ -880,3 +880,38 @@ TEST_F(FicheirosPDA, AJobThatDoesNotEndReachesTheBound)
 }
 
 } // namespace
+
+namespace {
+
+// A salesman's code with an apostrophe reaches every query, count, marker and
+// job name as a value, never as SQL.
+TEST_F(FicheirosPDA, ASalesmanCodeWithAnApostropheIsAValue)
+{
+    const QString vendedor = QStringLiteral("0'");
+    const QString tarefa = QStringLiteral("Pravenor0001 - Export to PDA - (Vendedor 0')");
+    int corridas = 0;
+    engine().registerAgentJob(serverName(), tarefa, [&] { ++corridas; });
+    const auto semTarefa = qScopeGuard([&] { engine().registerAgentJob(serverName(), tarefa, {}); });
+    exec(QStringLiteral("update Clientes set Vendedor='0''' where Codigo='C001'"));
+    linha("PDA_Config", {}, vendedor);
+    linha("PDA_PagaComo", {{"Codigo", "'Q'"}}, vendedor);
+    QStringList legendas;
+    wd::forms::ProgressBar barra;
+    wd::gRavo().setMenuProgressBar([&] {
+        legendas << wd::forms::global<wd::ui::frmProcessando>().Label1()->text();
+        return &barra;
+    });
+    const auto semBarra = qScopeGuard([] { wd::gRavo().setMenuProgressBar({}); });
+
+    ASSERT_TRUE(exporta());
+    EXPECT_EQ(corridas, 1);
+    EXPECT_EQ(m_tarefas, 0);
+    QStringList letras;
+    for (const QString &l : linhas())
+        letras << l.left(2);
+    EXPECT_EQ(letras, (QStringList{"AA", "LQ"}));
+    EXPECT_TRUE(legendas.contains(QStringLiteral("Tabela de Formas de Pagamento (1)")));
+    EXPECT_TRUE(prompts().records().isEmpty());
+}
+
+} // namespace
