@@ -2,6 +2,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/text/vb_text.h"
+#include "exchange/format/origem.h"
 #include "exchange/format/texto_valor.h"
 #include "exchange/reads/leitura.h"
 #include "platform/db/ado/recordset.h"
@@ -107,16 +108,6 @@ void acrescentaLinha(QString &texto, QChar letra, const std::vector<ado::Field> 
 
 } // namespace
 } // namespace ficheiro_pda_cpp
-
-QString campo(const Variant &valor, const CampoPDA &c, const Origem &origem)
-{
-    return ficheiro_pda_cpp::escreveCampo(valor, c, [&] { return origem; });
-}
-
-QString numeroInicial(const Variant &valor, const Origem &origem)
-{
-    return ficheiro_pda_cpp::escreveNumeroInicial(valor, [&] { return origem; });
-}
 
 QString seccaoConfig(const ado::Connection &conn, const QString &vendedor)
 {

@@ -3,10 +3,8 @@
 // The handheld tables files: the field writer, section A, the section run
 // driven by a section's table, and the file written once in Windows-1252.
 
-#include "exchange/format/origem.h"
 #include "exchange/pda/seccoes_pda.h"
 #include "platform/db/ado/connection.h"
-#include "platform/runtime/variant.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,14 +13,12 @@
 
 namespace wd::exchange::pda {
 
-// One field: the value's default text (a Null is RtError 94), refused when it
-// holds a character outside Windows-1252, trimmed and filled with blanks to
-// the width on the side the field gives; a longer value is written whole.
-QString campo(const Variant &valor, const CampoPDA &c, const Origem &origem);
-
-// Section A's decimals: the leading number of the value's text, written
-// plainly with no fill ("0" when the text does not begin with one).
-QString numeroInicial(const Variant &valor, const Origem &origem);
+// Every field of every line goes through one field writer: the value's default text (a Null is
+// RtError 94), refused when it holds a character outside Windows-1252,
+// trimmed and filled by Zerar with blanks to the width on the side the field
+// gives; a longer value is written whole. Section A's decimals are the
+// leading number of their text, written plainly with no fill ("0" when the
+// text does not begin with one).
 
 // Section A: the line of the salesman's PDA_Config row, or "" without one.
 QString seccaoConfig(const ado::Connection &conn, const QString &vendedor);
