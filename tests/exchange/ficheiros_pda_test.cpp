@@ -788,10 +788,8 @@ TEST_F(FicheirosPDA, ProgressByStepAndTheOutboxRow)
         QStringLiteral("Tabela de Cliente / Produtos (1) / 12"),
         QStringLiteral("Enviando Ficheiros / 13"),
     };
-    for (const QString &e : esperados)
-        EXPECT_TRUE(vistos.contains(e)) << e.toStdString() << "\n" << vistos.join(u'\n').toStdString();
-    EXPECT_LT(vistos.indexOf(esperados.first()), vistos.indexOf(esperados.last()));
-    EXPECT_EQ(vistos.last(), QStringLiteral("(sem janela)"));
+    // In this order, then the window unloaded.
+    EXPECT_EQ(vistos, esperados + QStringList{QStringLiteral("(sem janela)")}) << vistos.join(u'\n').toStdString();
     EXPECT_TRUE(barra.isHidden());
 
     // The outbox row: the partner's code, the file as attachment 1 under its name.
