@@ -109,6 +109,26 @@ public:
     // posted. The statement must be one SELECT without INTO.
     bool Enviar_Tabela_Para_EncoQEM_bln(const QString &strClienteDestino, const QString &strTabelaEnviar);
 
+    // --- the handheld (PDA) tables files (pda/exportacao_pda.cpp) ---
+    // Starts the server's job that prepares the PDA_ tables of the salesman of
+    // the customer strEntidadeDestino, waits for it, writes the file of the
+    // transaction ("5014" main, "5016" works, "5025" veterinary; compared
+    // exactly) in the temporary folder and posts it to the customer's
+    // exchange code. False, silently, without a customer, its exchange code,
+    // its PDA key (or with it "N" on an automatic request), its salesman, his
+    // PDA_Config row, or while his job is busy. True when the posting
+    // succeeded; a failure is shown through Erros and leaves no file.
+    bool Enviar_Tabela_Para_QUELT_PDA_bln(const QString &strEntidadeDestino, const QString &strTransaccaoDestino,
+                                          bool blnPedidoAutomatico);
+    // The pause between the checks of the job (EDiv.Espera: it blocks and lets
+    // no window message run); tests put one that does not sleep.
+    using EsperaPDA = std::function<void(int segundos)>;
+    void setEsperaPDA(EsperaPDA espera) { m_esperaPDA = std::move(espera); }
+    // The posting of the file (Gera_Ficheiro_bln by default).
+    using PostagemPDA = std::function<bool(const QString &transaccao, const QString &texto, const QString &entidade,
+                                           const QString &anexo, const QString &nomeFicheiro)>;
+    void setPostagemPDA(PostagemPDA postagem) { m_postagemPDA = std::move(postagem); }
+
     // --- exchange-code check, activity alert, pending handheld data (checks/verificacoes.cpp) ---
     // Whether an exchange code is a customer's, supplier's or delegate's, or a
     // customer's or supplier's own ten-character code. Read failures reach the caller.
@@ -247,7 +267,12 @@ private:
     bool enviaFicheiroAoNo(const QString &texto, const QString &caminho, const QString &nomeFicheiro);
     bool enviaAoPortal(const QString &texto, const QString &codigoTroca);
 
+    bool postaFicheiroPDA(const QString &transaccao, const QString &texto, const QString &entidade,
+                          const QString &anexo, const QString &nomeFicheiro);
+
     RelatorioExportacao m_relatorio;
+    EsperaPDA m_esperaPDA;
+    PostagemPDA m_postagemPDA;
     ListaTroca m_lista;
     Relogio m_relogio;
     std::shared_ptr<JanelaAlertaTroca> m_janelaAlerta;

@@ -62,6 +62,13 @@ NativeProcedure EngineState::procedure(const QString &name) const
     return procedures.value(name.toLower());
 }
 
+NativeAgentJob EngineState::agentJob(const QString &folder, const QString &name) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto it = agentJobs.find(folder);
+    return it == agentJobs.end() ? NativeAgentJob() : it->second.value(name.toLower());
+}
+
 QList<NativeStampTrigger> EngineState::stamps() const
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -122,6 +129,17 @@ void EmbeddedEngine::registerProcedure(const QString &name, NativeProcedure proc
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     m_state->procedures.insert(name.toLower(), std::move(procedure));
+}
+
+void EmbeddedEngine::registerAgentJob(const QString &server, const QString &jobName, NativeAgentJob job)
+{
+    const QString folder = m_state->folderOf(server);
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    QHash<QString, NativeAgentJob> &jobs = m_state->agentJobs[folder];
+    if (job)
+        jobs.insert(jobName.toLower(), std::move(job));
+    else
+        jobs.remove(jobName.toLower());
 }
 
 void EmbeddedEngine::registerStampTrigger(NativeStampTrigger trigger)

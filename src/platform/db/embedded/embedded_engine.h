@@ -35,6 +35,10 @@ struct NativeStampTrigger {
     QString value;
 };
 
+// A job of the server's agent, started by msdb's sp_start_job: it runs on
+// the caller's thread before sp_start_job returns.
+using NativeAgentJob = std::function<void()>;
+
 // Checks a login before a session opens; throws DbError (18456) to refuse it.
 using LoginValidator = std::function<void(const ConnectionParams &params)>;
 
@@ -70,6 +74,9 @@ public:
     void registerProcedure(const QString &name, NativeProcedure procedure);
     // Stamp triggers by name without regard to case ("Trg_Versao_MovCliente").
     void registerStampTrigger(NativeStampTrigger trigger);
+    // Agent jobs of one server by name without regard to case; an empty job
+    // removes the name. No job exists until one is registered.
+    void registerAgentJob(const QString &server, const QString &jobName, NativeAgentJob job);
     // Accepts every login until one is set.
     void setLoginValidator(LoginValidator validator);
 

@@ -759,7 +759,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
 // The server statements that begin the batch run here; true when there were
 // any, with the rest of the batch (for the translator) in rest. The catalogue
 // views the batch reads are filled first.
-bool EmbeddedSession::runServerStatements(const QString &text, std::vector<BoundParameter> &, StatementResult &result,
+bool EmbeddedSession::runServerStatements(const QString &text, std::vector<BoundParameter> &params, StatementResult &result,
                                           QString &rest, bool &serverStatementLater,
                                           std::optional<Lexed> &lexed)
 {
@@ -776,6 +776,13 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
     // Server statements and the catalogue views they fill write the connection.
     m_db->drainOpenReads();
     ServerContext context{*m_server, *m_db, m_login, m_connection, m_timeout};
+    context.parameters = &params;
+    context.startAgentJob = [engine = m_engine, folder = m_folder](const QString &jobName) {
+        const NativeAgentJob job = engine->agentJob(folder, jobName);
+        if (!job)
+            throw server::errors::unknownAgentJob(jobName);
+        job();
+    };
     size_t pos = 0;
     bool ran = false;
     while (true) {

@@ -22,6 +22,7 @@ struct EngineState {
     LoginValidator login;
     QHash<QString, NativeStampTrigger> stampTriggers; // lower-case name
     std::map<QString, std::shared_ptr<server::ServerFolder>> servers; // by folder
+    std::map<QString, QHash<QString, NativeAgentJob>> agentJobs;      // by folder, then lower-case name
 
     // The server model of a folder that holds one (master.sqlite), shared by
     // the engine's sessions; null for a plain folder of database files.
@@ -30,6 +31,8 @@ struct EngineState {
     QString folderOf(const QString &server) const;
     QDateTime now() const;
     NativeProcedure procedure(const QString &name) const;
+    // The job of the server in folder; an empty one when it has none of that name.
+    NativeAgentJob agentJob(const QString &folder, const QString &name) const;
     QList<NativeStampTrigger> stamps() const;
 };
 

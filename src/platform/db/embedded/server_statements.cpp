@@ -430,7 +430,7 @@ bool atStatementEnd(const std::vector<Token> &tokens, size_t pos)
 }
 
 // Arguments of a procedure written as text: values, @name = value, NULL.
-std::vector<ProcedureArgument> textArguments(const std::vector<Token> &tokens, size_t &pos)
+std::vector<ProcedureArgument> textArguments(ServerContext &c, const std::vector<Token> &tokens, size_t &pos)
 {
     std::vector<ProcedureArgument> args;
     bool first = true;
@@ -454,6 +454,12 @@ std::vector<ProcedureArgument> textArguments(const std::vector<Token> &tokens, s
         const Token &v = tokens[pos];
         if (v.isKeyword("NULL"))
             a.value = wd::Variant::null();
+        else if (v.kind == Token::Kind::Parameter && !negative) {
+            if (!c.parameters || c.nextParameter >= c.parameters->size())
+                throw DbError(server::nativeError(0, QStringLiteral("No value given for one or more required parameters."),
+                                                  hresult::ErrorsInCommand, QStringLiteral("07002")));
+            a.value = (*c.parameters)[c.nextParameter++].value;
+        }
         else if (v.kind == Token::Kind::String || v.kind == Token::Kind::NString || v.kind == Token::Kind::Name
                  || v.kind == Token::Kind::QuotedName)
             a.value = wd::Variant(v.text);
@@ -662,7 +668,7 @@ bool isSystemProcedure(const QString &name)
 {
     static const char *const names[] = {"sp_helplogins", "sp_password", "sp_addlogin", "sp_droplogin", "sp_addsrvrolemember",
                                         "sp_dropsrvrolemember", "sp_detach_db", "sp_attach_db", "xp_msver", "sp_tables",
-                                        "sp_columns", "sp_helpindex", "sp_createstats", "sp_updatestats"};
+                                        "sp_columns", "sp_helpindex", "sp_createstats", "sp_updatestats", "sp_start_job"};
     for (const char *n : names)
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
             return true;
@@ -702,6 +708,13 @@ StatementResult runSystemProcedure(ServerContext &c, const QString &name, const 
         return runCatalogueProcedure(c.db, n, args);
     if (n == QLatin1String("sp_createstats") || n == QLatin1String("sp_updatestats")) {
         c.db.exec(QStringLiteral("ANALYZE"));
+        return {};
+    }
+    if (n == QLatin1String("sp_start_job")) {
+        const QString job = requiredText(args, name, "job_name", 0);
+        if (!c.startAgentJob)
+            throw server::errors::unknownAgentJob(job);
+        c.startAgentJob(job);
         return {};
     }
     if (n == QLatin1String("sp_password")) {
@@ -757,8 +770,16 @@ bool runServerStatement(ServerContext &c, const std::vector<tsql::Token> &tokens
         if (!tokens[nameAtPos].isName() || !isSystemProcedure(tokens[nameAtPos].text))
             return false;
         const QString name = tokens[nameAtPos].text;
+        // The agent's procedures live in msdb: from elsewhere they need its name.
+        int dots = 0;
+        for (size_t i = k; i < nameAtPos; ++i)
+            dots += tokens[i].isSymbol(".") ? 1 : 0;
+        const QString database = dots == 2 ? tokens[k].text : c.db.name();
+        if (name.compare(QLatin1String("sp_start_job"), Qt::CaseInsensitive) == 0
+            && !server::sameName(database, QStringLiteral("msdb")))
+            throw tsql::errors::procedureNotFound(name);
         k = nameAtPos + 1;
-        const std::vector<ProcedureArgument> args = textArguments(tokens, k);
+        const std::vector<ProcedureArgument> args = textArguments(c, tokens, k);
         StatementResult r = runSystemProcedure(c, name, args);
         for (auto &rs : r.resultSets)
             result.resultSets.push_back(std::move(rs));

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace wd::db::server {
@@ -26,6 +27,12 @@ struct ServerContext {
     QString login;       // the session's login: administrative statements need sysadmin
     qint64 connection = 0;
     int commandTimeout = 30; // seconds; how long a statement may wait for others
+    // Runs the server's agent job of that name (msdb's sp_start_job); throws
+    // error 14262 for a name the server has no job of.
+    std::function<void(const QString &jobName)> startAgentJob = {};
+    // The batch's bound values: a "?" argument of a system procedure takes the next.
+    const std::vector<BoundParameter> *parameters = nullptr;
+    size_t nextParameter = 0;
 };
 
 struct ProcedureArgument {

@@ -164,6 +164,11 @@ DbError systemDatabase(const QString &database, const QString &option)
     return command(5058, QStringLiteral("Option '%1' cannot be set in database '%2'.").arg(option, database));
 }
 
+DbError unknownAgentJob(const QString &jobName)
+{
+    return command(14262, QStringLiteral("The specified @job_name ('%1') does not exist.").arg(jobName));
+}
+
 DbError systemDatabaseDetach()
 {
     return command(7940, QStringLiteral("System databases master, model, msdb, and tempdb cannot be detached."));

@@ -48,6 +48,7 @@ DbError identifierTooLong(const QString &name, int max);        // 103
 
 DbError objectExists(const QString &name);                      // 2714
 DbError tempNameTooLong(const QString &name, int max);          // 193
+DbError unknownAgentJob(const QString &jobName);                // 14262
 } // namespace errors
 
 } // namespace wd::db::server

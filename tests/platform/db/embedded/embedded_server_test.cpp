@@ -292,3 +292,39 @@ TEST_F(EmbeddedServer, DatabasesAreCreatedDetachedAttachedAndTakenOffline)
 }
 
 } // namespace
+
+namespace {
+
+// msdb's sp_start_job runs the job registered under the server's name, its
+// name given as text or bound; an unknown name fails as the server does.
+TEST_F(EmbeddedServer, AgentJobsStartThroughMsdb)
+{
+    QStringList started;
+    engine->registerAgentJob(QStringLiteral("srv"), QStringLiteral("Export (Vendedor 01)"),
+                             [&] { started << QStringLiteral("01"); });
+    engine->registerAgentJob(QStringLiteral("SRV"), QStringLiteral("O'Neil"), [&] { started << QStringLiteral("O'Neil"); });
+    auto msdb = sa(QStringLiteral("msdb"));
+    run(*msdb, QStringLiteral("EXEC msdb.dbo.sp_start_job @job_name = N'export (vendedor 01)'"));
+    std::vector<wd::db::BoundParameter> bound(1);
+    bound[0].value = wd::Variant(QStringLiteral("O'Neil"));
+    msdb->execute(QStringLiteral("EXEC msdb.dbo.sp_start_job @job_name = ?"), bound);
+    msdb->execute(QStringLiteral("EXEC msdb.dbo.sp_start_job @job_name = ?"), bound);
+    EXPECT_EQ(started, (QStringList{"01", "O'Neil", "O'Neil"}));
+
+    try {
+        run(*msdb, QStringLiteral("EXEC msdb.dbo.sp_start_job @job_name = 'Nenhum'"));
+        ADD_FAILURE() << "an unknown job started";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.first().nativeError, 14262);
+        EXPECT_EQ(e.first().description, QStringLiteral("The specified @job_name ('Nenhum') does not exist."));
+    }
+    // From the company database only under msdb's name; a job removed is unknown.
+    auto company = sa();
+    EXPECT_NE(errorOf([&] { run(*company, QStringLiteral("EXEC sp_start_job @job_name = 'O''Neil'")); }), 0);
+    run(*company, QStringLiteral("EXEC msdb..sp_start_job 'O''Neil'"));
+    EXPECT_EQ(started.size(), 4);
+    engine->registerAgentJob(QStringLiteral("SRV"), QStringLiteral("o'neil"), {});
+    EXPECT_EQ(errorOf([&] { msdb->execute(QStringLiteral("EXEC msdb.dbo.sp_start_job @job_name = ?"), bound); }), 14262);
+}
+
+} // namespace
