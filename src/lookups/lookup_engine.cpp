@@ -148,6 +148,8 @@ const ado::Connection &MotorPesquisa::ligacao() const { return m_c.ligacao ? *m_
 
 QString MotorPesquisa::comFragmentos(const QString &modelo) const
 {
+    if (!modelo.contains(QLatin1Char('{'))) // most queries have no place holder
+        return modelo;
     return lookup_engine_detail::substitui(modelo, {{QStringLiteral("{distinct}"), m_c.strDistinct},
                                                     {QStringLiteral("{join}"), m_c.strInnerJoin},
                                                     {QStringLiteral("{tabela}"), m_c.tabela}});

@@ -229,6 +229,8 @@ TEST_F(ModulosCasos, ItemsChooseTheirTableOnTheCallersCondition)
     sql = QStringLiteral(" and Cliente='C2'");
     pt().Items_Norma_Transit(&txt, &lbl, mostra, sql);
     EXPECT_EQ(vista.codigos, QStringList{QStringLiteral("00013")});
+    EXPECT_TRUE(vista.consulta.contains(QStringLiteral(" Item,Descricao from  CliItem  With (NoLock) ")))
+        << vista.consulta.toStdString();
     EXPECT_TRUE(vista.consulta.endsWith(QStringLiteral(" Order by Item")));
     EXPECT_EQ(txt.text(), QStringLiteral("00013"));
     EXPECT_EQ(lbl.text(), QStringLiteral("Item de outro"));
