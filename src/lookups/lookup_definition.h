@@ -71,10 +71,13 @@ struct DefinicaoPesquisa {
     QString colunasLista;                            // the grid's column specification
     QString selectGrelha;                            // the grid's select list
     QString validacao;                               // the check of a typed code; strSQL_Adicional follows
+    QString ordemValidacao;                          // after strSQL_Adicional in the check (" order by ...")
     // The code condition when it is not " And <colunaCondicao>='<code>'";
     // given the prepared code, it quotes it itself.
     std::function<QString(const QString &codigo)> condicaoCodigo;
-    QList<QStringList> campos;                       // search fields, rows 1..n: {field, caption}
+    // Search fields, rows 1..n: {field, caption} or {field, caption, shown
+    // column} (the grid searches the field and lists the shown column).
+    QList<QStringList> campos;
     QString caption;                                 // the grid's caption (empty: its own)
     PreparacaoCodigo preparacao;
     QString mensagem;                                // not found; "{codigo}" is the box's text

@@ -67,6 +67,9 @@ struct ChamadaPesquisa {
     std::optional<LigacaoPropria> ligacaoPropria;
     bool blnMultiSeleccao = false;
     AlvosAdicionais alvos;
+    // A description held as a value instead of a control: when set, what
+    // the steps write to the label goes here (lblLabel is not used).
+    Variant *etiquetaValor = nullptr;
 };
 
 // The steps every member follows, on one definition and one call:
@@ -119,6 +122,10 @@ public:
 
     // Pending events run, and the focus goes to the box.
     void eventosEFoco();
+
+    // The description, in the label or the value that stands for it.
+    QString textoEtiqueta() const;
+    void escreveEtiqueta(const QString &texto);
 
 private:
     // The step run; a failure passed over (false) unless the member lets

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -44,6 +45,15 @@ QString recordFieldName(const QString &field)
     const QString name = field.trimmed();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.mid(dot + 1);
+}
+
+// The record column a field row shows in its list column: its third entry
+// when it has one (a joined column shown under a field searched by another
+// expression), else the field itself.
+QString shownField(const QStringList &row)
+{
+    const QString shown = row.value(2);
+    return shown.trimmed().isEmpty() ? row.value(0) : shown;
 }
 
 // Field names compared trimmed, without regard to case, with or without
@@ -77,6 +87,24 @@ void columnsUncut(wd::forms::ListView &list)
         if (needed > header->sectionSize(c - 1))
             header->resizeSection(c - 1, needed);
     }
+}
+
+// A window too narrow for its list's columns is widened to show them all,
+// within the screen; never narrowed.
+void widenToColumns(QWidget &window, wd::forms::ListView &list)
+{
+    if (QLayout *layout = window.layout())
+        layout->activate();
+    const int needed = list.horizontalHeader()->length() + 2 * list.frameWidth()
+                       + list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+    const int extra = needed - list.width();
+    if (extra <= 0)
+        return;
+    int width = window.width() + extra;
+    if (const QScreen *screen = window.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    if (width > window.width())
+        window.resize(width, window.height());
 }
 
 int rowLimitSetting()
@@ -252,6 +280,7 @@ wd::Variant WPesquisaNOVA::Pesquisa(const QString &strChavePesquisa, const QStri
     }
 
     pesquisar();
+    wpesquisa_nova::widenToColumns(*this, *m_lista);
     showForm(wd::forms::ShowMode::Modal);
 
     writeResult(varRetorno);
@@ -314,7 +343,7 @@ void WPesquisaNOVA::fillList(wd::ado::Recordset &rs, const RowFilter *filter)
     QList<Show> shows;
     std::vector<std::optional<wd::ado::Field>> fields;
     for (int k = 1; k <= columns; ++k) {
-        const QString name = wpesquisa_nova::recordFieldName(m_fields[k].value(0));
+        const QString name = wpesquisa_nova::recordFieldName(wpesquisa_nova::shownField(m_fields[k]));
         if (name.isEmpty()) {
             shows << Show::None;
             fields.emplace_back();
