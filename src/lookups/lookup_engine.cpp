@@ -262,7 +262,8 @@ void MotorPesquisa::preparaCodigo()
         case PreparacaoCodigo::Modo::Zerar: mudaTexto(m_c.TXTtext, gEDiv().Zerar(t, p.largura)); break;
         case PreparacaoCodigo::Modo::Maiusculas: mudaTexto(m_c.TXTtext, t.toUpper()); break;
         case PreparacaoCodigo::Modo::Regra: mudaTexto(m_c.TXTtext, p.regra(t)); break;
-        case PreparacaoCodigo::Modo::ComoEscrito: break;
+        case PreparacaoCodigo::Modo::ComoEscrito:
+        case PreparacaoCodigo::Modo::Produto: break;
         }
     }
     if (p.repinta && m_c.TXTtext)
