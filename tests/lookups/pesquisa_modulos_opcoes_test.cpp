@@ -354,3 +354,118 @@ TEST_F(ModulosOpcoes, AJoinOfTheCallerAndTheBatchesProduct)
 }
 
 } // namespace pesquisa_modulos_opcoes_test
+
+namespace pesquisa_modulos_opcoes_test {
+
+// The Jy products: the equivalents' "|", the product rules, the base.
+class ProdutosJy : public ModulosOpcoes {
+protected:
+    void SetUp() override
+    {
+        ModulosOpcoes::SetUp();
+        exec(QStringLiteral("insert into Produtos (Codigo,Descricao) values ('000000000000123','Pão'),('P2','Bolo'),"
+                            "('BLANK','Branco'),('SOLTO','Sem nomenclatura')"));
+        exec(QStringLiteral("insert into ProdutosCodigosBarras (CodigoBarras,ProdutoBase) values ('5601234567890','P2')"));
+        exec(QStringLiteral("insert into Jy_Nomenclatura (Codigo,Descricao,ProdutoAcabado,Tipo,Base) values "
+                            "('00001','Pão PA','000000000000123','PA','00009'),('00002','Bolo PA','P2','PA',NULL),"
+                            "('00003','Branco PA','BLANK','PA','00009'),('00009','Massa mãe','','BASE',NULL),"
+                            "('00004','Solto','SOLTO','MP',NULL)"));
+        engine().registerProcedure(QStringLiteral("ConverteCodigoProduto"), [](wd::db::ProcedureCall &call) {
+            for (wd::db::BoundParameter &p : call.parameters)
+                if (p.name == QLatin1String("@Produto") && p.value.toStringOrEmpty() == QLatin1String("BLANK"))
+                    p.value = QString();
+            return wd::db::StatementResult{};
+        });
+        wd::lookups::janelasRegistos().equivalenciasProdutos = [this](const QString &produto, const QString &confirmado) {
+            janelas << produto + u'|' + confirmado;
+            return QStringLiteral("P2");
+        };
+    }
+    QLineEdit base;
+    QStringList janelas;
+};
+
+TEST_F(ProdutosJy, ATypedCodeGoesThroughTheProductRules)
+{
+    struct Caso {
+        int zerar;
+        const char *escrito;
+        const char *caixa;
+        const char *etiqueta;
+        const char *base;
+        const char *sql;
+    };
+    const Caso casos[] = {
+        {1, "123", "000000000000123", "Pão", "00009", " And Produtos.Codigo='000000000000123'"},
+        {0, "5601234567890", "P2", "Bolo", "antiga", " And Produtos.Codigo='P2'"}, // a bar code; a Null base kept
+        {0, "blank", "BLANK", "Branco", "00009", " And Produtos.Codigo='blank'"},  // a blank conversion: the text kept
+        {0, " |12", "", "Todos", "", " And Produtos.Codigo='|12'"},                // a code, not the window's prefix
+        {0, "solto", "", "Todos", "", " And Produtos.Codigo='solto'"},             // no "PA" nomenclature
+        {0, "", "", "Todos", "antiga", " And Produtos.Codigo=''"},
+    };
+    const QString mensagem = QStringLiteral("Produto inexistente ou não pode ser movimentado nesta Opção");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.escrito);
+        wd::parametrosGerais().gZerarProduto = c.zerar;
+        prepara(QString::fromUtf8(c.escrito));
+        base.setText(QStringLiteral("antiga"));
+        if (!*c.caixa && *c.escrito)
+            prompts().expectMessage(mensagem, wd::forms::vbOK);
+        pt().Jy_ProdutosAcabados(&txt, &lbl, &base, mostra, sql, QStringLiteral("Todos"));
+        EXPECT_EQ(txt.text(), QString::fromUtf8(c.caixa));
+        EXPECT_EQ(lbl.text(), QString::fromUtf8(c.etiqueta));
+        EXPECT_EQ(base.text(), QString::fromUtf8(c.base));
+        EXPECT_EQ(sql, QString::fromUtf8(c.sql));
+        EXPECT_TRUE(prompts().unanswered().isEmpty());
+    }
+    EXPECT_TRUE(janelas.isEmpty());
+}
+
+TEST_F(ProdutosJy, TheBarOpensTheEquivalentsWindowWhateverMostraBrowseSays)
+{
+    for (bool mostrar : {false, true}) {
+        SCOPED_TRACE(mostrar);
+        janelas.clear();
+        prepara(QStringLiteral("|12"), mostrar, QStringLiteral(" and 1=1 "));
+        base.setText(QStringLiteral("antiga"));
+        pt().Jy_ProdutosAcabados(&txt, &lbl, &base, mostra, sql, QStringLiteral("Todos"));
+        EXPECT_EQ(janelas, QStringList{QStringLiteral("12|")});
+        EXPECT_EQ(txt.text(), QStringLiteral("P2"));
+        EXPECT_EQ(lbl.text(), QStringLiteral("antes"));
+        EXPECT_EQ(base.text(), QStringLiteral("antiga"));
+        EXPECT_EQ(sql, QStringLiteral(" and 1=1 "));
+        EXPECT_EQ(mostra, mostrar);
+    }
+    janelas.clear();
+    prepara(QStringLiteral("|"));
+    pt().Jy_ProdutosMPrimas(&txt, &lbl, mostra, sql);
+    EXPECT_EQ(janelas, QStringList{QStringLiteral("|")});
+    EXPECT_EQ(txt.text(), QStringLiteral("P2"));
+}
+
+TEST_F(ProdutosJy, TheBaseColumnsAreListedAndSearchedOnlyWhenAsked)
+{
+    prepara(QString(), true);
+    GrelhaVista com;
+    QString descricaoBase;
+    esperaGrelha(com, [&descricaoBase](WPesquisaNOVA &g) {
+        descricaoBase = g.lista()->cellText(1, 4);
+        escolhe(g, 1);
+    });
+    pt().Jy_ProdutosAcabados(&txt, &lbl, &base, mostra, sql, {}, true);
+    EXPECT_EQ(com.campos, (QStringList{QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Base"),
+                                       QStringLiteral("Descrição da base")}));
+    EXPECT_EQ(descricaoBase, QStringLiteral("Massa mãe"));
+    EXPECT_EQ(txt.text(), QStringLiteral("000000000000123"));
+    EXPECT_EQ(base.text(), QStringLiteral("00009"));
+
+    prepara(QString(), true);
+    GrelhaVista sem;
+    grelha(sem, 1);
+    pt().Jy_ProdutosAcabados(&txt, &lbl, &base, mostra, sql, {}, false);
+    EXPECT_EQ(sem.campos, (QStringList{QStringLiteral("Código"), QStringLiteral("Descrição")}));
+    EXPECT_EQ(txt.text(), QStringLiteral("000000000000123"));
+    EXPECT_EQ(base.text(), QString()) << "no base column: element 3 empty";
+}
+
+} // namespace pesquisa_modulos_opcoes_test
