@@ -46,6 +46,15 @@ QString recordFieldName(const QString &field)
     return dot < 0 ? name : name.mid(dot + 1);
 }
 
+// The record column a field row shows in its list column: its third entry
+// when it has one (a joined column shown under a field searched by another
+// expression), else the field itself.
+QString shownField(const QStringList &row)
+{
+    const QString shown = row.value(2);
+    return shown.trimmed().isEmpty() ? row.value(0) : shown;
+}
+
 // Field names compared trimmed, without regard to case, with or without
 // the base table and a point in front.
 bool sameField(const QString &a, const QString &b, const QString &baseTable)
@@ -314,7 +323,7 @@ void WPesquisaNOVA::fillList(wd::ado::Recordset &rs, const RowFilter *filter)
     QList<Show> shows;
     std::vector<std::optional<wd::ado::Field>> fields;
     for (int k = 1; k <= columns; ++k) {
-        const QString name = wpesquisa_nova::recordFieldName(m_fields[k].value(0));
+        const QString name = wpesquisa_nova::recordFieldName(wpesquisa_nova::shownField(m_fields[k]));
         if (name.isEmpty()) {
             shows << Show::None;
             fields.emplace_back();

@@ -31,8 +31,10 @@ public:
     static constexpr const char *FormName = "WPesquisaNOVA";
     WPesquisaNOVA();
 
-    // strCampos_: rows 1 to the last, (i)[0] a field as the query writes it,
-    // (i)[1] its caption (row 0 is not read). varRetorno: elements 1 to 8 (as
+    // strCampos_: rows 1 to the last, (i)[0] a field as the query writes it
+    // (searched, and matched against strCampoPesquisa), (i)[1] its caption,
+    // and optionally (i)[2] the record column its list column shows (row 0 is
+    // not read). varRetorno: elements 1 to 8 (as
     // far as it reaches) get the chosen row's columns, or Empty on a cancel;
     // element 0 is left alone. ConnLigacao_ null: the company connection.
     // The result is Empty: the answer is varRetorno.

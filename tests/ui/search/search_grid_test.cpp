@@ -365,6 +365,61 @@ TEST_F(SearchGridTest, DateColumnsShowTheDayOnly)
     EXPECT_EQ(result[2].toString(), QStringLiteral("16-12-2026"));
 }
 
+// A field row's third entry names the record column its list column shows;
+// the first stays the expression searched and matched for preselection.
+TEST_F(SearchGridTest, AThirdEntryShowsAnotherColumnUnderTheSearchedField)
+{
+    m_conn.Execute(QStringLiteral("Create Table ContratosGrelha (NumRegisto numeric(18,0) IDENTITY(1,1) NOT NULL, "
+                                  "Codigo varchar(10) NULL, Descricao varchar(50) NULL, Cliente varchar(10) NULL)"));
+    m_conn.Execute(QStringLiteral("Insert Into ContratosGrelha (Codigo, Descricao, Cliente) Values "
+                                  "('K1','Avença anual','C004'),('K2','Manutenção','C001'),('K3','Limpeza','C004')"));
+    const QString select = QStringLiteral(
+        "Select ContratosGrelha.Codigo,ContratosGrelha.Descricao,Clientes.Descricao as MClienteDescricao "
+        "from ContratosGrelha With (NoLock) Inner Join Clientes On Clientes.Codigo=ContratosGrelha.Cliente ");
+    const QList<QStringList> campos = {
+        {},
+        {QStringLiteral("ContratosGrelha.Codigo"), QStringLiteral("Código")},
+        {QStringLiteral("ContratosGrelha.Descricao"), QStringLiteral("Descrição")},
+        {QStringLiteral("Clientes.Descricao"), QStringLiteral("Cliente"), QStringLiteral("MClienteDescricao")}};
+    struct Case {
+        const char *name;
+        QString field; // the caller's search field
+        QString key;
+        QString preselected;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"preselected by the searched expression", QStringLiteral("Clientes.Descricao"), QStringLiteral("joana"),
+         QStringLiteral("Cliente"), {QStringLiteral("K1"), QStringLiteral("K3")}},
+        {"a two-entry row as before", QStringLiteral("ContratosGrelha.Descricao"), QStringLiteral("man"),
+         QStringLiteral("Descrição"), {QStringLiteral("K2")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Variant> result(5);
+        m_script.expectWindow(QString::fromLatin1(WPesquisaNOVA::FormName), [&c](QWidget &w) {
+            auto &g = static_cast<WPesquisaNOVA &>(w);
+            EXPECT_EQ(g.control<QComboBox>(QStringLiteral("cboCampos"))->currentText(), c.preselected);
+            QStringList codes;
+            for (int i = 1; i <= g.lista()->itemCount(); ++i)
+                codes << g.lista()->cellText(i, 1);
+            EXPECT_EQ(codes, c.codes) << g.lastQuery().toStdString();
+            ASSERT_GE(g.lista()->itemCount(), 1);
+            EXPECT_EQ(g.lista()->columnText(3), QStringLiteral("Cliente"));
+            const QString expectedName = c.codes.first() == QStringLiteral("K2") ? QStringLiteral("José Silva")
+                                                                                 : QStringLiteral("Joana Reis");
+            EXPECT_EQ(g.lista()->cellText(1, 3), expectedName);
+            press(g.lista(), Qt::Key_Return);
+        });
+        wd::forms::global<WPesquisaNOVA>().Pesquisa(
+            c.key, c.field, QStringLiteral("Código,1200/Descrição,3000/Cliente,3000/"), QStringLiteral("ContratosGrelha"),
+            select, QString(), QStringLiteral(" Order by ContratosGrelha.Codigo"), campos, result, &m_conn);
+        EXPECT_EQ(result[1].toString(), c.codes.first());
+        EXPECT_EQ(result[3].toString(), c.codes.first() == QStringLiteral("K2") ? QStringLiteral("José Silva")
+                                                                                : QStringLiteral("Joana Reis"));
+    }
+}
+
 TEST(SearchKeyMatch, ProgramSideFilterFollowsTheQueryRules)
 {
     struct Case {
