@@ -469,3 +469,58 @@ TEST_F(ProdutosJy, TheBaseColumnsAreListedAndSearchedOnlyWhenAsked)
 }
 
 } // namespace pesquisa_modulos_opcoes_test
+
+namespace pesquisa_modulos_opcoes_test {
+
+// In the grid a person picks a field built by the query (a joined text, a
+// converted amount, the base's description), types a key and presses Enter.
+TEST_F(ProdutosJy, TheColumnsBuiltByTheQueryAreSearchedByTheirExpression)
+{
+    exec(QStringLiteral("insert into CalculoDescontos (Processo,Tipo,Numero,Data) values ('0000000001','FAC','7','2024-03-01'),"
+                        "('0000000002','NC','8','2024-03-02')"));
+    exec(QStringLiteral("insert into Pelnor_TabItens (Codigo,Descricao,Tipo,Valor) values ('00041','Taxa','P',10),"
+                        "('00042','Item','V',25.5)"));
+    struct Caso {
+        const char *membro;
+        std::function<void()> chama;
+        const char *campo;
+        const char *chave;
+        QStringList codigos;
+    };
+    const Caso casos[] = {
+        {"CalculoFactura_Descontos", [this] { pt().CalculoFactura_Descontos(&txt, &lbl, mostra, sql); }, "Documento",
+         "NC", {QStringLiteral("0000000002")}},
+        {"Itens_WPelnor", [this] { pt().Itens_WPelnor(&txt, &lbl, mostra, sql); }, "Valor", "25",
+         {QStringLiteral("00042")}},
+        {"Jy_ProdutosAcabados", [this] { pt().Jy_ProdutosAcabados(&txt, &lbl, &base, mostra, sql, {}, true); },
+         "Descrição da base", "Massa", {QStringLiteral("000000000000123"), QStringLiteral("BLANK")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.membro);
+        prepara(QString(), true);
+        QStringList codigos;
+        GrelhaVista vista;
+        esperaGrelha(vista, [&c, &codigos](WPesquisaNOVA &g) {
+            auto *campos = g.control<QComboBox>(QStringLiteral("cboCampos"));
+            campos->setCurrentIndex(campos->findText(QString::fromUtf8(c.campo)));
+            auto *chave = g.control<QLineEdit>(QStringLiteral("txtChave"));
+            chave->setFocus(Qt::OtherFocusReason);
+            wd::test::typeText(chave, QString::fromUtf8(c.chave));
+            QTest::keyClick(chave, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            for (int i = 1; i <= g.lista()->itemCount(); ++i)
+                codigos << g.lista()->text(i);
+            if (g.lista()->itemCount() > 0)
+                escolhe(g, 1);
+            else
+                fecha(g);
+        });
+        c.chama();
+        EXPECT_TRUE(prompts().unanswered().isEmpty());
+        EXPECT_EQ(codigos, c.codigos);
+        EXPECT_EQ(txt.text(), c.codigos.first());
+    }
+    EXPECT_EQ(lbl.text(), QStringLiteral("Pão"));
+}
+
+} // namespace pesquisa_modulos_opcoes_test
