@@ -80,10 +80,13 @@ struct DefinicaoPesquisa {
     // by strSQL_Adicional, the caller's variable never gains it. "{condicao}"
     // in the queries stands for it (the check carries it in its own text).
     std::function<QString()> condicaoGrelha;
+    QString ordemValidacao;                          // after strSQL_Adicional in the check (" order by ...")
     // The code condition when it is not " And <colunaCondicao>='<code>'";
     // given the prepared code, it quotes it itself.
     std::function<QString(const QString &codigo)> condicaoCodigo;
-    QList<QStringList> campos;                       // search fields, rows 1..n: {field, caption}
+    // Search fields, rows 1..n: {field, caption} or {field, caption, shown
+    // column} (the grid searches the field and lists the shown column).
+    QList<QStringList> campos;
     QString caption;                                 // the grid's caption (empty: its own)
     PreparacaoCodigo preparacao;
     // False: the box is not trimmed; prefixes, key and code condition read

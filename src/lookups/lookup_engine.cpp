@@ -178,6 +178,8 @@ const ado::Connection &MotorPesquisa::ligacao() const { return m_c.ligacao ? *m_
 
 QString MotorPesquisa::comFragmentos(const QString &modelo) const
 {
+    if (!modelo.contains(QLatin1Char('{'))) // most queries have no place holder
+        return modelo;
     return lookup_engine_detail::substitui(modelo, {{QStringLiteral("{distinct}"), m_c.strDistinct},
                                                     {QStringLiteral("{join}"), m_c.strInnerJoin},
                                                     {QStringLiteral("{tabela}"), m_c.tabela},
@@ -200,6 +202,19 @@ void MotorPesquisa::eventosEFoco()
         m_c.TXTtext->setFocus();
 }
 
+QString MotorPesquisa::textoEtiqueta() const
+{
+    return m_c.etiquetaValor ? m_c.etiquetaValor->toStringOrEmpty() : textoDe(m_c.lblLabel);
+}
+
+void MotorPesquisa::escreveEtiqueta(const QString &texto)
+{
+    if (m_c.etiquetaValor)
+        *m_c.etiquetaValor = texto;
+    else
+        mudaTexto(m_c.lblLabel, texto);
+}
+
 void MotorPesquisa::apara()
 {
     if (m_d.apara)
@@ -216,7 +231,7 @@ bool MotorPesquisa::aplicaRegraLista()
         return true;
     if (m_c.blnMultiSeleccao && !m_c.Mostra_Browse) {
         if (t.size() > r.comprimentoLista) {
-            mudaTexto(m_c.lblLabel, r.texto);
+            escreveEtiqueta(r.texto);
             return false;
         }
         mudaTexto(m_c.TXTtext, t.left(r.corte));
@@ -310,10 +325,15 @@ void MotorPesquisa::grelha()
     // from an event overwrites it.
     const QString codigo = lookup_engine_detail::elementoTexto(arr, m_d.elementoCodigo);
     QString descricao = lookup_engine_detail::elementoTexto(arr, m_d.elementoDescricao);
-    if (m_d.regraLista && m_c.blnMultiSeleccao && !codigo.trimmed().isEmpty())
+    const bool textoDaLista = m_d.regraLista && m_c.blnMultiSeleccao && !codigo.trimmed().isEmpty();
+    if (textoDaLista)
         descricao = m_d.regraLista->texto;
     mudaTexto(m_c.TXTtext, codigo);
-    mudaTexto(m_c.lblLabel, descricao);
+    if (m_c.etiquetaValor && !textoDaLista) // a value holder takes the element as it is (Empty after a cancel)
+        *m_c.etiquetaValor = m_d.elementoDescricao >= 0 && m_d.elementoDescricao < arr.size()
+                                 ? arr[m_d.elementoDescricao] : Variant();
+    else
+        escreveEtiqueta(descricao);
     if (m_c.alvos.aposGrelha)
         m_c.alvos.aposGrelha(arr);
     eventosEFoco();
@@ -328,18 +348,18 @@ void MotorPesquisa::valida()
     const QString t = texto();
     if (!m_d.codigoFicha.isEmpty() && (t.trimmed().isEmpty() || t == m_d.codigoFicha)) {
         mudaTexto(m_c.TXTtext, m_d.codigoFicha);
-        mudaTexto(m_c.lblLabel, m_d.etiquetaFicha);
+        escreveEtiqueta(m_d.etiquetaFicha);
         return;
     }
     if (t.trimmed().isEmpty()) {
-        mudaTexto(m_c.lblLabel, QString());
+        escreveEtiqueta(QString());
         fim(FimValidacao::Vazio, nullptr);
         return;
     }
     ado::Recordset rs;
     const bool aberta = tenta([&] {
-        rs.Open(comFragmentos(m_d.validacao) + m_c.strSQL_Adicional, ligacao(), ado::adOpenForwardOnly,
-                ado::adLockReadOnly);
+        rs.Open(comFragmentos(m_d.validacao) + m_c.strSQL_Adicional + m_d.ordemValidacao, ligacao(),
+                ado::adOpenForwardOnly, ado::adLockReadOnly);
     });
     if (!aberta) {
         fim(FimValidacao::Falhou, nullptr);
@@ -349,20 +369,20 @@ void MotorPesquisa::valida()
         QString mensagem = lookup_engine_detail::substitui(m_d.mensagem, {{QStringLiteral("{codigo}"), t}});
         forms::msgBox(mensagem, forms::vbCritical | forms::vbOKOnly);
         mudaTexto(m_c.TXTtext, QString());
-        mudaTexto(m_c.lblLabel, QString());
+        escreveEtiqueta(QString());
         fim(FimValidacao::Inexistente, nullptr);
         eventosEFoco();
     } else {
         // A Null, or a column the query lacks, keeps what its control showed.
-        auto escreve = [&](QWidget *controlo, const QString &coluna) {
+        auto escreve = [&](const QString &coluna, auto &&destino) {
             tenta([&] {
                 const Variant v = rs(coluna).Value();
                 if (!v.isNull())
-                    mudaTexto(controlo, v.toStringOrEmpty());
+                    destino(v.toStringOrEmpty());
             });
         };
-        escreve(m_c.TXTtext, m_d.colunaCodigo);
-        escreve(m_c.lblLabel, m_d.colunaDescricao);
+        escreve(m_d.colunaCodigo, [this](const QString &v) { mudaTexto(m_c.TXTtext, v); });
+        escreve(m_d.colunaDescricao, [this](const QString &v) { escreveEtiqueta(v); });
         fim(FimValidacao::Encontrado, &rs);
     }
     tenta([&] { rs.Close(); });
@@ -370,8 +390,8 @@ void MotorPesquisa::valida()
 
 void MotorPesquisa::etiquetaPorDefeito()
 {
-    if (texto().trimmed().isEmpty() && textoDe(m_c.lblLabel).trimmed().isEmpty())
-        mudaTexto(m_c.lblLabel, m_c.strDefault_Label);
+    if (texto().trimmed().isEmpty() && textoEtiqueta().trimmed().isEmpty())
+        escreveEtiqueta(m_c.strDefault_Label);
 }
 
 void MotorPesquisa::executa()
@@ -405,7 +425,7 @@ void MotorPesquisa::continua()
         lookup_engine_detail::tentaSempre([&] { aberta = m_c.ligacaoPropria->abre(propria); });
         if (!aberta && m_c.ligacaoPropria->terminaSeFalhar) {
             mudaTexto(m_c.TXTtext, QString());
-            mudaTexto(m_c.lblLabel, QString());
+            escreveEtiqueta(QString());
             return;
         }
         m_c.ligacao = &propria;

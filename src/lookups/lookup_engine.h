@@ -68,6 +68,9 @@ struct ChamadaPesquisa {
     std::optional<LigacaoPropria> ligacaoPropria;
     bool blnMultiSeleccao = false;
     AlvosAdicionais alvos;
+    // A description held as a value instead of a control: when set, what
+    // the steps write to the label goes here (lblLabel is not used).
+    Variant *etiquetaValor = nullptr;
 };
 
 // The steps every member follows, on one definition and one call:
@@ -125,6 +128,10 @@ public:
     void repintaEEventos();
     // The definition's grid-only condition; empty for none.
     QString condicaoGrelha() const;
+
+    // The description, in the label or the value that stands for it.
+    QString textoEtiqueta() const;
+    void escreveEtiqueta(const QString &texto);
 
 private:
     void preparaProduto();

@@ -374,6 +374,186 @@ public:
                           QWidget *lblAfectCai = nullptr, QWidget *lblAfectIVA = nullptr,
                           QWidget *lblAfectGuia = nullptr);
 
+    // --- subscriptions and advertising (pesquisa_assinaturas.cpp) ---
+    void ResponsaveisSELKIT(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                            SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CoresSELKIT(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                     SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void ModulosSELKIT(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void ColunasSELKIT(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void PaginasSELKIT(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void EdicoesSELKIT(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // The product codes are taken as typed.
+    void ProdutosPublicidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // strInnerJoin (program text) follows the table in both queries.
+    void ProdutosAssinaturas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                             const QString &strInnerJoin = {});
+    void ContratosPublicidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                              SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void ContratosAssinaturas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                              SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void TiposContratos_Assinaturas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void TiposContratos_Publicidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void TiposReclamacoes_Assinaturas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- works (pesquisa_obras.cpp); intLvwTamanhoFonte is read by no step ---
+    void ResponsaveisObras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                           SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void TiposObras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // A budget's number and year: the year box stands for the label, is
+    // matched when it is not blank, and a number alone takes its latest year.
+    // No default label.
+    void Orcamentos_Obras(QWidget *txtNumeroDoc, QWidget *txtAnoDoc, MostraBrowse Mostra_Browse = true,
+                          SqlAdicional strSQL_Adicional = QString());
+    // The code as typed; txtAno gets the machine's year.
+    void Maquinas_Obras(QWidget *TXTtext, QWidget *lblLabel, QWidget *txtAno, MostraBrowse Mostra_Browse = true,
+                        SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Obras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+               SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {}, int intLvwTamanhoFonte = 8);
+    // The grid lists the customer's name under "Cliente" and searches it.
+    void Obras_Contratos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                         SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {}, int intLvwTamanhoFonte = 8);
+    // The grid lists active employees only when ConfigObras asks for it; a
+    // typed inactive employee is accepted after a warning.
+    void Empregados_Obras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {}, int intLvwTamanhoFonte = 8);
+    void Equipamentos_Obras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                            SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {}, int intLvwTamanhoFonte = 8);
+    void Autos_Obras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                     SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // TXTtext may be any widget (its text read and written where it has one).
+    void Seccoes_Obras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {}, int intLvwTamanhoFonte = 8);
+    void Fases_Obras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                     SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void TrabalhosRealizar_Obras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                 SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void TiposMaquinas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- freight forwarding and shipping agency (pesquisa_transitarios.cpp) ---
+    void Expedidores_Transitarios(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                  SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Navios_Transitarios(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Navios_AgenciaMaritima(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // TabItem by Codigo, or CliItem by Item when the caller's condition
+    // (trimmed) is not empty, chosen once at the start of the call.
+    void Items_Norma_Transit(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Procedencias_Transitarios(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                   SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Transitarios(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // lblLabel may be any widget (written where it has a text) or null.
+    void Items_Borvan(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void TransitTabRotas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                         SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- hotel (pesquisa_hotel.cpp) ---
+    void Hotel_Departamentos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_SubDepartamentos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_ServicosProdutos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_Quartos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_EstadoCivil(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                           SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_TiposID(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_Idiomas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_Nacionalidades(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                              SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_Hospedes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                        SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_NaturezaReservas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_TiposReservas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_SituacaoReservas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Hotel_Precos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- the products' variant attributes (pesquisa_referencias.cpp); codes as typed ---
+    void Estacao_Referencias(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Sexo_Referencias(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Referencia_Referencias(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Modelo_Referencias(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                            SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Cor_Referencias(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                         SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Tamanho_Referencias(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Comprimento_Referencias(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                 SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- contracts (pesquisa_contratos.cpp) ---
+    // A process with its revision (txtRevisao) and subject (varAssunto, which
+    // stands for the label).
+    void PRV_MovContratos(QWidget *txtProcesso, QWidget *txtRevisao, Variant &varAssunto,
+                          MostraBrowse Mostra_Browse = true, SqlAdicional strSQL_Adicional = QString(),
+                          const QString &strDefault_Label = {});
+    void PRV_Clausulas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // TXTtext may be any widget; the description is a value.
+    void PRV_ModelosPRINT(QWidget *TXTtext, Variant &lblLabel, MostraBrowse Mostra_Browse = true,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- CRM (pesquisa_crm.cpp); left out, Mostra_Browse is false ---
+    void CRMAssuntos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                     SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMNiveisImportancia(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                              SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMSituacoes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMNiveisUrgencia(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                           SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMLocalizacoes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                         SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMZonas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                  SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMOportunidadeNegocio(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMTabGrandesAgrup(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                            SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMTabMediosAgrup(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                           SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMTabPequenosAgrup(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMCargos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                   SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMTabRelaEntEmp(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMTabClassifica(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMTabAccoesComerciais(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMConfDocs(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                     SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMEntidade(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                     SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CRMProcessosCtrlFinanceiro(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
+                                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
     // --- budgets (pesquisa_orcamentos.cpp) ---
     void ORC_ProdutosSimples(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
                              SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});

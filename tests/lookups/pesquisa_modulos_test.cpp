@@ -1,11 +1,17 @@
-// Every member of the modules' tables (budgets, medical, invoice
-// calculation, tenders, bonus, meter reading, production, PRF, veterinary,
-// KRV, Jy) through an entry form: a code typed and the box left, an unknown
-// code and its message, a row chosen in the grid.
+// The lookups of the suite's modules (subscriptions and advertising, works,
+// freight and shipping, hotel, the products' variant attributes, contracts,
+// CRM) through an entry form, one row per member: a code typed and the box
+// left, an unknown code, a row of NumRegisto 0, "\" and part of a
+// description in the grid, "&Fechar", and a call with the two controls only.
 
-#include "modulos_fixture.h"
+#include "lookup_fixture.h"
 
+#include "core/ediv/ediv.h"
+#include "platform/db/sql_quote.h"
+#include "platform/db/tsql/tsql_functions.h"
 #include "platform/forms/constants.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -14,244 +20,271 @@ namespace pesquisa_modulos_test {
 using wd::test::FormularioPesquisa;
 using wd::test::GrelhaVista;
 using wd::ui::WPesquisaNOVA;
-using Membro = FormularioPesquisa::Membro;
-using P = wd::lookups::PesquisaTabelas;
 
+wd::lookups::PesquisaTabelas &pt() { return wd::lookups::gPesquisaTabelas(); }
+
+QString etiquetaDefeito() { return QStringLiteral("(nenhum)"); }
+
+// A member called as the entry form calls it, and with the two controls only.
+struct Chamadas {
+    FormularioPesquisa::Membro completa;
+    std::function<void(QLineEdit &, QLabel &)> soControlos;
+};
+
+#define MEMBRO(m)                                                                                                  \
+    Chamadas{[](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().m(&t, &l, b, s, etiquetaDefeito()); },     \
+             [](QLineEdit &t, QLabel &l) { pt().m(&t, &l); }}
+// The members with the list's font size, which no step reads.
+#define MEMBRO_FONTE(m)                                                                                            \
+    Chamadas{[](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().m(&t, &l, b, s, etiquetaDefeito(), 12); }, \
+             [](QLineEdit &t, QLabel &l) { pt().m(&t, &l); }}
+
+// The budget's year box stands in the label's place.
+Chamadas orcamentos()
+{
+    return {[](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().Orcamentos_Obras(&t, &l, b, s); },
+            [](QLineEdit &t, QLabel &l) { pt().Orcamentos_Obras(&t, &l); }};
+}
+Chamadas maquinas(QLineEdit &ano)
+{
+    return {[&ano](QLineEdit &t, QLabel &l, bool &b, QString &s) {
+                pt().Maquinas_Obras(&t, &l, &ano, b, s, etiquetaDefeito());
+            },
+            [&ano](QLineEdit &t, QLabel &l) { pt().Maquinas_Obras(&t, &l, &ano); }};
+}
+// The subject is a value: the label shows what the member left in it.
+Chamadas processos(QLineEdit &revisao)
+{
+    return {[&revisao](QLineEdit &t, QLabel &l, bool &b, QString &s) {
+                wd::Variant assunto = l.text();
+                pt().PRV_MovContratos(&t, &revisao, assunto, b, s, etiquetaDefeito());
+                l.setText(assunto.toStringOrEmpty());
+            },
+            [&revisao](QLineEdit &t, QLabel &l) {
+                wd::Variant assunto;
+                pt().PRV_MovContratos(&t, &revisao, assunto);
+                l.setText(assunto.toStringOrEmpty());
+            }};
+}
+Chamadas modelos()
+{
+    return {[](QLineEdit &t, QLabel &l, bool &b, QString &s) {
+                wd::Variant descricao = l.text();
+                pt().PRV_ModelosPRINT(&t, descricao, b, s, etiquetaDefeito());
+                l.setText(descricao.toStringOrEmpty());
+            },
+            [](QLineEdit &t, QLabel &l) {
+                wd::Variant descricao;
+                pt().PRV_ModelosPRINT(&t, descricao);
+                l.setText(descricao.toStringOrEmpty());
+            }};
+}
+
+// What the member's own text says it reads and shows.
 struct Caso {
     const char *membro;
-    const char *linhas; // the fixture's inserts, ";"-separated
-    Membro chama;
-    const char *escrito;
-    const char *caixa; // the box and the label after leaving the box (and after the grid's first row)
-    const char *etiqueta;
-    const char *desconhecido;
-    const char *mensagem;
-    const char *contabilidade = ""; // inserts into the accounting database
+    const char *tabela;
+    const char *colunaCodigo;
+    const char *colunaDescricao;
+    int largura;           // 0: the code as typed
+    const char *mensagem;  // not found
+    const char *campoBarra; // the caption preselected after "\"
+    const char *ordemBarra; // and the grid's order
+    Chamadas chama;
+    bool crm = false;      // left out, Mostra_Browse is false
 };
 
-P &pt() { return wd::lookups::gPesquisaTabelas(); }
-
-using Simples = void (P::*)(QWidget *, QWidget *, P::MostraBrowse, P::SqlAdicional, const QString &);
-Membro simples(Simples m)
-{
-    return [m](QLineEdit &t, QLabel &l, bool &b, QString &s) { (pt().*m)(&t, &l, b, s, QString()); };
-}
-using Qualificado = void (P::*)(QWidget *, QWidget *, P::MostraBrowse, P::SqlAdicional, const QString &,
-                                const QString &, const QString &);
-Membro qualificado(Qualificado m)
-{
-    return [m](QLineEdit &t, QLabel &l, bool &b, QString &s) { (pt().*m)(&t, &l, b, s, QString(), {}, {}); };
-}
-
-// What the members beyond box and label fill, for the test to look at.
-struct Extras {
-    QLineEdit serie;
-    QLineEdit base;
-    wd::Variant bonus;
-};
-
-QList<Caso> casos(Extras &x)
+QList<Caso> casos(QLineEdit &txtAno, QLineEdit &txtRevisao)
 {
     return {
-        {"ORC_ProdutosSimples", "insert into ORCTabPrecosSimples (Codigo,Descricao) values ('000000000000001','Simples')",
-         simples(&P::ORC_ProdutosSimples), "1", "000000000000001", "Simples", "2", "Produto de Preço Simples Inexistente"},
-        {"ORC_ProdutosCompostos",
-         "insert into OrcTabPrecosCompostos (Codigo,Descricao) values ('000000000000001','Composto'),('000000000000001','Composto')",
-         simples(&P::ORC_ProdutosCompostos), "1", "000000000000001", "Composto", "2",
-         "Produto de Preço Composto Inexistente"},
-        {"ORC_ProdutosConjunto", "insert into OrcTabPrecosConjuntos (Codigo,Descricao) values ('000000000000001','Conjunto')",
-         simples(&P::ORC_ProdutosConjunto), "1", "000000000000001", "Conjunto", "2",
-         "Produto de Preço Conjunto Inexistente"},
-        {"ORC_Orcamentos",
-         "insert into OrcOrcamentos (OrcamentoNumero,OrcamentoSerie,OrcamentoDescricao,ClienteDescricao) values "
-         "('0000000123','A','Obra Norte','Cliente Um')",
-         [&x](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().ORC_Orcamentos(&t, &l, &x.serie, b, s); }, "123",
-         "0000000123", "Obra Norte", "124", "Orçamento Inexistente ou não pode ser utilizado nesta opção!"},
-        {"ORC_Autos", "insert into OrcOrcamentosAutos (Auto,AutoDescricao) values ('0001','Auto Um')",
-         simples(&P::ORC_Autos), "1", "0001", "Auto Um", "2", "Auto Inexistente ou não pertence a este Orçamento"},
-        {"Medicos", "insert into Medicos (Codigo,Descricao) values ('000012','Dr. Abel')", simples(&P::Medicos), "12",
-         "000012", "Dr. Abel", "13", "Médico Inexistente"},
-        {"Medicos_Especialidades", "insert into Especialidades (Codigo,Descricao) values ('0012','Cardiologia')",
-         simples(&P::Medicos_Especialidades), "12", "0012", "Cardiologia", "13", "Especialidade Inexistente"},
-        {"Medicos_Servicos", "insert into Servico (Codigo,Descricao) values ('0012','Urgência')",
-         simples(&P::Medicos_Servicos), "12", "0012", "Urgência", "13", "Serviço Inexistente"},
-        {"Medicos_UnidadesSaude", "insert into UnidadesSaude (Codigo,Descricao) values ('0012','Centro de Saúde')",
-         simples(&P::Medicos_UnidadesSaude), "12", "0012", "Centro de Saúde", "13", "Unidade de Saúde Inexistente"},
-        {"CalculoFactura", "insert into CalculoFac (NumCalc,ObsCalc) values ('00000015','Cálculo'),('00000015','Cálculo')",
-         simples(&P::CalculoFactura), "15", "00000015", "Cálculo", "16", "Cálculo Inexistente"},
-        {"CalculoFacturaProdutos",
-         "insert into CalculoFaturaProduto (ProcessoNumero,ProcessoDescricao) values ('00000015','Processo Quinze')",
-         simples(&P::CalculoFacturaProdutos), "15", "00000015", "Processo Quinze", "16", "Processo Inexistente"},
-        {"CalculoFactura_Descontos",
-         "insert into CalculoDescontos (Processo,Tipo,Numero,Data) values ('0000000015','FAC','1','2024-01-05')",
-         simples(&P::CalculoFactura_Descontos), "15", "0000000015", "FAC / 1 / 2024-01-05", "16", "Processo Inexistente"},
-        {"CON_TabLinhasDocumentos", "insert into CONTabDocumentosLinhas (Codigo,Descricao) values ('0001','Linha'),('0001','Linha')",
-         simples(&P::CON_TabLinhasDocumentos), "1", "0001", "Linha", "2", "Linha de Documento Inexistente"},
-        {"CON_TabSituacoes", "insert into CONTabSituacoes (Codigo,Descricao) values ('01','Aberto')",
-         simples(&P::CON_TabSituacoes), "1", "01", "Aberto", "2", "Situação Inexistente"},
-        {"CON_TabModelosPrint", "insert into ConTabModelosImp (Codigo,Descricao) values ('0001','Modelo')",
-         simples(&P::CON_TabModelosPrint), "1", "0001", "Modelo", "2", "Modelo Inexistente"},
-        {"CON_TabFases", "insert into CONTabFases (Codigo,Descricao) values ('001','Fase')", simples(&P::CON_TabFases),
-         "1", "001", "Fase", "2", "Fase Inexistente"},
-        {"CON_TabConcorrencia", "insert into CONTabConcorre (Codigo,Descricao) values ('00007','Concorrente')",
-         simples(&P::CON_TabConcorrencia), "7", "00007", "Concorrente", "8", "Concorrente Inexistente"},
-        {"CON_TabClassificaProcessos", "insert into CONTabClassificaProc (Codigo,Descricao) values ('01','Classe')",
-         simples(&P::CON_TabClassificaProcessos), "1", "01", "Classe", "2", "Classificação Inexistente"},
-        {"CON_TabOportunidades", "insert into CONTabOportunidades (Codigo,Descricao) values ('001','Oportunidade')",
-         simples(&P::CON_TabOportunidades), "1", "001", "Oportunidade", "2", "Oportunidade Inexistente"},
-        {"CON_Processos",
-         "insert into CONMovProcessos (ProcessoNumero,ProcessoDescricao,ClienteDescricaoOficial) values "
-         "('000000000000123','Concurso','Cliente Oficial')",
-         simples(&P::CON_Processos), "123", "000000000000123", "Concurso", "124", "Processo Inexistente"},
-        {"CON_TabAgrupamentos", "insert into CONTabAgrupamentos (Codigo,Descricao) values ('001','Agrupamento')",
-         simples(&P::CON_TabAgrupamentos), "1", "001", "Agrupamento", "2", "Agrupamento Inexistente"},
-        {"MovBonus",
-         "insert into MovBonus (Numero,Bonus,DataMov,DataValidade) values ('00000123',12.5,'2024-01-01','2024-12-31')",
-         [&x](QLineEdit &t, QLabel &, bool &b, QString &s) { pt().MovBonus(&t, x.bonus, b, s); }, "123", "00000123", "",
-         "124", "Bónus Inexistente"},
-        {"Produtos_FacturaREST",
-         "insert into ProdutosFacturaREST (Codigo,Descricao,DataInicial,DataFinal) values ('05','Menu','2024-01-01','2024-12-31')",
-         simples(&P::Produtos_FacturaREST), "5", "05", "Menu", "6", "Registo Inexistente"},
-        {"Itens_WPelnor", "insert into Pelnor_TabItens (Codigo,Descricao,Tipo,Valor) values ('00042','Item','V',10)",
-         simples(&P::Itens_WPelnor), "42", "00042", "Item", "43", "Item Inexistente ou não pode ser movimentado nesta opção."},
-        {"Farmacias", "insert into Farmacias (Codigo,Descricao) values ('0007','Farmácia Central')",
-         simples(&P::Farmacias), "7", "0007", "Farmácia Central", "8", "Farmacia Inexistente"},
-        {"Tarifarios_Leituras", "insert into TabTarifarios (Codigo,Descricao) values ('00012','Doméstico')",
-         simples(&P::Tarifarios_Leituras), "12", "00012", "Doméstico", "13", "Tarifário Inexistente"},
-        {"Agrupamentos_Leituras", "insert into TabAgrupamentos (Codigo,Descricao) values ('00003','Zona A')",
-         qualificado(&P::Agrupamentos_Leituras), "3", "00003", "Zona A", "4", "Agrupamento Inexistente"},
-        {"Cartoes_LAVA", "insert into LAV_TabCartoes (Codigo,Descricao) values ('007','Cartão')",
-         simples(&P::Cartoes_LAVA), "7", "007", "Cartão", "8", "Cartão Inexistente"},
-        {"Lotes_Producao",
-         "insert into Produtos (Codigo,Descricao) values ('PA1','Pão');"
-         "insert into Lotes (Lote,Produto) values ('0000000042','PA1')",
-         simples(&P::Lotes_Producao), "42", "0000000042", "PA1", "43", "Lote Inexistente (Produção)"},
-        {"Nomenclatura_Prod",
-         "insert into nomenclatura (ProdutoAcabado,DescProdutoAcabado) values ('PA1','Pão'),('PA1','Pão')",
-         simples(&P::Nomenclatura_Prod), "PA1", "PA1", "Pão", "PX9", "Produto Inexistente - Nomenclatura"},
-        {"NomenclaturaInstantanea_Prod",
-         "insert into NomenclaturaInstantanea (Codigo,Descricao) values ('00007','Instantânea')",
-         simples(&P::NomenclaturaInstantanea_Prod), "7", "00007", "Instantânea", "8", "Nomenclatura Inexistente"},
-        {"Prod_Processos", "insert into Prod_Processos (Processo,Descricao) values ('0000000005','Processo Cinco')",
-         [](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().Prod_Processos(&t, &l, b, s); }, "5", "0000000005",
-         "Processo Cinco", "6", "Processo Inexistente ou não pode ser aplicado nesta situação"},
-        {"Prod_Equipamentos", "insert into Prod_Equipamentos (Codigo,Descricao,Utilizadores) values ('7','Forno','')",
-         [](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().Prod_Equipamentos(&t, &l, b, s); }, "7", "7", "Forno",
-         "07", "Equipamento inexistente ou não pode ser aplicado nesta situação"},
-        {"PRF_Parcelas", "insert into PRFTabParcelas (Codigo,Descricao) values ('00007','Parcela')",
-         [](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().PRF_Parcelas(&t, &l, b, s, QString(), 12); }, "7",
-         "00007", "Parcela", "8", "Parcela Inexistente"},
-        {"PRF_Etiquetas", "insert into PRFTabEtiquetas (Codigo,Descricao) values ('007','Etiqueta PRF')",
-         simples(&P::PRF_Etiquetas), "7", "007", "Etiqueta PRF", "8", "Etiqueta Inexistente"},
-        {"PRF_Categorias", "insert into PRFTabCategorias (Codigo,Descricao) values ('07','Extra')",
-         simples(&P::PRF_Categorias), "7", "07", "Extra", "8", "Categoria Inexistente"},
-        {"PRF_CaLibres", "insert into PRFTabCalibres (Codigo,Descricao) values ('07','Calibre Sete')",
-         simples(&P::PRF_CaLibres), "7", "07", "Calibre Sete", "8", "Calibre Inexistente"},
-        {"Animal_Vet", "insert into Vet_TabAnimais (NumSanitario,Descricao) values ('PT123','Mimosa')",
-         [](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().Animal_Vet(&t, &l, b, s); }, "PT123", "PT123", "Mimosa",
-         "PT124", "Animal não encontrado!"},
-        {"Semen_Vet", "insert into Vet_TabSemen (NumSanitario,Descricao) values ('S1','Touro')",
-         [](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().Semen_Vet(&t, &l, b, s); }, "S1", "S1", "Touro", "S2",
-         "Sémen não encontrado!"},
-        {"Inseminador_Vet", "insert into Vet_Vendedores (CodigoInseminador,Descricao) values ('I1','Inseminador Um')",
-         [](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().Inseminador_Vet(&t, &l, b, s); }, "I1", "I1",
-         "Inseminador Um", "I2", "Inseminador não encontrado!"},
-        {"KRV_FamiliasMeios", "insert into KRV_TabFamiliasMeios (Codigo,Descricao) values ('F1','Família')",
-         qualificado(&P::KRV_FamiliasMeios), "F1", "F1", "Família", "F2", "Família de Meio Inexistente (KRV)"},
-        {"KRV_Departamentos", "", qualificado(&P::KRV_Departamentos), "D1", "D1", "Departamento", "D2",
-         "Departamento Inexistente (KRV)", "insert into KRV_TabDepartamentos (Codigo,Descricao) values ('D1','Departamento')"},
-        {"KRV_Programas", "", qualificado(&P::KRV_Programas), "P1", "P1", "Programa", "P2", "Programa Inexistente (KRV)",
-         "insert into KRV_TabProgramas (Codigo,Descricao) values ('P1','Programa')"},
-        {"KRV_Meios", "insert into KRV_TabMeios (Codigo,Descricao) values ('M1','Meio')", qualificado(&P::KRV_Meios),
-         "M1", "M1", "Meio", "M2", "Meio Inexistente (KRV)"},
-        {"KRV_Zonas", "insert into KRV_TabZonas (Codigo,Descricao) values ('00007','Zona')", qualificado(&P::KRV_Zonas),
-         "7", "00007", "Zona", "8", "Zona Inexistente (KRV)"},
-        {"KRV_Freguesias", "insert into KRV_TabFreguesias (Codigo,Descricao) values ('00007','Freguesia')",
-         qualificado(&P::KRV_Freguesias), "7", "00007", "Freguesia", "8", "Freguesia Inexistente (KRV)"},
-        {"KRV_Concelhos", "insert into KRV_TabConcelhos (Codigo,Descricao) values ('00007','Concelho')",
-         qualificado(&P::KRV_Concelhos), "7", "00007", "Concelho", "8", "Concelho Inexistente (KRV)"},
-        {"KRV_TiposColheitas", "insert into KRV_TabTiposColheitas (Codigo,Descricao) values ('00007','Colheita')",
-         qualificado(&P::KRV_TiposColheitas), "7", "00007", "Colheita", "8", "Tipo de Colheita Inexistente (KRV)"},
-        {"KRV_TiposSementeiras", "insert into KRV_TabTiposSementeiras (Codigo,Descricao) values ('00007','Sementeira')",
-         qualificado(&P::KRV_TiposSementeiras), "7", "00007", "Sementeira", "8", "Tipo de Sementeira Inexistente (KRV)"},
-        {"KRV_Encarregados", "insert into KRV_TabEncarregados (Codigo,Descricao) values ('00007','Encarregado')",
-         qualificado(&P::KRV_Encarregados), "7", "00007", "Encarregado", "8", "Encarregado Inexistente (KRV)"},
-        {"KRV_Terras", "insert into KRV_TabTerras (Codigo,Descricao) values ('00007','Terra')", qualificado(&P::KRV_Terras),
-         "7", "00007", "Terra", "8", "Terra Inexistente (KRV)"},
-        {"KRV_TiposContratos", "insert into KRV_TabTiposContratos (Codigo,Descricao) values ('00007','Tipo')",
-         qualificado(&P::KRV_TiposContratos), "7", "00007", "Tipo", "8", "Tipo de Contrato Inexistente (KRV)"},
-        {"KRV_Contratos", "insert into KRV_Contratos (Codigo,Descricao,Ano) values ('0000000042','Contrato','2024')",
-         qualificado(&P::KRV_Contratos), "42", "0000000042", "Contrato", "43", "Contrato Inexistente (KRV)"},
-        {"Jy_Agrupamentos", "insert into Jy_TabAgrupamentos (Codigo,Descricao) values ('00012','Grupo')",
-         qualificado(&P::Jy_Agrupamentos), "12", "00012", "Grupo", "13", "Agrupamento Inexistente"},
-        {"Jy_Bases", "insert into Jy_Nomenclatura (Codigo,Descricao,Tipo) values ('00012','Base Doze','BASE')",
-         qualificado(&P::Jy_Bases), "12", "00012", "Base Doze", "13", "Base Inexistente"},
-        {"Jy_Seccoes", "insert into Jy_TabSeccoes (Codigo,Descricao) values ('00012','Secção')",
-         qualificado(&P::Jy_Seccoes), "12", "00012", "Secção", "13", "Secção Inexistente"},
-        {"Jy_ItensDespesa", "insert into Jy_TabItensDespesa (Codigo,Descricao) values ('00012','Despesa')",
-         qualificado(&P::Jy_ItensDespesa), "12", "00012", "Despesa", "13", "Item de despesa inexistente"},
-        {"Jy_Classificacoes", "insert into Jy_TabClassificacao (Codigo,Descricao) values ('00012','Classe')",
-         qualificado(&P::Jy_Classificacoes), "12", "00012", "Classe", "13", "Classificação Inexistente"},
-        {"Jy_ProdutosAcabados",
-         "insert into Jy_Nomenclatura (Codigo,Descricao,ProdutoAcabado,Tipo,Base) values ('00001','Pão PA','PA1','PA','00012')",
-         [&x](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().Jy_ProdutosAcabados(&t, &l, &x.base, b, s); }, "PA1",
-         "PA1", "Pão", "PX9", "Produto inexistente ou não pode ser movimentado nesta Opção"},
-        {"Jy_ProdutosMPrimas",
-         "insert into Produtos (Codigo,Descricao) values ('MP1','Farinha');"
-         "insert into Jy_ProducaoMP (ProdutoMPrima) values ('MP1')",
-         [](QLineEdit &t, QLabel &l, bool &b, QString &s) { pt().Jy_ProdutosMPrimas(&t, &l, b, s); }, "MP1", "MP1",
-         "Farinha", "PA1", "Produto inexistente ou não pode ser movimentado nesta Opção"},
-        {"Jy_Processos", "insert into Jy_Producao (Processo,Descricao) values ('00000007','Fabrico')",
-         simples(&P::Jy_Processos), "7", "00000007", "Fabrico", "8", "Processo Inexistente"},
+        {"ResponsaveisSELKIT", "SelkitTabResponsaveis", "Codigo", "Descricao", 3, "Responsável Inexistente", "Descrição", "Descricao", MEMBRO(ResponsaveisSELKIT)},
+        {"CoresSELKIT", "SelkitTabCores", "Codigo", "Descricao", 3, "Cor Inexistente", "Descrição", "Descricao", MEMBRO(CoresSELKIT)},
+        {"ModulosSELKIT", "SelkitTabModulos", "Codigo", "Descricao", 3, "Módulo Inexistente", "Descrição", "Descricao", MEMBRO(ModulosSELKIT)},
+        {"ColunasSELKIT", "SelkitTabColunas", "Codigo", "Descricao", 3, "Coluna Inexistente", "Descrição", "Descricao", MEMBRO(ColunasSELKIT)},
+        {"PaginasSELKIT", "SelkitTabPaginas", "Codigo", "Descricao", 3, "Página  Inexistente", "Descrição", "Descricao", MEMBRO(PaginasSELKIT)},
+        {"EdicoesSELKIT", "SelkitTabEdicoes", "Codigo", "Descricao", 5, "Edição Inexistente", "Descrição", "Descricao", MEMBRO(EdicoesSELKIT)},
+        {"ProdutosPublicidade", "SelkitTabProdutosPub", "ProdutoPub", "Descricao", 0, "Produto Inexistente (Publicidade)", "Descrição", "Descricao", MEMBRO(ProdutosPublicidade)},
+        {"ProdutosAssinaturas", "SelkitTabProdutosAss", "ProdutoAss", "Descricao", 0, "Produto Inexistente ou não pode ser movimentado nesta opção (Assinaturas)", "Descrição", "Descricao", MEMBRO(ProdutosAssinaturas)},
+        {"ContratosPublicidade", "SelkitPublicidade", "NumContrato", "Descricao", 10, "Contrato de Publicidade Inexistente", "Descrição", "Descricao", MEMBRO(ContratosPublicidade)},
+        {"ContratosAssinaturas", "SelkitAssinaturas", "NumContrato", "Descricao", 10, "Contrato de Assinaturas Inexistente ou não pode ser movimentado nesta opção", "Descrição", "Descricao", MEMBRO(ContratosAssinaturas)},
+        {"TiposContratos_Assinaturas", "SelkitTabTiposContratosAss", "Codigo", "Descricao", 3, "Tipo de Contratos de Assinatura Inexistente", "Descrição", "Descricao", MEMBRO(TiposContratos_Assinaturas)},
+        {"TiposContratos_Publicidade", "SelkitTabTiposContratosPub", "Codigo", "Descricao", 3, "Tipo de Contrato de Publicidade Inexistente", "Descrição", "Descricao", MEMBRO(TiposContratos_Publicidade)},
+        {"TiposReclamacoes_Assinaturas", "SelkitTabTiposReclamacoes", "Codigo", "Descricao", 3, "Tipo de Reclamação de Assinatura Inexistente", "Descrição", "Descricao", MEMBRO(TiposReclamacoes_Assinaturas)},
+        {"ResponsaveisObras", "TabResponsaveis", "Codigo", "Descricao", 4, "Responsável Inexistente", "Descrição", "Descricao", MEMBRO(ResponsaveisObras)},
+        {"TiposObras", "TabTipoObra", "Codigo", "Descricao", 2, "Tipo de Obra Inexistente", "Descrição", "Descricao", MEMBRO(TiposObras)},
+        {"Orcamentos_Obras", "MovOrcamento", "NumeroDoc", "AnoDoc", 8, "Orçamento Inexistente", "Descrição do Cliente", "ClienteDescricao", orcamentos()},
+        {"Maquinas_Obras", "TabMaquinas", "Codigo", "Descricao", 0, "Máquina Inexistente", "Descrição", "Descricao", maquinas(txtAno)},
+        {"Obras", "Obras", "NumObra", "Descricao", 10, "Obra Inexistente ou não pode ser aplicada nesta situação", "Descrição", "Descricao", MEMBRO_FONTE(Obras)},
+        {"Obras_Contratos", "ObrContratos", "NumContrato", "Descricao", 10, "Contrato Inexistente ou não pode ser aplicado nesta situação", "Descrição", "ObrContratos.Descricao", MEMBRO_FONTE(Obras_Contratos)},
+        {"Empregados_Obras", "Empregados", "Codigo", "Nome", 4, "Empregado Inexistente", "Nome", "Nome", MEMBRO_FONTE(Empregados_Obras)},
+        {"Equipamentos_Obras", "TabEquipamentos", "Codigo", "Descricao", 4, "Equipamento Inexistente", "Descrição", "Descricao", MEMBRO_FONTE(Equipamentos_Obras)},
+        {"Autos_Obras", "TabAutos", "Codigo", "Descricao", 4, "Auto Inexistente (Obras)", "Descrição", "Descricao", MEMBRO(Autos_Obras)},
+        {"Seccoes_Obras", "TabSeccoesObra", "Codigo", "Descricao", 4, "Secçãos Inexistente (Obras)", "Descrição", "Descricao", MEMBRO_FONTE(Seccoes_Obras)},
+        {"Fases_Obras", "TabFasesObra", "Codigo", "Descricao", 4, "Fase Inexistente (Obras)", "Descrição", "Descricao", MEMBRO(Fases_Obras)},
+        {"Expedidores_Transitarios", "TransitExpedidores", "Codigo", "Descricao", 5, "Expedidor Inexistente", "Descrição", "Descricao", MEMBRO(Expedidores_Transitarios)},
+        {"Navios_Transitarios", "TransitNavios", "Codigo", "Descricao", 5, "Navio Inexistente", "Descrição", "Descricao", MEMBRO(Navios_Transitarios)},
+        {"Navios_AgenciaMaritima", "BorvanNavios", "Codigo", "Descricao", 5, "Navio Inexistente", "Descrição", "Descricao", MEMBRO(Navios_AgenciaMaritima)},
+        {"Items_Norma_Transit", "TabItem", "Codigo", "Descricao", 5, "Item Inexistente", "Descrição", "Descricao", MEMBRO(Items_Norma_Transit)},
+        {"Procedencias_Transitarios", "TransitProcedencias", "Codigo", "Descricao", 5, "Procedência Inexistente", "Descrição", "Descricao", MEMBRO(Procedencias_Transitarios)},
+        {"Transitarios", "TransitTransitarios", "Codigo", "Descricao", 5, "Transitário Inexistente", "Descrição", "Descricao", MEMBRO(Transitarios)},
+        {"Hotel_Departamentos", "HotelTabDepartamentos", "Codigo", "Descricao", 3, "Departamento Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_Departamentos)},
+        {"Hotel_SubDepartamentos", "HotelTabSubDepartamentos", "Codigo", "Descricao", 3, "Sub-Departamento Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_SubDepartamentos)},
+        {"Hotel_ServicosProdutos", "HotelTabServicosProdutos", "Codigo", "Descricao", 6, "Serviço / Produto Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_ServicosProdutos)},
+        {"Hotel_Quartos", "HotelTabQuartos", "Codigo", "Descricao", 4, "Alojamento / Quarto Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_Quartos)},
+        {"Hotel_EstadoCivil", "HotelTabEstadoCivil", "Codigo", "Descricao", 3, "Estado Civil Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_EstadoCivil)},
+        {"Hotel_TiposID", "HotelTabTiposID", "Codigo", "Descricao", 3, "Tipo de Identificação Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_TiposID)},
+        {"Hotel_Idiomas", "HotelTabIdiomas", "Codigo", "Descricao", 3, "Idioma  Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_Idiomas)},
+        {"Hotel_Nacionalidades", "HotelTabNacionalidades", "Codigo", "Descricao", 3, "Nacionalidade Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_Nacionalidades)},
+        {"Hotel_Hospedes", "HotelTabHospedes", "Codigo", "Descricao", 10, "Hóspede Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_Hospedes)},
+        {"Hotel_NaturezaReservas", "HotelTabNaturezaReservas", "Codigo", "Descricao", 3, "Natureza da Reserva Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_NaturezaReservas)},
+        {"Hotel_TiposReservas", "HotelTabTiposReservas", "Codigo", "Descricao", 3, "Tipo de Reserva Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_TiposReservas)},
+        {"Hotel_SituacaoReservas", "HotelTabSituacaoReservas", "Codigo", "Descricao", 3, "Situação da Reserva Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_SituacaoReservas)},
+        {"Hotel_Precos", "HotelTabPrecos", "Codigo", "Descricao", 3, "Preçário Inexistente", "Descrição", "Descricao", MEMBRO(Hotel_Precos)},
+        {"Items_Borvan", "BorvanItems", "Codigo", "Descricao", 3, "Item Inexistente", "Descrição", "Descricao", MEMBRO(Items_Borvan)},
+        {"TrabalhosRealizar_Obras", "TabTrabalhosRealizar", "Codigo", "Descricao", 10, "Trabalho a Realizar Inexistente (Obras)", "Descrição", "Descricao", MEMBRO(TrabalhosRealizar_Obras)},
+        {"TiposMaquinas", "TabTiposMaquinas", "Codigo", "Descricao", 3, "Tipo de Máquina Inexistente", "Descrição", "Descricao", MEMBRO(TiposMaquinas)},
+        {"TransitTabRotas", "TransitTabRotas", "Codigo", "Descricao", 5, "Rota Inexistente", "Descrição", "Descricao", MEMBRO(TransitTabRotas)},
+        {"Estacao_Referencias", "TabEstacao", "Codigo", "Descricao", 0, "Estação Inexistente", "Descrição", "Descricao", MEMBRO(Estacao_Referencias)},
+        {"Sexo_Referencias", "TabSexo", "Codigo", "Descricao", 0, "Sexo Inexistente", "Descrição", "Descricao", MEMBRO(Sexo_Referencias)},
+        {"Referencia_Referencias", "Referencias", "Codigo", "Descricao", 0, "Referência Inexistente", "Descrição", "Descricao", MEMBRO(Referencia_Referencias)},
+        {"Modelo_Referencias", "Modelos", "Codigo", "Descricao", 0, "Modelo Inexistente", "Descrição", "Descricao", MEMBRO(Modelo_Referencias)},
+        {"Cor_Referencias", "Cores", "Codigo", "Descricao", 0, "Cor Inexistente", "Descrição", "Descricao", MEMBRO(Cor_Referencias)},
+        {"Tamanho_Referencias", "Tamanhos", "Codigo", "Descricao", 0, "Tamanho Inexistente", "Descrição", "Descricao", MEMBRO(Tamanho_Referencias)},
+        {"Comprimento_Referencias", "Comprimentos", "Codigo", "Descricao", 0, "Comprimento Inexistente", "Descrição", "Descricao", MEMBRO(Comprimento_Referencias)},
+        {"PRV_MovContratos", "PRVMovContratos", "Processo", "Assunto", 10, "Orçamento Inexistente", "Assunto", "Assunto", processos(txtRevisao)},
+        {"PRV_Clausulas", "PRVTabClausulas", "Codigo", "Descricao", 4, "Cláusula Inexistente", "Descrição", "Descricao", MEMBRO(PRV_Clausulas)},
+        {"PRV_ModelosPRINT", "PRVTabModelosPrint", "Codigo", "Descricao", 4, "Modelo Inexistente", "Descrição", "Descricao", modelos()},
+        {"CRMAssuntos", "CRMTabAssuntos", "Codigo", "Descricao", 3, "Assunto Inexistente", "Descrição", "Descricao", MEMBRO(CRMAssuntos), true},
+        {"CRMNiveisImportancia", "CRMTabNiveisImportancia", "Codigo", "Descricao", 3, "Nível de Importância Inexistente", "Descrição", "Descricao", MEMBRO(CRMNiveisImportancia), true},
+        {"CRMSituacoes", "CRMTabSituacoes", "Codigo", "Descricao", 3, "Situação Inexistente", "Descrição", "Descricao", MEMBRO(CRMSituacoes), true},
+        {"CRMNiveisUrgencia", "CRMTabNiveisUrgencia", "Codigo", "Descricao", 3, "Nível de Urgência Inexistente", "Descrição", "Descricao", MEMBRO(CRMNiveisUrgencia), true},
+        {"CRMLocalizacoes", "CRMTabLocGeo", "Codigo", "Descricao", 3, "Localização Geográfica Inexistente", "Descrição", "Descricao", MEMBRO(CRMLocalizacoes), true},
+        {"CRMZonas", "CRMTabZonas", "Codigo", "Descricao", 3, "Zona Inexistente", "Descrição", "Descricao", MEMBRO(CRMZonas), true},
+        {"CRMOportunidadeNegocio", "CRMTabOportunidadeNeg", "Codigo", "Descricao", 3, "Opotunidade de Negócio Inexistente", "Descrição", "Descricao", MEMBRO(CRMOportunidadeNegocio), true},
+        {"CRMTabGrandesAgrup", "CRMTabGrandesAgrup", "Codigo", "Descricao", 3, "Grande Agrupamento Inexistente", "Descrição", "Descricao", MEMBRO(CRMTabGrandesAgrup), true},
+        {"CRMTabMediosAgrup", "CRMTabMediosAgrup", "Codigo", "Descricao", 3, "Médio Agrupamento Inexistente", "Descrição", "Descricao", MEMBRO(CRMTabMediosAgrup), true},
+        {"CRMTabPequenosAgrup", "CRMTabPequenosAgrup", "Codigo", "Descricao", 3, "Pequeno Agrupamento Inexistente", "Descrição", "Descricao", MEMBRO(CRMTabPequenosAgrup), true},
+        {"CRMCargos", "CRMTabCargos", "Codigo", "Descricao", 3, "Cargo Inexistente", "Descrição", "Descricao", MEMBRO(CRMCargos), true},
+        {"CRMTabRelaEntEmp", "CRMTabRelaEntEmp", "Codigo", "Descricao", 3, "Relação Inexistente", "Descrição", "Descricao", MEMBRO(CRMTabRelaEntEmp), true},
+        {"CRMTabClassifica", "CRMTabClassifica", "Codigo", "Descricao", 3, "Nível de Classificação Inexistente", "Descrição", "Descricao", MEMBRO(CRMTabClassifica), true},
+        {"CRMTabAccoesComerciais", "CRMTabAccoesComerciais", "Codigo", "Descricao", 3, "Acção Comercial Inexistente", "Descrição", "Descricao", MEMBRO(CRMTabAccoesComerciais), true},
+        {"CRMConfDocs", "CRMConfDoc", "Codigo", "Descricao", 5, "Documento Inexistente", "Descrição", "Descricao", MEMBRO(CRMConfDocs), true},
+        {"CRMEntidade", "CRMTabEntidades", "Codigo", "Descricao", 20, "Entidade Inexistente", "Descrição", "Descricao", MEMBRO(CRMEntidade), true},
+        {"CRMProcessosCtrlFinanceiro", "CRMHistoricoCtrlFinanceiro", "ProcessoNumero", "ProcessoDescricao", 10, "Processo Inexistente", "Descrição", "ProcessoDescricao", MEMBRO(CRMProcessosCtrlFinanceiro), true},
     };
 }
 
-class ModulosPesquisa : public wd::test::ModulosTest {};
-
-TEST_F(ModulosPesquisa, EveryMemberFindsItsRowRefusesAnUnknownCodeAndBrowses)
+QString preenchido(const QString &codigo, int largura)
 {
-    Extras x;
-    const QList<Caso> todos = casos(x);
-    EXPECT_EQ(todos.size(), 61);
+    return largura > 0 ? wd::gEDiv().Zerar(codigo, largura) : codigo;
+}
+
+class ModulosPesquisa : public wd::test::LookupTest {
+protected:
+    QLineEdit txtAno;
+    QLineEdit txtRevisao;
+
+    // The layer keeps NumRegisto for the server: a row of NumRegisto 0 is
+    // made on the file itself.
+    void registoZero(const QString &tabela, const QString &coluna, const QString &codigo)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(tempFile(companyDatabase() + QStringLiteral(".sqlite")).toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        wd::db::tsql::FunctionContext funcoes; // the collations of the code columns
+        wd::db::tsql::registerFunctions(db, &funcoes);
+        const QString sql = QStringLiteral("update ") + tabela + QStringLiteral(" set NumRegisto=0 where ") + coluna
+                            + QLatin1Char('=') + wd::db::sqlQuote(codigo);
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_changes(db), 1);
+        sqlite3_close(db);
+    }
+};
+
+TEST_F(ModulosPesquisa, EveryMemberFindsRefusesBrowsesAndCancels)
+{
+    exec(QStringLiteral("insert into Clientes (Codigo,Descricao) values ('C1','Cliente Um')"));
+    const QList<Caso> todos = casos(txtAno, txtRevisao);
+    ASSERT_EQ(todos.size(), 74);
     for (const Caso &c : todos) {
         SCOPED_TRACE(c.membro);
-        for (const QString &sql : QString::fromUtf8(c.linhas).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            exec(sql);
-        if (*c.contabilidade)
-            emBase(QStringLiteral("ContabSNC01"), {QString::fromUtf8(c.contabilidade)});
-        FormularioPesquisa &f = formulario(c.chama);
+        const QString membro = QString::fromLatin1(c.membro);
+        const QString tabela = QString::fromLatin1(c.tabela);
+        const QString colCodigo = QString::fromLatin1(c.colunaCodigo);
+        const QString colDescricao = QString::fromLatin1(c.colunaDescricao);
+        const bool orcamento = membro == QLatin1String("Orcamentos_Obras");
+        // The budget's "description" is its year; its customer is searched after "\".
+        const QString descricao = orcamento ? QStringLiteral("2024") : QStringLiteral("Linha ") + membro;
+        QString colunas = colCodigo + QLatin1Char(',') + colDescricao;
+        QString valores = QStringLiteral("%1,") + wd::db::sqlQuote(descricao);
+        if (orcamento) {
+            colunas += QStringLiteral(",ClienteDescricao");
+            valores += QStringLiteral(",'Linha Orcamentos_Obras'");
+        } else if (membro == QLatin1String("Obras_Contratos")) {
+            colunas += QStringLiteral(",Cliente");
+            valores += QStringLiteral(",'C1'");
+        }
+        const QString codigo = preenchido(QStringLiteral("7"), c.largura);
+        const QString inactivo = preenchido(QStringLiteral("5"), c.largura);
+        for (const QString &k : {codigo, inactivo})
+            exec(QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + colunas + QStringLiteral(") values (")
+                 + valores.arg(wd::db::sqlQuote(k)) + QLatin1Char(')'));
+        registoZero(tabela, colCodigo, inactivo);
+        const QString defeito = orcamento ? QString() : etiquetaDefeito();
+
+        FormularioPesquisa &f = formulario(c.chama.completa);
         f.lblCodigo->clear();
+        escreveESai(f, QStringLiteral("7"));
+        EXPECT_EQ(f.txtCodigo->text(), codigo);
+        EXPECT_EQ(f.lblCodigo->text(), descricao);
 
-        escreveESai(f, QString::fromUtf8(c.escrito));
-        EXPECT_EQ(f.txtCodigo->text(), QString::fromUtf8(c.caixa));
-        EXPECT_EQ(f.lblCodigo->text(), QString::fromUtf8(c.etiqueta));
-
-        prompts().expectMessage(QString::fromUtf8(c.mensagem), wd::forms::vbOK);
-        escreveESai(f, QString::fromUtf8(c.desconhecido));
-        ASSERT_FALSE(prompts().records().isEmpty());
-        const auto &r = prompts().records().last();
-        EXPECT_EQ(r.text, QString::fromUtf8(c.mensagem));
-        EXPECT_EQ(r.style, wd::forms::vbCritical);
-        EXPECT_EQ(f.txtCodigo->text(), QString());
-        EXPECT_EQ(f.lblCodigo->text(), QString());
+        for (const char *desconhecido : {"8", "5"}) {
+            SCOPED_TRACE(desconhecido);
+            prompts().expectMessage(QString::fromUtf8(c.mensagem), wd::forms::vbOK);
+            escreveESai(f, QString::fromLatin1(desconhecido));
+            ASSERT_FALSE(prompts().records().isEmpty());
+            EXPECT_EQ(prompts().records().last().text, QString::fromUtf8(c.mensagem));
+            EXPECT_EQ(prompts().records().last().style, wd::forms::vbCritical);
+            EXPECT_EQ(f.txtCodigo->text(), QString());
+            EXPECT_EQ(f.lblCodigo->text(), defeito);
+        }
 
         GrelhaVista vista;
         esperaGrelha(vista, [](WPesquisaNOVA &g) { escolhe(g, 1); });
-        escreveEProcura(f, QString());
-        EXPECT_TRUE(vista.aberta);
-        EXPECT_EQ(vista.codigos, QStringList{QString::fromUtf8(c.caixa)}) << "each row listed once";
-        EXPECT_EQ(f.txtCodigo->text(), QString::fromUtf8(c.caixa));
-        EXPECT_EQ(f.lblCodigo->text(), QString::fromUtf8(c.etiqueta));
-        EXPECT_TRUE(prompts().unanswered().isEmpty());
+        escreveEProcura(f, QStringLiteral("\\Linha"));
+        ASSERT_TRUE(vista.aberta);
+        EXPECT_EQ(vista.campo, QString::fromUtf8(c.campoBarra));
+        EXPECT_TRUE(vista.consulta.endsWith(QStringLiteral(" Order by ") + QString::fromLatin1(c.ordemBarra)))
+            << vista.consulta.toStdString();
+        EXPECT_EQ(vista.codigos, QStringList{codigo}) << "the row of NumRegisto 0 is not listed";
+        EXPECT_EQ(f.txtCodigo->text(), codigo);
+        EXPECT_EQ(f.lblCodigo->text(), descricao);
 
+        GrelhaVista fechada;
+        esperaGrelha(fechada, [](WPesquisaNOVA &g) { fecha(g); });
+        escreveEProcura(f, QStringLiteral("\\Linha"));
+        EXPECT_TRUE(fechada.aberta);
+        EXPECT_EQ(f.txtCodigo->text(), QString());
+        EXPECT_EQ(f.lblCodigo->text(), orcamento ? QString() : defeito);
+
+        QLineEdit txt;
+        QLabel lbl;
+        txt.setText(QStringLiteral("7"));
+        if (c.crm) {
+            c.chama.soControlos(txt, lbl); // validates
+            EXPECT_EQ(txt.text(), codigo);
+            EXPECT_EQ(lbl.text(), descricao);
+        } else {
+            GrelhaVista so;
+            esperaGrelha(so, [](WPesquisaNOVA &g) { fecha(g); });
+            c.chama.soControlos(txt, lbl);
+            EXPECT_TRUE(so.aberta) << "the two controls alone open the grid";
+            EXPECT_EQ(so.chave, QString());
+        }
         wd::forms::FormRegistry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        prompts().clear();
     }
-    EXPECT_EQ(x.serie.text(), QStringLiteral("A")) << "the budget's series from the grid";
-    EXPECT_EQ(x.base.text(), QString()) << "no base columns: element 3 empty";
-    EXPECT_EQ(x.bonus.type(), wd::Variant::Type::Currency) << "the grid's amount";
-    EXPECT_EQ(x.bonus.toCurrency(), wd::Currency::fromScaled(125000));
 }
 
 } // namespace pesquisa_modulos_test
