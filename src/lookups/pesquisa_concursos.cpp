@@ -39,16 +39,14 @@ DefinicaoPesquisa processos()
 
 } // namespace pesquisa_concursos
 
-using pesquisa_concursos::tabela;
-
 WD_MEMBRO_DEFINIDO(CON_TabLinhasDocumentos, pesquisa_concursos::linhasDocumentos())
-WD_MEMBRO_DEFINIDO(CON_TabSituacoes, tabela("CONTabSituacoes", 2, "Situação Inexistente"))
-WD_MEMBRO_DEFINIDO(CON_TabModelosPrint, tabela("ConTabModelosImp", 4, "Modelo Inexistente"))
-WD_MEMBRO_DEFINIDO(CON_TabFases, tabela("CONTabFases", 3, "Fase Inexistente"))
-WD_MEMBRO_DEFINIDO(CON_TabConcorrencia, tabela("CONTabConcorre", 5, "Concorrente Inexistente"))
-WD_MEMBRO_DEFINIDO(CON_TabClassificaProcessos, tabela("CONTabClassificaProc", 2, "Classificação Inexistente"))
-WD_MEMBRO_DEFINIDO(CON_TabOportunidades, tabela("CONTabOportunidades", 3, "Oportunidade Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabSituacoes, pesquisa_concursos::tabela("CONTabSituacoes", 2, "Situação Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabModelosPrint, pesquisa_concursos::tabela("ConTabModelosImp", 4, "Modelo Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabFases, pesquisa_concursos::tabela("CONTabFases", 3, "Fase Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabConcorrencia, pesquisa_concursos::tabela("CONTabConcorre", 5, "Concorrente Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabClassificaProcessos, pesquisa_concursos::tabela("CONTabClassificaProc", 2, "Classificação Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabOportunidades, pesquisa_concursos::tabela("CONTabOportunidades", 3, "Oportunidade Inexistente"))
 WD_MEMBRO_DEFINIDO(CON_Processos, pesquisa_concursos::processos())
-WD_MEMBRO_DEFINIDO(CON_TabAgrupamentos, tabela("CONTabAgrupamentos", 3, "Agrupamento Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabAgrupamentos, pesquisa_concursos::tabela("CONTabAgrupamentos", 3, "Agrupamento Inexistente"))
 
 } // namespace wd::lookups

@@ -53,21 +53,19 @@ void executa(const DefinicaoPesquisa &d, QWidget *TXTtext, QWidget *lblLabel, bo
                               strInnerJoin, strDistinct, contabilidade);                                           \
     }
 
-using pesquisa_krv::tabela;
-
-WD_KRV(KRV_FamiliasMeios, false, tabela("KRV_TabFamiliasMeios", comoEscrito(), "Família de Meio Inexistente (KRV)"))
-WD_KRV(KRV_Departamentos, true, tabela("KRV_TabDepartamentos", comoEscrito(), "Departamento Inexistente (KRV)"))
-WD_KRV(KRV_Programas, true, tabela("KRV_TabProgramas", comoEscrito(), "Programa Inexistente (KRV)"))
-WD_KRV(KRV_Meios, false, tabela("KRV_TabMeios", comoEscrito(), "Meio Inexistente (KRV)"))
-WD_KRV(KRV_Zonas, false, tabela("KRV_TabZonas", zerar(5), "Zona Inexistente (KRV)"))
-WD_KRV(KRV_Freguesias, false, tabela("KRV_TabFreguesias", zerar(5), "Freguesia Inexistente (KRV)"))
-WD_KRV(KRV_Concelhos, false, tabela("KRV_TabConcelhos", zerar(5), "Concelho Inexistente (KRV)"))
-WD_KRV(KRV_TiposColheitas, false, tabela("KRV_TabTiposColheitas", zerar(5), "Tipo de Colheita Inexistente (KRV)"))
+WD_KRV(KRV_FamiliasMeios, false, pesquisa_krv::tabela("KRV_TabFamiliasMeios", comoEscrito(), "Família de Meio Inexistente (KRV)"))
+WD_KRV(KRV_Departamentos, true, pesquisa_krv::tabela("KRV_TabDepartamentos", comoEscrito(), "Departamento Inexistente (KRV)"))
+WD_KRV(KRV_Programas, true, pesquisa_krv::tabela("KRV_TabProgramas", comoEscrito(), "Programa Inexistente (KRV)"))
+WD_KRV(KRV_Meios, false, pesquisa_krv::tabela("KRV_TabMeios", comoEscrito(), "Meio Inexistente (KRV)"))
+WD_KRV(KRV_Zonas, false, pesquisa_krv::tabela("KRV_TabZonas", zerar(5), "Zona Inexistente (KRV)"))
+WD_KRV(KRV_Freguesias, false, pesquisa_krv::tabela("KRV_TabFreguesias", zerar(5), "Freguesia Inexistente (KRV)"))
+WD_KRV(KRV_Concelhos, false, pesquisa_krv::tabela("KRV_TabConcelhos", zerar(5), "Concelho Inexistente (KRV)"))
+WD_KRV(KRV_TiposColheitas, false, pesquisa_krv::tabela("KRV_TabTiposColheitas", zerar(5), "Tipo de Colheita Inexistente (KRV)"))
 WD_KRV(KRV_TiposSementeiras, false,
-       tabela("KRV_TabTiposSementeiras", zerar(5), "Tipo de Sementeira Inexistente (KRV)"))
-WD_KRV(KRV_Encarregados, false, tabela("KRV_TabEncarregados", zerar(5), "Encarregado Inexistente (KRV)"))
+       pesquisa_krv::tabela("KRV_TabTiposSementeiras", zerar(5), "Tipo de Sementeira Inexistente (KRV)"))
+WD_KRV(KRV_Encarregados, false, pesquisa_krv::tabela("KRV_TabEncarregados", zerar(5), "Encarregado Inexistente (KRV)"))
 WD_KRV(KRV_Terras, false, pesquisa_krv::terras())
-WD_KRV(KRV_TiposContratos, false, tabela("KRV_TabTiposContratos", zerar(5), "Tipo de Contrato Inexistente (KRV)"))
+WD_KRV(KRV_TiposContratos, false, pesquisa_krv::tabela("KRV_TabTiposContratos", zerar(5), "Tipo de Contrato Inexistente (KRV)"))
 WD_KRV(KRV_Contratos, false, pesquisa_krv::contratos())
 
 #undef WD_KRV
