@@ -157,8 +157,8 @@ TEST_F(TsqlQueries, TextsGiveTheServersRows)
          "select count(*) from LinRec full outer Join TabPolos on TabPolos.Codigo=LinRec.Polo", {cells({"4"})}},
         {"ltrim and rtrim on columns", "select count(*) from LinRec where LTrim(RTrim(Linha1)) <> ''", {cells({"1"})}},
         {"substring with a blank, a like that matches \"_\" only as itself",
-         "select count(*) from TabPolos where (Substring( Tipo,1,1000)='' or Substring(Codigo,1,1000) Like '%P[_]%'), "
-         "(select count(*) from TabPolos where Substring( Codigo,1,1000) Like 'P_')",
+         "select (select count(*) from TabPolos where (Substring( Tipo,1,1000)='' or Substring(Codigo,1,1000) Like "
+         "'%P[_]%')), (select count(*) from TabPolos where Substring( Codigo,1,1000) Like 'P_')",
          {cells({"0", "3"})}},
         {"top 1 before a where the caller ends",
          "Select top 1 TabPolos.Codigo,TabPolos.Descricao from TabPolos With (NoLock) Where TabPolos.NumRegisto>0  And "
