@@ -1,13 +1,14 @@
 // The production batch lookup (its fixed join on the products, the label the
-// batch's finished product) checking typed batches over 100,000 batches and
-// 100,000 products, found and refused, against the same validation text
-// opened on a forward-only Recordset and its two fields written to the same
-// box and label.
+// batch's finished product) checking typed batch numbers over 100,000
+// batches and 100,000 products, found and refused, against the same padding
+// and validation text opened on a forward-only Recordset and its two fields
+// written to the same box and label.
 
 #include "bench_company.h"
 #include "bench_prompts.h"
 #include "bench_util.h"
 
+#include "core/ediv/ediv.h"
 #include "core/schema/program_tables.h"
 #include "core/session/session_state.h"
 #include "lookups/pesquisa_tabelas.h"
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
 
     QStringList codes;
     for (int k = 0; k < codesPerRun; ++k)
-        codes << batchCode(int((k * 7919LL) % (rowCount + 5000))); // some beyond the last batch
+        codes << QString::number((k * 7919LL) % (rowCount + 5000)); // typed short; some beyond the last batch
     QLineEdit txt;
     QLabel lbl;
     int found = 0;
@@ -84,7 +85,8 @@ int main(int argc, char **argv)
         foundReference = 0;
         for (const QString &code : codes) {
             txt.setText(code);
-            const QString typed = txt.text().trimmed();
+            txt.setText(wd::gEDiv().Zerar(txt.text().trimmed(), 10));
+            const QString typed = txt.text();
             wd::ado::Recordset rs;
             rs.Open(QStringLiteral("Select Lotes.*,Produtos.Descricao from Lotes Inner Join Produtos on "
                                    "Produtos.Codigo=Lotes.Produto Where Lotes.NumRegisto>0  And Lotes.Lote=")
@@ -94,6 +96,9 @@ int main(int argc, char **argv)
                 txt.setText(rs(QStringLiteral("Lote")).Value().toStringOrEmpty());
                 lbl.setText(rs(QStringLiteral("Produto")).Value().toStringOrEmpty());
                 ++foundReference;
+            } else {
+                txt.clear();
+                lbl.clear();
             }
             rs.Close();
         }
