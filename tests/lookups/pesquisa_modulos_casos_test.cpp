@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QHeaderView>
 
 #include <gtest/gtest.h>
 
@@ -503,6 +504,8 @@ TEST_F(ModulosCasos, EntitiesGridOffersFourFields)
     GrelhaVista vista;
     esperaGrelha(vista, [](WPesquisaNOVA &g) {
         wd::test::saveScreenshot(g, QStringLiteral("lookup_crm_entidade"));
+        EXPECT_LE(g.lista()->horizontalHeader()->length(), g.lista()->viewport()->width())
+            << "the window is widened to its four columns";
         escolhe(g, 2);
     });
     prepara(QStringLiteral("\\"));

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -86,6 +87,24 @@ void columnsUncut(wd::forms::ListView &list)
         if (needed > header->sectionSize(c - 1))
             header->resizeSection(c - 1, needed);
     }
+}
+
+// A window too narrow for its list's columns is widened to show them all,
+// within the screen; never narrowed.
+void widenToColumns(QWidget &window, wd::forms::ListView &list)
+{
+    if (QLayout *layout = window.layout())
+        layout->activate();
+    const int needed = list.horizontalHeader()->length() + 2 * list.frameWidth()
+                       + list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+    const int extra = needed - list.width();
+    if (extra <= 0)
+        return;
+    int width = window.width() + extra;
+    if (const QScreen *screen = window.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    if (width > window.width())
+        window.resize(width, window.height());
 }
 
 int rowLimitSetting()
@@ -261,6 +280,7 @@ wd::Variant WPesquisaNOVA::Pesquisa(const QString &strChavePesquisa, const QStri
     }
 
     pesquisar();
+    wpesquisa_nova::widenToColumns(*this, *m_lista);
     showForm(wd::forms::ShowMode::Modal);
 
     writeResult(varRetorno);
