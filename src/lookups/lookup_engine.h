@@ -162,6 +162,10 @@ private:
 // variable; the grid and the check then run on it.
 const ado::Connection *ligacaoOuEmpresa(std::optional<ado::Connection> &Connectta);
 
+// An amount as the grid shows it, written with the program's regional
+// separators, read back with the same ones (TextoParaValor).
+Currency valorComoMostrado(const QString &texto);
+
 // Closes a connection when it is open; a failure is passed over.
 void fechaLigacao(ado::Connection &conn);
 
@@ -174,10 +178,6 @@ void executaPesquisa(const DefinicaoPesquisa &definicao, QWidget *TXTtext, QWidg
 // A column of a found row; nothing for a Null or a column it lacks (the
 // control it goes to then keeps what it showed).
 std::optional<Variant> valorDaLinha(const ado::Recordset *linha, const QString &coluna);
-
-// An amount as the grid shows it, written with the program's regional
-// separators, read back with the same ones (TextoParaValor).
-Currency valorComoMostrado(const QString &texto);
 
 // The text of a text box, label or button, and its setting; other widgets
 // have none.
