@@ -1,8 +1,9 @@
 // Creating a company's tables: runSchemaScripts of "company" on a new
-// database of an embedded server, with the module lookups' tables (scripts
-// 40 to 45) and without them, both printed; with them, against the same
-// tables and indexes made by one plain script, every script's text in one
-// batch, through the same engine in one transaction (and so before them).
+// database of an embedded server, without the module lookups' tables
+// (scripts 40 to 45 and 50 to 60), with the first ones only, and with all,
+// each printed against the same tables and indexes made by one plain
+// script, every script's text in one batch, through the same engine in one
+// transaction.
 
 #include "bench_util.h"
 
@@ -21,11 +22,16 @@ namespace {
 
 const QString server = QStringLiteral("BENCH");
 
-// The module lookups' scripts.
-bool moduleScript(const QString &name)
+// The module lookups' scripts: the first ones, and the others'.
+bool firstModuleScript(const QString &name)
 {
     const int number = name.left(2).toInt();
     return number >= 40 && number <= 45;
+}
+bool otherModuleScript(const QString &name)
+{
+    const int number = name.left(2).toInt();
+    return number >= 50 && number <= 60;
 }
 
 QString readAll(const QString &path)
@@ -59,23 +65,31 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    // The scripts as they were before the module tables: a copy without them.
+    // The scripts as they were before the module tables, and before the
+    // others' (copies without them), and all of them as one plain text each.
     const QString before = dir.filePath(QStringLiteral("schema_before"));
+    const QString beforeOthers = dir.filePath(QStringLiteral("schema_before_others"));
     QDir().mkpath(before + QStringLiteral("/company"));
-    QString oneScript, oneScriptBefore;
-    int modules = 0;
+    QDir().mkpath(beforeOthers + QStringLiteral("/company"));
+    QString oneScript, oneScriptBefore, oneScriptBeforeOthers;
+    int first = 0, others = 0;
     for (const QString &path : wd::db::schemaScripts(QStringLiteral("company"))) {
         const QString name = QFileInfo(path).fileName();
-        oneScript += readAll(path) + QLatin1Char('\n');
-        if (moduleScript(name))
-            ++modules;
-        else {
+        const QString text = readAll(path) + QLatin1Char('\n');
+        oneScript += text;
+        first += firstModuleScript(name);
+        others += otherModuleScript(name);
+        if (!otherModuleScript(name)) {
+            QFile::copy(path, beforeOthers + QStringLiteral("/company/") + name);
+            oneScriptBeforeOthers += text;
+        }
+        if (!firstModuleScript(name) && !otherModuleScript(name)) {
             QFile::copy(path, before + QStringLiteral("/company/") + name);
-            oneScriptBefore += readAll(path) + QLatin1Char('\n');
+            oneScriptBefore += text;
         }
     }
-    if (modules != 6) {
-        std::fprintf(stderr, "expected the six module scripts, found %d\n", modules);
+    if (first != 6 || others != 11) {
+        std::fprintf(stderr, "expected six and eleven module scripts, found %d and %d\n", first, others);
         return 1;
     }
     const QString after = wd::db::schemaFolder();
@@ -102,8 +116,10 @@ int main(int argc, char **argv)
     };
     try {
         wd::bench::compare("schema.company_create_before", 5, scripts(before), plain(oneScriptBefore),
-                           "scripts without 40-45");
-        wd::bench::compare("schema.company_create", 5, scripts(after), plain(oneScript), "module_scripts=6");
+                           "scripts without 40-45 and 50-60");
+        wd::bench::compare("schema.company_create_before_50", 5, scripts(beforeOthers), plain(oneScriptBeforeOthers),
+                           "scripts without 50-60");
+        wd::bench::compare("schema.company_create", 5, scripts(after), plain(oneScript), "module_scripts=17");
     } catch (const wd::db::DbError &e) {
         std::fprintf(stderr, "company: %s\n", e.what());
         return 1;

@@ -14,9 +14,13 @@ namespace wd::lookups {
 // on the left to a width (EDiv.Zerar: a longer code is not cut), passed
 // through a padding rule of the business rules, upper-cased, or used as the
 // trim left it; then written back to the box, the box repainted and pending
-// events let run, each as the member does it.
+// events let run, each as the member does it. The product rules are two
+// steps, each written, repainted and followed by events: the company's zero
+// filling (Ravo.Zerar_Produto_str), then the product a code stands for
+// (Obtem_Codigo_Produto: the conversion procedure, then the bar codes); when
+// that gives nothing the padded text goes back in the box.
 struct PreparacaoCodigo {
-    enum class Modo { ComoEscrito, Zerar, Maiusculas, Regra };
+    enum class Modo { ComoEscrito, Zerar, Maiusculas, Regra, Produto };
     Modo modo = Modo::ComoEscrito;
     int largura = 0;                               // Zerar
     std::function<QString(const QString &)> regra; // Regra
@@ -34,6 +38,7 @@ inline PreparacaoCodigo pelaRegra(std::function<QString(const QString &)> regra)
 {
     return {PreparacaoCodigo::Modo::Regra, 0, std::move(regra), true, true, true};
 }
+inline PreparacaoCodigo regrasProduto() { return {PreparacaoCodigo::Modo::Produto, 0, {}, true, true, true}; }
 inline PreparacaoCodigo comoEscrito(bool repinta = false, bool eventos = false)
 {
     return {PreparacaoCodigo::Modo::ComoEscrito, 0, {}, false, repinta, eventos};
@@ -71,6 +76,10 @@ struct DefinicaoPesquisa {
     QString colunasLista;                            // the grid's column specification
     QString selectGrelha;                            // the grid's select list
     QString validacao;                               // the check of a typed code; strSQL_Adicional follows
+    // A fixed condition of the grid only: the grid's extra text is it followed
+    // by strSQL_Adicional, the caller's variable never gains it. "{condicao}"
+    // in the queries stands for it (the check carries it in its own text).
+    std::function<QString()> condicaoGrelha;
     QString ordemValidacao;                          // after strSQL_Adicional in the check (" order by ...")
     // The code condition when it is not " And <colunaCondicao>='<code>'";
     // given the prepared code, it quotes it itself.
@@ -80,6 +89,9 @@ struct DefinicaoPesquisa {
     QList<QStringList> campos;
     QString caption;                                 // the grid's caption (empty: its own)
     PreparacaoCodigo preparacao;
+    // False: the box is not trimmed; prefixes, key and code condition read
+    // the text as typed (only the emptiness tests trim).
+    bool apara = true;
     QString mensagem;                                // not found; "{codigo}" is the box's text
     int elementoCodigo = 1;                          // elements of the grid's result for the box
     int elementoDescricao = 2;                       // and the label
@@ -106,6 +118,12 @@ QString listaCodigoDescricao(int larguraDescricao = 7000);
 // "Select Codigo,Descricao from <tabela><espaco>Where NumRegisto>0 ".
 DefinicaoPesquisa tabelaDeCodigos(const QString &tabela, const QString &espaco, PreparacaoCodigo preparacao,
                                   const QString &mensagem, int larguraDescricao = 7000);
+
+// A code table in the qualified form: "<tabela>.Codigo" and
+// "<tabela>.Descricao" in the queries, the search fields and the code
+// condition, the caller's "{distinct}" after Select and "{join}" after the
+// table; the found row is read by the plain names.
+DefinicaoPesquisa tabelaQualificada(const QString &tabela, PreparacaoCodigo preparacao, const QString &mensagem);
 
 // A code table of the suite's other programs' databases: as tabelaDeCodigos
 // (one blank), listed "Código,2000/Descrição,6200/".

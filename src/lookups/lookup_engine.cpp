@@ -1,6 +1,7 @@
 #include "lookups/lookup_engine.h"
 
 #include "core/ediv/ediv.h"
+#include "core/session/amounts.h"
 #include "core/session/session_state.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "platform/db/ado/recordset.h"
@@ -9,7 +10,10 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
+#include "platform/runtime/regional.h"
 #include "platform/runtime/rt_error.h"
+#include "pricing/calculos.h"
+#include "rules/ravo/ravo.h"
 #include "ui/search/wpesquisa_nova.h"
 
 #include <QAbstractButton>
@@ -46,6 +50,13 @@ void mudaTexto(QWidget *controlo, const QString &texto)
         button->setText(texto);
     else if (auto *multi = qobject_cast<QPlainTextEdit *>(controlo))
         multi->setPlainText(texto);
+}
+
+Currency valorComoMostrado(const QString &texto)
+{
+    const RegionalSettings &regional = RegionalSettings::current();
+    auto separador = [](QChar c) { return c.isNull() ? QString() : QString(c); };
+    return TextoParaValor(texto, separador(regional.thousandsSeparator()), separador(regional.decimalSeparator()));
 }
 
 QList<QStringList> camposPesquisa(std::initializer_list<std::pair<const char *, const char *>> linhas)
@@ -85,6 +96,25 @@ DefinicaoPesquisa tabelaDeCodigos(const QString &tabela, const QString &espaco, 
     d.colunasLista = listaCodigoDescricao(larguraDescricao);
     d.selectGrelha = QStringLiteral("Select Codigo,Descricao from ") + tabela + espaco + QStringLiteral("With (NoLock) ");
     d.validacao = QStringLiteral("Select Codigo,Descricao from ") + tabela + espaco + QStringLiteral("Where NumRegisto>0 ");
+    d.campos = camposCodigoDescricao();
+    d.preparacao = std::move(preparacao);
+    d.mensagem = mensagem;
+    return d;
+}
+
+DefinicaoPesquisa tabelaQualificada(const QString &tabela, PreparacaoCodigo preparacao, const QString &mensagem)
+{
+    const QString codigo = tabela + QStringLiteral(".Codigo");
+    const QString descricao = tabela + QStringLiteral(".Descricao");
+    DefinicaoPesquisa d;
+    d.tabela = tabela;
+    d.colunaCondicao = d.campoCodigo = d.campoDefeito = codigo;
+    d.campoBarra = descricao;
+    d.colunasLista = listaCodigoDescricao();
+    d.selectGrelha = QStringLiteral("Select {distinct} ") + codigo + QLatin1Char(',') + descricao + QStringLiteral(" from ")
+                     + tabela + QStringLiteral(" With (NoLock) {join}");
+    d.validacao = QStringLiteral("Select {distinct} ") + codigo + QLatin1Char(',') + descricao + QStringLiteral(" from ")
+                  + tabela + QStringLiteral(" {join} Where ") + tabela + QStringLiteral(".NumRegisto>0 ");
     d.campos = camposCodigoDescricao();
     d.preparacao = std::move(preparacao);
     d.mensagem = mensagem;
@@ -157,7 +187,17 @@ QString MotorPesquisa::comFragmentos(const QString &modelo) const
         return modelo;
     return lookup_engine_detail::substitui(modelo, {{QStringLiteral("{distinct}"), m_c.strDistinct},
                                                     {QStringLiteral("{join}"), m_c.strInnerJoin},
-                                                    {QStringLiteral("{tabela}"), m_c.tabela}});
+                                                    {QStringLiteral("{tabela}"), m_c.tabela},
+                                                    {QStringLiteral("{condicao}"), condicaoGrelha()}});
+}
+
+QString MotorPesquisa::condicaoGrelha() const { return m_d.condicaoGrelha ? m_d.condicaoGrelha() : QString(); }
+
+void MotorPesquisa::repintaEEventos()
+{
+    if (m_c.TXTtext)
+        m_c.TXTtext->repaint();
+    forms::doEvents();
 }
 
 void MotorPesquisa::eventosEFoco()
@@ -180,7 +220,11 @@ void MotorPesquisa::escreveEtiqueta(const QString &texto)
         mudaTexto(m_c.lblLabel, texto);
 }
 
-void MotorPesquisa::apara() { mudaTexto(m_c.TXTtext, texto().trimmed()); }
+void MotorPesquisa::apara()
+{
+    if (m_d.apara)
+        mudaTexto(m_c.TXTtext, texto().trimmed());
+}
 
 bool MotorPesquisa::aplicaRegraLista()
 {
@@ -229,18 +273,34 @@ void MotorPesquisa::preparaCodigo()
     const QString t = texto();
     if (t.trimmed().isEmpty())
         return;
+    if (p.modo == PreparacaoCodigo::Modo::Produto) {
+        preparaProduto();
+        return;
+    }
     if (p.escreve) {
         switch (p.modo) {
         case PreparacaoCodigo::Modo::Zerar: mudaTexto(m_c.TXTtext, gEDiv().Zerar(t, p.largura)); break;
         case PreparacaoCodigo::Modo::Maiusculas: mudaTexto(m_c.TXTtext, t.toUpper()); break;
         case PreparacaoCodigo::Modo::Regra: mudaTexto(m_c.TXTtext, p.regra(t)); break;
-        case PreparacaoCodigo::Modo::ComoEscrito: break;
+        case PreparacaoCodigo::Modo::ComoEscrito:
+        case PreparacaoCodigo::Modo::Produto: break;
         }
     }
     if (p.repinta && m_c.TXTtext)
         m_c.TXTtext->repaint();
     if (p.eventos)
         forms::doEvents();
+}
+
+void MotorPesquisa::preparaProduto()
+{
+    mudaTexto(m_c.TXTtext, Ravo::Zerar_Produto_str(texto()));
+    repintaEEventos();
+    const QString zerado = texto();
+    mudaTexto(m_c.TXTtext, pricing::Obtem_Codigo_Produto(zerado, QString(), false));
+    repintaEEventos();
+    if (texto().trimmed().isEmpty())
+        mudaTexto(m_c.TXTtext, zerado);
 }
 
 void MotorPesquisa::acrescentaCondicaoCodigo()
@@ -264,7 +324,7 @@ void MotorPesquisa::grelha()
     QList<Variant> &arr = gPesquisaTabelas().arrRetornoPesquisa;
     forms::global<ui::WPesquisaNOVA>().Pesquisa(
         m_chave, m_campo, m_d.colunasLista, comFragmentos(m_d.tabela), comFragmentos(m_d.selectGrelha),
-        m_c.strSQL_Adicional, QStringLiteral(" Order by ") + m_d.prefixoOrdem + m_campo, m_d.campos, arr,
+        condicaoGrelha() + m_c.strSQL_Adicional, QStringLiteral(" Order by ") + m_d.prefixoOrdem + m_campo, m_d.campos, arr,
         m_c.ligacao, m_d.caption, m_c.blnMultiSeleccao);
     // What the grid left is read before events run: another member entered
     // from an event overwrites it.

@@ -2,6 +2,7 @@
 
 #include "lookups/lookup_definition.h"
 #include "platform/db/ado/connection.h"
+#include "platform/runtime/currency.h"
 #include "platform/runtime/rt_error.h"
 #include "platform/runtime/variant.h"
 
@@ -73,14 +74,15 @@ struct ChamadaPesquisa {
 };
 
 // The steps every member follows, on one definition and one call:
-//  1. trim the box;
+//  1. trim the box (unless the member reads it as typed);
 //  2. "\" and "/" give the search text and field and set Mostra_Browse;
 //     without a prefix, Mostra_Browse true searches with an empty text;
 //  3. otherwise the code is prepared and " And <column>='<code>'" appended
 //     to strSQL_Adicional, also for an empty code;
 //  4. a blank search field becomes the member's default;
 //  5. with Mostra_Browse the grid opens (the user's situation filter
-//     appended first where the member has it); its choice goes to box and
+//     appended first where the member has it; its fixed condition put
+//     before strSQL_Adicional in the grid's text only); its choice goes to box and
 //     label, the focus to the box, no check follows;
 //  6. without it a non-blank code is checked: the row's code and
 //     description are written, or the member's message shown (critical
@@ -105,7 +107,7 @@ public:
     void modo();                     // 2
     void modoDe(const QString &t);   // 2, on a text other than the box's
     bool entradaDirecta() const { return m_directa; } // 3 applies
-    void preparaCodigo();            // 3, the preparation
+    void preparaCodigo();            // 3, the preparation (the product rules included)
     void acrescentaCondicaoCodigo(); // 3, the condition
     void campoPorDefeito();          // 4
     void grelha();                   // 5
@@ -122,12 +124,17 @@ public:
 
     // Pending events run, and the focus goes to the box.
     void eventosEFoco();
+    // The box repainted and pending events run.
+    void repintaEEventos();
+    // The definition's grid-only condition; empty for none.
+    QString condicaoGrelha() const;
 
     // The description, in the label or the value that stands for it.
     QString textoEtiqueta() const;
     void escreveEtiqueta(const QString &texto);
 
 private:
+    void preparaProduto();
     // The step run; a failure passed over (false) unless the member lets
     // its failures reach the caller.
     template <class Passo> bool tenta(Passo &&passo) const
@@ -154,6 +161,10 @@ private:
 // A Nothing connection of the caller becomes the company's, in the caller's
 // variable; the grid and the check then run on it.
 const ado::Connection *ligacaoOuEmpresa(std::optional<ado::Connection> &Connectta);
+
+// An amount as the grid shows it, written with the program's regional
+// separators, read back with the same ones (TextoParaValor).
+Currency valorComoMostrado(const QString &texto);
 
 // Closes a connection when it is open; a failure is passed over.
 void fechaLigacao(ado::Connection &conn);

@@ -1,9 +1,19 @@
+#include "lookups/ligacao_contabilidade.h"
 #include "lookups/lookup_engine.h"
 #include "lookups/pesquisa_tabelas.h"
 #include "platform/db/sql_quote.h"
 #include "rules/ravo/ravo.h"
 
 namespace wd::lookups {
+
+ChamadaPesquisa::LigacaoPropria ligacaoContabilidade(bool blnConfig, bool blnSNC)
+{
+    return {[blnConfig, blnSNC](ado::Connection &conn) {
+                ado::Connection parametros;
+                return gRavo().Abre_Connexao_Contabilidade(conn, blnConfig, 30, blnSNC, false, parametros);
+            },
+            true};
+}
 
 namespace pesquisa_contabilidade {
 
@@ -32,24 +42,12 @@ DefinicaoPesquisa contas()
     return d;
 }
 
-// A connection of the call's own to the company's accounting database or to
-// the configuration database; nothing is shown when it does not open and
-// the call ends with both controls empty.
-ChamadaPesquisa::LigacaoPropria ligacao(bool blnConfig, bool blnSNC)
-{
-    return {[blnConfig, blnSNC](ado::Connection &conn) {
-                ado::Connection parametros;
-                return gRavo().Abre_Connexao_Contabilidade(conn, blnConfig, 30, blnSNC, false, parametros);
-            },
-            true};
-}
-
 void executa(const DefinicaoPesquisa &d, bool blnConfig, QWidget *TXTtext, QWidget *lblLabel, bool &Mostra_Browse,
              QString &strSQL_Adicional, const QString &strDefault_Label, bool blnSNC, const QString &condicao = {})
 {
     ChamadaPesquisa chamada(TXTtext, lblLabel, Mostra_Browse, strSQL_Adicional, strDefault_Label);
     chamada.condicaoEntidade = condicao;
-    chamada.ligacaoPropria = ligacao(blnConfig, blnSNC);
+    chamada.ligacaoPropria = ligacaoContabilidade(blnConfig, blnSNC);
     executaPesquisa(d, chamada);
 }
 

@@ -31,8 +31,6 @@ DefinicaoPesquisa iva()
     return d;
 }
 
-QString separador(QChar c) { return c.isNull() ? QString() : QString(c); }
-
 } // namespace pesquisa_iva
 
 QString AlvoTaxa::tipo() const
@@ -50,9 +48,7 @@ void AlvoTaxa::daGrelha(const Variant &elemento)
 {
     // The grid shows the rate with the program's own separators; read back
     // with the same ones it is the row's rate whatever they are.
-    const RegionalSettings &regional = RegionalSettings::current();
-    const Currency taxa = TextoParaValor(elemento.toStringOrEmpty(), pesquisa_iva::separador(regional.thousandsSeparator()),
-                                         pesquisa_iva::separador(regional.decimalSeparator()));
+    const Currency taxa = valorComoMostrado(elemento.toStringOrEmpty());
     if (m_valor) {
         if (elemento.isEmpty())
             m_valor->setValor(Variant());

@@ -2,13 +2,13 @@
 #include "lookups/janelas_registos.h"
 #include "lookups/lookup_engine.h"
 #include "lookups/pesquisa_tabelas.h"
+#include "lookups/produtos_comum.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
 #include "platform/runtime/rt_error.h"
-#include "pricing/calculos.h"
 #include "rules/ravo/ravo.h"
 
 #include <QLineEdit>
@@ -39,6 +39,7 @@ DefinicaoPesquisa produtos()
     d.caption = QStringLiteral("Fichas de Produtos");
     d.mensagem = QStringLiteral("Produto Inexistente ou não pode ser movimentado nesta Opção");
     d.tabelaSituacao = QStringLiteral("Produtos");
+    d.preparacao = regrasProduto();
     return d;
 }
 
@@ -85,11 +86,18 @@ std::optional<Variant> equivalencia(const QString &coluna, const QString &produt
     return v.value_or(Variant::null());
 }
 
-void repintaEEventos(QWidget *controlo)
+bool abreEquivalencias(QWidget *TXTtext)
 {
-    if (controlo)
-        controlo->repaint();
+    const QString inicial = textoDe(TXTtext);
+    if (!inicial.startsWith(QLatin1Char('|')))
+        return false;
+    const QString busca = inicial.mid(1);
+    mudaTexto(TXTtext, QString());
+    mudaTexto(TXTtext, Equivalencias_Produtos(busca, QString()));
     forms::doEvents();
+    if (TXTtext)
+        TXTtext->setFocus();
+    return true;
 }
 
 } // namespace pesquisa_produtos
@@ -102,16 +110,8 @@ void PesquisaTabelas::Produtos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse
     static const DefinicaoPesquisa d = produtos();
     // "|" (before any trim): the equivalents window searches the rest by
     // description; nothing else is touched.
-    const QString inicial = textoDe(TXTtext);
-    if (inicial.startsWith(QLatin1Char('|'))) {
-        const QString busca = inicial.mid(1);
-        mudaTexto(TXTtext, QString());
-        mudaTexto(TXTtext, Equivalencias_Produtos(busca, QString()));
-        forms::doEvents();
-        if (TXTtext)
-            TXTtext->setFocus();
+    if (abreEquivalencias(TXTtext))
         return;
-    }
     bool &mostra = *Mostra_Browse;
     ChamadaPesquisa chamada(TXTtext, lblLabel, mostra, *strSQL_Adicional, strDefault_Label);
     chamada.strInnerJoin = strInnerJoin;
@@ -120,15 +120,7 @@ void PesquisaTabelas::Produtos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse
     motor.apara();
     motor.modo();
     if (motor.entradaDirecta()) {
-        if (!motor.texto().trimmed().isEmpty()) {
-            mudaTexto(TXTtext, Ravo::Zerar_Produto_str(motor.texto()));
-            repintaEEventos(TXTtext);
-            const QString zerado = motor.texto();
-            mudaTexto(TXTtext, pricing::Obtem_Codigo_Produto(zerado, QString(), false));
-            repintaEEventos(TXTtext);
-            if (motor.texto().trimmed().isEmpty())
-                mudaTexto(TXTtext, zerado);
-        }
+        motor.preparaCodigo();
         motor.acrescentaCondicaoCodigo();
     }
     motor.campoPorDefeito();

@@ -554,6 +554,206 @@ public:
     void CRMProcessosCtrlFinanceiro(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = false,
                                     SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
 
+    // --- budgets (pesquisa_orcamentos.cpp) ---
+    void ORC_ProdutosSimples(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void ORC_ProdutosCompostos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                               SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void ORC_ProdutosConjunto(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                              SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // TXTtextSERIE takes the chosen budget's series after a browse only; it is
+    // never trimmed, read or cleared otherwise (a cancelled browse empties it).
+    void ORC_Orcamentos(QWidget *TXTtext, QWidget *lblLabel, QWidget *TXTtextSERIE, MostraBrowse Mostra_Browse = true,
+                        SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void ORC_Autos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                   SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- medical (pesquisa_medicos.cpp) ---
+    void Medicos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                 SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Medicos_Especialidades(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Medicos_Servicos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Medicos_UnidadesSaude(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                               SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- invoice calculation (pesquisa_calculo_factura.cpp) ---
+    void CalculoFactura(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                        SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CalculoFacturaProdutos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // Both prefixes search Processo; the label joins Tipo, Numero and Data.
+    void CalculoFactura_Descontos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                  SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- tenders (pesquisa_concursos.cpp) ---
+    void CON_TabLinhasDocumentos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                 SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CON_TabSituacoes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CON_TabModelosPrint(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CON_TabFases(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CON_TabConcorrencia(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CON_TabClassificaProcessos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CON_TabOportunidades(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                              SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CON_Processos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void CON_TabAgrupamentos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- bonus, restaurant, credit items, pharmacies (pesquisa_bonus_farmacias.cpp) ---
+    // curBonus stands for the label: 0 (an Integer) once the search field is
+    // settled, the chosen row's amount after a browse (read with the
+    // program's separators, as the grid shows it), the Bonus column after a
+    // check, the empty text for an empty or unknown number, then
+    // strDefault_Label when both end empty.
+    void MovBonus(QWidget *txtNumero, Variant &curBonus, MostraBrowse Mostra_Browse = true,
+                  SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Produtos_FacturaREST(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                              SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // lblLabel may be any control with a text (a label or a text box).
+    void Itens_WPelnor(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Farmacias(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                   SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- meter reading and laundry (pesquisa_leituras.cpp) ---
+    void Tarifarios_Leituras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                             SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // strDistinct enters the grid only; the join both queries.
+    void Agrupamentos_Leituras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                               SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                               const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void Cartoes_LAVA(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- production (pesquisa_producao.cpp) ---
+    // The label shows the batch's finished product; a batch whose product is
+    // missing is neither listed nor valid.
+    void Lotes_Producao(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                        SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    // A typed code goes through the product rules (zero filling, conversion).
+    void Nomenclatura_Prod(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                           SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void NomenclaturaInstantanea_Prod(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Prod_Processos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                        SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                        int intLvwTamanhoFonte = 8);
+    // Only the equipment open to the session's user (Utilizadores empty, or
+    // holding "<user>;" in its first 1000 characters), in grid and check.
+    void Prod_Equipamentos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                           SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                           int intLvwTamanhoFonte = 8);
+
+    // --- PRF (pesquisa_prf.cpp) ---
+    void PRF_Parcelas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                      int intFontBrowse = 8);
+    void PRF_Etiquetas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void PRF_Categorias(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                        SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void PRF_CaLibres(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
+    // --- veterinary (pesquisa_veterinaria.cpp) ---
+    // The box is read as typed (not trimmed, not padded). A Nothing Connectta
+    // comes back holding gConnEmpresa; grid and check run on it, a given one
+    // is used as it is.
+    void Animal_Vet(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                    int intFontBrowse = 8, const QString &strInnerJoin = {}, const QString &strDistinct = {},
+                    Ligacao Connectta = LigacaoOpcional());
+    void Semen_Vet(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                   SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                   int intFontBrowse = 8, const QString &strInnerJoin = {}, const QString &strDistinct = {},
+                   Ligacao Connectta = LigacaoOpcional());
+    void Inseminador_Vet(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                         SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                         int intFontBrowse = 8, const QString &strInnerJoin = {}, const QString &strDistinct = {},
+                         Ligacao Connectta = LigacaoOpcional());
+
+    // --- KRV agriculture (pesquisa_krv.cpp) ---
+    // Departments and programmes are in the company's accounting database
+    // (its SNC settings): each call opens a connection of its own, no
+    // messages; when it does not open box and label end empty.
+    void KRV_FamiliasMeios(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                           SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                           const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_Departamentos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                           SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                           const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_Programas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                       const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_Meios(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                   SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                   const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_Zonas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                   SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                   const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_Freguesias(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                        SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                        const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_Concelhos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                       const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_TiposColheitas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                            SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                            const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_TiposSementeiras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                              SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                              const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_Encarregados(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                          SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                          const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_Terras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                    const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_TiposContratos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                            SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                            const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void KRV_Contratos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                       SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                       const QString &strInnerJoin = {}, const QString &strDistinct = {});
+
+    // --- Jy production (pesquisa_jy.cpp) ---
+    void Jy_Agrupamentos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                         SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                         const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    // Only the nomenclature's BASE rows; strDistinct is not read.
+    void Jy_Bases(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                  SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                  const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void Jy_Seccoes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                    SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                    const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void Jy_ItensDespesa(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                         SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                         const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    void Jy_Classificacoes(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                           SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {},
+                           const QString &strInnerJoin = {}, const QString &strDistinct = {});
+    // Products with a nomenclature of Tipo "PA": "|" opens the equivalents
+    // window, a typed code goes through the product rules. txtBase takes the
+    // nomenclature's base (emptied when the code is unknown, kept for an
+    // empty one); blnMostraBase lists and offers the base columns in the grid.
+    void Jy_ProdutosAcabados(QWidget *txtCodigo, QWidget *lblDescricao, QWidget *txtBase,
+                             MostraBrowse Mostra_Browse = true, SqlAdicional strSQL_Adicional = QString(),
+                             const QString &strDefault_Label = {}, bool blnMostraBase = false);
+    // Products used as a raw material in some production.
+    void Jy_ProdutosMPrimas(QWidget *txtCodigo, QWidget *lblDescricao, MostraBrowse Mostra_Browse = true,
+                            SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+    void Jy_Processos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse = true,
+                      SqlAdicional strSQL_Adicional = QString(), const QString &strDefault_Label = {});
+
     // --- the user's situation filter (situacoes_pesquisa.cpp) ---
     // " and (<table>.Situacao='A' or <table>.Situacao='B') " for the
     // situation keys of the user's "SituacoesPesquisa" rows, in the server's

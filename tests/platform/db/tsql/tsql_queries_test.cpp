@@ -156,6 +156,26 @@ TEST_F(TsqlQueries, TextsGiveTheServersRows)
         {"full outer join",
          "select count(*) from LinRec full outer Join TabPolos on TabPolos.Codigo=LinRec.Polo", {cells({"4"})}},
         {"ltrim and rtrim on columns", "select count(*) from LinRec where LTrim(RTrim(Linha1)) <> ''", {cells({"1"})}},
+        {"substring with a blank, a like that matches \"_\" only as itself",
+         "select (select count(*) from TabPolos where (Substring( Tipo,1,1000)='' or Substring(Codigo,1,1000) Like "
+         "'%P[_]%')), (select count(*) from TabPolos where Substring( Codigo,1,1000) Like 'P_')",
+         {cells({"0", "3"})}},
+        {"top 1 before a where the caller ends",
+         "Select top 1 TabPolos.Codigo,TabPolos.Descricao from TabPolos With (NoLock) Where TabPolos.NumRegisto>0  And "
+         "TabPolos.Codigo='P2'",
+         {cells({"P2", "Braga"})}},
+        {"two blanks after select, the caller's distinct and join",
+         "Select   Distinct  TabPolos.Codigo from TabPolos  Inner Join LinRec on LinRec.Polo=TabPolos.Codigo   Where "
+         "TabPolos.Numregisto>0 And TabPolos.Codigo='P1'",
+         {cells({"P1"})}},
+        {"left outer join with two blanks, isnull alias",
+         "Select LinRec.Polo,CDescricao=IsNull(TabPolos.Descricao,'') from LinRec With (NoLock) Left Outer Join TabPolos  on "
+         "LinRec.Polo=TabPolos.Codigo  Order by LinRec.Polo",
+         {cells({"P1", "Porto"}), cells({"P2", "Braga"}), cells({"P9", ""})}},
+        {"a table's star with a joined column",
+         "Select LinRec.*,TabPolos.Descricao from LinRec Inner Join TabPolos on TabPolos.Codigo=LinRec.Polo Where "
+         "LinRec.NumRegsito>0  And LinRec.NumRec='2'",
+         {}},
         {"money times money and money over a number",
          "select convert(money,1.5) * convert(money,2.25), convert(money,10) / 3", {cells({"3.375", "3.3333"})}},
     };
