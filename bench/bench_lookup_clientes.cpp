@@ -1,7 +1,5 @@
-// The customer lookup as the occurrence form calls it (" distinct ", the
-// join on the poles, " and TabPolos.Tipo='Cliente' ") checking typed codes
-// over 100,000 customers and 150,000 poles, found and refused, against the
-// same query text opened on a Recordset and its two columns read.
+// The user waits for typed customer codes to be checked (with their poles of kind 'Cliente'), over 100,000.
+// The plainest fast way: one SQLite statement prepared once per run, the code bound, the row's two columns read.
 
 #include "bench_company.h"
 #include "bench_prompts.h"
@@ -12,8 +10,6 @@
 #include "lookups/pesquisa_tabelas.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
-#include "platform/db/ado/recordset.h"
-#include "platform/db/sql_quote.h"
 #include "platform/forms/prompt_service.h"
 
 #include <QApplication>
@@ -90,6 +86,9 @@ int main(int argc, char **argv)
         codes << customerCode(int((k * 7919LL) % (customerCount + 5000))); // some beyond the last customer
     QLineEdit txt;
     QLabel lbl;
+    // What each code left in the box and its label, kept on the checked runs.
+    bool keep = true;
+    QStringList shown, shownReference;
     int found = 0;
     auto ours = [&] {
         found = 0;
@@ -98,37 +97,54 @@ int main(int argc, char **argv)
             QString sql = tipo;
             wd::lookups::gPesquisaTabelas().Clientes(&txt, &lbl, false, sql, QString(), 8, join, distinct);
             found += !txt.text().isEmpty();
+            if (keep)
+                shown << txt.text() + u'|' + lbl.text();
         }
     };
+    wd::db::tsql::FunctionContext context;
+    sqlite3 *direct = wd::bench::openCompanyFile(dir.path(), context);
     int foundReference = 0;
     auto reference = [&] {
         foundReference = 0;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(direct,
+                               "SELECT DISTINCT Clientes.Codigo, Clientes.Descricao FROM Clientes "
+                               "JOIN TabPolos ON TabPolos.Cliente = Clientes.Codigo "
+                               "WHERE Clientes.NumRegisto > 0 AND TabPolos.Tipo = 'Cliente' AND Clientes.Codigo = ?1",
+                               -1, &st, nullptr)
+            != SQLITE_OK)
+            std::abort();
         for (const QString &code : codes) {
             // The code typed in the box, as for the lookup.
             txt.setText(code);
-            const QString typed = txt.text().trimmed();
-            wd::ado::Recordset rs;
-            rs.Open(QStringLiteral("Select  ") + distinct + QStringLiteral(" Clientes.Codigo,Clientes.Descricao from Clientes ")
-                        + join + QStringLiteral("  Where Clientes.Numregisto>0 ") + tipo
-                        + QStringLiteral(" And Clientes.Codigo=") + wd::db::sqlQuote(typed),
-                    wd::gConnEmpresa(), wd::ado::adOpenForwardOnly, wd::ado::adLockReadOnly);
-            if (!(rs.Eof() && rs.Bof())) {
-                txt.setText(rs(QStringLiteral("Codigo")).Value().toStringOrEmpty());
-                lbl.setText(rs(QStringLiteral("Descricao")).Value().toStringOrEmpty());
+            const QByteArray typed = txt.text().trimmed().toUtf8();
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, typed.constData(), int(typed.size()), SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                txt.setText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+                lbl.setText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
                 ++foundReference;
+            } else {
+                txt.clear();
+                lbl.clear();
             }
-            rs.Close();
+            if (keep)
+                shownReference << txt.text() + u'|' + lbl.text();
         }
+        sqlite3_finalize(st);
     };
     ours();
     reference();
-    if (found != foundReference || found == 0 || found == codesPerRun) {
-        std::fprintf(stderr, "lookup: %d found, the plain query %d\n", found, foundReference);
+    keep = false;
+    if (found != foundReference || found == 0 || found == codesPerRun || shown != shownReference) {
+        std::fprintf(stderr, "lookup: %d found, the plain query %d; first shown %s / %s\n", found, foundReference,
+                     qPrintable(shown.value(0)), qPrintable(shownReference.value(0)));
         return 1;
     }
     wd::bench::compare("lookup.validate_customer_100k", 15, ours, reference,
                        "customers=100000 poles=150000 codes=" + std::to_string(codesPerRun)
                            + " found=" + std::to_string(found) + " distinct join_on_poles");
+    sqlite3_close(direct);
     wd::forms::PromptService::instance().setAnswerer(nullptr);
     wd::gConnEmpresa().Close();
     wd::ado::Engines::unregisterEngine(QStringLiteral("BENCH"));

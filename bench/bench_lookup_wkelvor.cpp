@@ -1,7 +1,5 @@
-// The maintenance program's technicians looked up as a form does it: each
-// typed code checked on a connection of the call's own, opened and closed
-// per call, against opening the same connection and running the same query
-// on a Recordset, its two columns read, per code.
+// The user waits for typed technician codes to be checked in the maintenance program's database.
+// The plainest fast way: that database's file opened once per run on SQLite, one statement prepared and bound.
 
 #include "bench_company.h"
 #include "bench_prompts.h"
@@ -75,6 +73,9 @@ int main(int argc, char **argv)
         codes << QString::number((k * 7919) % (technicianCount + 200)); // typed unpadded; some unknown
     QLineEdit txt;
     QLabel lbl;
+    // What each code left in the box and its label, kept on the checked runs.
+    bool keep = true;
+    QStringList shown, shownReference;
     int found = 0;
     auto ours = [&] {
         found = 0;
@@ -84,33 +85,56 @@ int main(int argc, char **argv)
             QString sql;
             wd::lookups::gPesquisaTabelas().Tecnicos_WKelvor(&txt, &lbl, mostra, sql);
             found += !txt.text().isEmpty();
+            if (keep)
+                shown << txt.text() + u'|' + lbl.text();
         }
     };
     int foundReference = 0;
     auto reference = [&] {
         foundReference = 0;
+        // Where the maintenance program's data is: its company, read once.
+        wd::db::tsql::FunctionContext context;
+        sqlite3 *company = wd::bench::openCompanyFile(dir.path(), context);
+        sqlite3_stmt *where = nullptr;
+        sqlite3_prepare_v2(company, "SELECT Empresa FROM WKelvor", -1, &where, nullptr);
+        const QString empresa = sqlite3_step(where) == SQLITE_ROW
+                                    ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(where, 0)))
+                                    : QString();
+        sqlite3_finalize(where);
+        sqlite3_close(company);
+        sqlite3 *other = wd::bench::openDirect(dir.path() + QStringLiteral("/Kelvo") + empresa.trimmed()
+                                                   + QStringLiteral(".sqlite"),
+                                               context);
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(other, "SELECT Codigo, Descricao FROM TabTecnico WHERE NumRegisto > 0 AND Codigo = ?1",
+                               -1, &st, nullptr)
+            != SQLITE_OK)
+            std::abort();
         for (const QString &code : codes) {
             txt.setText(code);
-            const QString typed = wd::gEDiv().Zerar(txt.text().trimmed(), 6);
-            wd::ado::Connection conn;
-            conn.Open(sibling);
-            wd::ado::Recordset rs;
-            rs.Open(QStringLiteral("Select Codigo,Descricao from TabTecnico Where NumRegisto>0  And Codigo=")
-                        + wd::db::sqlQuote(typed),
-                    conn, wd::ado::adOpenForwardOnly, wd::ado::adLockReadOnly);
-            if (!(rs.Eof() && rs.Bof())) {
-                txt.setText(rs(QStringLiteral("Codigo")).Value().toStringOrEmpty());
-                lbl.setText(rs(QStringLiteral("Descricao")).Value().toStringOrEmpty());
+            const QByteArray typed = txt.text().trimmed().rightJustified(6, u'0').toUtf8();
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, typed.constData(), int(typed.size()), SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                txt.setText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+                lbl.setText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
                 ++foundReference;
+            } else {
+                txt.clear();
+                lbl.clear();
             }
-            rs.Close();
-            conn.Close();
+            if (keep)
+                shownReference << txt.text() + u'|' + lbl.text();
         }
+        sqlite3_finalize(st);
+        sqlite3_close(other);
     };
     ours();
     reference();
-    if (found != foundReference || found == 0 || found == codesPerRun) {
-        std::fprintf(stderr, "lookup: %d found, the plain query %d\n", found, foundReference);
+    keep = false;
+    if (found != foundReference || found == 0 || found == codesPerRun || shown != shownReference) {
+        std::fprintf(stderr, "lookup: %d found, the plain query %d; first shown %s / %s\n", found, foundReference,
+                     qPrintable(shown.value(0)), qPrintable(shownReference.value(0)));
         return 1;
     }
     wd::bench::compare("lookup.sibling_validate", 15, ours, reference,

@@ -1,7 +1,5 @@
-// "&Pesquisar" of the occurrence list over 100,000 occurrences (the three
-// inner joins, the order of registration), against the same query prepared on
-// SQLite itself over the same file and stepped into the same kind of list view
-// in one batch, the dates turned to "dd-mm-yyyy" as the list shows them.
+// The user waits for "&Pesquisar" to show 100,000 occurrences (three joins, in order of registration).
+// The plainest fast way: the query prepared once on SQLite, stepped into a minimal table model on a QTableView.
 
 #include "bench_company.h"
 #include "bench_prompts.h"
@@ -14,13 +12,17 @@
 #include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/prompt_service.h"
-#include "rules/ravo/ravo.h"
 #include "service/occurrences/frm_mov_ocorrencias.h"
 #include "ui/controls/edatas.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
+
+#include <array>
+#include <vector>
 
 #include <cstdio>
 
@@ -69,32 +71,53 @@ QString texto(sqlite3_stmt *st, int c)
     return t ? QString::fromUtf8(reinterpret_cast<const char *>(t), sqlite3_column_bytes(st, c)) : QString();
 }
 
-// The reference: the rows stepped straight into the list's cells, shown at the end.
-void referenceLoad(sqlite3_stmt *st, wd::forms::ListView &list)
-{
-    list.clearItems();
-    list.setSorted(false);
-    sqlite3_reset(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const int item = list.addItem(texto(st, 0));
-        list.setCellText(item, 6, texto(st, 1));
-        list.setCellText(item, 2, dmy(sqlite3_column_text(st, 2), sqlite3_column_bytes(st, 2)));
-        list.setCellText(item, 3, texto(st, 3));
-        list.setCellText(item, 4, dmy(sqlite3_column_text(st, 4), sqlite3_column_bytes(st, 4)));
-        list.setCellText(item, 5, texto(st, 5));
-        list.setCellText(item, 7, texto(st, 6));
-        list.setCellText(item, 8, texto(st, 7));
-        list.setCellText(item, 9, texto(st, 8));
-        list.setCellText(item, 10, texto(st, 9));
-        list.setCellText(item, 11, texto(st, 10));
-        list.setCellText(item, 12, texto(st, 11));
-        list.setCellText(item, 13, texto(st, 12));
-        list.setCellText(item, 14, texto(st, 13));
-        list.setCellText(item, 15, dataHora(sqlite3_column_text(st, 14), sqlite3_column_bytes(st, 14)));
+// The reference's list: a row of texts per occurrence, read-only.
+class PlainModel : public QAbstractTableModel {
+public:
+    static constexpr int kColumns = 15;
+    using Row = std::array<QString, kColumns>;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return m_rows[size_t(index.row())][size_t(index.column())];
     }
-    if (list.itemCount() > 0)
-        list.setSelectedItem(list.itemCount());
-    list.refresh();
+    QString cell(int row, int column) const { return m_rows[size_t(row)][size_t(column)]; }
+    void load(sqlite3_stmt *st)
+    {
+        beginResetModel();
+        m_rows.clear();
+        sqlite3_reset(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Row &r = m_rows.emplace_back();
+            r[0] = texto(st, 0);
+            r[1] = dmy(sqlite3_column_text(st, 2), sqlite3_column_bytes(st, 2));
+            r[2] = texto(st, 3);
+            r[3] = dmy(sqlite3_column_text(st, 4), sqlite3_column_bytes(st, 4));
+            r[4] = texto(st, 5);
+            r[5] = texto(st, 1);
+            for (int c = 6; c <= 13; ++c)
+                r[size_t(c)] = texto(st, c);
+            r[14] = dataHora(sqlite3_column_text(st, 14), sqlite3_column_bytes(st, 14));
+        }
+        endResetModel();
+    }
+
+private:
+    std::vector<Row> m_rows;
+};
+
+// The rows into the model, shown with the last one selected.
+void referenceLoad(sqlite3_stmt *st, PlainModel &model, QTableView &view)
+{
+    model.load(st);
+    if (model.rowCount() > 0) {
+        view.selectRow(model.rowCount() - 1);
+        view.scrollTo(model.index(model.rowCount() - 1, 0));
+    }
+    view.viewport()->update();
 }
 
 } // namespace
@@ -153,8 +176,12 @@ int main(int argc, char **argv)
     auto *pesquisar = form.control<QPushButton>(QStringLiteral("cmdPesquisar"));
     auto ours = [&] { pesquisar->click(); };
 
-    wd::forms::ListView reference;
-    wd::gRavo().Cria_lvwLISTA(reference, QString::fromUtf8(wd::service::FrmMovOcorrencias::Colunas));
+    PlainModel model;
+    QTableView view;
+    view.setModel(&model);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.resize(form.lvwTabela().size());
+    view.show();
     wd::db::tsql::FunctionContext context;
     sqlite3 *direct = wd::bench::openCompanyFile(dir.path(), context);
     sqlite3_stmt *st = nullptr;
@@ -165,25 +192,27 @@ int main(int argc, char **argv)
 
     ours();
     const wd::forms::ListView &list = form.lvwTabela();
-    referenceLoad(st, reference);
+    referenceLoad(st, model, view);
     const int expected = occurrenceCount - occurrenceCount / 50;
-    bool same = list.itemCount() == expected && reference.itemCount() == expected
-                && list.selectedItem() == expected && reference.selectedItem() == expected;
-    for (int item : {1, 2, expected / 2, expected}) {
+    const int selected = view.selectionModel()->selectedRows().value(0).row() + 1;
+    bool same = list.itemCount() == expected && model.rowCount() == expected && list.selectedItem() == expected
+                && selected == expected && list.columnHeaderCount() == PlainModel::kColumns;
+    // Every cell of every row the same.
+    for (int item = 1; same && item <= expected; ++item) {
         for (int c = 1; same && c <= list.columnHeaderCount(); ++c) {
-            if (list.cellText(item, c) != reference.cellText(item, c)) {
+            if (list.cellText(item, c) != model.cell(item - 1, c - 1)) {
                 std::fprintf(stderr, "row %d column %d: %s / %s\n", item, c, qPrintable(list.cellText(item, c)),
-                             qPrintable(reference.cellText(item, c)));
+                             qPrintable(model.cell(item - 1, c - 1)));
                 same = false;
             }
         }
     }
     if (!same) {
         std::fprintf(stderr, "occurrence list: ours=%d reference=%d expected=%d\n", list.itemCount(),
-                     reference.itemCount(), expected);
+                     model.rowCount(), expected);
         return 1;
     }
-    wd::bench::compare("occurrences.list_100k", 5, ours, [&] { referenceLoad(st, reference); },
+    wd::bench::compare("occurrences.list_100k", 5, ours, [&] { referenceLoad(st, model, view); },
                        "occurrences=100000 listed=" + std::to_string(expected) + " joins=3");
     sqlite3_finalize(st);
     sqlite3_close(direct);

@@ -1,11 +1,5 @@
-// Pricing a document of 500 lines of 500 products as the transport guide
-// does: each line through GET_PrecosProdutos_cur, GET_DescontosProdutos,
-// GET_Vendedor_str, ClientesTabIva_str and Linha_Calcular_cur, then the VAT
-// slot's and the document's roundings (levels 1 to 3, 7 to 10), over the
-// database API and the T-SQL layer; against the same statements prepared
-// and bound straight on the SQLite file with the same arithmetic on the
-// values read. Again under the tabled discounts ("T"), which open a
-// connection per line.
+// The user waits for a transport guide of 500 lines to be priced (prices, discounts, seller, VAT, roundings).
+// The plainest fast way: the user's settings and the customer read once a document, one bound read a product.
 
 #include "bench_company.h"
 #include "bench_util.h"
@@ -23,9 +17,11 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -120,41 +116,27 @@ Documento nosso(wd::ado::Connection &conn)
     return d;
 }
 
-// The reference: the same statements, prepared once and bound per call.
+// The reference: the user's settings, the customer's row and the VAT
+// equivalence read once a document; a product's row read once with the
+// columns the settings name; VAT codes and tabled discounts kept once read.
 class Referencia {
 public:
-    Referencia(sqlite3 *db, const QString &ficheiro, wd::db::tsql::FunctionContext &context)
-        : m_db(db), m_ficheiro(ficheiro), m_context(context)
-    {
-    }
-    ~Referencia()
-    {
-        for (auto &[sql, st] : m_st)
-            sqlite3_finalize(st);
-        if (m_propria)
-            sqlite3_close(m_propria);
-    }
+    explicit Referencia(sqlite3 *db) : m_db(db) {}
     long statements = 0;
-    bool ligacaoPorLinha = false;
 
     Documento corre()
     {
+        leDefinicoes();
         Documento d;
         Currency valor, desconto;
         for (int i = 0; i < linhas; ++i) {
-            const QByteArray p = produto(i).toUtf8();
-            const Currency preco = precoDaLinha(p);
-            Currency ds[3];
-            descontos(p, ds);
-            d.vendedores += vendedor(p);
-            QString tabIva = equivalencia();
-            if (tabIva.isEmpty())
-                tabIva = QStringLiteral("23");
+            const Produto p = produtoDaLinha(produto(i).toUtf8());
+            d.vendedores += p.vendedor;
             const Currency quantidade = Currency::fromInt(i % 7 + 1);
-            d.total += linha(quantidade, preco, ds, tabIva.toUtf8());
-            const Currency bruto = quantidade * preco;
+            d.total += linha(quantidade, p.preco, p.descontos, m_tabIva);
+            const Currency bruto = quantidade * p.preco;
             valor += bruto;
-            desconto += cascata(bruto, ds);
+            desconto += cascata(bruto, p.descontos);
         }
         const Currency iva =
             wd::ArredondaValor(Currency::fromDouble((valor - desconto).toDouble() * 23 / 100), 4, 1);
@@ -169,25 +151,17 @@ public:
     }
 
 private:
+    struct Produto {
+        Currency preco;
+        Currency descontos[3];
+        QString vendedor;
+    };
+
     sqlite3_stmt *st(const char *sql)
     {
-        auto it = m_st.find(sql);
-        if (it == m_st.end()) {
-            sqlite3_stmt *s = nullptr;
-            if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK)
-                std::fprintf(stderr, "reference: %s: %s\n", sql, sqlite3_errmsg(m_db));
-            it = m_st.emplace(sql, s).first;
-        }
-        sqlite3_reset(it->second);
         ++statements;
-        return it->second;
+        return m_st(m_db, sql);
     }
-    // Ends a statement once its row is read, as the database API does: a
-    // statement left stepping would hold one read snapshot over the document.
-    struct Fim {
-        sqlite3_stmt *s;
-        ~Fim() { sqlite3_reset(s); }
-    };
     static void bind(sqlite3_stmt *s, int i, const QByteArray &v)
     {
         sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
@@ -198,118 +172,121 @@ private:
     }
     static Currency dinheiro(sqlite3_stmt *s, int c)
     {
-        return sqlite3_column_type(s, c) == SQLITE_NULL ? Currency()
-                                                        : *Currency::parse(texto(s, c));
+        return sqlite3_column_type(s, c) == SQLITE_NULL ? Currency() : *Currency::parse(texto(s, c));
     }
-    // One column of the first row; "" for none.
-    QString um(const char *sql, const QByteArray &a, const QByteArray &b = {})
+    // The settings and the customer's row, for the whole document.
+    void leDefinicoes()
     {
-        sqlite3_stmt *s = st(sql);
-        const Fim fim{s};
-        bind(s, 1, a);
-        if (!b.isNull())
-            bind(s, 2, b);
-        return sqlite3_step(s) == SQLITE_ROW ? texto(s, 0) : QString();
-    }
-    QString definicao(const char *sql) { return um(sql, "01"); }
-    // One column of the product's row, the name delimited as the path does.
-    Currency colunaDoProduto(const QByteArray &p, const QString &coluna)
-    {
-        const std::string sql = "SELECT [" + coluna.toStdString() + "] FROM Produtos WHERE Codigo = ?1";
-        sqlite3_stmt *s = st(sql.c_str());
-        const Fim fim{s};
-        bind(s, 1, p);
-        return sqlite3_step(s) == SQLITE_ROW ? dinheiro(s, 0) : Currency();
-    }
-    Currency precoDaLinha(const QByteArray &p)
-    {
-        definicao("SELECT Precario FROM UtilConfGeral WHERE Utilizador = ?1");
-        const QString nivel = um("SELECT PrecoStock FROM Clientes WHERE Codigo = ?1", "C1");
-        return colunaDoProduto(p, QStringLiteral("PrecoVenda") + nivel);
-    }
-    void descontos(const QByteArray &p, Currency *ds)
-    {
-        const QString regra = definicao("SELECT Descontos FROM UtilConfGeral WHERE Utilizador = ?1");
-        const char *colunas[] = {"SELECT Desconto1 FROM UtilConfGeral WHERE Utilizador = ?1",
-                                 "SELECT Desconto2 FROM UtilConfGeral WHERE Utilizador = ?1",
-                                 "SELECT Desconto3 FROM UtilConfGeral WHERE Utilizador = ?1"};
-        ds[0] = ds[1] = ds[2] = Currency();
-        if (regra == QLatin1String("P")) {
-            for (int i = 0; i < 3; ++i) {
-                const QString k = definicao(colunas[i]).trimmed();
-                if (!k.isEmpty())
-                    ds[i] = colunaDoProduto(p, QStringLiteral("DescontoVenda") + k);
-            }
-            return;
+        sqlite3_stmt *u = st("SELECT Descontos, Desconto1, Desconto2, Desconto3, VendDef FROM UtilConfGeral "
+                             "WHERE Utilizador = ?1");
+        bind(u, 1, "01");
+        QString colunasDesconto[3];
+        if (sqlite3_step(u) == SQLITE_ROW) {
+            m_regraDescontos = texto(u, 0);
+            for (int k = 0; k < 3; ++k)
+                colunasDesconto[k] = texto(u, k + 1).trimmed();
+            m_vendedorDoProduto = texto(u, 4) == QLatin1String("P");
         }
-        // "T": the user's rule again, then a connection of its own: the
-        // pooled connection the rules get back, a second handle kept open.
-        if (definicao("SELECT Descontos FROM UtilConfGeral WHERE Utilizador = ?1") != QLatin1String("T"))
-            return;
-        if (!m_propria)
-            m_propria = wd::bench::openDirect(m_ficheiro, m_context);
-        sqlite3 *propria = m_propria;
-        const auto codigo = [&](const char *sql, const QByteArray &k) {
-            sqlite3_stmt *s = nullptr;
-            sqlite3_prepare_v2(propria, sql, -1, &s, nullptr);
-            bind(s, 1, k);
-            ++statements;
-            QString out = sqlite3_step(s) == SQLITE_ROW ? texto(s, 0) : QString();
-            sqlite3_finalize(s);
-            return out;
-        };
-        const auto triplo = [&](const QString &k, Currency *t) {
-            sqlite3_stmt *s = nullptr;
-            sqlite3_prepare_v2(propria,
-                               "SELECT Desconto1, Desconto2, Desconto3 FROM TabDescontosTabelados WHERE Codigo = ?1",
-                               -1, &s, nullptr);
-            bind(s, 1, k.toUtf8());
-            ++statements;
-            t[0] = t[1] = t[2] = Currency();
+        sqlite3_reset(u);
+        sqlite3_stmt *c = st("SELECT PrecoStock, DescontoTabelado, decvalor, arrevalor, decdesc, arredesc, deciva, "
+                             "arreiva, decmerlin, arremerlin, decdesclin, arredesclin, decivalin, arreivalin, "
+                             "decmergeral, arremergeral, decdescgeral, arredescgeral, decivageral, arreivageral, "
+                             "dectotalgeral, arretotalgeral FROM Clientes WHERE Codigo = ?1");
+        bind(c, 1, "C1");
+        QString nivel;
+        if (sqlite3_step(c) == SQLITE_ROW) {
+            nivel = texto(c, 0);
+            m_tabeladoCliente = texto(c, 1);
+            for (int k = 0; k < 20; ++k)
+                m_arredondamento[k] = sqlite3_column_int(c, k + 2);
+        }
+        sqlite3_reset(c);
+        // The product's columns the settings name, in one read.
+        std::string sql = "SELECT [PrecoVenda" + nivel.toStdString() + "], VendedorHabitual, DescontoTabelado";
+        m_descontosDoProduto = 0;
+        for (int k = 0; k < 3; ++k) {
+            m_colunaDesconto[k] = -1;
+            if (m_regraDescontos == QLatin1String("P") && !colunasDesconto[k].isEmpty()) {
+                sql += ", [DescontoVenda" + colunasDesconto[k].toStdString() + "]";
+                m_colunaDesconto[k] = 3 + m_descontosDoProduto++;
+            }
+        }
+        m_sqlProduto = sql + " FROM Produtos WHERE Codigo = ?1";
+        // The warehouse's and the customer's VAT equivalence.
+        sqlite3_stmt *a = st("SELECT TabIvaEquivalencia FROM ArmazensIVAS WHERE Armazem = ?1 AND TabIva = ?2");
+        bind(a, 1, "001");
+        bind(a, 2, "23");
+        const QString doArmazem = sqlite3_step(a) == SQLITE_ROW ? texto(a, 0) : QString();
+        sqlite3_reset(a);
+        sqlite3_stmt *e = st("SELECT TabIvaEquivalente FROM ClientesTabIVA WHERE Cliente = ?1 AND TabIva = ?2");
+        bind(e, 1, "C1");
+        bind(e, 2, "23");
+        const QString doCliente = sqlite3_step(e) == SQLITE_ROW ? texto(e, 0) : QString();
+        sqlite3_reset(e);
+        const QString equivalente = doCliente.isEmpty() ? doArmazem : doCliente;
+        m_tabIva = (equivalente.isEmpty() ? QStringLiteral("23") : equivalente).toUtf8();
+    }
+    Produto produtoDaLinha(const QByteArray &codigo)
+    {
+        sqlite3_stmt *s = st(m_sqlProduto.c_str());
+        bind(s, 1, codigo);
+        Produto p;
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            p.preco = dinheiro(s, 0);
+            if (m_vendedorDoProduto)
+                p.vendedor = texto(s, 1);
+            if (m_regraDescontos == QLatin1String("P")) {
+                for (int k = 0; k < 3; ++k)
+                    if (m_colunaDesconto[k] >= 0)
+                        p.descontos[k] = dinheiro(s, m_colunaDesconto[k]);
+            } else if (m_regraDescontos == QLatin1String("T")) {
+                // The better of the customer's and the product's tabled discounts.
+                const std::array<Currency, 3> &tc = tabelado(m_tabeladoCliente);
+                const std::array<Currency, 3> &tp = tabelado(texto(s, 2));
+                const Currency cem = Currency::fromInt(100000);
+                const std::array<Currency, 3> &escolhido = cascata(cem, tc.data()) >= cascata(cem, tp.data()) ? tp : tc;
+                for (int k = 0; k < 3; ++k)
+                    p.descontos[k] = escolhido[size_t(k)];
+            }
+        }
+        sqlite3_reset(s);
+        return p;
+    }
+    const std::array<Currency, 3> &tabelado(const QString &codigo)
+    {
+        auto it = m_tabelados.find(codigo);
+        if (it != m_tabelados.end())
+            return it->second;
+        std::array<Currency, 3> t{};
+        sqlite3_stmt *s = st("SELECT Desconto1, Desconto2, Desconto3 FROM TabDescontosTabelados WHERE Codigo = ?1");
+        bind(s, 1, codigo.toUtf8());
+        if (sqlite3_step(s) == SQLITE_ROW)
+            for (int i = 0; i < 3; ++i)
+                t[size_t(i)] = dinheiro(s, i);
+        sqlite3_reset(s);
+        return m_tabelados.emplace(codigo, t).first->second;
+    }
+    Currency taxaIva(const QByteArray &codigo, bool &encontrado)
+    {
+        auto it = m_taxas.find(codigo);
+        if (it == m_taxas.end()) {
+            sqlite3_stmt *s = st("SELECT Taxa FROM TabIva WHERE codigo = ?1");
+            bind(s, 1, codigo);
+            std::optional<Currency> taxa;
             if (sqlite3_step(s) == SQLITE_ROW)
-                for (int i = 0; i < 3; ++i)
-                    t[i] = dinheiro(s, i);
-            sqlite3_finalize(s);
-        };
-        const QString c = codigo("SELECT DescontoTabelado FROM Clientes WHERE Codigo = ?1", "C1");
-        const QString pr = codigo("SELECT DescontoTabelado FROM Produtos WHERE Codigo = ?1", p);
-        Currency tc[3], tp[3];
-        triplo(c, tc);
-        triplo(pr, tp);
-        const Currency cem = Currency::fromInt(100000);
-        const Currency *escolhido = cascata(cem, tc) >= cascata(cem, tp) ? tp : tc;
-        for (int i = 0; i < 3; ++i)
-            ds[i] = escolhido[i];
+                taxa = dinheiro(s, 0);
+            sqlite3_reset(s);
+            it = m_taxas.emplace(codigo, taxa).first;
+        }
+        encontrado = it->second.has_value();
+        return it->second.value_or(Currency());
     }
-    QString vendedor(const QByteArray &p)
-    {
-        const QString regra = definicao("SELECT VendDef FROM UtilConfGeral WHERE Utilizador = ?1");
-        QString v;
-        if (regra == QLatin1String("P"))
-            v = um("SELECT VendedorHabitual FROM Produtos WHERE Codigo = ?1", p);
-        return v;
-    }
-    QString equivalencia()
-    {
-        QString r = um("SELECT TabIvaEquivalencia FROM ArmazensIVAS WHERE Armazem = ?1 AND TabIva = ?2", "001", "23");
-        const QString c = um("SELECT TabIvaEquivalente FROM ClientesTabIVA WHERE Cliente = ?1 AND TabIva = ?2", "C1", "23");
-        return c.isEmpty() ? r : c;
-    }
-    Currency arredonda(Currency v, int nivel)
+    Currency arredonda(Currency v, int nivel) const
     {
         if (v == Currency())
             return v;
-        sqlite3_stmt *s = st("SELECT decvalor, arrevalor, decdesc, arredesc, deciva, arreiva, decmerlin, arremerlin, "
-                             "decdesclin, arredesclin, decivalin, arreivalin, decmergeral, arremergeral, decdescgeral, "
-                             "arredescgeral, decivageral, arreivageral, dectotalgeral, arretotalgeral FROM Clientes "
-                             "WHERE codigo = ?1");
-        const Fim fim{s};
-        bind(s, 1, "C1");
-        int dec = 0, modo = 0;
-        if (sqlite3_step(s) == SQLITE_ROW) {
-            dec = sqlite3_column_int(s, (nivel - 1) * 2);
-            modo = sqlite3_column_int(s, (nivel - 1) * 2 + 1);
-        }
+        const int dec = m_arredondamento[(nivel - 1) * 2];
+        const int modo = m_arredondamento[(nivel - 1) * 2 + 1];
         return 2 < dec ? wd::ArredondaValor(v, 2, 1) : wd::ArredondaValor(v, dec, modo);
     }
     static Currency cascata(Currency valor, const Currency *p)
@@ -326,23 +303,24 @@ private:
         const Currency mercadoria = arredonda(q * preco, 4);
         const Currency desconto = arredonda(cascata(mercadoria, ds), 5);
         const Currency liquido = mercadoria - desconto;
-        Currency iva;
-        {
-            sqlite3_stmt *s = st("SELECT Incluido, Taxa FROM TabIva WHERE codigo = ?1");
-            const Fim fim{s};
-            bind(s, 1, tabIva);
-            if (sqlite3_step(s) == SQLITE_ROW)
-                iva = Currency::fromDouble((liquido * dinheiro(s, 1)).toDouble() / 100);
-        }
+        bool encontrado = false;
+        const Currency taxa = taxaIva(tabIva, encontrado);
+        Currency iva = encontrado ? Currency::fromDouble((liquido * taxa).toDouble() / 100) : Currency();
         iva = arredonda(iva, 6);
         return wd::ArredondaValor(liquido + iva, 2, 1);
     }
 
     sqlite3 *m_db;
-    QString m_ficheiro;
-    wd::db::tsql::FunctionContext &m_context;
-    std::map<std::string, sqlite3_stmt *> m_st;
-    sqlite3 *m_propria = nullptr;
+    wd::bench::PreparedStatements m_st;
+    QString m_regraDescontos, m_tabeladoCliente;
+    bool m_vendedorDoProduto = false;
+    int m_arredondamento[20] = {};
+    int m_descontosDoProduto = 0;
+    int m_colunaDesconto[3] = {-1, -1, -1};
+    std::string m_sqlProduto;
+    QByteArray m_tabIva;
+    std::map<QString, std::array<Currency, 3>> m_tabelados;
+    std::map<QByteArray, std::optional<Currency>> m_taxas;
 };
 
 double msPorDocumento(const std::function<void()> &f)
@@ -381,7 +359,7 @@ int main(int argc, char **argv)
         if (!pedidos.isEmpty() && !pedidos.contains(QString::fromStdString(nome)))
             continue;
         executa(conn, QStringLiteral("update UtilConfGeral set Descontos='%1'").arg(QString::fromLatin1(regra)));
-        Referencia ref(direct, ficheiro, context);
+        Referencia ref(direct);
         const Documento a = nosso(conn);
         ref.statements = 0;
         const Documento b = ref.corre();

@@ -1,11 +1,5 @@
-// The other taxes of a document of 500 lines, each of a product with two tax
-// definitions (one per unit bearing VAT, one a percentage of the gross value
-// bearing none), as the posting and the closing meet them: CalculaImposto per
-// line inside one transaction, the closing's Get_Imposto_ImpostosMovProduto
-// per line, Calcula_Impostos_MovTerceiro and the header's eight slot readers;
-// over the database API and the T-SQL layer. Against the same statements
-// prepared once and bound per call straight on the SQLite file, with the same
-// formulas, roundings and slot sums on the values read.
+// The user waits for the other taxes of a 500-line document to be charged, stored and summed for its closing.
+// The plainest fast way: the customer read once, one pass over the lines with their products' taxes, prepared inserts.
 
 #include "bench_company.h"
 #include "bench_util.h"
@@ -19,8 +13,10 @@
 #include "pricing/impostos.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -75,7 +71,8 @@ struct Documento {
     bool operator==(const Documento &) const = default;
 };
 
-Documento nosso(wd::ado::Connection &conn)
+// `guarda`: the rows are committed, for the check.
+Documento nosso(wd::ado::Connection &conn, bool guarda = false)
 {
     auto &imp = wd::pricing::gImpostos();
     const QString c = QStringLiteral("C"), c1 = QStringLiteral("C1"), fac = QStringLiteral("FAC"),
@@ -97,64 +94,59 @@ Documento nosso(wd::ado::Connection &conn)
     // The header's fourth slot has no VAT code: nothing read.
     d.impostoEscalao[3] = imp.Get_Imposto_ImpostosMovTerceiro(c, c1, fac, num, ano, {}, 4, {}, conn);
     d.ivaEscalao[3] = imp.Get_IVA_ImpostosMovTerceiro(c, c1, fac, num, ano, {}, 4, conn);
-    conn.RollbackTrans();
+    if (guarda)
+        conn.CommitTrans();
+    else
+        conn.RollbackTrans();
     return d;
 }
 
-// The reference: the same statements, prepared once and bound per call.
+// The reference: the customer's row read once, the document's lines read
+// in one pass with their products' tax definitions, each tax computed and
+// inserted, the lines' and the slots' sums kept as the rows are written.
 class Referencia {
 public:
     explicit Referencia(sqlite3 *db) : m_db(db) {}
-    ~Referencia()
-    {
-        for (auto &[sql, st] : m_st)
-            sqlite3_finalize(st);
-    }
     long statements = 0;
 
-    Documento corre()
+    // `guarda`: the rows are committed, for the check.
+    Documento corre(bool guarda = false)
     {
-        Documento d;
         passo("BEGIN");
-        for (int i = 0; i < linhas; ++i)
-            calculaImposto(produto(i).toUtf8(), identifica(i).toUtf8());
-        for (int i = 0; i < linhas; ++i)
-            d.linhas += impostoLinha(produto(i).toUtf8(), identifica(i).toUtf8());
-        documento();
-        for (int k = 0; k < 3; ++k) {
-            d.impostoEscalao[k] = escalao("IncidIVA", tabelasIva[k]);
-            d.ivaEscalao[k] = escalao("ValIVA", tabelasIva[k]);
-        }
-        passo("ROLLBACK");
+        m_dataSys = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+        Documento d;
+        std::map<QByteArray, Grupo> grupos;
+        if (leCliente())
+            d.linhas = lancaLinhas(grupos);
+        lancaDocumento(grupos);
+        for (int k = 0; k < 3; ++k)
+            for (const auto &[codigo, g] : grupos)
+                for (const Escalao &e : g.escaloes)
+                    if (e.tabIva == tabelasIva[k]) {
+                        d.impostoEscalao[size_t(k)] += e.incid;
+                        d.ivaEscalao[size_t(k)] += e.iva;
+                    }
+        passo(guarda ? "COMMIT" : "ROLLBACK");
         return d;
     }
 
 private:
-    struct Definicao {
+    struct Escalao {
+        QByteArray tabIva;
+        Currency taxa, incid, iva;
+    };
+    struct Grupo {
         QByteArray codigo;
-        Currency unitario, f1, f2, f3;
-        int iliquido, desconto, sujeito, zero;
-        QByteArray motivo;
+        Currency incid, imposto, iva;
+        std::array<Escalao, 4> escaloes;
     };
 
     sqlite3_stmt *st(const char *sql)
     {
-        auto it = m_st.find(sql);
-        if (it == m_st.end()) {
-            sqlite3_stmt *s = nullptr;
-            if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK)
-                std::fprintf(stderr, "reference: %s: %s\n", sql, sqlite3_errmsg(m_db));
-            it = m_st.emplace(sql, s).first;
-        }
-        sqlite3_reset(it->second);
-        sqlite3_clear_bindings(it->second);
         ++statements;
-        return it->second;
+        return m_st(m_db, sql);
     }
-    void passo(const char *sql)
-    {
-        sqlite3_step(st(sql));
-    }
+    void passo(const char *sql) { sqlite3_step(st(sql)); }
     static void bind(sqlite3_stmt *s, int i, const QByteArray &v)
     {
         sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
@@ -171,169 +163,134 @@ private:
     }
     static Currency percentagem(Currency v, Currency t) { return Currency::fromDouble((v * t).toDouble() / 100); }
 
-    void calculaImposto(const QByteArray &p, const QByteArray &id)
+    // The customer's taxes and roundings; false when it is charged none.
+    bool leCliente()
     {
-        sqlite3_stmt *e = st("SELECT ArreIvaLin, DecIvaLin, Impostos FROM Clientes WHERE codigo = ?1 AND Impostos <> ''");
+        sqlite3_stmt *e = st("SELECT ArreIvaLin, DecIvaLin, Impostos, ArreIvaGeral, DecIvaGeral FROM Clientes "
+                             "WHERE Codigo = ?1");
         bind(e, 1, QByteArray("C1"));
+        m_codigos.clear();
         if (sqlite3_step(e) != SQLITE_ROW)
-            return;
-        const int modo = sqlite3_column_int(e, 0);
-        int dec = sqlite3_column_int(e, 1);
-        if (2 < dec)
-            dec = 2;
-        QList<QByteArray> codigos;
+            return false;
+        m_modoLinha = sqlite3_column_int(e, 0);
+        m_decLinha = std::min(sqlite3_column_int(e, 1), 2);
+        m_modoDocumento = sqlite3_column_int(e, 3);
+        m_decDocumento = sqlite3_column_int(e, 4);
         const QStringList pecas = QString::fromUtf8(texto(e, 2)).split(QChar(u'\u00a7'));
         for (qsizetype i = 1; i < pecas.size(); ++i)
             if (!pecas[i].trimmed().isEmpty())
-                codigos << pecas[i].trimmed().toUtf8();
-        sqlite3_stmt *ds = st("SELECT Codigo, ValorUnitario, Factor1, Factor2, Factor3, Incid_Iliquido, Incid_Desconto, "
-                              "ValorResulSujeitoIVA, CalculaPrecoZero, MotivoIseIva FROM ProdutosImpostos "
-                              "WHERE Produto = ?1 AND Codigo IN (?2, ?3) "
-                              "AND (ValorUnitario + Factor1 + Factor2 + Factor3) > 0");
-        bind(ds, 1, p);
-        bind(ds, 2, codigos.value(0));
-        bind(ds, 3, codigos.value(1));
-        QList<Definicao> defs;
-        while (sqlite3_step(ds) == SQLITE_ROW)
-            defs.append({texto(ds, 0), dinheiro(ds, 1), dinheiro(ds, 2), dinheiro(ds, 3), dinheiro(ds, 4),
-                         sqlite3_column_int(ds, 5), sqlite3_column_int(ds, 6), sqlite3_column_int(ds, 7),
-                         sqlite3_column_int(ds, 8), texto(ds, 9)});
-        for (const Definicao &d : defs) {
-            sqlite3_stmt *l = st("SELECT Tipo, Numero, Ano, Codigo, Terceiro, Identifica, NumRegisto, QuantNormal, "
-                                 "Preco, ValorIliq, TotalDesconto, IvaTabela, IvaTaxa, Aplic FROM MovProduto "
-                                 "WHERE Tipo = ?1 AND Numero = ?2 AND Ano = ?3 AND Identifica = ?4 AND Codigo = ?5");
-            bind(l, 1, QByteArray("FAC"));
-            bind(l, 2, QByteArray("00000001"));
-            bind(l, 3, QByteArray("2024"));
-            bind(l, 4, id);
-            bind(l, 5, p);
-            if (sqlite3_step(l) != SQLITE_ROW)
-                continue;
+                m_codigos << pecas[i].trimmed().toUtf8();
+        sqlite3_reset(e);
+        return !m_codigos.isEmpty();
+    }
+
+    // Each line's taxes inserted; the sum of those bearing VAT.
+    Currency lancaLinhas(std::map<QByteArray, Grupo> &grupos)
+    {
+        std::string sql = "SELECT m.Codigo, m.Terceiro, m.Identifica, m.QuantNormal, m.ValorIliq, m.TotalDesconto, "
+                          "m.IvaTabela, m.IvaTaxa, d.Codigo, d.ValorUnitario, d.Factor1, d.Factor2, d.Factor3, "
+                          "d.Incid_Iliquido, d.Incid_Desconto, d.ValorResulSujeitoIVA, d.MotivoIseIva "
+                          "FROM MovProduto m JOIN ProdutosImpostos d ON d.Produto = m.Codigo "
+                          "WHERE m.Tipo = ?1 AND m.Numero = ?2 AND m.Ano = ?3 AND d.Codigo IN (";
+        for (qsizetype i = 0; i < m_codigos.size(); ++i)
+            sql += (i ? ", ?" : "?") + std::to_string(i + 4);
+        sql += ") AND (d.ValorUnitario + d.Factor1 + d.Factor2 + d.Factor3) > 0 ORDER BY m.NumRegisto, d.NumRegisto";
+        sqlite3_stmt *l = st(sql.c_str());
+        bind(l, 1, QByteArray("FAC"));
+        bind(l, 2, QByteArray("00000001"));
+        bind(l, 3, QByteArray("2024"));
+        for (qsizetype i = 0; i < m_codigos.size(); ++i)
+            bind(l, int(i) + 4, m_codigos[i]);
+        Currency comIva;
+        while (sqlite3_step(l) == SQLITE_ROW) {
+            const Currency unitario = dinheiro(l, 9), f1 = dinheiro(l, 10), f2 = dinheiro(l, 11), f3 = dinheiro(l, 12);
+            const bool iliquido = sqlite3_column_int(l, 13) == 1, desconto = sqlite3_column_int(l, 14) == 1;
+            const bool iva = sqlite3_column_int(l, 15) == 1;
             Currency v, t;
-            if (d.unitario > Currency()) {
-                t = d.unitario * dinheiro(l, 7);
-            } else if (d.iliquido == 1 || d.desconto == 1) {
-                if (d.iliquido == 1)
-                    v = dinheiro(l, 9);
-                if (d.desconto == 1)
-                    v = v - dinheiro(l, 10);
-                if (d.f1 > Currency())
-                    t = percentagem(v, d.f1);
-                if (d.f2 > Currency())
-                    t = percentagem(t, d.f2);
-                if (d.f3 > Currency())
-                    t = percentagem(t, d.f3);
+            if (unitario > Currency()) {
+                t = unitario * dinheiro(l, 3);
+            } else if (iliquido || desconto) {
+                if (iliquido)
+                    v = dinheiro(l, 4);
+                if (desconto)
+                    v = v - dinheiro(l, 5);
+                if (f1 > Currency())
+                    t = percentagem(v, f1);
+                if (f2 > Currency())
+                    t = percentagem(t, f2);
+                if (f3 > Currency())
+                    t = percentagem(t, f3);
             }
-            const Currency taxa = dinheiro(l, 12);
-            const Currency w = d.sujeito == 1 && t != Currency() ? percentagem(t, taxa) : Currency();
             if (v == Currency() && t == Currency())
                 continue;
-            const QByteArray tabIva = texto(l, 11);
-            const QByteArray tipo = texto(l, 0), numero = texto(l, 1), ano = texto(l, 2), terceiro = texto(l, 4),
-                             codigo = texto(l, 3), identificaLinha = texto(l, 5);
-            sqlite3_stmt *agora = st("SELECT tsql_getdate()");
-            sqlite3_step(agora);
-            const QByteArray dataSys = texto(agora, 0);
-            sqlite3_stmt *ins = st("INSERT INTO ImpostosMovProduto (Tipo, Numero, Ano, CliFor, Terceiro, Produto, "
-                                   "Identifica, CodigoImposto, ValorUnitario, Factor1, Factor2, Factor3, Incidencia, "
-                                   "Imposto, ValorIVA, TaxaIVA, TabIVA, MotivoIseIva, Processa, Act_UPC, Utilizador, "
-                                   "DataSys) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-                                   "?16, ?17, ?18, ?19, ?20, ?21, ?22)");
-            const bool iva = d.sujeito == 1;
-            bind(ins, 1, tipo);
-            bind(ins, 2, numero);
-            bind(ins, 3, ano);
-            bind(ins, 4, QByteArray("C"));
-            bind(ins, 5, terceiro);
-            bind(ins, 6, codigo);
-            bind(ins, 7, identificaLinha);
-            bind(ins, 8, d.codigo);
-            bind(ins, 9, d.unitario);
-            bind(ins, 10, Currency());
-            bind(ins, 11, Currency());
-            bind(ins, 12, Currency());
-            bind(ins, 13, v);
-            bind(ins, 14, wd::ArredondaValor(t, dec, modo));
-            bind(ins, 15, iva ? wd::ArredondaValor(w, dec, modo) : Currency());
-            bind(ins, 16, iva ? taxa : Currency());
-            bind(ins, 17, iva ? tabIva : QByteArray(""));
-            bind(ins, 18, iva ? QByteArray("") : d.motivo);
-            bind(ins, 19, QByteArray("S"));
-            bind(ins, 20, QByteArray("N"));
-            bind(ins, 21, QByteArray("01"));
-            bind(ins, 22, dataSys);
-            if (sqlite3_step(ins) != SQLITE_DONE)
-                std::fprintf(stderr, "reference insert: %s\n", sqlite3_errmsg(m_db));
-        }
-    }
-
-    Currency impostoLinha(const QByteArray &p, const QByteArray &id)
-    {
-        sqlite3_stmt *s = st("SELECT Imposto FROM ImpostosMovProduto WHERE Tipo = ?1 AND Numero = ?2 AND Ano = ?3 "
-                             "AND CliFor = ?4 AND Terceiro = ?5 AND TabIVA <> '' AND Produto = ?6 "
-                             "AND Identifica = ?7 ORDER BY CodigoImposto");
-        bind(s, 1, QByteArray("FAC"));
-        bind(s, 2, QByteArray("00000001"));
-        bind(s, 3, QByteArray("2024"));
-        bind(s, 4, QByteArray("C"));
-        bind(s, 5, QByteArray("C1"));
-        bind(s, 6, p);
-        bind(s, 7, id);
-        Currency total;
-        while (sqlite3_step(s) == SQLITE_ROW)
-            total += dinheiro(s, 0);
-        return total;
-    }
-
-    void documento()
-    {
-        struct Escalao {
-            QByteArray tabIva;
-            Currency taxa, incid, iva;
-        };
-        struct Grupo {
-            QByteArray codigo;
-            Currency incid, imposto, iva;
-            std::array<Escalao, 4> escaloes;
-        };
-        std::array<Grupo, 21> grupos;
-        int g = 0;
-        sqlite3_stmt *s = st("SELECT CodigoImposto, TabIVA, TaxaIVA, Incidencia, Imposto, ValorIVA FROM "
-                             "ImpostosMovProduto WHERE Processa = 'S' AND Tipo = ?1 AND Numero = ?2 AND Ano = ?3 "
-                             "ORDER BY CodigoImposto, NumRegisto");
-        bind(s, 1, QByteArray("FAC"));
-        bind(s, 2, QByteArray("00000001"));
-        bind(s, 3, QByteArray("2024"));
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const QByteArray codigo = texto(s, 0).trimmed();
-            if (grupos[g].codigo.toUpper() != codigo.toUpper())
-                grupos[++g].codigo = codigo;
-            Grupo &gr = grupos[g];
-            const QByteArray tabIva = texto(s, 1);
+            const Currency taxa = dinheiro(l, 7);
+            const Currency imposto = wd::ArredondaValor(t, m_decLinha, m_modoLinha);
+            const Currency valorIva =
+                iva && t != Currency() ? wd::ArredondaValor(percentagem(t, taxa), m_decLinha, m_modoLinha) : Currency();
+            const QByteArray tabIva = iva ? texto(l, 6) : QByteArray("");
+            const QByteArray codigoImposto = texto(l, 8);
+            insereLinha(l, codigoImposto, unitario, v, imposto, valorIva, iva ? taxa : Currency(), tabIva,
+                        iva ? QByteArray("") : texto(l, 16));
+            if (!tabIva.isEmpty())
+                comIva += imposto;
+            Grupo &g = grupos[codigoImposto.trimmed().toUpper()];
+            if (g.codigo.isEmpty())
+                g.codigo = codigoImposto.trimmed();
             if (!tabIva.trimmed().isEmpty())
-                for (Escalao &e : gr.escaloes)
+                for (Escalao &e : g.escaloes)
                     if (e.tabIva.trimmed().isEmpty() || e.tabIva == tabIva) {
                         e.tabIva = tabIva;
-                        e.taxa = dinheiro(s, 2);
-                        e.incid += dinheiro(s, 4);
-                        e.iva += dinheiro(s, 5);
+                        e.taxa = iva ? taxa : Currency();
+                        e.incid += imposto;
+                        e.iva += valorIva;
                         break;
                     }
-            gr.incid += dinheiro(s, 3);
-            gr.imposto += dinheiro(s, 4);
-            gr.iva += dinheiro(s, 5);
+            g.incid += v;
+            g.imposto += imposto;
+            g.iva += valorIva;
         }
-        sqlite3_stmt *e = st("SELECT ArreIvaGeral, DecIvaGeral FROM Clientes WHERE Codigo = ?1");
-        bind(e, 1, QByteArray("C1"));
-        int modo = 0, dec = 0;
-        if (sqlite3_step(e) == SQLITE_ROW) {
-            modo = sqlite3_column_int(e, 0);
-            dec = sqlite3_column_int(e, 1);
-        }
-        for (int i = 1; i <= 20; ++i) {
-            const Grupo &gr = grupos[i];
-            if (gr.codigo.trimmed().isEmpty())
-                continue;
+        return comIva;
+    }
+
+    void insereLinha(sqlite3_stmt *l, const QByteArray &codigoImposto, Currency unitario, Currency incidencia,
+                     Currency imposto, Currency valorIva, Currency taxa, const QByteArray &tabIva,
+                     const QByteArray &motivo)
+    {
+        sqlite3_stmt *ins = st("INSERT INTO ImpostosMovProduto (Tipo, Numero, Ano, CliFor, Terceiro, Produto, "
+                               "Identifica, CodigoImposto, ValorUnitario, Factor1, Factor2, Factor3, Incidencia, "
+                               "Imposto, ValorIVA, TaxaIVA, TabIVA, MotivoIseIva, Processa, Act_UPC, Utilizador, "
+                               "DataSys) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
+                               "?16, ?17, ?18, ?19, ?20, ?21, ?22)");
+        bind(ins, 1, QByteArray("FAC"));
+        bind(ins, 2, QByteArray("00000001"));
+        bind(ins, 3, QByteArray("2024"));
+        bind(ins, 4, QByteArray("C"));
+        bind(ins, 5, texto(l, 1));
+        bind(ins, 6, texto(l, 0));
+        bind(ins, 7, texto(l, 2));
+        bind(ins, 8, codigoImposto);
+        bind(ins, 9, unitario);
+        bind(ins, 10, Currency());
+        bind(ins, 11, Currency());
+        bind(ins, 12, Currency());
+        bind(ins, 13, incidencia);
+        bind(ins, 14, imposto);
+        bind(ins, 15, valorIva);
+        bind(ins, 16, taxa);
+        bind(ins, 17, tabIva);
+        bind(ins, 18, motivo);
+        bind(ins, 19, QByteArray("S"));
+        bind(ins, 20, QByteArray("N"));
+        bind(ins, 21, QByteArray("01"));
+        bind(ins, 22, m_dataSys);
+        if (sqlite3_step(ins) != SQLITE_DONE)
+            std::fprintf(stderr, "reference insert: %s\n", sqlite3_errmsg(m_db));
+    }
+
+    // The document's row of each tax, unless it has one already.
+    void lancaDocumento(const std::map<QByteArray, Grupo> &grupos)
+    {
+        for (const auto &[chave, gr] : grupos) {
             sqlite3_stmt *x = st("SELECT NumRegisto FROM ImpostosMovTerceiro WHERE Tipo = ?1 AND Numero = ?2 "
                                  "AND Ano = ?3 AND CodigoImposto = ?4 AND CliFor = ?5 AND Terceiro = ?6");
             bind(x, 1, QByteArray("FAC"));
@@ -344,9 +301,6 @@ private:
             bind(x, 6, QByteArray("C1"));
             if (sqlite3_step(x) == SQLITE_ROW)
                 continue;
-            sqlite3_stmt *agora = st("SELECT tsql_getdate()");
-            sqlite3_step(agora);
-            const QByteArray dataSys = texto(agora, 0);
             sqlite3_stmt *ins = st(
                 "INSERT INTO ImpostosMovTerceiro (Tipo, Numero, Ano, CliFor, Terceiro, CodigoImposto, Incidencia, "
                 "Imposto, TabIVA1, TaxaIVA1, IncidIVA1, ValIVA1, TabIVA2, TaxaIVA2, IncidIVA2, ValIVA2, TabIVA3, "
@@ -360,7 +314,7 @@ private:
             bind(ins, 5, QByteArray("C1"));
             bind(ins, 6, gr.codigo);
             bind(ins, 7, gr.incid);
-            bind(ins, 8, wd::ArredondaValor(gr.imposto, dec, modo));
+            bind(ins, 8, wd::ArredondaValor(gr.imposto, m_decDocumento, m_modoDocumento));
             int n = 9;
             for (const Escalao &es : gr.escaloes) {
                 bind(ins, n++, es.tabIva.isNull() ? QByteArray("") : es.tabIva);
@@ -370,36 +324,31 @@ private:
             }
             bind(ins, 25, gr.iva);
             bind(ins, 26, QByteArray("01"));
-            bind(ins, 27, dataSys);
+            bind(ins, 27, m_dataSys);
             if (sqlite3_step(ins) != SQLITE_DONE)
                 std::fprintf(stderr, "reference insert: %s\n", sqlite3_errmsg(m_db));
         }
     }
 
-    Currency escalao(const char *coluna, const char *tabIva)
-    {
-        Currency total;
-        for (int k = 1; k <= 4; ++k) {
-            const std::string sql = std::string("SELECT ") + coluna + std::to_string(k)
-                                    + " FROM ImpostosMovTerceiro WHERE Tipo = ?1 AND Numero = ?2 AND Ano = ?3 "
-                                      "AND CliFor = ?4 AND Terceiro = ?5 AND TabIVA"
-                                    + std::to_string(k) + " = ?6 ORDER BY CodigoImposto";
-            sqlite3_stmt *s = st(sql.c_str());
-            bind(s, 1, QByteArray("FAC"));
-            bind(s, 2, QByteArray("00000001"));
-            bind(s, 3, QByteArray("2024"));
-            bind(s, 4, QByteArray("C"));
-            bind(s, 5, QByteArray("C1"));
-            bind(s, 6, QByteArray(tabIva));
-            while (sqlite3_step(s) == SQLITE_ROW)
-                total += dinheiro(s, 0);
-        }
-        return total;
-    }
-
     sqlite3 *m_db;
-    std::map<std::string, sqlite3_stmt *> m_st;
+    wd::bench::PreparedStatements m_st;
+    QList<QByteArray> m_codigos;
+    int m_modoLinha = 0, m_decLinha = 0, m_modoDocumento = 0, m_decDocumento = 0;
+    QByteArray m_dataSys;
 };
+
+// The rows a document's taxes leave, but for their numbers and clock.
+std::string linhasDosImpostos(const QString &pasta)
+{
+    return wd::bench::rowsAsText(
+        pasta, {"SELECT Tipo, Numero, Ano, CliFor, Terceiro, Produto, Identifica, CodigoImposto, ValorUnitario, "
+                "Factor1, Factor2, Factor3, Incidencia, Imposto, ValorIVA, TaxaIVA, TabIVA, MotivoIseIva, Processa, "
+                "Act_UPC, Utilizador FROM ImpostosMovProduto ORDER BY Identifica, CodigoImposto",
+                "SELECT Tipo, Numero, Ano, CliFor, Terceiro, CodigoImposto, Incidencia, Imposto, TabIVA1, TaxaIVA1, "
+                "IncidIVA1, ValIVA1, TabIVA2, TaxaIVA2, IncidIVA2, ValIVA2, TabIVA3, TaxaIVA3, IncidIVA3, ValIVA3, "
+                "TabIVA4, TaxaIVA4, IncidIVA4, ValIVA4, ValorIVA, Utilizador FROM ImpostosMovTerceiro "
+                "ORDER BY CodigoImposto"});
+}
 
 } // namespace
 
@@ -426,11 +375,23 @@ int main(int argc, char **argv)
     int estado = 0;
     {
         Referencia ref(direct);
-        const Documento a = nosso(conn);
+        const auto apaga = [&] {
+            executa(conn, QStringLiteral("delete from ImpostosMovProduto"));
+            executa(conn, QStringLiteral("delete from ImpostosMovTerceiro"));
+        };
+        const Documento a = nosso(conn, true);
+        const std::string linhasNossas = linhasDosImpostos(dir.path());
+        apaga();
         ref.statements = 0;
-        const Documento b = ref.corre();
+        const Documento b = ref.corre(true);
         const long porLinha = ref.statements / linhas;
-        if (!(a == b) || a.linhas == Currency()) {
+        const std::string linhasReferencia = linhasDosImpostos(dir.path());
+        apaga();
+        if (linhasNossas != linhasReferencia || linhasNossas.empty()) {
+            std::fprintf(stderr, "different rows:\n%s\n---\n%s\n", linhasNossas.substr(0, 1500).c_str(),
+                         linhasReferencia.substr(0, 1500).c_str());
+            estado = 1;
+        } else if (!(a == b) || a.linhas == Currency()) {
             std::fprintf(stderr, "different answers: lines %s and %s, slot 1 %s/%s and %s/%s\n",
                          qPrintable(a.linhas.toString()), qPrintable(b.linhas.toString()),
                          qPrintable(a.impostoEscalao[0].toString()), qPrintable(a.ivaEscalao[0].toString()),

@@ -350,6 +350,10 @@ void FrmMovOcorrencias::CarregarRegisto(const QString &strSQLAdicional)
             ado::Field campo;
             int coluna;
             bool data;
+            // The last date read and how it shows: rows in the order of
+            // registration repeat their dates.
+            QString lida = {};
+            QString mostrada = {};
         };
         std::vector<Destino> destinos;
         const ado::Fields campos = rs.Fields();
@@ -362,9 +366,13 @@ void FrmMovOcorrencias::CarregarRegisto(const QString &strSQLAdicional)
         fatia.start();
         for (; !rs.Eof(); rs.MoveNext()) {
             const int linha = lista->addItem();
-            for (const Destino &d : destinos) {
+            for (Destino &d : destinos) {
                 const QString valor = d.campo.Value().toStringOrEmpty();
-                lista->setCellText(linha, d.coluna, d.data ? gEDiv().GData(valor) : valor);
+                if (d.data && valor != d.lida) {
+                    d.mostrada = gEDiv().GData(valor);
+                    d.lida = valor;
+                }
+                lista->setCellText(linha, d.coluna, d.data ? d.mostrada : valor);
             }
             if (fatia.elapsed() >= fmo::fatiaMs) {
                 // The latest row in view, then the user's clicks and the paint.
