@@ -23,10 +23,15 @@ TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
             Q_EMIT nodeClick(node);
     });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
-        // Every change of an item's data comes here: only a check box's
-        // needs its node looked up.
-        if (!item->flags().testFlag(Qt::ItemIsUserCheckable))
+        // Every change of an item's data comes here (a font, a tag): only a
+        // check box that changed is a NodeCheck.
+        const QVariant state = item->data(0, Qt::CheckStateRole);
+        if (!state.isValid())
             return;
+        auto seen = m_checkState.find(item);
+        if (seen != m_checkState.end() && *seen == state.toInt())
+            return;
+        m_checkState.insert(item, state.toInt());
         if (const int node = indexOf(item))
             Q_EMIT nodeCheck(node);
     });
@@ -41,10 +46,14 @@ QTreeWidgetItem *TreeView::nodeItem(int node) const
 
 int TreeView::indexOf(const QTreeWidgetItem *item) const
 {
+    return item ? m_indexOf.value(item, 0) : 0;
+}
+
+void TreeView::renumber()
+{
+    m_indexOf.clear();
     for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i] == item)
-            return static_cast<int>(i) + 1;
-    return 0;
+        m_indexOf.insert(m_nodes[i], static_cast<int>(i) + 1);
 }
 
 int TreeView::addNode(int relative, Relationship relationship, const QString &key, const QString &text)
@@ -75,6 +84,7 @@ int TreeView::addNode(int relative, Relationship relationship, const QString &ke
         }
     }
     m_nodes.push_back(item);
+    m_indexOf.insert(item, nodeCount());
     if (!key.isEmpty())
         m_byKey.insert(key, item);
     return nodeCount();
@@ -136,6 +146,7 @@ void TreeView::setNodeChecked(int node, bool checked)
     const QSignalBlocker quiet(this); // from code: no NodeCheck
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    m_checkState.insert(item, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 int TreeView::selectedNode() const { return indexOf(currentItem()); }
@@ -158,14 +169,19 @@ void TreeView::removeNode(int node)
     std::erase_if(m_nodes, [&gone](QTreeWidgetItem *n) {
         return std::find(gone.begin(), gone.end(), n) != gone.end();
     });
-    for (QTreeWidgetItem *n : gone)
+    for (QTreeWidgetItem *n : gone) {
         m_byKey.remove(n->data(0, tree_view::kKeyRole).toString());
+        m_checkState.remove(n);
+    }
+    renumber();
     delete item; // the tree's own item: removes it and its children
 }
 
 void TreeView::clearNodes()
 {
     m_nodes.clear();
+    m_indexOf.clear();
+    m_checkState.clear();
     m_byKey.clear();
     clear();
 }

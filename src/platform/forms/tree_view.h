@@ -49,7 +49,14 @@ Q_SIGNALS:
     void nodeCheck(int node);
 
 private:
+    void renumber();
+
     std::vector<QTreeWidgetItem *> m_nodes; // owned by the tree
+    // Each node's index, so that finding an item's node does not search.
+    QHash<const QTreeWidgetItem *, int> m_indexOf;
+    // The check state last seen of the nodes with a check box: an item's
+    // other changes (text, tag, font) are no NodeCheck.
+    QHash<const QTreeWidgetItem *, int> m_checkState;
     // The keyed nodes by key (a key never changes once added), so that
     // filling a large tree does not search it once per node.
     QHash<QString, QTreeWidgetItem *> m_byKey;

@@ -67,6 +67,42 @@ TEST(TreeViewTest, NodeCheckOnlyForTheUser)
     EXPECT_TRUE(checks.isEmpty());
     tree.nodeItem(n)->setCheckState(0, Qt::Unchecked); // what a click does
     EXPECT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks.at(0).at(0).toInt(), n);
+    // The program's own changes of a checked node's text, tag or font are none.
+    tree.setNodeTag(n, QStringLiteral("etiqueta"));
+    tree.setNodeText(n, QStringLiteral("Outro texto"));
+    QFont bold = tree.nodeItem(n)->font(0);
+    bold.setBold(true);
+    tree.nodeItem(n)->setFont(0, bold);
+    EXPECT_EQ(checks.size(), 1);
+    tree.nodeItem(n)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(checks.size(), 2);
+}
+
+TEST(TreeViewTest, NodesKeepTheirNumbersAfterARemoval)
+{
+    forms::TreeView tree;
+    const int a = tree.addNode(0, Rel::Last, QStringLiteral("A"), QStringLiteral("A"));
+    const int b = tree.addNode(0, Rel::Last, QStringLiteral("B"), QStringLiteral("B"));
+    tree.addNode(b, Rel::Child, QStringLiteral("B1"), QStringLiteral("B1"));
+    const int c = tree.addNode(0, Rel::Last, QStringLiteral("C"), QStringLiteral("C"));
+    const int c1 = tree.addNode(QStringLiteral("C"), Rel::Child, QStringLiteral("C1"), QStringLiteral("C1"));
+    EXPECT_EQ(std::vector<int>({a, b, c, c1}), std::vector<int>({1, 2, 4, 5}));
+    tree.removeNode(b); // B and B1 go: C and C1 move up to 2 and 3
+    EXPECT_EQ(tree.findNodeKey(QStringLiteral("C")), 2);
+    EXPECT_EQ(tree.findNodeKey(QStringLiteral("C1")), 3);
+    EXPECT_EQ(tree.findNodeKey(QStringLiteral("B1")), 0);
+    EXPECT_EQ(tree.parentNode(3), 2);
+    EXPECT_EQ(tree.childNodes(2), QList<int>({3}));
+    EXPECT_EQ(tree.indexOf(tree.nodeItem(3)), 3);
+    const int d = tree.addNode(QStringLiteral("C1"), Rel::Next, QStringLiteral("D"), QStringLiteral("D"));
+    EXPECT_EQ(d, 4);
+    EXPECT_EQ(tree.childNodes(2), QList<int>({3, 4}));
+    tree.setSelectedNode(d);
+    EXPECT_EQ(tree.selectedNode(), 4);
+    tree.clearNodes();
+    EXPECT_EQ(tree.nodeCount(), 0);
+    EXPECT_EQ(tree.selectedNode(), 0);
 }
 
 TEST(StatusBarTest, PanelsCountFromOne)
