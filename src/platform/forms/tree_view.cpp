@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 
+#include <utility>
+
 namespace wd::forms {
 
 namespace tree_view {
@@ -37,6 +39,30 @@ TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
     });
 }
 
+TreeView::~TreeView()
+{
+    qDeleteAll(m_waiting);
+}
+
+TreeView::Filling::Filling(TreeView &tree) : m_tree(tree)
+{
+    ++m_tree.m_filling;
+}
+
+TreeView::Filling::~Filling()
+{
+    if (--m_tree.m_filling == 0)
+        m_tree.joinWaiting();
+}
+
+void TreeView::joinWaiting()
+{
+    if (m_waiting.isEmpty())
+        return;
+    const QList<QTreeWidgetItem *> joining = std::exchange(m_waiting, {});
+    addTopLevelItems(joining);
+}
+
 QTreeWidgetItem *TreeView::nodeItem(int node) const
 {
     if (node < 1 || node > nodeCount())
@@ -63,24 +89,30 @@ int TreeView::addNode(int relative, Relationship relationship, const QString &ke
     auto *item = new QTreeWidgetItem(QStringList{text});
     item->setData(0, tree_view::kKeyRole, key);
     if (relative == 0) {
-        addTopLevelItem(item);
+        if (m_filling > 0)
+            m_waiting.append(item);
+        else
+            addTopLevelItem(item);
     } else {
         QTreeWidgetItem *rel = nodeItem(relative);
         QTreeWidgetItem *parent = rel->parent();
+        if (!parent && relationship != Relationship::Child)
+            joinWaiting(); // placed among the top-level nodes
         auto insertAt = [this, parent, item](int pos) {
             if (parent)
                 parent->insertChild(pos, item);
             else
                 insertTopLevelItem(pos, item);
         };
-        const int at = parent ? parent->indexOfChild(rel) : indexOfTopLevelItem(rel);
-        const int siblings = parent ? parent->childCount() : topLevelItemCount();
+        // Positions are looked up only where they are needed: a top-level
+        // node's is a search of its siblings.
+        auto position = [this, parent, rel] { return parent ? parent->indexOfChild(rel) : indexOfTopLevelItem(rel); };
         switch (relationship) {
         case Relationship::Child: rel->addChild(item); break;
         case Relationship::First: insertAt(0); break;
-        case Relationship::Last: insertAt(siblings); break;
-        case Relationship::Next: insertAt(at + 1); break;
-        case Relationship::Previous: insertAt(at); break;
+        case Relationship::Last: insertAt(parent ? parent->childCount() : topLevelItemCount()); break;
+        case Relationship::Next: insertAt(position() + 1); break;
+        case Relationship::Previous: insertAt(position()); break;
         }
     }
     m_nodes.push_back(item);
@@ -136,7 +168,11 @@ QList<int> TreeView::childNodes(int node) const
 
 bool TreeView::isExpanded(int node) const { return nodeItem(node)->isExpanded(); }
 
-void TreeView::setExpanded(int node, bool expanded) { nodeItem(node)->setExpanded(expanded); }
+void TreeView::setExpanded(int node, bool expanded)
+{
+    joinWaiting(); // only a node in the view keeps its state
+    nodeItem(node)->setExpanded(expanded);
+}
 
 bool TreeView::isNodeChecked(int node) const { return nodeItem(node)->checkState(0) == Qt::Checked; }
 
@@ -153,6 +189,7 @@ int TreeView::selectedNode() const { return indexOf(currentItem()); }
 
 void TreeView::setSelectedNode(int node)
 {
+    joinWaiting();
     QTreeWidgetItem *item = nodeItem(node);
     setCurrentItem(item);
     item->setSelected(true);
@@ -160,6 +197,7 @@ void TreeView::setSelectedNode(int node)
 
 void TreeView::removeNode(int node)
 {
+    joinWaiting();
     QTreeWidgetItem *item = nodeItem(node);
     // The node and its descendants leave the index.
     std::vector<QTreeWidgetItem *> gone{item};
@@ -183,6 +221,7 @@ void TreeView::clearNodes()
     m_indexOf.clear();
     m_checkState.clear();
     m_byKey.clear();
+    qDeleteAll(std::exchange(m_waiting, {}));
     clear();
 }
 

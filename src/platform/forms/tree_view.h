@@ -16,6 +16,22 @@ public:
     enum class Relationship { First = 0, Last = 1, Next = 2, Previous = 3, Child = 4 };
 
     explicit TreeView(QWidget *parent = nullptr);
+    ~TreeView() override;
+
+    // While a Filling lasts, new top-level nodes wait outside the view with
+    // their children and join it together, in their order, when it ends: the
+    // view does not follow each node of a large fill. Placing a node by a
+    // top-level one, expanding, selecting or removing ends the wait first.
+    class Filling {
+    public:
+        explicit Filling(TreeView &tree);
+        ~Filling();
+        Filling(const Filling &) = delete;
+        Filling &operator=(const Filling &) = delete;
+
+    private:
+        TreeView &m_tree;
+    };
 
     // Nodes.Add: with no relative (0) a top-level node; otherwise placed by
     // the relationship to the relative node. Returns the new node's index.
@@ -50,6 +66,10 @@ Q_SIGNALS:
 
 private:
     void renumber();
+    void joinWaiting();
+
+    int m_filling = 0;
+    QList<QTreeWidgetItem *> m_waiting; // top-level nodes not yet in the view, owned here
 
     std::vector<QTreeWidgetItem *> m_nodes; // owned by the tree
     // Each node's index, so that finding an item's node does not search.

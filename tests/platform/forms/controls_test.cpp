@@ -105,6 +105,53 @@ TEST(TreeViewTest, NodesKeepTheirNumbersAfterARemoval)
     EXPECT_EQ(tree.selectedNode(), 0);
 }
 
+TEST(TreeViewTest, AFillingJoinsTheViewInOrderWhenItEnds)
+{
+    forms::TreeView tree;
+    tree.addNode(0, Rel::Last, QStringLiteral("Z"), QStringLiteral("antes"));
+    {
+        const forms::TreeView::Filling filling(tree);
+        const int a = tree.addNode(0, Rel::Last, QStringLiteral("A"), QStringLiteral("A"));
+        tree.addNode(a, Rel::Child, QStringLiteral("A1"), QStringLiteral("A1"));
+        const int b = tree.addNode(0, Rel::Last, QStringLiteral("B"), QStringLiteral("B"));
+        tree.setNodeTag(b, QStringLiteral("etiqueta"));
+        EXPECT_EQ(tree.topLevelItemCount(), 1) << "the new nodes wait";
+        EXPECT_EQ(tree.nodeCount(), 4);
+        EXPECT_EQ(tree.childNodes(a), QList<int>({3}));
+        EXPECT_EQ(tree.findNodeKey(QStringLiteral("B")), 4);
+    }
+    ASSERT_EQ(tree.topLevelItemCount(), 3);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("antes"));
+    EXPECT_EQ(tree.topLevelItem(1)->text(0), QStringLiteral("A"));
+    EXPECT_EQ(tree.topLevelItem(1)->child(0)->text(0), QStringLiteral("A1"));
+    EXPECT_EQ(tree.topLevelItem(2)->text(0), QStringLiteral("B"));
+    EXPECT_EQ(tree.nodeTag(4), QStringLiteral("etiqueta"));
+    EXPECT_EQ(tree.parentNode(3), 2);
+
+    // Placing by a top-level node, expanding or selecting ends the wait.
+    {
+        const forms::TreeView::Filling filling(tree);
+        const int c = tree.addNode(0, Rel::Last, QStringLiteral("C"), QStringLiteral("C"));
+        tree.addNode(c, Rel::Child, QStringLiteral("C1"), QStringLiteral("C1"));
+        const int first = tree.addNode(c, Rel::First, QStringLiteral("P"), QStringLiteral("primeiro"));
+        EXPECT_EQ(tree.topLevelItemCount(), 5);
+        EXPECT_EQ(tree.topLevelItem(0), tree.nodeItem(first));
+        EXPECT_EQ(tree.topLevelItem(4), tree.nodeItem(c));
+        const int d = tree.addNode(0, Rel::Last, QStringLiteral("D"), QStringLiteral("D"));
+        const int d1 = tree.addNode(d, Rel::Child, QStringLiteral("D1"), QStringLiteral("D1"));
+        tree.setExpanded(d, true);
+        EXPECT_TRUE(tree.isExpanded(d));
+        tree.addNode(0, Rel::Last, QStringLiteral("E"), QStringLiteral("E"));
+        tree.setSelectedNode(d1);
+        EXPECT_EQ(tree.selectedNode(), d1);
+        EXPECT_EQ(tree.topLevelItemCount(), 7);
+        tree.addNode(0, Rel::Last, QStringLiteral("F"), QStringLiteral("F"));
+        tree.clearNodes(); // what waits goes too
+        EXPECT_EQ(tree.nodeCount(), 0);
+    }
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
 TEST(StatusBarTest, PanelsCountFromOne)
 {
     forms::StatusBar bar;
