@@ -60,7 +60,8 @@ public:
                                   "WHERE Codigo=?")),
           m_addresses(prepare("SELECT Codigo,Descricao,Deferencia,Morada,Local,CodPost,Telefone,Telemovel,Fax,Observa "
                               "FROM ClientesMoradas WHERE Cliente=? ORDER BY Codigo")),
-          m_postal(prepare("SELECT Descricao FROM TabPostal WHERE Codigo=?"))
+          m_postal(prepare("SELECT Descricao FROM TabPostal WHERE Codigo=?")),
+          m_icon(QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon))
     {
     }
     ~PlainTree()
@@ -80,7 +81,7 @@ public:
         QFont bold = tree.font();
         bold.setBold(true);
         const QBrush blue(QColor(0, 0, 255));
-        const QIcon icon = tree.style()->standardIcon(QStyle::SP_DirHomeIcon);
+        const QIcon &icon = m_icon;
         QList<QTreeWidgetItem *> entries;
         auto entry = [&](const QString &caption, const QString &code) {
             auto *item = new QTreeWidgetItem(QStringList{caption});
@@ -141,6 +142,7 @@ private:
     sqlite3_stmt *m_own;
     sqlite3_stmt *m_addresses;
     sqlite3_stmt *m_postal;
+    QIcon m_icon; // read once per run
 };
 
 } // namespace
