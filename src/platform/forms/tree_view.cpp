@@ -72,14 +72,20 @@ QTreeWidgetItem *TreeView::nodeItem(int node) const
 
 int TreeView::indexOf(const QTreeWidgetItem *item) const
 {
-    return item ? m_indexOf.value(item, 0) : 0;
+    if (!item)
+        return 0;
+    if (!m_indexed)
+        renumber();
+    return m_indexOf.value(item, 0);
 }
 
-void TreeView::renumber()
+void TreeView::renumber() const
 {
     m_indexOf.clear();
+    m_indexOf.reserve(qsizetype(m_nodes.size()));
     for (size_t i = 0; i < m_nodes.size(); ++i)
         m_indexOf.insert(m_nodes[i], static_cast<int>(i) + 1);
+    m_indexed = true;
 }
 
 int TreeView::addNode(int relative, Relationship relationship, const QString &key, const QString &text)
@@ -116,7 +122,8 @@ int TreeView::addNode(int relative, Relationship relationship, const QString &ke
         }
     }
     m_nodes.push_back(item);
-    m_indexOf.insert(item, nodeCount());
+    if (m_indexed)
+        m_indexOf.insert(item, nodeCount());
     if (!key.isEmpty())
         m_byKey.insert(key, item);
     return nodeCount();
@@ -211,7 +218,7 @@ void TreeView::removeNode(int node)
         m_byKey.remove(n->data(0, tree_view::kKeyRole).toString());
         m_checkState.remove(n);
     }
-    renumber();
+    m_indexed = false;
     delete item; // the tree's own item: removes it and its children
 }
 
@@ -219,6 +226,7 @@ void TreeView::clearNodes()
 {
     m_nodes.clear();
     m_indexOf.clear();
+    m_indexed = false;
     m_checkState.clear();
     m_byKey.clear();
     qDeleteAll(std::exchange(m_waiting, {}));

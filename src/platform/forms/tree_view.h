@@ -65,15 +65,18 @@ Q_SIGNALS:
     void nodeCheck(int node);
 
 private:
-    void renumber();
+    void renumber() const;
     void joinWaiting();
 
     int m_filling = 0;
     QList<QTreeWidgetItem *> m_waiting; // top-level nodes not yet in the view, owned here
 
     std::vector<QTreeWidgetItem *> m_nodes; // owned by the tree
-    // Each node's index, so that finding an item's node does not search.
-    QHash<const QTreeWidgetItem *, int> m_indexOf;
+    // Each node's index, so that finding an item's node does not search;
+    // made at the first look-up after a fill or a removal, kept up as nodes
+    // are added.
+    mutable QHash<const QTreeWidgetItem *, int> m_indexOf;
+    mutable bool m_indexed = false;
     // The check state last seen of the nodes with a check box: an item's
     // other changes (text, tag, font) are no NodeCheck.
     QHash<const QTreeWidgetItem *, int> m_checkState;
