@@ -1,30 +1,27 @@
-// The record windows' work: the address tree of a customer with 1,000
-// addresses, each with its postal line, opened through the window against
-// the same two queries and 1,000 postal look-ups filled straight into a
-// plain tree widget.
+// What the user waits for: a customer's address window with its tree of 1,000 addresses, each with its lines and postal place.
+// The plainest fast way: two queries and a prepared postal look-up on SQLite itself, filling a plain tree widget built whole.
 
 #include "bench_company.h"
 #include "bench_prompts.h"
 #include "bench_util.h"
 
 #include "core/session/session_state.h"
-#include "platform/db/ado/command.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
-#include "platform/db/ado/recordset.h"
-#include "platform/db/sql_quote.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/tree_view.h"
 #include "records/addresses/frm_moradas.h"
-#include "records/addresses/arvore_moradas.h"
 #include "records/records_forms.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 
@@ -32,19 +29,121 @@ namespace {
 
 constexpr int addressCount = 1000;
 
-// What the window's tree holds, counted the same way on both sides.
-int countItems(const QTreeWidget &tree)
+// What a tree shows, an item a line: the entries marked when bold and blue,
+// their lines indented.
+QStringList treeTexts(const QTreeWidget &tree)
 {
-    int n = 0;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        n += 1 + tree.topLevelItem(i)->childCount();
-    return n;
+    QStringList out;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *e = tree.topLevelItem(i);
+        const bool marked = e->font(0).bold() && e->foreground(0).color() == QColor(0, 0, 255) && !e->icon(0).isNull();
+        out << (marked ? QStringLiteral("* ") : QStringLiteral("  ")) + e->text(0);
+        for (int c = 0; c < e->childCount(); ++c)
+            out << QStringLiteral("    ") + e->child(c)->text(0);
+    }
+    return out;
 }
 
-QString columnText(const wd::ado::Recordset &rs, const char *name)
+QString text(sqlite3_stmt *st, int c)
 {
-    return rs(QString::fromLatin1(name)).Value().toStringOrEmpty();
+    const auto *t = sqlite3_column_text(st, c);
+    return t ? QString::fromUtf8(reinterpret_cast<const char *>(t), sqlite3_column_bytes(st, c)) : QString();
 }
+
+// A plain program's tree: the customer's own address, then its delivery
+// addresses in code order, each line its word, an arrow and the value; the
+// postal code's with its place.
+class PlainTree {
+public:
+    explicit PlainTree(sqlite3 *db)
+        : m_db(db), m_own(prepare("SELECT Deferencia,Morada,Local,CodPost,Telefone,Telemovel,Fax FROM Clientes "
+                                  "WHERE Codigo=?")),
+          m_addresses(prepare("SELECT Codigo,Descricao,Deferencia,Morada,Local,CodPost,Telefone,Telemovel,Fax,Observa "
+                              "FROM ClientesMoradas WHERE Cliente=? ORDER BY Codigo")),
+          m_postal(prepare("SELECT Descricao FROM TabPostal WHERE Codigo=?")),
+          m_icon(QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon))
+    {
+    }
+    ~PlainTree()
+    {
+        for (sqlite3_stmt *st : {m_own, m_addresses, m_postal})
+            sqlite3_finalize(st);
+    }
+
+    void fill(QTreeWidget &tree, const char *customer)
+    {
+        static const char *const words[] = {"Deferência -> ", "Morada     -> ", "Local      -> ",
+                                             "Cód.Postal -> ", "Telefone   -> ", "Telemóvel  -> ",
+                                             "Fax        -> ", "Observação -> "};
+        QString prefix[8];
+        for (int n = 0; n < 8; ++n)
+            prefix[n] = QString::fromUtf8(words[n]);
+        QFont bold = tree.font();
+        bold.setBold(true);
+        const QBrush blue(QColor(0, 0, 255));
+        const QIcon &icon = m_icon;
+        QList<QTreeWidgetItem *> entries;
+        auto entry = [&](const QString &caption, const QString &code) {
+            auto *item = new QTreeWidgetItem(QStringList{caption});
+            item->setFont(0, bold);
+            item->setForeground(0, blue);
+            item->setIcon(0, icon);
+            item->setData(0, Qt::UserRole, code);
+            entries.append(item);
+            return item;
+        };
+        auto lines = [&](QTreeWidgetItem *parent, sqlite3_stmt *st, int first, int count, bool own) {
+            for (int n = 0; n < count; ++n) {
+                const int column = first + n;
+                if (n == 3 && sqlite3_column_type(st, column) == SQLITE_NULL)
+                    continue;
+                const QString value = text(st, column);
+                if (!own && n >= 4 && value.trimmed().isEmpty())
+                    continue;
+                QString line = prefix[n] + value;
+                if (n == 3)
+                    line += QLatin1Char(' ') + place(value);
+                parent->addChild(new QTreeWidgetItem(QStringList{line}));
+            }
+        };
+        sqlite3_reset(m_own);
+        sqlite3_bind_text(m_own, 1, customer, -1, SQLITE_STATIC);
+        if (sqlite3_step(m_own) == SQLITE_ROW)
+            lines(entry(QStringLiteral("Morada definida na Ficha do Cliente"), QStringLiteral("000")), m_own, 0, 7,
+                  true);
+        sqlite3_reset(m_own);
+        sqlite3_reset(m_addresses);
+        sqlite3_bind_text(m_addresses, 1, customer, -1, SQLITE_STATIC);
+        while (sqlite3_step(m_addresses) == SQLITE_ROW)
+            lines(entry(text(m_addresses, 1), text(m_addresses, 0)), m_addresses, 2, 8, false);
+        sqlite3_reset(m_addresses);
+        tree.addTopLevelItems(entries);
+    }
+
+private:
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "reference: %s\n", sqlite3_errmsg(m_db));
+        return st;
+    }
+    QString place(const QString &code)
+    {
+        const QByteArray utf8 = code.toUtf8();
+        sqlite3_reset(m_postal);
+        sqlite3_bind_text(m_postal, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        const QString name = sqlite3_step(m_postal) == SQLITE_ROW ? text(m_postal, 0) : QString();
+        sqlite3_reset(m_postal);
+        return name;
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_own;
+    sqlite3_stmt *m_addresses;
+    sqlite3_stmt *m_postal;
+    QIcon m_icon; // read once per run
+};
 
 } // namespace
 
@@ -89,99 +188,69 @@ int main(int argc, char **argv)
     }
     wd::records::instalaJanelasRegistos();
 
-    // The window shows its tree and is closed at once.
-    int oursItems = 0;
+    // The window shows its tree and is closed at once; the trees are read
+    // for the check before timing only.
+    bool checking = true;
+    QStringList oursTree;
     class LookAndClose : public wd::forms::PromptAnswerer {
     public:
-        explicit LookAndClose(int &items) : m_items(items) {}
+        LookAndClose(QStringList &tree, const bool &checking) : m_tree(tree), m_checking(checking) {}
         int answerMessage(const wd::forms::Prompt &) override { return 1; }
         void answerWindow(const wd::forms::Prompt &prompt) override
         {
-            if (auto *w = dynamic_cast<wd::records::JanelaMoradas *>(prompt.window))
-                m_items = countItems(w->trvMoradas());
+            auto *w = dynamic_cast<wd::records::JanelaMoradas *>(prompt.window);
+            if (w && m_checking)
+                m_tree = treeTexts(w->trvMoradas());
             prompt.window->hide();
         }
 
     private:
-        int &m_items;
-    } answerer(oursItems);
+        QStringList &m_tree;
+        const bool &m_checking;
+    } answerer(oursTree, checking);
     wd::forms::PromptService::instance().setAnswerer(&answerer);
 
     auto ours = [&] {
         wd::records::frmClientesMoradas::Carregar(QStringLiteral("C1"), QString(), false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
-    int referenceItems = 0;
-    auto reference = [&] {
-        QTreeWidget tree;
-        tree.setHeaderHidden(true);
-        const QColor blue(0, 0, 255);
-        QFont bold = tree.font();
-        bold.setBold(true);
-        wd::ado::Command postal;
-        postal.setActiveConnection(wd::gConnEmpresa());
-        postal.setCommandText(QStringLiteral("Select Descricao from TabPostal With (NoLock) Where Codigo=?"));
-        postal.Parameters().Append(postal.CreateParameter(QStringLiteral("Codigo"), wd::ado::adVarChar,
-                                                          wd::ado::adParamInput, 10, wd::Variant(QString())));
-        auto place = [&](const QString &code) {
-            postal.Parameters().Item(0).setValue(wd::Variant(code));
-            wd::ado::Recordset rs = postal.Execute();
-            const QString d = rs.Eof() ? QString() : rs(0).Value().toStringOrEmpty();
-            rs.Close();
-            return d;
+    wd::db::tsql::FunctionContext context;
+    sqlite3 *direct = wd::bench::openCompanyFile(dir.path(), context);
+    QStringList referenceTree;
+    int status = 0;
+    {
+        PlainTree plain(direct);
+        auto reference = [&] {
+            QTreeWidget tree;
+            tree.setHeaderHidden(true);
+            plain.fill(tree, "C1");
+            if (checking)
+                referenceTree = treeTexts(tree);
         };
-        auto entry = [&](const QString &text) {
-            auto *item = new QTreeWidgetItem(QStringList{text});
-            item->setFont(0, bold);
-            item->setForeground(0, blue);
-            tree.addTopLevelItem(item);
-            return item;
-        };
-        auto line = [](QTreeWidgetItem *parent, const QString &text) { parent->addChild(new QTreeWidgetItem({text})); };
-        wd::ado::Recordset own;
-        own.Open(QStringLiteral("Select Codigo,Descricao,Deferencia,Morada,Local,CodPost,Telefone,Telemovel,Fax "
-                                "from Clientes With (NoLock) Where Codigo='C1'"),
-                 wd::gConnEmpresa(), wd::ado::adOpenForwardOnly, wd::ado::adLockReadOnly);
-        QTreeWidgetItem *o = entry(QStringLiteral("Morada definida na Ficha do Cliente"));
-        const char *ownColumns[] = {"Deferencia", "Morada", "Local", "CodPost", "Telefone", "Telemovel", "Fax"};
-        for (int n = 0; n < 7; ++n) {
-            QString text = wd::records::prefixoLinhaMorada(n + 1) + columnText(own, ownColumns[n]);
-            if (n == 3)
-                text += QLatin1Char(' ') + place(columnText(own, "CodPost"));
-            line(o, text);
-        }
-        own.Close();
-        wd::ado::Recordset rs;
-        rs.Open(QStringLiteral("Select Codigo,Descricao,Deferencia,Morada,Local,CodPost,Telefone,Telemovel,Fax,Observa "
-                               "from ClientesMoradas With (NoLock) Where Cliente='C1' Order by Codigo"),
-                wd::gConnEmpresa(), wd::ado::adOpenForwardOnly, wd::ado::adLockReadOnly);
-        const char *columns[] = {"Deferencia", "Morada", "Local", "CodPost", "Telefone", "Telemovel", "Fax", "Observa"};
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QTreeWidgetItem *e = entry(columnText(rs, "Descricao"));
-            for (int n = 0; n < 8; ++n) {
-                const QString value = columnText(rs, columns[n]);
-                if (n >= 4 && value.trimmed().isEmpty())
-                    continue;
-                QString text = wd::records::prefixoLinhaMorada(n + 1) + value;
-                if (n == 3)
-                    text += QLatin1Char(' ') + place(value);
-                line(e, text);
+        ours();
+        reference();
+        if (oursTree != referenceTree || oursTree.size() < addressCount * 5) {
+            std::fprintf(stderr, "address tree: %lld lines, the plain tree %lld\n", static_cast<long long>(oursTree.size()),
+                         static_cast<long long>(referenceTree.size()));
+            for (qsizetype i = 0; i < std::max(oursTree.size(), referenceTree.size()); ++i) {
+                if (oursTree.value(i) != referenceTree.value(i)) {
+                    std::fprintf(stderr, "first difference at %lld: [%s] against [%s]\n", static_cast<long long>(i),
+                                 qPrintable(oursTree.value(i)), qPrintable(referenceTree.value(i)));
+                    break;
+                }
             }
+            status = 1;
+        } else {
+            checking = false;
+            wd::bench::compare("records.address_tree_1000", 7, ours, reference,
+                               "addresses=1000 nodes=" + std::to_string(oursTree.size())
+                                   + " postal_lookups=1001 reference=sqlite_prepared+plain_tree_built_whole");
         }
-        rs.Close();
-        referenceItems = countItems(tree);
-    };
-    ours();
-    reference();
-    if (oursItems != referenceItems || oursItems < addressCount * 5) {
-        std::fprintf(stderr, "address tree: %d nodes, the plain tree %d\n", oursItems, referenceItems);
-        return 1;
     }
-    wd::bench::compare("records.address_tree_1000", 7, ours, reference,
-                       "addresses=1000 nodes=" + std::to_string(oursItems) + " postal_lookups=1001");
+    sqlite3_close(direct);
     wd::forms::PromptService::instance().setAnswerer(nullptr);
     wd::forms::FormRegistry::instance().clear();
     wd::gConnEmpresa().Close();
     wd::ado::Engines::unregisterEngine(QStringLiteral("BENCH"));
-    return 0;
+    return status;
 }

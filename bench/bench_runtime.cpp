@@ -1,5 +1,5 @@
-// Mask formatting, text-to-number and typed-date reading of the run-time
-// helpers against Qt's own fixed-form conversions.
+// What every list and page waits for per value: an amount through its mask, a typed number, a typed date.
+// Against the plainest exact means: the amount's integer digits grouped by hand, QString::toDouble, QDate::fromString.
 #include "bench_util.h"
 
 #include "platform/runtime/format.h"

@@ -1,11 +1,7 @@
-// The silent first registration of one guide's transport data in a company
-// of 200,000 customer headers (2,000 customers, a hundred documents each):
-// the opener loads the form, proposes the places from the warehouse and the
-// customer, looks the codes up and saves the row, the header and the control
-// value in one transaction without showing itself. Against the same reads and
-// writes, prepared once and bound per call, straight on the SQLite file on one
-// connection. The control value is a stand-in on both sides (its making is
-// the signing's).
+// What the user waits for: a guide's transport data proposed and saved silently (places from the warehouse and the
+// customer, codes looked up, row, header and control value in one transaction) in a company of 200,000 headers.
+// The plainest fast way: each row read once with prepared, bound statements straight on the SQLite file, one
+// transaction; the control value is a stand-in on both sides (its making is the signing's).
 
 #include "bench_company.h"
 #include "bench_prompts.h"
@@ -33,7 +29,7 @@ namespace {
 
 constexpr int clientes = 2000;
 constexpr int porCliente = 100;
-constexpr int guias = 40; // the guides among the headers, each registered once
+constexpr int guias = 42; // the guides among the headers, each registered once
 
 QString cliente(int i) { return QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')); }
 QString numero(int i) { return QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')); }
@@ -88,10 +84,12 @@ void preenche(wd::db::EmbeddedEngine &engine)
     session->commitTransaction();
 }
 
-// The same reads and writes, each prepared once and bound per call, and a
-// minimal model of what the company's settings make of them: the dates and
-// hour of the header, the warehouse's loading place, the customer's address
-// for the unloading, the customer's latest shipping mode.
+// A plain program's registration: each row it needs read once (the kind of
+// document, the user's settings, the header, the warehouse, the customer, its
+// latest shipping mode, the codes' rows), prepared once and bound per call,
+// and a minimal model of what the company's settings make of them: the dates
+// and hour of the header, the warehouse's loading place, the customer's
+// address for the unloading.
 class Referencia {
 public:
     explicit Referencia(sqlite3 *db) : m_db(db) {}
@@ -101,13 +99,10 @@ public:
             sqlite3_finalize(st);
     }
 
-    void regista(const QString &tipoDoc, const QString &numeroDoc, const QString &anoDoc)
+    void regista(const QString &tipo, const QString &numero, const QString &ano)
     {
-        const QString tipo = tipoDoc, numero = numeroDoc, ano = anoDoc;
-        corre(m_modulo, {tipo});
+        corre(m_tipo, {tipo});
         corre(m_definicoes, {utilizador});
-        const QStringList classe = corre(m_classe, {tipo});
-        corre(m_apaga, {tipo, numero, ano});
         const QStringList cab = corre(m_cabecalho, {tipo, numero, ano});
         const QString terceiro = cab.value(0), armazem = cab.value(1), data = cab.value(2), dataSys = cab.value(3),
                       matricula = cab.value(8);
@@ -120,17 +115,13 @@ public:
         corre(m_postal, {descarga.value(0)});
         corre(m_pais, {descarga.value(6)});
         const QString expedicaoDescricao = corre(m_expedicaoDescricao, {expedicao}).value(0);
-        corre(m_tipoDescricao, {tipo});
-        corre(m_entidadeDescricao, {terceiro});
         corre(m_outrasMoradas, {terceiro, QStringLiteral("T")});
-        corre(m_pedeDados, {tipo});
-        corre(m_fuso, {utilizador});
+        const QString cae = corre(m_cae, {}).value(0);
 
         const QString dia = data.mid(8, 2) + u'-' + data.mid(5, 2) + u'-' + data.left(4);
         const QString hora = dataSys.mid(11, 5);
         sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         corre(m_apaga, {tipo, numero, ano});
-        corre(m_existente, {tipo, numero, ano});
         QStringList linha{tipo, numero, ano, terceiro, QStringLiteral("C"), data.left(10), hora, data.left(10), hora,
                           (matricula.left(30) + u' ' + expedicaoDescricao).trimmed(), armazem};
         linha << carga.mid(1, 9);
@@ -139,7 +130,6 @@ public:
               << descarga.value(5) << descarga.value(6);
         linha << QStringLiteral("C") << QString() << QString();
         corre(m_insere, linha);
-        const QString cae = corre(m_cae, {}).value(0);
         corre(m_actualiza, {carga.value(6).trimmed() + QStringLiteral(" - ") + dia + u' ' + hora,
                             descarga.value(3).trimmed() + QStringLiteral(" - ") + dia + u' ' + hora, matricula.left(30),
                             expedicao, cae, tipo, numero, ano});
@@ -184,12 +174,12 @@ private:
     const QString desconhecido = QStringLiteral("Desconhecido");
     sqlite3 *m_db;
     std::vector<sqlite3_stmt *> m_todas;
-    sqlite3_stmt *m_modulo = prepara("SELECT Modulo FROM TabTipoMov WHERE Codigo=?");
+    sqlite3_stmt *m_tipo = prepara("SELECT Modulo,TipoMovClassifica,AfectaStk,Descricao,PedeDadosTransp FROM TabTipoMov "
+                                   "WHERE Codigo=?");
     sqlite3_stmt *m_definicoes =
         prepara("SELECT Carga_DH,Carga_DH_AddHora,Carga_DH_AddMinutos,Carga_DH_AddFuso,Carga_DH_HoraInicial_Fixa,"
                 "Carga_DH_HoraFinal_Fixa,Carga_LD,ParaCargas_DH,ParaCargas,ParaDescargas FROM UtilConfGeral "
                 "WHERE Utilizador=?");
-    sqlite3_stmt *m_classe = prepara("SELECT TipoMovClassifica,Modulo,AfectaStk FROM TabTipoMov WHERE Codigo=?");
     sqlite3_stmt *m_apaga = prepara("DELETE FROM DadosTransporte WHERE Tipo=? AND Numero=? AND Ano=?");
     sqlite3_stmt *m_cabecalho = prepara("SELECT Codigo,Armazem,Data,DataSys,Morada,Local,CodPostal,Pais,Matricula "
                                         "FROM MovCliente WHERE Tipo=? AND Numero=? AND Ano=?");
@@ -199,20 +189,14 @@ private:
     sqlite3_stmt *m_encomenda = prepara("SELECT NumEncomenda FROM MovProduto WHERE Tipo=? AND Numero=? AND Ano=? "
                                         "AND NumEncomenda<>? ORDER BY NumRegisto LIMIT 1");
     sqlite3_stmt *m_entidade =
-        prepara("SELECT CodPost,Rua,Policia,Morada,Local,Distrito,Pais FROM Clientes WHERE Codigo=?");
+        prepara("SELECT CodPost,Rua,Policia,Morada,Local,Distrito,Pais,Descricao FROM Clientes WHERE Codigo=?");
     sqlite3_stmt *m_expedicao =
         prepara("SELECT Expedicao FROM MovCliente WHERE Codigo=? AND Expedicao<>? ORDER BY NumRegisto DESC LIMIT 1");
     sqlite3_stmt *m_postal = prepara("SELECT Codigo,Descricao FROM TabPostal WHERE Codigo=?");
     sqlite3_stmt *m_pais = prepara("SELECT Codigo,Descricao FROM TabPais WHERE Codigo=?");
     sqlite3_stmt *m_expedicaoDescricao = prepara("SELECT Descricao FROM TabExpedicoes WHERE Codigo=?");
-    sqlite3_stmt *m_tipoDescricao = prepara("SELECT Descricao FROM TabTipoMov WHERE Codigo=?");
-    sqlite3_stmt *m_entidadeDescricao = prepara("SELECT Descricao FROM Clientes WHERE Codigo=?");
     sqlite3_stmt *m_outrasMoradas =
         prepara("SELECT count(NumRegisto) FROM ClientesMoradas WHERE Cliente=? AND TipoMorada=?");
-    sqlite3_stmt *m_pedeDados = prepara("SELECT PedeDadosTransp FROM TabTipoMov WHERE Codigo=?");
-    sqlite3_stmt *m_fuso = prepara("SELECT Carga_DH_AddFuso FROM UtilConfGeral WHERE Utilizador=?");
-    sqlite3_stmt *m_existente = prepara("SELECT NumRegisto,Data_Recepcao,Data_Entrega FROM DadosTransporte "
-                                        "WHERE Tipo=? AND Numero=? AND Ano=? ORDER BY NumRegisto");
     sqlite3_stmt *m_insere = prepara(
         "INSERT INTO DadosTransporte (Tipo,Numero,Ano,Terceiro,CliFor,Data_Inicio,Hora_Inicio,Data_Fim,Hora_Fim,"
         "Carga_EntregaID,Carga_Armazem,Carga_ArmazemDescricao,Carga_Localizacao,Carga_CodPostal,Carga_Rua,"
@@ -294,9 +278,20 @@ int main(int argc, char **argv)
         const auto reference = [&] {
             ref.regista(QStringLiteral("GTS"), numero(++dela), QStringLiteral("2024"));
         };
-        constexpr int runs = guias / 2 - 1;
-        wd::bench::compare("transport.silent_save", runs, ours, reference,
-                           "headers=" + std::to_string(clientes * porCliente));
+        // The first guide and its twin, compared before timing.
+        ours();
+        reference();
+        const QStringList primeira = registado(direct, 0), gemea = registado(direct, guias / 2);
+        if (primeira != gemea || !primeira.contains(QStringLiteral("rows=1"))) {
+            std::fprintf(stderr, "different registrations of the first guide and its twin:\n%s\n%s\n",
+                         qPrintable(primeira.join(u'|')), qPrintable(gemea.join(u'|')));
+            estado = 1;
+        } else {
+            constexpr int runs = guias / 2 - 2; // and the warm-up
+            wd::bench::compare("transport.silent_save", runs, ours, reference,
+                               "headers=" + std::to_string(clientes * porCliente)
+                                   + " reference=sqlite_prepared_each_row_read_once");
+        }
         // Both wrote the same: each guide of ours against its twin, customer 3
         // and 13 with a shipping mode.
         for (int g = 0; g < guias / 2; ++g) {

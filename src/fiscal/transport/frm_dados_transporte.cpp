@@ -16,9 +16,11 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace wd::fiscal {
@@ -330,8 +332,19 @@ void DialogoDadosTransporte::constroi()
     for (std::size_t i = 0; i + 1 < std::size(ordem); ++i)
         setTabOrder(ordem[i], ordem[i + 1]);
 
-    resize(sizeHint());
-    setFixedSize(size());
+    // Every dialog is built alike: its size is worked out once for the font,
+    // style and screen it is built with (a silent save is never shown).
+    static QHash<QString, QSize> tamanhos;
+    const QString chave = font().key() + u'|' + style()->name() + u'|' + QString::number(logicalDpiX()) + u'|'
+                          + QString::number(logicalDpiY());
+    auto tamanho = tamanhos.constFind(chave);
+    if (tamanho == tamanhos.constEnd()) {
+        resize(sizeHint());
+        tamanho = tamanhos.insert(chave, size());
+    } else {
+        resize(*tamanho);
+    }
+    setFixedSize(*tamanho);
 }
 
 void DialogoDadosTransporte::liga()

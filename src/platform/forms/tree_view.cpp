@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 
+#include <utility>
+
 namespace wd::forms {
 
 namespace tree_view {
@@ -23,13 +25,42 @@ TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
             Q_EMIT nodeClick(node);
     });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
-        // Every change of an item's data comes here: only a check box's
-        // needs its node looked up.
-        if (!item->flags().testFlag(Qt::ItemIsUserCheckable))
+        // Every change of an item's data comes here (a font, a tag): only a
+        // check box that changed is a NodeCheck.
+        const QVariant state = item->data(0, Qt::CheckStateRole);
+        if (!state.isValid())
             return;
+        auto seen = m_checkState.find(item);
+        if (seen != m_checkState.end() && *seen == state.toInt())
+            return;
+        m_checkState.insert(item, state.toInt());
         if (const int node = indexOf(item))
             Q_EMIT nodeCheck(node);
     });
+}
+
+TreeView::~TreeView()
+{
+    qDeleteAll(m_waiting);
+}
+
+TreeView::Filling::Filling(TreeView &tree) : m_tree(tree)
+{
+    ++m_tree.m_filling;
+}
+
+TreeView::Filling::~Filling()
+{
+    if (--m_tree.m_filling == 0)
+        m_tree.joinWaiting();
+}
+
+void TreeView::joinWaiting()
+{
+    if (m_waiting.isEmpty())
+        return;
+    const QList<QTreeWidgetItem *> joining = std::exchange(m_waiting, {});
+    addTopLevelItems(joining);
 }
 
 QTreeWidgetItem *TreeView::nodeItem(int node) const
@@ -41,10 +72,20 @@ QTreeWidgetItem *TreeView::nodeItem(int node) const
 
 int TreeView::indexOf(const QTreeWidgetItem *item) const
 {
+    if (!item)
+        return 0;
+    if (!m_indexed)
+        renumber();
+    return m_indexOf.value(item, 0);
+}
+
+void TreeView::renumber() const
+{
+    m_indexOf.clear();
+    m_indexOf.reserve(qsizetype(m_nodes.size()));
     for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i] == item)
-            return static_cast<int>(i) + 1;
-    return 0;
+        m_indexOf.insert(m_nodes[i], static_cast<int>(i) + 1);
+    m_indexed = true;
 }
 
 int TreeView::addNode(int relative, Relationship relationship, const QString &key, const QString &text)
@@ -54,27 +95,35 @@ int TreeView::addNode(int relative, Relationship relationship, const QString &ke
     auto *item = new QTreeWidgetItem(QStringList{text});
     item->setData(0, tree_view::kKeyRole, key);
     if (relative == 0) {
-        addTopLevelItem(item);
+        if (m_filling > 0)
+            m_waiting.append(item);
+        else
+            addTopLevelItem(item);
     } else {
         QTreeWidgetItem *rel = nodeItem(relative);
         QTreeWidgetItem *parent = rel->parent();
+        if (!parent && relationship != Relationship::Child)
+            joinWaiting(); // placed among the top-level nodes
         auto insertAt = [this, parent, item](int pos) {
             if (parent)
                 parent->insertChild(pos, item);
             else
                 insertTopLevelItem(pos, item);
         };
-        const int at = parent ? parent->indexOfChild(rel) : indexOfTopLevelItem(rel);
-        const int siblings = parent ? parent->childCount() : topLevelItemCount();
+        // Positions are looked up only where they are needed: a top-level
+        // node's is a search of its siblings.
+        auto position = [this, parent, rel] { return parent ? parent->indexOfChild(rel) : indexOfTopLevelItem(rel); };
         switch (relationship) {
         case Relationship::Child: rel->addChild(item); break;
         case Relationship::First: insertAt(0); break;
-        case Relationship::Last: insertAt(siblings); break;
-        case Relationship::Next: insertAt(at + 1); break;
-        case Relationship::Previous: insertAt(at); break;
+        case Relationship::Last: insertAt(parent ? parent->childCount() : topLevelItemCount()); break;
+        case Relationship::Next: insertAt(position() + 1); break;
+        case Relationship::Previous: insertAt(position()); break;
         }
     }
     m_nodes.push_back(item);
+    if (m_indexed)
+        m_indexOf.insert(item, nodeCount());
     if (!key.isEmpty())
         m_byKey.insert(key, item);
     return nodeCount();
@@ -126,7 +175,11 @@ QList<int> TreeView::childNodes(int node) const
 
 bool TreeView::isExpanded(int node) const { return nodeItem(node)->isExpanded(); }
 
-void TreeView::setExpanded(int node, bool expanded) { nodeItem(node)->setExpanded(expanded); }
+void TreeView::setExpanded(int node, bool expanded)
+{
+    joinWaiting(); // only a node in the view keeps its state
+    nodeItem(node)->setExpanded(expanded);
+}
 
 bool TreeView::isNodeChecked(int node) const { return nodeItem(node)->checkState(0) == Qt::Checked; }
 
@@ -136,12 +189,14 @@ void TreeView::setNodeChecked(int node, bool checked)
     const QSignalBlocker quiet(this); // from code: no NodeCheck
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    m_checkState.insert(item, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 int TreeView::selectedNode() const { return indexOf(currentItem()); }
 
 void TreeView::setSelectedNode(int node)
 {
+    joinWaiting();
     QTreeWidgetItem *item = nodeItem(node);
     setCurrentItem(item);
     item->setSelected(true);
@@ -149,6 +204,7 @@ void TreeView::setSelectedNode(int node)
 
 void TreeView::removeNode(int node)
 {
+    joinWaiting();
     QTreeWidgetItem *item = nodeItem(node);
     // The node and its descendants leave the index.
     std::vector<QTreeWidgetItem *> gone{item};
@@ -158,15 +214,22 @@ void TreeView::removeNode(int node)
     std::erase_if(m_nodes, [&gone](QTreeWidgetItem *n) {
         return std::find(gone.begin(), gone.end(), n) != gone.end();
     });
-    for (QTreeWidgetItem *n : gone)
+    for (QTreeWidgetItem *n : gone) {
         m_byKey.remove(n->data(0, tree_view::kKeyRole).toString());
+        m_checkState.remove(n);
+    }
+    m_indexed = false;
     delete item; // the tree's own item: removes it and its children
 }
 
 void TreeView::clearNodes()
 {
     m_nodes.clear();
+    m_indexOf.clear();
+    m_indexed = false;
+    m_checkState.clear();
     m_byKey.clear();
+    qDeleteAll(std::exchange(m_waiting, {}));
     clear();
 }
 

@@ -16,6 +16,22 @@ public:
     enum class Relationship { First = 0, Last = 1, Next = 2, Previous = 3, Child = 4 };
 
     explicit TreeView(QWidget *parent = nullptr);
+    ~TreeView() override;
+
+    // While a Filling lasts, new top-level nodes wait outside the view with
+    // their children and join it together, in their order, when it ends: the
+    // view does not follow each node of a large fill. Placing a node by a
+    // top-level one, expanding, selecting or removing ends the wait first.
+    class Filling {
+    public:
+        explicit Filling(TreeView &tree);
+        ~Filling();
+        Filling(const Filling &) = delete;
+        Filling &operator=(const Filling &) = delete;
+
+    private:
+        TreeView &m_tree;
+    };
 
     // Nodes.Add: with no relative (0) a top-level node; otherwise placed by
     // the relationship to the relative node. Returns the new node's index.
@@ -49,7 +65,21 @@ Q_SIGNALS:
     void nodeCheck(int node);
 
 private:
+    void renumber() const;
+    void joinWaiting();
+
+    int m_filling = 0;
+    QList<QTreeWidgetItem *> m_waiting; // top-level nodes not yet in the view, owned here
+
     std::vector<QTreeWidgetItem *> m_nodes; // owned by the tree
+    // Each node's index, so that finding an item's node does not search;
+    // made at the first look-up after a fill or a removal, kept up as nodes
+    // are added.
+    mutable QHash<const QTreeWidgetItem *, int> m_indexOf;
+    mutable bool m_indexed = false;
+    // The check state last seen of the nodes with a check box: an item's
+    // other changes (text, tag, font) are no NodeCheck.
+    QHash<const QTreeWidgetItem *, int> m_checkState;
     // The keyed nodes by key (a key never changes once added), so that
     // filling a large tree does not search it once per node.
     QHash<QString, QTreeWidgetItem *> m_byKey;

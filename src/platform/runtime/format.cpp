@@ -12,22 +12,24 @@ namespace wd::rt {
 namespace format_cpp {
 namespace {
 
-numtext::Digits exactDigits(const Variant &v)
+// A number by its exact digits: amounts, decimals and whole numbers as scaled
+// integers, floating values to their significant digits.
+QString formatExact(const Variant &v, const maskfmt::ParsedMask &mask)
 {
     switch (v.type()) {
     case Variant::Type::Currency:
-        return numtext::fromScaled(v.toCurrency().scaled(), 4);
+        return maskfmt::formatScaled(v.toCurrency().scaled(), 4, mask);
     case Variant::Type::Decimal: {
         const Decimal d = v.toDecimal();
-        return numtext::fromScaled(d.mantissa(), d.scale());
+        return maskfmt::formatScaled(d.mantissa(), d.scale(), mask);
     }
     case Variant::Type::Single:
-        return numtext::fromDouble(v.toDouble(), 7);
+        return maskfmt::formatNumber(numtext::fromDouble(v.toDouble(), 7), mask);
     case Variant::Type::Double:
     case Variant::Type::Date:
-        return numtext::fromDouble(v.toDouble());
+        return maskfmt::formatNumber(numtext::fromDouble(v.toDouble()), mask);
     default:
-        return numtext::fromInt(qint64(v.toDouble()));
+        return maskfmt::formatScaled(qint64(v.toDouble()), 0, mask);
     }
 }
 
@@ -42,7 +44,8 @@ QString format(const Variant &value, const QString &mask)
         return QString();
     if (mask.isEmpty() || type == Type::Bytes)
         return value.toString();
-    const bool dateMask = maskfmt::isDateMask(mask);
+    const maskfmt::ParsedMask &parsed = maskfmt::parsedMask(mask);
+    const bool dateMask = maskfmt::isDateMask(parsed);
     if (type == Type::String) {
         // A text is formatted when it reads as a date or a number, else left as it is.
         const QString &text = value.toString();
@@ -55,16 +58,16 @@ QString format(const Variant &value, const QString &mask)
                 const double serial = numtext::toDouble(*n);
                 return maskfmt::formatDate(Date::fromSerial(serial), mask);
             }
-            return maskfmt::formatNumber(*n, mask);
+            return maskfmt::formatNumber(*n, parsed);
         }
         return text;
     }
     if (type == Type::Date)
         return dateMask ? maskfmt::formatDate(value.toDate(), mask)
-                        : maskfmt::formatNumber(numtext::fromDouble(value.toDouble()), mask);
+                        : maskfmt::formatNumber(numtext::fromDouble(value.toDouble()), parsed);
     if (dateMask)
         return maskfmt::formatDate(Date::fromSerial(value.toDouble()), mask);
-    return maskfmt::formatNumber(format_cpp::exactDigits(value), mask);
+    return format_cpp::formatExact(value, parsed);
 }
 
 QString format(double value, const QString &mask)
@@ -72,9 +75,15 @@ QString format(double value, const QString &mask)
     return format(Variant(value), mask);
 }
 
+// Amounts fill every list and page: straight to the digits, no Variant between.
 QString format(const Currency &value, const QString &mask)
 {
-    return format(Variant(value), mask);
+    if (mask.isEmpty())
+        return Variant(value).toString();
+    const maskfmt::ParsedMask &parsed = maskfmt::parsedMask(mask);
+    if (maskfmt::isDateMask(parsed))
+        return maskfmt::formatDate(Date::fromSerial(value.toDouble()), mask);
+    return maskfmt::formatScaled(value.scaled(), 4, parsed);
 }
 
 QString format(const Date &value, const QString &mask)

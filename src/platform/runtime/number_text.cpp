@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace wd::numtext {
 
@@ -197,10 +198,16 @@ Digits fromScaled(i128::Int mantissa, int scale)
     Digits d;
     d.negative = mantissa < 0;
     i128::UInt u = i128::abs(mantissa);
-    while (u != 0) {
-        d.digits.insert(d.digits.begin(), char('0' + int(u % 10)));
+    // Written from the right into a buffer; 64-bit division once the value fits.
+    char text[40];
+    char *p = text + sizeof text;
+    while (u > i128::UInt(std::numeric_limits<quint64>::max())) {
+        *--p = char('0' + int(u % 10));
         u /= 10;
     }
+    for (quint64 small = quint64(u); small != 0; small /= 10)
+        *--p = char('0' + int(small % 10));
+    d.digits.assign(p, text + sizeof text);
     d.exponent = -scale;
     d = normalized(std::move(d));
     d.decimals = scale;
@@ -299,7 +306,7 @@ Digits rounded(const Digits &d, int decimals, bool halfEven)
     r.negative = d.negative;
     r.exponent = -decimals;
     if (keep < 0)
-        return normalized(r);
+        return normalized(std::move(r));
     std::string kept = d.digits.substr(0, size_t(keep));
     const char first = d.digits[size_t(keep)];
     const bool above = first > '5' || (first == '5' && keep + 1 < len);
@@ -316,8 +323,8 @@ Digits rounded(const Digits &d, int decimals, bool halfEven)
         else
             ++kept[size_t(k)];
     }
-    r.digits = kept;
-    return normalized(r);
+    r.digits = std::move(kept);
+    return normalized(std::move(r));
 }
 
 } // namespace wd::numtext

@@ -8,6 +8,7 @@
 #include "platform/forms/tree_view.h"
 
 #include <QColor>
+#include <QHash>
 #include <QFont>
 #include <QTreeWidgetItem>
 
@@ -18,7 +19,9 @@ namespace wd::records {
 namespace arvore_moradas {
 
 // Line n of an entry: its column and whether it shows only when not blank
-// (in the entries of addresses; the own record's show always, but 8).
+// (in the entries of addresses; the own record's show always, but 8). Both
+// queries select Codigo and Descricao, then these columns in this order:
+// line n is read by its position, n + 1.
 struct Linha {
     const char *coluna;
     bool soPreenchida;
@@ -26,6 +29,15 @@ struct Linha {
 constexpr Linha kLinhas[] = {{"Deferencia", false}, {"Morada", false},    {"Local", false},
                              {"CodPost", false},    {"Telefone", true},   {"Telemovel", true},
                              {"Fax", true},         {"Observa", true}};
+
+// "Codigo,Descricao," and the columns of the first `linhas` lines.
+QString colunasSelect(int linhas)
+{
+    QString colunas = QStringLiteral("Codigo,Descricao");
+    for (int n = 0; n < linhas; ++n)
+        colunas += QLatin1Char(',') + QLatin1String(kLinhas[n].coluna);
+    return colunas;
+}
 
 void realca(forms::TreeView &trv, int node, const QIcon &icone)
 {
@@ -38,7 +50,8 @@ void realca(forms::TreeView &trv, int node, const QIcon &icone)
 }
 
 // The place name of a postal code from TabPostal ("" for none, or when the
-// read fails), through one prepared statement for the whole tree.
+// read fails), through one prepared statement for the whole tree; each code
+// is read once per tree (many addresses share a code).
 class NomesPostais {
 public:
     NomesPostais()
@@ -50,11 +63,15 @@ public:
     }
     QString nome(const QString &codigo)
     {
+        const auto lido = m_lidos.constFind(codigo);
+        if (lido != m_lidos.constEnd())
+            return *lido;
         try {
             m_cmd.Parameters().Item(0).setValue(Variant(codigo));
             ado::Recordset rs = m_cmd.Execute();
             const QString nome = rs.Eof() ? QString() : rs(0).Value().toStringOrEmpty();
             rs.Close();
+            m_lidos.insert(codigo, nome);
             return nome;
         } catch (const std::exception &) {
             return {};
@@ -63,6 +80,7 @@ public:
 
 private:
     ado::Command m_cmd;
+    QHash<QString, QString> m_lidos;
 };
 
 // The text of line n from the row: the prefix and the value; the postal
@@ -90,7 +108,7 @@ void entrada(forms::TreeView &trv, const ado::Recordset &rs, const QString &chav
         return;
     for (int n = 1; n <= (propria ? 7 : 8); ++n) {
         passo([&] {
-            const Variant valor = rs(QString::fromLatin1(kLinhas[n - 1].coluna)).Value();
+            const Variant valor = rs(n + 1).Value();
             if (n == 4 && valor.isNull())
                 return;
             if (!propria && kLinhas[n - 1].soPreenchida && valor.toStringOrEmpty().trimmed().isEmpty())
@@ -107,11 +125,17 @@ void entrada(forms::TreeView &trv, const ado::Recordset &rs, const QString &chav
 
 QString prefixoLinhaMorada(int n)
 {
-    static const char *const palavras[] = {"Deferência", "Morada", "Local",    "Cód.Postal",
-                                           "Telefone",   "Telemóvel", "Fax", "Observação"};
+    static const QStringList prefixos = [] {
+        static const char *const palavras[] = {"Deferência", "Morada", "Local",    "Cód.Postal",
+                                               "Telefone",   "Telemóvel", "Fax", "Observação"};
+        QStringList p;
+        for (const char *palavra : palavras)
+            p << QString::fromUtf8(palavra).leftJustified(11, QLatin1Char(' ')) + QStringLiteral("-> ");
+        return p;
+    }();
     if (n < 1 || n > 8)
         return {};
-    return QString::fromUtf8(palavras[n - 1]).leftJustified(11, QLatin1Char(' ')) + QStringLiteral("-> ");
+    return prefixos.at(n - 1);
 }
 
 ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &e, const QString &strEntidade,
@@ -120,15 +144,15 @@ ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &
     using namespace arvore_moradas;
     ArvoreMoradas resultado;
     trv.clearNodes();
+    const forms::TreeView::Filling enchimento(trv);
     std::optional<NomesPostais> postais;
     passo([&] { postais.emplace(); });
     if (!postais)
         return resultado;
     ado::Recordset entidade;
     passo([&] {
-        entidade.Open(QStringLiteral("Select Codigo,Descricao,Deferencia,Morada,Local,CodPost,Telefone,Telemovel,Fax "
-                                     "from ")
-                          + e.tabela + e.semBloqueios + QStringLiteral(" Where Codigo=") + db::sqlQuote(strEntidade),
+        entidade.Open(QStringLiteral("Select ") + colunasSelect(7) + QStringLiteral(" from ") + e.tabela + e.semBloqueios
+                          + QStringLiteral(" Where Codigo=") + db::sqlQuote(strEntidade),
                       gConnEmpresa(), ado::adOpenForwardOnly, ado::adLockReadOnly);
         resultado.entidadeExiste = !entidade.Eof();
     });
@@ -142,10 +166,9 @@ ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &
     passo([&] { entidade.Close(); });
 
     passo([&] {
-        QString sql = QStringLiteral("Select Codigo,Descricao,Deferencia,Morada,Local,CodPost,Telefone,Telemovel,Fax,"
-                                     "Observa from ")
-                      + e.tabelaMoradas + e.semBloqueios + QStringLiteral(" Where ") + e.colunaEntidade
-                      + QLatin1Char('=') + db::sqlQuote(codigo);
+        QString sql = QStringLiteral("Select ") + colunasSelect(8) + QStringLiteral(" from ") + e.tabelaMoradas
+                      + e.semBloqueios + QStringLiteral(" Where ") + e.colunaEntidade + QLatin1Char('=')
+                      + db::sqlQuote(codigo);
         if (!strTipoMorada.trimmed().isEmpty())
             sql += QStringLiteral(" and TipoMorada=") + db::sqlQuote(strTipoMorada);
         ado::Recordset moradas;

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -45,6 +46,16 @@ QPushButton *botao(const QString &texto, const char *nome, int alturaTwips, QWid
     b->setFixedHeight(forms::twipsToPixels(alturaTwips));
     forms::setTag(b, QStringLiteral("1"));
     return b;
+}
+
+// The entries' picture: the style's home folder, read from its file once per style.
+QIcon iconeEntradas(const QStyle &estilo)
+{
+    static QHash<QString, QIcon> icones;
+    auto it = icones.constFind(estilo.name());
+    if (it == icones.constEnd())
+        it = icones.insert(estilo.name(), estilo.standardIcon(QStyle::SP_DirHomeIcon));
+    return *it;
 }
 
 bool programaPontoVenda()
@@ -137,7 +148,7 @@ QString JanelaMoradas::carregar(const QString &strEntidade, const QString &strTi
         }
         const ArvoreMoradas arvore = carregaArvoreMoradas(*m_trvMoradas, m_entidade, m_estado.entidade,
                                                           m_estado.tipoMorada,
-                                                          style()->standardIcon(QStyle::SP_DirHomeIcon));
+                                                          frm_moradas::iconeEntradas(*style()));
         if (arvore.entidadeExiste)
             setCaption(m_entidade.captionJanela + QStringLiteral(" [ ") + arvore.nomeEntidade + QStringLiteral(" ]"));
     }

@@ -67,6 +67,89 @@ TEST(TreeViewTest, NodeCheckOnlyForTheUser)
     EXPECT_TRUE(checks.isEmpty());
     tree.nodeItem(n)->setCheckState(0, Qt::Unchecked); // what a click does
     EXPECT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks.at(0).at(0).toInt(), n);
+    // The program's own changes of a checked node's text, tag or font are none.
+    tree.setNodeTag(n, QStringLiteral("etiqueta"));
+    tree.setNodeText(n, QStringLiteral("Outro texto"));
+    QFont bold = tree.nodeItem(n)->font(0);
+    bold.setBold(true);
+    tree.nodeItem(n)->setFont(0, bold);
+    EXPECT_EQ(checks.size(), 1);
+    tree.nodeItem(n)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(checks.size(), 2);
+}
+
+TEST(TreeViewTest, NodesKeepTheirNumbersAfterARemoval)
+{
+    forms::TreeView tree;
+    const int a = tree.addNode(0, Rel::Last, QStringLiteral("A"), QStringLiteral("A"));
+    const int b = tree.addNode(0, Rel::Last, QStringLiteral("B"), QStringLiteral("B"));
+    tree.addNode(b, Rel::Child, QStringLiteral("B1"), QStringLiteral("B1"));
+    const int c = tree.addNode(0, Rel::Last, QStringLiteral("C"), QStringLiteral("C"));
+    const int c1 = tree.addNode(QStringLiteral("C"), Rel::Child, QStringLiteral("C1"), QStringLiteral("C1"));
+    EXPECT_EQ(std::vector<int>({a, b, c, c1}), std::vector<int>({1, 2, 4, 5}));
+    tree.removeNode(b); // B and B1 go: C and C1 move up to 2 and 3
+    EXPECT_EQ(tree.findNodeKey(QStringLiteral("C")), 2);
+    EXPECT_EQ(tree.findNodeKey(QStringLiteral("C1")), 3);
+    EXPECT_EQ(tree.findNodeKey(QStringLiteral("B1")), 0);
+    EXPECT_EQ(tree.parentNode(3), 2);
+    EXPECT_EQ(tree.childNodes(2), QList<int>({3}));
+    EXPECT_EQ(tree.indexOf(tree.nodeItem(3)), 3);
+    const int d = tree.addNode(QStringLiteral("C1"), Rel::Next, QStringLiteral("D"), QStringLiteral("D"));
+    EXPECT_EQ(d, 4);
+    EXPECT_EQ(tree.childNodes(2), QList<int>({3, 4}));
+    tree.setSelectedNode(d);
+    EXPECT_EQ(tree.selectedNode(), 4);
+    tree.clearNodes();
+    EXPECT_EQ(tree.nodeCount(), 0);
+    EXPECT_EQ(tree.selectedNode(), 0);
+}
+
+TEST(TreeViewTest, AFillingJoinsTheViewInOrderWhenItEnds)
+{
+    forms::TreeView tree;
+    tree.addNode(0, Rel::Last, QStringLiteral("Z"), QStringLiteral("antes"));
+    {
+        const forms::TreeView::Filling filling(tree);
+        const int a = tree.addNode(0, Rel::Last, QStringLiteral("A"), QStringLiteral("A"));
+        tree.addNode(a, Rel::Child, QStringLiteral("A1"), QStringLiteral("A1"));
+        const int b = tree.addNode(0, Rel::Last, QStringLiteral("B"), QStringLiteral("B"));
+        tree.setNodeTag(b, QStringLiteral("etiqueta"));
+        EXPECT_EQ(tree.topLevelItemCount(), 1) << "the new nodes wait";
+        EXPECT_EQ(tree.nodeCount(), 4);
+        EXPECT_EQ(tree.childNodes(a), QList<int>({3}));
+        EXPECT_EQ(tree.findNodeKey(QStringLiteral("B")), 4);
+    }
+    ASSERT_EQ(tree.topLevelItemCount(), 3);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("antes"));
+    EXPECT_EQ(tree.topLevelItem(1)->text(0), QStringLiteral("A"));
+    EXPECT_EQ(tree.topLevelItem(1)->child(0)->text(0), QStringLiteral("A1"));
+    EXPECT_EQ(tree.topLevelItem(2)->text(0), QStringLiteral("B"));
+    EXPECT_EQ(tree.nodeTag(4), QStringLiteral("etiqueta"));
+    EXPECT_EQ(tree.parentNode(3), 2);
+
+    // Placing by a top-level node, expanding or selecting ends the wait.
+    {
+        const forms::TreeView::Filling filling(tree);
+        const int c = tree.addNode(0, Rel::Last, QStringLiteral("C"), QStringLiteral("C"));
+        tree.addNode(c, Rel::Child, QStringLiteral("C1"), QStringLiteral("C1"));
+        const int first = tree.addNode(c, Rel::First, QStringLiteral("P"), QStringLiteral("primeiro"));
+        EXPECT_EQ(tree.topLevelItemCount(), 5);
+        EXPECT_EQ(tree.topLevelItem(0), tree.nodeItem(first));
+        EXPECT_EQ(tree.topLevelItem(4), tree.nodeItem(c));
+        const int d = tree.addNode(0, Rel::Last, QStringLiteral("D"), QStringLiteral("D"));
+        const int d1 = tree.addNode(d, Rel::Child, QStringLiteral("D1"), QStringLiteral("D1"));
+        tree.setExpanded(d, true);
+        EXPECT_TRUE(tree.isExpanded(d));
+        tree.addNode(0, Rel::Last, QStringLiteral("E"), QStringLiteral("E"));
+        tree.setSelectedNode(d1);
+        EXPECT_EQ(tree.selectedNode(), d1);
+        EXPECT_EQ(tree.topLevelItemCount(), 7);
+        tree.addNode(0, Rel::Last, QStringLiteral("F"), QStringLiteral("F"));
+        tree.clearNodes(); // what waits goes too
+        EXPECT_EQ(tree.nodeCount(), 0);
+    }
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
 }
 
 TEST(StatusBarTest, PanelsCountFromOne)

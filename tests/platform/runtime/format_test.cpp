@@ -77,6 +77,61 @@ TEST_F(MaskFormatTest, ExactAmountsAndDecimals)
     EXPECT_EQ(format(Variant(true), QStringLiteral("0")), QStringLiteral("-1"));
 }
 
+// Amounts at the edges of rounding, grouping, sign and range, with the masks
+// the lists and pages use.
+TEST_F(MaskFormatTest, AmountEdgeValues)
+{
+    struct Case { const char *amount; const char *mask; const char *text; };
+    const Case cases[] = {
+        {"0", "#,###,###,##0.00", "0.00"},
+        {"0.0049", "#,###,###,##0.00", "0.00"},
+        {"0.005", "#,###,###,##0.00", "0.01"},
+        {"-0.0049", "#,###,###,##0.00", "0.00"},       // rounds to zero: no sign
+        {"-0.005", "#,###,###,##0.00", "-0.01"},
+        {"999.9949", "#,###,###,##0.00", "999.99"},
+        {"999.995", "#,###,###,##0.00", "1,000.00"},   // the carry makes a new group
+        {"-999.995", "#,###,###,##0.00", "-1,000.00"},
+        {"100000", "#,###,###,##0.00", "100,000.00"},
+        {"999999.999", "#,###,###,##0.00", "1,000,000.00"},
+        {"12345678901.23", "#,###,###,##0.00", "12,345,678,901.23"}, // more digits than places
+        {"922337203685477.5807", "#,###,###,##0.00", "922,337,203,685,477.58"},
+        {"-922337203685477.5808", "#,###,###,##0.00", "-922,337,203,685,477.58"},
+        {"0.0001", "0.0000", "0.0001"},
+        {"-0.0001", "0.000", "0.000"},
+        {"1.5", "0", "2"},
+        {"2.5", "0", "3"},                             // away from zero, not to even
+        {"-2.5", "0", "-3"},
+        {"1234567.5", "#,##0", "1,234,568"},
+        {"-1234.5", "#,##0.00;(#,##0.00)", "(1,234.50)"},
+        {"1234.5", "#,##0.00;(#,##0.00)", "1,234.50"},
+        {"0", "0.00;(0.00);\"-\"", "-"},
+        {"0.004", "0.00;(0.00);\"zero\"", "0.00"},      // not zero: the first section
+        {"1234.5", "#,##0.00 \"EUR\"", "1,234.50 EUR"},
+        {"-7.1", "0.00 \\k\\g", "-7.10 kg"},
+        {"0.5", ".00", ".50"},
+        {"0", ".00", ".00"},
+        {"12.3", "#.##", "12.3"},
+        {"0.001", "#.##", "."},
+        {"42", "000000", "000042"},
+        {"1234567", "#,##0,.00", "1,234.57"},           // a "," before the point divides by a thousand
+        {"1234", "0.00,", "1234.00"},                  // one after the decimals does not
+        {"0.125", "0.0%", "12.5%"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << " with " << c.mask);
+        EXPECT_EQ(format(money(c.amount), QString::fromUtf8(c.mask)), QString::fromUtf8(c.text));
+        EXPECT_EQ(format(Variant(money(c.amount)), QString::fromUtf8(c.mask)), QString::fromUtf8(c.text));
+    }
+    RegionalSettings::current().setDecimalSeparator(QLatin1Char(','));
+    RegionalSettings::current().setThousandsSeparator(QLatin1Char('.'));
+    EXPECT_EQ(format(money("-922337203685477.5808"), QStringLiteral("#,###,###,##0.00")),
+              QStringLiteral("-922.337.203.685.477,58"));
+    EXPECT_EQ(format(money("999.995"), QStringLiteral("#,##0.00;(#,##0.00)")), QStringLiteral("1.000,00"));
+    EXPECT_EQ(format(money("-0.5"), QStringLiteral("0.0;(0.0)")), QStringLiteral("(0,5)"));
+    RegionalSettings::current().setThousandsSeparator(QLatin1Char(' '));
+    EXPECT_EQ(format(money("1234567.5"), QStringLiteral("#,##0.00")), QStringLiteral("1 234 567,50"));
+}
+
 TEST_F(MaskFormatTest, GroupsAndPointsWithTheRegionalSeparators)
 {
     RegionalSettings::current().setDecimalSeparator(QLatin1Char(','));
