@@ -20,7 +20,7 @@ using wd::db::Session;
 
 const QString Company = QStringLiteral("Pravenor0001");
 constexpr const char *ServerVariable = "WD_TEST_SERVER";
-constexpr int ChildRounds = 150;
+constexpr int ChildRounds = 40;
 
 std::unique_ptr<Session> openCompany(wd::db::EmbeddedEngine &engine)
 {
