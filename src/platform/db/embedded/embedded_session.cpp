@@ -1003,6 +1003,7 @@ void EmbeddedSession::beginReadTransaction()
     }
     m_inTransaction = true;
     m_readTransaction = true;
+    m_schemaAtBegin = m_db->schemaGeneration();
 }
 
 void EmbeddedSession::beginTransaction()
@@ -1035,6 +1036,7 @@ void EmbeddedSession::beginTransaction()
         throw m_db->errorFor(rc, nullptr);
     }
     m_inTransaction = true;
+    m_schemaAtBegin = m_db->schemaGeneration();
 }
 
 void EmbeddedSession::commitTransaction()
@@ -1069,7 +1071,10 @@ void EmbeddedSession::rollbackTransaction()
     m_inTransaction = false;
     m_nestedTransactions = 0;
     m_db->releaseOwnership(this);
-    m_db->schemaChanged();
+    // DDL the rollback undid leaves translations of tables and columns that are
+    // gone; without any, what is known of the schema still holds.
+    if (m_db->schemaGeneration() != m_schemaAtBegin)
+        m_db->schemaChanged();
 }
 
 } // namespace wd::db::embedded

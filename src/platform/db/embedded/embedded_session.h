@@ -121,6 +121,7 @@ private:
     // The first statement of the running batch that failed alone (null outside a batch).
     std::optional<DbError> *m_failedStatement = nullptr;
     bool m_readTransaction = false; // the open transaction is a snapshot read
+    quint64 m_schemaAtBegin = 0; // the database's schema generation when it began
     tsql::Isolation m_isolation = tsql::Isolation::ReadCommitted;
     std::optional<qint64> m_identity;
     qint64 m_rowCount = 0;
