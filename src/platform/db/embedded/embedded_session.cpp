@@ -453,7 +453,11 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     std::optional<Lexed> lexed;
     m_viewsBatch.clear();
     // A text run by its shape before names no server statement and no catalogue view.
-    const std::optional<Database::TextShape> known = db->textShape(tsqlText);
+    // Only a text seen before is looked up (and kept): most texts with literals
+    // come once, and hashing and keeping them whole costs more than reading them.
+    m_textSeenBefore = seenBefore(tsqlText);
+    const std::optional<Database::TextShape> known =
+        m_textSeenBefore ? db->textShape(tsqlText) : std::optional<Database::TextShape>();
     if (m_server) {
         fc.databaseId = [server = m_server, current = db->name()](const QString &name) -> std::optional<qint64> {
             const auto id = server->dbId(name.isEmpty() ? current : name);
@@ -812,17 +816,37 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
     }
     if (!batch)
         return false;
+    if (!m_textSeenBefore) {
+        // Bound from the shape's own values, which live until the run ends.
+        runByShape(Database::TextShape{batch, nullptr}, &lexed->shape.values, params, result);
+        return true;
+    }
     const Database::TextShape known{batch, std::make_shared<const std::vector<tsql::Token>>(std::move(lexed->shape.values))};
     db.storeTextShape(text, known);
     runByShape(known, params, result);
     return true;
 }
 
+bool EmbeddedSession::seenBefore(const QString &text)
+{
+    const size_t hash = qHash(text) | 1; // 0 marks an empty slot
+    size_t &slot = m_seenTexts[hash % m_seenTexts.size()];
+    const bool seen = slot == hash;
+    slot = hash;
+    return seen;
+}
+
 void EmbeddedSession::runByShape(const Database::TextShape &known, std::vector<BoundParameter> &params,
                                  StatementResult &result)
 {
+    runByShape(known, known.values.get(), params, result);
+}
+
+void EmbeddedSession::runByShape(const Database::TextShape &known, const std::vector<tsql::Token> *values,
+                                 std::vector<BoundParameter> &params, StatementResult &result)
+{
     const BoundLiterals previous = m_literals;
-    m_literals = BoundLiterals{known.values.get(), &known.batch->literalPlaces, known.batch->parameterCount};
+    m_literals = BoundLiterals{values, &known.batch->literalPlaces, known.batch->parameterCount};
     struct Restore {
         EmbeddedSession *self;
         BoundLiterals previous;
