@@ -174,14 +174,50 @@ QString Date::toIso() const
         + time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+namespace date_text {
+namespace {
+
+// "yyyy-MM-dd" or "dd-MM-yyyy" written digit by digit: list fillings format
+// thousands of dates, and the locale's formatter costs a microsecond each.
+QString digits(const QDate &d, bool yearFirst)
+{
+    if (!d.isValid())
+        return {};
+    const int year = d.year();
+    if (year < 0 || year > 9999)
+        return d.toString(yearFirst ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("dd-MM-yyyy"));
+    char16_t text[10];
+    const auto put = [&text](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    if (yearFirst) {
+        put(0, year, 4);
+        text[4] = u'-';
+        put(5, d.month(), 2);
+        text[7] = u'-';
+        put(8, d.day(), 2);
+    } else {
+        put(0, d.day(), 2);
+        text[2] = u'-';
+        put(3, d.month(), 2);
+        text[5] = u'-';
+        put(6, year, 4);
+    }
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
+} // namespace
+} // namespace date_text
+
 QString Date::toYmd() const
 {
-    return date().toString(QStringLiteral("yyyy-MM-dd"));
+    return date_text::digits(date(), true);
 }
 
 QString Date::toDmy() const
 {
-    return date().toString(QStringLiteral("dd-MM-yyyy"));
+    return date_text::digits(date(), false);
 }
 
 QString Date::toHourMinute() const

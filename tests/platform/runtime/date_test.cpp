@@ -80,6 +80,21 @@ TEST(Date, WritesTheProgramsOwnTexts)
     EXPECT_EQ(d.toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)));
 }
 
+// The day texts as Qt's own formatter writes them, over the edges of the range.
+TEST(Date, DayTextsOverTheRange)
+{
+    const QDate dates[] = {QDate(100, 1, 1),   QDate(999, 12, 31), QDate(1899, 12, 30), QDate(2000, 2, 29),
+                           QDate(2024, 10, 9), QDate(2026, 3, 5),  QDate(9999, 12, 31)};
+    for (const QDate &day : dates) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        const Date d = Date::fromDate(day, QTime(23, 59, 59));
+        EXPECT_EQ(d.toYmd(), day.toString(QStringLiteral("yyyy-MM-dd")));
+        EXPECT_EQ(d.toDmy(), day.toString(QStringLiteral("dd-MM-yyyy")));
+    }
+    EXPECT_EQ(Date().toYmd(), QStringLiteral("1899-12-30"));
+    EXPECT_EQ(Date().toDmy(), QStringLiteral("30-12-1899"));
+}
+
 TEST(Date, StepsByDaysAndSeconds)
 {
     const Date d = Date::fromDate(QDate(2026, 12, 31), QTime(23, 59, 30));

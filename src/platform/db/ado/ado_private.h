@@ -57,8 +57,18 @@ struct ConnectionImpl {
 // them: a recordset opened again and again copies no names.
 class ColumnList {
 public:
-    void share(std::shared_ptr<const std::vector<wd::db::ColumnInfo>> columns) { m_columns = std::move(columns); }
-    void clear() { m_columns.reset(); }
+    void share(std::shared_ptr<const std::vector<wd::db::ColumnInfo>> columns)
+    {
+        m_columns = std::move(columns);
+        m_asciiNames = -1;
+    }
+    void clear()
+    {
+        m_columns.reset();
+        m_asciiNames = -1;
+    }
+    // Whether every name is plain ASCII: looked at once, not at every look-up by name.
+    bool asciiNames() const;
     const std::vector<wd::db::ColumnInfo> &all() const { return m_columns ? *m_columns : none(); }
     operator const std::vector<wd::db::ColumnInfo> &() const { return all(); }
     size_t size() const { return m_columns ? m_columns->size() : 0; }
@@ -74,6 +84,7 @@ private:
         return empty;
     }
     std::shared_ptr<const std::vector<wd::db::ColumnInfo>> m_columns;
+    mutable int m_asciiNames = -1; // unknown until asked
 };
 
 // A record's bookkeeping; its values live in RecordsetImpl::cells.

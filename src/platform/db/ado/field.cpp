@@ -4,6 +4,8 @@
 #include "platform/db/ado/ado_private.h"
 #include "platform/db/ado/field_value.h"
 
+#include <algorithm>
+
 namespace wd::ado {
 
 namespace field_impl {
@@ -49,14 +51,11 @@ bool sameAsciiLetters(const QString &a, const QString &b)
 // The first column named `name` without regard to case, -1 for none; NotAscii
 // when a name is not plain ASCII (another letter may lower to an ASCII one)
 // or the columns are too many to go through one by one.
-int asciiColumnIndex(const std::vector<wd::db::ColumnInfo> &columns, const QString &name)
+int asciiColumnIndex(const detail::ColumnList &columns, const QString &name)
 {
     constexpr size_t fewColumns = 16;
-    if (columns.size() > fewColumns || !isAscii(name))
+    if (columns.size() > fewColumns || !isAscii(name) || !columns.asciiNames())
         return NotAscii;
-    for (const wd::db::ColumnInfo &c : columns)
-        if (!isAscii(c.name))
-            return NotAscii;
     for (size_t i = 0; i < columns.size(); ++i)
         if (sameAsciiLetters(columns[i].name, name))
             return int(i);
@@ -202,6 +201,15 @@ Field Fields::Item(const QString &name) const
 }
 
 namespace detail {
+
+bool ColumnList::asciiNames() const
+{
+    if (m_asciiNames < 0)
+        m_asciiNames = std::all_of(begin(), end(), [](const wd::db::ColumnInfo &c) { return field_impl::isAscii(c.name); })
+            ? 1
+            : 0;
+    return m_asciiNames == 1;
+}
 
 int RecordsetImpl::fieldIndex(int index) const
 {

@@ -530,6 +530,7 @@ void Database::dropTemporaryTable(const QString &table)
 
 void Database::schemaChanged()
 {
+    ++m_schemaGeneration;
     m_tables.clear();
     m_aliases.clear();
     m_translations.clear();

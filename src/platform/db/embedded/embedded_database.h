@@ -96,6 +96,9 @@ public:
     bool serverCatalogue() const { return m_serverCatalogue; }
     // After DDL: forget the catalogue and the translations made from it.
     void schemaChanged();
+    // Counts those forgettings: a transaction that rolls back with none since it
+    // began leaves the catalogue as it was.
+    quint64 schemaGeneration() const { return m_schemaGeneration; }
     // Forgets them too when another process changed the schema since; true then.
     bool checkSchemaVersion();
 
@@ -233,6 +236,7 @@ private:
     bool m_globalAttached = false;
     int m_knownGlobalVersion = -1;
     int m_knownSchemaVersion = -1;
+    quint64 m_schemaGeneration = 0;
 
     WriterQueue m_writers;
     mutable std::mutex m_ownerMutex;

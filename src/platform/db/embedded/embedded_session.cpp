@@ -453,7 +453,11 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     std::optional<Lexed> lexed;
     m_viewsBatch.clear();
     // A text run by its shape before names no server statement and no catalogue view.
-    const std::optional<Database::TextShape> known = db->textShape(tsqlText);
+    // Only a text seen before is looked up (and kept): most texts with literals
+    // come once, and hashing and keeping them whole costs more than reading them.
+    m_textSeenBefore = seenBefore(tsqlText);
+    const std::optional<Database::TextShape> known =
+        m_textSeenBefore ? db->textShape(tsqlText) : std::optional<Database::TextShape>();
     if (m_server) {
         fc.databaseId = [server = m_server, current = db->name()](const QString &name) -> std::optional<qint64> {
             const auto id = server->dbId(name.isEmpty() ? current : name);
@@ -837,17 +841,37 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
     }
     if (!batch)
         return false;
+    if (!m_textSeenBefore) {
+        // Bound from the shape's own values, which live until the run ends.
+        runByShape(Database::TextShape{batch, nullptr}, &lexed->shape.values, params, result);
+        return true;
+    }
     const Database::TextShape known{batch, std::make_shared<const std::vector<tsql::Token>>(std::move(lexed->shape.values))};
     db.storeTextShape(text, known);
     runByShape(known, params, result);
     return true;
 }
 
+bool EmbeddedSession::seenBefore(const QString &text)
+{
+    const size_t hash = qHash(text) | 1; // 0 marks an empty slot
+    size_t &slot = m_seenTexts[hash % m_seenTexts.size()];
+    const bool seen = slot == hash;
+    slot = hash;
+    return seen;
+}
+
 void EmbeddedSession::runByShape(const Database::TextShape &known, std::vector<BoundParameter> &params,
                                  StatementResult &result)
 {
+    runByShape(known, known.values.get(), params, result);
+}
+
+void EmbeddedSession::runByShape(const Database::TextShape &known, const std::vector<tsql::Token> *values,
+                                 std::vector<BoundParameter> &params, StatementResult &result)
+{
     const BoundLiterals previous = m_literals;
-    m_literals = BoundLiterals{known.values.get(), &known.batch->literalPlaces, known.batch->parameterCount};
+    m_literals = BoundLiterals{values, &known.batch->literalPlaces, known.batch->parameterCount};
     struct Restore {
         EmbeddedSession *self;
         BoundLiterals previous;
@@ -1028,6 +1052,7 @@ void EmbeddedSession::beginReadTransaction()
     }
     m_inTransaction = true;
     m_readTransaction = true;
+    m_schemaAtBegin = m_db->schemaGeneration();
 }
 
 void EmbeddedSession::beginTransaction()
@@ -1064,6 +1089,7 @@ void EmbeddedSession::beginWriteTransaction()
         throw m_db->errorFor(rc, nullptr);
     }
     m_inTransaction = true;
+    m_schemaAtBegin = m_db->schemaGeneration();
 }
 
 void EmbeddedSession::commitTransaction()
@@ -1098,7 +1124,10 @@ void EmbeddedSession::rollbackTransaction()
     m_inTransaction = false;
     m_nestedTransactions = 0;
     m_db->releaseOwnership(this);
-    m_db->schemaChanged();
+    // DDL the rollback undid leaves translations of tables and columns that are
+    // gone; without any, what is known of the schema still holds.
+    if (m_db->schemaGeneration() != m_schemaAtBegin)
+        m_db->schemaChanged();
 }
 
 } // namespace wd::db::embedded

@@ -7,6 +7,7 @@
 #include "platform/db/tsql/tsql_literal_shape.h"
 #include "platform/db/tsql/tsql_translator.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -93,6 +94,10 @@ private:
                     StatementResult &result);
     // Runs a shape's translation with a text's literals.
     void runByShape(const Database::TextShape &known, std::vector<BoundParameter> &params, StatementResult &result);
+    void runByShape(const Database::TextShape &known, const std::vector<tsql::Token> *values,
+                    std::vector<BoundParameter> &params, StatementResult &result);
+    // Whether the text came lately to this session (by its hash; marks it seen).
+    bool seenBefore(const QString &text);
     std::shared_ptr<const Database::CachedBatch> translateShape(const std::vector<tsql::Token> &tokens,
                                                                 const tsql::LiteralShape &shape);
     // Waits while another session owns the database's transaction, without holding
@@ -122,6 +127,7 @@ private:
     // The first statement of the running batch that failed alone (null outside a batch).
     std::optional<DbError> *m_failedStatement = nullptr;
     bool m_readTransaction = false; // the open transaction is a snapshot read
+    quint64 m_schemaAtBegin = 0; // the database's schema generation when it began
     tsql::Isolation m_isolation = tsql::Isolation::ReadCommitted;
     std::optional<qint64> m_identity;
     qint64 m_rowCount = 0;
@@ -133,6 +139,9 @@ private:
         int first = 0; // index of the first literal's parameter, from 0
     };
     BoundLiterals m_literals;
+    // The hashes of the texts run lately, one a slot; and whether the running one was among them.
+    std::array<size_t, 1024> m_seenTexts{};
+    bool m_textSeenBefore = false;
     // The batch being run when it reads catalogue views: they are filled again
     // after a statement of it makes or drops a "#name" table.
     std::vector<tsql::Token> m_viewsBatch;

@@ -32,9 +32,14 @@ void ServerFolder::setSingleUser(const QString &name, bool singleUser)
 
 bool ServerFolder::isSingleUser(const QString &name)
 {
-    using namespace server_single_user_detail;
     std::lock_guard guard(m_mutex);
-    ensureTable(*m_master);
+    // Asked at every connect: a prepared look-up instead of the table's CREATE
+    // text run each time. No table yet, no database in single-user mode.
+    {
+        Statement table(*m_master, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'wdsrv_single_user'");
+        if (!table.step())
+            return false;
+    }
     Statement s(*m_master, "SELECT 1 FROM wdsrv_single_user WHERE name = ?");
     s.bind(1, name);
     return s.step();

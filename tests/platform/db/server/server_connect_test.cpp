@@ -73,3 +73,33 @@ TEST_F(ServerConnect, LoginThenTheConnectionsDatabase)
 }
 
 } // namespace
+
+namespace {
+
+// A folder that never had a database in single-user mode has no table of
+// them: every connect is let in, and the first SINGLE_USER is kept from then on.
+TEST_F(ServerConnect, SingleUserBeforeAndAfterTheFirstOne)
+{
+    ConnectionParams params;
+    params.userId = QStringLiteral("sa");
+    params.password = QString::fromUtf8(SaPassword);
+    params.database = QStringLiteral("Pravenor0001");
+    EXPECT_FALSE(server->isSingleUser(QStringLiteral("Pravenor0001")));
+    const auto first = server->connect(params);
+    const auto second = server->connect(params);
+    server->unregisterConnection(second.connection);
+    server->setSingleUser(QStringLiteral("Pravenor0001"), true);
+    EXPECT_TRUE(server->isSingleUser(QStringLiteral("pravenor0001")));
+    try {
+        server->connect(params);
+        ADD_FAILURE() << "a second user connected";
+    } catch (const wd::db::DbError &e) {
+        EXPECT_EQ(e.first().nativeError, 924);
+    }
+    server->setSingleUser(QStringLiteral("Pravenor0001"), false);
+    EXPECT_FALSE(server->isSingleUser(QStringLiteral("Pravenor0001")));
+    server->unregisterConnection(server->connect(params).connection);
+    server->unregisterConnection(first.connection);
+}
+
+} // namespace

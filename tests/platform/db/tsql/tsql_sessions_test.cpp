@@ -100,6 +100,50 @@ TEST_F(TsqlSessions, AFailureInsideATransactionRollsEverythingBack)
     EXPECT_EQ(rows(QStringLiteral("select tmp from lockfaccli")), std::vector<QStringList>{{QStringLiteral("0")}});
 }
 
+// A rollback that undid DDL forgets what the transaction's statements learnt
+// of the schema; one that undid rows only leaves it as it was, and the same
+// texts run on.
+TEST_F(TsqlSessions, ARollbackForgetsTheSchemaItUndid)
+{
+    struct Case {
+        const char *change;     // run inside the transaction
+        const char *reads;      // works inside it
+        long errorAfter;        // its error after the rollback, 0 for none
+    };
+    const Case cases[] = {
+        {"create table Nova (Codigo varchar(10))", "select Codigo from Nova", 208},
+        {"alter table lockfaccli add Extra int", "select Extra from lockfaccli", 207},
+        {"update lockfaccli set tmp=5", "select tmp from lockfaccli where tmp=5", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        EXPECT_EQ(rows(QStringLiteral("select tmp from lockfaccli")), std::vector<QStringList>{{QStringLiteral("0")}});
+        session->beginTransaction();
+        run(QString::fromLatin1(c.change));
+        EXPECT_EQ(errorOf([&] { rows(QString::fromLatin1(c.reads)); }).nativeError, 0);
+        session->rollbackTransaction();
+        EXPECT_EQ(errorOf([&] { rows(QString::fromLatin1(c.reads)); }).nativeError, c.errorAfter);
+        // A text not run before is translated from the table as it is again: one column.
+        EXPECT_EQ(rows(QStringLiteral("select * from lockfaccli where tmp=0")),
+                  std::vector<QStringList>{{QStringLiteral("0")}});
+    }
+    // A column's type changed and undone: the text run inside the transaction
+    // describes the column as the table has it again.
+    const auto typeOfTmp = [&] {
+        std::vector<wd::db::BoundParameter> none;
+        wd::db::StatementResult r = session->execute(QStringLiteral("select tmp from lockfaccli"), none);
+        return r.resultSets.at(0)->columns().at(0).type;
+    };
+    const wd::db::AdoType before = typeOfTmp();
+    session->beginTransaction();
+    run(QStringLiteral("alter table lockfaccli alter column tmp varchar(10)"));
+    EXPECT_NE(typeOfTmp(), before);
+    session->rollbackTransaction();
+    EXPECT_EQ(typeOfTmp(), before);
+    // What was known before the transactions still holds.
+    EXPECT_EQ(run(QStringLiteral("update lockfaccli set tmp=1")), 1);
+}
+
 TEST_F(TsqlSessions, TransactionsAreNotNested)
 {
     EXPECT_EQ(errorOf([&] { session->commitTransaction(); }).hresult, -2147168242);
