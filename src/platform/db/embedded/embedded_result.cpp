@@ -1,6 +1,7 @@
 #include "platform/db/embedded/embedded_result.h"
 
 #include "platform/db/tsql/sqlite_text.h"
+#include "platform/db/tsql/tsql_money.h"
 
 #include "platform/runtime/rt_error.h"
 
@@ -122,8 +123,12 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
         if (storage == SQLITE_INTEGER)
             return wd::Variant(reader.kind == Kind::Money ? wd::Currency::fromScaled(sqlite3_value_int64(v))
                                                           : wd::Currency::fromInt(sqlite3_value_int64(v)));
-        if (storage == SQLITE_FLOAT)
-            return wd::Variant(wd::Currency::fromScaled(std::llround(sqlite3_value_double(v) * 10000.0)));
+        if (storage == SQLITE_FLOAT) {
+            // The digits the double was written with; beyond money's range it stays a double.
+            if (const auto scaled = tsql::money::fromDouble(sqlite3_value_double(v)))
+                return wd::Variant(wd::Currency::fromScaled(*scaled));
+            return wd::Variant(sqlite3_value_double(v));
+        }
         if (auto c = wd::Currency::parse(sqlite_text::valueText(v)))
             return wd::Variant(*c);
         return byStorage(v);

@@ -85,6 +85,23 @@ void copyBeside(ConnectionRunner &run, const QString &backup)
     run.exec(QStringLiteral("VACUUM main INTO %1").arg(sqlQuote(backup)));
 }
 
+// A view written before reads the moved columns with the expressions of
+// then, made for values in units: said in the log, to be made again.
+void warnOfViews(ConnectionRunner &run, const QString &database,
+                 const std::map<QString, std::vector<tsql::TableRebuild>> &tables)
+{
+    for (const QStringList &view : run.rows(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'view'"))) {
+        for (const auto &t : tables) {
+            if (!view.at(1).contains(tsql::quoteName(t.first), Qt::CaseInsensitive))
+                continue;
+            qWarning().noquote() << QStringLiteral("Base de dados %1: a vista %2 lê a moeda de %3 como era guardada antes; "
+                                                   "crie-a de novo.")
+                                        .arg(database, view.at(0), t.first);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 QString moneyMoveBackup(const QString &file)
@@ -123,6 +140,7 @@ int moveMoneyToExactForm(sqlite3 *db, const QString &database, const QString &fi
     }
     QFile::remove(backup);
     qInfo().noquote() << QStringLiteral("Base de dados %1: moeda guardada em valores exactos; cópia removida.").arg(database);
+    warnOfViews(run, database, tables);
     return columns;
 }
 

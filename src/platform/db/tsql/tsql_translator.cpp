@@ -1089,7 +1089,8 @@ private:
                 if (distinct && e.column && !isSelected(e, items))
                     throw errors::syntax(
                         QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."), 145);
-                term = !e.money.isEmpty() ? e.money : compound ? e.sql : withCollation(e);
+                // A union's term is one of its items' texts (money in units there).
+                term = compound ? e.sql : !e.money.isEmpty() ? e.money : withCollation(e);
             }
             if (acceptKeyword("DESC"))
                 term += QStringLiteral(" DESC");

@@ -122,6 +122,11 @@ TEST_F(TsqlExactMoney, ComparisonsOrderAndGroupsTellNeighboursApart)
               (std::vector<QStringList>{{"922337203685477.5807"}}));
     EXPECT_EQ(rows(QStringLiteral("select Valor from Saldos where N = 5 union all select 7 order by 1")),
               (std::vector<QStringList>{{"0.0001"}, {"7"}}));
+    // (A union carries money in units: exact to 15 digits.)
+    run(QStringLiteral("insert into Saldos (N, Valor) values (7, 99999999999.9999), (8, -99999999999.9999)"));
+    EXPECT_EQ(rows(QStringLiteral("select N, Saldos.Valor from Saldos where N in (5, 8) union select N, Valor from Saldos "
+                                  "where N = 7 order by Saldos.Valor desc")),
+              (std::vector<QStringList>{{"7", "99999999999.9999"}, {"5", "0.0001"}, {"8", "-99999999999.9999"}}));
 }
 
 TEST_F(TsqlExactMoney, SumsAndAveragesOfAMillionRowsAreExact)
@@ -185,6 +190,7 @@ protected:
             QStringLiteral("CREATE TABLE \"Contas\" (\"N\" INTEGER NOT NULL, \"Valor\" REAL NOT NULL DEFAULT (0), "
                            "\"Pequeno\" REAL, \"Nome\" TEXT, CONSTRAINT \"PK_Contas\" PRIMARY KEY (\"N\"))"),
             QStringLiteral("CREATE INDEX \"Contas$Valor\" ON \"Contas\" (\"Valor\")"),
+            QStringLiteral("CREATE VIEW \"v_Contas\" AS SELECT \"Contas\".\"N\", \"Contas\".\"Valor\" FROM \"Contas\""),
             QStringLiteral("INSERT INTO __wd_columns VALUES ('Contas', 'N', 1, 'int', 0, 0, 0, 0, 0, 'PK_Contas'), "
                            "('Contas', 'Valor', 2, 'money', 0, 0, 0, 0, 0, NULL), "
                            "('Contas', 'Pequeno', 3, 'smallmoney', 0, 0, 0, 1, 0, NULL), "
@@ -250,9 +256,13 @@ TEST_F(TsqlMoneyOfOldFiles, AreMovedToTheExactFormOnceWhenOpened)
                                         {"2", "99999999999.9999", "NULL", "dois"}}));
     EXPECT_EQ(rows(*old, QStringLiteral("select Sum(Valor), count(*) from Contas where Valor > 0.3")),
               (std::vector<QStringList>{{"100000000010.0999", "2"}}));
-    ASSERT_EQ(LogLines::lines().size(), 2) << LogLines::lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(LogLines::lines().size(), 3) << LogLines::lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(LogLines::lines().at(0).contains(QStringLiteral("Antiga: 2 colunas de moeda em 1 tabelas")));
     EXPECT_TRUE(LogLines::lines().at(1).contains(QStringLiteral("moeda guardada em valores exactos")));
+    EXPECT_TRUE(LogLines::lines().at(2).contains(QStringLiteral("a vista v_Contas lê a moeda de Contas")));
+    // A view of the bare column reads the exact values.
+    EXPECT_EQ(rows(*old, QStringLiteral("select Valor from v_Contas where N = 2")),
+              (std::vector<QStringList>{{"99999999999.9999"}}));
     EXPECT_FALSE(QFile::exists(wd::db::embedded::moneyMoveBackup(file())));
     // The table keeps its key, its index, its default and takes the whole range now.
     run(*old, QStringLiteral("insert into Contas (N) values (5)"));
