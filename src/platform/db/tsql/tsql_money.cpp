@@ -77,6 +77,14 @@ double roundedHalfAway(double value, int decimals)
 
 std::optional<qint64> fromDouble(double value)
 {
+    // Below 10^10 every four-decimal value has a double of its own (a step
+    // of at most 2^-19): a double that is exactly the nearest one to n/10^4
+    // was written as n/10^4. The general path reads its shortest digits.
+    if (value < 1e10 && value > -1e10) {
+        const qint64 n = std::llround(value * 10000.0);
+        if (double(n) / 10000.0 == value)
+            return n;
+    }
     const std::optional<__int128> scaled = scaledHalfAway(value, 4);
     if (!scaled)
         return std::nullopt;
