@@ -286,6 +286,16 @@ TEST_F(TsqlMoneyOfOldFiles, AreMovedToTheExactFormOnceWhenOpened)
     EXPECT_TRUE(LogLines::lines().isEmpty()) << LogLines::lines().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(TsqlMoneyOfOldFiles, AFileReachedFromAnotherDatabaseIsMovedBeforeItIsRead)
+{
+    writeOldFile({QStringLiteral("1, 99999999999.9999, 0.5, 'um'"), QStringLiteral("2, 3, NULL, 'dois'")});
+    LogLines log;
+    EXPECT_EQ(rows(QStringLiteral("select N, Valor from Antiga.dbo.Contas where Valor > 3 or Pequeno = 0.5")),
+              (std::vector<QStringList>{{"1", "99999999999.9999"}}));
+    EXPECT_TRUE(LogLines::lines().join(QLatin1Char('\n')).contains(QStringLiteral("Antiga: 2 colunas de moeda")));
+    EXPECT_EQ(declaredType(QStringLiteral("Valor")), QLatin1String(wd::db::tsql::moneySqliteType));
+}
+
 TEST_F(TsqlMoneyOfOldFiles, AMoveThatFailsChangesNothingAndKeepsTheCopy)
 {
     // A text no money can be read from: the move stops and rolls back.
