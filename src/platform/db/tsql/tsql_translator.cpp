@@ -714,6 +714,7 @@ private:
     // ---- queries ------------------------------------------------------------------------
     QueryResult queryExpression(Scope *outer, const TargetColumns *targets)
     {
+        const MoneyItems asked = m_moneyItems;
         const MoneyItemsScope money(m_moneyItems, compoundAhead() ? MoneyItems::Units : m_moneyItems);
         const Nesting query(m_queryNesting, MaxSubqueryNesting);
         struct Arm {
@@ -773,7 +774,76 @@ private:
         }
         if (!order.isEmpty())
             result.sql += QStringLiteral(" ORDER BY ") + order;
+        typeCompoundMoney(arms, result.columns);
+        if (asked == MoneyItems::View)
+            result.sql = moneyCompoundView(arms, result);
         return result;
+    }
+
+    // A compound's column is money when one arm gives money and the others
+    // numbers of lower precedence or NULL; the arms give it in units.
+    template <typename Arms>
+    static void typeCompoundMoney(const Arms &arms, std::vector<ResultColumn> &columns)
+    {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            bool money = false;
+            bool compatible = true;
+            for (const auto &arm : arms) {
+                if (i >= arm.columns.size())
+                    return;
+                const ValueKind k = arm.columns[i].type.kind();
+                money = money || k == ValueKind::Money;
+                compatible = compatible && (comparesAsMoney(k) || k == ValueKind::Null || k == ValueKind::Unknown);
+            }
+            if (!money || !compatible)
+                continue;
+            if (columns[i].type.kind() != ValueKind::Money) {
+                columns[i].type = SqlType::fromName(QStringLiteral("money"));
+                columns[i].baseTable.clear();
+                columns[i].baseColumn.clear();
+            }
+            columns[i].moneyUnits = true;
+        }
+    }
+
+    // A view over a compound keeps no flag of how its columns are written: its
+    // money columns go out as ten-thousandths, typed by an empty first arm that
+    // reads a money column of a table (SQLite types a view's column by its
+    // first arm). A money column no table column types stays in units.
+    template <typename Arms>
+    static QString moneyCompoundView(const Arms &arms, QueryResult &compound)
+    {
+        QStringList typed, values;
+        std::vector<bool> converted;
+        bool scaled = false;
+        for (size_t i = 0; i < compound.columns.size(); ++i) {
+            ResultColumn &c = compound.columns[i];
+            if (c.name.isEmpty())
+                return compound.sql;
+            const QString ref = QStringLiteral("u.") + quoteName(c.name);
+            const ResultColumn *base = nullptr;
+            if (c.moneyUnits) {
+                for (const auto &arm : arms)
+                    if (!base && !arm.columns[i].baseTable.isEmpty() && arm.columns[i].type.kind() == ValueKind::Money
+                        && arm.columns[i].type.name == QLatin1String("money"))
+                        base = &arm.columns[i];
+            } else if (!arms.front().columns[i].baseTable.isEmpty()) {
+                base = &arms.front().columns[i];
+            }
+            typed << (base ? QStringLiteral("(SELECT %1 FROM %2)").arg(quoteName(base->baseColumn), quoteName(base->baseTable))
+                           : QStringLiteral("NULL"))
+                         + QStringLiteral(" AS ") + quoteName(c.name);
+            const bool toScaled = c.moneyUnits && base;
+            scaled = scaled || toScaled;
+            converted.push_back(toScaled);
+            values << (toScaled ? QStringLiteral("tsql_to_money(%1)").arg(ref) : ref) + QStringLiteral(" AS ") + quoteName(c.name);
+        }
+        if (!scaled)
+            return compound.sql;
+        for (size_t i = 0; i < converted.size(); ++i)
+            compound.columns[i].moneyUnits = compound.columns[i].moneyUnits && !converted[i];
+        return QStringLiteral("SELECT %1 WHERE 0 UNION ALL SELECT %2 FROM (%3) AS u")
+            .arg(typed.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), compound.sql);
     }
 
     QString topValue()
@@ -976,7 +1046,8 @@ private:
             rc.isKey = e.column->isKey;
         }
         columns.push_back(rc);
-        const bool bareColumn = e.column && (sql == e.sql || sql == e.money);
+        // A column read as it is keeps its name; money made units is named.
+        const bool bareColumn = e.column && sql == (e.money.isEmpty() ? e.sql : e.money);
         if (!alias.isEmpty() || !bareColumn)
             sql += QStringLiteral(" AS ") + quoteName(rc.name);
         items << sql;
@@ -1160,6 +1231,29 @@ private:
         return sql;
     }
 
+    // A derived table's list of column names: its columns renamed in order.
+    QString derivedColumnNames(const QString &query, Source &src)
+    {
+        expectSymbol("(");
+        QStringList names;
+        do
+            names << expectName();
+        while (acceptSymbol(","));
+        expectSymbol(")");
+        if (names.size() != qsizetype(src.derived.size()))
+            throw errors::syntax(QStringLiteral("'%1' has %2 columns than were specified in the column list.")
+                                     .arg(src.lookup, names.size() > qsizetype(src.derived.size()) ? QStringLiteral("fewer")
+                                                                                                   : QStringLiteral("more")),
+                                 8158);
+        QStringList items;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            ResultColumn &c = src.derived[size_t(i)];
+            items << QStringLiteral("d.%1 AS %2").arg(quoteName(c.name), quoteName(names.at(i)));
+            c.name = names.at(i);
+        }
+        return QStringLiteral("SELECT %1 FROM (%2) AS d").arg(items.join(QStringLiteral(", ")), query);
+    }
+
     QString tableSource(Scope &scope)
     {
         Source src;
@@ -1175,6 +1269,8 @@ private:
             src.derived = q.columns;
             for (const ResultColumn &c : q.columns)
                 src.known = src.known && !c.star;
+            if (peek().isSymbol("(") && src.known)
+                q.sql = derivedColumnNames(q.sql, src);
             sql = QStringLiteral("(%1) AS %2").arg(q.sql, quoteName(src.lookup));
             scope.sources.push_back(std::move(src));
             return sql;

@@ -309,4 +309,109 @@ TEST_F(TsqlMoneyOfOldFiles, AMoveThatFailsChangesNothingAndKeepsTheCopy)
     EXPECT_EQ(declaredType(QStringLiteral("Valor")), QStringLiteral("REAL"));
 }
 
+// Money crossing a union, a derived table, a view or a subquery keeps its
+// name, its type (money with a number of lower precedence is money) and its
+// value, as the server gives them.
+class TsqlMoneyAcrossQueries : public EmbeddedFixture {
+protected:
+    void SetUp() override
+    {
+        EmbeddedFixture::SetUp();
+        run(QStringLiteral("create table A (Valor money, Qt int); insert into A values (12.3456, 7); "
+                           "create table B (N int); insert into B values (5); "
+                           "create table C (Nome varchar(10), P money); insert into C values ('x', 1.5)"));
+    }
+
+    struct Answer {
+        QString name;     // the first column's
+        bool money = false; // the first column read as Currency
+        std::vector<QStringList> rows;
+    };
+
+    Answer answerOf(const QString &tsql)
+    {
+        std::vector<wd::db::BoundParameter> none;
+        wd::db::StatementResult r = session->execute(tsql, none);
+        Answer a;
+        if (r.resultSets.empty())
+            return a;
+        wd::db::ResultSet &rs = *r.resultSets.back();
+        a.name = rs.columns().front().name;
+        a.money = rs.columns().front().type == AdoType::Currency;
+        std::vector<wd::Variant> row;
+        while (rs.fetch(row)) {
+            QStringList line;
+            for (const wd::Variant &v : row)
+                line << render(v);
+            a.rows.push_back(line);
+        }
+        return a;
+    }
+};
+
+TEST_F(TsqlMoneyAcrossQueries, KeepNameTypeAndValue)
+{
+    run(QStringLiteral("create view V as select Valor from A union all select N from B"));
+    run(QStringLiteral("create view VN as select N from B union all select Valor from A"));
+    run(QStringLiteral("create view V3 as select Nome, P from C union all select 'y', Valor from A "
+                       "union all select 'z', N from B"));
+    run(QStringLiteral("create view V4 as select Valor + 1 as W from A union all select N from B"));
+    const struct {
+        const char *query;
+        const char *name;
+        bool money;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"select * from V order by 1", "Valor", true, {{"5"}, {"12.3456"}}},
+        {"select * from VN order by 1", "N", true, {{"5"}, {"12.3456"}}},
+        {"select Sum(Valor), Count(*) from V where Valor > 6", "", true, {{"12.3456", "1"}}},
+        {"select Nome, P from V3 order by Nome", "Nome", false, {{"x", "1.5"}, {"y", "12.3456"}, {"z", "5"}}},
+        {"select Sum(P) from V3", "", true, {{"18.8456"}}},
+        {"select Sum(W) from V4", "", false, {{"18.3456"}}},
+        {"select Sum(Valor) from (select Valor from A union all select Valor from A) X", "", true, {{"24.6912"}}},
+        {"select Valor from (select Valor from A union all select N from B) X order by Valor", "Valor", true,
+         {{"5"}, {"12.3456"}}},
+        {"select Sum(V) from (select Valor from A union all select N from B) X (V)", "", true, {{"17.3456"}}},
+        {"select * from (select Valor from A union all select N from B) X where Valor = 5", "Valor", true, {{"5"}}},
+        {"select Valor from A union all select N from B order by 1", "Valor", true, {{"5"}, {"12.3456"}}},
+        {"select N from B union all select Valor from A order by 1", "N", true, {{"5"}, {"12.3456"}}},
+        {"select Valor from A union select 0 order by 1", "Valor", true, {{"0"}, {"12.3456"}}},
+        {"select Valor from A union select 1 order by 1", "Valor", true, {{"1"}, {"12.3456"}}},
+        {"select Valor from A union all select null order by 1", "Valor", true, {{"NULL"}, {"12.3456"}}},
+        {"select Max(V), Min(V) from (select Valor as V from A union all select N from B) X", "", true,
+         {{"12.3456", "5"}}},
+        {"select Valor as Z from A union all select N from B order by Z", "Z", true, {{"5"}, {"12.3456"}}},
+        {"select X.Valor, Count(*) from (select Valor from A union all select Valor from A) X group by X.Valor",
+         "Valor", true, {{"12.3456", "2"}}},
+        {"select (select Valor from A) as S", "S", true, {{"12.3456"}}},
+        {"select Nome from C where P < (select Valor from A)", "Nome", false, {{"x"}}},
+        {"select Nome from C where 12.3456 in (select Valor from A)", "Nome", false, {{"x"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.query);
+        const Answer a = answerOf(QLatin1String(c.query));
+        if (*c.name) {
+            EXPECT_EQ(a.name, QLatin1String(c.name));
+        }
+        EXPECT_EQ(a.money, c.money);
+        EXPECT_EQ(a.rows, c.rows);
+    }
+}
+
+TEST_F(TsqlMoneyAcrossQueries, ADerivedTablesColumnListRenamesItsColumnsInOrder)
+{
+    EXPECT_EQ(rows(QStringLiteral("select X.V, X.Q * 2 from (select Valor, Qt from A) X (V, Q)")),
+              (std::vector<QStringList>{{"12.3456", "14"}}));
+    EXPECT_EQ(errorOf(QStringLiteral("select * from (select Valor, Qt from A) X (V)")).nativeError, 8158);
+    EXPECT_EQ(errorOf(QStringLiteral("select * from (select Valor from A) X (V, Q)")).nativeError, 8158);
+    EXPECT_EQ(errorOf(QStringLiteral("select Valor from (select Valor from A) X (V)")).nativeError, 207);
+}
+
+TEST_F(TsqlMoneyAcrossQueries, AnInsertOfAUnionWritesUnitsOfBothArms)
+{
+    run(QStringLiteral("create table D (M money); insert into D select Valor from A union select N from B"));
+    EXPECT_EQ(rows(QStringLiteral("select M, M * 2 from D order by M")),
+              (std::vector<QStringList>{{"5", "10"}, {"12.3456", "24.6912"}}));
+}
+
 } // namespace
