@@ -356,6 +356,7 @@ TEST_F(TsqlMoneyAcrossQueries, KeepNameTypeAndValue)
     run(QStringLiteral("create view V3 as select Nome, P from C union all select 'y', Valor from A "
                        "union all select 'z', N from B"));
     run(QStringLiteral("create view V4 as select Valor + 1 as W from A union all select N from B"));
+    run(QStringLiteral("create view V5 as select Valor from V union all select P from C"));
     const struct {
         const char *query;
         const char *name;
@@ -368,6 +369,9 @@ TEST_F(TsqlMoneyAcrossQueries, KeepNameTypeAndValue)
         {"select Nome, P from V3 order by Nome", "Nome", false, {{"x", "1.5"}, {"y", "12.3456"}, {"z", "5"}}},
         {"select Sum(P) from V3", "", true, {{"18.8456"}}},
         {"select Sum(W) from V4", "", false, {{"18.3456"}}},
+        {"select Valor from V5 order by 1", "Valor", true, {{"1.5"}, {"5"}, {"12.3456"}}},
+        {"select Sum(Valor) from V5 where Valor <> 5", "", true, {{"13.8456"}}},
+        {"select Valor from V where Valor between 5 and 6", "Valor", true, {{"5"}}},
         {"select Sum(Valor) from (select Valor from A union all select Valor from A) X", "", true, {{"24.6912"}}},
         {"select Valor from (select Valor from A union all select N from B) X order by Valor", "Valor", true,
          {{"5"}, {"12.3456"}}},
