@@ -818,13 +818,13 @@ private:
         bool scaled = false;
         for (size_t i = 0; i < compound.columns.size(); ++i) {
             ResultColumn &c = compound.columns[i];
-            if (c.name.isEmpty())
+            if (c.name.isEmpty() || c.star)
                 return compound.sql;
             const QString ref = QStringLiteral("u.") + quoteName(c.name);
             const ResultColumn *base = nullptr;
             if (c.moneyUnits) {
                 for (const auto &arm : arms)
-                    if (!base && !arm.columns[i].baseTable.isEmpty() && arm.columns[i].type.kind() == ValueKind::Money
+                    if (!base && i < arm.columns.size() && !arm.columns[i].baseTable.isEmpty() && arm.columns[i].type.kind() == ValueKind::Money
                         && arm.columns[i].type.name == QLatin1String("money"))
                         base = &arm.columns[i];
             } else if (!arms.front().columns[i].baseTable.isEmpty()) {
@@ -984,8 +984,9 @@ private:
             ++m_pos;
             if (targets)
                 throw errors::notSupported(QStringLiteral("INSERT ... SELECT *"));
-            items << QStringLiteral("*");
+            const size_t first = columns.size();
             expandStar(scope, QString(), columns);
+            items << starItems(scope, QString(), columns, first, QStringLiteral("*"));
             m_lastItemSql = QStringLiteral("*");
             if (!scope.sources.empty())
                 m_columnUses.push_back({&scope, QStringLiteral("*"), QStringLiteral("*"), 0});
@@ -1002,8 +1003,9 @@ private:
                                                     "name used in the query.")
                                          .arg(qualifier),
                                      107);
-            items << quoteName(src->lookup) + QStringLiteral(".*");
+            const size_t first = columns.size();
             expandStar(scope, qualifier, columns);
+            items << starItems(scope, qualifier, columns, first, quoteName(src->lookup) + QStringLiteral(".*"));
             return;
         }
         QString alias;
@@ -1097,6 +1099,41 @@ private:
             return !before.isKeyword("UNION") && !before.isKeyword("ALL") && !before.isKeyword("EXCEPT")
                 && !before.isKeyword("INTERSECT") && !before.isSymbol("(");
         return startsStatement(t);
+    }
+
+    // A star's items: as written, or, where money goes out in units (a
+    // union's arm), each column named with its money made units.
+    QString starItems(const Scope &scope, const QString &qualifier, std::vector<ResultColumn> &columns, size_t first,
+                      const QString &written) const
+    {
+        if (m_moneyItems != MoneyItems::Units)
+            return written;
+        bool money = false;
+        for (size_t i = first; i < columns.size(); ++i) {
+            if (columns[i].star)
+                return written;
+            money = money || (columns[i].type.kind() == ValueKind::Money && !columns[i].moneyUnits);
+        }
+        if (!money)
+            return written;
+        QStringList items;
+        size_t i = first;
+        for (const Source &s : scope.sources) {
+            if (!qualifier.isEmpty() && s.lookup.compare(qualifier, Qt::CaseInsensitive) != 0)
+                continue;
+            const size_t count = s.def ? s.def->columns.size() : s.derived.size();
+            for (size_t k = 0; k < count && i < columns.size(); ++k, ++i) {
+                ResultColumn &c = columns[i];
+                const QString ref = quoteName(s.lookup) + QLatin1Char('.') + quoteName(c.name);
+                if (c.type.kind() == ValueKind::Money && !c.moneyUnits) {
+                    items << QStringLiteral("tsql_money_value(%1) AS %2").arg(ref, quoteName(c.name));
+                    c.moneyUnits = true;
+                } else {
+                    items << ref;
+                }
+            }
+        }
+        return items.join(QStringLiteral(", "));
     }
 
     void expandStar(Scope &scope, const QString &qualifier, std::vector<ResultColumn> &columns)

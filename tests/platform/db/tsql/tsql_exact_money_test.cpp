@@ -357,6 +357,7 @@ TEST_F(TsqlMoneyAcrossQueries, KeepNameTypeAndValue)
                        "union all select 'z', N from B"));
     run(QStringLiteral("create view V4 as select Valor + 1 as W from A union all select N from B"));
     run(QStringLiteral("create view V5 as select Valor from V union all select P from C"));
+    run(QStringLiteral("create view V6 as select * from A union all select N, N from B"));
     const struct {
         const char *query;
         const char *name;
@@ -372,6 +373,9 @@ TEST_F(TsqlMoneyAcrossQueries, KeepNameTypeAndValue)
         {"select Valor from V5 order by 1", "Valor", true, {{"1.5"}, {"5"}, {"12.3456"}}},
         {"select Sum(Valor) from V5 where Valor <> 5", "", true, {{"13.8456"}}},
         {"select Valor from V where Valor between 5 and 6", "Valor", true, {{"5"}}},
+        {"select Valor, Qt from V6 order by Qt", "Valor", true, {{"5", "5"}, {"12.3456", "7"}}},
+        {"select * from A union all select N, N from B order by 2", "Valor", true, {{"5", "5"}, {"12.3456", "7"}}},
+        {"select Sum(Valor) from (select A.* from A union all select N, N from B) X", "", true, {{"17.3456"}}},
         {"select Sum(Valor) from (select Valor from A union all select Valor from A) X", "", true, {{"24.6912"}}},
         {"select Valor from (select Valor from A union all select N from B) X order by Valor", "Valor", true,
          {{"5"}, {"12.3456"}}},
