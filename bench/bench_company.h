@@ -6,6 +6,9 @@
 
 #include "bench_sqlite.h"
 
+#include "core/session/session_state.h"
+#include "platform/db/ado/connection.h"
+#include "platform/db/ado/engines.h"
 #include "platform/db/company/schema_scripts.h"
 #include "platform/db/embedded/embedded_engine.h"
 
@@ -44,6 +47,24 @@ inline std::shared_ptr<wd::db::EmbeddedEngine> createCompany(const QString &fold
     engine->createDatabase(benchServer, benchDatabase);
     wd::db::runSchemaScripts(*openCompany(*engine), QStringLiteral("company"));
     return engine;
+}
+
+// The company made in `folder`, its server registered for the program's
+// connections and opened as the company connection (gConnEmpresa()).
+inline std::shared_ptr<wd::db::EmbeddedEngine> openProgramCompany(const QString &folder)
+{
+    auto engine = createCompany(folder);
+    wd::ado::Engines::registerEngine(benchServer, engine);
+    wd::gConnEmpresa().Open(
+        QStringLiteral("Provider=SQLOLEDB;Data Source=BENCH;Initial Catalog=Pravenor0001;User ID=sa;Password=x"));
+    return engine;
+}
+
+// Undoes openProgramCompany: the company connection closed, the server unregistered.
+inline void closeProgramCompany()
+{
+    wd::gConnEmpresa().Close();
+    wd::ado::Engines::unregisterEngine(benchServer);
 }
 
 // The company's file opened on SQLite itself for the reference.

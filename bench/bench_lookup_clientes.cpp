@@ -44,10 +44,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    auto engine = wd::bench::createCompany(dir.path());
-    wd::ado::Engines::registerEngine(QStringLiteral("BENCH"), engine);
-    wd::gConnEmpresa().Open(
-        QStringLiteral("Provider=SQLOLEDB;Data Source=BENCH;Initial Catalog=Pravenor0001;User ID=sa;Password=x"));
+    auto engine = wd::bench::openProgramCompany(dir.path());
     wd::gUtilizador() = QStringLiteral("01");
     wd::actualizaTabelasPrograma(wd::gConnEmpresa());
     {
@@ -146,7 +143,6 @@ int main(int argc, char **argv)
                            + " found=" + std::to_string(found) + " distinct join_on_poles");
     sqlite3_close(direct);
     wd::forms::PromptService::instance().setAnswerer(nullptr);
-    wd::gConnEmpresa().Close();
-    wd::ado::Engines::unregisterEngine(QStringLiteral("BENCH"));
+    wd::bench::closeProgramCompany();
     return 0;
 }

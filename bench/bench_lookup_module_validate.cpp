@@ -35,10 +35,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    auto engine = wd::bench::createCompany(dir.path());
-    wd::ado::Engines::registerEngine(QStringLiteral("BENCH"), engine);
-    wd::gConnEmpresa().Open(
-        QStringLiteral("Provider=SQLOLEDB;Data Source=BENCH;Initial Catalog=Pravenor0001;User ID=sa;Password=x"));
+    auto engine = wd::bench::openProgramCompany(dir.path());
     {
         auto session = wd::bench::openCompany(*engine);
         session->beginTransaction();
@@ -101,7 +98,6 @@ int main(int argc, char **argv)
     wd::bench::compare("lookup.module_validate", 15, ours, reference,
                        "guests=100000 codes=" + std::to_string(codesPerRun) + " found=" + std::to_string(found));
     wd::forms::PromptService::instance().setAnswerer(nullptr);
-    wd::gConnEmpresa().Close();
-    wd::ado::Engines::unregisterEngine(QStringLiteral("BENCH"));
+    wd::bench::closeProgramCompany();
     return 0;
 }

@@ -119,6 +119,11 @@ QString listaCodigoDescricao(int larguraDescricao = 7000);
 DefinicaoPesquisa tabelaDeCodigos(const QString &tabela, const QString &espaco, PreparacaoCodigo preparacao,
                                   const QString &mensagem, int larguraDescricao = 7000);
 
+// A table of codes zero-padded to `largura`, one blank before "With" and
+// "Where", named and told as the program's texts are (Latin-1 name, UTF-8
+// message).
+DefinicaoPesquisa tabelaZerada(const char *nome, int largura, const char *mensagem);
+
 // A code table in the qualified form: "<tabela>.Codigo" and
 // "<tabela>.Descricao" in the queries, the search fields and the code
 // condition, the caller's "{distinct}" after Select and "{join}" after the

@@ -102,6 +102,11 @@ DefinicaoPesquisa tabelaDeCodigos(const QString &tabela, const QString &espaco, 
     return d;
 }
 
+DefinicaoPesquisa tabelaZerada(const char *nome, int largura, const char *mensagem)
+{
+    return tabelaDeCodigos(QString::fromLatin1(nome), QStringLiteral(" "), zerar(largura), QString::fromUtf8(mensagem));
+}
+
 DefinicaoPesquisa tabelaQualificada(const QString &tabela, PreparacaoCodigo preparacao, const QString &mensagem)
 {
     const QString codigo = tabela + QStringLiteral(".Codigo");

@@ -195,3 +195,13 @@ void mudaTexto(QWidget *controlo, const QString &texto);
         static const DefinicaoPesquisa d = definicao;                                                              \
         executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);                \
     }
+
+// The same for a member that also takes the grid's font size, which the
+// grid does not use.
+#define WD_MEMBRO_DEFINIDO_COM_FONTE(membro, definicao)                                                            \
+    void PesquisaTabelas::membro(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,                  \
+                                 SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int)              \
+    {                                                                                                              \
+        static const DefinicaoPesquisa d = definicao;                                                              \
+        executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);                \
+    }

@@ -5,12 +5,6 @@ namespace wd::lookups {
 
 namespace pesquisa_assinaturas {
 
-// A code table of the module: one blank before "With" and "Where".
-DefinicaoPesquisa tabela(const char *nome, int largura, const char *mensagem)
-{
-    return tabelaDeCodigos(QString::fromLatin1(nome), QStringLiteral(" "), zerar(largura), QString::fromUtf8(mensagem));
-}
-
 // A contract: its number filled to 10, the grid with its situation and dates.
 DefinicaoPesquisa contrato(const char *nome, int larguraDescricao, const char *mensagem)
 {
@@ -60,12 +54,12 @@ DefinicaoPesquisa produtosAssinaturas()
 
 } // namespace pesquisa_assinaturas
 
-WD_MEMBRO_DEFINIDO(ResponsaveisSELKIT, pesquisa_assinaturas::tabela("SelkitTabResponsaveis", 3, "Responsável Inexistente"))
-WD_MEMBRO_DEFINIDO(CoresSELKIT, pesquisa_assinaturas::tabela("SelkitTabCores", 3, "Cor Inexistente"))
-WD_MEMBRO_DEFINIDO(ModulosSELKIT, pesquisa_assinaturas::tabela("SelkitTabModulos", 3, "Módulo Inexistente"))
-WD_MEMBRO_DEFINIDO(ColunasSELKIT, pesquisa_assinaturas::tabela("SelkitTabColunas", 3, "Coluna Inexistente"))
-WD_MEMBRO_DEFINIDO(PaginasSELKIT, pesquisa_assinaturas::tabela("SelkitTabPaginas", 3, "Página  Inexistente"))
-WD_MEMBRO_DEFINIDO(EdicoesSELKIT, pesquisa_assinaturas::tabela("SelkitTabEdicoes", 5, "Edição Inexistente"))
+WD_MEMBRO_DEFINIDO(ResponsaveisSELKIT, tabelaZerada("SelkitTabResponsaveis", 3, "Responsável Inexistente"))
+WD_MEMBRO_DEFINIDO(CoresSELKIT, tabelaZerada("SelkitTabCores", 3, "Cor Inexistente"))
+WD_MEMBRO_DEFINIDO(ModulosSELKIT, tabelaZerada("SelkitTabModulos", 3, "Módulo Inexistente"))
+WD_MEMBRO_DEFINIDO(ColunasSELKIT, tabelaZerada("SelkitTabColunas", 3, "Coluna Inexistente"))
+WD_MEMBRO_DEFINIDO(PaginasSELKIT, tabelaZerada("SelkitTabPaginas", 3, "Página  Inexistente"))
+WD_MEMBRO_DEFINIDO(EdicoesSELKIT, tabelaZerada("SelkitTabEdicoes", 5, "Edição Inexistente"))
 WD_MEMBRO_DEFINIDO(ProdutosPublicidade, pesquisa_assinaturas::produtosPublicidade())
 
 void PesquisaTabelas::ProdutosAssinaturas(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
@@ -83,10 +77,10 @@ WD_MEMBRO_DEFINIDO(ContratosAssinaturas,
                    pesquisa_assinaturas::contrato("SelkitAssinaturas", 4200,
                             "Contrato de Assinaturas Inexistente ou não pode ser movimentado nesta opção"))
 WD_MEMBRO_DEFINIDO(TiposContratos_Assinaturas,
-                   pesquisa_assinaturas::tabela("SelkitTabTiposContratosAss", 3, "Tipo de Contratos de Assinatura Inexistente"))
+                   tabelaZerada("SelkitTabTiposContratosAss", 3, "Tipo de Contratos de Assinatura Inexistente"))
 WD_MEMBRO_DEFINIDO(TiposContratos_Publicidade,
-                   pesquisa_assinaturas::tabela("SelkitTabTiposContratosPub", 3, "Tipo de Contrato de Publicidade Inexistente"))
+                   tabelaZerada("SelkitTabTiposContratosPub", 3, "Tipo de Contrato de Publicidade Inexistente"))
 WD_MEMBRO_DEFINIDO(TiposReclamacoes_Assinaturas,
-                   pesquisa_assinaturas::tabela("SelkitTabTiposReclamacoes", 3, "Tipo de Reclamação de Assinatura Inexistente"))
+                   tabelaZerada("SelkitTabTiposReclamacoes", 3, "Tipo de Reclamação de Assinatura Inexistente"))
 
 } // namespace wd::lookups

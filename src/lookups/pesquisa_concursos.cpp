@@ -5,14 +5,9 @@ namespace wd::lookups {
 
 namespace pesquisa_concursos {
 
-DefinicaoPesquisa tabela(const char *nome, int largura, const char *mensagem)
-{
-    return tabelaDeCodigos(QString::fromLatin1(nome), QStringLiteral(" "), zerar(largura), QString::fromUtf8(mensagem));
-}
-
 DefinicaoPesquisa linhasDocumentos()
 {
-    DefinicaoPesquisa d = tabela("CONTabDocumentosLinhas", 4, "Linha de Documento Inexistente");
+    DefinicaoPesquisa d = tabelaZerada("CONTabDocumentosLinhas", 4, "Linha de Documento Inexistente");
     d.selectGrelha = QStringLiteral("Select Distinct Codigo,Descricao from CONTabDocumentosLinhas With (NoLock) ");
     d.validacao = QStringLiteral("Select Distinct Codigo,Descricao from CONTabDocumentosLinhas Where NumRegisto>0 ");
     return d;
@@ -40,13 +35,13 @@ DefinicaoPesquisa processos()
 } // namespace pesquisa_concursos
 
 WD_MEMBRO_DEFINIDO(CON_TabLinhasDocumentos, pesquisa_concursos::linhasDocumentos())
-WD_MEMBRO_DEFINIDO(CON_TabSituacoes, pesquisa_concursos::tabela("CONTabSituacoes", 2, "Situação Inexistente"))
-WD_MEMBRO_DEFINIDO(CON_TabModelosPrint, pesquisa_concursos::tabela("ConTabModelosImp", 4, "Modelo Inexistente"))
-WD_MEMBRO_DEFINIDO(CON_TabFases, pesquisa_concursos::tabela("CONTabFases", 3, "Fase Inexistente"))
-WD_MEMBRO_DEFINIDO(CON_TabConcorrencia, pesquisa_concursos::tabela("CONTabConcorre", 5, "Concorrente Inexistente"))
-WD_MEMBRO_DEFINIDO(CON_TabClassificaProcessos, pesquisa_concursos::tabela("CONTabClassificaProc", 2, "Classificação Inexistente"))
-WD_MEMBRO_DEFINIDO(CON_TabOportunidades, pesquisa_concursos::tabela("CONTabOportunidades", 3, "Oportunidade Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabSituacoes, tabelaZerada("CONTabSituacoes", 2, "Situação Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabModelosPrint, tabelaZerada("ConTabModelosImp", 4, "Modelo Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabFases, tabelaZerada("CONTabFases", 3, "Fase Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabConcorrencia, tabelaZerada("CONTabConcorre", 5, "Concorrente Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabClassificaProcessos, tabelaZerada("CONTabClassificaProc", 2, "Classificação Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabOportunidades, tabelaZerada("CONTabOportunidades", 3, "Oportunidade Inexistente"))
 WD_MEMBRO_DEFINIDO(CON_Processos, pesquisa_concursos::processos())
-WD_MEMBRO_DEFINIDO(CON_TabAgrupamentos, pesquisa_concursos::tabela("CONTabAgrupamentos", 3, "Agrupamento Inexistente"))
+WD_MEMBRO_DEFINIDO(CON_TabAgrupamentos, tabelaZerada("CONTabAgrupamentos", 3, "Agrupamento Inexistente"))
 
 } // namespace wd::lookups

@@ -56,13 +56,8 @@ void PesquisaTabelas::Unidades(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse
     executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
 }
 
-void PesquisaTabelas::OutUnidades(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
-                                  SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int)
-{
-    static const DefinicaoPesquisa d =
-        tabelaDeCodigos(QStringLiteral("OutUnidades"), QStringLiteral(" "), comoEscrito(true, true),
-                        QStringLiteral("Outra Unidade Inexistente"));
-    executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
-}
+WD_MEMBRO_DEFINIDO_COM_FONTE(OutUnidades, tabelaDeCodigos(QStringLiteral("OutUnidades"), QStringLiteral(" "),
+                                                          comoEscrito(true, true),
+                                                          QStringLiteral("Outra Unidade Inexistente")))
 
 } // namespace wd::lookups

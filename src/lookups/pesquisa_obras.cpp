@@ -175,19 +175,9 @@ void PesquisaTabelas::Maquinas_Obras(QWidget *TXTtext, QWidget *lblLabel, QWidge
     executaPesquisa(d, chamada);
 }
 
-void PesquisaTabelas::Obras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
-                            SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int)
-{
-    static const DefinicaoPesquisa d = pesquisa_obras::obras();
-    executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
-}
+WD_MEMBRO_DEFINIDO_COM_FONTE(Obras, pesquisa_obras::obras())
 
-void PesquisaTabelas::Obras_Contratos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
-                                      SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int)
-{
-    static const DefinicaoPesquisa d = pesquisa_obras::obrasContratos();
-    executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
-}
+WD_MEMBRO_DEFINIDO_COM_FONTE(Obras_Contratos, pesquisa_obras::obrasContratos())
 
 void PesquisaTabelas::Empregados_Obras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
                                        SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int)
@@ -213,21 +203,12 @@ void PesquisaTabelas::Empregados_Obras(QWidget *TXTtext, QWidget *lblLabel, Most
     m.etiquetaPorDefeito();
 }
 
-void PesquisaTabelas::Equipamentos_Obras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
-                                         SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int)
-{
-    static const DefinicaoPesquisa d = pesquisa_obras::equipamentos();
-    executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
-}
+WD_MEMBRO_DEFINIDO_COM_FONTE(Equipamentos_Obras, pesquisa_obras::equipamentos())
 
 WD_MEMBRO_DEFINIDO(Autos_Obras, pesquisa_obras::tabela("TabAutos", zerar(4), "Auto Inexistente (Obras)"))
 
-void PesquisaTabelas::Seccoes_Obras(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
-                                    SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int)
-{
-    static const DefinicaoPesquisa d = pesquisa_obras::tabela("TabSeccoesObra", zerar(4), "Secçãos Inexistente (Obras)");
-    executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
-}
+WD_MEMBRO_DEFINIDO_COM_FONTE(Seccoes_Obras,
+                             pesquisa_obras::tabela("TabSeccoesObra", zerar(4), "Secçãos Inexistente (Obras)"))
 
 WD_MEMBRO_DEFINIDO(Fases_Obras, pesquisa_obras::tabela("TabFasesObra", zerar(4), "Fase Inexistente (Obras)"))
 WD_MEMBRO_DEFINIDO(TrabalhosRealizar_Obras,

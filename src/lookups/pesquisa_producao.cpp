@@ -112,18 +112,8 @@ WD_MEMBRO_DEFINIDO(Lotes_Producao, pesquisa_producao::lotes())
 WD_MEMBRO_DEFINIDO(Nomenclatura_Prod, pesquisa_producao::nomenclatura())
 WD_MEMBRO_DEFINIDO(NomenclaturaInstantanea_Prod, pesquisa_producao::nomenclaturaInstantanea())
 
-void PesquisaTabelas::Prod_Processos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
-                                     SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int)
-{
-    static const DefinicaoPesquisa d = pesquisa_producao::processos();
-    executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
-}
+WD_MEMBRO_DEFINIDO_COM_FONTE(Prod_Processos, pesquisa_producao::processos())
 
-void PesquisaTabelas::Prod_Equipamentos(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
-                                        SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int)
-{
-    static const DefinicaoPesquisa d = pesquisa_producao::equipamentos();
-    executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
-}
+WD_MEMBRO_DEFINIDO_COM_FONTE(Prod_Equipamentos, pesquisa_producao::equipamentos())
 
 } // namespace wd::lookups

@@ -66,12 +66,7 @@ WD_MEMBRO_DEFINIDO(Roturas_STK, tabela("TabRoturas", zerar(4), "Rotura Inexisten
 WD_MEMBRO_DEFINIDO(Motivos, tabela("TabMotivos", zerar(4), "Motivo Inexistente"))
 WD_MEMBRO_DEFINIDO(DescontosTabelados, pesquisa_tabelas_partilhadas::descontosTabelados())
 
-void PesquisaTabelas::Embalagens(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
-                                 SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int)
-{
-    static const DefinicaoPesquisa d = tabela("TabEmbalagens", zerar(2), "Tipo de Embalagem Clientes Inexistente");
-    executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
-}
+WD_MEMBRO_DEFINIDO_COM_FONTE(Embalagens, tabela("TabEmbalagens", zerar(2), "Tipo de Embalagem Clientes Inexistente"))
 
 void PesquisaTabelas::TabelaGeral(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
                                   SqlAdicional strSQL_Adicional, const QString &strDefault_Label, int intZerosZerar,

@@ -5,12 +5,6 @@ namespace wd::lookups {
 
 namespace pesquisa_transitarios {
 
-// A code table of the module: one blank before "With" and "Where".
-DefinicaoPesquisa tabela(const char *nome, int largura, const char *mensagem)
-{
-    return tabelaDeCodigos(QString::fromLatin1(nome), QStringLiteral(" "), zerar(largura), QString::fromUtf8(mensagem));
-}
-
 // An item table of the freight forwarders, with its own blanks: the grid's
 // base table " <table> " and two blanks each side of it in the queries.
 DefinicaoPesquisa itens(const char *nome, const char *colunaCodigo)
@@ -32,9 +26,9 @@ DefinicaoPesquisa itens(const char *nome, const char *colunaCodigo)
 
 } // namespace pesquisa_transitarios
 
-WD_MEMBRO_DEFINIDO(Expedidores_Transitarios, pesquisa_transitarios::tabela("TransitExpedidores", 5, "Expedidor Inexistente"))
-WD_MEMBRO_DEFINIDO(Navios_Transitarios, pesquisa_transitarios::tabela("TransitNavios", 5, "Navio Inexistente"))
-WD_MEMBRO_DEFINIDO(Navios_AgenciaMaritima, pesquisa_transitarios::tabela("BorvanNavios", 5, "Navio Inexistente"))
+WD_MEMBRO_DEFINIDO(Expedidores_Transitarios, tabelaZerada("TransitExpedidores", 5, "Expedidor Inexistente"))
+WD_MEMBRO_DEFINIDO(Navios_Transitarios, tabelaZerada("TransitNavios", 5, "Navio Inexistente"))
+WD_MEMBRO_DEFINIDO(Navios_AgenciaMaritima, tabelaZerada("BorvanNavios", 5, "Navio Inexistente"))
 
 void PesquisaTabelas::Items_Norma_Transit(QWidget *TXTtext, QWidget *lblLabel, MostraBrowse Mostra_Browse,
                                           SqlAdicional strSQL_Adicional, const QString &strDefault_Label)
@@ -46,9 +40,9 @@ void PesquisaTabelas::Items_Norma_Transit(QWidget *TXTtext, QWidget *lblLabel, M
     executaPesquisa(d, TXTtext, lblLabel, *Mostra_Browse, *strSQL_Adicional, strDefault_Label);
 }
 
-WD_MEMBRO_DEFINIDO(Procedencias_Transitarios, pesquisa_transitarios::tabela("TransitProcedencias", 5, "Procedência Inexistente"))
-WD_MEMBRO_DEFINIDO(Transitarios, pesquisa_transitarios::tabela("TransitTransitarios", 5, "Transitário Inexistente"))
-WD_MEMBRO_DEFINIDO(Items_Borvan, pesquisa_transitarios::tabela("BorvanItems", 3, "Item Inexistente"))
-WD_MEMBRO_DEFINIDO(TransitTabRotas, pesquisa_transitarios::tabela("TransitTabRotas", 5, "Rota Inexistente"))
+WD_MEMBRO_DEFINIDO(Procedencias_Transitarios, tabelaZerada("TransitProcedencias", 5, "Procedência Inexistente"))
+WD_MEMBRO_DEFINIDO(Transitarios, tabelaZerada("TransitTransitarios", 5, "Transitário Inexistente"))
+WD_MEMBRO_DEFINIDO(Items_Borvan, tabelaZerada("BorvanItems", 3, "Item Inexistente"))
+WD_MEMBRO_DEFINIDO(TransitTabRotas, tabelaZerada("TransitTabRotas", 5, "Rota Inexistente"))
 
 } // namespace wd::lookups

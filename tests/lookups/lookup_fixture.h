@@ -7,6 +7,7 @@
 #include "core/parameters/parametros_gerais.h"
 #include "lookups/janelas_registos.h"
 #include "lookups/pesquisa_tabelas.h"
+#include "platform/forms/constants.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/form.h"
 #include "platform/forms/form_registry.h"
@@ -108,6 +109,22 @@ struct GrelhaVista {
     QStringList campos;    // the search fields offered
 };
 
+// The box, label and variables a test hands a lookup member when it calls it
+// straight, as a form's code does.
+struct ChamadaDirecta {
+    QLineEdit txt;
+    QLabel lbl;
+    bool mostra = false;
+    QString sql;
+    void prepara(const QString &texto, bool mostrar = false, const QString &etiqueta = QStringLiteral("antes"))
+    {
+        txt.setText(texto);
+        lbl.setText(etiqueta);
+        mostra = mostrar;
+        sql.clear();
+    }
+};
+
 class LookupTest : public CompanySessionTest {
 protected:
     void SetUp() override
@@ -190,6 +207,26 @@ protected:
         typeText(f.txtCodigo, texto);
         QTest::keyClick(f.txtCodigo, Qt::Key_Tab);
         settle();
+    }
+    // A person types a known code and leaves: the box and label show its row;
+    // then an unknown one: the critical refusal box, and both cleared.
+    void aceitaERecusa(FormularioPesquisa &f, const char *escrito, const char *caixa, const char *etiqueta,
+                       const char *mensagem, const char *desconhecido)
+    {
+        f.lblCodigo->clear();
+
+        escreveESai(f, QString::fromUtf8(escrito));
+        EXPECT_EQ(f.txtCodigo->text(), QString::fromUtf8(caixa));
+        EXPECT_EQ(f.lblCodigo->text(), QString::fromUtf8(etiqueta));
+
+        prompts().expectMessage(QString::fromUtf8(mensagem), forms::vbOK);
+        escreveESai(f, QString::fromUtf8(desconhecido));
+        ASSERT_FALSE(prompts().records().isEmpty());
+        const auto &r = prompts().records().last();
+        EXPECT_EQ(r.text, QString::fromUtf8(mensagem));
+        EXPECT_EQ(r.style, forms::vbCritical);
+        EXPECT_EQ(f.txtCodigo->text(), QString());
+        EXPECT_EQ(f.lblCodigo->text(), QString());
     }
     // A person types and clicks "...".
     static void escreveEProcura(FormularioPesquisa &f, const QString &texto)

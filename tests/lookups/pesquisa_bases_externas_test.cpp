@@ -15,7 +15,7 @@ namespace pesquisa_bases_externas_test {
 using wd::test::GrelhaVista;
 using wd::ui::WPesquisaNOVA;
 
-class BasesExternas : public wd::test::LookupTest {
+class BasesExternas : public wd::test::LookupTest, protected wd::test::ChamadaDirecta {
 protected:
     void SetUp() override
     {
@@ -75,16 +75,9 @@ protected:
     }
     int m_aberturas = 0;
 
-    QLineEdit txt;
-    QLabel lbl;
-    bool mostra = false;
-    QString sql;
     void prepara(const QString &texto, bool mostrar = false, const QString &etiqueta = QStringLiteral("antes"))
     {
-        txt.setText(texto);
-        lbl.setText(etiqueta);
-        mostra = mostrar;
-        sql.clear();
+        ChamadaDirecta::prepara(texto, mostrar, etiqueta);
         m_aberturas = 0;
     }
 };

@@ -220,20 +220,7 @@ TEST_F(ModulosPesquisaB, EveryMemberFindsItsRowRefusesAnUnknownCodeAndBrowses)
         if (*c.contabilidade)
             emBase(QStringLiteral("ContabSNC01"), {QString::fromUtf8(c.contabilidade)});
         FormularioPesquisa &f = formulario(c.chama);
-        f.lblCodigo->clear();
-
-        escreveESai(f, QString::fromUtf8(c.escrito));
-        EXPECT_EQ(f.txtCodigo->text(), QString::fromUtf8(c.caixa));
-        EXPECT_EQ(f.lblCodigo->text(), QString::fromUtf8(c.etiqueta));
-
-        prompts().expectMessage(QString::fromUtf8(c.mensagem), wd::forms::vbOK);
-        escreveESai(f, QString::fromUtf8(c.desconhecido));
-        ASSERT_FALSE(prompts().records().isEmpty());
-        const auto &r = prompts().records().last();
-        EXPECT_EQ(r.text, QString::fromUtf8(c.mensagem));
-        EXPECT_EQ(r.style, wd::forms::vbCritical);
-        EXPECT_EQ(f.txtCodigo->text(), QString());
-        EXPECT_EQ(f.lblCodigo->text(), QString());
+        ASSERT_NO_FATAL_FAILURE(aceitaERecusa(f, c.escrito, c.caixa, c.etiqueta, c.mensagem, c.desconhecido));
 
         GrelhaVista vista;
         esperaGrelha(vista, [](WPesquisaNOVA &g) { escolhe(g, 1); });

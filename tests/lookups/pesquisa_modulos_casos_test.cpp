@@ -20,24 +20,12 @@ using wd::test::GrelhaVista;
 using wd::ui::WPesquisaNOVA;
 using wd::Variant;
 
-class ModulosCasos : public wd::test::LookupTest {
+class ModulosCasos : public wd::test::LookupTest, protected wd::test::ChamadaDirecta {
 protected:
-    QLineEdit txt;
-    QLabel lbl;
-    bool mostra = false;
-    QString sql;
-    void prepara(const QString &texto, bool mostrar = false, const QString &etiqueta = QStringLiteral("antes"))
-    {
-        txt.setText(texto);
-        lbl.setText(etiqueta);
-        mostra = mostrar;
-        sql.clear();
-    }
     int contagem(const QString &tabela)
     {
         return rows(QStringLiteral("select count(*) from ") + tabela).value(0).value(0).toInt();
     }
-    wd::lookups::PesquisaTabelas &pt() { return wd::lookups::gPesquisaTabelas(); }
 };
 
 TEST_F(ModulosCasos, WidthsLongCodesAndTheSlash)

@@ -19,20 +19,7 @@ namespace pesquisa_tabelas_comuns_test {
 using wd::test::GrelhaVista;
 using wd::ui::WPesquisaNOVA;
 
-class TabelasComuns : public wd::test::LookupTest {
-protected:
-    QLineEdit txt;
-    QLabel lbl;
-    bool mostra = false;
-    QString sql;
-    void prepara(const QString &texto, bool mostrar = false, const QString &etiqueta = QStringLiteral("antes"))
-    {
-        txt.setText(texto);
-        lbl.setText(etiqueta);
-        mostra = mostrar;
-        sql.clear();
-    }
-};
+class TabelasComuns : public wd::test::LookupTest, protected wd::test::ChamadaDirecta {};
 
 TEST_F(TabelasComuns, MailsListsCustomersAndSuppliersAndNeverDropsTheView)
 {

@@ -15,20 +15,7 @@ namespace pesquisa_tabelas_diversas_test {
 using wd::test::GrelhaVista;
 using wd::ui::WPesquisaNOVA;
 
-class PesquisaDiversas : public wd::test::LookupTest {
-protected:
-    QLineEdit txt;
-    QLabel lbl;
-    bool mostra = false;
-    QString sql;
-    void prepara(const QString &texto, bool mostrar = false, const QString &etiqueta = QStringLiteral("antes"))
-    {
-        txt.setText(texto);
-        lbl.setText(etiqueta);
-        mostra = mostrar;
-        sql.clear();
-    }
-};
+class PesquisaDiversas : public wd::test::LookupTest, protected wd::test::ChamadaDirecta {};
 
 TEST_F(PesquisaDiversas, BankAccountsOfTheChosenBank)
 {

@@ -3,9 +3,7 @@
 // login's default database) holds for the next Open of this process, however
 // often the login has been opened here before.
 
-#include "platform/db/embedded/embedded_engine.h"
-#include "platform/db/server/server_folder.h"
-#include "support/temp_dir.h"
+#include "embedded_server_folder.h"
 #include "support/test_child.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +14,6 @@
 namespace embedded_catalogue_changes_test {
 namespace {
 
-using wd::db::ConnectionParams;
 using wd::db::DbError;
 using wd::db::Session;
 
@@ -25,18 +22,7 @@ const QString Other = QStringLiteral("Pravenor0002");
 constexpr const char *ServerVariable = "WD_TEST_SERVER";
 constexpr const char *StatementVariable = "WD_TEST_STATEMENT";
 
-std::unique_ptr<Session> openOn(wd::db::EmbeddedEngine &engine, const QString &login, const QString &password,
-                                const QString &database)
-{
-    ConnectionParams p;
-    p.server = QStringLiteral("SRV");
-    p.userId = login;
-    p.password = password;
-    p.database = database;
-    auto s = engine.createSession();
-    s->open(p);
-    return s;
-}
+using wd::test::openOn;
 
 // Another process of the same server: the sysadmin runs one statement on master.
 WD_TEST_CHILD(CatalogueChanger)
@@ -53,20 +39,15 @@ WD_TEST_CHILD(CatalogueChanger)
     }
 }
 
-class EmbeddedCatalogueChanges : public wd::test::TempDirTest {
+class EmbeddedCatalogueChanges : public wd::test::EmbeddedServerFolderTest {
 protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        wd::db::server::ServerSettings settings;
-        settings.passwordIterations = 1000;
-        auto server = wd::db::server::ServerFolder::create(folder(), QStringLiteral("sa"), QStringLiteral("Segredo#1"), settings);
-        server->createDatabase(Company);
-        server->createDatabase(Other);
+        auto server = createServer({Company, Other});
         server->createLogin(QStringLiteral("ana"), QStringLiteral("ana-1"), Company);
-        engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{QStringLiteral("SRV"), folder()}});
+        startEngine();
     }
-    QString folder() const { return tempFile(QStringLiteral("srv")); }
 
     void inAnotherProcess(const char *statement)
     {
@@ -91,8 +72,6 @@ protected:
             return {QString(), e.first().nativeError};
         }
     }
-
-    std::shared_ptr<wd::db::EmbeddedEngine> engine;
 };
 
 TEST_F(EmbeddedCatalogueChanges, EachOpenFollowsWhatAnotherProcessChanged)

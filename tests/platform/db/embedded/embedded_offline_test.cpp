@@ -1,9 +1,7 @@
 // Taking a database offline while others use it: ALTER DATABASE ... SET
 // OFFLINE with and without ROLLBACK, in this process and another.
 
-#include "platform/db/embedded/embedded_engine.h"
-#include "platform/db/server/server_folder.h"
-#include "support/temp_dir.h"
+#include "embedded_server_folder.h"
 #include "support/test_child.h"
 
 #include <QCoreApplication>
@@ -19,28 +17,16 @@
 namespace embedded_offline_test {
 namespace {
 
-using wd::db::ConnectionParams;
 using wd::db::DbError;
 using wd::db::Session;
 
 const QString Company = QStringLiteral("Pravenor0001");
 
+using wd::test::run;
+
 std::unique_ptr<Session> openOn(wd::db::EmbeddedEngine &engine, const QString &database)
 {
-    ConnectionParams p;
-    p.server = QStringLiteral("SRV");
-    p.userId = QStringLiteral("sa");
-    p.password = QStringLiteral("Segredo#1");
-    p.database = database;
-    auto s = engine.createSession();
-    s->open(p);
-    return s;
-}
-
-void run(Session &s, const QString &sql)
-{
-    std::vector<wd::db::BoundParameter> none;
-    s.execute(sql, none);
+    return wd::test::openAsSa(engine, database);
 }
 
 // The native number and HRESULT a call fails with (0, 0 when it does not).
@@ -77,23 +63,18 @@ WD_TEST_CHILD(OfflineVictim)
     }
 }
 
-class EmbeddedOffline : public wd::test::TempDirTest {
+class EmbeddedOffline : public wd::test::EmbeddedServerFolderTest {
 protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        wd::db::server::ServerSettings settings;
-        settings.passwordIterations = 1000;
-        auto server = wd::db::server::ServerFolder::create(folder(), QStringLiteral("sa"), QStringLiteral("Segredo#1"), settings);
-        server->createDatabase(Company);
-        engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{QStringLiteral("SRV"), folder()}});
+        createServer({Company});
+        startEngine();
     }
-    QString folder() const { return tempFile(QStringLiteral("srv")); }
     bool offline()
     {
         return wd::db::server::ServerFolder::open(folder())->databaseProperty(Company, QStringLiteral("IsOffline")) == 1;
     }
-    std::shared_ptr<wd::db::EmbeddedEngine> engine;
 };
 
 TEST_F(EmbeddedOffline, OtherSessionsAreEndedOnlyWhenTheStatementSaysSo)

@@ -2,9 +2,7 @@
 // statement here still runs, as the server recompiles a plan whose schema
 // changed underneath it instead of failing it.
 
-#include "platform/db/embedded/embedded_engine.h"
-#include "platform/db/server/server_folder.h"
-#include "support/temp_dir.h"
+#include "embedded_server_folder.h"
 #include "support/test_child.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +12,6 @@
 namespace embedded_schema_changes_test {
 namespace {
 
-using wd::db::ConnectionParams;
 using wd::db::DbError;
 using wd::db::Session;
 
@@ -22,23 +19,9 @@ const QString Company = QStringLiteral("Pravenor0001");
 constexpr const char *ServerVariable = "WD_TEST_SERVER";
 constexpr int ChildRounds = 40;
 
-std::unique_ptr<Session> openCompany(wd::db::EmbeddedEngine &engine)
-{
-    ConnectionParams p;
-    p.server = QStringLiteral("SRV");
-    p.userId = QStringLiteral("sa");
-    p.password = QStringLiteral("Segredo#1");
-    p.database = Company;
-    auto s = engine.createSession();
-    s->open(p);
-    return s;
-}
+using wd::test::run;
 
-void run(Session &s, const QString &sql)
-{
-    std::vector<wd::db::BoundParameter> none;
-    s.execute(sql, none);
-}
+std::unique_ptr<Session> openCompany(wd::db::EmbeddedEngine &engine) { return wd::test::openAsSa(engine, Company); }
 
 // Tables made and dropped one after another, each a schema change of the company.
 WD_TEST_CHILD(SchemaChanger)
@@ -62,20 +45,14 @@ WD_TEST_CHILD(SchemaChanger)
     }
 }
 
-class EmbeddedSchemaChanges : public wd::test::TempDirTest {
+class EmbeddedSchemaChanges : public wd::test::EmbeddedServerFolderTest {
 protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        wd::db::server::ServerSettings settings;
-        settings.passwordIterations = 1000;
-        auto server = wd::db::server::ServerFolder::create(folder(), QStringLiteral("sa"), QStringLiteral("Segredo#1"), settings);
-        server->createDatabase(Company);
-        engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{QStringLiteral("SRV"), folder()}});
+        createServer({Company});
+        startEngine();
     }
-    QString folder() const { return tempFile(QStringLiteral("srv")); }
-
-    std::shared_ptr<wd::db::EmbeddedEngine> engine;
 };
 
 TEST_F(EmbeddedSchemaChanges, StatementsRunWhileAnotherProcessChangesTheSchema)

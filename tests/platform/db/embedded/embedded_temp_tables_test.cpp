@@ -1,6 +1,4 @@
-#include "platform/db/embedded/embedded_engine.h"
-#include "platform/db/server/server_folder.h"
-#include "support/temp_dir.h"
+#include "embedded_server_folder.h"
 #include "support/test_child.h"
 
 #include <QCoreApplication>
@@ -12,7 +10,6 @@
 #include <cstdio>
 #include <functional>
 
-using wd::db::ConnectionParams;
 using wd::db::DbError;
 using wd::db::Session;
 
@@ -22,16 +19,11 @@ const QString Mark = QStringLiteral("#WPRAVENOR0001_WDomvar_05");
 const QString MarkQuery =
     QStringLiteral("select name from tempdb..sysobjects where name like '#WPRAVENOR0001_WDomvar_05%'");
 
+using wd::test::run;
+
 std::unique_ptr<Session> openOn(wd::db::EmbeddedEngine &engine, const QString &database)
 {
-    ConnectionParams p;
-    p.server = QStringLiteral("SRV");
-    p.userId = QStringLiteral("sa");
-    p.password = QStringLiteral("Segredo#1");
-    p.database = database;
-    auto s = engine.createSession();
-    s->open(p);
-    return s;
+    return wd::test::openAsSa(engine, database);
 }
 
 size_t rowCount(Session &s, const QString &sql)
@@ -44,12 +36,6 @@ size_t rowCount(Session &s, const QString &sql)
         while (r.resultSets.back()->fetch(row))
             ++n;
     return n;
-}
-
-void run(Session &s, const QString &sql)
-{
-    std::vector<wd::db::BoundParameter> none;
-    s.execute(sql, none);
 }
 
 long errorOf(const std::function<void()> &fn)
@@ -104,19 +90,14 @@ WD_TEST_CHILD(GlobalTableHolder)
     return 0;
 }
 
-class EmbeddedTempTables : public wd::test::TempDirTest {
+class EmbeddedTempTables : public wd::test::EmbeddedServerFolderTest {
 protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        wd::db::server::ServerSettings settings;
-        settings.passwordIterations = 1000;
-        auto server = wd::db::server::ServerFolder::create(folder(), QStringLiteral("sa"), QStringLiteral("Segredo#1"), settings);
-        server->createDatabase(QStringLiteral("Pravenor0001"));
-        engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{QStringLiteral("SRV"), folder()}});
+        createServer({QStringLiteral("Pravenor0001")});
+        startEngine();
     }
-    QString folder() const { return tempFile(QStringLiteral("srv")); }
-    std::shared_ptr<wd::db::EmbeddedEngine> engine;
 };
 
 TEST_F(EmbeddedTempTables, LocalTablesArePrivateListedAndGoneWithTheirSession)
