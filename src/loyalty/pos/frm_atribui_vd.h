@@ -60,7 +60,8 @@ private:
     struct Consulta;
     Consulta condicoes() const;
     Currency totalDaDevolucao() const;
-    void adicionaVenda(const QList<Variant> &venda);
+    struct TextosVenda;
+    void adicionaVenda(const QList<Variant> &venda, TextosVenda &textos);
 
     bool blnCancelado = true;
     QString m_tipo, m_numero, m_pdata, m_cliente, m_contribuinte;

@@ -11,6 +11,7 @@
 #include "rules/ravo/ravo.h"
 #include "rules/ravo/ravo_pricing_reads.h"
 
+#include <QHash>
 #include <QLineEdit>
 
 namespace wd::loyalty {
@@ -68,13 +69,37 @@ Currency frmAtribui_VD::totalDaDevolucao() const
     return devolucao ? dinheiro(devolucao->front()) : Currency();
 }
 
-void frmAtribui_VD::adicionaVenda(const Row &venda)
+// The dates and totals as shown, each distinct one formatted once: a long
+// list repeats them.
+struct frmAtribui_VD::TextosVenda {
+    QHash<QString, QString> datas;
+    QHash<qint64, QString> totais;
+
+    QString data(const QString &guardada)
+    {
+        if (guardada.isEmpty())
+            return {};
+        auto found = datas.constFind(guardada);
+        if (found == datas.cend())
+            found = datas.insert(guardada, gEDiv().GData(guardada));
+        return *found;
+    }
+    QString total(Currency valor)
+    {
+        auto found = totais.constFind(valor.scaled());
+        if (found == totais.cend())
+            found = totais.insert(valor.scaled(), vales::montante(valor));
+        return *found;
+    }
+};
+
+void frmAtribui_VD::adicionaVenda(const Row &venda, TextosVenda &textos)
 {
     const int i = lvwVD->addItem(texto(venda[0]));
-    lvwVD->setSubItem(i, 1, texto(venda[6]).isEmpty() ? QString() : gEDiv().GData(texto(venda[6])));
+    lvwVD->setSubItem(i, 1, textos.data(texto(venda[6])));
     lvwVD->setSubItem(i, 2, texto(venda[5]));
     lvwVD->setSubItem(i, 3, texto(venda[4]));
-    lvwVD->setSubItem(i, 4, venda[8].isNull() ? QString() : vales::montante(dinheiro(venda[8])));
+    lvwVD->setSubItem(i, 4, venda[8].isNull() ? QString() : textos.total(dinheiro(venda[8])));
     lvwVD->setSubItem(i, 5, texto(venda[2]));
     lvwVD->setSubItem(i, 6, texto(venda[3]));
     lvwVD->setSubItem(i, 7, texto(venda[1]));
@@ -100,8 +125,9 @@ void frmAtribui_VD::CarregarDocs()
                                  "Atribui_VD.VD_Tipo=MovCliente.Tipo and Atribui_VD.VD_Numero=MovCliente.Numero and "
                                  "Atribui_VD.VD_Data=MovCliente.Data) order by Data,Numero,Tipo"),
             consulta.chaves);
+        TextosVenda textos;
         for (const Row &venda : vendas)
-            adicionaVenda(venda);
+            adicionaVenda(venda, textos);
         // The filling sorts the list on its sort key, which would put the rows in
         // the text order of their record numbers: no column is the key until the
         // user clicks one, and the rows keep the query's order.

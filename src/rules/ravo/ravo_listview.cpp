@@ -16,6 +16,11 @@
 #include "ui/listview/column_spec.h"
 #include "rules/listview/sort_forms.h"
 
+#include <QHash>
+
+#include <optional>
+#include <vector>
+
 namespace wd {
 
 namespace ravo_listview {
@@ -45,6 +50,25 @@ void fieldNotFound(const QString &field)
 {
     forms::msgBox(QStringLiteral("Campo não encontrado na Grelha -> ") + field, forms::vbExclamation);
 }
+
+// The sortable form of a column's texts, each distinct text converted once
+// (a long list repeats its dates and amounts); none for a text that is no date.
+class SortTexts {
+public:
+    explicit SortTexts(bool date) : m_date(date) {}
+    const std::optional<QString> &of(const QString &text)
+    {
+        auto found = m_known.constFind(text);
+        if (found == m_known.cend())
+            found = m_known.insert(text, m_date ? rules::sortableDate(text)
+                                                : std::optional<QString>(rules::sortableAmount(text)));
+        return *found;
+    }
+
+private:
+    bool m_date;
+    QHash<QString, std::optional<QString>> m_known;
+};
 
 // Writes the sortable form of `text` into a hidden sort column.
 void writeSortCell(forms::ListView &list, int item, int column, bool date, const QString &text)
@@ -205,10 +229,17 @@ void Ravo::Carrega_Lista_CamposESPCIAL(forms::ListView &list, long line)
             }
         }
     }
+    std::vector<ravo_listview::SortTexts> sortTexts;
+    sortTexts.reserve(static_cast<size_t>(targets.size()));
+    for (const SortTarget &t : targets)
+        sortTexts.emplace_back(t.date);
     if (list.itemCount() > 0) {
         for (int item = first; item <= last; ++item) {
-            for (const SortTarget &t : targets)
-                ravo_listview::writeSortCell(list, item, t.sortColumn, t.date, list.cellText(item, t.column));
+            for (qsizetype k = 0; k < targets.size(); ++k) {
+                const SortTarget &t = targets[k];
+                if (const auto &sortText = sortTexts[static_cast<size_t>(k)].of(list.cellText(item, t.column)))
+                    list.setCellText(item, t.sortColumn, *sortText);
+            }
             if (all)
                 prgMenu_Value();
         }

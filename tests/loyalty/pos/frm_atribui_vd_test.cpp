@@ -244,6 +244,24 @@ TEST_F(JanelaVendas, TheSettingsSavedWithGravarApplyFromTheNextLoading)
     abre();
 }
 
+TEST_F(JanelaVendas, SalesOfTheSameDateAndTotalShowEachTheirOwn)
+{
+    documento("VDI", "00000020", "2024-03-01", "30");
+    documento("VDI", "00000021", "2024-03-02", "50");
+    prompts().expectWindow(kJanelaVendas, [&](QWidget &w) {
+        showActive(w);
+        carrega(w);
+        EXPECT_EQ(linhas(w, "lvwVD", 8),
+                  (QStringList{txt("01-03-2024 00000010 VDI 30.00 Cliente Um 500000000 C1 02"),
+                               txt("01-03-2024 00000020 VDI 30.00 Cliente Um 500000000 C1 02"),
+                               txt("02-03-2024 00000013 VDI 50.00 Maria Silva 500000000 C2 02"),
+                               txt("02-03-2024 00000021 VDI 50.00 Cliente Um 500000000 C1 02"),
+                               txt("03-03-2024 00000014 VDI 1,234.50 Cliente Um 999999990 C1 02")}));
+        clica(w, "cmdFechar");
+    });
+    abre();
+}
+
 TEST_F(JanelaVendas, AColumnClickTurnsTheSortAndAFailedLoadingIsReported)
 {
     prompts().expectWindow(kJanelaVendas, [&](QWidget &w) {

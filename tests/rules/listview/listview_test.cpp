@@ -212,6 +212,22 @@ TEST_F(ListViewRulesTest, FillingHiddenColumnsOfRowsAddedDirectly)
     EXPECT_TRUE(list.sorted());
 }
 
+TEST_F(ListViewRulesTest, RepeatedTextsGetTheSameSortTextAndANonDateNone)
+{
+    ravo.Cria_lvwLISTA(list, QStringLiteral("Data,1000,,DATA,Data/Valor,1000,D,VALOR,Valor/"));
+    const QList<QStringList> rows{{"02-01-2024", "-1"}, {"sem data", "10"}, {"02-01-2024", "10"}, {"sem data", "-1"}};
+    for (const QStringList &r : rows) {
+        const int item = list.addItem(r.at(0));
+        list.setSubItem(item, 1, r.at(1));
+    }
+    ravo.Carrega_Lista_CamposESPCIAL(list, 0);
+    // Sorted then on the first column's text, equal texts in their order.
+    EXPECT_EQ(row(list, 1), (QStringList{"02-01-2024", "-1", "2024-01-02", "-999999999998.999999"}));
+    EXPECT_EQ(row(list, 2), (QStringList{"02-01-2024", "10", "2024-01-02", "0000000000010.000000"}));
+    EXPECT_EQ(row(list, 3), (QStringList{"sem data", "10", "", "0000000000010.000000"}));
+    EXPECT_EQ(row(list, 4), (QStringList{"sem data", "-1", "", "-999999999998.999999"}));
+}
+
 TEST_F(ListViewRulesTest, RowsAddedSelectedDeletedAndTicked)
 {
     ravo.Cria_lvwLISTA(list, QStringLiteral("A,500,,,A/"));
