@@ -26,6 +26,11 @@ void ligaValor(ado::Parameter &p, const Variant &v)
         p.setSize(0);
         p.setValue(v);
         return;
+    case Variant::Type::String:
+        p.setType(ado::adVarWChar);
+        p.setSize(std::max<long>(1, v.toString().size()));
+        p.setValue(v);
+        return;
     default: {
         const QString texto = v.toStringOrEmpty();
         p.setType(ado::adVarWChar);

@@ -43,15 +43,18 @@ ComandoEdi::ComandoEdi(QString sql) : m_sql(std::move(sql))
 
 ado::Recordset ComandoEdi::corre(const ado::Connection &conn, const QList<Variant> &valores, int opcoes)
 {
-    ado::Parameters parametros = m_comando.Parameters();
-    while (parametros.Count() > valores.size())
-        parametros.Delete(parametros.Count() - 1);
-    while (parametros.Count() < valores.size())
-        parametros.Append(m_comando.CreateParameter());
-    for (qsizetype i = 0; i < valores.size(); ++i) {
-        ado::Parameter p = parametros.Item(long(i));
-        pricing::consultas::ligaValor(p, valores.at(i));
+    if (m_parametros.size() != valores.size()) {
+        ado::Parameters parametros = m_comando.Parameters();
+        while (parametros.Count() > 0)
+            parametros.Delete(0);
+        m_parametros.clear();
+        for (qsizetype i = 0; i < valores.size(); ++i) {
+            m_parametros << m_comando.CreateParameter();
+            parametros.Append(m_parametros.back());
+        }
     }
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        pricing::consultas::ligaValor(m_parametros[i], valores.at(i));
     // The connection only for the run: a closed one stays behind, so that
     // nothing keeps the company's connection alive.
     static const ado::Connection nenhuma;

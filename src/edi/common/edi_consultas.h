@@ -38,6 +38,7 @@ private:
 
     QString m_sql;
     ado::Command m_comando;
+    QList<ado::Parameter> m_parametros; // those appended to m_comando
 };
 
 // A switch or ask flag: 1 is yes; any other value and Null no.
