@@ -7,24 +7,47 @@
 
 namespace wd::pricing::consultas {
 
-namespace consultas_detail {
-
-ado::Parameter parametro(const ado::Command &cmd, const Variant &v)
+void ligaValor(ado::Parameter &p, const Variant &v)
 {
     switch (v.type()) {
     case Variant::Type::Integer:
     case Variant::Type::Long:
-        return cmd.CreateParameter({}, ado::adInteger, ado::adParamInput, 0, v);
+        p.setType(ado::adInteger);
+        p.setSize(0);
+        p.setValue(v);
+        return;
     case Variant::Type::Currency:
-        return cmd.CreateParameter({}, ado::adCurrency, ado::adParamInput, 0, v);
+        p.setType(ado::adCurrency);
+        p.setSize(0);
+        p.setValue(v);
+        return;
     case Variant::Type::Double:
-        return cmd.CreateParameter({}, ado::adDouble, ado::adParamInput, 0, v);
+        p.setType(ado::adDouble);
+        p.setSize(0);
+        p.setValue(v);
+        return;
+    case Variant::Type::String:
+        p.setType(ado::adVarWChar);
+        p.setSize(std::max<long>(1, v.toString().size()));
+        p.setValue(v);
+        return;
     default: {
         const QString texto = v.toStringOrEmpty();
-        return cmd.CreateParameter({}, ado::adVarWChar, ado::adParamInput, std::max<long>(1, texto.size()),
-                                   Variant(texto));
+        p.setType(ado::adVarWChar);
+        p.setSize(std::max<long>(1, texto.size()));
+        p.setValue(Variant(texto));
+        return;
     }
     }
+}
+
+namespace consultas_detail {
+
+ado::Parameter parametro(const ado::Command &cmd, const Variant &v)
+{
+    ado::Parameter p = cmd.CreateParameter({}, ado::adEmpty, ado::adParamInput);
+    ligaValor(p, v);
+    return p;
 }
 
 ado::Command comando(const ado::Connection &conn, const QString &sql, const Valores &valores)

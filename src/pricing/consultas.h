@@ -3,6 +3,7 @@
 // Reads of the prices and discounts with every value bound ("?" markers, in
 // order): texts as Unicode texts, whole numbers as integers, amounts as money.
 
+#include "platform/db/ado/command.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/runtime/variant.h"
@@ -16,6 +17,10 @@ namespace wd::pricing::consultas {
 
 using Linha = QList<Variant>;
 using Valores = QList<Variant>;
+
+// Sets a parameter's type, size and value as every read here binds the
+// value: whole numbers as integers, amounts as money, the rest as texts.
+void ligaValor(ado::Parameter &p, const Variant &v);
 
 // The rows of a select as a forward-only, read-only recordset. Errors go to
 // the caller.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/ado/command.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/runtime/variant.h"
@@ -19,6 +20,27 @@ void executa(const ado::Connection &conn, const QString &sql, const QList<Varian
 Variant primeiroValor(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
 // Whether a select with bound values gives a row.
 bool existeLinha(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
+// A statement of fixed text made once and run again with new values bound
+// ("?" marks, as `consulta` binds them), for the reads and writes repeated
+// line after line. It holds no connection between runs. Errors reach the
+// caller.
+class ComandoEdi {
+public:
+    explicit ComandoEdi(QString sql);
+    QString texto() const { return m_sql; }
+    // A forward-only, read-only recordset.
+    ado::Recordset abre(const ado::Connection &conn, const QList<Variant> &valores);
+    void executa(const ado::Connection &conn, const QList<Variant> &valores);
+    bool existeLinha(const ado::Connection &conn, const QList<Variant> &valores);
+
+private:
+    ado::Recordset corre(const ado::Connection &conn, const QList<Variant> &valores, int opcoes);
+
+    QString m_sql;
+    ado::Command m_comando;
+    QList<ado::Parameter> m_parametros; // those appended to m_comando
+};
+
 // A switch or ask flag: 1 is yes; any other value and Null no.
 bool ligado(const Variant &valor);
 

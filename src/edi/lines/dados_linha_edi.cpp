@@ -10,6 +10,15 @@
 
 namespace wd::edi {
 
+QString LinhaEdi::texto(const char *controlo) const
+{
+    if (campos)
+        for (qsizetype i = 0; i < campos->size() && i < valores.size(); ++i)
+            if (qstrcmp(campos->at(i).controlo, controlo) == 0)
+                return valores.at(i);
+    return {};
+}
+
 double LinhaEdi::numero(const char *controlo) const { return rt::val(texto(controlo)); }
 
 const QList<CampoLinhaEdi> &camposLinhaFactura()
@@ -44,39 +53,70 @@ const QList<CampoLinhaEdi> &camposLinhaEncomenda()
     return campos;
 }
 
-LinhaEdi carregaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga,
-                         const QString &strProduto, bool semBloqueio)
+namespace {
+
+qsizetype indiceCampo(const QList<CampoLinhaEdi> &campos, const char *controlo)
+{
+    for (qsizetype i = 0; i < campos.size(); ++i)
+        if (qstrcmp(campos.at(i).controlo, controlo) == 0)
+            return i;
+    return -1;
+}
+
+// The columns the fields read, not the whole row: the product and its EAN,
+// then each field's default and ask flag in loading order.
+QString selectCarga(const QList<CampoLinhaEdi> &campos, const QList<qsizetype> &ordem, bool semBloqueio)
+{
+    QStringList colunas{QStringLiteral("Produto"), QStringLiteral("Produto_EAN")};
+    for (qsizetype i : ordem)
+        colunas << QLatin1String(campos.at(i).coluna) << QLatin1String(campos.at(i).pergunta);
+    return QStringLiteral("Select ") + colunas.join(u',') + QStringLiteral(" from EDI_Produtos")
+           + (semBloqueio ? QStringLiteral(" with(nolock)") : QString()) + QStringLiteral(" Where Produto=?");
+}
+
+QList<qsizetype> indicesCarga(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga)
+{
+    QList<qsizetype> ordem;
+    for (const char *controlo : ordemCarga) {
+        const qsizetype i = indiceCampo(campos, controlo);
+        Q_ASSERT(i >= 0 && campos.at(i).coluna);
+        ordem << i;
+    }
+    return ordem;
+}
+
+} // namespace
+
+CargaLinhaEdi::CargaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga,
+                             bool semBloqueio)
+    : m_campos(campos), m_ordem(indicesCarga(campos, ordemCarga)),
+      m_leitura(selectCarga(campos, m_ordem, semBloqueio))
+{
+}
+
+LinhaEdi CargaLinhaEdi::carrega(const QString &strProduto)
 {
     LinhaEdi linha;
-    for (const CampoLinhaEdi &c : campos)
-        linha.valores.insert(QLatin1String(c.controlo), QString());
-    // The columns the fields read, not the whole row.
-    QStringList colunas{QStringLiteral("Produto"), QStringLiteral("Produto_EAN")};
-    for (const char *controlo : ordemCarga) {
-        const auto c = std::find_if(campos.begin(), campos.end(),
-                                    [&](const CampoLinhaEdi &x) { return qstrcmp(x.controlo, controlo) == 0; });
-        colunas << QLatin1String(c->coluna) << QLatin1String(c->pergunta);
-    }
-    ado::Recordset rs = consulta(gConnEmpresa(),
-                                 QStringLiteral("Select ") + colunas.join(u',') + QStringLiteral(" from EDI_Produtos")
-                                     + (semBloqueio ? QStringLiteral(" with(nolock)") : QString())
-                                     + QStringLiteral(" Where Produto=?"),
-                                 {strProduto});
+    linha.campos = &m_campos;
+    linha.valores.resize(m_campos.size());
+    linha.pedidos.resize(m_campos.size(), false);
+    ado::Recordset rs = m_leitura.abre(gConnEmpresa(), {strProduto});
     if (rs.Eof()) {
         rs.Close();
         return linha;
     }
     linha.existe = true;
-    linha.produto = rs(QStringLiteral("Produto")).Value().toString();
-    linha.ean = rs(QStringLiteral("Produto_EAN")).Value().toString();
-    for (const char *controlo : ordemCarga) {
-        const auto c = std::find_if(campos.begin(), campos.end(),
-                                    [&](const CampoLinhaEdi &x) { return qstrcmp(x.controlo, controlo) == 0; });
-        linha.valores[QLatin1String(controlo)] = rs(QLatin1String(c->coluna)).Value().toString();
-        if (ligado(rs(QLatin1String(c->pergunta)).Value())) {
-            linha.pedidos.insert(QLatin1String(controlo));
+    linha.produto = rs(0).Value().toString();
+    linha.ean = rs(1).Value().toString();
+    // Each field's default and ask flag follow in loading order.
+    int coluna = 2;
+    for (qsizetype i : std::as_const(m_ordem)) {
+        linha.valores[i] = rs(coluna).Value().toString();
+        if (ligado(rs(coluna + 1).Value())) {
+            linha.pedidos[i] = true;
             linha.mostra = true;
         }
+        coluna += 2;
     }
     rs.Close();
     if (linha.mostra) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "edi/common/edi_consultas.h"
+
 #include <QList>
-#include <QMap>
-#include <QSet>
 #include <QString>
 
 namespace wd::edi {
@@ -29,18 +29,19 @@ struct CampoLinhaEdi {
 };
 
 // The EDI data of one document line as loaded from the product's defaults:
-// the boxes' texts by control name, the boxes its ask flags make editable,
-// and whether the user must see them.
+// the boxes' texts in the order of the form's fields, the boxes its ask
+// flags make editable, and whether the user must see them.
 struct LinhaEdi {
+    const QList<CampoLinhaEdi> *campos = nullptr;
     QString produto;
     QString descricao;
     QString ean;
-    QMap<QString, QString> valores;
-    QSet<QString> pedidos;
+    QList<QString> valores; // by field, as `campos`
+    QList<bool> pedidos;    // by field, as `campos`
     bool mostra = false;
     bool existe = false; // the product has its EDI_Produtos row
 
-    QString texto(const char *controlo) const { return valores.value(QLatin1String(controlo)); }
+    QString texto(const char *controlo) const;
     // The number at the start of a box's text ("." decimals; 0 when none).
     double numero(const char *controlo) const;
 };
@@ -49,11 +50,21 @@ struct LinhaEdi {
 const QList<CampoLinhaEdi> &camposLinhaFactura();
 const QList<CampoLinhaEdi> &camposLinhaEncomenda();
 
-// Loads the product's defaults (boxes blank without its EDI_Produtos row),
-// the fields in their loading order; the product's name only when the
-// form is to be shown. A NULL default is an error to the caller.
-LinhaEdi carregaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga,
-                         const QString &strProduto, bool semBloqueio);
+// How a line form loads its fields: the select of the columns they read,
+// made once, and the fields in their loading order.
+class CargaLinhaEdi {
+public:
+    CargaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga, bool semBloqueio);
+    // Loads the product's defaults (boxes blank without its EDI_Produtos
+    // row); the product's name only when the form is to be shown. A NULL
+    // default is an error to the caller.
+    LinhaEdi carrega(const QString &strProduto);
+
+private:
+    const QList<CampoLinhaEdi> &m_campos;
+    QList<qsizetype> m_ordem; // indexes into m_campos
+    ComandoEdi m_leitura;
+};
 
 // The text a box holds once the focus has left it.
 QString verificaCampoLinha(VerificacaoLinha verificacao, const QString &texto);

@@ -15,21 +15,17 @@ namespace {
 // The line's EDI order as six digits with leading zeros, for insert and delete alike.
 QString textoOrdem(qint16 ordem) { return gEDiv().Zerar(QString::number(ordem), 6, QStringLiteral("0"), true); }
 
-// Adds one row to the table with the values in the order given, bound.
-void acrescenta(const QString &tabela, const QList<std::pair<const char *, Variant>> &valores)
+// The insert of the columns given, in their order, every value bound.
+QString insercao(const char *tabela, std::initializer_list<const char *> colunas)
 {
-    QStringList colunas;
+    QStringList nomes;
     QStringList marcas;
-    QList<Variant> dados;
-    for (const auto &[campo, valor] : valores) {
-        colunas << QLatin1String(campo);
+    for (const char *campo : colunas) {
+        nomes << QLatin1String(campo);
         marcas << QStringLiteral("?");
-        dados << valor;
     }
-    executa(gConnEmpresa(),
-            QStringLiteral("Insert Into ") + tabela + QStringLiteral(" (") + colunas.join(u',')
-                + QStringLiteral(") Values (") + marcas.join(u',') + u')',
-            dados);
+    return QStringLiteral("Insert Into ") + QLatin1String(tabela) + QStringLiteral(" (") + nomes.join(u',')
+           + QStringLiteral(") Values (") + marcas.join(u',') + u')';
 }
 
 // Deletes the first row that the condition (with its bound values) finds.
@@ -72,28 +68,22 @@ Variant EDI_FacturacaoElectronica::Lancamento_EDI_MovProduto(const QString &strC
                                                              qint16 intOrdem_EDI)
 {
     try {
-        if (!existeLinha(gConnEmpresa(),
-                         QStringLiteral("Select Cliente_EAN from EDI_Clientes with(nolock) where Cliente=?"),
-                         {strTerceiro}))
+        // Made once, bound again for every line.
+        static ComandoEdi cliente(QStringLiteral("Select Cliente_EAN from EDI_Clientes with(nolock) where Cliente=?"));
+        static ComandoEdi insere(insercao("EDI_MovProduto",
+                                          {"OrdemLancamento", "Produto", "Tipo", "Numero", "Ano", "Terceiro", "CliFor",
+                                           "Fechado", "Utilizador", "QuantidadePorEmbalagem", "TipoEmbalagem",
+                                           "TipoDesconto", "TipoPercentagem"}));
+        if (!cliente.existeLinha(gConnEmpresa(), {strTerceiro}))
             return {};
         // A product without its EDI row loads nothing and takes no part.
         const LinhaEdi linha = frmEDI_FacturacaoCli_Produtos::AbrirRegisto(strProduto);
         if (!linha.existe)
             return {};
-        acrescenta(QStringLiteral("EDI_MovProduto"),
-                   {{"OrdemLancamento", textoOrdem(intOrdem_EDI)},
-                    {"Produto", strProduto},
-                    {"Tipo", strTipo},
-                    {"Numero", QString()},
-                    {"Ano", QString()},
-                    {"Terceiro", strTerceiro},
-                    {"CliFor", strCliFor},
-                    {"Fechado", strFechado},
-                    {"Utilizador", gUtilizador()},
-                    {"QuantidadePorEmbalagem", linha.numero("txtQuantidadePorEmbalagem")},
-                    {"TipoEmbalagem", linha.texto("txtTipoEmbalagem")},
-                    {"TipoDesconto", linha.texto("txtTipoDesconto")},
-                    {"TipoPercentagem", linha.texto("txtTipoPercentagem")}});
+        insere.executa(gConnEmpresa(), {textoOrdem(intOrdem_EDI), strProduto, strTipo, QString(), QString(),
+                                        strTerceiro, strCliFor, strFechado, gUtilizador(),
+                                        linha.numero("txtQuantidadePorEmbalagem"), linha.texto("txtTipoEmbalagem"),
+                                        linha.texto("txtTipoDesconto"), linha.texto("txtTipoPercentagem")});
     } catch (const std::exception &e) {
         Erros(e, QStringLiteral("Lançamento do EDI Mov. Produtos"), QStringLiteral("Lanç. EDI Mov. Produto"));
     }
@@ -105,10 +95,14 @@ Variant EDI_FacturacaoElectronica::Lancamento_EDI_LinEnc(const QString &strCliFo
                                                          qint16 intOrdem_EDI, const QString &strObsLinha)
 {
     try {
-        ado::Recordset fornecedor = consulta(
-            gConnEmpresa(),
-            QStringLiteral("Select Fornece_EAN,PreencheObsLinhaEncFornece from EDI_Fornece where Fornece=?"),
-            {strTerceiro});
+        static ComandoEdi leFornecedor(
+            QStringLiteral("Select Fornece_EAN,PreencheObsLinhaEncFornece from EDI_Fornece where Fornece=?"));
+        static ComandoEdi insere(insercao("EDI_LinEnc",
+                                          {"CliFor", "Terceiro", "Numero", "OrdemLancamento", "Produto", "Utilizador",
+                                           "DataHoraEntregaDesejada", "DataHoraLimiteEntrega", "QuantidadeGratuita",
+                                           "QuantidadePorEmbalagem", "TipoEmbalagem", "PackSize", "Niveis", "Lastro",
+                                           "TextoLivre"}));
+        ado::Recordset fornecedor = leFornecedor.abre(gConnEmpresa(), {strTerceiro});
         if (fornecedor.Eof()) {
             fornecedor.Close();
             return {};
@@ -120,22 +114,12 @@ Variant EDI_FacturacaoElectronica::Lancamento_EDI_LinEnc(const QString &strCliFo
             return {};
         const QString textoLivre =
             comObservacao ? Ravo::Tira_Enter_Texto_str(strObsLinha).left(70).trimmed() : QString();
-        acrescenta(QStringLiteral("EDI_LinEnc"),
-                   {{"CliFor", strCliFor},
-                    {"Terceiro", strTerceiro},
-                    {"Numero", strEncomenda},
-                    {"OrdemLancamento", textoOrdem(intOrdem_EDI)},
-                    {"Produto", strProduto},
-                    {"Utilizador", gUtilizador()},
-                    {"DataHoraEntregaDesejada", linha.texto("txtDataHoraEntregaDesejada")},
-                    {"DataHoraLimiteEntrega", linha.texto("txtDataHoraLimiteEntrega")},
-                    {"QuantidadeGratuita", linha.numero("txtQuantidadeGratuita")},
-                    {"QuantidadePorEmbalagem", linha.numero("txtQuantidadePorEmbalagem")},
-                    {"TipoEmbalagem", linha.texto("txtTipoEmbalagem")},
-                    {"PackSize", linha.texto("txtPackSize")},
-                    {"Niveis", linha.texto("txtNiveis")},
-                    {"Lastro", linha.texto("txtLastro")},
-                    {"TextoLivre", textoLivre}});
+        insere.executa(gConnEmpresa(),
+                       {strCliFor, strTerceiro, strEncomenda, textoOrdem(intOrdem_EDI), strProduto, gUtilizador(),
+                        linha.texto("txtDataHoraEntregaDesejada"), linha.texto("txtDataHoraLimiteEntrega"),
+                        linha.numero("txtQuantidadeGratuita"), linha.numero("txtQuantidadePorEmbalagem"),
+                        linha.texto("txtTipoEmbalagem"), linha.texto("txtPackSize"), linha.texto("txtNiveis"),
+                        linha.texto("txtLastro"), textoLivre});
     } catch (const std::exception &e) {
         Erros(e, QStringLiteral("Lançamento no EDI Linhas de Encomendas"), QStringLiteral("Lanç. EDI Lin. Enc."));
     }

@@ -31,10 +31,9 @@ QLabel *rotuloEmMoldura(const char *nome, QWidget *pai)
     return l;
 }
 
-template <class F> LinhaEdi abre(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordem,
-                                 const QString &strProduto, bool semBloqueio)
+template <class F> LinhaEdi abre(CargaLinhaEdi &carga, const QString &strProduto)
 {
-    LinhaEdi linha = carregaLinhaEdi(campos, ordem, strProduto, semBloqueio);
+    LinhaEdi linha = carga.carrega(strProduto);
     if (!linha.mostra)
         return linha;
     F &janela = forms::global<F>();
@@ -148,18 +147,20 @@ void FrmEdiLinha::pede(LinhaEdi &linha)
     m_lblProdutoDescricao->setText(linha.descricao);
     m_lblProdutoEAN->setText(linha.ean);
     QLineEdit *primeira = nullptr;
-    for (const CampoLinhaEdi &c : std::as_const(m_campos)) {
+    for (qsizetype i = 0; i < m_campos.size(); ++i) {
+        const CampoLinhaEdi &c = m_campos.at(i);
         QLineEdit *caixa = m_caixas.value(QLatin1String(c.controlo));
         caixa->setText(linha.texto(c.controlo));
-        caixa->setEnabled(c.activoDesenho || linha.pedidos.contains(QLatin1String(c.controlo)));
+        caixa->setEnabled(c.activoDesenho || (i < linha.pedidos.size() && linha.pedidos.at(i)));
         if (!primeira && caixa->isEnabled())
             primeira = caixa;
     }
     if (primeira)
         primeira->setFocus(Qt::OtherFocusReason);
     showForm(forms::ShowMode::Modal);
-    for (const CampoLinhaEdi &c : std::as_const(m_campos))
-        linha.valores[QLatin1String(c.controlo)] = m_caixas.value(QLatin1String(c.controlo))->text();
+    linha.valores.resize(m_campos.size());
+    for (qsizetype i = 0; i < m_campos.size(); ++i)
+        linha.valores[i] = m_caixas.value(QLatin1String(m_campos.at(i).controlo))->text();
 }
 
 frmEDI_FacturacaoCli_Produtos::frmEDI_FacturacaoCli_Produtos()
@@ -170,9 +171,10 @@ frmEDI_FacturacaoCli_Produtos::frmEDI_FacturacaoCli_Produtos()
 
 LinhaEdi frmEDI_FacturacaoCli_Produtos::AbrirRegisto(const QString &strProduto)
 {
-    return abre<frmEDI_FacturacaoCli_Produtos>(
+    static CargaLinhaEdi carga(
         camposLinhaFactura(), {"txtQuantidadePorEmbalagem", "txtTipoEmbalagem", "txtTipoDesconto", "txtTipoPercentagem"},
-        strProduto, true);
+        true);
+    return abre<frmEDI_FacturacaoCli_Produtos>(carga, strProduto);
 }
 
 frmEDI_Encomendas_Produtos::frmEDI_Encomendas_Produtos()
@@ -183,10 +185,11 @@ frmEDI_Encomendas_Produtos::frmEDI_Encomendas_Produtos()
 
 LinhaEdi frmEDI_Encomendas_Produtos::AbrirRegisto(const QString &strProduto)
 {
-    return abre<frmEDI_Encomendas_Produtos>(camposLinhaEncomenda(),
-                                            {"txtQuantidadePorEmbalagem", "txtTipoEmbalagem", "txtQuantidadeGratuita",
-                                             "txtPackSize", "txtNiveis", "txtLastro"},
-                                            strProduto, false);
+    static CargaLinhaEdi carga(camposLinhaEncomenda(),
+                               {"txtQuantidadePorEmbalagem", "txtTipoEmbalagem", "txtQuantidadeGratuita", "txtPackSize",
+                                "txtNiveis", "txtLastro"},
+                               false);
+    return abre<frmEDI_Encomendas_Produtos>(carga, strProduto);
 }
 
 } // namespace wd::edi
