@@ -5,6 +5,8 @@
 #include "lookup_fixture.h"
 
 #include "core/ediv/ediv.h"
+#include "core/session/session_state.h"
+#include "platform/db/ado/session_pool.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 
@@ -183,6 +185,37 @@ TEST_F(BasesExternas, SiblingLookupsOpenTheirOwnConnection)
     EXPECT_TRUE(vista.consulta.endsWith(QStringLiteral(" Order by Descricao")));
     EXPECT_EQ(lbl.text(), QStringLiteral("Todos"));
     EXPECT_EQ(aberturas(), 1) << "the browse's own too";
+}
+
+// The session behind the call's connection is kept for the next call; each
+// call still reads the settings, logs in, and leaves its connection closed.
+TEST_F(BasesExternas, SiblingCallsReuseTheSessionButStillReadTheSettingsAndLogIn)
+{
+    kelvor();
+    const struct {
+        const char *typed, *caixa, *etiqueta;
+    } casos[] = {{"42", "000042", "Abel Técnico"}, {"43", "000043", "Bruno"}, {"42", "000042", "Abel Técnico"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.typed);
+        prepara(QString::fromLatin1(c.typed));
+        pt().Tecnicos_WKelvor(&txt, &lbl, mostra, sql);
+        EXPECT_EQ(txt.text(), QString::fromLatin1(c.caixa));
+        EXPECT_EQ(lbl.text(), QString::fromUtf8(c.etiqueta));
+        EXPECT_EQ(aberturas(), 1);
+        EXPECT_EQ(wd::ado::SessionPool::instance().idleCount(), 1u) << "one session, kept between calls";
+    }
+    // The settings are read again: gone, the call says so and checks nothing.
+    exec(QStringLiteral("delete from WKelvor"));
+    prompts().expectMessage(QStringLiteral("Não definiu a ligação ao WKelvor"), wd::forms::vbOK);
+    prepara(QStringLiteral("43"));
+    pt().Tecnicos_WKelvor(&txt, &lbl, mostra, sql);
+    EXPECT_EQ(txt.text(), QStringLiteral("000043"));
+    EXPECT_EQ(lbl.text(), QStringLiteral("antes"));
+    EXPECT_EQ(aberturas(), 0);
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+    // The session's end closes what was kept.
+    wd::fechaLigacoesEmpresa();
+    EXPECT_EQ(wd::ado::SessionPool::instance().idleCount(), 0u);
 }
 
 TEST_F(BasesExternas, DepartmentsAreFilledWhenTheSiblingSaysSo)

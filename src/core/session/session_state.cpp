@@ -1,5 +1,7 @@
 #include "core/session/session_state.h"
 
+#include "platform/db/ado/session_pool.h"
+
 namespace wd {
 
 SessionState &sessionState()
@@ -18,6 +20,7 @@ void resetSessionState()
         } catch (...) {
         }
     }
+    ado::SessionPool::instance().clear();
     s = SessionState();
 }
 
@@ -32,6 +35,8 @@ void fechaLigacoesEmpresa()
         }
         *c = ado::Connection();
     }
+    // The sessions kept for sibling databases belong to this session's company.
+    ado::SessionPool::instance().clear();
 }
 
 } // namespace wd

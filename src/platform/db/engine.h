@@ -124,6 +124,22 @@ public:
 
     virtual QString currentDatabase() const = 0;
     virtual void setCommandTimeout(int seconds) = 0; // 0 = wait without end
+
+    // For a pool of idle sessions: puts the session back as a fresh open one
+    // would stand (its temporary tables dropped, its settings the defaults) and
+    // says whether it can serve the next open of the same connection. False
+    // when it cannot (in a transaction, on another database, ended): it is
+    // then closed instead.
+    virtual bool resetForReuse() { return false; }
+    // Takes an idle session back for an open with `params` (those it was
+    // opened with): the login checked again as at connect time, and the
+    // database still the one it reached. False when it cannot serve: it is
+    // then closed and a new session opened, which meets the same refusal.
+    virtual bool reuse(const ConnectionParams &params)
+    {
+        (void)params;
+        return false;
+    }
 };
 
 // Creates the session for a connection text's provider and server.

@@ -5,13 +5,18 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QWidget>
+
+#include <chrono>
 
 namespace wd::forms {
 
 namespace run_time {
 namespace {
+constexpr std::chrono::milliseconds pollInterval{5};
+
 MousePointer &slot()
 {
     static MousePointer pointer = MousePointer::Default;
@@ -44,7 +49,17 @@ SavedMousePointer::~SavedMousePointer() { setMousePointer(m_before); }
 
 int doEvents()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Posted events (repaints, queued calls, deferred work) run on every call;
+    // asking the window system for input and running due timers costs a poll
+    // each time, so that is done at most once per pollInterval: a loop calling
+    // this per row stays cheap and no one can tell a key or timer 5 ms late.
+    static QElapsedTimer sincePoll;
+    if (!sincePoll.isValid() || sincePoll.hasExpired(run_time::pollInterval.count())) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        sincePoll.start();
+    } else {
+        QCoreApplication::sendPostedEvents();
+    }
     return static_cast<int>(FormRegistry::instance().forms().size());
 }
 

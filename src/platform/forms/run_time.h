@@ -28,6 +28,9 @@ private:
 };
 
 // DoEvents: lets pending window messages run; returns the number of forms loaded.
+// Posted events run on every call; the window system's input and due timers
+// are polled at most once every few milliseconds (a poll costs microseconds,
+// and loops call this per row).
 int doEvents();
 
 // Beep.

@@ -230,14 +230,15 @@ public:
 
     // --- connections (ravo_connections.cpp) ---
     // Opens a database of a server. A blank server gives False at once, the
-    // connection untouched. A non-blank enciphered password is deciphered
+    // connection untouched. sessionPooling: its Close keeps the session for the
+    // next open of the same database (ado::SessionPool). A non-blank enciphered password is deciphered
     // under the connection key into strPasswordDesencriptada; a blank type is
     // written back as "SQL". Failures are shown through the error reporter
     // unless blnInibirMensagemERRO; the password is never part of a message.
     bool Abre_Connexao(ado::Connection &Connecxao, const QString &strServer, const QString &strEmpresa,
                        const QString &strLogin, QString &strPasswordDesencriptada,
                        const QString &strPasswordEncriptada, QString &strTipoAutentica, int intCommandTimeOut,
-                       int intConnectionTimeOut, bool blnInibirMensagemERRO);
+                       int intConnectionTimeOut, bool blnInibirMensagemERRO, bool sessionPooling = false);
     // One more connection to the session's company database.
     bool Abre_Connexao_Local(ado::Connection &Connecxao, int intCommandTimeOut, int intConnectionTimeOut,
                              bool blnInibirMensagemERRO, bool blnComPooling);
@@ -261,6 +262,8 @@ public:
                                      bool blnMostraMensagem, ado::Connection &ConnLigaParamGeral);
     bool Abre_Connexao_WRestel(ado::Connection &Connecxao, bool blnConfig, int intConnTimeOut);
     bool Abre_Connexao_WTorlan(ado::Connection &Connecxao, bool blnConfig, int intConnTimeOut);
+    // Reads the company's WKelvor row at every call; the connection it opens
+    // is pooled, so opening and closing it per lookup costs no new session.
     bool Abre_Connexao_WKelvor(ado::Connection &Connecxao, bool blnConfig, int intConnTimeOut, bool blnMostraMSG);
 
     // --- document types and numbering (ravo_numbering.cpp) ---

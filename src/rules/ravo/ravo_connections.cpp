@@ -23,10 +23,11 @@ void closeIfOpen(ado::Connection &conn)
 // Closes the old connection, then opens a new one in its place; the caller's
 // variable holds the new object whether or not it opened.
 void openFresh(ado::Connection &conn, const QString &text, int commandTimeout, int connectionTimeout,
-               const QString &password)
+               const QString &password, bool sessionPooling = false)
 {
     closeIfOpen(conn);
     conn = ado::Connection();
+    conn.setSessionPooling(sessionPooling);
     conn.setConnectionTimeout(connectionTimeout);
     conn.setCommandTimeout(commandTimeout);
     conn.setConnectionString(text);
@@ -38,7 +39,7 @@ void openFresh(ado::Connection &conn, const QString &text, int commandTimeout, i
 bool Ravo::Abre_Connexao(ado::Connection &Connecxao, const QString &strServer, const QString &strEmpresa,
                          const QString &strLogin, QString &strPasswordDesencriptada,
                          const QString &strPasswordEncriptada, QString &strTipoAutentica, int intCommandTimeOut,
-                         int intConnectionTimeOut, bool blnInibirMensagemERRO)
+                         int intConnectionTimeOut, bool blnInibirMensagemERRO, bool sessionPooling)
 {
     using namespace ravo_connections_detail;
     if (strServer.trimmed().isEmpty())
@@ -53,7 +54,7 @@ bool Ravo::Abre_Connexao(ado::Connection &Connecxao, const QString &strServer, c
         if (strTipoAutentica.trimmed().isEmpty())
             strTipoAutentica = QStringLiteral("SQL");
         const QString text = connectionTextFor(strTipoAutentica, strServer, strEmpresa, strLogin, false);
-        openFresh(Connecxao, text, intCommandTimeOut, intConnectionTimeOut, strPasswordDesencriptada);
+        openFresh(Connecxao, text, intCommandTimeOut, intConnectionTimeOut, strPasswordDesencriptada, sessionPooling);
         return true;
     } catch (const std::exception &e) {
         if (!blnInibirMensagemERRO) {

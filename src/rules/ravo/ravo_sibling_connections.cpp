@@ -175,7 +175,7 @@ bool Ravo::Abre_Connexao_WKelvor(ado::Connection &Connecxao, bool blnConfig, int
         // The company database's name takes Empresa as stored, blanks included.
         return Abre_Connexao(Connecxao, server,
                              blnConfig ? QStringLiteral("KelvoConfig") : QStringLiteral("Kelvo") + empresa, login,
-                             password, QString(), tipo, 0, intConnTimeOut, !blnMostraMSG);
+                             password, QString(), tipo, 0, intConnTimeOut, !blnMostraMSG, true);
     } catch (...) {
         Connecxao = ado::Connection();
         return false;

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest-spi.h>
 
@@ -646,6 +648,59 @@ TEST_F(FormTest, DoEventsRunsWhatIsPendingAndCountsTheForms)
     QTimer::singleShot(0, [&ran] { ran = true; });
     EXPECT_EQ(forms::doEvents(), 2);
     EXPECT_TRUE(ran);
+}
+
+namespace {
+
+// Counts its paints.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+} // namespace
+
+// Loops call it per row, a few microseconds apart: what was posted runs on
+// every call, however soon after the one before.
+TEST_F(FormTest, DoEventsRunsPostedWorkAndRepaintsOnEveryCall)
+{
+    PaintCounter box;
+    box.resize(40, 20);
+    box.show();
+    // The window system's answer to the show comes with a poll, a few ms at most.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(box.windowHandle() && box.windowHandle()->isExposed()) && !waited.hasExpired(3000))
+        forms::doEvents();
+    ASSERT_TRUE(box.windowHandle() && box.windowHandle()->isExposed());
+    forms::doEvents();
+    for (int i = 0; i < 50; ++i) {
+        bool ran = false;
+        QMetaObject::invokeMethod(&box, [&ran] { ran = true; }, Qt::QueuedConnection);
+        const int paintsBefore = box.paints;
+        box.update();
+        forms::doEvents();
+        ASSERT_TRUE(ran) << "call " << i;
+        ASSERT_GT(box.paints, paintsBefore) << "call " << i;
+    }
+}
+
+// A loop that calls it without pause still lets due timers run.
+TEST_F(FormTest, DoEventsInATightLoopLetsATimerRun)
+{
+    bool fired = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&fired] { fired = true; });
+    timer.start(2);
+    QElapsedTimer waited;
+    waited.start();
+    while (!fired && !waited.hasExpired(3000))
+        forms::doEvents();
+    EXPECT_TRUE(fired);
 }
 
 TEST_F(FormTest, SizesInTwips)

@@ -30,6 +30,10 @@ struct ConnectionImpl {
     int commandTimeout = 30;
     int connectionTimeout = 15;
     bool inTransaction = false;
+    bool sessionPooling = false;
+    // While open with sessionPooling: the pool's key and the engine the session came from.
+    QString poolKey;
+    std::shared_ptr<wd::db::Engine> poolEngine;
     std::vector<Error> errors;
     std::vector<std::weak_ptr<RecordsetImpl>> recordsets;
 

@@ -4,6 +4,7 @@
 #include "platform/db/ado/ado_private.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
+#include "platform/db/ado/session_pool.h"
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 
@@ -31,6 +32,14 @@ int commandTypeOf(int options)
     if (options == adOptionUnspecified)
         return adCmdUnknown;
     return options & (adCmdText | adCmdTable | adCmdStoredProc | adCmdUnknown | adCmdFile | adCmdTableDirect);
+}
+
+// What a pooled session must have been opened with to serve an Open: the
+// text and the credentials that won over it.
+QString poolKeyOf(const QString &connectionText, const wd::db::ConnectionParams &params)
+{
+    return connectionText + QChar(0) + params.userId + QChar(0) + params.password + QChar(0)
+        + (params.integratedSecurity ? u'1' : u'0');
 }
 
 } // namespace
@@ -245,15 +254,25 @@ void Connection::Open(const QString &connectionText, const QString &userId, cons
             QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied."),
             adoerr::Fail}));
     }
-    std::unique_ptr<wd::db::Session> session = engine->createSession();
+    QString poolKey;
+    std::unique_ptr<wd::db::Session> session;
+    if (d->sessionPooling) {
+        poolKey = connection_impl::poolKeyOf(d->connectionText, parsed.params);
+        session = SessionPool::instance().take(poolKey, engine, parsed.params);
+    }
     try {
-        session->open(parsed.params);
+        if (!session) {
+            session = engine->createSession();
+            session->open(parsed.params);
+        }
         session->setCommandTimeout(d->commandTimeout);
     } catch (const wd::db::DbError &e) {
         d->raiseProviderError(e);
     }
     d->session = std::move(session);
     d->inTransaction = false;
+    d->poolKey = poolKey;
+    d->poolEngine = d->sessionPooling ? engine : nullptr;
 }
 
 void Connection::Close()
@@ -264,6 +283,11 @@ void Connection::Close()
         raiseAdoError(adoerr::InTransaction, connection_impl::kSource);
     d->closeRecordsets();
     std::unique_ptr<wd::db::Session> session = std::move(d->session);
+    const std::shared_ptr<wd::db::Engine> poolEngine = std::move(d->poolEngine);
+    if (poolEngine && SessionPool::instance().give(d->poolKey, poolEngine, std::move(session)))
+        return;
+    if (!session)
+        return; // refused by the pool, which closed it
     try {
         session->close();
     } catch (const wd::db::DbError &e) {
@@ -429,6 +453,18 @@ void Connection::setConnectionTimeout(int seconds)
 ado::Errors Connection::Errors() const
 {
     return ado::Errors(d);
+}
+
+bool Connection::SessionPooling() const
+{
+    return d->sessionPooling;
+}
+
+void Connection::setSessionPooling(bool pooled)
+{
+    if (d->isOpen())
+        raiseAdoError(adoerr::ObjectOpen, connection_impl::kSource);
+    d->sessionPooling = pooled;
 }
 
 } // namespace wd::ado

@@ -55,6 +55,13 @@ public:
 
     ado::Errors Errors() const;
 
+    // Whether Close keeps the session in the pool (SessionPool) for the next
+    // Open of the same text and credentials, as the provider's pool does: a
+    // connection opened and closed per call then costs no new session. Off
+    // unless asked; set while closed (RtError 3705 when open).
+    bool SessionPooling() const;
+    void setSessionPooling(bool pooled);
+
     bool operator==(const Connection &other) const { return d == other.d; }
 
 private:

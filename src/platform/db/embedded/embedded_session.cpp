@@ -15,11 +15,13 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <sys/stat.h>
 
 namespace wd::db::embedded {
 
@@ -267,6 +269,63 @@ void EmbeddedSession::open(const ConnectionParams &params)
     }
     m_db->installStampTriggers(m_engine->stamps());
     m_identity.reset();
+    m_opened = identityOf(m_db->file());
+}
+
+EmbeddedSession::FileIdentity EmbeddedSession::identityOf(const QString &file)
+{
+    FileIdentity id;
+    id.file = file;
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
+        id.device = quint64(st.st_dev);
+        id.inode = quint64(st.st_ino);
+    }
+    return id;
+}
+
+bool EmbeddedSession::resetForReuse()
+{
+    if (!m_db || m_ended || m_inTransaction || m_db->file() != m_opened.file)
+        return false;
+    dropTemporaryTables();
+    if (m_server) {
+        try {
+            m_server->dropConnectionTempObjects(m_connection);
+        } catch (const DbError &) {
+            return false;
+        }
+    }
+    m_xactAbort = false;
+    m_isolation = tsql::Isolation::ReadCommitted;
+    m_identity.reset();
+    m_rowCount = 0;
+    return true;
+}
+
+bool EmbeddedSession::reuse(const ConnectionParams &params)
+{
+    if (!m_db || m_ended || m_opened.inode == 0 || identityOf(m_opened.file) != m_opened)
+        return false;
+    try {
+        LoginValidator login;
+        {
+            std::lock_guard<std::mutex> lock(m_engine->mutex);
+            login = m_engine->login;
+        }
+        if (login)
+            login(params);
+        if (m_server) {
+            if (m_server->registryVersion() != m_registrySeen && !m_server->isRegistered(m_connection))
+                return false;
+            m_server->authenticate(params);
+            m_server->databaseFile(m_db->name(), server::ServerFolder::OpenPurpose::Login);
+            m_server->checkSingleUser(m_db->name(), m_connection);
+        }
+    } catch (const DbError &) {
+        return false;
+    }
+    return true;
 }
 
 void EmbeddedSession::leaveServer()

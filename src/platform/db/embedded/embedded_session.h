@@ -50,6 +50,8 @@ public:
     // native procedures that insert a row and hand its number back.
     std::optional<qint64> scopeIdentity() const { return m_identity; }
     void setCommandTimeout(int seconds) override { m_timeout = seconds; }
+    bool resetForReuse() override;
+    bool reuse(const ConnectionParams &params) override;
 
 private:
     // Runs the batch up to a change of database or of the kind of statement
@@ -106,6 +108,16 @@ private:
 
     std::shared_ptr<EngineState> m_engine;
     std::shared_ptr<Database> m_db;
+    // The file open() reached, as the file system named it then: an idle
+    // session serves again only while its database is still that file.
+    struct FileIdentity {
+        QString file;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity &) const = default;
+    };
+    static FileIdentity identityOf(const QString &file);
+    FileIdentity m_opened;
     QString m_folder;
     std::shared_ptr<server::ServerFolder> m_server;
     qint64 m_connection = 0; // the registration in the server's registry
