@@ -585,39 +585,52 @@ int main(int argc, char **argv)
         };
         const auto dela = [&](const char *tipo, int i) { return ref.podeImprimir(tipo, numero(i).toLatin1()); };
 
-        wd::bench::compare("fiscal.print_gate_1000", 5, [&] { nossos.assign(1, nossa(QStringLiteral("FAG"), 1)); },
-                           [&] { deles.assign(1, dela("FAG", 1)); }, "lines=" + std::to_string(linhasGrande));
-        if (nossos != deles || nossos.front() != 1) {
-            std::fprintf(stderr, "different verdicts on the 1,000-line invoice\n");
+        // The two sides agree before either is timed: a side that refuses
+        // early would be timed on less work. The first 35 invoices hold both
+        // kinds of change.
+        if (estado == 0 && nossa(QStringLiteral("FAG"), 1) != dela("FAG", 1))
             estado = 1;
-        }
-        wd::bench::compare(
-            "fiscal.print_gate_1000_documents", 3,
-            [&] {
-                nossos.clear();
-                for (int i = 1; i <= documentos; ++i)
-                    nossos.push_back(nossa(QStringLiteral("FAC"), i));
-            },
-            [&] {
-                deles.clear();
-                for (int i = 1; i <= documentos; ++i)
-                    deles.push_back(dela("FAC", i));
-            },
-            "documents=" + std::to_string(documentos));
-        int recusados = 0;
-        for (int i = 0; i < documentos; ++i) {
-            recusados += nossos[size_t(i)] ? 0 : 1;
-            if (nossos[size_t(i)] != deles[size_t(i)]) {
-                std::fprintf(stderr, "different verdicts on invoice %d: ours %d, reference %d\n", i + 1,
-                             int(nossos[size_t(i)]), int(deles[size_t(i)]));
+        for (int i = 1; estado == 0 && i <= 35; ++i)
+            if (nossa(QStringLiteral("FAC"), i) != dela("FAC", i))
+                estado = 1;
+        if (estado != 0) {
+            std::fprintf(stderr, "the two sides give different verdicts: nothing timed\n");
+        } else {
+            wd::bench::compare(
+                "fiscal.print_gate_1000", 5, [&] { nossos.assign(1, nossa(QStringLiteral("FAG"), 1)); },
+                [&] { deles.assign(1, dela("FAG", 1)); }, "lines=" + std::to_string(linhasGrande));
+            if (nossos != deles || nossos.front() != 1) {
+                std::fprintf(stderr, "different verdicts on the 1,000-line invoice\n");
                 estado = 1;
             }
-        }
-        // One in five and one in seven are refused (both: once).
-        const int esperados = documentos / 5 + documentos / 7 - documentos / 35;
-        if (recusados != esperados) {
-            std::fprintf(stderr, "%d refused, %d expected\n", recusados, esperados);
-            estado = 1;
+            wd::bench::compare(
+                "fiscal.print_gate_1000_documents", 3,
+                [&] {
+                    nossos.clear();
+                    for (int i = 1; i <= documentos; ++i)
+                        nossos.push_back(nossa(QStringLiteral("FAC"), i));
+                },
+                [&] {
+                    deles.clear();
+                    for (int i = 1; i <= documentos; ++i)
+                        deles.push_back(dela("FAC", i));
+                },
+                "documents=" + std::to_string(documentos));
+            int recusados = 0;
+            for (int i = 0; i < documentos; ++i) {
+                recusados += nossos[size_t(i)] ? 0 : 1;
+                if (nossos[size_t(i)] != deles[size_t(i)]) {
+                    std::fprintf(stderr, "different verdicts on invoice %d: ours %d, reference %d\n", i + 1,
+                                 int(nossos[size_t(i)]), int(deles[size_t(i)]));
+                    estado = 1;
+                }
+            }
+            // One in five and one in seven are refused (both: once).
+            const int esperados = documentos / 5 + documentos / 7 - documentos / 35;
+            if (recusados != esperados) {
+                std::fprintf(stderr, "%d refused, %d expected\n", recusados, esperados);
+                estado = 1;
+            }
         }
     }
     sqlite3_close(direct);

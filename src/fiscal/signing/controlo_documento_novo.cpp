@@ -161,8 +161,13 @@ QString fimRegisto()
 
 void acrescenta(QString &texto, const QStringList &itens)
 {
-    for (const QString &v : itens)
-        texto += u'[' + v + u']' + QChar(Seccao);
+    // Each piece appended in place: no text made per item.
+    for (const QString &v : itens) {
+        texto += u'[';
+        texto += v;
+        texto += u']';
+        texto += QChar(Seccao);
+    }
     texto += fimRegisto();
 }
 
@@ -265,16 +270,13 @@ QString consultaCabecalho(const TabelasDocumento &t, const QString &tipo, const 
         + chave(QStringLiteral("H."), tipo, numero, ano);
 }
 
-} // namespace
-} // namespace controlo_novo
-
-QString textoControloDocumento(ado::Connection &Conn, QString &strTipo, QString &strNumero, const QString &strAno,
-                               bool blnDocAnulado, bool *versaoAntiga)
+// The clear text of the document whose tables `t` are (read once by the
+// caller), as textoControloDocumento gives it.
+QString textoDasTabelas(ado::Connection &Conn, const std::optional<TabelasDocumento> &t, QString &strTipo,
+                        QString &strNumero, const QString &strAno, bool *versaoAntiga)
 {
-    using namespace controlo_novo;
     if (versaoAntiga)
         *versaoAntiga = false;
-    const std::optional<TabelasDocumento> t = tabelas(Conn, strTipo, blnDocAnulado);
     if (!t)
         return {};
     const QString tipoPedido = strTipo, numeroPedido = strNumero;
@@ -379,6 +381,16 @@ QString textoControloDocumento(ado::Connection &Conn, QString &strTipo, QString 
     return texto;
 }
 
+} // namespace
+} // namespace controlo_novo
+
+QString textoControloDocumento(ado::Connection &Conn, QString &strTipo, QString &strNumero, const QString &strAno,
+                               bool blnDocAnulado, bool *versaoAntiga)
+{
+    using namespace controlo_novo;
+    return textoDasTabelas(Conn, tabelas(Conn, strTipo, blnDocAnulado), strTipo, strNumero, strAno, versaoAntiga);
+}
+
 namespace controlo_novo {
 namespace {
 
@@ -391,7 +403,7 @@ QString claro(bool blnGravar, ado::Connection &Conn, QString &strTipo, QString &
     if (!t)
         return {};
     bool antiga = false;
-    const QString texto = textoControloDocumento(Conn, strTipo, strNumero, strAno, blnDocAnulado, &antiga);
+    const QString texto = textoDasTabelas(Conn, t, strTipo, strNumero, strAno, &antiga);
     if (antiga) {
         if (t->modulo == QLatin1String("CL") || t->modulo == QLatin1String("FC")) {
             QString ano = strAno;

@@ -54,6 +54,9 @@ Atribuicao::Atribuicao()
       lblCaptionDocumentos(QString::fromUtf16(CaptionDocumentos))
 {
     lblDiferenca = lblTotalAPagar = txtIncidencia = txtMontante = QStringLiteral("0.00");
+    // The difference adds these up after each document loaded.
+    for (const char *campo : {"ValorIRS", "DescontoPP", "DescFinanceiro", "OutImpostos"})
+        lvmDocumentos.somaCampo(QLatin1String(campo), &Atribuicao::valorDe);
 }
 
 QString Atribuicao::formata(Currency valor) const { return formata(valor, parametrosGerais().gCasasDecimais); }

@@ -122,14 +122,11 @@ void Atribuicao::CarregarDocumento()
         total += dinheiro(r[2]) + dinheiro(r[3]);
     }
 
-    // The difference, from what the cells show.
-    Currency irs, descontoPP, descFinanceiro, outImpostos;
-    for (int i = 1; i <= lvmDocumentos.count(); ++i) {
-        irs += valorDe(lvmDocumentos.valor(QStringLiteral("ValorIRS"), i));
-        descontoPP += valorDe(lvmDocumentos.valor(QStringLiteral("DescontoPP"), i));
-        descFinanceiro += valorDe(lvmDocumentos.valor(QStringLiteral("DescFinanceiro"), i));
-        outImpostos += valorDe(lvmDocumentos.valor(QStringLiteral("OutImpostos"), i));
-    }
+    // The difference, from what the cells show (their totals kept as written).
+    const Currency irs = lvmDocumentos.soma(QStringLiteral("ValorIRS"));
+    const Currency descontoPP = lvmDocumentos.soma(QStringLiteral("DescontoPP"));
+    const Currency descFinanceiro = lvmDocumentos.soma(QStringLiteral("DescFinanceiro"));
+    const Currency outImpostos = lvmDocumentos.soma(QStringLiteral("OutImpostos"));
     Currency diferenca = curTotalAtribuido + irs + descFinanceiro + descontoPP - outImpostos - total;
     // The settling document's own withholding counts only with its other
     // taxes or financial discount.

@@ -1,18 +1,29 @@
 #include "loyalty/settlement/lista_campos.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace wd::loyalty {
+
+ListaCampos::ListaCampos(QStringList campos) : m_campos(std::move(campos))
+{
+    for (const QString &c : std::as_const(m_campos))
+        m_chaves.append(c.toUpper());
+}
 
 void ListaCampos::limpa()
 {
     m_linhas.clear();
     m_seleccionada = 0;
+    for (Soma &s : m_somas)
+        s.total = Currency();
 }
 
 int ListaCampos::adiciona()
 {
     m_linhas.append(Linha{{}, true});
+    for (Soma &s : m_somas)
+        s.total += s.valor(QString());
     m_seleccionada = count();
     return m_seleccionada;
 }
@@ -33,10 +44,12 @@ void ListaCampos::define(const QString &campo, const QString &texto, int linha)
 {
     const int p = posicao(linha);
     const QString chave = campo.trimmed().toUpper();
-    const bool conhecido = std::any_of(m_campos.cbegin(), m_campos.cend(),
-                                       [&](const QString &c) { return c.toUpper() == chave; });
-    if (p >= 0 && conhecido)
-        m_linhas[p].celulas[chave] = texto;
+    if (p < 0 || !m_chaves.contains(chave))
+        return;
+    QString &celula = m_linhas[p].celulas[chave];
+    if (const auto s = m_somas.find(chave); s != m_somas.end())
+        s->total = s->total - s->valor(celula) + s->valor(texto);
+    celula = texto;
 }
 
 bool ListaCampos::marcada(int linha) const
@@ -75,6 +88,23 @@ void ListaCampos::ordenaPorTexto(const QString &campo)
         ordenadas.append(m_linhas[i]);
     m_linhas = std::move(ordenadas);
     m_seleccionada = antes < 0 ? 0 : int(ordem.indexOf(antes)) + 1;
+}
+
+void ListaCampos::somaCampo(const QString &campo, std::function<Currency(const QString &)> valor)
+{
+    const QString chave = campo.trimmed().toUpper();
+    if (!m_chaves.contains(chave))
+        return;
+    Soma s{std::move(valor), Currency()};
+    for (const Linha &l : std::as_const(m_linhas))
+        s.total += s.valor(l.celulas.value(chave));
+    m_somas.insert(chave, std::move(s));
+}
+
+Currency ListaCampos::soma(const QString &campo) const
+{
+    const auto s = m_somas.constFind(campo.trimmed().toUpper());
+    return s == m_somas.constEnd() ? Currency() : s->total;
 }
 
 } // namespace wd::loyalty

@@ -45,17 +45,21 @@ const ReverseTable &reverse()
 QByteArray fromUnicode(const QString &text)
 {
     const auto &table = codepage_cpp::reverse().bytes;
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out.append('?'); // one mark for the whole character beyond the page
-            ++i;
+    // At most one byte per unit, written in place: a text of megabytes is
+    // converted without a call per byte.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *p = out.data();
+    const QChar *c = text.constData();
+    const QChar *const end = c + text.size();
+    while (c != end) {
+        if (c->isHighSurrogate() && c + 1 != end && c[1].isLowSurrogate()) {
+            *p++ = '?'; // one mark for the whole character beyond the page
+            c += 2;
             continue;
         }
-        out.append(char(table[c.unicode()]));
+        *p++ = char(table[(c++)->unicode()]);
     }
+    out.truncate(p - out.constData());
     return out;
 }
 

@@ -49,6 +49,34 @@ TEST(AnsiCodePage, CharactersOutsideThePageBecomeQuestionMarks)
     EXPECT_EQ(test::rtErrorOf([] { ansi::chr(-1); }), rterr::InvalidProcedureCall);
 }
 
+TEST(AnsiCodePage, SurrogatesOutsideAPairAreOneMarkEach)
+{
+    const QChar alta(0xD83D), baixa(0xDE00);
+    const struct {
+        QString texto;
+        QByteArray bytes;
+    } casos[] = {
+        {QString(), QByteArray()},
+        {QStringLiteral("a") + alta, "a?"},                       // a high surrogate last
+        {QString(baixa) + QStringLiteral("b"), "?b"},             // a low one first
+        {QString(alta) + alta + baixa + QStringLiteral("\u00E7"), "??\xE7"}, // alone, then a pair
+        {QString(baixa) + alta, "??"},                            // in the wrong order
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ansi::fromUnicode(c.texto), c.bytes) << qPrintable(c.texto);
+}
+
+TEST(AnsiCodePage, ALongTextConvertsWhole)
+{
+    QString texto;
+    QByteArray esperado;
+    for (int i = 0; i < 100000; ++i) {
+        texto += QStringLiteral("Jo\u00E3o;\u20AC\r\n");
+        esperado += "Jo\xE3o;\x80\r\n";
+    }
+    EXPECT_EQ(ansi::fromUnicode(texto), esperado);
+}
+
 } // namespace
 } // namespace codepage_test
 } // namespace wd
