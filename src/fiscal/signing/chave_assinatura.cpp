@@ -11,10 +11,14 @@
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/decoder.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace wd::fiscal {
 
@@ -77,18 +81,76 @@ QString componenteBase64(EVP_PKEY *chave, const char *nome, int largura)
     return texto;
 }
 
-ChaveAssinatura doPem(const QByteArray &texto, const QString &password)
+struct LibertaChave {
+    void operator()(EVP_PKEY *k) const { EVP_PKEY_free(k); }
+};
+using ChaveLida = std::unique_ptr<EVP_PKEY, LibertaChave>;
+
+// The decoders of an RSA key in PEM that is not enciphered. Gathering them
+// costs many times the decoding, and they hold nothing of any key (each
+// decoded key is handed over and the password cache is never used), so they
+// are gathered once and the key is still read from its file for every
+// signature. What they do not read goes to the full reader, whose answer
+// (and message) stands.
+class DescodificadorPem {
+public:
+    // The key of the text; none when these decoders do not read it.
+    ChaveLida descodifica(const QByteArray &texto)
+    {
+        const std::lock_guard<std::mutex> vez(m_vez);
+        if (!m_contexto)
+            m_contexto.reset(OSSL_DECODER_CTX_new_for_pkey(&m_saida, "PEM", nullptr, "RSA", EVP_PKEY_KEYPAIR,
+                                                           nullptr, nullptr));
+        if (!m_contexto)
+            return nullptr;
+        const auto *dados = reinterpret_cast<const unsigned char *>(texto.constData());
+        size_t resto = size_t(texto.size());
+        const int lida = OSSL_DECODER_from_data(m_contexto.get(), &dados, &resto);
+        ChaveLida chave(std::exchange(m_saida, nullptr));
+        if (lida != 1) {
+            ERR_clear_error();
+            return nullptr;
+        }
+        return chave;
+    }
+
+private:
+    struct Liberta {
+        void operator()(OSSL_DECODER_CTX *c) const { OSSL_DECODER_CTX_free(c); }
+    };
+    std::mutex m_vez;
+    EVP_PKEY *m_saida = nullptr; // where the decoders put the key; taken at once
+    std::unique_ptr<OSSL_DECODER_CTX, Liberta> m_contexto;
+};
+
+// An enciphered key asks for its password: only the full reader knows how.
+bool pemCifrado(const QByteArray &texto)
 {
+    return texto.contains("ENCRYPTED");
+}
+
+ChaveLida lePem(const QByteArray &texto, const QString &password)
+{
+    if (password.isEmpty() && !pemCifrado(texto)) {
+        static DescodificadorPem descodificador;
+        if (ChaveLida chave = descodificador.descodifica(texto))
+            return chave;
+    }
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(texto.constData(), int(texto.size())), &BIO_free);
     QByteArray pass = password.toUtf8();
-    EVP_PKEY *lida = bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, pass.data()) : nullptr;
+    ChaveLida lida(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, pass.data()) : nullptr);
     pass.fill('\0');
-    if (!lida)
+    return lida;
+}
+
+ChaveAssinatura doPem(const QByteArray &texto, const QString &password)
+{
+    const ChaveLida chave = lePem(texto, password);
+    if (!chave)
         falha(password.isEmpty() ? QStringLiteral("Não foi possível ler a chave de assinatura (PEM); se está cifrada, "
                                                   "indique PasswordChave.")
                                  : QStringLiteral("Não foi possível ler a chave de assinatura (PEM) com a "
                                                   "PasswordChave indicada."));
-    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> chave(lida, &EVP_PKEY_free);
     if (EVP_PKEY_get_base_id(chave.get()) != EVP_PKEY_RSA || EVP_PKEY_get_bits(chave.get()) != 1024)
         falha(QStringLiteral("A chave de assinatura não é uma chave RSA de 1024 bits."));
     ChaveAssinatura k;

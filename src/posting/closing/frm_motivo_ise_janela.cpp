@@ -21,6 +21,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -75,7 +76,8 @@ ui::SelOpta *escolhaMotivos(QWidget *pai, const QString &nome)
 {
     auto *e = new ui::SelOpta(pai);
     e->setObjectName(nome);
-    e->setFonte(ui::letraMsSansSerif());
+    // The window's own font (set before its controls), inherited: set again on
+    // each list it would only build the list's popup before anyone opens it.
     forms::setTag(e, QStringLiteral("1"));
     forms::setGeometryTwips(*e, 4320, 0, 5175, 315);
     return e;
@@ -90,6 +92,23 @@ QPushButton *pesquisaMotivos(QWidget *pai, const QString &nome)
     b->setFocusPolicy(Qt::ClickFocus);
     forms::setGeometryTwips(*b, 9480, 0, 255, 285);
     return b;
+}
+
+// As many dashes as the label holds: the arrow reaches the chooser. Worked
+// out once per font and width.
+QString setaMotivos(const QLabel &l)
+{
+    static QHash<QPair<QString, int>, QString> feitas;
+    const QPair<QString, int> chave(l.font().key(), l.width());
+    if (const auto feita = feitas.constFind(chave); feita != feitas.cend())
+        return *feita;
+    const QString inicio = QStringLiteral("Motivo de Isenção ");
+    QString seta = inicio + QString(61, u'-') + u'>';
+    const QFontMetrics medida = l.fontMetrics();
+    while (seta.size() > inicio.size() + 2 && medida.horizontalAdvance(seta) > l.width())
+        seta.remove(inicio.size(), 1);
+    feitas.insert(chave, seta);
+    return seta;
 }
 
 void informaMotivos(const QString &texto, const QString &caption)
@@ -176,12 +195,7 @@ void frmMotivoIseJanela::constroi()
         l->setObjectName(QStringLiteral("lblDocSemIVA"));
         l->setTextFormat(Qt::PlainText);
         forms::setGeometryTwips(*l, 0, 0, 4335, 255);
-        // As many dashes as the label holds: the arrow reaches the chooser.
-        const QString inicio = QStringLiteral("Motivo de Isenção ");
-        QString seta = inicio + QString(61, u'-') + u'>';
-        while (seta.size() > inicio.size() + 2 && l->fontMetrics().horizontalAdvance(seta) > l->width())
-            seta.remove(inicio.size(), 1);
-        l->setText(seta);
+        l->setText(setaMotivos(*l));
     }
     eselDocSemIVA_MotivoIse = escolhaMotivos(fraDocSemIVA, QStringLiteral("eselDocSemIVA_MotivoIse"));
     cmdPesqMotivosIse_DocSemIVA = pesquisaMotivos(fraDocSemIVA, QStringLiteral("cmdPesqMotivosIse_DocSemIVA"));

@@ -145,6 +145,48 @@ TEST_F(ChaveAssinatura, RefusesWhatIsNotTheConfiguredKey)
     }
 }
 
+// The key is read from its file for every signature: a file changed between
+// two signatures signs with its new key, in either PEM form, and a file that
+// holds no RSA key stops the signing between two that do.
+TEST_F(ChaveAssinatura, EachSignatureReadsTheKeyFileAnew)
+{
+    const QByteArray texto = "2024-03-15;2024-03-15T10:42:07;NCP 2024/00000001;10.00;";
+    const QString outra = tempFile(QStringLiteral("outra.pem"));
+    const QString outraPkcs1 = tempFile(QStringLiteral("outra_rsa.pem"));
+    const QString curva = tempFile(QStringLiteral("curva.pem"));
+    wd::test::openssl({QStringLiteral("genrsa"), QStringLiteral("-out"), outra, QStringLiteral("1024")});
+    wd::test::openssl({QStringLiteral("rsa"), QStringLiteral("-in"), outra, QStringLiteral("-traditional"),
+                       QStringLiteral("-out"), outraPkcs1});
+    wd::test::openssl({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("EC"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-out"),
+                       curva});
+    for (const QString &f : {outra, outraPkcs1, curva})
+        wd::test::soDoDono(f);
+    const QString daOutra = QString::fromLatin1(
+        wd::test::openssl({QStringLiteral("dgst"), QStringLiteral("-sha1"), QStringLiteral("-sign"), outra}, texto)
+            .toBase64());
+    const QString daNossa = wd::test::assinaturaOpenssl(texto);
+    ASSERT_NE(daOutra, daNossa);
+
+    struct Passo {
+        QString ficheiro;
+        QString assinatura; // empty: refused
+    };
+    const Passo passos[] = {{chaveTeste().pem, daNossa}, {outra, daOutra},    {chaveTeste().pem, daNossa},
+                            {curva, {}},                 {outraPkcs1, daOutra}, {chaveTeste().pem, daNossa}};
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(p.ficheiro.toStdString());
+        configuraChave(p.ficheiro);
+        if (p.assinatura.isEmpty()) {
+            EXPECT_TRUE(descricaoDoErro([&] { wd::fiscal::assinaComChaveDoSistema(QString::fromLatin1(texto)); })
+                            .contains(QStringLiteral("não é uma chave RSA de 1024 bits")));
+        } else {
+            EXPECT_EQ(wd::fiscal::assinaComChaveDoSistema(QString::fromLatin1(texto)), p.assinatura);
+        }
+        EXPECT_TRUE(wd::fiscal::gChaveAssinatura().D.isEmpty());
+    }
+}
+
 // The component refuses an empty or short modulus rather than sign.
 TEST_F(ChaveAssinatura, ComponentRefusesAKeyOfAnotherSize)
 {
