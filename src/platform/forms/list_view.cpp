@@ -40,7 +40,7 @@ ListView::ListView(QWidget *parent) : QTableView(parent), m_model(new ListViewMo
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setSortingEnabled(false);
+    // Sorting stays off, as a new table view has it (the list sorts by its own means).
     setWordWrap(false);
     setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
