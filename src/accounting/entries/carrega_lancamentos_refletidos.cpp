@@ -69,13 +69,17 @@ void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Connection &conn, 
         mostraTotais();
         return;
     }
-    try {
-        while (!rs.Eof()) {
-            carregaRamo(rs, entrada, ramos);
-            rs.MoveNext();
+    {
+        // The rows go to the view in one batch once they are all made.
+        const forms::ListView::RowBatch lote(m_lista);
+        try {
+            while (!rs.Eof()) {
+                carregaRamo(rs, entrada, ramos);
+                rs.MoveNext();
+            }
+        } catch (const std::exception &) {
+            // rows that cannot be read end the building with the rows made
         }
-    } catch (const std::exception &) {
-        // rows that cannot be read end the building with the rows made
     }
     CalculaTotaisNiveis();
     wd::passo([&] { rs.Close(); });

@@ -85,7 +85,8 @@ void insereIntegraDiario(const LinhaLista &l, const DadosGravacao &dados, const 
         .Execute(nullptr, ado::adExecuteNoRecords);
 }
 
-void insereDiario(const LinhaLista &l, const DadosGravacao &dados, const QString &versao, const QDateTime &agora)
+void insereDiario(ChamadaInsertMovDiario &chamada, const LinhaLista &l, const DadosGravacao &dados,
+                  const QString &versao, const QDateTime &agora, const QString &dataIntegracao)
 {
     LinhaDiario d;
     d.Conta = l.conta;
@@ -102,7 +103,7 @@ void insereDiario(const LinhaLista &l, const DadosGravacao &dados, const QString
     d.SinalRecap = l.sinalRecap;
     d.Sinal = sinalReflexao(l.afecta);
     d.Integracao = dados.Integracao;
-    d.DataIntegracao = agora.date().toString(QStringLiteral("yyyy-MM-dd"));
+    d.DataIntegracao = dataIntegracao;
     // The accounting program outside reads the journal line's user as "SA".
     d.Utilizador = QStringLiteral("SA");
     d.DataSys = Date::fromDateTime(agora);
@@ -110,7 +111,7 @@ void insereDiario(const LinhaLista &l, const DadosGravacao &dados, const QString
     d.Contribuinte = l.contribuinte;
     d.Versao = versao;
     d.SaftTransactionDate = dados.strDataFor;
-    ExecutaInsertMovDiario(gConnEmpresa3(), d);
+    chamada.executa(d);
 }
 
 long numeroDoErro(const std::exception &e)
@@ -171,11 +172,13 @@ bool GravaLancamentosRefletidos(LancamentosRefletidos &lista, const DadosGravaca
     try {
         if (propria)
             transaccao.emplace(conn);
+        const QString dataIntegracao = agora.date().toString(QStringLiteral("yyyy-MM-dd"));
+        ChamadaInsertMovDiario chamada(gConnEmpresa3());
         for (const LinhaLista &l : linhas) {
             if (paraListagem)
                 insereIntegraDiario(l, dados, agora);
             else
-                insereDiario(l, dados, versao, agora);
+                insereDiario(chamada, l, dados, versao, agora, dataIntegracao);
         }
         if (transaccao)
             transaccao->commit();

@@ -70,27 +70,52 @@ std::vector<Parametro> parametros(const LinhaDiario &l)
 
 bool versaoComParametrosSaft(const QString &versao) { return versao.compare(VersaoParametrosSaft) > 0; }
 
-qint32 ExecutaInsertMovDiario(ado::Connection &conn, const LinhaDiario &linha)
+ChamadaInsertMovDiario::ChamadaInsertMovDiario(ado::Connection &conn) : m_conn(conn) {}
+
+void ChamadaInsertMovDiario::preparaProcedimento(const std::vector<integracao_na_contabilidade_cpp::Parametro> &lista)
 {
-    using namespace integracao_na_contabilidade_cpp;
-    ado::Command cmd;
-    cmd.setActiveConnection(conn);
-    cmd.setCommandText(QStringLiteral("InsertMovDiario"));
-    cmd.setCommandType(ado::adCmdStoredProc);
-    for (const Parametro &p : parametros(linha)) {
-        ado::Parameter par = cmd.CreateParameter(QString::fromLatin1(p.nome), p.tipo, p.direccao, p.tamanho);
+    m_procedimento = ado::Command();
+    m_procedimento->setActiveConnection(m_conn);
+    m_procedimento->setCommandText(QStringLiteral("InsertMovDiario"));
+    m_procedimento->setCommandType(ado::adCmdStoredProc);
+    m_parametros.clear();
+    for (const auto &p : lista) {
+        ado::Parameter par = m_procedimento->CreateParameter(QString::fromLatin1(p.nome), p.tipo, p.direccao, p.tamanho);
         if (p.tipo == ado::adNumeric)
             par.setPrecision(18);
-        if (p.direccao == ado::adParamInput)
-            par.setValue(p.valor);
-        cmd.Parameters().Append(par);
+        m_procedimento->Parameters().Append(par);
+        m_parametros.push_back(par);
+        if (p.direccao == ado::adParamOutput)
+            m_numRegisto = par;
     }
-    cmd.Execute(nullptr, ado::adExecuteNoRecords);
-    const qint32 numero = cmd.Parameters(QStringLiteral("@NumRegisto")).Value().toLong();
-    comandoComValores(conn, QStringLiteral("Update MovDiario Set RefIntData=? Where NumRegisto=?"),
-                      {linha.RefIntData, Variant::fromLong(numero)})
-        .Execute(nullptr, ado::adExecuteNoRecords);
+}
+
+qint32 ChamadaInsertMovDiario::executa(const LinhaDiario &linha)
+{
+    using namespace integracao_na_contabilidade_cpp;
+    const std::vector<Parametro> lista = parametros(linha);
+    // The command is made once for the lines of one parameter list (31, or
+    // 33 with the version gate) and each line binds its values again.
+    if (!m_procedimento || m_parametros.size() != lista.size())
+        preparaProcedimento(lista);
+    for (size_t i = 0; i < lista.size(); ++i)
+        // Output and return values go out empty, as on a command made anew.
+        m_parametros[i].setValue(lista[i].direccao == ado::adParamInput ? lista[i].valor : Variant());
+    m_procedimento->Execute(nullptr, ado::adExecuteNoRecords);
+    const qint32 numero = m_numRegisto.Value().toLong();
+    const QList<Variant> valores = {linha.RefIntData, Variant::fromLong(numero)};
+    if (!m_actualizacao)
+        m_actualizacao = comandoComValores(m_conn, QStringLiteral("Update MovDiario Set RefIntData=? Where NumRegisto=?"),
+                                           valores);
+    else
+        ligaValores(*m_actualizacao, valores);
+    m_actualizacao->Execute(nullptr, ado::adExecuteNoRecords);
     return numero;
+}
+
+qint32 ExecutaInsertMovDiario(ado::Connection &conn, const LinhaDiario &linha)
+{
+    return ChamadaInsertMovDiario(conn).executa(linha);
 }
 
 } // namespace wd::accounting

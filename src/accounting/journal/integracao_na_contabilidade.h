@@ -4,11 +4,15 @@
 // database's procedure "InsertMovDiario", and that procedure for the
 // embedded server.
 
+#include "platform/db/ado/command.h"
 #include "platform/db/ado/connection.h"
 #include "platform/runtime/currency.h"
 #include "platform/runtime/date.h"
 
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace wd::db {
 class EmbeddedEngine;
@@ -17,6 +21,8 @@ struct StatementResult;
 }
 
 namespace wd::accounting {
+
+namespace integracao_na_contabilidade_cpp { struct Parametro; }
 
 // The values of one journal line, in the procedure's order.
 struct LinhaDiario {
@@ -58,6 +64,24 @@ bool versaoComParametrosSaft(const QString &versao);
 // row's NumRegisto. Every failure (the command, the procedure, the number it
 // gives back, the update) goes to the caller as an exception.
 qint32 ExecutaInsertMovDiario(ado::Connection &conn, const LinhaDiario &linha);
+
+// The same for many lines on one connection: the procedure's command and the
+// update are made once and bound again for each line.
+class ChamadaInsertMovDiario {
+public:
+    explicit ChamadaInsertMovDiario(ado::Connection &conn);
+    // As ExecutaInsertMovDiario.
+    qint32 executa(const LinhaDiario &linha);
+
+private:
+    void preparaProcedimento(const std::vector<integracao_na_contabilidade_cpp::Parametro> &lista);
+
+    ado::Connection m_conn;
+    std::optional<ado::Command> m_procedimento;
+    std::vector<ado::Parameter> m_parametros;
+    ado::Parameter m_numRegisto;
+    std::optional<ado::Command> m_actualizacao;
+};
 
 // "InsertMovDiario" for the embedded server: one MovDiario row, each
 // parameter (taken by position, 30 to 32 after the return value) into the

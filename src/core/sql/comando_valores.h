@@ -14,4 +14,8 @@ namespace wd {
 // Empty as Null, anything else as its text.
 ado::Command comandoComValores(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
 
+// The same values bound again, as comandoComValores binds them, to a command
+// it made with as many markers: a statement made once and run for many rows.
+void ligaValores(ado::Command &cmd, const QList<Variant> &valores);
+
 } // namespace wd

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wd::forms {
 
@@ -39,7 +40,7 @@ ListView::ListView(QWidget *parent) : QTableView(parent), m_model(new ListViewMo
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setSortingEnabled(false);
+    // Sorting stays off, as a new table view has it (the list sorts by its own means).
     setWordWrap(false);
     setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -171,6 +172,38 @@ void ListView::growColumnsToContents()
     }
 }
 
+ListView::RowBatch::RowBatch(ListView &list) : m_list(list)
+{
+    if (m_list.m_rowBatch++ == 0)
+        m_list.m_model->beginRowBatch();
+}
+
+ListView::RowBatch::~RowBatch()
+{
+    if (--m_list.m_rowBatch > 0)
+        return;
+    m_list.m_model->endRowBatch();
+    try {
+        m_list.settleBatch();
+    } catch (...) {
+        // the items it kept are gone: nothing is left to select
+    }
+}
+
+void ListView::settleBatch()
+{
+    const int selected = std::exchange(m_batchSelected, 0);
+    const int scrolled = std::exchange(m_batchScrolled, 0);
+    if (selected == 0 && scrolled == 0)
+        return;
+    const int rowBatch = std::exchange(m_rowBatch, 0);
+    if (selected != 0)
+        setSelected(selected, true);
+    if (scrolled != 0)
+        ensureVisible(scrolled);
+    m_rowBatch = rowBatch;
+}
+
 ListView::ColumnBatch::ColumnBatch(ListView &list) : m_list(list) { m_list.m_model->beginColumnBatch(); }
 
 ListView::ColumnBatch::~ColumnBatch()
@@ -258,6 +291,8 @@ int ListView::addItem(const QString &text, const QString &key, int before)
     row.cells.append(text);
     row.key = key;
     int r;
+    if ((m_sorted && m_model->columns() > 0) || before != 0)
+        settleBatch(); // the kept items would move
     if (m_sorted && m_model->columns() > 0) {
         const QString sortText = m_sortKey == 0 ? text : QString();
         r = m_model->sortedPosition(std::min(m_sortKey, m_model->columns() - 1), m_sortOrder, sortText);
@@ -344,6 +379,8 @@ void ListView::setChecked(int item, bool checked) { m_model->setChecked(row0(ite
 bool ListView::isSelected(int item) const
 {
     const int r = row0(item);
+    if (m_batchSelected != 0)
+        return item == m_batchSelected;
     if (r >= m_model->rowCount())
         return false;
     return selectionModel()->rowIntersectsSelection(r, {});
@@ -352,6 +389,11 @@ bool ListView::isSelected(int item) const
 void ListView::setSelected(int item, bool selected)
 {
     const int r = row0(item);
+    if (m_rowBatch > 0 && selected && !multiSelect()) {
+        m_batchSelected = item;
+        return;
+    }
+    settleBatch();
     m_model->flush();
     const QModelIndex index = m_model->index(r, 0);
     QItemSelectionModel::SelectionFlags flags =
@@ -414,12 +456,14 @@ int ListView::findItemKey(const QString &key) const
 void ListView::removeItem(int item)
 {
     const int r = row0(item);
+    settleBatch();
     m_keys.remove(m_model->row(r).key);
     m_model->removeRowAt(r);
 }
 
 void ListView::removeItems(const std::vector<int> &ascendingItems)
 {
+    settleBatch();
     std::vector<int> rows;
     rows.reserve(ascendingItems.size());
     for (int item : ascendingItems) {
@@ -432,12 +476,16 @@ void ListView::removeItems(const std::vector<int> &ascendingItems)
 
 void ListView::clearItems()
 {
+    m_batchSelected = 0;
+    m_batchScrolled = 0;
     m_keys.clear();
     m_model->clearRows();
 }
 
 int ListView::selectedItem() const
 {
+    if (m_batchSelected != 0)
+        return m_batchSelected;
     const QModelIndex current = currentIndex();
     if (current.isValid() && selectionModel()->rowIntersectsSelection(current.row(), {}))
         return current.row() + 1;
@@ -452,6 +500,10 @@ int ListView::selectedItem() const
 void ListView::ensureVisible(int item)
 {
     const int r = row0(item);
+    if (m_rowBatch > 0) {
+        m_batchScrolled = item;
+        return;
+    }
     m_model->flush();
     // A list not shown scrolls when it is: laying it out now for each row
     // added would cost its header's measuring every time.
@@ -489,7 +541,11 @@ void ListView::showEvent(QShowEvent *event)
     m_scrollPending = QPersistentModelIndex();
 }
 
-void ListView::refresh() { m_model->flush(); }
+void ListView::refresh()
+{
+    m_model->flush();
+    settleBatch();
+}
 
 // Settings ---------------------------------------------------------------
 
@@ -562,6 +618,7 @@ void ListView::setSortOrder(Qt::SortOrder order)
 
 void ListView::resort()
 {
+    settleBatch();
     if (m_sorted && m_sortKey < m_model->columns())
         m_model->sortBy(m_sortKey, m_sortOrder);
 }

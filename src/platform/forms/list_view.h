@@ -40,6 +40,23 @@ public:
         ListView &m_list;
     };
 
+    // Many rows added and filled by code at once (a list loaded from a
+    // query): while the last batch lasts the view is not told of the new
+    // rows, nor of their cells, nor is a row selected or scrolled to; when
+    // it ends the rows are shown in one insertion and the last row selected
+    // (and scrolled to) is selected then. Reading the list meanwhile gives
+    // what it holds, the selected item included.
+    class RowBatch {
+    public:
+        explicit RowBatch(ListView &list);
+        ~RowBatch();
+        RowBatch(const RowBatch &) = delete;
+        RowBatch &operator=(const RowBatch &) = delete;
+
+    private:
+        ListView &m_list;
+    };
+
     // Column headers.
     int addColumn(const QString &text, int widthTwips = 1440, Alignment alignment = Alignment::Left,
                   const QString &key = {}, const QString &tag = {});
@@ -149,6 +166,8 @@ private:
     void layOutNow();
     void resort();
     void updateSelectionPalette();
+    // The selection and the scrolling a row batch put off, done now.
+    void settleBatch();
 
     ListViewModel *m_model;
     bool m_fullRowSelect = true;
@@ -159,6 +178,9 @@ private:
     QSet<QString> m_keys;
     QPersistentModelIndex m_scrollPending; // EnsureVisible asked while hidden
     bool m_geometriesPending = false;
+    int m_rowBatch = 0;
+    int m_batchSelected = 0; // the item to select when the batch ends, 0 none
+    int m_batchScrolled = 0; // the item to scroll to then, 0 none
 };
 
 } // namespace wd::forms

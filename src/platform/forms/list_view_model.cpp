@@ -203,10 +203,17 @@ void ListViewModel::flush()
     endInsertRows();
 }
 
+void ListViewModel::endRowBatch()
+{
+    if (m_rowBatch > 0 && --m_rowBatch == 0)
+        flush();
+}
+
 int ListViewModel::appendRow(Row r)
 {
     m_rows.push_back(std::move(r));
-    scheduleFlush();
+    if (m_rowBatch == 0)
+        scheduleFlush();
     return rows() - 1;
 }
 

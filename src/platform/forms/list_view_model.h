@@ -91,6 +91,10 @@ public:
     void setCheckable(bool on);
     void setBoldFont(const QFont &font) { m_boldFont = font; m_boldFont.setBold(true); }
 
+    // Rows appended while a batch lasts wait for an explicit flush (or the
+    // batch's end) instead of the event loop.
+    void beginRowBatch() { ++m_rowBatch; }
+    void endRowBatch();
     // Shows pending rows to the views now.
     void flush();
     // Sorts by the text of column c, without regard to case.
@@ -112,6 +116,7 @@ private:
     bool m_checkable = false;
     QFont m_boldFont;
     int m_columnBatch = 0;
+    int m_rowBatch = 0;
     int m_columnsShown = 0; // what the views know while a batch lasts
 };
 

@@ -18,9 +18,12 @@ namespace {
 QString sortableAmount(const wd::Currency &value)
 {
     const qint64 scaled = value.scaled();
-    if (scaled < 0)
-        return QStringLiteral("0") + QStringLiteral("%1").arg(qint64(999999999999999999LL) + scaled, 19, 10, QLatin1Char('0'));
-    return QStringLiteral("1") + QStringLiteral("%1").arg(scaled, 19, 10, QLatin1Char('0'));
+    const qint64 magnitude = scaled < 0 ? qint64(999999999999999999LL) + scaled : scaled;
+    const QLatin1Char signClass(scaled < 0 ? '0' : '1');
+    if (magnitude < 0) // below the padded range: the sign inside the field, as arg() puts it
+        return signClass + QStringLiteral("%1").arg(magnitude, 19, 10, QLatin1Char('0'));
+    // Zero-padded to 19 digits, without the cost of arg() on every cell.
+    return signClass + QString::number(magnitude).rightJustified(19, QLatin1Char('0'));
 }
 
 // The amount a number cell shows: "," thousands, "." decimals.
@@ -119,11 +122,21 @@ void CListViewManager::AppendColumns(const QString &caption, int width, int alig
     }
     if (kind == Number || kind == Date)
         c.sortColumn = m_list->addColumn(caption, 0, wd::forms::Alignment::Left);
+    for (const Column &other : m_columns)
+        if (other.field != c.field && other.field.compare(c.field, Qt::CaseInsensitive) == 0)
+            m_fieldsDifferByCase = true;
     m_columns.append(c);
 }
 
 const CListViewManager::Column *CListViewManager::find(const QString &field) const
 {
+    // Callers mostly pass the names the columns were made with: those are
+    // found by an exact comparison before the one without regard to case
+    // (which finds the same column while no two names differ only by case).
+    if (!m_fieldsDifferByCase)
+        for (const Column &c : m_columns)
+            if (c.field == field)
+                return &c;
     const QString name = field.trimmed();
     for (const Column &c : m_columns)
         if (c.field.compare(name, Qt::CaseInsensitive) == 0)

@@ -80,6 +80,7 @@ private:
     QString m_idField;
     bool m_allowSorting = true;
     bool m_boldOnSelected = true;
+    bool m_fieldsDifferByCase = false; // two fields alike but for case
 };
 
 } // namespace wd::ui

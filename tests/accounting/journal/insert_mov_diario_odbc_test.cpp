@@ -21,6 +21,33 @@ namespace insert_mov_diario_odbc_test {
 
 namespace fake = wd::test::fakeodbc;
 
+accounting::LinhaDiario linhaDeExemplo()
+{
+    accounting::LinhaDiario l;
+    l.Conta = QStringLiteral("24.3.2.1");
+    l.Numero = QStringLiteral("FT 2024/7");
+    l.Descricao = QString(45, u'd');
+    l.Valor = dinheiro("10.005");
+    l.Afecta = QStringLiteral("D");
+    l.Data = QStringLiteral("2024-03-05");
+    l.Diario = QStringLiteral("00001");
+    l.CodIva = QStringLiteral("N23");
+    l.ValIva = dinheiro("2.3");
+    l.TaxaIva = dinheiro("23");
+    l.ValRecap = dinheiro("-10.005");
+    l.SinalRecap = -1;
+    l.Sinal = 1;
+    l.Integracao = 1;
+    l.DataIntegracao = QStringLiteral("2024-03-06");
+    l.Utilizador = QStringLiteral("SA");
+    l.DataSys = Date::fromDateTime(QDateTime(QDate(2024, 3, 6), QTime(10, 20, 30)));
+    l.ObservacaoGeral = QStringLiteral("Observação");
+    l.Contribuinte = QStringLiteral("501964843");
+    l.Versao = QStringLiteral("000400000249");
+    l.SaftTransactionDate = QStringLiteral("2024-03-04");
+    return l;
+}
+
 class InsertMovDiarioOdbc : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,28 +89,7 @@ TEST_F(InsertMovDiarioOdbc, TheCallTheServerReceivesAndTheNumberItGivesBack)
 
     ado::Connection conn;
     conn.Open(QStringLiteral("Provider=SQLOLEDB;Data Source=SRVODBC;Initial Catalog=Contab0001;User ID=sa;Password=x"));
-    accounting::LinhaDiario l;
-    l.Conta = QStringLiteral("24.3.2.1");
-    l.Numero = QStringLiteral("FT 2024/7");
-    l.Descricao = QString(45, u'd');
-    l.Valor = dinheiro("10.005");
-    l.Afecta = QStringLiteral("D");
-    l.Data = QStringLiteral("2024-03-05");
-    l.Diario = QStringLiteral("00001");
-    l.CodIva = QStringLiteral("N23");
-    l.ValIva = dinheiro("2.3");
-    l.TaxaIva = dinheiro("23");
-    l.ValRecap = dinheiro("-10.005");
-    l.SinalRecap = -1;
-    l.Sinal = 1;
-    l.Integracao = 1;
-    l.DataIntegracao = QStringLiteral("2024-03-06");
-    l.Utilizador = QStringLiteral("SA");
-    l.DataSys = Date::fromDateTime(QDateTime(QDate(2024, 3, 6), QTime(10, 20, 30)));
-    l.ObservacaoGeral = QStringLiteral("Observação");
-    l.Contribuinte = QStringLiteral("501964843");
-    l.Versao = QStringLiteral("000400000249");
-    l.SaftTransactionDate = QStringLiteral("2024-03-04");
+    const accounting::LinhaDiario l = linhaDeExemplo();
     EXPECT_EQ(accounting::ExecutaInsertMovDiario(conn, l), 4711);
 
     const fake::Execution *e = nullptr;
@@ -154,6 +160,70 @@ TEST_F(InsertMovDiarioOdbc, TheCallTheServerReceivesAndTheNumberItGivesBack)
     ASSERT_EQ(u->params.size(), 2u);
     EXPECT_EQ(u->params[0].value, std::optional<std::string>(""));
     EXPECT_EQ(u->params[1].value, std::optional<std::string>("4711"));
+    conn.Close();
+}
+
+TEST_F(InsertMovDiarioOdbc, LinesOfOneCallAreBoundAsEachWouldBeAlone)
+{
+    std::string marcas = "?";
+    for (int i = 1; i < 32; ++i)
+        marcas += ", ?";
+    const std::string chamada = "{? = call InsertMovDiario(" + marcas + ")}";
+    fake::Response resposta;
+    resposta.outputs = {{0, "0"}, {23, "4711"}};
+    script->responses[chamada] = resposta;
+    const std::string actualiza = "Update MovDiario Set RefIntData=? Where NumRegisto=?";
+    script->responses[actualiza] = fake::Response{{fake::Result{{}, {}, 1}}, {}, 0, {}};
+    ado::Connection conn;
+    conn.Open(QStringLiteral("Provider=SQLOLEDB;Data Source=SRVODBC;Initial Catalog=Contab0001;User ID=sa;Password=x"));
+
+    accounting::LinhaDiario primeira = linhaDeExemplo();
+    accounting::LinhaDiario segunda = linhaDeExemplo();
+    segunda.Descricao = QStringLiteral("Segunda linha");
+    segunda.Valor = dinheiro("-3.25");
+    segunda.Afecta = QStringLiteral("C");
+    segunda.Sinal = -1;
+    segunda.RefIntData = QStringLiteral("REF-2");
+    const auto execucoes = [&](const std::string &texto) {
+        std::vector<fake::Execution> out;
+        for (const fake::Execution &x : script->executions)
+            if (x.text == texto)
+                out.push_back(x);
+        return out;
+    };
+    // Each line alone, on a command made for it.
+    EXPECT_EQ(accounting::ExecutaInsertMovDiario(conn, primeira), 4711);
+    EXPECT_EQ(accounting::ExecutaInsertMovDiario(conn, segunda), 4711);
+    const std::vector<fake::Execution> sos = execucoes(chamada);
+    const std::vector<fake::Execution> sosActualiza = execucoes(actualiza);
+    script->executions.clear();
+    // Both through one call, its commands made once.
+    accounting::ChamadaInsertMovDiario juntas(conn);
+    EXPECT_EQ(juntas.executa(primeira), 4711);
+    EXPECT_EQ(juntas.executa(segunda), 4711);
+    const std::vector<fake::Execution> juntasChamada = execucoes(chamada);
+    const std::vector<fake::Execution> juntasActualiza = execucoes(actualiza);
+
+    ASSERT_EQ(sos.size(), 2u);
+    ASSERT_EQ(juntasChamada.size(), 2u);
+    ASSERT_EQ(juntasActualiza.size(), 2u);
+    ASSERT_EQ(sosActualiza.size(), 2u);
+    EXPECT_EQ(sos[1].params[5].value, std::optional<std::string>("Segunda linha"));
+    for (size_t k = 0; k < 2; ++k) {
+        for (const auto &[a, b] : {std::pair{&sos[k], &juntasChamada[k]}, std::pair{&sosActualiza[k], &juntasActualiza[k]}}) {
+            ASSERT_EQ(a->params.size(), b->params.size());
+            for (size_t i = 0; i < a->params.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "line " << k + 1 << " parameter " << i + 1);
+                EXPECT_EQ(b->params[i].ioType, a->params[i].ioType);
+                EXPECT_EQ(b->params[i].cType, a->params[i].cType);
+                EXPECT_EQ(b->params[i].sqlType, a->params[i].sqlType);
+                EXPECT_EQ(b->params[i].columnSize, a->params[i].columnSize);
+                EXPECT_EQ(b->params[i].digits, a->params[i].digits);
+                EXPECT_EQ(b->params[i].value, a->params[i].value);
+            }
+        }
+    }
+    EXPECT_EQ(juntasActualiza[1].params[0].value, std::optional<std::string>("REF-2"));
     conn.Close();
 }
 

@@ -421,6 +421,75 @@ TEST_F(ListViewTest, ColumnsAddedInABatchReachTheViewOnceWithTheirWidths)
     EXPECT_EQ(list.subItem(1, 2), QStringLiteral("y")) << "the removed column's cell went with it";
 }
 
+TEST_F(ListViewTest, RowsAddedInABatchReachTheViewOnceWithTheLastSelectionAndScroll)
+{
+    list.setCheckboxes(true);
+    add(QStringLiteral("antes"), QStringLiteral("x"), QStringLiteral("y"));
+    showActive(list);
+    settle();
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy current(list.selectionModel(), &QItemSelectionModel::currentChanged);
+    {
+        ListView::RowBatch lote(list);
+        for (int i = 1; i <= 300; ++i) {
+            const int item = add(QString::number(i), QStringLiteral("d"), QStringLiteral("s"), QStringLiteral("t"));
+            list.setChecked(item, i % 2 == 0);
+            list.setForeColor(item, Qt::red);
+            list.setSelected(item, true);
+            list.ensureVisible(item);
+        }
+        {
+            ListView::RowBatch dentro(list); // batches nest
+            list.setSelected(250, true);
+        }
+        EXPECT_EQ(inserted.count(), 0) << "not before the last batch ends";
+        EXPECT_EQ(list.model()->rowCount(), 1) << "the view keeps what it knew";
+        EXPECT_EQ(current.count(), 0);
+        EXPECT_EQ(list.itemCount(), 301) << "the list holds its rows all the same";
+        EXPECT_EQ(list.selectedItem(), 250);
+        EXPECT_TRUE(list.isSelected(250));
+        EXPECT_FALSE(list.isSelected(301));
+        EXPECT_EQ(list.subItem(251, 2), QStringLiteral("t"));
+        EXPECT_TRUE(list.isChecked(251));
+    }
+    settle();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(changed.count(), 0) << "the new rows' cells are not told one by one";
+    EXPECT_EQ(list.model()->rowCount(), 301);
+    EXPECT_EQ(list.selectedItem(), 250);
+    EXPECT_EQ(list.currentIndex().row(), 249);
+    EXPECT_FALSE(list.isSelected(1));
+    EXPECT_TRUE(list.viewport()->rect().intersects(list.visualRect(list.model()->index(300, 0))))
+        << "scrolled to the last row asked";
+    EXPECT_EQ(list.model()->index(250, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+TEST_F(ListViewTest, WhatMovesTheRowsInABatchTakesTheSelectionKeptSoFar)
+{
+    {
+        ListView::RowBatch lote(list);
+        add(QStringLiteral("b"), {}, {});
+        add(QStringLiteral("c"), {}, {});
+        list.setSelected(2, true);
+        list.setSortKey(0);
+        list.setSortOrder(Qt::DescendingOrder);
+        list.setSorted(true);
+        EXPECT_EQ(names(), (QStringList{"c", "b"}));
+        EXPECT_EQ(list.selectedItem(), 1) << "the selection followed the sort";
+        add(QStringLiteral("a"), {}, {}); // placed by the sort
+        list.removeItem(3);
+        EXPECT_EQ(list.text(list.selectedItem()), QStringLiteral("c"));
+        list.setSelected(2, true);
+        list.clearItems();
+        EXPECT_EQ(list.selectedItem(), 0) << "cleared: nothing is kept to select";
+        add(QStringLiteral("z"), {}, {});
+    }
+    EXPECT_EQ(names(), QStringList{QStringLiteral("z")});
+    EXPECT_EQ(list.selectedItem(), 1) << "the first row of an empty list, as outside a batch";
+    EXPECT_EQ(list.currentIndex().row(), 0);
+}
+
 TEST_F(ListViewTest, ColoursAndBoldPerItemAndSubItem)
 {
     const int item = add(QStringLiteral("um"), QStringLiteral("x"), {});
