@@ -18,8 +18,14 @@ using namespace ravo_pricing;
 // A setting of the user's UtilConfGeral row ("" for none).
 QString regraDoUtilizador(const char *coluna, const ado::Connection &conn)
 {
-    return textoOuErro(conn, QStringLiteral("UtilConfGeral"), QString::fromLatin1(coluna), QStringLiteral("Utilizador"),
-                       gUtilizador());
+    return textoGuardado(conn, QStringLiteral("UtilConfGeral"), QString::fromLatin1(coluna),
+                         QStringLiteral("Utilizador"), gUtilizador());
+}
+
+// A column of the customer's or supplier's row: kept for the document.
+QString campoDaEntidade(const QString &tabela, const char *coluna, const QString &codigo, const ado::Connection &conn)
+{
+    return textoGuardado(conn, tabela, QString::fromLatin1(coluna), QStringLiteral("Codigo"), codigo);
 }
 
 QString campo(const QString &tabela, const char *coluna, const QString &codigo, const ado::Connection &conn)
@@ -110,7 +116,7 @@ void leRegrasPreco(Ravo::RegrasPrecoLinha &r, const QString &entidade, ado::Conn
             r.colunaPreco = precoVenda(QStringLiteral("1"));
         } else {
             // The level as read: a blank one names the column "PrecoVenda" itself.
-            const QString nivel = campo(QStringLiteral("Clientes"), "PrecoStock", entidade, conn);
+            const QString nivel = campoDaEntidade(QStringLiteral("Clientes"), "PrecoStock", entidade, conn);
             r.nivel = nivelDePreco(nivel);
             r.colunaPreco = precoVenda(nivel);
         }
@@ -347,11 +353,11 @@ QString Ravo::GET_Vendedor_str(const QString &strCliente, const QString &strProd
     if (regra == QLatin1String("P"))
         vendedor = campo(QStringLiteral("Produtos"), "VendedorHabitual", strProduto, ConnLiga);
     else if (regra == QLatin1String("C"))
-        vendedor = campo(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
+        vendedor = campoDaEntidade(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
     else if (regra == QLatin1String("U"))
         vendedor = regraDoUtilizador("VendedorUtil", ConnLiga);
     if (vendedor.trimmed().isEmpty() && !strCliente.trimmed().isEmpty())
-        vendedor = campo(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
+        vendedor = campoDaEntidade(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
     return vendedor;
 }
 

@@ -3,6 +3,7 @@
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/command.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
@@ -110,6 +111,22 @@ std::optional<Row> valoresOuErro(const ado::Connection &conn, const QString &sql
     } catch (const std::exception &e) {
         falhaLeitura(tabela, e);
     }
+}
+
+std::optional<Row> linhaGuardada(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                                 const QString &tabela)
+{
+    return ado::cachedRow(conn, tabela, sql, chaves, [&] { return linhaOuErro(conn, sql, chaves, tabela); });
+}
+
+QString textoGuardado(const ado::Connection &conn, const QString &tabela, const QString &coluna,
+                      const QString &colunaChave, const QString &valorChave)
+{
+    const auto row = linhaGuardada(conn,
+                                   QStringLiteral("Select ") + coluna + QStringLiteral(" from ") + tabela
+                                       + QStringLiteral(" With (NoLock) where ") + colunaChave + QStringLiteral("=?"),
+                                   {valorChave}, tabela);
+    return row ? texto(row->at(0)) : QString();
 }
 
 std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, const QStringList &chaves)

@@ -32,6 +32,16 @@ std::optional<Row> linhaOuErro(const ado::Connection &conn, const QString &sql, 
 // (the read is the same; the rest of the row is not copied).
 std::optional<Row> valoresOuErro(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
                                  const QString &tabela, int primeira, int quantas);
+// linhaOuErro for a read that stays the same while a document is priced or
+// taxed (a user's setting, an entity's roundings, a VAT code): within the
+// document's ado::ReadCacheScope it runs once, until a statement of this
+// program writes `tabela`; without a scope, every time.
+std::optional<Row> linhaGuardada(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                                 const QString &tabela);
+// textoOuErro the same way.
+QString textoGuardado(const ado::Connection &conn, const QString &tabela, const QString &coluna,
+                      const QString &colunaChave, const QString &valorChave);
+
 // The first row of a read that a rule passes over when it fails.
 std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
 

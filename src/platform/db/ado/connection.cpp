@@ -3,11 +3,13 @@
 #include "platform/db/ado/ado_error.h"
 #include "platform/db/ado/ado_private.h"
 #include "platform/db/ado/engines.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -154,8 +156,12 @@ wd::db::StatementResult ConnectionImpl::execute(const QString &source, const QSt
 {
     wd::db::Session &s = openSession(source);
     try {
-        return s.execute(tsql, params);
+        wd::db::StatementResult result = s.execute(tsql, params);
+        noteStatement(tsql);
+        return result;
     } catch (const wd::db::DbError &e) {
+        // A failure may have ended the transaction: what it read is forgotten.
+        forgetAll();
         raiseProviderError(e);
     }
 }
@@ -164,11 +170,18 @@ wd::db::StatementResult ConnectionImpl::callProcedure(const QString &source, con
                                                       std::vector<wd::db::BoundParameter> &params)
 {
     wd::db::Session &s = openSession(source);
+    // A procedure may write any table.
+    const auto forget = qScopeGuard([] { forgetAll(); });
     try {
         return s.callProcedure(name, params);
     } catch (const wd::db::DbError &e) {
         raiseProviderError(e);
     }
+}
+
+const ConnectionImpl *implOf(const Connection &conn)
+{
+    return conn.d.get();
 }
 
 void ConnectionImpl::track(const std::shared_ptr<RecordsetImpl> &recordset)
@@ -271,6 +284,11 @@ void Connection::Close()
     }
 }
 
+std::optional<Date> Connection::serverClock() const
+{
+    return d->isOpen() ? d->session->clockNow() : std::nullopt;
+}
+
 int Connection::State() const
 {
     return d->isOpen() ? adStateOpen : adStateClosed;
@@ -356,6 +374,7 @@ void Connection::CommitTrans()
     try {
         s.commitTransaction();
     } catch (const wd::db::DbError &e) {
+        detail::forgetAll();
         d->inTransaction = s.inTransaction();
         d->raiseProviderError(e);
     }
@@ -367,6 +386,7 @@ void Connection::RollbackTrans()
     wd::db::Session &s = d->openSession(connection_impl::kSource);
     if (!d->inTransaction)
         raiseAdoError(adoerr::NoTransaction, providerErrorSource());
+    const auto forget = qScopeGuard([] { detail::forgetAll(); });
     try {
         s.rollbackTransaction();
     } catch (const wd::db::DbError &e) {
