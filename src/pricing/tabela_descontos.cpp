@@ -41,9 +41,15 @@ QString codigoDesconto(const ado::Connection &conn, const QString &tabela, const
 {
     const QString sql =
         QStringLiteral("Select DescontoTabelado from ") + tabela + QStringLiteral(" With (NoLock) where Codigo=?");
-    // The product's code is read at its line; the customer's once a document.
-    const auto row = tabela == QLatin1String("Produtos") ? linha(conn, sql, {codigo})
-                                                         : guardada(conn, tabela, sql, codigo);
+    // The product's code with the other columns its line reads; the customer's once a document.
+    if (tabela == QLatin1String("Produtos")) {
+        const auto v = colunaGuardada(conn, tabela, codigo, QStringLiteral("DescontoTabelado"), [&] {
+            const auto row = linha(conn, sql, {codigo});
+            return row ? std::optional<Variant>(row->at(0)) : std::nullopt;
+        });
+        return v ? texto(*v) : QString();
+    }
+    const auto row = guardada(conn, tabela, sql, codigo);
     return row ? texto(row->at(0)) : QString();
 }
 

@@ -63,6 +63,25 @@ Currency valorDe(const ado::Connection &conn, const QString &tabela, const QStri
     return v ? comoValor(*v) : Currency();
 }
 
+// The same for a line's product, whose columns a document reads together.
+Currency valorDoProduto(const ado::Connection &conn, const QString &produto, const QString &coluna)
+{
+    const QString tabela = QStringLiteral("Produtos");
+    const auto v = colunaGuardada(conn, tabela, produto, coluna,
+                                  [&] { return colunaDoRegisto(conn, tabela, produto, coluna); });
+    return v ? comoValor(*v) : Currency();
+}
+
+// A text column of a line's product ("" for none), read as campo reads it.
+QString textoDoProduto(const ado::Connection &conn, const QString &produto, const char *coluna)
+{
+    const QString tabela = QStringLiteral("Produtos"), nome = QString::fromLatin1(coluna);
+    const auto v = colunaGuardada(conn, tabela, produto, nome, [&]() -> std::optional<Variant> {
+        return Variant(textoOuErro(conn, tabela, nome, QStringLiteral("Codigo"), produto));
+    });
+    return v ? texto(*v) : QString();
+}
+
 // The product's column from the values read before, else read now.
 Currency doProduto(const Ravo::ValoresProduto *valores, const ado::Connection &conn, const QString &produto,
                    const QString &coluna)
@@ -72,7 +91,7 @@ Currency doProduto(const Ravo::ValoresProduto *valores, const ado::Connection &c
         if (lido != valores->cend())
             return *lido;
     }
-    return valorDe(conn, QStringLiteral("Produtos"), produto, coluna);
+    return valorDoProduto(conn, produto, coluna);
 }
 
 Currency precoDoProduto(const ado::Connection &conn, const QString &produto, const QString &coluna)
@@ -351,7 +370,7 @@ QString Ravo::GET_Vendedor_str(const QString &strCliente, const QString &strProd
     const QString regra = regraDoUtilizador("VendDef", ConnLiga);
     QString vendedor;
     if (regra == QLatin1String("P"))
-        vendedor = campo(QStringLiteral("Produtos"), "VendedorHabitual", strProduto, ConnLiga);
+        vendedor = textoDoProduto(ConnLiga, strProduto, "VendedorHabitual");
     else if (regra == QLatin1String("C"))
         vendedor = campoDaEntidade(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
     else if (regra == QLatin1String("U"))

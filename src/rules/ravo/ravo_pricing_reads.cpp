@@ -8,6 +8,8 @@
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 
+#include <QHash>
+
 namespace wd::ravo_pricing {
 
 namespace {
@@ -177,6 +179,59 @@ std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QStrin
             return std::nullopt;
         falhaLeitura(tabela, e);
     }
+}
+
+namespace {
+
+// The columns read together of each table (lower case), in the order first asked.
+QStringList &colunasJuntas(const QString &tabela)
+{
+    thread_local QHash<QString, QStringList> porTabela;
+    return porTabela[tabela.toLower()];
+}
+
+qsizetype posicao(const QStringList &colunas, const QString &coluna)
+{
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        if (colunas.at(i).compare(coluna, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString &tabela, const QString &codigo,
+                                      const QString &coluna,
+                                      const std::function<std::optional<Variant>()> &umaSo)
+{
+    const QString nome = coluna.trimmed();
+    if (!ado::readCacheOpen() || nome.isEmpty())
+        return umaSo();
+    QStringList colunas = colunasJuntas(tabela);
+    qsizetype i = posicao(colunas, nome);
+    if (i < 0) {
+        colunas << nome;
+        i = colunas.size() - 1;
+    }
+    QStringList identificadores;
+    identificadores.reserve(colunas.size());
+    for (const QString &c : colunas)
+        identificadores << db::sqlIdentifier(c);
+    const QString sql = QStringLiteral("Select ") + identificadores.join(u',') + QStringLiteral(" from ") + tabela
+        + QStringLiteral(" With (NoLock) where Codigo=?");
+    std::optional<Row> row;
+    try {
+        row = ado::cachedRow(conn, tabela, sql, {codigo}, [&] { return linha(conn, sql, {codigo}); });
+    } catch (const std::exception &) {
+        // A name gone from the table must not fail every read after it.
+        colunasJuntas(tabela).clear();
+        return umaSo();
+    }
+    // Every name read: the next rows are read with this one too.
+    colunasJuntas(tabela) = colunas;
+    if (!row)
+        return std::nullopt;
+    return row->at(i);
 }
 
 QString textoOuErro(const ado::Connection &conn, const QString &tabela, const QString &coluna,

@@ -155,13 +155,14 @@ wd::db::StatementResult ConnectionImpl::execute(const QString &source, const QSt
                                                 std::vector<wd::db::BoundParameter> &params)
 {
     wd::db::Session &s = openSession(source);
+    // A failure may have ended the transaction: what was read is forgotten.
+    auto forget = qScopeGuard([] { forgetAll(); });
     try {
         wd::db::StatementResult result = s.execute(tsql, params);
+        forget.dismiss();
         noteStatement(tsql);
         return result;
     } catch (const wd::db::DbError &e) {
-        // A failure may have ended the transaction: what it read is forgotten.
-        forgetAll();
         raiseProviderError(e);
     }
 }

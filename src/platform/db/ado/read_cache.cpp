@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace wd::ado {
@@ -17,7 +20,7 @@ namespace {
 // One thread's rows, by table (lower case), then by the read's whole key.
 struct ThreadCache {
     int depth = 0;
-    QHash<QString, QHash<QString, CachedRow>> tables;
+    std::unordered_map<std::string, QHash<QString, CachedRow>> tables;
 };
 
 // Every thread's cache while its scope is open; the writes of any thread reach them.
@@ -36,12 +39,31 @@ bool readsOnly(QStringView tsql)
     return t.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && !t.contains(u';');
 }
 
+// The text in ASCII lower case (anything else as '?'), to be looked through quickly.
+const std::string &lowered(QStringView t)
+{
+    thread_local std::string out;
+    out.resize(size_t(t.size()));
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        out[size_t(i)] = c < 0x80 ? char(c >= 'A' && c <= 'Z' ? c + 32 : c) : '?';
+    }
+    return out;
+}
+
 QString keyOf(const detail::ConnectionImpl &c, const QString &sql, const QStringList &keys)
 {
     // The same database answers alike on every connection to it.
-    QString key = c.parsed.params.server.toLower();
+    const QString &server = c.parsed.params.server;
+    const QString database = c.session->currentDatabase();
+    qsizetype size = server.size() + database.size() + sql.size() + 2;
+    for (const QString &k : keys)
+        size += k.size() + 1;
+    QString key;
+    key.reserve(size);
+    key += server;
     key += u'\x1f';
-    key += c.session->currentDatabase();
+    key += database;
     key += u'\x1f';
     key += sql;
     for (const QString &k : keys) {
@@ -75,6 +97,8 @@ ReadCacheScope::~ReadCacheScope()
     cache.tables.clear();
 }
 
+bool readCacheOpen() { return read_cache_detail::cache.depth > 0; }
+
 CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
                     const std::function<CachedRow()> &read)
 {
@@ -82,15 +106,15 @@ CachedRow cachedRow(const Connection &conn, const QString &table, const QString 
     const detail::ConnectionImpl *c = detail::implOf(conn);
     if (cache.depth == 0 || !c || !c->isOpen())
         return read();
-    const QString tabela = table.toLower();
+    const std::string tabela = lowered(table);
     const QString key = keyOf(*c, sql, keys);
     quint64 before = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const auto t = cache.tables.constFind(tabela);
-        if (t != cache.tables.cend()) {
-            const auto row = t->constFind(key);
-            if (row != t->cend())
+        const auto t = cache.tables.find(tabela);
+        if (t != cache.tables.end()) {
+            const auto row = t->second.constFind(key);
+            if (row != t->second.cend())
                 return *row;
         }
         before = generation;
@@ -109,14 +133,14 @@ void noteStatement(QStringView tsql)
     using namespace read_cache_detail;
     if (openScopes == 0 || readsOnly(tsql))
         return;
+    const std::string_view text = lowered(tsql);
     // A procedure run from the text, or a rollback, may change any table.
-    if (tsql.contains(QLatin1String("exec"), Qt::CaseInsensitive)
-        || tsql.contains(QLatin1String("rollback"), Qt::CaseInsensitive))
+    if (text.find("exec") != std::string_view::npos || text.find("rollback") != std::string_view::npos)
         return forgetAll();
     std::lock_guard<std::mutex> lock(mutex);
     ++generation;
     for (ThreadCache *c : open)
-        c->tables.removeIf([tsql](const auto &t) { return tsql.contains(t.key(), Qt::CaseInsensitive); });
+        std::erase_if(c->tables, [text](const auto &t) { return text.find(t.first) != std::string_view::npos; });
 }
 
 void forgetAll()

@@ -31,6 +31,9 @@ public:
     ReadCacheScope &operator=(const ReadCacheScope &) = delete;
 };
 
+// Whether a scope is open on this thread.
+bool readCacheOpen();
+
 // The row `read` gives; within an open scope, the one it gave before for the
 // same read of `table` unless that table may have been written since. A read
 // that throws keeps nothing. Without a scope, `read` runs every time.
