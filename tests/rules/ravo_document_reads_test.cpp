@@ -122,7 +122,11 @@ TEST_F(LeiturasDocumento, WhatTheProgramDoesDecidesWhatIsReadAgain)
          true},
         {"a statement that fails", [&] { EXPECT_ANY_THROW(executa("update Clientes set NaoExiste=1")); }, true},
         {"a procedure run from a text (one that is not there)", [&] { EXPECT_ANY_THROW(executa("exec NaoExisteProcedimento")); }, true},
+        {"an insert of a customer", [&] { executa("insert into [dbo].[Clientes] (Codigo) values ('C9')"); }, true},
         {"a write of another table", [&] { executa("insert into TabIva (Codigo,Taxa) values ('99',9)"); }, false},
+        {"an insert of a table named after it",
+         [&] { executa("insert into ClientesTabIVA (Cliente,TabIva,TabIvaEquivalente) values ('C9','23','13')"); },
+         false},
         {"a read", [&] { executa("Select Codigo from Clientes"); }, false},
     };
     for (const Caso &caso : casos) {

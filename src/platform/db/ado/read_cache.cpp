@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -49,6 +50,47 @@ const std::string &lowered(QStringView t)
         out[size_t(i)] = c < 0x80 ? char(c >= 'A' && c <= 'Z' ? c + 32 : c) : '?';
     }
     return out;
+}
+
+bool letraDeNome(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '#' || c == '@' || c == '$' || c == '?';
+}
+
+// The table a lone "insert [into] table ..." fills (lowered text); empty for
+// any other statement, whose whole text is then looked through instead.
+std::string_view insertTarget(std::string_view t)
+{
+    if (t.find(';') != std::string_view::npos)
+        return {};
+    size_t i = 0;
+    const auto nome = [&]() -> std::string_view {
+        while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i])))
+            ++i;
+        if (i < t.size() && t[i] == '[') {
+            const size_t fim = t.find(']', i);
+            if (fim == std::string_view::npos)
+                return {};
+            const std::string_view n = t.substr(i + 1, fim - i - 1);
+            i = fim + 1;
+            return n;
+        }
+        const size_t inicio = i;
+        while (i < t.size() && letraDeNome(t[i]))
+            ++i;
+        return t.substr(inicio, i - inicio);
+    };
+    if (nome() != "insert")
+        return {};
+    std::string_view tabela = nome();
+    if (tabela == "into")
+        tabela = nome();
+    // "dbo.Tabela": the last part names it.
+    while (i < t.size() && t[i] == '.') {
+        ++i;
+        tabela = nome();
+    }
+    return tabela;
 }
 
 QString keyOf(const detail::ConnectionImpl &c, const QString &sql, const QStringList &keys)
@@ -137,10 +179,14 @@ void noteStatement(QStringView tsql)
     // A procedure run from the text, or a rollback, may change any table.
     if (text.find("exec") != std::string_view::npos || text.find("rollback") != std::string_view::npos)
         return forgetAll();
+    // An insert writes its one table ("ImpostosMovProduto" is not "MovProduto").
+    const std::string_view alvo = insertTarget(text);
     std::lock_guard<std::mutex> lock(mutex);
     ++generation;
     for (ThreadCache *c : open)
-        std::erase_if(c->tables, [text](const auto &t) { return text.find(t.first) != std::string_view::npos; });
+        std::erase_if(c->tables, [text, alvo](const auto &t) {
+            return alvo.empty() ? text.find(t.first) != std::string_view::npos : alvo == t.first;
+        });
 }
 
 void forgetAll()
