@@ -6,6 +6,8 @@
 #include "rules/ravo/ravo_pricing_reads.h"
 #include "rules/ravo/ravo_reads.h"
 
+#include <QHash>
+
 namespace wd {
 
 namespace ravo_line_prices_detail {
@@ -18,14 +20,27 @@ using namespace ravo_pricing;
 // A setting of the user's UtilConfGeral row ("" for none).
 QString regraDoUtilizador(const char *coluna, const ado::Connection &conn)
 {
-    return textoGuardado(conn, QStringLiteral("UtilConfGeral"), QString::fromLatin1(coluna),
-                         QStringLiteral("Utilizador"), gUtilizador());
+    // Each setting's select made once: a line asks for several, every line.
+    thread_local QHash<const char *, QString> consultas;
+    auto consulta = consultas.constFind(coluna);
+    if (consulta == consultas.cend())
+        consulta = consultas.insert(coluna, QStringLiteral("Select ") + QLatin1String(coluna)
+                                                + QStringLiteral(" from UtilConfGeral With (NoLock) where Utilizador=?"));
+    const auto row = linhaGuardada(conn, *consulta, {gUtilizador()}, QStringLiteral("UtilConfGeral"));
+    return row ? texto(row->at(0)) : QString();
 }
 
 // A column of the customer's or supplier's row: kept for the document.
 QString campoDaEntidade(const QString &tabela, const char *coluna, const QString &codigo, const ado::Connection &conn)
 {
-    return textoGuardado(conn, tabela, QString::fromLatin1(coluna), QStringLiteral("Codigo"), codigo);
+    thread_local QHash<QString, QString> consultas;
+    const QString chave = tabela + u'.' + QLatin1String(coluna);
+    auto consulta = consultas.constFind(chave);
+    if (consulta == consultas.cend())
+        consulta = consultas.insert(chave, QStringLiteral("Select ") + QLatin1String(coluna) + QStringLiteral(" from ")
+                                               + tabela + QStringLiteral(" With (NoLock) where Codigo=?"));
+    const auto row = linhaGuardada(conn, *consulta, {codigo}, tabela);
+    return row ? texto(row->at(0)) : QString();
 }
 
 QString campo(const QString &tabela, const char *coluna, const QString &codigo, const ado::Connection &conn)

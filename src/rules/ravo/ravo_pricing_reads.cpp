@@ -183,11 +183,16 @@ std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QStrin
 
 namespace {
 
-// The columns read together of each table (lower case), in the order first asked.
-QStringList &colunasJuntas(const QString &tabela)
+// The columns read together of a table, in the order first asked, and their select.
+struct ColunasJuntas {
+    QStringList colunas;
+    QString sql;
+};
+
+ColunasJuntas &colunasJuntas(const QString &tabela)
 {
-    thread_local QHash<QString, QStringList> porTabela;
-    return porTabela[tabela.toLower()];
+    thread_local QHash<QString, ColunasJuntas> porTabela;
+    return porTabela[tabela];
 }
 
 qsizetype posicao(const QStringList &colunas, const QString &coluna)
@@ -198,37 +203,41 @@ qsizetype posicao(const QStringList &colunas, const QString &coluna)
     return -1;
 }
 
+QString seleccaoDe(const QString &tabela, const QStringList &colunas)
+{
+    QStringList identificadores;
+    identificadores.reserve(colunas.size());
+    for (const QString &c : colunas)
+        identificadores << db::sqlIdentifier(c);
+    return QStringLiteral("Select ") + identificadores.join(u',') + QStringLiteral(" from ") + tabela
+        + QStringLiteral(" With (NoLock) where Codigo=?");
+}
+
 } // namespace
 
 std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString &tabela, const QString &codigo,
                                       const QString &coluna,
                                       const std::function<std::optional<Variant>()> &umaSo)
 {
-    const QString nome = coluna.trimmed();
-    if (!ado::readCacheOpen() || nome.isEmpty())
+    if (!ado::readCacheOpen() || coluna.trimmed().isEmpty())
         return umaSo();
-    QStringList colunas = colunasJuntas(tabela);
-    qsizetype i = posicao(colunas, nome);
+    ColunasJuntas juntas = colunasJuntas(tabela);
+    qsizetype i = posicao(juntas.colunas, coluna.trimmed());
     if (i < 0) {
-        colunas << nome;
-        i = colunas.size() - 1;
+        juntas.colunas << coluna.trimmed();
+        juntas.sql = seleccaoDe(tabela, juntas.colunas);
+        i = juntas.colunas.size() - 1;
     }
-    QStringList identificadores;
-    identificadores.reserve(colunas.size());
-    for (const QString &c : colunas)
-        identificadores << db::sqlIdentifier(c);
-    const QString sql = QStringLiteral("Select ") + identificadores.join(u',') + QStringLiteral(" from ") + tabela
-        + QStringLiteral(" With (NoLock) where Codigo=?");
     std::optional<Row> row;
     try {
-        row = ado::cachedRow(conn, tabela, sql, {codigo}, [&] { return linha(conn, sql, {codigo}); });
+        row = ado::cachedRow(conn, tabela, juntas.sql, {codigo}, [&] { return linha(conn, juntas.sql, {codigo}); });
     } catch (const std::exception &) {
         // A name gone from the table must not fail every read after it.
-        colunasJuntas(tabela).clear();
+        colunasJuntas(tabela) = {};
         return umaSo();
     }
     // Every name read: the next rows are read with this one too.
-    colunasJuntas(tabela) = colunas;
+    colunasJuntas(tabela) = std::move(juntas);
     if (!row)
         return std::nullopt;
     return row->at(i);

@@ -18,10 +18,21 @@ namespace wd::ado {
 namespace read_cache_detail {
 namespace {
 
+// A read: the database it asks (the same answers alike on every connection
+// to it), its text and its keys.
+struct Leitura {
+    QString servidor, base, sql;
+    QStringList chaves;
+    bool operator==(const Leitura &) const = default;
+};
+
+// The keys tell a table's reads apart; the long texts are only compared, not hashed at each look-up.
+size_t qHash(const Leitura &l, size_t seed = 0) { return qHashMulti(seed, l.chaves, l.sql.size(), l.base.size()); }
+
 // One thread's rows, by table (lower case), then by the read's whole key.
 struct ThreadCache {
     int depth = 0;
-    std::unordered_map<std::string, QHash<QString, CachedRow>> tables;
+    std::unordered_map<std::string, QHash<Leitura, CachedRow>> tables;
 };
 
 // Every thread's cache while its scope is open; the writes of any thread reach them.
@@ -93,26 +104,9 @@ std::string_view insertTarget(std::string_view t)
     return tabela;
 }
 
-QString keyOf(const detail::ConnectionImpl &c, const QString &sql, const QStringList &keys)
+Leitura keyOf(const detail::ConnectionImpl &c, const QString &sql, const QStringList &keys)
 {
-    // The same database answers alike on every connection to it.
-    const QString &server = c.parsed.params.server;
-    const QString database = c.session->currentDatabase();
-    qsizetype size = server.size() + database.size() + sql.size() + 2;
-    for (const QString &k : keys)
-        size += k.size() + 1;
-    QString key;
-    key.reserve(size);
-    key += server;
-    key += u'\x1f';
-    key += database;
-    key += u'\x1f';
-    key += sql;
-    for (const QString &k : keys) {
-        key += u'\x1f';
-        key += k;
-    }
-    return key;
+    return {c.parsed.params.server, c.session->currentDatabase(), sql, keys};
 }
 
 } // namespace
@@ -149,7 +143,7 @@ CachedRow cachedRow(const Connection &conn, const QString &table, const QString 
     if (cache.depth == 0 || !c || !c->isOpen())
         return read();
     const std::string tabela = lowered(table);
-    const QString key = keyOf(*c, sql, keys);
+    const Leitura key = keyOf(*c, sql, keys);
     quint64 before = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
