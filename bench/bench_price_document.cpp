@@ -10,6 +10,7 @@
 #include "platform/db/ado/command.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
+#include "platform/db/ado/read_cache.h"
 #include "pricing/tabela_descontos.h"
 #include "rules/ravo/ravo.h"
 
@@ -82,6 +83,8 @@ struct Documento {
 
 Documento nosso(wd::ado::Connection &conn)
 {
+    // As the program prices a document: its settings read once within the document's scope.
+    const wd::ado::ReadCacheScope documento;
     auto &r = wd::gRavo();
     Documento d;
     Currency valor, desconto;

@@ -9,6 +9,7 @@
 #include "core/session/session_state.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "pricing/impostos.h"
 
@@ -74,6 +75,8 @@ struct Documento {
 // `guarda`: the rows are committed, for the check.
 Documento nosso(wd::ado::Connection &conn, bool guarda = false)
 {
+    // As the program taxes a document: its customer read once within the document's scope.
+    const wd::ado::ReadCacheScope documento;
     auto &imp = wd::pricing::gImpostos();
     const QString c = QStringLiteral("C"), c1 = QStringLiteral("C1"), fac = QStringLiteral("FAC"),
                   num = QStringLiteral("00000001"), ano = QStringLiteral("2024");

@@ -3,6 +3,7 @@
 #include "core/ediv/ediv.h"
 #include "core/parameters/parametros_gerais.h"
 #include "platform/db/ado/command.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/hresults.h"
 #include "platform/runtime/rt_error.h"
@@ -182,10 +183,10 @@ std::optional<EntidadeImpostos> entidade(const ado::Connection &conn, const QStr
                                          const QString &strTerceiro)
 {
     const QString tabela = tabelaEntidade(strCliFor);
-    const auto row = linha(conn,
-                           QStringLiteral("Select ArreIvaLin,DecIvaLin,Impostos from ") + tabela
-                               + QStringLiteral(" With (NoLock) where codigo=? and Impostos<>''"),
-                           {strTerceiro});
+    const QString sql = QStringLiteral("Select ArreIvaLin,DecIvaLin,Impostos from ") + tabela
+        + QStringLiteral(" With (NoLock) where codigo=? and Impostos<>''");
+    // Read once a document within its read scope: every line asks again.
+    const auto row = ado::cachedRow(conn, tabela, sql, {strTerceiro}, [&] { return linha(conn, sql, {strTerceiro}); });
     if (!row)
         return std::nullopt;
     EntidadeImpostos e;

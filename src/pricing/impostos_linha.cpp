@@ -3,6 +3,7 @@
 #include "core/session/amounts.h"
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/sql_quote.h"
 #include "pricing/impostos_detalhe.h"
 #include "rules/ravo/ravo.h"
@@ -61,9 +62,14 @@ void Impostos::CalculaImposto(const QString &strCliFor, const QString &strTercei
         seleccao(strTabela_Origem_Para_Calculo, lngNumRegisto_Origem_Para_Calculo, strIdentifica_Origem_Para_Calculo,
                  strTipo, strNumero, strAno, strProduto);
     const bool fornecedor = strCliFor == QLatin1String("F");
+    QStringList chaves;
+    for (const Variant &v : sel.valores)
+        chaves << v.toStringOrEmpty();
     for (const Definicao &d : definicoes(ConnLiga, strProduto, codigos)) {
-        // Read again for each tax, as the line stands now.
-        const auto l = linha(ConnLiga, sel.sql, sel.valores);
+        // Read again for each tax, as the line stands now: within a document's
+        // read scope, until a statement writes the line's table.
+        const auto l = ado::cachedRow(ConnLiga, strTabela_Origem_Para_Calculo, sel.sql, chaves,
+                                      [&] { return linha(ConnLiga, sel.sql, sel.valores); });
         if (!l)
             continue;
         const Calculo c = calcula(d, {l->at(QuantNormal), l->at(ValorIliQ), l->at(TotalDesconto)});

@@ -2,6 +2,7 @@
 
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
+#include "platform/db/ado/read_cache.h"
 #include "rules/ravo/ravo.h"
 #include "rules/ravo/ravo_pricing_reads.h"
 
@@ -16,13 +17,21 @@ using namespace ravo_pricing;
 
 using Triplo = std::array<Currency, 3>;
 
+// A read of a table that a document's lines share (a discount code's row,
+// the customer's code), once a document within its read scope.
+std::optional<Row> guardada(const ado::Connection &conn, const QString &tabela, const QString &sql,
+                            const QString &chave)
+{
+    return ado::cachedRow(conn, tabela, sql, {chave}, [&] { return linha(conn, sql, {chave}); });
+}
+
 // The three percentages of a discount code; zeros for a code without a row.
 Triplo triploDoCodigo(const ado::Connection &conn, const QString &codigo)
 {
-    const auto row = linha(conn,
-                           QStringLiteral("Select Desconto1,Desconto2,Desconto3 from TabDescontosTabelados "
-                                          "With (NoLock) where Codigo=?"),
-                           {codigo});
+    const auto row = guardada(conn, QStringLiteral("TabDescontosTabelados"),
+                              QStringLiteral("Select Desconto1,Desconto2,Desconto3 from TabDescontosTabelados "
+                                             "With (NoLock) where Codigo=?"),
+                              codigo);
     if (!row)
         return {};
     return {dinheiro(row->at(0)), dinheiro(row->at(1)), dinheiro(row->at(2))};
@@ -30,11 +39,31 @@ Triplo triploDoCodigo(const ado::Connection &conn, const QString &codigo)
 
 QString codigoDesconto(const ado::Connection &conn, const QString &tabela, const QString &codigo)
 {
-    const auto row = linha(conn,
-                           QStringLiteral("Select DescontoTabelado from ") + tabela
-                               + QStringLiteral(" With (NoLock) where Codigo=?"),
-                           {codigo});
+    const QString sql =
+        QStringLiteral("Select DescontoTabelado from ") + tabela + QStringLiteral(" With (NoLock) where Codigo=?");
+    // The product's code with the other columns its line reads; the customer's once a document.
+    if (tabela == QLatin1String("Produtos")) {
+        const auto v = colunaGuardada(conn, tabela, codigo, QStringLiteral("DescontoTabelado"), [&] {
+            const auto row = linha(conn, sql, {codigo});
+            return row ? std::optional<Variant>(row->at(0)) : std::nullopt;
+        });
+        return v ? texto(*v) : QString();
+    }
+    const auto row = guardada(conn, tabela, sql, codigo);
     return row ? texto(row->at(0)) : QString();
+}
+
+// The user's discount rule as LeCampoTabela reads it ("" for none or a failed
+// read, which is not kept), once a document within its read scope.
+QString regraDescontosDoUtilizador(const ado::Connection &conn)
+{
+    const QString sql = QStringLiteral("select [Descontos] from [UtilConfGeral] with (nolock) where [Utilizador]=?");
+    try {
+        const auto row = guardada(conn, QStringLiteral("UtilConfGeral"), sql, gUtilizador());
+        return row ? texto(row->at(0)) : QString();
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 void entrega(const Triplo &t, Currency &d1, Currency &d2, Currency &d3)
@@ -62,10 +91,7 @@ void GET_DescontosTabelados(const QString &strCliente, const QString &strProduto
     using namespace tabela_descontos_detail;
     if (strCliente.trimmed().isEmpty() || strProduto.trimmed().isEmpty())
         return;
-    ado::Connection empresa = gConnEmpresa();
-    if (LeCampoTabela(QStringLiteral("UtilConfGeral"), QStringLiteral("Descontos"), QStringLiteral("Utilizador"),
-                      gUtilizador(), {}, empresa)
-        != QLatin1String("T"))
+    if (regraDescontosDoUtilizador(gConnEmpresa()) != QLatin1String("T"))
         return;
     ado::Connection propria;
     if (!gRavo().Abre_Connexao_Local(propria, 120, 60, false, true))

@@ -3,6 +3,7 @@
 
 #include "rules/ravo/ravo.h"
 
+#include "platform/runtime/rt_error.h"
 #include "platform/forms/list_view.h"
 #include "rules/spreadsheet/spreadsheet_reader.h"
 #include "rules_fixture.h"

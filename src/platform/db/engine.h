@@ -7,12 +7,14 @@
 // T-SQL text with bound parameters and hand it to a Session.
 
 #include "platform/db/ado_types.h"
+#include "platform/runtime/date.h"
 #include "platform/runtime/variant.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wd::db {
@@ -140,6 +142,10 @@ public:
         (void)params;
         return false;
     }
+
+    // What "GetDate()" gives now, when the engine reads its clock without a
+    // statement (the embedded one keeps it); nothing otherwise.
+    virtual std::optional<wd::Date> clockNow() const { return std::nullopt; }
 };
 
 // Creates the session for a connection text's provider and server.

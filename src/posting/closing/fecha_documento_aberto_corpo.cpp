@@ -3,6 +3,7 @@
 #include "core/ediv/ediv.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "posting/closing/actualiza_guia_ref.h"
@@ -509,15 +510,20 @@ QString fechaDocumentoAbertoCorpo(const QString &strDescricaoLog, const QString 
         return recusa(QStringLiteral("Não existem linhas em aberto do Tipo de Movimento ") + strTipo
                       + QStringLiteral(" para ") + strTerceiro + u'.');
     QStringList identificaLinhas;
-    if (!percorreLinhas(f, linhas, totais, tipo.tipoGuia, identificaLinhas))
-        return {};
-    totais.terminaEscaloes();
+    std::optional<Entidade> entidade;
+    {
+        // The lines' and the document's roundings read the entity's row once.
+        const ado::ReadCacheScope leituras;
+        if (!percorreLinhas(f, linhas, totais, tipo.tipoGuia, identificaLinhas))
+            return {};
+        totais.terminaEscaloes();
 
-    const std::optional<Entidade> entidade = leEntidade(f.d.cliente, strTerceiro, ConnLeitura);
-    if (!entidade)
-        return recusa((f.d.cliente ? QStringLiteral("O cliente ") : QStringLiteral("O fornecedor ")) + strTerceiro
-                      + QStringLiteral(" não existe."));
-    totais.totaisDocumento();
+        entidade = leEntidade(f.d.cliente, strTerceiro, ConnLeitura);
+        if (!entidade)
+            return recusa((f.d.cliente ? QStringLiteral("O cliente ") : QStringLiteral("O fornecedor "))
+                          + strTerceiro + QStringLiteral(" não existe."));
+        totais.totaisDocumento();
+    }
 
     const std::optional<QString> numero = numeroLivre(f);
     if (!numero)

@@ -6,6 +6,8 @@
 #include "rules/ravo/ravo_pricing_reads.h"
 #include "rules/ravo/ravo_reads.h"
 
+#include <QHash>
+
 namespace wd {
 
 namespace ravo_line_prices_detail {
@@ -18,8 +20,27 @@ using namespace ravo_pricing;
 // A setting of the user's UtilConfGeral row ("" for none).
 QString regraDoUtilizador(const char *coluna, const ado::Connection &conn)
 {
-    return textoOuErro(conn, QStringLiteral("UtilConfGeral"), QString::fromLatin1(coluna), QStringLiteral("Utilizador"),
-                       gUtilizador());
+    // Each setting's select made once: a line asks for several, every line.
+    thread_local QHash<const char *, QString> consultas;
+    auto consulta = consultas.constFind(coluna);
+    if (consulta == consultas.cend())
+        consulta = consultas.insert(coluna, QStringLiteral("Select ") + QLatin1String(coluna)
+                                                + QStringLiteral(" from UtilConfGeral With (NoLock) where Utilizador=?"));
+    const auto row = linhaGuardada(conn, *consulta, {gUtilizador()}, QStringLiteral("UtilConfGeral"));
+    return row ? texto(row->at(0)) : QString();
+}
+
+// A column of the customer's or supplier's row: kept for the document.
+QString campoDaEntidade(const QString &tabela, const char *coluna, const QString &codigo, const ado::Connection &conn)
+{
+    thread_local QHash<QString, QString> consultas;
+    const QString chave = tabela + u'.' + QLatin1String(coluna);
+    auto consulta = consultas.constFind(chave);
+    if (consulta == consultas.cend())
+        consulta = consultas.insert(chave, QStringLiteral("Select ") + QLatin1String(coluna) + QStringLiteral(" from ")
+                                               + tabela + QStringLiteral(" With (NoLock) where Codigo=?"));
+    const auto row = linhaGuardada(conn, *consulta, {codigo}, tabela);
+    return row ? texto(row->at(0)) : QString();
 }
 
 QString campo(const QString &tabela, const char *coluna, const QString &codigo, const ado::Connection &conn)
@@ -57,6 +78,25 @@ Currency valorDe(const ado::Connection &conn, const QString &tabela, const QStri
     return v ? comoValor(*v) : Currency();
 }
 
+// The same for a line's product, whose columns a document reads together.
+Currency valorDoProduto(const ado::Connection &conn, const QString &produto, const QString &coluna)
+{
+    const QString tabela = QStringLiteral("Produtos");
+    const auto v = colunaGuardada(conn, tabela, produto, coluna,
+                                  [&] { return colunaDoRegisto(conn, tabela, produto, coluna); });
+    return v ? comoValor(*v) : Currency();
+}
+
+// A text column of a line's product ("" for none), read as campo reads it.
+QString textoDoProduto(const ado::Connection &conn, const QString &produto, const char *coluna)
+{
+    const QString tabela = QStringLiteral("Produtos"), nome = QString::fromLatin1(coluna);
+    const auto v = colunaGuardada(conn, tabela, produto, nome, [&]() -> std::optional<Variant> {
+        return Variant(textoOuErro(conn, tabela, nome, QStringLiteral("Codigo"), produto));
+    });
+    return v ? texto(*v) : QString();
+}
+
 // The product's column from the values read before, else read now.
 Currency doProduto(const Ravo::ValoresProduto *valores, const ado::Connection &conn, const QString &produto,
                    const QString &coluna)
@@ -66,7 +106,7 @@ Currency doProduto(const Ravo::ValoresProduto *valores, const ado::Connection &c
         if (lido != valores->cend())
             return *lido;
     }
-    return valorDe(conn, QStringLiteral("Produtos"), produto, coluna);
+    return valorDoProduto(conn, produto, coluna);
 }
 
 Currency precoDoProduto(const ado::Connection &conn, const QString &produto, const QString &coluna)
@@ -110,7 +150,7 @@ void leRegrasPreco(Ravo::RegrasPrecoLinha &r, const QString &entidade, ado::Conn
             r.colunaPreco = precoVenda(QStringLiteral("1"));
         } else {
             // The level as read: a blank one names the column "PrecoVenda" itself.
-            const QString nivel = campo(QStringLiteral("Clientes"), "PrecoStock", entidade, conn);
+            const QString nivel = campoDaEntidade(QStringLiteral("Clientes"), "PrecoStock", entidade, conn);
             r.nivel = nivelDePreco(nivel);
             r.colunaPreco = precoVenda(nivel);
         }
@@ -345,13 +385,13 @@ QString Ravo::GET_Vendedor_str(const QString &strCliente, const QString &strProd
     const QString regra = regraDoUtilizador("VendDef", ConnLiga);
     QString vendedor;
     if (regra == QLatin1String("P"))
-        vendedor = campo(QStringLiteral("Produtos"), "VendedorHabitual", strProduto, ConnLiga);
+        vendedor = textoDoProduto(ConnLiga, strProduto, "VendedorHabitual");
     else if (regra == QLatin1String("C"))
-        vendedor = campo(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
+        vendedor = campoDaEntidade(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
     else if (regra == QLatin1String("U"))
         vendedor = regraDoUtilizador("VendedorUtil", ConnLiga);
     if (vendedor.trimmed().isEmpty() && !strCliente.trimmed().isEmpty())
-        vendedor = campo(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
+        vendedor = campoDaEntidade(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
     return vendedor;
 }
 

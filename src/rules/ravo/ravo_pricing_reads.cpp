@@ -3,9 +3,12 @@
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/command.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
+
+#include <QHash>
 
 namespace wd::ravo_pricing {
 
@@ -112,6 +115,22 @@ std::optional<Row> valoresOuErro(const ado::Connection &conn, const QString &sql
     }
 }
 
+std::optional<Row> linhaGuardada(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                                 const QString &tabela)
+{
+    return ado::cachedRow(conn, tabela, sql, chaves, [&] { return linhaOuErro(conn, sql, chaves, tabela); });
+}
+
+QString textoGuardado(const ado::Connection &conn, const QString &tabela, const QString &coluna,
+                      const QString &colunaChave, const QString &valorChave)
+{
+    const auto row = linhaGuardada(conn,
+                                   QStringLiteral("Select ") + coluna + QStringLiteral(" from ") + tabela
+                                       + QStringLiteral(" With (NoLock) where ") + colunaChave + QStringLiteral("=?"),
+                                   {valorChave}, tabela);
+    return row ? texto(row->at(0)) : QString();
+}
+
 std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
 {
     try {
@@ -160,6 +179,68 @@ std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QStrin
             return std::nullopt;
         falhaLeitura(tabela, e);
     }
+}
+
+namespace {
+
+// The columns read together of a table, in the order first asked, and their select.
+struct ColunasJuntas {
+    QStringList colunas;
+    QString sql;
+};
+
+ColunasJuntas &colunasJuntas(const QString &tabela)
+{
+    thread_local QHash<QString, ColunasJuntas> porTabela;
+    return porTabela[tabela];
+}
+
+qsizetype posicao(const QStringList &colunas, const QString &coluna)
+{
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        if (colunas.at(i).compare(coluna, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString seleccaoDe(const QString &tabela, const QStringList &colunas)
+{
+    QStringList identificadores;
+    identificadores.reserve(colunas.size());
+    for (const QString &c : colunas)
+        identificadores << db::sqlIdentifier(c);
+    return QStringLiteral("Select ") + identificadores.join(u',') + QStringLiteral(" from ") + tabela
+        + QStringLiteral(" With (NoLock) where Codigo=?");
+}
+
+} // namespace
+
+std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString &tabela, const QString &codigo,
+                                      const QString &coluna,
+                                      const std::function<std::optional<Variant>()> &umaSo)
+{
+    if (!ado::readCacheOpen() || coluna.trimmed().isEmpty())
+        return umaSo();
+    ColunasJuntas juntas = colunasJuntas(tabela);
+    qsizetype i = posicao(juntas.colunas, coluna.trimmed());
+    if (i < 0) {
+        juntas.colunas << coluna.trimmed();
+        juntas.sql = seleccaoDe(tabela, juntas.colunas);
+        i = juntas.colunas.size() - 1;
+    }
+    std::optional<Row> row;
+    try {
+        row = ado::cachedRow(conn, tabela, juntas.sql, {codigo}, [&] { return linha(conn, juntas.sql, {codigo}); });
+    } catch (const std::exception &) {
+        // A name gone from the table must not fail every read after it.
+        colunasJuntas(tabela) = {};
+        return umaSo();
+    }
+    // Every name read: the next rows are read with this one too.
+    colunasJuntas(tabela) = std::move(juntas);
+    if (!row)
+        return std::nullopt;
+    return row->at(i);
 }
 
 QString textoOuErro(const ado::Connection &conn, const QString &tabela, const QString &coluna,

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace wd::ravo_pricing {
@@ -32,6 +33,16 @@ std::optional<Row> linhaOuErro(const ado::Connection &conn, const QString &sql, 
 // (the read is the same; the rest of the row is not copied).
 std::optional<Row> valoresOuErro(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
                                  const QString &tabela, int primeira, int quantas);
+// linhaOuErro for a read that stays the same while a document is priced or
+// taxed (a user's setting, an entity's roundings, a VAT code): within the
+// document's ado::ReadCacheScope it runs once, until a statement of this
+// program writes `tabela`; without a scope, every time.
+std::optional<Row> linhaGuardada(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                                 const QString &tabela);
+// textoOuErro the same way.
+QString textoGuardado(const ado::Connection &conn, const QString &tabela, const QString &coluna,
+                      const QString &colunaChave, const QString &valorChave);
+
 // The first row of a read that a rule passes over when it fails.
 std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
 
@@ -41,6 +52,17 @@ std::optional<Row> linhaOuNada(const ado::Connection &conn, const QString &sql, 
 // linhaOuErro does.
 std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QString &tabela, const QString &codigo,
                                        const QString &coluna);
+
+// A column of the row of tabela whose Codigo is the code, for the lines of a
+// document that read their product's row column by column: within the
+// document's read scope the columns that tabela was asked for so far are read
+// together, once a row, so that the line's next columns need no statement.
+// Outside a scope, or when that read fails (a name that is no column among
+// them), `umaSo` answers: the one column's own read and its errors. Nothing
+// for no row.
+std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString &tabela, const QString &codigo,
+                                      const QString &coluna,
+                                      const std::function<std::optional<Variant>()> &umaSo);
 
 // One column (program text) of the first row of tabela whose colunaChave is
 // the value, as text: "" for no row or a Null. A failure raises as

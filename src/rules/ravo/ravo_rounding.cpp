@@ -69,13 +69,13 @@ Currency Ravo::Arredonda_Valores_cur(const QString &strCliFor, const QString &st
     ravo_reads::useCompanyWhenClosed(ConnLiga);
     ArredondamentoNivel nivel;
     if (!tabela.isEmpty()) {
-        // The whole row is read; only the level's two values are taken from it.
+        // The whole row is read (once a document); only the level's two values are taken from it.
         const bool nivelConhecido = intTipoArredonda >= 1 && intTipoArredonda <= NiveisArredondamento;
         const int i = nivelConhecido ? (intTipoArredonda - 1) * 2 : 0;
-        const auto row = valoresOuErro(ConnLiga, tipo == QLatin1String("C") ? consultaClientes : consultaFornece,
-                                       {strEntidade}, tabela, i, nivelConhecido ? 2 : 0);
+        const auto row = linhaGuardada(ConnLiga, tipo == QLatin1String("C") ? consultaClientes : consultaFornece,
+                                       {strEntidade}, tabela);
         if (row && nivelConhecido)
-            nivel = {inteiro(row->at(0)), inteiro(row->at(1))};
+            nivel = {inteiro(row->at(i)), inteiro(row->at(i + 1))};
     }
     // A cap below the entity's decimals wins, halves away from zero.
     if (lngCasaDec < nivel.decimais)

@@ -18,13 +18,13 @@ ArredondamentoNivel decimaisIva(const QString &strCliFor, const QString &strTerc
     const QString tipo = strCliFor.toUpper();
     std::optional<Row> row;
     if (tipo == QLatin1String("C"))
-        row = linhaOuErro(conn, QStringLiteral("Select DecIva,ArreIva from Clientes With (NoLock) where Codigo=?"),
+        row = linhaGuardada(conn, QStringLiteral("Select DecIva,ArreIva from Clientes With (NoLock) where Codigo=?"),
                           {strTerceiro}, QStringLiteral("Clientes"));
     else if (tipo == QLatin1String("F"))
-        row = linhaOuErro(conn, QStringLiteral("Select DecIva,ArreIva from Fornece With (NoLock) where Codigo=?"),
+        row = linhaGuardada(conn, QStringLiteral("Select DecIva,ArreIva from Fornece With (NoLock) where Codigo=?"),
                           {strTerceiro}, QStringLiteral("Fornece"));
     else if (tipo == QLatin1String("CX"))
-        row = linhaOuErro(conn, QStringLiteral("Select CaiDecIvaGeral,CaiArreIvaGeral from ParamGeral With (NoLock)"),
+        row = linhaGuardada(conn, QStringLiteral("Select CaiDecIvaGeral,CaiArreIvaGeral from ParamGeral With (NoLock)"),
                           {}, QStringLiteral("ParamGeral"));
     if (!row)
         return {};
@@ -39,7 +39,7 @@ struct TaxaIva {
 
 std::optional<TaxaIva> taxaIva(const QString &strTabIva, const ado::Connection &conn)
 {
-    const auto row = linhaOuErro(conn, QStringLiteral("Select Incluido,Taxa from TabIva With (NoLock) where codigo=?"),
+    const auto row = linhaGuardada(conn, QStringLiteral("Select Incluido,Taxa from TabIva With (NoLock) where codigo=?"),
                                  {strTabIva}, QStringLiteral("TabIva"));
     if (!row)
         return std::nullopt;
@@ -56,7 +56,7 @@ Currency Ravo::IVA_IntraComunitario_cur(const QString &strTabIva, Currency curVa
 {
     using namespace ravo_vat_detail;
     ravo_reads::useCompanyWhenClosed(ConnLiga);
-    const auto row = linhaOuErro(ConnLiga, QStringLiteral("Select TaxaInerente from TabIva With (NoLock) where codigo=?"),
+    const auto row = linhaGuardada(ConnLiga, QStringLiteral("Select TaxaInerente from TabIva With (NoLock) where codigo=?"),
                                  {strTabIva}, QStringLiteral("TabIva"));
     if (!row)
         return {};
@@ -121,7 +121,7 @@ Currency Ravo::Preco_Sem_IVA_cur(const QString &strTabIva, Currency curValorInci
 Currency Ravo::TaxaAgravamento_cur(const QString &strCliente, Currency curPreco)
 {
     using namespace ravo_vat_detail;
-    const auto row = linhaOuErro(gConnEmpresa(),
+    const auto row = linhaGuardada(gConnEmpresa(),
                                  QStringLiteral("Select TaxaAgravamento from Clientes With (NoLock) where Codigo=?"),
                                  {strCliente}, QStringLiteral("Clientes"));
     const Currency taxa = row ? dinheiro(row->at(0)) : Currency();
@@ -142,12 +142,12 @@ QString Ravo::ClientesTabIva_str(const QString &strCliente, const QString &strTa
             resultado = texto(row->at(0));
     };
     if (!strArmazem.trimmed().isEmpty())
-        aplica(linhaOuErro(ConnLiga,
+        aplica(linhaGuardada(ConnLiga,
                            QStringLiteral("Select TabIvaEquivalencia from ArmazensIVAS With (NoLock) "
                                           "where Armazem=? and TabIva=?"),
                            {strArmazem, strTabIva}, QStringLiteral("ArmazensIVAS")));
     // The customer's equivalence wins over the warehouse's.
-    aplica(linhaOuErro(ConnLiga,
+    aplica(linhaGuardada(ConnLiga,
                        QStringLiteral("Select TabIvaEquivalente from ClientesTabIVA With (NoLock) "
                                       "where Cliente=? and TabIva=?"),
                        {strCliente, strTabIva}, QStringLiteral("ClientesTabIVA")));

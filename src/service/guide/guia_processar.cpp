@@ -14,6 +14,7 @@
 #include "fiscal/signing/classificacao_saft.h"
 #include "fiscal/signing/controlo_documento.h"
 #include "fiscal/transport/dados_transporte.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
@@ -216,24 +217,29 @@ bool FrmMovOcorrenciasGuiaTransp::processa(ado::Connection &conn, bool &transacc
                           + gp::kCrLf + QStringLiteral("Encerre ou elimine essas linhas antes de processar o documento."));
     }
 
-    for (int i = 1; i <= lvwProdutos->itemCount(); ++i) {
-        if (!lvwProdutos->isChecked(i))
-            continue;
-        PedidoLinhaGuia pedido;
-        pedido.strOrigem = Caption;
-        pedido.strProduto = gRavo().lvw_GetValue(*lvwProdutos, i, QStringLiteral("Codigo"));
-        pedido.strCliente = cliente;
-        pedido.strTipo = strTipo;
-        pedido.strPData = pData;
-        pedido.blnSemValor = chkSemValor->isChecked();
-        pedido.tipo = tipoDoc;
-        std::optional<posting::LancamentoMovProduto> linha = linhaDaGuia(pedido, conn);
-        if (!linha)
-            continue;
-        gUltimaMensagemErro().clear();
-        if (!posting::LancMovProduto(*linha))
-            return recusaComMotivo(QStringLiteral("Não foi possível lançar o produto ") + pedido.strProduto
-                                   + QStringLiteral("!"));
+    {
+        // The lines' prices and roundings read the user's settings and the customer's row once a line at
+        // least: the posting of each line (a procedure) may write anything, and forgets them.
+        const ado::ReadCacheScope leituras;
+        for (int i = 1; i <= lvwProdutos->itemCount(); ++i) {
+            if (!lvwProdutos->isChecked(i))
+                continue;
+            PedidoLinhaGuia pedido;
+            pedido.strOrigem = Caption;
+            pedido.strProduto = gRavo().lvw_GetValue(*lvwProdutos, i, QStringLiteral("Codigo"));
+            pedido.strCliente = cliente;
+            pedido.strTipo = strTipo;
+            pedido.strPData = pData;
+            pedido.blnSemValor = chkSemValor->isChecked();
+            pedido.tipo = tipoDoc;
+            std::optional<posting::LancamentoMovProduto> linha = linhaDaGuia(pedido, conn);
+            if (!linha)
+                continue;
+            gUltimaMensagemErro().clear();
+            if (!posting::LancMovProduto(*linha))
+                return recusaComMotivo(QStringLiteral("Não foi possível lançar o produto ") + pedido.strProduto
+                                       + QStringLiteral("!"));
+        }
     }
 
     QString data = dataMostrada, pagaComo, utilizador = gUtilizador(),

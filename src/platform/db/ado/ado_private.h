@@ -3,6 +3,7 @@
 // The shared state behind the ADO handles. Not for callers.
 
 #include "platform/db/ado/ado_constants.h"
+#include "platform/db/ado/connection.h"
 #include "platform/db/ado/connection_text.h"
 #include "platform/db/ado/error_collection.h"
 #include "platform/db/engine.h"
@@ -56,6 +57,9 @@ struct ConnectionImpl {
     void track(const std::shared_ptr<RecordsetImpl> &recordset);
     void closeRecordsets();
 };
+
+// The state behind a handle, for the layer's own helpers.
+const ConnectionImpl *implOf(const Connection &conn);
 
 // The columns of a loaded row set, shared with the result that described
 // them: a recordset opened again and again copies no names.

@@ -3,12 +3,14 @@
 #include "platform/db/ado/ado_error.h"
 #include "platform/db/ado/ado_private.h"
 #include "platform/db/ado/engines.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/ado/session_pool.h"
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -162,8 +164,13 @@ wd::db::StatementResult ConnectionImpl::execute(const QString &source, const QSt
                                                 std::vector<wd::db::BoundParameter> &params)
 {
     wd::db::Session &s = openSession(source);
+    // A failure may have ended the transaction: what was read is forgotten.
+    auto forget = qScopeGuard([] { forgetAll(); });
     try {
-        return s.execute(tsql, params);
+        wd::db::StatementResult result = s.execute(tsql, params);
+        forget.dismiss();
+        noteStatement(tsql);
+        return result;
     } catch (const wd::db::DbError &e) {
         raiseProviderError(e);
     }
@@ -173,11 +180,18 @@ wd::db::StatementResult ConnectionImpl::callProcedure(const QString &source, con
                                                       std::vector<wd::db::BoundParameter> &params)
 {
     wd::db::Session &s = openSession(source);
+    // A procedure may write any table.
+    const auto forget = qScopeGuard([] { forgetAll(); });
     try {
         return s.callProcedure(name, params);
     } catch (const wd::db::DbError &e) {
         raiseProviderError(e);
     }
+}
+
+const ConnectionImpl *implOf(const Connection &conn)
+{
+    return conn.d.get();
 }
 
 void ConnectionImpl::track(const std::shared_ptr<RecordsetImpl> &recordset)
@@ -295,6 +309,11 @@ void Connection::Close()
     }
 }
 
+std::optional<Date> Connection::serverClock() const
+{
+    return d->isOpen() ? d->session->clockNow() : std::nullopt;
+}
+
 int Connection::State() const
 {
     return d->isOpen() ? adStateOpen : adStateClosed;
@@ -380,6 +399,7 @@ void Connection::CommitTrans()
     try {
         s.commitTransaction();
     } catch (const wd::db::DbError &e) {
+        detail::forgetAll();
         d->inTransaction = s.inTransaction();
         d->raiseProviderError(e);
     }
@@ -391,6 +411,7 @@ void Connection::RollbackTrans()
     wd::db::Session &s = d->openSession(connection_impl::kSource);
     if (!d->inTransaction)
         raiseAdoError(adoerr::NoTransaction, providerErrorSource());
+    const auto forget = qScopeGuard([] { detail::forgetAll(); });
     try {
         s.rollbackTransaction();
     } catch (const wd::db::DbError &e) {

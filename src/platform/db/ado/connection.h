@@ -5,15 +5,19 @@
 
 #include "platform/db/ado/ado_constants.h"
 #include "platform/db/ado/error_collection.h"
+#include "platform/runtime/date.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace wd::ado {
 
+class Connection;
 namespace detail {
 struct ConnectionImpl;
+const ConnectionImpl *implOf(const Connection &conn);
 }
 class Recordset;
 
@@ -62,11 +66,16 @@ public:
     bool SessionPooling() const;
     void setSessionPooling(bool pooled);
 
+    // The server's "GetDate()" read without a statement where the engine
+    // keeps the clock itself (the embedded one); nothing otherwise or closed.
+    std::optional<Date> serverClock() const;
+
     bool operator==(const Connection &other) const { return d == other.d; }
 
 private:
     friend class Recordset;
     friend class Command;
+    friend const detail::ConnectionImpl *detail::implOf(const Connection &conn);
     explicit Connection(std::shared_ptr<detail::ConnectionImpl> impl) : d(std::move(impl)) {}
     std::shared_ptr<detail::ConnectionImpl> d;
 };

@@ -7,6 +7,7 @@
 #include "platform/db/server/server_errors.h"
 #include "platform/db/server/server_folder.h"
 #include "platform/db/tsql/tsql_errors.h"
+#include "platform/db/tsql/tsql_functions.h"
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_literal_shape.h"
 #include "platform/db/tsql/tsql_native_ddl.h"
@@ -405,6 +406,12 @@ void EmbeddedSession::endSession()
 QString EmbeddedSession::currentDatabase() const
 {
     return m_db ? m_db->name() : QString();
+}
+
+std::optional<wd::Date> EmbeddedSession::clockNow() const
+{
+    // The text GetDate() writes, read back as a datetime column is.
+    return wd::Date::parseIso(tsql::formatDateTime(m_engine->now()));
 }
 
 QString EmbeddedSession::currentDatabaseFile() const { return m_db ? m_db->file() : QString(); }

@@ -37,6 +37,7 @@ public:
     bool inTransaction() const override { return m_inTransaction; }
 
     QString currentDatabase() const override;
+    std::optional<wd::Date> clockNow() const override;
     // The file of the current database (empty when closed), and the folder of
     // its server or of its plain files.
     QString currentDatabaseFile() const;

@@ -1,0 +1,199 @@
+#include "platform/db/ado/read_cache.h"
+
+#include "platform/db/ado/ado_private.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cctype>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace wd::ado {
+
+namespace read_cache_detail {
+namespace {
+
+// A read: the database it asks (the same answers alike on every connection
+// to it), its text and its keys.
+struct Leitura {
+    QString servidor, base, sql;
+    QStringList chaves;
+    bool operator==(const Leitura &) const = default;
+};
+
+// The keys tell a table's reads apart; the long texts are only compared, not hashed at each look-up.
+size_t qHash(const Leitura &l, size_t seed = 0) { return qHashMulti(seed, l.chaves, l.sql.size(), l.base.size()); }
+
+// One thread's rows, by table (lower case), then by the read's whole key.
+struct ThreadCache {
+    int depth = 0;
+    std::unordered_map<std::string, QHash<Leitura, CachedRow>> tables;
+};
+
+// Every thread's cache while its scope is open; the writes of any thread reach them.
+std::mutex mutex;
+std::vector<ThreadCache *> open;
+std::atomic<int> openScopes{0};
+// Counts the forgetting, so that a read that a write overtook keeps nothing.
+std::atomic<quint64> generation{0};
+
+thread_local ThreadCache cache;
+
+// "Select ..." with no second statement: it writes none of the tables kept.
+bool readsOnly(QStringView tsql)
+{
+    const QStringView t = tsql.trimmed();
+    return t.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && !t.contains(u';');
+}
+
+// The text in ASCII lower case (anything else as '?'), to be looked through quickly.
+const std::string &lowered(QStringView t)
+{
+    thread_local std::string out;
+    out.resize(size_t(t.size()));
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        out[size_t(i)] = c < 0x80 ? char(c >= 'A' && c <= 'Z' ? c + 32 : c) : '?';
+    }
+    return out;
+}
+
+bool letraDeNome(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '#' || c == '@' || c == '$' || c == '?';
+}
+
+// The table a lone "insert [into] table ..." fills (lowered text); empty for
+// any other statement, whose whole text is then looked through instead.
+std::string_view insertTarget(std::string_view t)
+{
+    if (t.find(';') != std::string_view::npos)
+        return {};
+    size_t i = 0;
+    const auto nome = [&]() -> std::string_view {
+        while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i])))
+            ++i;
+        if (i < t.size() && t[i] == '[') {
+            const size_t fim = t.find(']', i);
+            if (fim == std::string_view::npos)
+                return {};
+            const std::string_view n = t.substr(i + 1, fim - i - 1);
+            i = fim + 1;
+            return n;
+        }
+        const size_t inicio = i;
+        while (i < t.size() && letraDeNome(t[i]))
+            ++i;
+        return t.substr(inicio, i - inicio);
+    };
+    if (nome() != "insert")
+        return {};
+    std::string_view tabela = nome();
+    if (tabela == "into")
+        tabela = nome();
+    // "dbo.Tabela": the last part names it.
+    while (i < t.size() && t[i] == '.') {
+        ++i;
+        tabela = nome();
+    }
+    return tabela;
+}
+
+Leitura keyOf(const detail::ConnectionImpl &c, const QString &sql, const QStringList &keys)
+{
+    return {c.parsed.params.server, c.session->currentDatabase(), sql, keys};
+}
+
+} // namespace
+} // namespace read_cache_detail
+
+ReadCacheScope::ReadCacheScope()
+{
+    using namespace read_cache_detail;
+    if (cache.depth++ > 0)
+        return;
+    std::lock_guard<std::mutex> lock(mutex);
+    open.push_back(&cache);
+    ++openScopes;
+}
+
+ReadCacheScope::~ReadCacheScope()
+{
+    using namespace read_cache_detail;
+    if (--cache.depth > 0)
+        return;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::erase(open, &cache);
+    --openScopes;
+    cache.tables.clear();
+}
+
+bool readCacheOpen() { return read_cache_detail::cache.depth > 0; }
+
+CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
+                    const std::function<CachedRow()> &read)
+{
+    using namespace read_cache_detail;
+    const detail::ConnectionImpl *c = detail::implOf(conn);
+    if (cache.depth == 0 || !c || !c->isOpen())
+        return read();
+    const std::string tabela = lowered(table);
+    const Leitura key = keyOf(*c, sql, keys);
+    quint64 before = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto t = cache.tables.find(tabela);
+        if (t != cache.tables.end()) {
+            const auto row = t->second.constFind(key);
+            if (row != t->second.cend())
+                return *row;
+        }
+        before = generation;
+    }
+    CachedRow row = read();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (generation == before)
+        cache.tables[tabela].insert(key, row);
+    return row;
+}
+
+namespace detail {
+
+void noteStatement(QStringView tsql)
+{
+    using namespace read_cache_detail;
+    if (openScopes == 0 || readsOnly(tsql))
+        return;
+    const std::string_view text = lowered(tsql);
+    // A procedure run from the text, or a rollback, may change any table.
+    if (text.find("exec") != std::string_view::npos || text.find("rollback") != std::string_view::npos)
+        return forgetAll();
+    // An insert writes its one table ("ImpostosMovProduto" is not "MovProduto").
+    const std::string_view alvo = insertTarget(text);
+    std::lock_guard<std::mutex> lock(mutex);
+    ++generation;
+    for (ThreadCache *c : open)
+        std::erase_if(c->tables, [text, alvo](const auto &t) {
+            return alvo.empty() ? text.find(t.first) != std::string_view::npos : alvo == t.first;
+        });
+}
+
+void forgetAll()
+{
+    using namespace read_cache_detail;
+    if (openScopes == 0)
+        return;
+    std::lock_guard<std::mutex> lock(mutex);
+    ++generation;
+    for (ThreadCache *c : open)
+        c->tables.clear();
+}
+
+} // namespace detail
+
+} // namespace wd::ado

@@ -1,0 +1,50 @@
+#pragma once
+
+// Rows that a document's pricing and taxes read again and again (the user's
+// settings, the customer's roundings, a VAT code's rate): while a scope is
+// open on a thread, the same read (connection, database, text and keys) is
+// answered from memory. A statement of this program that may write the
+// table read (on any connection, in any thread), a procedure call or a
+// rollback forgets it; the scope's end forgets everything.
+
+#include "platform/db/ado/connection.h"
+#include "platform/runtime/variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+
+namespace wd::ado {
+
+using CachedRow = std::optional<QList<Variant>>;
+
+// Opened by whoever prices or taxes a whole document; scopes nest.
+class ReadCacheScope {
+public:
+    ReadCacheScope();
+    ~ReadCacheScope();
+    ReadCacheScope(const ReadCacheScope &) = delete;
+    ReadCacheScope &operator=(const ReadCacheScope &) = delete;
+};
+
+// Whether a scope is open on this thread.
+bool readCacheOpen();
+
+// The row `read` gives; within an open scope, the one it gave before for the
+// same read of `table` unless that table may have been written since. A read
+// that throws keeps nothing. Without a scope, `read` runs every time.
+CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
+                    const std::function<CachedRow()> &read);
+
+namespace detail {
+// What the connections tell the cache of each statement they run.
+void noteStatement(QStringView tsql);
+// A procedure or a rollback may change any table.
+void forgetAll();
+} // namespace detail
+
+} // namespace wd::ado

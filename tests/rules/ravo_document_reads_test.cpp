@@ -1,0 +1,185 @@
+#include "pricing_rules_fixture.h"
+
+#include "core/sql/server_clock.h"
+#include "platform/db/ado/read_cache.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/tsql/tsql_functions.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace ravo_document_reads_test {
+
+using wd::Currency;
+using wd::test::money;
+
+// A document's reads of the same settings within its read scope: kept until
+// this program writes their table, procedures or rollbacks run, or the scope
+// ends. Another workstation's writes (made here on the file itself) are not
+// seen until then.
+class LeiturasDocumento : public wd::test::PricingRulesTest {
+protected:
+    void SetUp() override
+    {
+        PricingRulesTest::SetUp();
+        const QString ficheiro = engine().serverFolder(serverName()) + QLatin1Char('/') + companyDatabase()
+            + QStringLiteral(".sqlite");
+        ASSERT_EQ(sqlite3_open_v2(ficheiro.toUtf8().constData(), &m_outroPosto, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        wd::db::tsql::registerFunctions(m_outroPosto, &m_funcoes);
+    }
+    void TearDown() override
+    {
+        sqlite3_close(m_outroPosto);
+        PricingRulesTest::TearDown();
+    }
+    // A write from another workstation: nothing of this program sees it made.
+    void noOutroPosto(const char *sql)
+    {
+        char *erro = nullptr;
+        ASSERT_EQ(sqlite3_exec(m_outroPosto, sql, nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "");
+    }
+    // C1 rounds a line's goods (level 4) to decmerlin decimals.
+    static Currency mercadoriaDaLinha() { return ravo().Arredonda_Valores_cur("C", "C1", money("1.2345"), 4); }
+    static Currency precoDeP1()
+    {
+        qint16 nivel = 0;
+        wd::ado::Connection conn;
+        return ravo().GET_PrecosProdutos_cur("C", "C1", "P1", nivel, conn);
+    }
+    static QString vendedorDeP1()
+    {
+        wd::ado::Connection conn;
+        return ravo().GET_Vendedor_str("C1", "P1", conn);
+    }
+
+private:
+    sqlite3 *m_outroPosto = nullptr;
+    wd::db::tsql::FunctionContext m_funcoes;
+};
+
+TEST_F(LeiturasDocumento, TheCustomersRoundingsAreReadOnceWithinTheDocument)
+{
+    {
+        const wd::ado::ReadCacheScope documento;
+        EXPECT_EQ(mercadoriaDaLinha(), money("1.23"));
+        noOutroPosto("update Clientes set decmerlin=1 where Codigo='C1'");
+        EXPECT_EQ(mercadoriaDaLinha(), money("1.23"));
+        {
+            // A scope within the document keeps what the document read.
+            const wd::ado::ReadCacheScope linha;
+            EXPECT_EQ(mercadoriaDaLinha(), money("1.23"));
+        }
+        EXPECT_EQ(mercadoriaDaLinha(), money("1.23"));
+    }
+    // The next document reads them again; without a scope, every call does.
+    EXPECT_EQ(mercadoriaDaLinha(), money("1.2"));
+    noOutroPosto("update Clientes set decmerlin=0 where Codigo='C1'");
+    EXPECT_EQ(mercadoriaDaLinha(), money("1"));
+}
+
+TEST_F(LeiturasDocumento, WhatTheProgramDoesDecidesWhatIsReadAgain)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void()> faz;
+        bool leDeNovo;
+    };
+    const auto executa = [](const char *sql) {
+        wd::ado::Connection conn = wd::gConnEmpresa();
+        conn.Execute(QString::fromLatin1(sql), nullptr, wd::ado::adExecuteNoRecords);
+    };
+    const Caso casos[] = {
+        {"a write of the table on the company's connection",
+         [&] { executa("update Clientes set Descricao='Ana Maria' where Codigo='C2'"); }, true},
+        {"a write of the table on another connection of the program",
+         [] {
+             wd::ado::Connection propria;
+             ASSERT_TRUE(ravo().Abre_Connexao_Local(propria, 120, 60, true, true));
+             propria.Execute(QStringLiteral("update [dbo].[Clientes] set Descricao='Rui' where Codigo='C2'"), nullptr,
+                             wd::ado::adExecuteNoRecords);
+             propria.Close();
+         },
+         true},
+        {"a recordset's update of the customer",
+         [] {
+             wd::ado::Recordset rs;
+             rs.Open(QStringLiteral("Select * from Clientes where Codigo='C3'"), wd::gConnEmpresa(),
+                     wd::ado::adOpenKeyset, wd::ado::adLockOptimistic);
+             rs(QStringLiteral("Descricao")).setValue(wd::Variant(QStringLiteral("Eva Maria")));
+             rs.Update();
+             rs.Close();
+         },
+         true},
+        {"a rolled back transaction",
+         [] {
+             wd::ado::Connection conn = wd::gConnEmpresa();
+             conn.BeginTrans();
+             conn.RollbackTrans();
+         },
+         true},
+        {"a statement that fails", [&] { EXPECT_ANY_THROW(executa("update Clientes set NaoExiste=1")); }, true},
+        {"a procedure run from a text (one that is not there)", [&] { EXPECT_ANY_THROW(executa("exec NaoExisteProcedimento")); }, true},
+        {"an insert of a customer", [&] { executa("insert into [dbo].[Clientes] (Codigo) values ('C9')"); }, true},
+        {"a write of another table", [&] { executa("insert into TabIva (Codigo,Taxa) values ('99',9)"); }, false},
+        {"an insert of a table named after it",
+         [&] { executa("insert into ClientesTabIVA (Cliente,TabIva,TabIvaEquivalente) values ('C9','23','13')"); },
+         false},
+        {"a read", [&] { executa("Select Codigo from Clientes"); }, false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        noOutroPosto("update Clientes set decmerlin=2 where Codigo='C1'");
+        const wd::ado::ReadCacheScope documento;
+        EXPECT_EQ(mercadoriaDaLinha(), money("1.23"));
+        noOutroPosto("update Clientes set decmerlin=1 where Codigo='C1'");
+        caso.faz();
+        EXPECT_EQ(mercadoriaDaLinha(), caso.leDeNovo ? money("1.2") : money("1.23"));
+    }
+}
+
+TEST_F(LeiturasDocumento, AProductsColumnsAreReadTogetherOnceALine)
+{
+    regra(QStringLiteral("VendDef"), QStringLiteral("P"));
+    const wd::ado::ReadCacheScope documento;
+    EXPECT_EQ(precoDeP1(), money("7.25"));
+    EXPECT_EQ(vendedorDeP1(), QStringLiteral("V9"));
+    noOutroPosto("update Produtos set PrecoVenda3=6, VendedorHabitual='V8' where Codigo='P1'");
+    EXPECT_EQ(precoDeP1(), money("7.25"));
+    EXPECT_EQ(vendedorDeP1(), QStringLiteral("V9"));
+    // This program's write of the product: read again, both columns.
+    wd::gConnEmpresa().Execute(QStringLiteral("update Produtos set PrecoVenda2=8.4 where Codigo='P1'"), nullptr,
+                               wd::ado::adExecuteNoRecords);
+    EXPECT_EQ(vendedorDeP1(), QStringLiteral("V8"));
+    EXPECT_EQ(precoDeP1(), money("6"));
+    // A level whose column does not exist prices at 0, as outside a document,
+    // and the columns after it are read as before.
+    regra(QStringLiteral("PVP"), QStringLiteral("9"));
+    EXPECT_EQ(precoDeP1(), Currency());
+    regra(QStringLiteral("PVP"), QStringLiteral("2"));
+    EXPECT_EQ(precoDeP1(), money("8.4"));
+    EXPECT_EQ(vendedorDeP1(), QStringLiteral("V8"));
+    // A product without a row.
+    wd::ado::Connection conn;
+    qint16 nivel = 0;
+    EXPECT_EQ(ravo().GET_PrecosProdutos_cur("C", "C1", "NAOHA", nivel, conn), Currency());
+}
+
+TEST_F(LeiturasDocumento, TheServersDateIsTheEnginesClockAsGetDateGivesIt)
+{
+    const QDateTime agora(QDate(2024, 2, 29), QTime(23, 59, 58, 999));
+    engine().setClock([agora] { return agora; });
+    wd::ado::Recordset rs;
+    rs.Open(QStringLiteral("Select Agora=GetDate()"), wd::gConnEmpresa(), wd::ado::adOpenForwardOnly,
+            wd::ado::adLockReadOnly);
+    const wd::Date doServidor = rs(QStringLiteral("Agora")).Value().toDate();
+    rs.Close();
+    EXPECT_EQ(ravo().Get_DataSysServer(wd::gConnEmpresa()), doServidor);
+    EXPECT_EQ(wd::serverDateTime(wd::gConnEmpresa()).toDateTime().date(), QDate(2024, 2, 29));
+    // A closed connection has no server to ask: the failure reaches the caller.
+    EXPECT_ANY_THROW(wd::serverDateTime(wd::ado::Connection()));
+}
+
+} // namespace ravo_document_reads_test
