@@ -88,19 +88,44 @@ void TreeView::renumber() const
     m_indexed = true;
 }
 
+void TreeView::reserveNodes(int count)
+{
+    if (count <= nodeCount())
+        return;
+    m_nodes.reserve(static_cast<size_t>(count));
+    m_byKey.reserve(count);
+}
+
 int TreeView::addNode(int relative, Relationship relationship, const QString &key, const QString &text)
 {
-    if (!key.isEmpty() && m_byKey.contains(key))
-        throw RtError(35602, QStringLiteral("Key is not unique in collection"));
+    // The key's place is taken with the one look-up that also finds a repeat.
+    QTreeWidgetItem **keyed = nullptr;
+    if (!key.isEmpty()) {
+        const qsizetype keys = m_byKey.size();
+        keyed = &m_byKey[key];
+        if (m_byKey.size() == keys)
+            throw RtError(35602, QStringLiteral("Key is not unique in collection"));
+    }
+    QTreeWidgetItem *rel = nullptr;
+    if (relative != 0) {
+        try {
+            rel = nodeItem(relative);
+        } catch (const RtError &) {
+            if (keyed)
+                m_byKey.remove(key); // a node not added leaves its key free
+            throw;
+        }
+    }
     auto *item = new QTreeWidgetItem(QStringList{text});
     item->setData(0, tree_view::kKeyRole, key);
-    if (relative == 0) {
+    if (keyed)
+        *keyed = item;
+    if (!rel) {
         if (m_filling > 0)
             m_waiting.append(item);
         else
             addTopLevelItem(item);
     } else {
-        QTreeWidgetItem *rel = nodeItem(relative);
         QTreeWidgetItem *parent = rel->parent();
         if (!parent && relationship != Relationship::Child)
             joinWaiting(); // placed among the top-level nodes
@@ -124,8 +149,6 @@ int TreeView::addNode(int relative, Relationship relationship, const QString &ke
     m_nodes.push_back(item);
     if (m_indexed)
         m_indexOf.insert(item, nodeCount());
-    if (!key.isEmpty())
-        m_byKey.insert(key, item);
     return nodeCount();
 }
 

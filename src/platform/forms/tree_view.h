@@ -39,6 +39,9 @@ public:
     int addNode(const QString &relativeKey, Relationship relationship, const QString &key,
                 const QString &text);
     int nodeCount() const { return static_cast<int>(m_nodes.size()); }
+    // Room for that many nodes, so that a large fill does not grow the
+    // tree's indexes step by step; the nodes themselves are unchanged.
+    void reserveNodes(int count);
     QString nodeText(int node) const;
     void setNodeText(int node, const QString &text);
     QString nodeKey(int node) const;
