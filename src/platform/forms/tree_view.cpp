@@ -11,7 +11,6 @@ namespace wd::forms {
 namespace tree_view {
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
-constexpr int kTagRole = Qt::UserRole + 2;
 } // namespace
 } // namespace tree_view
 
@@ -67,7 +66,7 @@ QTreeWidgetItem *TreeView::nodeItem(int node) const
 {
     if (node < 1 || node > nodeCount())
         throw RtError(35600, QStringLiteral("Index out of bounds"));
-    return m_nodes[static_cast<size_t>(node - 1)];
+    return m_nodes[static_cast<size_t>(node - 1)].item;
 }
 
 int TreeView::indexOf(const QTreeWidgetItem *item) const
@@ -84,7 +83,7 @@ void TreeView::renumber() const
     m_indexOf.clear();
     m_indexOf.reserve(qsizetype(m_nodes.size()));
     for (size_t i = 0; i < m_nodes.size(); ++i)
-        m_indexOf.insert(m_nodes[i], static_cast<int>(i) + 1);
+        m_indexOf.insert(m_nodes[i].item, static_cast<int>(i) + 1);
     m_indexed = true;
 }
 
@@ -146,7 +145,7 @@ int TreeView::addNode(int relative, Relationship relationship, const QString &ke
         case Relationship::Previous: insertAt(position()); break;
         }
     }
-    m_nodes.push_back(item);
+    m_nodes.push_back({item, QString()});
     if (m_indexed)
         m_indexOf.insert(item, nodeCount());
     return nodeCount();
@@ -170,9 +169,17 @@ void TreeView::setNodeText(int node, const QString &text) { nodeItem(node)->setT
 
 QString TreeView::nodeKey(int node) const { return nodeItem(node)->data(0, tree_view::kKeyRole).toString(); }
 
-QString TreeView::nodeTag(int node) const { return nodeItem(node)->data(0, tree_view::kTagRole).toString(); }
+QString TreeView::nodeTag(int node) const
+{
+    nodeItem(node); // a bad index raises
+    return m_nodes[static_cast<size_t>(node - 1)].tag;
+}
 
-void TreeView::setNodeTag(int node, const QString &tag) { nodeItem(node)->setData(0, tree_view::kTagRole, tag); }
+void TreeView::setNodeTag(int node, const QString &tag)
+{
+    nodeItem(node); // a bad index raises
+    m_nodes[static_cast<size_t>(node - 1)].tag = tag;
+}
 
 int TreeView::findNodeKey(const QString &key) const
 {
@@ -234,8 +241,8 @@ void TreeView::removeNode(int node)
     for (size_t i = 0; i < gone.size(); ++i)
         for (int c = 0; c < gone[i]->childCount(); ++c)
             gone.push_back(gone[i]->child(c));
-    std::erase_if(m_nodes, [&gone](QTreeWidgetItem *n) {
-        return std::find(gone.begin(), gone.end(), n) != gone.end();
+    std::erase_if(m_nodes, [&gone](const Node &n) {
+        return std::find(gone.begin(), gone.end(), n.item) != gone.end();
     });
     for (QTreeWidgetItem *n : gone) {
         m_byKey.remove(n->data(0, tree_view::kKeyRole).toString());

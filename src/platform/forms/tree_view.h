@@ -74,7 +74,13 @@ private:
     int m_filling = 0;
     QList<QTreeWidgetItem *> m_waiting; // top-level nodes not yet in the view, owned here
 
-    std::vector<QTreeWidgetItem *> m_nodes; // owned by the tree
+    // The nodes in their order, each item (owned by the tree) with its Tag,
+    // kept here so that tagging a node of a large fill touches no item data.
+    struct Node {
+        QTreeWidgetItem *item;
+        QString tag;
+    };
+    std::vector<Node> m_nodes;
     // Each node's index, so that finding an item's node does not search;
     // made at the first look-up after a fill or a removal, kept up as nodes
     // are added.
