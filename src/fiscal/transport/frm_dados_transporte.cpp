@@ -468,6 +468,9 @@ void DialogoDadosTransporte::monta()
         tamanho = tamanhos.constFind(chave);
     }
     if (tamanho == tamanhos.constEnd()) {
+        // Whatever size it was held to before its layout, it takes the one it asks for.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         resize(sizeHint());
         tamanho = tamanhos.insert(chave, size());
     } else {
