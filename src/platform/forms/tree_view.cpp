@@ -8,12 +8,6 @@
 
 namespace wd::forms {
 
-namespace tree_view {
-namespace {
-constexpr int kKeyRole = Qt::UserRole + 1;
-} // namespace
-} // namespace tree_view
-
 TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
 {
     setColumnCount(1);
@@ -116,7 +110,6 @@ int TreeView::addNode(int relative, Relationship relationship, const QString &ke
         }
     }
     auto *item = new QTreeWidgetItem(QStringList{text});
-    item->setData(0, tree_view::kKeyRole, key);
     if (keyed)
         *keyed = item;
     if (!rel) {
@@ -145,7 +138,7 @@ int TreeView::addNode(int relative, Relationship relationship, const QString &ke
         case Relationship::Previous: insertAt(position()); break;
         }
     }
-    m_nodes.push_back({item, QString()});
+    m_nodes.push_back({item, key, QString()});
     if (m_indexed)
         m_indexOf.insert(item, nodeCount());
     return nodeCount();
@@ -167,7 +160,11 @@ QString TreeView::nodeText(int node) const { return nodeItem(node)->text(0); }
 
 void TreeView::setNodeText(int node, const QString &text) { nodeItem(node)->setText(0, text); }
 
-QString TreeView::nodeKey(int node) const { return nodeItem(node)->data(0, tree_view::kKeyRole).toString(); }
+QString TreeView::nodeKey(int node) const
+{
+    nodeItem(node); // a bad index raises
+    return m_nodes[static_cast<size_t>(node - 1)].key;
+}
 
 QString TreeView::nodeTag(int node) const
 {
@@ -241,13 +238,14 @@ void TreeView::removeNode(int node)
     for (size_t i = 0; i < gone.size(); ++i)
         for (int c = 0; c < gone[i]->childCount(); ++c)
             gone.push_back(gone[i]->child(c));
-    std::erase_if(m_nodes, [&gone](const Node &n) {
-        return std::find(gone.begin(), gone.end(), n.item) != gone.end();
+    std::erase_if(m_nodes, [this, &gone](const Node &n) {
+        if (std::find(gone.begin(), gone.end(), n.item) == gone.end())
+            return false;
+        m_byKey.remove(n.key);
+        return true;
     });
-    for (QTreeWidgetItem *n : gone) {
-        m_byKey.remove(n->data(0, tree_view::kKeyRole).toString());
+    for (QTreeWidgetItem *n : gone)
         m_checkState.remove(n);
-    }
     m_indexed = false;
     delete item; // the tree's own item: removes it and its children
 }

@@ -74,10 +74,11 @@ private:
     int m_filling = 0;
     QList<QTreeWidgetItem *> m_waiting; // top-level nodes not yet in the view, owned here
 
-    // The nodes in their order, each item (owned by the tree) with its Tag,
-    // kept here so that tagging a node of a large fill touches no item data.
+    // The nodes in their order, each item (owned by the tree) with its Key
+    // and Tag, kept here so that a large fill touches no item data for them.
     struct Node {
         QTreeWidgetItem *item;
+        QString key;
         QString tag;
     };
     std::vector<Node> m_nodes;
