@@ -5,15 +5,18 @@
 // mode), loaded from its DadosTransporte row or proposed, then saved at once
 // or completed by the user in this modal dialog.
 
+#include "fiscal/transport/controlo_adiado.h"
 #include "fiscal/transport/proposta_transporte.h"
+#include "lookups/pesquisa_tabelas.h"
 #include "platform/db/ado/connection.h"
 #include "platform/forms/form.h"
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QLabel>
+#include <QLineEdit>
+
+#include <deque>
+#include <memory>
+
 
 namespace wd::fiscal {
 
@@ -53,6 +56,8 @@ public:
     // The one place a name of the maintenance program is known by.
     static constexpr const char *NomeProgramaManutencao = "WKELVOR";
 
+    void setVisible(bool visible) override;
+
 protected:
     void onLoad() override;
     void onDeactivate() override;
@@ -60,14 +65,24 @@ protected:
 
 private:
     struct CaixasLugar {
-        QLineEdit *ArmazemDescricao, *Localizacao, *CodPostal, *Rua, *Policia, *Morada, *Localidade, *Distrito,
+        ControloAdiado *ArmazemDescricao, *Localizacao, *CodPostal, *Rua, *Policia, *Morada, *Localidade, *Distrito,
             *Pais, *EntregaID;
-        QLabel *lblCodPostal, *lblPais;
-        QPushButton *cmdCodPostal, *cmdPais;
+        ControloAdiado *lblCodPostal, *lblPais;
+        ControloAdiado *cmdCodPostal, *cmdPais;
+        ControloAdiado *fra;
     };
 
+    // The controls' values (declara); then, once and only for a dialog
+    // shown, their widgets (constroi), captions, sizes and layout (monta)
+    // and events (liga).
+    void declara();
+    ControloAdiado *controlo(int comprimento = 32767);
+    void declaraLugar(CaixasLugar &c, bool comCarga);
     void constroi();
-    QGroupBox *constroiLugar(const char *nomeFrame, const char *titulo, const char *prefixo, CaixasLugar &c);
+    void constroiLugar(const char *nomeFrame, const char *prefixo, CaixasLugar &c);
+    void montaAspecto();
+    void monta();
+    void montaLugar(const char *titulo, CaixasLugar &c);
     void liga();
 
     // The load (CarregaDadosTransporte) and its two branches.
@@ -87,25 +102,33 @@ private:
     void actualizaCabecalho();
     void geraControlo();
 
+    // A lookup of the box's code, with the name in the label: on the widgets
+    // once they are made, before that on the values (the dialog's own box
+    // asked for the focus when the code is refused).
+    using Pesquisa = void (lookups::PesquisaTabelas::*)(QWidget *, QWidget *, lookups::PesquisaTabelas::MostraBrowse,
+                                                         lookups::PesquisaTabelas::SqlAdicional, const QString &);
+    void pesquisaCodigo(Pesquisa membro, ControloAdiado &caixa, ControloAdiado &rotulo, const ControloAdiado &fra);
+    void pedeFoco(ControloAdiado &caixa);
     void codPostal(CaixasLugar &c);
     void outrasMoradas();
     void gravar();
-    void marca(QLineEdit *caixa, QGroupBox *frame);
-    void preencheDesconhecidos(QLineEdit *morada, QLineEdit *localidade, QLineEdit *pais);
+    void marca(ControloAdiado *caixa, ControloAdiado *frame);
+    void preencheDesconhecidos(ControloAdiado *morada, ControloAdiado *localidade, ControloAdiado *pais);
 
 public:
-    // Controls by their names (also found by name through control()).
-    QGroupBox *fraDataHora, *fraDatasEntrega, *fraCarga, *fraDescarga;
-    QLineEdit *txtData_Inicio, *txtHora_Inicio, *txtData_Fim, *txtHora_Fim, *txtData_Recepcao, *txtData_Entrega;
-    QLabel *lblSaft_Afecta;
-    QComboBox *cmbSaft_Afecta;
+    // Controls by their names (their widgets found by name through
+    // control() once the dialog is shown).
+    ControloAdiado *fraDataHora, *fraDatasEntrega, *fraCarga, *fraDescarga;
+    ControloAdiado *txtData_Inicio, *txtHora_Inicio, *txtData_Fim, *txtHora_Fim, *txtData_Recepcao, *txtData_Entrega;
+    ControloAdiado *lblSaft_Afecta;
+    ControloAdiado *cmbSaft_Afecta;
     CaixasLugar carga{}, descarga{};
-    QLabel *lblCaption_Matricula;
-    QComboBox *cmbCarga_Matricula;
-    QLineEdit *txtCarga_Expedicao;
-    QPushButton *cmdCarga_Expedicao;
-    QLabel *lblCarga_Expedicao;
-    QPushButton *cmdOutrasMoradas, *cmdGravar, *cmdCancelar, *cmdInverter;
+    ControloAdiado *lblCaption_Matricula;
+    ControloAdiado *cmbCarga_Matricula;
+    ControloAdiado *txtCarga_Expedicao;
+    ControloAdiado *cmdCarga_Expedicao;
+    ControloAdiado *lblCarga_Expedicao;
+    ControloAdiado *cmdOutrasMoradas, *cmdGravar, *cmdCancelar, *cmdInverter;
 
 private:
     // The dialog's state for one opening.
@@ -126,6 +149,12 @@ private:
     bool m_listaMatriculas = false;  // a new record: the dialog shown offers the plates
     bool m_mostrado = false;
     bool m_transaccaoAberta = false;
+    std::deque<ControloAdiado> m_controlos;
+    ControloAdiado *m_focoPedido = nullptr; // the box to take the focus once made
+    std::unique_ptr<QLineEdit> m_caixaPesquisa; // where a lookup runs before the widgets are made
+    std::unique_ptr<QLabel> m_rotuloPesquisa;
+    bool m_aspectoMontado = false;
+    bool m_carregado = false; // Abrir has filled the controls
 };
 
 } // namespace wd::fiscal

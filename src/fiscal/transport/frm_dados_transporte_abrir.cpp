@@ -59,6 +59,7 @@ void DialogoDadosTransporte::Abrir(ado::Connection ConnCargas_, const QString &s
 {
     DialogoDadosTransporte &f = forms::global<DialogoDadosTransporte>();
     const DescarregaNoFim fim{f};
+    f.m_carregado = true;
     f.m_conn = std::move(ConnCargas_);
     f.m_connManutencao = std::move(ConnKelvor_);
     f.m_tipo = strTipo_;
@@ -122,11 +123,14 @@ void DialogoDadosTransporte::Abrir(ado::Connection ConnCargas_, const QString &s
     const forms::SavedMousePointer ponteiro(forms::MousePointer::Default);
     f.m_mostrado = false;
     auto mostra = [&] {
+        // Made and laid out before the form sizes itself for showing.
+        f.montaAspecto();
         if (f.m_listaMatriculas) {
             // The plate list is for the person who chooses: only a dialog shown reads it.
-            const QString matricula = f.cmbCarga_Matricula->currentText();
-            gRavo().Carregar_CMB(*f.cmbCarga_Matricula, QStringLiteral("Matricula"), f.m_tabelaCabecalho, f.m_conn);
-            f.cmbCarga_Matricula->setEditText(matricula);
+            QComboBox &lista = *f.cmbCarga_Matricula->lista();
+            const QString matricula = lista.currentText();
+            gRavo().Carregar_CMB(lista, QStringLiteral("Matricula"), f.m_tabelaCabecalho, f.m_conn);
+            lista.setEditText(matricula);
         }
         f.m_mostrado = true;
         f.showForm(forms::ShowMode::Modal);
@@ -150,7 +154,8 @@ void DialogoDadosTransporte::Abrir(ado::Connection ConnCargas_, const QString &s
         gravaCalado();
 }
 
-void DialogoDadosTransporte::preencheDesconhecidos(QLineEdit *morada, QLineEdit *localidade, QLineEdit *pais)
+void DialogoDadosTransporte::preencheDesconhecidos(ControloAdiado *morada, ControloAdiado *localidade,
+                                                   ControloAdiado *pais)
 {
     if (morada->text().trimmed().isEmpty())
         morada->setText(kDesconhecido);
@@ -167,8 +172,10 @@ void DialogoDadosTransporte::ControlaSaft_Afecta()
     const bool visivel = classes.contains(m_classe);
     lblSaft_Afecta->setVisible(visivel);
     cmbSaft_Afecta->setVisible(visivel);
-    cmbSaft_Afecta->clear();
-    cmbSaft_Afecta->addItems({QString::fromUtf8("Saída de Mercadoria"), QStringLiteral("Entrada de Mercadoria")});
+    if (QComboBox *lista = cmbSaft_Afecta->lista()) {
+        lista->clear();
+        lista->addItems({QString::fromUtf8("Saída de Mercadoria"), QStringLiteral("Entrada de Mercadoria")});
+    }
     cmbSaft_Afecta->setCurrentIndex(0);
 }
 
@@ -240,8 +247,8 @@ void DialogoDadosTransporte::CarregaDadosTransporte()
     if (!fraCarga->isEnabled() || !fraDescarga->isEnabled())
         cmdInverter->setVisible(false);
     // A text longer than its box shows its beginning.
-    for (QLineEdit *t : findChildren<QLineEdit *>())
-        t->setCursorPosition(0);
+    for (ControloAdiado &c : m_controlos)
+        c.setCursorPosition(0);
 }
 
 void DialogoDadosTransporte::propoeNovoRegisto()
@@ -281,7 +288,7 @@ void DialogoDadosTransporte::aplicaProposta(const PropostaTransporte &p)
     txtHora_Inicio->setText(p.horaInicio);
     txtData_Fim->setText(p.dataFim);
     txtHora_Fim->setText(p.horaFim);
-    cmbCarga_Matricula->setEditText(p.matricula);
+    cmbCarga_Matricula->setText(p.matricula);
     mostraLugar(carga, p.carga);
     mostraLugar(descarga, p.descarga);
     if (moduloCliente(m_modulo) && txtCarga_Expedicao->text().trimmed().isEmpty())
@@ -304,9 +311,8 @@ void DialogoDadosTransporte::mostraLugar(CaixasLugar &c, const LugarTransporte &
     c.Localidade->setText(l.Localidade);
     c.Distrito->setText(l.Distrito);
     c.Pais->setText(l.Pais);
-    auto &pesquisa = lookups::gPesquisaTabelas();
-    passo([&] { pesquisa.TabPostal(c.CodPostal, c.lblCodPostal, false, QString(), QString()); });
-    passo([&] { pesquisa.TabPais(c.Pais, c.lblPais, false, QString(), QString()); });
+    passo([&] { pesquisaCodigo(&lookups::PesquisaTabelas::TabPostal, *c.CodPostal, *c.lblCodPostal, *c.fra); });
+    passo([&] { pesquisaCodigo(&lookups::PesquisaTabelas::TabPais, *c.Pais, *c.lblPais, *c.fra); });
 }
 
 void DialogoDadosTransporte::mostraExpedicao(const QString &codigo)
@@ -377,7 +383,7 @@ void DialogoDadosTransporte::carregaRegistoExistente()
         const std::optional<LinhaFonte> cabecalho = primeiraLinha(
             m_conn, QStringLiteral("Select Matricula from ") + m_tabelaCabecalho + QStringLiteral(" With (NoLock)")
                         + condicaoDocumento(m_tipo, m_numero, m_ano));
-        cmbCarga_Matricula->setEditText(cabecalho ? cabecalho->value(QStringLiteral("Matricula")) : QString());
+        cmbCarga_Matricula->setText(cabecalho ? cabecalho->value(QStringLiteral("Matricula")) : QString());
     });
 }
 

@@ -33,7 +33,7 @@ namespace wd::fiscal {
 
 namespace frm_dados_transporte_gravar_cpp {
 
-bool branco(const QLineEdit *t)
+bool branco(const ControloAdiado *t)
 {
     return t->text().trimmed().isEmpty();
 }
@@ -66,11 +66,11 @@ QString horaReferencia(const QTime &agora, int horas)
 
 using namespace frm_dados_transporte_gravar_cpp;
 
-void DialogoDadosTransporte::marca(QLineEdit *caixa, QGroupBox *frame)
+void DialogoDadosTransporte::marca(ControloAdiado *caixa, ControloAdiado *frame)
 {
     passo([&] {
         if (frame->isEnabled())
-            caixa->setFocus(Qt::OtherFocusReason);
+            pedeFoco(*caixa);
     });
 }
 
@@ -86,7 +86,7 @@ bool DialogoDadosTransporte::ValidaDadosTransporte(bool blnParaNoPrimeiroErro)
             fraDescarga->setEnabled(true);
         return false;
     };
-    auto falha = [&](QLineEdit *caixa, QGroupBox *frame) {
+    auto falha = [&](ControloAdiado *caixa, ControloAdiado *frame) {
         marca(caixa, frame);
         return blnParaNoPrimeiroErro;
     };
@@ -100,7 +100,7 @@ bool DialogoDadosTransporte::ValidaDadosTransporte(bool blnParaNoPrimeiroErro)
         return termina();
     if (m_naoMostraForm)
         preencheDesconhecidos(carga.Morada, carga.Localidade, carga.Pais);
-    for (QLineEdit *t : {carga.CodPostal, carga.Morada, carga.Localidade, carga.Pais}) {
+    for (ControloAdiado *t : {carga.CodPostal, carga.Morada, carga.Localidade, carga.Pais}) {
         if (branco(t)) {
             faltaCarga = true;
             if (falha(t, fraCarga))
@@ -109,7 +109,7 @@ bool DialogoDadosTransporte::ValidaDadosTransporte(bool blnParaNoPrimeiroErro)
     }
     if (m_naoMostraForm)
         preencheDesconhecidos(descarga.Morada, descarga.Localidade, descarga.Pais);
-    for (QLineEdit *t : {descarga.CodPostal, descarga.Morada, descarga.Localidade, descarga.Pais}) {
+    for (ControloAdiado *t : {descarga.CodPostal, descarga.Morada, descarga.Localidade, descarga.Pais}) {
         if (branco(t)) {
             faltaDescarga = true;
             if (falha(t, fraDescarga))
@@ -122,7 +122,7 @@ bool DialogoDadosTransporte::ValidaDadosTransporte(bool blnParaNoPrimeiroErro)
         if (fim < inicio && falha(txtData_Fim, fraDataHora))
             return termina();
     }
-    cmbCarga_Matricula->setEditText(cmbCarga_Matricula->currentText().trimmed());
+    cmbCarga_Matricula->setText(cmbCarga_Matricula->text().trimmed());
     if (!faltaCarga && !faltaDescarga)
         return true;
     return termina();
@@ -147,7 +147,7 @@ QList<std::pair<QString, QString>> DialogoDadosTransporte::colunasRegisto() cons
     const QString dataFim = branco(txtData_Fim) ? QString() : gEDiv().PData(txtData_Fim->text());
     const QString horaFim = dataFim.isEmpty() ? QString() : txtHora_Fim->text();
     const QString entregaCarga =
-        (cmbCarga_Matricula->currentText().left(30) + u' ' + lblCarga_Expedicao->text()).trimmed();
+        (cmbCarga_Matricula->text().left(30) + u' ' + lblCarga_Expedicao->text()).trimmed();
     const int saft = cmbSaft_Afecta->currentIndex();
     QList<std::pair<QString, QString>> c{
         {QStringLiteral("Tipo"), m_tipo},
@@ -229,7 +229,7 @@ void DialogoDadosTransporte::actualizaCabecalho()
     QString descargaTexto = descarga.Morada->text().trimmed();
     if (!branco(txtData_Fim) || !branco(txtHora_Fim))
         descargaTexto += QStringLiteral(" - ") + txtData_Fim->text() + u' ' + txtHora_Fim->text();
-    const QString matricula = cmbCarga_Matricula->currentText().left(30);
+    const QString matricula = cmbCarga_Matricula->text().left(30);
     const QString cae = LeCampoTabela(QStringLiteral("ParamGeral"), QStringLiteral("CAEEmpresa"), QString(), QString(),
                                       QString(), m_conn);
     const QString onde = QStringLiteral(" Where Tipo=? and Numero=? and Ano=?");

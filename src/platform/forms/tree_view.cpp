@@ -8,13 +8,6 @@
 
 namespace wd::forms {
 
-namespace tree_view {
-namespace {
-constexpr int kKeyRole = Qt::UserRole + 1;
-constexpr int kTagRole = Qt::UserRole + 2;
-} // namespace
-} // namespace tree_view
-
 TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
 {
     setColumnCount(1);
@@ -67,7 +60,7 @@ QTreeWidgetItem *TreeView::nodeItem(int node) const
 {
     if (node < 1 || node > nodeCount())
         throw RtError(35600, QStringLiteral("Index out of bounds"));
-    return m_nodes[static_cast<size_t>(node - 1)];
+    return m_nodes[static_cast<size_t>(node - 1)].item;
 }
 
 int TreeView::indexOf(const QTreeWidgetItem *item) const
@@ -84,23 +77,47 @@ void TreeView::renumber() const
     m_indexOf.clear();
     m_indexOf.reserve(qsizetype(m_nodes.size()));
     for (size_t i = 0; i < m_nodes.size(); ++i)
-        m_indexOf.insert(m_nodes[i], static_cast<int>(i) + 1);
+        m_indexOf.insert(m_nodes[i].item, static_cast<int>(i) + 1);
     m_indexed = true;
+}
+
+void TreeView::reserveNodes(int count)
+{
+    if (count <= nodeCount())
+        return;
+    m_nodes.reserve(static_cast<size_t>(count));
+    m_byKey.reserve(count);
 }
 
 int TreeView::addNode(int relative, Relationship relationship, const QString &key, const QString &text)
 {
-    if (!key.isEmpty() && m_byKey.contains(key))
-        throw RtError(35602, QStringLiteral("Key is not unique in collection"));
+    // The key's place is taken with the one look-up that also finds a repeat.
+    QTreeWidgetItem **keyed = nullptr;
+    if (!key.isEmpty()) {
+        const qsizetype keys = m_byKey.size();
+        keyed = &m_byKey[key];
+        if (m_byKey.size() == keys)
+            throw RtError(35602, QStringLiteral("Key is not unique in collection"));
+    }
+    QTreeWidgetItem *rel = nullptr;
+    if (relative != 0) {
+        try {
+            rel = nodeItem(relative);
+        } catch (const RtError &) {
+            if (keyed)
+                m_byKey.remove(key); // a node not added leaves its key free
+            throw;
+        }
+    }
     auto *item = new QTreeWidgetItem(QStringList{text});
-    item->setData(0, tree_view::kKeyRole, key);
-    if (relative == 0) {
+    if (keyed)
+        *keyed = item;
+    if (!rel) {
         if (m_filling > 0)
             m_waiting.append(item);
         else
             addTopLevelItem(item);
     } else {
-        QTreeWidgetItem *rel = nodeItem(relative);
         QTreeWidgetItem *parent = rel->parent();
         if (!parent && relationship != Relationship::Child)
             joinWaiting(); // placed among the top-level nodes
@@ -121,11 +138,9 @@ int TreeView::addNode(int relative, Relationship relationship, const QString &ke
         case Relationship::Previous: insertAt(position()); break;
         }
     }
-    m_nodes.push_back(item);
+    m_nodes.push_back({item, key, QString()});
     if (m_indexed)
         m_indexOf.insert(item, nodeCount());
-    if (!key.isEmpty())
-        m_byKey.insert(key, item);
     return nodeCount();
 }
 
@@ -145,11 +160,23 @@ QString TreeView::nodeText(int node) const { return nodeItem(node)->text(0); }
 
 void TreeView::setNodeText(int node, const QString &text) { nodeItem(node)->setText(0, text); }
 
-QString TreeView::nodeKey(int node) const { return nodeItem(node)->data(0, tree_view::kKeyRole).toString(); }
+QString TreeView::nodeKey(int node) const
+{
+    nodeItem(node); // a bad index raises
+    return m_nodes[static_cast<size_t>(node - 1)].key;
+}
 
-QString TreeView::nodeTag(int node) const { return nodeItem(node)->data(0, tree_view::kTagRole).toString(); }
+QString TreeView::nodeTag(int node) const
+{
+    nodeItem(node); // a bad index raises
+    return m_nodes[static_cast<size_t>(node - 1)].tag;
+}
 
-void TreeView::setNodeTag(int node, const QString &tag) { nodeItem(node)->setData(0, tree_view::kTagRole, tag); }
+void TreeView::setNodeTag(int node, const QString &tag)
+{
+    nodeItem(node); // a bad index raises
+    m_nodes[static_cast<size_t>(node - 1)].tag = tag;
+}
 
 int TreeView::findNodeKey(const QString &key) const
 {
@@ -211,13 +238,14 @@ void TreeView::removeNode(int node)
     for (size_t i = 0; i < gone.size(); ++i)
         for (int c = 0; c < gone[i]->childCount(); ++c)
             gone.push_back(gone[i]->child(c));
-    std::erase_if(m_nodes, [&gone](QTreeWidgetItem *n) {
-        return std::find(gone.begin(), gone.end(), n) != gone.end();
+    std::erase_if(m_nodes, [this, &gone](const Node &n) {
+        if (std::find(gone.begin(), gone.end(), n.item) == gone.end())
+            return false;
+        m_byKey.remove(n.key);
+        return true;
     });
-    for (QTreeWidgetItem *n : gone) {
-        m_byKey.remove(n->data(0, tree_view::kKeyRole).toString());
+    for (QTreeWidgetItem *n : gone)
         m_checkState.remove(n);
-    }
     m_indexed = false;
     delete item; // the tree's own item: removes it and its children
 }

@@ -39,6 +39,9 @@ public:
     int addNode(const QString &relativeKey, Relationship relationship, const QString &key,
                 const QString &text);
     int nodeCount() const { return static_cast<int>(m_nodes.size()); }
+    // Room for that many nodes, so that a large fill does not grow the
+    // tree's indexes step by step; the nodes themselves are unchanged.
+    void reserveNodes(int count);
     QString nodeText(int node) const;
     void setNodeText(int node, const QString &text);
     QString nodeKey(int node) const;
@@ -71,7 +74,14 @@ private:
     int m_filling = 0;
     QList<QTreeWidgetItem *> m_waiting; // top-level nodes not yet in the view, owned here
 
-    std::vector<QTreeWidgetItem *> m_nodes; // owned by the tree
+    // The nodes in their order, each item (owned by the tree) with its Key
+    // and Tag, kept here so that a large fill touches no item data for them.
+    struct Node {
+        QTreeWidgetItem *item;
+        QString key;
+        QString tag;
+    };
+    std::vector<Node> m_nodes;
     // Each node's index, so that finding an item's node does not search;
     // made at the first look-up after a fill or a removal, kept up as nodes
     // are added.

@@ -7,6 +7,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/forms/tree_view.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QHash>
 #include <QFont>
@@ -39,14 +40,32 @@ QString colunasSelect(int linhas)
     return colunas;
 }
 
-void realca(forms::TreeView &trv, int node, const QIcon &icone)
+// How an entry stands out: bold, blue and with its picture; made once per tree.
+struct Realce {
+    QFont letra = [] {
+        QFont f; // an item's own font, as it has none of its own
+        f.setBold(true);
+        return f;
+    }();
+    QBrush cor = QColor(0, 0, 255);
+    QIcon icone;
+};
+
+void realca(forms::TreeView &trv, int node, const Realce &realce)
 {
     QTreeWidgetItem *item = trv.nodeItem(node);
-    QFont font = item->font(0);
-    font.setBold(true);
-    item->setFont(0, font);
-    item->setForeground(0, QColor(0, 0, 255));
-    item->setIcon(0, icone);
+    item->setFont(0, realce.letra);
+    item->setForeground(0, realce.cor);
+    item->setIcon(0, realce.icone);
+}
+
+// The keys' endings of an entry's lines, "A1" to "A8".
+const QString &sufixoLinha(int n)
+{
+    static const QString sufixos[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
+                                      QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"),
+                                      QStringLiteral("A7"), QStringLiteral("A8")};
+    return sufixos[n - 1];
 }
 
 // The place name of a postal code from TabPostal ("" for none, or when the
@@ -87,22 +106,27 @@ private:
 // code's line adds a blank and the place name.
 QString textoLinha(int n, const Variant &valor, NomesPostais &postais)
 {
-    QString texto = prefixoLinhaMorada(n) + valor.toStringOrEmpty();
-    if (n == 4)
-        texto += QLatin1Char(' ') + postais.nome(valor.toStringOrEmpty());
+    const QString &prefixo = prefixoLinhaMorada(n);
+    const QString v = valor.toStringOrEmpty();
+    if (n != 4)
+        return prefixo + v;
+    const QString lugar = postais.nome(v);
+    QString texto;
+    texto.reserve(prefixo.size() + v.size() + 1 + lugar.size());
+    texto.append(prefixo).append(v).append(QLatin1Char(' ')).append(lugar);
     return texto;
 }
 
 // One entry with its lines; the own record (keys "A1".."A7") shows every line
 // but the notes, an address its blank ones left out.
 void entrada(forms::TreeView &trv, const ado::Recordset &rs, const QString &chave, const QString &texto,
-             const QString &tag, bool propria, const QIcon &icone, NomesPostais &postais)
+             const QString &tag, bool propria, const Realce &realce, NomesPostais &postais)
 {
     int node = 0;
     passo([&] {
         node = trv.addNode(0, forms::TreeView::Relationship::Last, chave, texto);
         trv.setNodeTag(node, tag);
-        realca(trv, node, icone);
+        realca(trv, node, realce);
     });
     if (node == 0)
         return;
@@ -113,7 +137,7 @@ void entrada(forms::TreeView &trv, const ado::Recordset &rs, const QString &chav
                 return;
             if (!propria && kLinhas[n - 1].soPreenchida && valor.toStringOrEmpty().trimmed().isEmpty())
                 return;
-            const QString sufixo = QStringLiteral("A") + QString::number(n);
+            const QString &sufixo = sufixoLinha(n);
             const int linha = trv.addNode(node, forms::TreeView::Relationship::Child,
                                           propria ? sufixo : chave + sufixo, textoLinha(n, valor, postais));
             trv.setNodeTag(linha, tag);
@@ -144,7 +168,16 @@ ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &
     using namespace arvore_moradas;
     ArvoreMoradas resultado;
     trv.clearNodes();
+    // A tree is filled about as large as the last one.
+    static int ultimoTamanho = 0;
+    trv.reserveNodes(ultimoTamanho);
+    struct GuardaTamanho {
+        forms::TreeView &trv;
+        ~GuardaTamanho() { ultimoTamanho = trv.nodeCount(); }
+    } guarda{trv};
     const forms::TreeView::Filling enchimento(trv);
+    Realce realce;
+    realce.icone = icone;
     std::optional<NomesPostais> postais;
     passo([&] { postais.emplace(); });
     if (!postais)
@@ -162,7 +195,7 @@ ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &
     passo([&] { codigo = entidade(QStringLiteral("Codigo")).Value().toStringOrEmpty(); });
     passo([&] { resultado.nomeEntidade = entidade(QStringLiteral("Descricao")).Value().toStringOrEmpty(); });
     if (strTipoMorada != QLatin1String("T"))
-        entrada(trv, entidade, QStringLiteral("A") + codigo, e.moradaFicha, QStringLiteral("000"), true, icone, *postais);
+        entrada(trv, entidade, QStringLiteral("A") + codigo, e.moradaFicha, QStringLiteral("000"), true, realce, *postais);
     passo([&] { entidade.Close(); });
 
     passo([&] {
@@ -177,7 +210,8 @@ ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &
         for (; !moradas.Eof(); moradas.MoveNext()) {
             const QString codigoMorada = moradas(QStringLiteral("Codigo")).Value().toStringOrEmpty();
             entrada(trv, moradas, QStringLiteral("A") + codigo + codigoMorada,
-                    moradas(QStringLiteral("Descricao")).Value().toStringOrEmpty(), codigoMorada, false, icone, *postais);
+                    moradas(QStringLiteral("Descricao")).Value().toStringOrEmpty(), codigoMorada, false, realce,
+                    *postais);
         }
         moradas.Close();
     });

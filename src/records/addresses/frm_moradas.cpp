@@ -103,7 +103,15 @@ JanelaMoradas::JanelaMoradas(const char *formName, const EntidadeMoradas &entida
     for (std::size_t i = 0; i + 1 < std::size(ordem); ++i)
         setTabOrder(ordem[i], ordem[i + 1]);
     // Sized by what it holds; a button hidden later leaves its place empty.
-    setFixedSize(sizeHint());
+    // Every window of a kind is built alike: its size is worked out once for
+    // the font, style and screen it is built with.
+    static QHash<QString, QSize> tamanhos;
+    const QString chave = objectName() + u'|' + font().key() + u'|' + style()->name() + u'|'
+                          + QString::number(logicalDpiX()) + u'|' + QString::number(logicalDpiY());
+    auto tamanho = tamanhos.constFind(chave);
+    if (tamanho == tamanhos.constEnd())
+        tamanho = tamanhos.insert(chave, sizeHint());
+    setFixedSize(*tamanho);
 
     forms::onClick(m_cmdAdicionar, [this] {
         m_entidade.carregarManutencao(m_estado.entidade, QString(), m_estado.tipoMorada);

@@ -4,7 +4,10 @@
 
 #include "transporte_fixture.h"
 
+#include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
+
+#include <QApplication>
 
 namespace dados_transporte_abertura_test {
 
@@ -93,6 +96,58 @@ TEST_F(DadosTransporteAbertura, ASilentSaveRefusedShowsTheDialog)
     abreCom(m_ligacao, QStringLiteral("GTC"), QStringLiteral("00000013"), true, false, true);
     EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Carga_CodPostal"), QStringLiteral("4000-001"));
     EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Carga_Armazem"), QStringLiteral("003"));
+}
+
+// A silent save reads and writes the values a dialog would hold, and makes
+// none of its boxes: an address longer than its box is cut as the box cuts it.
+TEST_F(DadosTransporteAbertura, ASilentSaveMakesNoBoxesAndCutsWhatTheBoxesCut)
+{
+    const QString morada = QStringLiteral("Rua da Morada Muito Comprida do Cliente Dois, Lote 12, 3.º Esq.");
+    ASSERT_GT(morada.size(), 50);
+    exec(QStringLiteral("Update Clientes Set Morada=%1,Policia='1234567890123',Local='Lisboa',Pais='PT' "
+                        "Where Codigo='C2'")
+             .arg(db::sqlQuote(morada)));
+    const QList<QWidget *> antes = QApplication::allWidgets();
+    abre(QStringLiteral("GTC"), QStringLiteral("00000013"));
+    QStringList feitas;
+    for (QWidget *w : QApplication::allWidgets()) {
+        const bool doDialogo = w != w->window() && w->window()->objectName() == QLatin1String("frmDadosTransporte");
+        if (doDialogo && !antes.contains(w))
+            feitas << w->objectName();
+    }
+    EXPECT_EQ(feitas, QStringList()) << "no control of the dialog was made";
+    EXPECT_TRUE(prompts().records().isEmpty()) << "nothing is shown";
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_Morada"), morada.left(50));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_Policia"), QStringLiteral("1234567890"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_Localidade"), QStringLiteral("Lisboa"));
+}
+
+// A code the proposal brings that its table lacks is told while nothing is
+// shown yet; the dialog then opens on its emptied box, the rest as proposed.
+TEST_F(DadosTransporteAbertura, AnUnknownCodeOfTheProposalIsToldThenItsBoxAwaitsTheUser)
+{
+    exec(u("Update Clientes Set CodPost='9999-999',Morada='Rua Dois, 2',Local='Lisboa',Pais='PT' Where Codigo='C2'"));
+    prompts().expectMessage(QStringLiteral("Código Postal Inexistente (9999-999)"), forms::vbOK);
+    bool visto = false;
+    prompts().expectWindow(QString::fromLatin1("frmDadosTransporte"), [&](QWidget &w) {
+        visto = true;
+        EXPECT_EQ(texto(w, "txtDescarga_CodPostal"), QString());
+        EXPECT_EQ(texto(w, "lblDescarga_CodPostal"), QString());
+        EXPECT_EQ(QApplication::focusWidget(), em(w, "txtDescarga_CodPostal")) << "the emptied box has the focus";
+        EXPECT_EQ(texto(w, "txtDescarga_Morada"), QStringLiteral("Rua Dois, 2"));
+        EXPECT_EQ(em<QLineEdit>(w, "txtDescarga_Morada")->cursorPosition(), 0);
+        EXPECT_EQ(texto(w, "txtCarga_CodPostal"), QStringLiteral("4000-001"));
+        EXPECT_EQ(texto(w, "lblCarga_CodPostal"), QStringLiteral("Porto"));
+        EXPECT_EQ(texto(w, "lblCarga_Pais"), QStringLiteral("Portugal"));
+        EXPECT_EQ(texto(w, "cmbSaft_Afecta"), u("Saída de Mercadoria"));
+        escreve(w, "txtDescarga_CodPostal", QStringLiteral("1000-001"), "txtDescarga_Rua");
+        EXPECT_EQ(texto(w, "lblDescarga_CodPostal"), QStringLiteral("Lisboa"));
+        clica(w, "cmdGravar");
+    });
+    abre(QStringLiteral("GTC"), QStringLiteral("00000013"));
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_CodPostal"), QStringLiteral("1000-001"));
+    EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_Morada"), QStringLiteral("Rua Dois, 2"));
 }
 
 TEST_F(DadosTransporteAbertura, TheUsersLocksAndTheTypesClass)

@@ -57,6 +57,34 @@ TEST(TreeViewTest, NodesCountInTheOrderTheyWereAdded)
     EXPECT_EQ(tree.childNodes(1), QList<int>({2}));
 }
 
+// A node refused adds nothing: its key stays free for the next one, and a
+// repeated key wins over a bad relative. Room reserved changes no node.
+TEST(TreeViewTest, ARefusedNodeLeavesTheTreeAndItsKeysAsTheyWere)
+{
+    forms::TreeView tree;
+    tree.reserveNodes(100);
+    EXPECT_EQ(tree.nodeCount(), 0);
+    const int a = tree.addNode(0, Rel::Last, QStringLiteral("A"), QStringLiteral("A"));
+    struct Caso {
+        int relative;
+        const char *key;
+        long erro;
+    } casos[] = {{7, "K", 35600}, {-1, "K", 35600}, {7, "A", 35602}, {a, "A", 35602}, {0, "A", 35602}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(errorNumber([&] { tree.addNode(c.relative, Rel::Child, key, QStringLiteral("x")); }), c.erro);
+        EXPECT_EQ(tree.nodeCount(), 1);
+        EXPECT_EQ(tree.findNodeKey(QStringLiteral("K")), 0);
+        EXPECT_EQ(tree.findNodeKey(QStringLiteral("A")), a);
+    }
+    const int k = tree.addNode(a, Rel::Child, QStringLiteral("K"), QStringLiteral("Kê"));
+    EXPECT_EQ(tree.findNodeKey(QStringLiteral("K")), k);
+    EXPECT_EQ(tree.childNodes(a), QList<int>({k}));
+    tree.reserveNodes(1); // less than it holds
+    EXPECT_EQ(tree.nodeCount(), 2);
+}
+
 TEST(TreeViewTest, NodeCheckOnlyForTheUser)
 {
     forms::TreeView tree;
