@@ -22,6 +22,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/server/catalogue_rows.h"
 #include "platform/db/server/password_hash.h"
+#include "platform/db/server/shared_counter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -242,8 +243,11 @@ private:
     std::vector<TempObject> dropTempRows(const char *where, ConnectionId connection);
 
     QString m_path;
-    // Grows by a byte with every endConnections(): its size is the registry's version.
+    // Grows by a byte with every endConnections(): its size is the registry's version
+    // for a process that cannot map it. Its first bytes are a counter that each
+    // endConnections() raises too, read without a system call.
     QByteArray m_endingsStamp;
+    SharedCounter m_endings;
     std::set<ConnectionId> m_connections; // registered through this object; closed with it
     std::unique_ptr<SqliteDb> m_master;
     std::unique_ptr<SqliteDb> m_tempdb;

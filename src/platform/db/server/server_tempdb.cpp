@@ -203,6 +203,8 @@ int ServerFolder::endConnections(const QString &database, ConnectionId except)
     }
     tx.commit();
     if (!ended.empty()) {
+        if (m_endings.mapped())
+            m_endings.increment();
         QFile stamp(QFile::decodeName(m_endingsStamp));
         if (stamp.open(QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             wd::files::restrictToOwner(stamp.fileName());
@@ -220,9 +222,12 @@ bool ServerFolder::isRegistered(ConnectionId connection)
     return s.step();
 }
 
-// One system call: a read of tempdb would cost a session's statement half again.
+// A read of tempdb would cost a session's statement half again, a system call
+// a tenth of it: the mapped counter costs neither.
 qint64 ServerFolder::registryVersion()
 {
+    if (m_endings.mapped())
+        return qint64(m_endings.value());
     struct stat st;
     return ::stat(m_endingsStamp.constData(), &st) == 0 ? qint64(st.st_size) : 0;
 }
