@@ -72,23 +72,39 @@ const QString *symbolText(QChar c, QChar next, int &length)
 {
     static const QString twoChar[] = {QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<="),
                                       QStringLiteral(">="), QStringLiteral("!<"), QStringLiteral("!>")};
-    if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!'))
-        for (const QString &pair : twoChar)
-            if (pair.at(0) == c && pair.at(1) == next) {
-                length = 2;
-                return &pair;
-            }
     static const QString singles[] = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","), QStringLiteral("."),
                                       QStringLiteral(";"), QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"),
                                       QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/"),
                                       QStringLiteral("%"), QStringLiteral("&"), QStringLiteral("|"), QStringLiteral("^"),
                                       QStringLiteral("~")};
-    for (const QString &single : singles)
-        if (single.at(0) == c) {
-            length = 1;
-            return &single;
-        }
-    return nullptr;
+    length = 1;
+    switch (c.unicode()) {
+    case u'(': return &singles[0];
+    case u')': return &singles[1];
+    case u',': return &singles[2];
+    case u'.': return &singles[3];
+    case u';': return &singles[4];
+    case u'=': return &singles[5];
+    case u'<':
+        length = 2;
+        return next == u'>' ? &twoChar[0] : next == u'=' ? &twoChar[2] : (length = 1, &singles[6]);
+    case u'>':
+        length = 2;
+        return next == u'=' ? &twoChar[3] : (length = 1, &singles[7]);
+    case u'!':
+        length = 2;
+        return next == u'=' ? &twoChar[1] : next == u'<' ? &twoChar[4] : next == u'>' ? &twoChar[5] : nullptr;
+    case u'+': return &singles[8];
+    case u'-': return &singles[9];
+    case u'*': return &singles[10];
+    case u'/': return &singles[11];
+    case u'%': return &singles[12];
+    case u'&': return &singles[13];
+    case u'|': return &singles[14];
+    case u'^': return &singles[15];
+    case u'~': return &singles[16];
+    default: return nullptr;
+    }
 }
 
 // Past the closing `close` of a delimited text (from `k`, past the opening), a
@@ -96,11 +112,12 @@ const QString *symbolText(QChar c, QChar next, int &length)
 bool skipDelimited(const QString &text, int &k, QChar close, bool &escaped)
 {
     const int n = int(text.size());
+    // Long texts are the literals' values: the mark is looked for a block at a time.
     while (k < n) {
-        if (text.at(k) != close) {
-            ++k;
-            continue;
-        }
+        const qsizetype found = QStringView(text).indexOf(close, k);
+        if (found < 0)
+            break;
+        k = int(found);
         if (k + 1 < n && text.at(k + 1) == close) {
             escaped = true;
             k += 2;
@@ -109,6 +126,7 @@ bool skipDelimited(const QString &text, int &k, QChar close, bool &escaped)
         ++k;
         return true;
     }
+    k = n;
     return false;
 }
 

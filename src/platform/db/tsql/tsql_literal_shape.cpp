@@ -95,8 +95,9 @@ LiteralShape literalShape(const QString &text)
 {
     using namespace literal_shape_detail;
     LiteralShape shape;
-    shape.literals.reserve(8);
-    shape.values.reserve(8);
+    // A row's worth of values without growing.
+    shape.literals.reserve(16);
+    shape.values.reserve(16);
     // Built on the stack, made a text once.
     QVarLengthArray<QChar, 512> key;
     const auto append = [&key](QStringView part) { key.append(part.data(), part.size()); };
