@@ -234,6 +234,8 @@ private:
     DatabaseInfo openableDatabase(const QString &name, OpenPurpose purpose) const;
     // The login of a new connection, checked as authenticate() checks it.
     LoginInfo checkLogin(const ConnectionParams &params, Dates dates) const;
+    // The login and database of a new connection, checked; not registered yet.
+    ConnectionTarget loginTarget(const ConnectionParams &params);
     QString absoluteFile(const QString &stored) const;
     QString storedFile(const QString &absolute) const;
     bool databaseInUse(const QString &name);

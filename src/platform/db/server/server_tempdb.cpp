@@ -96,6 +96,18 @@ ConnectionTarget ServerFolder::connect(const ConnectionParams &params)
 {
     std::lock_guard guard(m_mutex);
     ConnectionTarget target;
+    {
+        // Read from one snapshot of master: its lock is taken once, not at each look-up.
+        const ReadTransaction snapshot(*m_master);
+        target = loginTarget(params);
+    }
+    target.connection = registerConnection(target.login.name, target.database);
+    return target;
+}
+
+ConnectionTarget ServerFolder::loginTarget(const ConnectionParams &params)
+{
+    ConnectionTarget target;
     target.login = checkLogin(params, Dates::Skip);
     const QString requested = params.database.trimmed();
     // The server follows a refused database with the login failure itself.
@@ -123,7 +135,6 @@ ConnectionTarget ServerFolder::connect(const ConnectionParams &params)
         }
     }
     checkSingleUser(target.database);
-    target.connection = registerConnection(target.login.name, target.database);
     return target;
 }
 
