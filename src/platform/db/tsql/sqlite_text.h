@@ -7,9 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringEncoder>
 
-#include <algorithm>
 #include <cmath>
 
 namespace wd::db::sqlite_text {
@@ -29,8 +27,7 @@ inline QString valueText(sqlite3_value *v)
 }
 
 // Binds text (copied by SQLite) to parameter index; a short text of plain
-// ASCII through a buffer on the stack, without a UTF-8 copy of its own, and
-// one of up to a thousand other characters made UTF-8 on the stack.
+// ASCII through a buffer on the stack, without a UTF-8 copy of its own.
 inline void bindText(sqlite3_stmt *st, int index, const QString &text)
 {
     char ascii[256];
@@ -43,16 +40,6 @@ inline void bindText(sqlite3_stmt *st, int index, const QString &text)
     }
     if (plain) {
         sqlite3_bind_text(st, index, ascii, int(n), SQLITE_TRANSIENT);
-        return;
-    }
-    // A text with surrogates goes the way of toUtf8(), which writes a lone one as "?".
-    constexpr qsizetype onStack = 1024;
-    const auto surrogate = [](QChar c) { return c.isSurrogate(); };
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    char stackUtf8[3 * onStack + 8];
-    if (encoder.requiredSpace(n) <= qsizetype(sizeof stackUtf8) && std::none_of(text.cbegin(), text.cend(), surrogate)) {
-        const char *end = encoder.appendToBuffer(stackUtf8, text);
-        sqlite3_bind_text(st, index, stackUtf8, int(end - stackUtf8), SQLITE_TRANSIENT);
         return;
     }
     const QByteArray utf8 = text.toUtf8();

@@ -25,7 +25,8 @@ QByteArray boundBytes(const QString &text)
 }
 
 // Every text reaches SQLite as the UTF-8 Qt makes of it, whatever its length or
-// characters: on the stack or not, with surrogate pairs and lone surrogates.
+// characters: through the stack's buffer or not, with surrogate pairs and lone
+// surrogates.
 TEST(SqliteText, ABoundTextIsItsUtf8WhateverItsLengthAndCharacters)
 {
     const QString accents = QStringLiteral("Observação nº 5, 2º Esq. ");
@@ -39,9 +40,10 @@ TEST(SqliteText, ABoundTextIsItsUtf8WhateverItsLengthAndCharacters)
         {"long ASCII", QStringLiteral("x").repeated(300)},
         {"accents", accents},
         {"accents past the ASCII buffer", accents.repeated(12)},
-        {"a pair at the stack's end", QStringLiteral("a").repeated(1022) + emoji},
-        {"wide, just on the stack", QString(1024, QChar(0x20AC))},
-        {"wide, past the stack", QString(1025, QChar(0x20AC))},
+        {"ASCII filling the buffer", QStringLiteral("y").repeated(256)},
+        {"ASCII just past it", QStringLiteral("y").repeated(257)},
+        {"a pair after long ASCII", QStringLiteral("a").repeated(1022) + emoji},
+        {"wide", QString(1025, QChar(0x20AC))},
         {"long text with pairs", (accents + emoji).repeated(100)},
         {"a lone high surrogate last", QStringLiteral("fim") + QChar(0xD83D)},
         {"a lone low surrogate first", QChar(0xDE00) + QStringLiteral("início")},
