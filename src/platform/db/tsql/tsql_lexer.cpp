@@ -2,32 +2,52 @@
 
 #include "platform/db/tsql/tsql_errors.h"
 
+#include <array>
+
 namespace wd::db::tsql {
 
 namespace lexer_detail {
 namespace {
 
-// Plain ASCII letters and digits answered at once: the loops over names run
-// for every character of every statement.
-inline bool isAsciiLetter(char16_t u)
+// Plain ASCII characters answered from a table: the loops over names and
+// blanks run for every character of every statement.
+enum AsciiClass : unsigned char { Blank = 1, NameStart = 2, NamePart = 4, Digit = 8 };
+
+constexpr std::array<unsigned char, 128> asciiClasses = [] {
+    std::array<unsigned char, 128> classes{};
+    for (char16_t u = 0; u < 128; ++u) {
+        const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        const bool digit = u >= u'0' && u <= u'9';
+        unsigned char c = 0;
+        if (u == u' ' || (u >= u'\t' && u <= u'\r'))
+            c |= Blank;
+        if (letter || u == u'_' || u == u'#')
+            c |= NameStart;
+        if (letter || digit || u == u'_' || u == u'#' || u == u'$' || u == u'@')
+            c |= NamePart;
+        if (digit)
+            c |= Digit;
+        classes[u] = c;
+    }
+    return classes;
+}();
+
+inline bool isBlank(QChar c)
 {
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    const char16_t u = c.unicode();
+    return u < 0x80 ? (asciiClasses[u] & Blank) != 0 : c.isSpace();
 }
 
 inline bool isNameStart(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80)
-        return isAsciiLetter(u) || u == u'_' || u == u'#';
-    return c.isLetter();
+    return u < 0x80 ? (asciiClasses[u] & NameStart) != 0 : c.isLetter();
 }
 
 inline bool isNamePart(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80)
-        return isAsciiLetter(u) || (u >= u'0' && u <= u'9') || u == u'_' || u == u'#' || u == u'$' || u == u'@';
-    return c.isLetterOrNumber();
+    return u < 0x80 ? (asciiClasses[u] & NamePart) != 0 : c.isLetterOrNumber();
 }
 
 bool isHexDigit(QChar c)
@@ -140,7 +160,7 @@ bool nextTokenSpan(const QString &text, int &i, TokenSpan &s)
     auto at = [&](int k) { return k < n ? text.at(k) : QChar(); };
     while (i < n) {
         const QChar c = text.at(i);
-        if (c.isSpace()) {
+        if (isBlank(c)) {
             ++i;
             continue;
         }
