@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QHash>
 
 #include <algorithm>
 #include <atomic>
@@ -854,7 +855,9 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
 
 bool EmbeddedSession::seenBefore(const QString &text)
 {
-    const size_t hash = qHash(text) | 1; // 0 marks an empty slot
+    // Seeded as QHash seeds its own: Qt hashes a text without a seed by a much slower means.
+    static const size_t seed = QHashSeed::globalSeed() | 1;
+    const size_t hash = qHash(text, seed) | 1; // 0 marks an empty slot
     size_t &slot = m_seenTexts[hash % m_seenTexts.size()];
     const bool seen = slot == hash;
     slot = hash;
