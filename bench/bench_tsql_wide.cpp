@@ -99,29 +99,10 @@ QString connectionText()
                           "Data Source=WIDE");
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// ---- 100,000 wide rows, written through the layer (literal INSERTs, as the program
+// writes), then read whole by each side.
+void listLoad(Connection &conn, sqlite3 *direct, size_t &checksum)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/server");
-    {
-        wd::db::server::ServerSettings settings;
-        settings.passwordIterations = 1000;
-        auto server = wd::db::server::ServerFolder::create(folder, QStringLiteral("sa"), password, settings);
-        server->createDatabase(QStringLiteral("Pravenor0001"));
-    }
-    auto engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{QStringLiteral("WIDE"), folder}});
-    Engines::registerEngine(QStringLiteral("WIDE"), engine);
-    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Pravenor0001.sqlite"));
-    wd::db::tsql::FunctionContext context;
-    Connection conn;
-    conn.Open(connectionText(), QString(), password);
-    conn.Execute(wideCreate());
-    sqlite3 *direct = wd::bench::openDirect(file, context);
-
-    // ---- 100,000 wide rows, written through the layer (literal INSERTs, as the program writes).
     constexpr int rows = 100000;
     QStringList names;
     for (int c = 0; c < wideColumns; ++c)
@@ -136,7 +117,6 @@ int main(int argc, char **argv)
     }
     conn.CommitTrans();
 
-    size_t checksum = 0;
     const QString listTsql = QStringLiteral("Select %1 from MovLargo With (NoLock)").arg(names.join(QLatin1Char(',')));
     QStringList quoted;
     for (const QString &n : names)
@@ -169,77 +149,109 @@ int main(int argc, char **argv)
         },
         "rows=100000 columns=40 nulls=1/3 cursor=forward-only");
     sqlite3_finalize(list);
+}
 
-    // ---- 10,000 literal INSERTs of a customer-like row in one transaction.
-    conn.Execute(QStringLiteral("CREATE TABLE [dbo].[ClientesLargo] ([Codigo] [varchar] (15) NOT NULL , [Nome] [varchar] (100) NULL , "
-                                "[Morada] [varchar] (200) NULL , [Localidade] [varchar] (60) NULL , [Telefone] [varchar] (20) NULL , "
-                                "[Email] [varchar] (100) NULL , [Observacoes] [varchar] (1000) NULL , [Plafond] [money] NULL , "
-                                "[Desconto] [numeric](18, 3) NULL , [DataCriacao] [datetime] NULL , [Activo] [bit] NULL , "
-                                "[Zona] [int] NULL ) ON [PRIMARY]"));
-    constexpr int inserts = 10000;
-    int oursRun = 0, refRun = 0;
-    const QString longText = QStringLiteral("Observação longa do cliente, com morada de entrega e notas várias. ").repeated(6);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v3(direct,
-                       "INSERT INTO \"ClientesLargo\" (\"Codigo\",\"Nome\",\"Morada\",\"Localidade\",\"Telefone\",\"Email\","
-                       "\"Observacoes\",\"Plafond\",\"Desconto\",\"DataCriacao\",\"Activo\",\"Zona\") "
-                       "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)",
-                       -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
-    const QByteArray longUtf8 = longText.toUtf8();
-    wd::bench::compare(
-        "tsql.insert_literals_wide_10k", 5,
-        [&] {
-            ++oursRun;
-            conn.BeginTrans();
-            for (int i = 0; i < inserts; ++i) {
-                const bool sparse = i % 3 == 0;
-                conn.Execute(QStringLiteral("Insert into ClientesLargo (Codigo, Nome, Morada, Localidade, Telefone, Email, "
-                                            "Observacoes, Plafond, Desconto, DataCriacao, Activo, Zona) values "
-                                            "('A%1-%2', 'Cliente número %2', 'Rua da Fonte, %2, 2º Esq.', 'Braga', %3, %4, %5, "
-                                            "%6.50, 2.500, '2024-03-05 10:20:30.000', 1, %7)")
-                                 .arg(oursRun)
-                                 .arg(i)
-                                 .arg(sparse ? QStringLiteral("NULL") : QStringLiteral("'253000000'"))
-                                 .arg(sparse ? QStringLiteral("NULL") : QStringLiteral("'cliente@exemplo.pt'"))
-                                 .arg(sparse ? QStringLiteral("NULL") : wd::db::sqlQuote(longText))
-                                 .arg(i % 5000)
-                                 .arg(i % 40));
-            }
-            conn.CommitTrans();
-        },
-        [&] {
-            ++refRun;
-            sqlite3_exec(direct, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-            for (int i = 0; i < inserts; ++i) {
-                const bool sparse = i % 3 == 0;
-                const QByteArray code = QStringLiteral("R%1-%2").arg(refRun).arg(i).toUtf8();
-                const QByteArray name = QStringLiteral("Cliente número %1").arg(i).toUtf8();
-                const QByteArray street = QStringLiteral("Rua da Fonte, %1, 2º Esq.").arg(i).toUtf8();
-                sqlite3_bind_text(insert, 1, code.constData(), int(code.size()), SQLITE_STATIC);
-                sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_STATIC);
-                sqlite3_bind_text(insert, 3, street.constData(), int(street.size()), SQLITE_STATIC);
-                sqlite3_bind_text(insert, 4, "Braga", -1, SQLITE_STATIC);
-                if (sparse) {
-                    sqlite3_bind_null(insert, 5);
-                    sqlite3_bind_null(insert, 6);
-                    sqlite3_bind_null(insert, 7);
-                } else {
-                    sqlite3_bind_text(insert, 5, "253000000", -1, SQLITE_STATIC);
-                    sqlite3_bind_text(insert, 6, "cliente@exemplo.pt", -1, SQLITE_STATIC);
-                    sqlite3_bind_text(insert, 7, longUtf8.constData(), int(longUtf8.size()), SQLITE_STATIC);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // Names given run those benchmarks alone (and only the set-up they need).
+    const QStringList only = app.arguments().mid(1);
+    const auto wanted = [&only](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/server");
+    {
+        wd::db::server::ServerSettings settings;
+        settings.passwordIterations = 1000;
+        auto server = wd::db::server::ServerFolder::create(folder, QStringLiteral("sa"), password, settings);
+        server->createDatabase(QStringLiteral("Pravenor0001"));
+    }
+    auto engine = std::make_shared<wd::db::EmbeddedEngine>(QHash<QString, QString>{{QStringLiteral("WIDE"), folder}});
+    Engines::registerEngine(QStringLiteral("WIDE"), engine);
+    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Pravenor0001.sqlite"));
+    wd::db::tsql::FunctionContext context;
+    Connection conn;
+    conn.Open(connectionText(), QString(), password);
+    conn.Execute(wideCreate());
+    sqlite3 *direct = wd::bench::openDirect(file, context);
+
+    size_t checksum = 0;
+    if (wanted("tsql.list_load_wide"))
+        listLoad(conn, direct, checksum);
+
+    if (wanted("tsql.insert_literals_wide_10k")) {
+        // ---- 10,000 literal INSERTs of a customer-like row in one transaction.
+        conn.Execute(QStringLiteral("CREATE TABLE [dbo].[ClientesLargo] ([Codigo] [varchar] (15) NOT NULL , [Nome] [varchar] (100) NULL , "
+                                    "[Morada] [varchar] (200) NULL , [Localidade] [varchar] (60) NULL , [Telefone] [varchar] (20) NULL , "
+                                    "[Email] [varchar] (100) NULL , [Observacoes] [varchar] (1000) NULL , [Plafond] [money] NULL , "
+                                    "[Desconto] [numeric](18, 3) NULL , [DataCriacao] [datetime] NULL , [Activo] [bit] NULL , "
+                                    "[Zona] [int] NULL ) ON [PRIMARY]"));
+        constexpr int inserts = 10000;
+        int oursRun = 0, refRun = 0;
+        const QString longText = QStringLiteral("Observação longa do cliente, com morada de entrega e notas várias. ").repeated(6);
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v3(direct,
+                           "INSERT INTO \"ClientesLargo\" (\"Codigo\",\"Nome\",\"Morada\",\"Localidade\",\"Telefone\",\"Email\","
+                           "\"Observacoes\",\"Plafond\",\"Desconto\",\"DataCriacao\",\"Activo\",\"Zona\") "
+                           "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)",
+                           -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
+        const QByteArray longUtf8 = longText.toUtf8();
+        wd::bench::compare(
+            "tsql.insert_literals_wide_10k", 5,
+            [&] {
+                ++oursRun;
+                conn.BeginTrans();
+                for (int i = 0; i < inserts; ++i) {
+                    const bool sparse = i % 3 == 0;
+                    conn.Execute(QStringLiteral("Insert into ClientesLargo (Codigo, Nome, Morada, Localidade, Telefone, Email, "
+                                                "Observacoes, Plafond, Desconto, DataCriacao, Activo, Zona) values "
+                                                "('A%1-%2', 'Cliente número %2', 'Rua da Fonte, %2, 2º Esq.', 'Braga', %3, %4, %5, "
+                                                "%6.50, 2.500, '2024-03-05 10:20:30.000', 1, %7)")
+                                     .arg(oursRun)
+                                     .arg(i)
+                                     .arg(sparse ? QStringLiteral("NULL") : QStringLiteral("'253000000'"))
+                                     .arg(sparse ? QStringLiteral("NULL") : QStringLiteral("'cliente@exemplo.pt'"))
+                                     .arg(sparse ? QStringLiteral("NULL") : wd::db::sqlQuote(longText))
+                                     .arg(i % 5000)
+                                     .arg(i % 40));
                 }
-                sqlite3_bind_double(insert, 8, double(i % 5000) + 0.5);
-                sqlite3_bind_double(insert, 9, 2.5);
-                sqlite3_bind_text(insert, 10, "2024-03-05 10:20:30.000", -1, SQLITE_STATIC);
-                sqlite3_bind_int(insert, 11, 1);
-                sqlite3_bind_int(insert, 12, i % 40);
-                sqlite3_step(insert);
-                sqlite3_reset(insert);
-            }
-            sqlite3_exec(direct, "COMMIT", nullptr, nullptr, nullptr);
-        },
-        "rows=10000 columns=12 reference=one_prepared_insert");
-    sqlite3_finalize(insert);
+                conn.CommitTrans();
+            },
+            [&] {
+                ++refRun;
+                sqlite3_exec(direct, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                for (int i = 0; i < inserts; ++i) {
+                    const bool sparse = i % 3 == 0;
+                    const QByteArray code = QStringLiteral("R%1-%2").arg(refRun).arg(i).toUtf8();
+                    const QByteArray name = QStringLiteral("Cliente número %1").arg(i).toUtf8();
+                    const QByteArray street = QStringLiteral("Rua da Fonte, %1, 2º Esq.").arg(i).toUtf8();
+                    sqlite3_bind_text(insert, 1, code.constData(), int(code.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(insert, 3, street.constData(), int(street.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(insert, 4, "Braga", -1, SQLITE_STATIC);
+                    if (sparse) {
+                        sqlite3_bind_null(insert, 5);
+                        sqlite3_bind_null(insert, 6);
+                        sqlite3_bind_null(insert, 7);
+                    } else {
+                        sqlite3_bind_text(insert, 5, "253000000", -1, SQLITE_STATIC);
+                        sqlite3_bind_text(insert, 6, "cliente@exemplo.pt", -1, SQLITE_STATIC);
+                        sqlite3_bind_text(insert, 7, longUtf8.constData(), int(longUtf8.size()), SQLITE_STATIC);
+                    }
+                    sqlite3_bind_double(insert, 8, double(i % 5000) + 0.5);
+                    sqlite3_bind_double(insert, 9, 2.5);
+                    sqlite3_bind_text(insert, 10, "2024-03-05 10:20:30.000", -1, SQLITE_STATIC);
+                    sqlite3_bind_int(insert, 11, 1);
+                    sqlite3_bind_int(insert, 12, i % 40);
+                    sqlite3_step(insert);
+                    sqlite3_reset(insert);
+                }
+                sqlite3_exec(direct, "COMMIT", nullptr, nullptr, nullptr);
+            },
+            "rows=10000 columns=12 reference=one_prepared_insert");
+        sqlite3_finalize(insert);
+    }
 
     std::printf("checksum %zu\n", checksum);
     conn.Close();

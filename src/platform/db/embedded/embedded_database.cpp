@@ -138,6 +138,53 @@ void rememberSound(const QString &file)
         known.byFile.erase(file);
 }
 
+// A file's canonical path, remembered for the path it was asked by: resolving
+// it reads every folder of the path. A remembered one is given while both
+// paths still name the same file (one status of each instead of a read of
+// each folder). Never destroyed, as the registry above.
+struct CanonicalPaths {
+    struct Resolved {
+        QString canonical;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    std::mutex mutex;
+    std::map<QString, Resolved> byPath;
+};
+
+CanonicalPaths &canonicalPaths()
+{
+    alignas(CanonicalPaths) static unsigned char storage[sizeof(CanonicalPaths)];
+    static CanonicalPaths *const paths = new (storage) CanonicalPaths;
+    return *paths;
+}
+
+QString canonicalPath(const QString &file)
+{
+    const std::optional<FileStamp> named = stampOf(file);
+    if (!named)
+        return QString();
+    CanonicalPaths &known = canonicalPaths();
+    {
+        std::lock_guard<std::mutex> lock(known.mutex);
+        const auto it = known.byPath.find(file);
+        if (it != known.byPath.end() && it->second.device == named->device && it->second.inode == named->inode) {
+            const std::optional<FileStamp> there = stampOf(it->second.canonical);
+            if (there && there->device == named->device && there->inode == named->inode)
+                return it->second.canonical;
+        }
+    }
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    if (canonical.isEmpty())
+        return QString();
+    std::lock_guard<std::mutex> lock(known.mutex);
+    constexpr size_t keptAtMost = 256;
+    if (known.byPath.size() >= keptAtMost)
+        known.byPath.clear();
+    known.byPath[file] = CanonicalPaths::Resolved{canonical, named->device, named->inode};
+    return canonical;
+}
+
 } // namespace
 } // namespace database_detail
 
@@ -178,7 +225,7 @@ std::shared_ptr<Database> Database::open(const QString &folder, const QString &n
 std::shared_ptr<Database> Database::openFile(const QString &folder, const QString &name, const QString &file)
 {
     using namespace database_detail;
-    const QString canonical = QFileInfo(file).canonicalFilePath();
+    const QString canonical = canonicalPath(file);
     if (canonical.isEmpty())
         throw tsql::errors::cannotOpenDatabase(name);
     std::lock_guard<std::mutex> lock(registryMutex());

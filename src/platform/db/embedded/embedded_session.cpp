@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <atomic>
@@ -421,7 +422,8 @@ int EmbeddedSession::busyMilliseconds() const
     return m_timeout <= 0 ? INT_MAX : (m_timeout > INT_MAX / 1000 ? INT_MAX : m_timeout * 1000);
 }
 
-void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params)
+void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params,
+                           std::vector<QByteArray> *keptTexts)
 {
     const int count = sqlite3_bind_parameter_count(statement);
     // Texts and bytes bound, in characters or bytes: SQLite keeps its copies
@@ -452,7 +454,7 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
             if (literal < m_literals.bound->size()) {
                 const tsql::Token &value = (*m_literals.values)[size_t((*m_literals.bound)[literal])];
                 boundSize += value.text.size();
-                tsql::bindLiteral(statement, i, value);
+                tsql::bindLiteral(statement, i, value, keptTexts);
                 continue;
             }
         }
@@ -659,13 +661,20 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         waitForOwner(false);
         qint64 changed = 0;
         for (const QString &sql : st.sql) {
+            // The literals' texts are bound in place: kept until the statement,
+            // run to its end here, is released and lets go of its bindings.
+            std::vector<QByteArray> keptTexts;
             sqlite3_stmt *s = db.prepare(sql);
             try {
-                bind(s, params);
+                bind(s, params, &keptTexts);
             } catch (...) {
+                if (!keptTexts.empty())
+                    db.clearBindingsOnRelease(s);
                 db.release(s);
                 throw;
             }
+            if (!keptTexts.empty())
+                db.clearBindingsOnRelease(s);
             int rc;
             while ((rc = db.step(s)) == SQLITE_ROW) {
             }
@@ -920,7 +929,9 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
 
 bool EmbeddedSession::seenBefore(const QString &text)
 {
-    const size_t hash = qHash(text) | 1; // 0 marks an empty slot
+    // Seeded as QHash seeds its own: Qt hashes a text without a seed by a much slower means.
+    static const size_t seed = QHashSeed::globalSeed() | 1;
+    const size_t hash = qHash(text, seed) | 1; // 0 marks an empty slot
     size_t &slot = m_seenTexts[hash % m_seenTexts.size()];
     const bool seen = slot == hash;
     slot = hash;

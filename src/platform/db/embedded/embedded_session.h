@@ -78,7 +78,9 @@ private:
                       StatementResult &result, std::shared_ptr<const ResultDescription> *description);
     // Runs every statement of a cached translation.
     void runCached(const Database::CachedBatch &batch, std::vector<BoundParameter> &params, StatementResult &result);
-    void bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params);
+    // With `keptTexts`, the literals' texts are bound in place from it (see bindLiteral).
+    void bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params,
+              std::vector<QByteArray> *keptTexts = nullptr);
     void useDatabase(const QString &name);
     int busyMilliseconds() const;
     void leaveServer();

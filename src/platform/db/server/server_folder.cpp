@@ -102,6 +102,8 @@ ServerFolder::ServerFolder(const QString &path)
     if (hasRegistryRows(*m_tempdb))
         sweepDeadProcesses();
     ProcessLiveness::forgetDeadLockFiles(path);
+    // Read before every statement of every connection: mapped, it costs no system call.
+    m_endings.map(m_endingsStamp);
 }
 
 ServerFolder::~ServerFolder()

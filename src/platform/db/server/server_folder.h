@@ -22,6 +22,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/server/catalogue_rows.h"
 #include "platform/db/server/password_hash.h"
+#include "platform/db/server/shared_counter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -233,6 +234,8 @@ private:
     DatabaseInfo openableDatabase(const QString &name, OpenPurpose purpose) const;
     // The login of a new connection, checked as authenticate() checks it.
     LoginInfo checkLogin(const ConnectionParams &params, Dates dates) const;
+    // The login and database of a new connection, checked; not registered yet.
+    ConnectionTarget loginTarget(const ConnectionParams &params);
     QString absoluteFile(const QString &stored) const;
     QString storedFile(const QString &absolute) const;
     bool databaseInUse(const QString &name);
@@ -242,8 +245,11 @@ private:
     std::vector<TempObject> dropTempRows(const char *where, ConnectionId connection);
 
     QString m_path;
-    // Grows by a byte with every endConnections(): its size is the registry's version.
+    // Grows by a byte with every endConnections(): its size is the registry's version
+    // for a process that cannot map it. Its first bytes are a counter that each
+    // endConnections() raises too, read without a system call.
     QByteArray m_endingsStamp;
+    SharedCounter m_endings;
     std::set<ConnectionId> m_connections; // registered through this object; closed with it
     std::unique_ptr<SqliteDb> m_master;
     std::unique_ptr<SqliteDb> m_tempdb;

@@ -96,6 +96,18 @@ ConnectionTarget ServerFolder::connect(const ConnectionParams &params)
 {
     std::lock_guard guard(m_mutex);
     ConnectionTarget target;
+    {
+        // Read from one snapshot of master: its lock is taken once, not at each look-up.
+        const ReadTransaction snapshot(*m_master);
+        target = loginTarget(params);
+    }
+    target.connection = registerConnection(target.login.name, target.database);
+    return target;
+}
+
+ConnectionTarget ServerFolder::loginTarget(const ConnectionParams &params)
+{
+    ConnectionTarget target;
     target.login = checkLogin(params, Dates::Skip);
     const QString requested = params.database.trimmed();
     // The server follows a refused database with the login failure itself.
@@ -123,7 +135,6 @@ ConnectionTarget ServerFolder::connect(const ConnectionParams &params)
         }
     }
     checkSingleUser(target.database);
-    target.connection = registerConnection(target.login.name, target.database);
     return target;
 }
 
@@ -203,6 +214,8 @@ int ServerFolder::endConnections(const QString &database, ConnectionId except)
     }
     tx.commit();
     if (!ended.empty()) {
+        if (m_endings.mapped())
+            m_endings.increment();
         QFile stamp(QFile::decodeName(m_endingsStamp));
         if (stamp.open(QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             wd::files::restrictToOwner(stamp.fileName());
@@ -220,9 +233,12 @@ bool ServerFolder::isRegistered(ConnectionId connection)
     return s.step();
 }
 
-// One system call: a read of tempdb would cost a session's statement half again.
+// A read of tempdb would cost a session's statement half again, a system call
+// a tenth of it: the mapped counter costs neither.
 qint64 ServerFolder::registryVersion()
 {
+    if (m_endings.mapped())
+        return qint64(m_endings.value());
     struct stat st;
     return ::stat(m_endingsStamp.constData(), &st) == 0 ? qint64(st.st_size) : 0;
 }

@@ -244,6 +244,23 @@ void WriteTransaction::commit()
     m_open = false;
 }
 
+ReadTransaction::ReadTransaction(const SqliteDb &db) : m_db(db)
+{
+    if (!sqlite3_get_autocommit(m_db.handle()))
+        return;
+    Statement(m_db, "BEGIN").run();
+    m_began = true;
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    if (!m_began)
+        return;
+    // COMMIT keeps what a statement inside wrote, as it would have been kept alone.
+    if (sqlite3_exec(m_db.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void restrictDatabaseFile(const QString &path)
 {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})

@@ -111,6 +111,21 @@ private:
     bool m_open = true;
 };
 
+// One snapshot for several reads, begun on construction and ended on
+// destruction: the file's read lock is taken and let go once instead of at
+// each statement. Nothing is done inside a transaction already open.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(const SqliteDb &db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    const SqliteDb &m_db;
+    bool m_began = false;
+};
+
 // A database file and its log files (-wal, -shm) left to their owner alone:
 // what the program opens to write holds logins and the companies' data.
 void restrictDatabaseFile(const QString &path);

@@ -2,32 +2,52 @@
 
 #include "platform/db/tsql/tsql_errors.h"
 
+#include <array>
+
 namespace wd::db::tsql {
 
 namespace lexer_detail {
 namespace {
 
-// Plain ASCII letters and digits answered at once: the loops over names run
-// for every character of every statement.
-inline bool isAsciiLetter(char16_t u)
+// Plain ASCII characters answered from a table: the loops over names and
+// blanks run for every character of every statement.
+enum AsciiClass : unsigned char { Blank = 1, NameStart = 2, NamePart = 4, Digit = 8 };
+
+constexpr std::array<unsigned char, 128> asciiClasses = [] {
+    std::array<unsigned char, 128> classes{};
+    for (char16_t u = 0; u < 128; ++u) {
+        const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        const bool digit = u >= u'0' && u <= u'9';
+        unsigned char c = 0;
+        if (u == u' ' || (u >= u'\t' && u <= u'\r'))
+            c |= Blank;
+        if (letter || u == u'_' || u == u'#')
+            c |= NameStart;
+        if (letter || digit || u == u'_' || u == u'#' || u == u'$' || u == u'@')
+            c |= NamePart;
+        if (digit)
+            c |= Digit;
+        classes[u] = c;
+    }
+    return classes;
+}();
+
+inline bool isBlank(QChar c)
 {
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    const char16_t u = c.unicode();
+    return u < 0x80 ? (asciiClasses[u] & Blank) != 0 : c.isSpace();
 }
 
 inline bool isNameStart(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80)
-        return isAsciiLetter(u) || u == u'_' || u == u'#';
-    return c.isLetter();
+    return u < 0x80 ? (asciiClasses[u] & NameStart) != 0 : c.isLetter();
 }
 
 inline bool isNamePart(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80)
-        return isAsciiLetter(u) || (u >= u'0' && u <= u'9') || u == u'_' || u == u'#' || u == u'$' || u == u'@';
-    return c.isLetterOrNumber();
+    return u < 0x80 ? (asciiClasses[u] & NamePart) != 0 : c.isLetterOrNumber();
 }
 
 bool isHexDigit(QChar c)
@@ -72,23 +92,39 @@ const QString *symbolText(QChar c, QChar next, int &length)
 {
     static const QString twoChar[] = {QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<="),
                                       QStringLiteral(">="), QStringLiteral("!<"), QStringLiteral("!>")};
-    if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!'))
-        for (const QString &pair : twoChar)
-            if (pair.at(0) == c && pair.at(1) == next) {
-                length = 2;
-                return &pair;
-            }
     static const QString singles[] = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","), QStringLiteral("."),
                                       QStringLiteral(";"), QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"),
                                       QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/"),
                                       QStringLiteral("%"), QStringLiteral("&"), QStringLiteral("|"), QStringLiteral("^"),
                                       QStringLiteral("~")};
-    for (const QString &single : singles)
-        if (single.at(0) == c) {
-            length = 1;
-            return &single;
-        }
-    return nullptr;
+    length = 1;
+    switch (c.unicode()) {
+    case u'(': return &singles[0];
+    case u')': return &singles[1];
+    case u',': return &singles[2];
+    case u'.': return &singles[3];
+    case u';': return &singles[4];
+    case u'=': return &singles[5];
+    case u'<':
+        length = 2;
+        return next == u'>' ? &twoChar[0] : next == u'=' ? &twoChar[2] : (length = 1, &singles[6]);
+    case u'>':
+        length = 2;
+        return next == u'=' ? &twoChar[3] : (length = 1, &singles[7]);
+    case u'!':
+        length = 2;
+        return next == u'=' ? &twoChar[1] : next == u'<' ? &twoChar[4] : next == u'>' ? &twoChar[5] : nullptr;
+    case u'+': return &singles[8];
+    case u'-': return &singles[9];
+    case u'*': return &singles[10];
+    case u'/': return &singles[11];
+    case u'%': return &singles[12];
+    case u'&': return &singles[13];
+    case u'|': return &singles[14];
+    case u'^': return &singles[15];
+    case u'~': return &singles[16];
+    default: return nullptr;
+    }
 }
 
 // Past the closing `close` of a delimited text (from `k`, past the opening), a
@@ -96,11 +132,12 @@ const QString *symbolText(QChar c, QChar next, int &length)
 bool skipDelimited(const QString &text, int &k, QChar close, bool &escaped)
 {
     const int n = int(text.size());
+    // Long texts are the literals' values: the mark is looked for a block at a time.
     while (k < n) {
-        if (text.at(k) != close) {
-            ++k;
-            continue;
-        }
+        const qsizetype found = QStringView(text).indexOf(close, k);
+        if (found < 0)
+            break;
+        k = int(found);
         if (k + 1 < n && text.at(k + 1) == close) {
             escaped = true;
             k += 2;
@@ -109,6 +146,7 @@ bool skipDelimited(const QString &text, int &k, QChar close, bool &escaped)
         ++k;
         return true;
     }
+    k = n;
     return false;
 }
 
@@ -122,7 +160,7 @@ bool nextTokenSpan(const QString &text, int &i, TokenSpan &s)
     auto at = [&](int k) { return k < n ? text.at(k) : QChar(); };
     while (i < n) {
         const QChar c = text.at(i);
-        if (c.isSpace()) {
+        if (isBlank(c)) {
             ++i;
             continue;
         }

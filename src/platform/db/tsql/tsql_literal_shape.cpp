@@ -95,8 +95,9 @@ LiteralShape literalShape(const QString &text)
 {
     using namespace literal_shape_detail;
     LiteralShape shape;
-    shape.literals.reserve(8);
-    shape.values.reserve(8);
+    // A row's worth of values without growing.
+    shape.literals.reserve(16);
+    shape.values.reserve(16);
     // Built on the stack, made a text once.
     QVarLengthArray<QChar, 512> key;
     const auto append = [&key](QStringView part) { key.append(part.data(), part.size()); };
@@ -182,9 +183,15 @@ bool sameTranslation(const TranslatedStatement &a, const TranslatedStatement &b)
         && a.usesTemporary == b.usesTemporary;
 }
 
-void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal)
+void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal, std::vector<QByteArray> *kept)
 {
     using namespace literal_shape_detail;
+    if (literal.kind != Token::Kind::Number && kept) {
+        // Moved with the vector as it grows, a text keeps its bytes where they are.
+        const QByteArray &utf8 = kept->emplace_back(literal.text.toUtf8());
+        sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        return;
+    }
     if (literal.kind != Token::Kind::Number) {
         sqlite_text::bindText(statement, index, literal.text);
         return;

@@ -10,6 +10,7 @@
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_translator.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <sqlite3.h>
@@ -41,6 +42,9 @@ std::vector<Token> withOtherValues(std::vector<Token> tokens, const std::vector<
 bool sameTranslation(const TranslatedStatement &a, const TranslatedStatement &b);
 
 // Binds a literal token as SQLite would read it written in the statement.
-void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal);
+// With `kept`, a text is bound in place from its UTF-8 kept there, without
+// SQLite's own copy: `kept` must then outlive the binding (until the
+// statement's bindings are cleared or bound over).
+void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal, std::vector<QByteArray> *kept = nullptr);
 
 } // namespace wd::db::tsql

@@ -69,6 +69,12 @@ TEST_F(ServerConnect, LoginThenTheConnectionsDatabase)
             }
         }
         EXPECT_TRUE(server->connections().empty());
+        // Nothing of the connect is left open on the catalogue: it is written at
+        // once, here and by another open of the folder, and read again next time.
+        const QString later = QStringLiteral("depois_%1").arg(QString::fromUtf8(c.login) + QString::fromUtf8(c.database));
+        server->createLogin(later, QStringLiteral("d"));
+        wd::db::server::ServerFolder::open(serverPath())->dropLogin(later);
+        EXPECT_FALSE(server->verifyLogin(later, QStringLiteral("d")));
     }
 }
 

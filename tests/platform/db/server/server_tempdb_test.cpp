@@ -6,9 +6,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string>
 
 using wd::db::server::ServerFolder;
@@ -93,6 +97,58 @@ TEST_F(ServerTempdb, ClosingTheServerObjectClosesItsConnections)
     other.reset();
     EXPECT_EQ(countMarked(*server, SessionMark), 0);
     EXPECT_TRUE(server->connections().empty());
+}
+
+// Ending connections reaches every open of the folder (another process's as
+// well) through the endings file, whatever an earlier run left in it; what it
+// held is kept, and it stays the owner's alone.
+TEST_F(ServerTempdb, EndedConnectionsAreSeenByEveryOpenOfTheFolder)
+{
+    const struct {
+        const char *left;
+        std::optional<QByteArray> held;
+    } cases[] = {{"no file", std::nullopt}, {"an empty one", QByteArray()}, {"three stamps", QByteArray(3, '+')},
+                 {"twenty stamps", QByteArray(20, '+')}};
+    const QString stamps = QDir(serverPath()).filePath(QStringLiteral("tempdb.endings"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.left);
+        server.reset();
+        QFile::remove(stamps);
+        if (c.held) {
+            QFile f(stamps);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(*c.held), c.held->size());
+        }
+        auto admin = ServerFolder::open(serverPath());
+        auto user = ServerFolder::open(serverPath());
+        const auto kept = user->registerConnection(QStringLiteral("sa"), QStringLiteral("tempdb"));
+        const auto ended = user->registerConnection(QStringLiteral("sa"), QStringLiteral("Pravenor0001"));
+        const qint64 before = user->registryVersion();
+        EXPECT_EQ(admin->endConnections(QStringLiteral("Master"), 0), 0);
+        EXPECT_EQ(user->registryVersion(), before); // nothing ended: nothing to read again
+
+        EXPECT_EQ(admin->endConnections(QStringLiteral("Pravenor0001"), 0), 1);
+        const qint64 after = user->registryVersion();
+        EXPECT_NE(after, before);
+        EXPECT_FALSE(user->isRegistered(ended));
+        EXPECT_TRUE(user->isRegistered(kept));
+        EXPECT_EQ(admin->registryVersion(), after);
+        const auto again = user->registerConnection(QStringLiteral("sa"), QStringLiteral("Pravenor0001"));
+        EXPECT_EQ(admin->endConnections(QStringLiteral("Pravenor0001"), 0), 1);
+        EXPECT_NE(user->registryVersion(), after);
+        EXPECT_FALSE(user->isRegistered(again));
+
+        QFile f(stamps);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray now = f.readAll();
+        // Never shortened: a process that reads the file's length sees each ending too.
+        EXPECT_EQ(now.size(), std::max<qsizetype>(c.held.value_or(QByteArray()).size(), 8) + 2);
+        if (c.held && c.held->size() > 8) {
+            EXPECT_EQ(now.mid(8, c.held->size() - 8), c.held->mid(8));
+        }
+        EXPECT_EQ(QFileInfo(stamps).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFileDevice::Permissions());
+    }
 }
 
 TEST_F(ServerTempdb, NamesTheServerRefuses)
