@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -93,6 +94,13 @@ void warnOfViews(ConnectionRunner &run, const QString &database,
     for (const QStringList &view : run.rows(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'view'"))) {
         for (const auto &t : tables) {
             if (!view.at(1).contains(tsql::quoteName(t.first), Qt::CaseInsensitive))
+                continue;
+            // Only a view that may read a moved column: one it names, or all by "*".
+            const bool readsMoney = view.at(1).contains(QLatin1Char('*'))
+                || std::any_of(t.second.begin(), t.second.end(), [&](const tsql::TableRebuild &c) {
+                       return view.at(1).contains(tsql::quoteName(c.column), Qt::CaseInsensitive);
+                   });
+            if (!readsMoney)
                 continue;
             qWarning().noquote() << QStringLiteral("Base de dados %1: a vista %2 lê a moeda de %3 como era guardada antes; "
                                                    "crie-a de novo.")

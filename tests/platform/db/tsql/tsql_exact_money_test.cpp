@@ -191,6 +191,8 @@ protected:
                            "\"Pequeno\" REAL, \"Nome\" TEXT, CONSTRAINT \"PK_Contas\" PRIMARY KEY (\"N\"))"),
             QStringLiteral("CREATE INDEX \"Contas$Valor\" ON \"Contas\" (\"Valor\")"),
             QStringLiteral("CREATE VIEW \"v_Contas\" AS SELECT \"Contas\".\"N\", \"Contas\".\"Valor\" FROM \"Contas\""),
+            // Reads no money: nothing to make again.
+            QStringLiteral("CREATE VIEW \"v_Nomes\" AS SELECT \"Contas\".\"N\", \"Contas\".\"Nome\" FROM \"Contas\""),
             QStringLiteral("INSERT INTO __wd_columns VALUES ('Contas', 'N', 1, 'int', 0, 0, 0, 0, 0, 'PK_Contas'), "
                            "('Contas', 'Valor', 2, 'money', 0, 0, 0, 0, 0, NULL), "
                            "('Contas', 'Pequeno', 3, 'smallmoney', 0, 0, 0, 1, 0, NULL), "
