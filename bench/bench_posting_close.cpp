@@ -319,7 +319,7 @@ private:
                                  "PagaComo", "Cobrador"})
             cliente.insert(nome, QString::fromUtf8(reinterpret_cast<const char *>(
                                      sqlite3_column_text(c, int(cliente.size())))));
-        const Currency condPag = wd::bench::moneyColumn(c, 9);
+        const Currency condPag = Currency::fromInt(sqlite3_column_int(c, 9)); // days, into the header's money column
         sqlite3_reset(c);
         sqlite3_stmt *a = st("SELECT Hash FROM MovCliente WHERE Tipo = 'GTS' AND Numero < ?1 ORDER BY Numero DESC LIMIT 1");
         texto(a, 1, numero);
