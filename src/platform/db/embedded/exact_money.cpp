@@ -67,10 +67,13 @@ std::map<QString, std::vector<tsql::TableRebuild>> columnsToMove(ConnectionRunne
                      .arg(sqlQuote(QLatin1String(tsql::catalogueTable))))
             .empty())
         return out;
+    // Run at every open: only the tables the catalogue gives money columns
+    // have their columns read, each once, and the catalogue is reached by its key.
     const std::vector<QStringList> rows = run.rows(
-        QStringLiteral("SELECT m.name, p.name, p.\"notnull\" FROM main.%1 c JOIN main.sqlite_master m ON m.type = 'table' "
-                       "AND m.name = c.table_name COLLATE NOCASE JOIN main.pragma_table_info(m.name) p ON p.name = "
-                       "c.column_name COLLATE NOCASE WHERE c.type_name IN ('money', 'smallmoney') AND upper(p.type) <> %2")
+        QStringLiteral("SELECT t.table_name, p.name, p.\"notnull\" FROM (SELECT DISTINCT table_name FROM main.%1 WHERE "
+                       "type_name IN ('money', 'smallmoney')) t JOIN pragma_table_info(t.table_name, 'main') p WHERE "
+                       "upper(p.type) <> %2 AND EXISTS (SELECT 1 FROM main.%1 c WHERE c.table_name = t.table_name AND "
+                       "c.column_name = p.name AND c.type_name IN ('money', 'smallmoney'))")
             .arg(QLatin1String(tsql::catalogueTable), sqlQuote(QLatin1String(tsql::moneySqliteType))));
     for (const QStringList &r : rows) {
         const QString column = tsql::quoteName(r.at(1));
