@@ -169,9 +169,7 @@ public:
 private:
     Currency dinheiro(int c) const
     {
-        return sqlite3_column_type(m_linhas, c) == SQLITE_NULL
-                   ? Currency()
-                   : Currency::fromScaled(std::llround(sqlite3_column_double(m_linhas, c) * 10000.0));
+        return wd::bench::moneyColumn(m_linhas, c);
     }
     sqlite3 *m_db;
     sqlite3_stmt *m_formula = nullptr;

@@ -227,8 +227,7 @@ void value(Out &o, sqlite3_stmt *st, int i, const RefColumn &c, std::string &buf
     }
     case Kind::Bit: o.num<short>(11); o.num<short>(sqlite3_value_int64(v) != 0 ? -1 : 0); return;
     case Kind::Money: {
-        const long long scaled = storage == SQLITE_INTEGER ? sqlite3_value_int64(v) * 10000
-                                                                               : std::llround(sqlite3_value_double(v) * 10000.0);
+        const long long scaled = wd::bench::moneyColumn(st, i).scaled();
         o.num<short>(6);
         o.num<long long>(scaled);
         return;

@@ -5,6 +5,8 @@
 // engine, the rest copied inside SQLite), with a session logged into it, and
 // the company's file opened straight on SQLite for the references.
 
+#include "bench_sqlite.h"
+
 #include "core/session/session_state.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"

@@ -88,7 +88,7 @@ std::vector<wd::Currency> saldosReferencia(sqlite3 *db, const std::vector<wd::be
     wd::bench::StatementReplay replay(db);
     replay.run(gravadas, [&totais](size_t k, sqlite3_stmt *st) {
         const auto *afecta = sqlite3_column_text(st, 0);
-        const wd::Currency soma = wd::Currency::fromDouble(sqlite3_column_double(st, 1));
+        const wd::Currency soma = wd::bench::moneyColumn(st, 1);
         totais[k] += afecta && afecta[0] == '-' ? -soma : soma;
     });
     for (size_t k : somas)

@@ -101,7 +101,7 @@ public:
             sqlite3_stmt *iva = st(m_empresa, "SELECT Incluido FROM TabIva WHERE Codigo=?1");
             sqlite3_bind_text(iva, 1, ivaTab.constData(), int(ivaTab.size()), SQLITE_STATIC);
             const bool incluido = sqlite3_step(iva) == SQLITE_ROW && sqlite3_column_int(iva, 0) == 1;
-            const double r = sqlite3_column_double(lista, 3);
+            const double r = wd::bench::moneyColumn(lista, 3).toDouble();
             const double liquido = incluido ? preco.toDouble() / (r / 100 + 1) : preco.toDouble();
             const double bruto = incluido ? preco.toDouble() : preco.toDouble() * (r / 100 + 1);
             texto += QStringLiteral("<Pro>") + QStringLiteral("PORTAL1").leftJustified(10, u' ')
@@ -134,7 +134,7 @@ private:
     }
     static Currency dinheiro(sqlite3_stmt *s, int c)
     {
-        return sqlite3_column_type(s, c) == SQLITE_NULL ? Currency() : Currency::fromDouble(sqlite3_column_double(s, c));
+        return wd::bench::moneyColumn(s, c);
     }
     // Two decimals, halves away from zero, grouped by threes.
     static QString grupos(Currency v)

@@ -115,7 +115,7 @@ public:
         static const int largura[] = {10, 50, 50, 50, 10, 20, 12, 3};
         for (int c = 1; c <= 8; ++c)
             m += esq(texto(h, c), largura[c - 1]);
-        m += dir(numero(h, 9), 10) + esq(texto(h, 10), 10) + dir(numero(h, 11), 20) + dir(numero(h, 12), 20);
+        m += dir(dinheiro(h, 9), 10) + esq(texto(h, 10), 10) + dir(dinheiro(h, 11), 20) + dir(numero(h, 12), 20);
         static const int resto[] = {1, 30, 100, 20, 3, 60, 60, 30, 2, 3, 3};
         for (int c = 13; c <= 23; ++c)
             m += esq(texto(h, c), resto[c - 13]);
@@ -159,8 +159,8 @@ public:
             m += dir(fixo(l, 31, 4), 20) + esq(texto(l, 32), 2) + esq(texto(l, 33), 5) + esq(texto(l, 34), 3)
                  + QString(28, u' ') + QStringLiteral("\r\n");
         }
-        m += QStringLiteral("TOTAIS$$$$") + dir(numero(h, 28), 20) + dir(numero(h, 29), 20) + dir(numero(h, 30), 20)
-             + dir(numero(h, 31), 20);
+        m += QStringLiteral("TOTAIS$$$$") + dir(dinheiro(h, 28), 20) + dir(dinheiro(h, 29), 20)
+             + dir(dinheiro(h, 30), 20) + dir(dinheiro(h, 31), 20);
 
         wd::clsCrypBlowfish cifra;
         const QByteArray conteudo = cifra.EncryptString(m, QString::fromLatin1(chave), true).toUtf8();
@@ -193,7 +193,7 @@ private:
         sqlite3_bind_text(s, 6, identifica.constData(), int(identifica.size()), SQLITE_STATIC);
         Currency total;
         while (sqlite3_step(s) == SQLITE_ROW)
-            total += Currency::fromDouble(sqlite3_column_double(s, 0));
+            total += wd::bench::moneyColumn(s, 0);
         return total;
     }
     static QByteArray bytes(sqlite3_stmt *s, int c)
@@ -217,9 +217,14 @@ private:
             t.chop(1);
         return t;
     }
+    // A money column as its shortest text ("12.5").
+    static QString dinheiro(sqlite3_stmt *s, int c)
+    {
+        return sqlite3_column_type(s, c) == SQLITE_NULL ? QString() : wd::bench::moneyColumn(s, c).toString();
+    }
     static QString fixo(sqlite3_stmt *s, int c, int decimais)
     {
-        return grupos(Currency::fromDouble(sqlite3_column_double(s, c)), decimais);
+        return grupos(wd::bench::moneyColumn(s, c), decimais);
     }
     // Grouped by threes with ",", "." and the decimals.
     static QString grupos(Currency v, int decimais)

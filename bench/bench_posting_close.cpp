@@ -79,7 +79,7 @@ bool runOurs(const QString &folder)
 }
 
 // One column of an insert and what the plain closing writes into it: 't'
-// text, 'd' an amount, 'i' an integer.
+// text, 'm' money, 'd' a float, 'i' an integer.
 struct Coluna {
     const char *nome;
     char tipo;
@@ -106,50 +106,50 @@ const Coluna cabecalho[] = {
     {"Afecta", 't', "S+"},
     {"Modulo", 't', "FC"},
     {"Vendedor", 't', "01"},
-    {"comissaoPer", 'd', "0.0"},
+    {"comissaoPer", 'm', "0.0"},
     {"PagaComo", 't', "NUM"},
     {"Cobrador", 't', "C9"},
-    {"CondPag", 'd', "30.0"},
+    {"CondPag", 'm', "30.0"},
     {"DataVenc", 't', "2024-03-05"},
-    {"Valor1", 'd', "550.0"},
-    {"Valor2", 'd', "0.0"},
-    {"Valor3", 'd', "0.0"},
-    {"Valor4", 'd', "0.0"},
-    {"Desconto1", 'd', "0.0"},
-    {"Desconto2", 'd', "0.0"},
-    {"Desconto3", 'd', "0.0"},
-    {"Desconto4", 'd', "0.0"},
-    {"ValIva1", 'd', "126.5"},
-    {"ValIva2", 'd', "0.0"},
-    {"ValIva3", 'd', "0.0"},
-    {"ValIva4", 'd', "0.0"},
+    {"Valor1", 'm', "550.0"},
+    {"Valor2", 'm', "0.0"},
+    {"Valor3", 'm', "0.0"},
+    {"Valor4", 'm', "0.0"},
+    {"Desconto1", 'm', "0.0"},
+    {"Desconto2", 'm', "0.0"},
+    {"Desconto3", 'm', "0.0"},
+    {"Desconto4", 'm', "0.0"},
+    {"ValIva1", 'm', "126.5"},
+    {"ValIva2", 'm', "0.0"},
+    {"ValIva3", 'm', "0.0"},
+    {"ValIva4", 'm', "0.0"},
     {"TabIva1", 't', "N"},
     {"TabIva2", 't', ""},
     {"TabIva3", 't', ""},
     {"TabIva4", 't', ""},
-    {"TaxIva1", 'd', "23.0"},
-    {"TaxIva2", 'd', "0.0"},
-    {"TaxIva3", 'd', "0.0"},
-    {"TaxIva4", 'd', "0.0"},
+    {"TaxIva1", 'm', "23.0"},
+    {"TaxIva2", 'm', "0.0"},
+    {"TaxIva3", 'm', "0.0"},
+    {"TaxIva4", 'm', "0.0"},
     {"TabIva1MotivoIse", 't', ""},
     {"TabIva2MotivoIse", 't', ""},
     {"TabIva3MotivoIse", 't', ""},
     {"TabIva4MotivoIse", 't', ""},
-    {"IvaIntra1", 'd', "0.0"},
-    {"IvaIntra2", 'd', "0.0"},
-    {"IvaIntra3", 'd', "0.0"},
-    {"IvaIntra4", 'd', "0.0"},
-    {"Valor", 'd', "550.0"},
-    {"Desconto", 'd', "0.0"},
-    {"Iva", 'd', "126.5"},
-    {"descfinval", 'd', "0.0"},
-    {"DescFinPer", 'd', "0.0"},
-    {"DescontoFinanceiroPerc", 'd', "0.0"},
-    {"DescontoFinanceiro", 'd', "0.0"},
-    {"TotalDoc", 'd', "676.5"},
-    {"SaldoDoc", 'd', "0.0"},
-    {"IncidIRS", 'd', "0.0"},
-    {"ValorIRS", 'd', "0.0"},
+    {"IvaIntra1", 'm', "0.0"},
+    {"IvaIntra2", 'm', "0.0"},
+    {"IvaIntra3", 'm', "0.0"},
+    {"IvaIntra4", 'm', "0.0"},
+    {"Valor", 'm', "550.0"},
+    {"Desconto", 'm', "0.0"},
+    {"Iva", 'm', "126.5"},
+    {"descfinval", 'm', "0.0"},
+    {"DescFinPer", 'm', "0.0"},
+    {"DescontoFinanceiroPerc", 'm', "0.0"},
+    {"DescontoFinanceiro", 'm', "0.0"},
+    {"TotalDoc", 'm', "676.5"},
+    {"SaldoDoc", 'm', "0.0"},
+    {"IncidIRS", 'm', "0.0"},
+    {"ValorIRS", 'm', "0.0"},
     {"TipoRetencao", 't', ""},
     {"MotivoRetencao", 't', ""},
     {"ObservaExt", 't', "Posto B"},
@@ -157,9 +157,9 @@ const Coluna cabecalho[] = {
     {"Armazem", 't', "001"},
     {"Integrou", 't', "N"},
     {"Cambio", 't', "E"},
-    {"ValCambio", 'd', "1.0"},
+    {"ValCambio", 'm', "1.0"},
     {"OutrosArm", 'i', "0"},
-    {"Portes", 'd', "0.0"},
+    {"Portes", 'm', "0.0"},
     {"Entregou", 'i', "0"},
     {"Matricula", 't', ""},
     {"Carga", 't', ""},
@@ -168,22 +168,22 @@ const Coluna cabecalho[] = {
     {"NumeroTransfAuto", 't', ""},
     {"DataVencComb", 't', ""},
     {"ObsVencComb", 't', ""},
-    {"ValorVencComb", 'd', "0.0"},
+    {"ValorVencComb", 'm', "0.0"},
     {"DataJuro", 't', ""},
     {"DocPublicidade", 't', ""},
     {"DocAssinatura", 't', ""},
     {"NumDocPsico", 't', ""},
     {"Caixa", 't', ""},
-    {"Juro", 'd', "0.0"},
-    {"ImpSelo", 'd', "0.0"},
-    {"DescontoPP", 'd', "0.0"},
+    {"Juro", 'm', "0.0"},
+    {"ImpSelo", 'm', "0.0"},
+    {"DescontoPP", 'm', "0.0"},
     {"SerieRecuperado", 't', ""},
     {"NumeroRecuperado", 't', ""},
     {"SujeitoPassivo", 'i', "1"},
     {"Atribuicoes", 't', ""},
     {"IvaCaixa_DataVenc", 't', ""},
     {"DataPrint", 't', ""},
-    {"TotalDocPrint", 'd', "0.0"},
+    {"TotalDocPrint", 'm', "0.0"},
     {"ReferenciaMB", 't', ""},
     {"CAEEmpresa", 't', ""},
     {"Hash", 't', "B82ghdcTov5+vk9kgU2RGXp8xTM="},
@@ -231,11 +231,11 @@ public:
             sqlite3_stmt *s = st("INSERT INTO MovProduto (Codigo, Descricao, Tipo, Numero, Ano, Data, Terceiro, CliFor, "
                                  "Fechado, IvaTabela, IvaTaxa, ValorIliq, TotalDesconto, ValorIva, QuantNormal, Armazem, "
                                  "Identifica, Utilizador, ValorIRS, IncidIRS, SelecFecha, QtyBase, Estado) VALUES "
-                                 "('P001', 'Linha', 'GTS', '', '', '2024-03-05', 'C1', 'C', 'N', 'N', 23.0, ?1, 0.0, ?2, "
-                                 "1.0, '001', ?3, '01', 0.0, 0.0, 0, 1.0, 'N')");
+                                 "('P001', 'Linha', 'GTS', '', '', '2024-03-05', 'C1', 'C', 'N', 'N', 230000, ?1, 0, ?2, "
+                                 "10000, '001', ?3, '01', 0, 0, 0, 10000, 'N')");
             const Currency liquido = Currency::fromInt(10 * k), doIva = *Currency::parse(QString::number(2.3 * k, 'f', 1));
-            sqlite3_bind_double(s, 1, liquido.toDouble());
-            sqlite3_bind_double(s, 2, doIva.toDouble());
+            wd::bench::bindMoney(s, 1, liquido);
+            wd::bench::bindMoney(s, 2, doIva);
             texto(s, 3, QStringLiteral("B-%1-%2").arg(documento).arg(k));
             if (!corre(s))
                 return false;
@@ -254,7 +254,7 @@ public:
             linhas.push_back(sqlite3_column_int64(abertas, 0));
         sqlite3_reset(abertas);
         for (size_t i = 0; i < linhas.size(); ++i) {
-            sqlite3_stmt *u = st("UPDATE MovProduto SET NumOrdemGuias = ?1, QtyBase = 1.0 WHERE NumRegisto = ?2");
+            sqlite3_stmt *u = st("UPDATE MovProduto SET NumOrdemGuias = ?1, QtyBase = 10000 WHERE NumRegisto = ?2");
             texto(u, 1, QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')));
             sqlite3_bind_int64(u, 2, linhas[i]);
             sqlite3_stmt *c = nullptr;
@@ -319,7 +319,7 @@ private:
                                  "PagaComo", "Cobrador"})
             cliente.insert(nome, QString::fromUtf8(reinterpret_cast<const char *>(
                                      sqlite3_column_text(c, int(cliente.size())))));
-        const double condPag = sqlite3_column_double(c, 9);
+        const Currency condPag = Currency::fromInt(sqlite3_column_int(c, 9)); // days, into the header's money column
         sqlite3_reset(c);
         sqlite3_stmt *a = st("SELECT Hash FROM MovCliente WHERE Tipo = 'GTS' AND Numero < ?1 ORDER BY Numero DESC LIMIT 1");
         texto(a, 1, numero);
@@ -332,16 +332,18 @@ private:
             {"Hash", wd::test::posto::assinatura(anterior, QStringLiteral("GTS"), numero, total)},
             {"DataSys", agora},
             {"Estado_DataSys", agora}};
-        const QHash<QByteArray, double> montantes{{"Valor1", valor.toDouble()}, {"Valor", valor.toDouble()},
-                                                  {"ValIva1", iva.toDouble()},  {"Iva", iva.toDouble()},
-                                                  {"TotalDoc", total.toDouble()}, {"CondPag", condPag}};
+        const QHash<QByteArray, Currency> montantes{{"Valor1", valor}, {"Valor", valor},
+                                                    {"ValIva1", iva},  {"Iva", iva},     {"TotalDoc", total},
+                                                    {"CondPag", condPag}};
         sqlite3_stmt *s = st(m_insereCabecalho.c_str());
         int i = 0;
         for (const Coluna &col : cabecalho) {
             ++i;
             const QByteArray nome(col.nome);
-            if (col.tipo == 'd')
-                sqlite3_bind_double(s, i, montantes.value(nome, QByteArray(col.valor).toDouble()));
+            if (col.tipo == 'm')
+                wd::bench::bindMoney(s, i, montantes.value(nome, *Currency::parse(QString::fromLatin1(col.valor))));
+            else if (col.tipo == 'd')
+                sqlite3_bind_double(s, i, QByteArray(col.valor).toDouble());
             else if (col.tipo == 'i')
                 sqlite3_bind_int(s, i, QByteArray(col.valor).toInt());
             else
@@ -360,7 +362,7 @@ private:
         sqlite3_stmt *s = st("INSERT INTO LogGeral (Utilizador, Modulo, Accao, Observa, Descricao, Valor, Tipo, Numero, "
                              "Ano, Produto, Terceiro, DataSys) VALUES ('01', 'FC', 'N', 'Cliente Um', "
                              "'Documento de Transporte', ?1, 'GTS', ?2, '2024', '', 'C1', ?3)");
-        sqlite3_bind_double(s, 1, total.toDouble());
+        wd::bench::bindMoney(s, 1, total);
         texto(s, 2, numero);
         texto(s, 3, agora.left(19) + QStringLiteral(".000"));
         return corre(s);

@@ -214,7 +214,7 @@ int main(int argc, char **argv)
             const QByteArray armazem = warehouse(i).toUtf8();
             sqlite3_bind_text(saldo, 1, produto.constData(), int(produto.size()), SQLITE_STATIC);
             sqlite3_bind_text(saldo, 2, armazem.constData(), int(armazem.size()), SQLITE_STATIC);
-            if (sqlite3_step(saldo) != SQLITE_ROW || sqlite3_column_double(saldo, 0) < 1)
+            if (sqlite3_step(saldo) != SQLITE_ROW || wd::bench::moneyColumn(saldo, 0) < wd::Currency::fromInt(1))
                 failed = true;
             sqlite3_reset(saldo);
             sqlite3_step(agora);

@@ -175,7 +175,7 @@ private:
     }
     static Currency dinheiro(sqlite3_stmt *s, int c)
     {
-        return sqlite3_column_type(s, c) == SQLITE_NULL ? Currency() : *Currency::parse(texto(s, c));
+        return wd::bench::moneyColumn(s, c);
     }
     // The settings and the customer's row, for the whole document.
     void leDefinicoes()

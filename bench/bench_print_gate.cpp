@@ -348,9 +348,9 @@ private:
         }
         const QByteArray data = texto(s, 0);
         const QByteArray dataSys = texto(s, 1).left(19).replace(' ', 'T');
-        Currency total = Currency::fromDouble(sqlite3_column_double(s, 2));
+        Currency total = wd::bench::moneyColumn(s, 2);
         if (texto(s, 4) >= "000400000254")
-            total = total + Currency::fromDouble(sqlite3_column_double(s, 3));
+            total = total + wd::bench::moneyColumn(s, 3);
         const QByteArray guardada = texto(s, 5);
         sqlite3_reset(s);
         s = st("SELECT ifnull(Hash, '') FROM MovCliente WHERE Tipo = ?1 AND Numero < ?2 AND Ano = ?3 ORDER BY Numero "
@@ -376,7 +376,7 @@ private:
             return;
         switch (forma) {
         case V: {
-            QString v = Currency::fromDouble(sqlite3_column_double(s, c)).toString();
+            QString v = wd::bench::moneyColumn(s, c).toString();
             for (QChar &ch : v)
                 if (!ch.isDigit() && ch != u'-')
                     ch = u'.';
@@ -384,7 +384,7 @@ private:
             return;
         }
         case I:
-            slot = QByteArray::number(qint64(std::nearbyint(sqlite3_column_double(s, c))));
+            slot = QByteArray::number(qint64(std::nearbyint(wd::bench::moneyColumn(s, c).toDouble())));
             return;
         case H:
             slot = texto(s, c).left(19).replace(' ', 'T');

@@ -192,7 +192,7 @@ void reference(sqlite3 *db, const std::string &zipPath)
                 case 3: sqlite3_bind_int64(st, c, e.num<int>()); break;
                 case 4: sqlite3_bind_double(st, c, double(e.num<float>())); break;
                 case 5: sqlite3_bind_double(st, c, e.num<double>()); break;
-                case 6: sqlite3_bind_double(st, c, double(e.num<long long>()) / 10000.0); break;
+                case 6: wd::bench::bindMoney(st, c, wd::Currency::fromScaled(e.num<long long>())); break;
                 case 7: {
                     const std::string d = storedDate(e.num<double>());
                     sqlite3_bind_text(st, c, d.c_str(), int(d.size()), SQLITE_TRANSIENT);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/tsql/tsql_functions.h"
+#include "platform/runtime/currency.h"
 
 #include <sqlite3.h>
 
@@ -23,6 +24,19 @@ inline sqlite3 *openDirect(const QString &file, wd::db::tsql::FunctionContext &c
     wd::db::tsql::registerFunctions(direct, &context);
     sqlite3_exec(direct, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     return direct;
+}
+
+// Money and smallmoney columns hold their value as a 64-bit count of
+// ten-thousandths (NULL reads as zero, as the program's Currency of a NULL).
+inline wd::Currency moneyColumn(sqlite3_stmt *st, int column)
+{
+    return wd::Currency::fromScaled(sqlite3_column_int64(st, column));
+}
+
+// A money value bound as the column keeps it.
+inline int bindMoney(sqlite3_stmt *st, int index, wd::Currency value)
+{
+    return sqlite3_bind_int64(st, index, value.scaled());
 }
 
 // What the queries read on `folder`'s company file, a row a line and each

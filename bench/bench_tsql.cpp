@@ -90,7 +90,7 @@ void readListRow(sqlite3_stmt *st, std::vector<wd::Variant> &row)
                                              sqlite3_column_bytes(st, i)));
     };
     const auto money = [st](int i) {
-        return wd::Variant(wd::Currency::fromScaled(std::llround(sqlite3_column_double(st, i) * 10000.0)));
+        return wd::Variant(wd::bench::moneyColumn(st, i));
     };
     row[0] = wd::Variant(wd::Decimal::fromInt(sqlite3_column_int64(st, 0)));
     row[1] = text(1);
@@ -188,7 +188,7 @@ int main(int argc, char **argv)
             const QByteArray c = code(refRun, i).toUtf8();
             sqlite3_bind_text(insert, 1, c.constData(), int(c.size()), SQLITE_STATIC);
             sqlite3_bind_text(insert, 2, descriptions[size_t(i)].constData(), int(descriptions[size_t(i)].size()), SQLITE_STATIC);
-            sqlite3_bind_double(insert, 3, double(i % 5000) + 0.25);
+            wd::bench::bindMoney(insert, 3, wd::Currency::fromScaled(qint64(i % 5000) * 10000 + 2500));
             sqlite3_bind_text(insert, 4, dates[size_t(i)].constData(), int(dates[size_t(i)].size()), SQLITE_STATIC);
             step(insert);
         }
@@ -254,13 +254,13 @@ int main(int argc, char **argv)
             const QByteArray note = QByteArrayLiteral("Nota da linha ") + QByteArray::number(i);
             sqlite3_bind_text(fill, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(fill, 2, d.constData(), int(d.size()), SQLITE_STATIC);
-            sqlite3_bind_double(fill, 3, double(i % 100000) / 100.0);
+            wd::bench::bindMoney(fill, 3, wd::Currency::fromScaled(qint64(i % 100000) * 100));
             sqlite3_bind_double(fill, 4, double(i % 7000) / 8.0);
             sqlite3_bind_text(fill, 5, t.constData(), int(t.size()), SQLITE_STATIC);
             sqlite3_bind_int(fill, 6, i % 2);
             sqlite3_bind_int(fill, 7, i % 17);
             sqlite3_bind_text(fill, 8, note.constData(), int(note.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(fill, 9, double(i % 3000) / 4.0);
+            wd::bench::bindMoney(fill, 9, wd::Currency::fromScaled(qint64(i % 3000) * 2500));
             sqlite3_bind_double(fill, 10, double(i % 100) / 3.0);
             sqlite3_bind_text(fill, 11, i % 3 ? "FAM1" : "FAM22", -1, SQLITE_STATIC);
             step(fill);

@@ -78,7 +78,7 @@ wd::Variant referenceValue(sqlite3_stmt *st, int i, char kind)
     case 't':
         return wd::Variant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
     case 'm':
-        return wd::Variant(wd::Currency::fromScaled(std::llround(sqlite3_column_double(st, i) * 10000.0)));
+        return wd::Variant(wd::bench::moneyColumn(st, i));
     case 'n':
         return wd::Variant(*wd::Decimal::parse(QString::number(sqlite3_column_double(st, i), 'f', 3)));
     case 'd':
@@ -239,7 +239,7 @@ int main(int argc, char **argv)
                         sqlite3_bind_text(insert, 6, "cliente@exemplo.pt", -1, SQLITE_STATIC);
                         sqlite3_bind_text(insert, 7, longUtf8.constData(), int(longUtf8.size()), SQLITE_STATIC);
                     }
-                    sqlite3_bind_double(insert, 8, double(i % 5000) + 0.5);
+                    wd::bench::bindMoney(insert, 8, wd::Currency::fromScaled(qint64(i % 5000) * 10000 + 5000));
                     sqlite3_bind_double(insert, 9, 2.5);
                     sqlite3_bind_text(insert, 10, "2024-03-05 10:20:30.000", -1, SQLITE_STATIC);
                     sqlite3_bind_int(insert, 11, 1);

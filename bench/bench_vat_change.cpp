@@ -251,14 +251,14 @@ private:
     {
         sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_STATIC);
     }
-    static void bind(sqlite3_stmt *s, int i, Currency v) { sqlite3_bind_double(s, i, double(v.scaled()) / 10000.0); }
+    static void bind(sqlite3_stmt *s, int i, Currency v) { wd::bench::bindMoney(s, i, v); }
     static QByteArray texto(sqlite3_stmt *s, int c)
     {
         return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
     }
     static Currency dinheiro(sqlite3_stmt *s, int c)
     {
-        return sqlite3_column_type(s, c) == SQLITE_NULL ? Currency() : Currency::fromDouble(sqlite3_column_double(s, c));
+        return wd::bench::moneyColumn(s, c);
     }
     // A switch as the routine reads it: 1, as a number or a text.
     static bool ligado(sqlite3_stmt *s, int c)

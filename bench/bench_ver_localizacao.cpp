@@ -40,14 +40,14 @@ QString reference(sqlite3_stmt *list, sqlite3_stmt *sum)
     while (sqlite3_step(list) == SQLITE_ROW)
         locations.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(list, 0)), sqlite3_column_bytes(list, 0));
     QByteArray best;
-    double bestStock = 0;
+    wd::Currency bestStock;
     for (const QByteArray &l : locations) {
         sqlite3_reset(sum);
         sqlite3_bind_text(sum, 1, "P1", -1, SQLITE_STATIC);
         sqlite3_bind_text(sum, 2, "001", -1, SQLITE_STATIC);
         sqlite3_bind_text(sum, 3, l.constData(), int(l.size()), SQLITE_STATIC);
-        const double stock = sqlite3_step(sum) == SQLITE_ROW ? sqlite3_column_double(sum, 0) : 0;
-        if (stock > 0 && stock > bestStock) {
+        const wd::Currency stock = sqlite3_step(sum) == SQLITE_ROW ? wd::bench::moneyColumn(sum, 0) : wd::Currency();
+        if (stock > wd::Currency() && stock > bestStock) {
             bestStock = stock;
             best = l;
         }

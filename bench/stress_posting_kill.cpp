@@ -137,22 +137,30 @@ std::string check(const QString &folder, const QStringList &committed)
                               .c_str()),
                "0\n");
     }
-    const std::string numbers = textOf(db, "SELECT Numero, TotalDoc, Hash FROM MovCliente WHERE Tipo='GTS' ORDER BY Numero");
+    // The chain recomputed from each header's number and total (money kept as ten-thousandths).
+    sqlite3_stmt *headers = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Numero, TotalDoc, Hash, typeof(TotalDoc) FROM MovCliente WHERE Tipo='GTS' ORDER BY Numero",
+                       -1, &headers, nullptr);
     QSet<QString> present;
     QString previous;
     int expected = 0;
-    for (const QString &row : QString::fromStdString(numbers).split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList f = row.split(u'|');
+    while (headers && sqlite3_step(headers) == SQLITE_ROW) {
+        const auto text = [headers](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(headers, c)));
+        };
+        const QString numero = text(0), hash = text(2);
         ++expected;
-        if (failure.empty() && f.value(0) != QStringLiteral("%1").arg(expected, 8, 10, QLatin1Char('0')))
-            failure = "numbers not contiguous at " + f.value(0).toStdString();
-        const auto total = wd::Currency::parse(f.value(1));
-        if (failure.empty() &&
-            (!total || f.value(2) != wd::test::posto::assinatura(previous, QStringLiteral("GTS"), f.value(0), *total)))
-            failure = "broken signature chain at " + f.value(0).toStdString();
-        previous = f.value(2);
-        present.insert(f.value(0));
+        if (failure.empty() && numero != QStringLiteral("%1").arg(expected, 8, 10, QLatin1Char('0')))
+            failure = "numbers not contiguous at " + numero.toStdString();
+        if (failure.empty() && text(3) != QLatin1String("integer"))
+            failure = "total not kept as money at " + numero.toStdString() + ": " + text(3).toStdString();
+        const wd::Currency total = wd::bench::moneyColumn(headers, 1);
+        if (failure.empty() && hash != wd::test::posto::assinatura(previous, QStringLiteral("GTS"), numero, total))
+            failure = "broken signature chain at " + numero.toStdString();
+        previous = hash;
+        present.insert(numero);
     }
+    sqlite3_finalize(headers);
     expect("UltNumero", textOf(db, "SELECT UltNumero FROM TabTipoMov WHERE Codigo='GTS'"),
            QStringLiteral("%1\n").arg(expected, 8, 10, QLatin1Char('0')).toStdString());
     for (const QString &n : committed)

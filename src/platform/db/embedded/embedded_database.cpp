@@ -1,5 +1,7 @@
 #include "platform/db/embedded/embedded_database.h"
 
+#include "platform/db/embedded/exact_money.h"
+
 #include "platform/db/server/sqlite_db.h"
 #include "platform/db/tsql/sqlite_text.h"
 #include "platform/runtime/files.h"
@@ -272,6 +274,13 @@ Database::Database(const QString &folder, const QString &name, const QString &fi
             throw tsql::errors::databaseSuspect(name, file, detail);
         }
     }
+    try {
+        moveMoneyToExactForm(m_db, name, file);
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
     database_detail::rememberSound(file);
 }
 
@@ -459,8 +468,12 @@ QString Database::attach(const QString &database)
     }
     if (file.isEmpty())
         return QString();
-    if (file != QLatin1String(":memory:"))
+    if (file != QLatin1String(":memory:")) {
         server::restrictDatabaseFile(file);
+        // Opened on its own once: a file written before has its money moved first.
+        if (!database_detail::knownSound(file) && QFile::exists(file))
+            Database::openFile(m_folder, database, file);
+    }
     sqlite3_stmt *st = nullptr;
     drainOpenReads(); // ATTACH is refused while a statement is being read
     const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(tsql::quoteName(alias));

@@ -1,6 +1,7 @@
 #include "platform/db/embedded/embedded_result.h"
 
 #include "platform/db/tsql/sqlite_text.h"
+#include "platform/db/tsql/tsql_money.h"
 
 #include "platform/runtime/rt_error.h"
 
@@ -116,10 +117,18 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
     case Kind::Bit:
         return wd::Variant(sqlite3_value_int64(v) != 0);
     case Kind::Money:
+    case Kind::MoneyUnits:
+        // Money columns keep ten-thousandths; a value in units is a double
+        // (a file written before), or a number of a UNION's other arm.
         if (storage == SQLITE_INTEGER)
-            return wd::Variant(wd::Currency::fromInt(sqlite3_value_int64(v)));
-        if (storage == SQLITE_FLOAT)
-            return wd::Variant(wd::Currency::fromScaled(std::llround(sqlite3_value_double(v) * 10000.0)));
+            return wd::Variant(reader.kind == Kind::Money ? wd::Currency::fromScaled(sqlite3_value_int64(v))
+                                                          : wd::Currency::fromInt(sqlite3_value_int64(v)));
+        if (storage == SQLITE_FLOAT) {
+            // The digits the double was written with; beyond money's range it stays a double.
+            if (const auto scaled = tsql::money::fromDouble(sqlite3_value_double(v)))
+                return wd::Variant(wd::Currency::fromScaled(*scaled));
+            return wd::Variant(sqlite3_value_double(v));
+        }
         if (auto c = wd::Currency::parse(sqlite_text::valueText(v)))
             return wd::Variant(*c);
         return byStorage(v);
@@ -342,6 +351,8 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
             c.type = tsql::SqlType::fromName(QStringLiteral("varchar"), 8000);
         }
         description->readers.push_back(ValueReader::forType(c.type));
+        if (c.moneyUnits)
+            description->readers.back().kind = ValueReader::Kind::MoneyUnits;
         description->columns.push_back(columnInfo(c));
     }
     return description;

@@ -98,6 +98,18 @@ QString storedDate(const wd::Date &value)
     return tsql::formatDateTime(value.date(), value.time());
 }
 
+// Money bound as a number in units: a double while it holds the four
+// decimals exactly (the layer reads back the digits written), else its exact text.
+void bindCurrency(sqlite3_stmt *st, int index, const wd::Currency &value)
+{
+    constexpr qint64 exactLimit = qint64(1) << 53;
+    if (value.scaled() < exactLimit && value.scaled() > -exactLimit) {
+        sqlite3_bind_double(st, index, double(value.scaled()) / 10000.0);
+        return;
+    }
+    bindText(st, index, value.toString());
+}
+
 // A value bound as SQLite keeps the server's type of it: money and numeric as
 // numbers, datetime as its stored text, bit as 0/1.
 // (A change to how a type is stored raises EmbeddedEngine::storageFormat.)
@@ -110,7 +122,7 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
     }
     switch (p.type) {
     case AdoType::Currency:
-        sqlite3_bind_double(st, index, double(v.toCurrency().scaled()) / 10000.0);
+        bindCurrency(st, index, v.toCurrency());
         return;
     case AdoType::DBTimeStamp:
     case AdoType::Date:
@@ -151,7 +163,7 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
         sqlite3_bind_double(st, index, v.toDouble());
         return;
     case wd::Variant::Type::Currency:
-        sqlite3_bind_double(st, index, double(v.toCurrency().scaled()) / 10000.0);
+        bindCurrency(st, index, v.toCurrency());
         return;
     case wd::Variant::Type::Decimal: {
         const wd::Decimal d = v.toDecimal();

@@ -57,11 +57,14 @@ OdbcOptions sqliteTsqlOdbcOptions(const QString &databaseFile, const QString &ex
     OdbcOptions options = sqliteOdbcOptions(databaseFile);
     options.extraAttributes.push_back({QStringLiteral("LoadExt"), extensionModule});
     options.dialect = makeSqliteTsqlDialect;
-    // The layer stores money and float in SQLite's REAL, which is 8 bytes: read
-    // whole (the dialect gives the column its declared type afterwards).
+    // SQLite's numbers are 8 bytes (float in REAL, money as an integer of
+    // ten-thousandths): read whole (the dialect gives the column its declared
+    // type afterwards).
     options.columnTranslator = [](ColumnInfo &column) {
         if (column.type == AdoType::Single)
             column.type = AdoType::Double;
+        if (column.type == AdoType::Integer)
+            column.type = AdoType::BigInt;
     };
     return options;
 }

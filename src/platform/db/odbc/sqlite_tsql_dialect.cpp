@@ -83,14 +83,20 @@ wd::Variant asType(const wd::Variant &v, const tsql::SqlType &type)
     case tsql::ValueKind::Bit:
         return wd::Variant(v.toLong() != 0);
     case tsql::ValueKind::Money:
+        // Money columns keep ten-thousandths (an integer); a double is a value in units.
         if (isDouble)
             return wd::Variant(wd::Currency::fromScaled(std::llround(v.toDouble() * 10000.0)));
         if (isText) {
+            bool integer = false;
+            const qint64 scaled = v.toString().toLongLong(&integer);
+            if (integer)
+                return wd::Variant(wd::Currency::fromScaled(scaled));
             if (auto c = wd::Currency::parse(v.toString()))
                 return wd::Variant(*c);
             return v;
         }
-        return wd::Variant(v.toCurrency());
+        // An integer is money's count of ten-thousandths, as the column keeps it.
+        return wd::Variant(wd::Currency::fromScaled(v.toDecimal().toInt64()));
     case tsql::ValueKind::Numeric: {
         const QString text = isDouble ? QString::number(v.toDouble(), 'f', std::min(type.scale, 15)) : v.toString();
         if (auto d = wd::Decimal::parse(text))

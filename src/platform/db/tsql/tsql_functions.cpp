@@ -152,22 +152,6 @@ std::optional<double> parseFloat(const QString &text)
     return t.toDouble();
 }
 
-std::optional<double> parseMoney(const QString &text)
-{
-    QString t = text.trimmed();
-    static const QRegularExpression re(
-        QStringLiteral("^([+-]?)[$\u20AC\u00A3]?\\s*([+-]?)([0-9,]*\\.?[0-9]*)$"));
-    const auto m = re.match(t);
-    if (!m.hasMatch() || (!m.captured(1).isEmpty() && !m.captured(2).isEmpty()))
-        return std::nullopt;
-    QString digits = m.captured(3);
-    digits.remove(QLatin1Char(','));
-    if (digits.isEmpty() || digits == QLatin1String("."))
-        return t.isEmpty() ? std::optional<double>(0.0) : std::nullopt;
-    const double v = digits.toDouble();
-    return (m.captured(1) == QLatin1String("-") || m.captured(2) == QLatin1String("-")) ? -v : v;
-}
-
 // Half away from zero at `decimals` places, as the server rounds.
 double roundHalfAway(double v, int decimals)
 {
@@ -386,6 +370,29 @@ DbError moneyOverflow()
     return errors::numericOverflow(QStringLiteral("expression to data type money"));
 }
 
+// The digits of a money text ("$1,234.5", "-12") exactly as ten-thousandths;
+// nullopt (with `overflow` set beyond money's range) when it is no money text.
+std::optional<qint64> parseMoneyScaled(const QString &text, bool &overflow)
+{
+    overflow = false;
+    const QString t = text.trimmed();
+    static const QRegularExpression re(
+        QStringLiteral("^([+-]?)[$\u20AC\u00A3]?\\s*([+-]?)([0-9,]*\\.?[0-9]*)$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch() || (!m.captured(1).isEmpty() && !m.captured(2).isEmpty()))
+        return std::nullopt;
+    QString digits = m.captured(3);
+    digits.remove(QLatin1Char(','));
+    if (digits.isEmpty() || digits == QLatin1String("."))
+        return t.isEmpty() ? std::optional<qint64>(0) : std::nullopt;
+    if (digits.startsWith(QLatin1Char('.')))
+        digits.prepend(QLatin1Char('0'));
+    if (digits.endsWith(QLatin1Char('.')))
+        digits.chop(1);
+    const bool negative = m.captured(1) == QLatin1String("-") || m.captured(2) == QLatin1String("-");
+    return money::fromText(negative ? QLatin1Char('-') + digits : digits, &overflow);
+}
+
 // A value made money for the server's money arithmetic; false (the error
 // raised) when it is none or beyond money's range.
 bool moneyValue(sqlite3_context *ctx, sqlite3_value *v, qint64 &scaled)
@@ -399,12 +406,12 @@ bool moneyValue(sqlite3_context *ctx, sqlite3_value *v, qint64 &scaled)
         m = money::fromDouble(sqlite3_value_double(v));
         break;
     case SQLITE_TEXT: {
-        const auto d = parseMoney(textOf(v));
-        if (!d) {
+        bool overflow = false;
+        m = parseMoneyScaled(textOf(v), overflow);
+        if (!m && !overflow) {
             fail(ctx, errors::moneyConversion());
             return false;
         }
-        m = money::fromDouble(*d);
         break;
     }
     default:
@@ -419,20 +426,69 @@ bool moneyValue(sqlite3_context *ctx, sqlite3_value *v, qint64 &scaled)
     return true;
 }
 
+// A money value as the layer keeps it: an integer is its count of
+// ten-thousandths, a double (a file written before money was exact) or a text
+// its value in units.
+bool storedMoney(sqlite3_context *ctx, sqlite3_value *v, qint64 &scaled)
+{
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        scaled = sqlite3_value_int64(v);
+        return true;
+    }
+    return moneyValue(ctx, v, scaled);
+}
+
+// tsql_negate_text(x): a decimal written with more digits than a double
+// keeps, negated as its text; any other value as a number.
+void fnNegateText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT)
+        return sqlite3_result_double(ctx, -sqlite3_value_double(argv[0]));
+    QString text = textOf(argv[0]).trimmed();
+    if (text.startsWith(QLatin1Char('-')))
+        text.remove(0, 1);
+    else
+        text.prepend(QLatin1Char('-'));
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// tsql_money(x): a kept money value as its ten-thousandths.
+void fnMoneyScaled(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    qint64 scaled = 0;
+    if (storedMoney(ctx, argv[0], scaled))
+        sqlite3_result_int64(ctx, scaled);
+}
+
+// tsql_money_value(x): a kept money value as a number in units.
+void fnMoneyUnits(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    qint64 scaled = 0;
+    if (storedMoney(ctx, argv[0], scaled))
+        sqlite3_result_double(ctx, money::toDouble(scaled));
+}
+
 template <money::Op op>
 void fnMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]) || isNull(argv[1]))
         return sqlite3_result_null(ctx);
     qint64 a = 0, b = 0;
-    if (!moneyValue(ctx, argv[0], a) || !moneyValue(ctx, argv[1], b))
+    if (!storedMoney(ctx, argv[0], a) || !storedMoney(ctx, argv[1], b))
         return;
     if ((op == money::Op::Divide || op == money::Op::Modulo) && b == 0)
         return fail(ctx, errors::divideByZero());
     const auto r = money::apply(op, a, b);
     if (!r)
         return fail(ctx, moneyOverflow());
-    sqlite3_result_double(ctx, money::toDouble(*r));
+    sqlite3_result_int64(ctx, *r);
 }
 
 struct MoneyAverage {
@@ -444,10 +500,21 @@ void moneyAverageStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     auto *s = static_cast<MoneyAverage *>(sqlite3_aggregate_context(ctx, sizeof(MoneyAverage)));
     qint64 v = 0;
-    if (!s || isNull(argv[0]) || !moneyValue(ctx, argv[0], v))
+    if (!s || isNull(argv[0]) || !storedMoney(ctx, argv[0], v))
         return;
     s->sum += v;
     ++s->count;
+}
+
+// Sum of money: exact on ten-thousandths, 8115 beyond money's range.
+void moneySumFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<MoneyAverage *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0)
+        return sqlite3_result_null(ctx);
+    if (s->sum > std::numeric_limits<qint64>::max() || s->sum < std::numeric_limits<qint64>::min())
+        return fail(ctx, moneyOverflow());
+    sqlite3_result_int64(ctx, qint64(s->sum));
 }
 
 void moneyAverageFinal(sqlite3_context *ctx)
@@ -458,7 +525,7 @@ void moneyAverageFinal(sqlite3_context *ctx)
     const auto r = money::average(s->sum, s->count);
     if (!r)
         return fail(ctx, moneyOverflow());
-    sqlite3_result_double(ctx, money::toDouble(*r));
+    sqlite3_result_int64(ctx, *r);
 }
 
 // SUM kept exact for values of up to four decimals (money): they are added as
@@ -865,7 +932,7 @@ void fnToMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
         return sqlite3_result_null(ctx);
     qint64 scaled = 0;
     if (moneyValue(ctx, argv[0], scaled))
-        sqlite3_result_double(ctx, money::toDouble(scaled));
+        sqlite3_result_int64(ctx, scaled);
 }
 
 void fnToNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -1660,6 +1727,9 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_to_int", 2, fnToInt, true},
         {"tsql_to_bit", 1, fnToBit, true},
         {"tsql_to_money", 1, fnToMoney, true},
+        {"tsql_money", 1, fnMoneyScaled, true},
+        {"tsql_negate_text", 1, fnNegateText, true},
+        {"tsql_money_value", 1, fnMoneyUnits, true},
         {"tsql_money_add", 2, fnMoney<money::Op::Add>, true},
         {"tsql_money_subtract", 2, fnMoney<money::Op::Subtract>, true},
         {"tsql_money_multiply", 2, fnMoney<money::Op::Multiply>, true},
@@ -1684,6 +1754,8 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
                                sumFinal, nullptr);
     sqlite3_create_function_v2(db, "tsql_money_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
                                moneyAverageStep, moneyAverageFinal, nullptr);
+    sqlite3_create_function_v2(db, "tsql_money_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
+                               moneyAverageStep, moneySumFinal, nullptr);
     sqlite3_create_collation_v2(db, "tsql_ci", SQLITE_UTF8, nullptr, collate<false, false>, nullptr);
     sqlite3_create_collation_v2(db, "tsql_ci_ai", SQLITE_UTF8, nullptr, collate<true, false>, nullptr);
     sqlite3_create_collation_v2(db, "tsql_cs", SQLITE_UTF8, nullptr, collate<false, true>, nullptr);

@@ -183,6 +183,23 @@ bool sameTranslation(const TranslatedStatement &a, const TranslatedStatement &b)
         && a.usesTemporary == b.usesTemporary;
 }
 
+bool hasMoreDigitsThanADouble(const QString &text)
+{
+    int significant = 0;
+    bool leading = true;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            return false;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            continue;
+        if (leading && c == QLatin1Char('0'))
+            continue;
+        leading = false;
+        ++significant;
+    }
+    return significant > 15 && text.contains(QLatin1Char('.'));
+}
+
 void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal, std::vector<QByteArray> *kept)
 {
     using namespace literal_shape_detail;
@@ -199,6 +216,12 @@ void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal, std::
     // SQLite reads an integer that fits in 64 bits as one, anything else as a double.
     if (const std::optional<qint64> v = integerOf(literal.text)) {
         sqlite3_bind_int64(statement, index, *v);
+        return;
+    }
+    if (hasMoreDigitsThanADouble(literal.text)) {
+        // Its digits as written: money and decimals read every one of them,
+        // SQLite reads the text as a number wherever one is wanted.
+        sqlite_text::bindText(statement, index, literal.text);
         return;
     }
     if (const std::optional<double> d = doubleOf(literal.text)) {

@@ -41,7 +41,12 @@ std::vector<Token> withOtherValues(std::vector<Token> tokens, const std::vector<
 
 bool sameTranslation(const TranslatedStatement &a, const TranslatedStatement &b);
 
-// Binds a literal token as SQLite would read it written in the statement.
+// A decimal literal (no exponent) of more than 15 significant digits: a
+// double would not keep them, so it goes to SQLite as its text.
+bool hasMoreDigitsThanADouble(const QString &numberLiteral);
+
+// Binds a literal token as SQLite would read it written in the statement
+// (a decimal of more digits than a double keeps: as its text).
 // With `kept`, a text is bound in place from its UTF-8 kept there, without
 // SQLite's own copy: `kept` must then outlive the binding (until the
 // statement's bindings are cleared or bound over).

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -76,6 +77,14 @@ double roundedHalfAway(double value, int decimals)
 
 std::optional<qint64> fromDouble(double value)
 {
+    // Below 10^10 every four-decimal value has a double of its own (a step
+    // of at most 2^-19): a double that is exactly the nearest one to n/10^4
+    // was written as n/10^4. The general path reads its shortest digits.
+    if (value < 1e10 && value > -1e10) {
+        const qint64 n = std::llround(value * 10000.0);
+        if (double(n) / 10000.0 == value)
+            return n;
+    }
     const std::optional<__int128> scaled = scaledHalfAway(value, 4);
     if (!scaled)
         return std::nullopt;
@@ -120,6 +129,54 @@ double toDouble(__int128 scaled)
     if (scaled < exactLimit && scaled > -exactLimit)
         return double(qint64(scaled)) / double(Scale);
     return double(qint64(scaled / Scale)) + double(qint64(scaled % Scale)) / double(Scale);
+}
+
+std::optional<qint64> fromText(QStringView text, bool *overflow)
+{
+    if (overflow)
+        *overflow = false;
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+'))) {
+        negative = text.front() == QLatin1Char('-');
+        text = text.mid(1);
+    }
+    // The digits up to the fourth decimal, and whether what is cut is half or more.
+    __int128 scaled = 0;
+    int decimals = -1; // -1 before the point
+    bool any = false, roundUp = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.') && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        any = true;
+        if (decimals >= 4) {
+            roundUp = roundUp || (decimals == 4 && c >= QLatin1Char('5'));
+            ++decimals;
+            continue;
+        }
+        if (decimals >= 0)
+            ++decimals;
+        scaled = scaled * 10 + (c.unicode() - '0');
+        if (scaled > (__int128(1) << 64)) {
+            if (overflow)
+                *overflow = true;
+            return std::nullopt;
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    for (int d = std::max(decimals, 0); d < 4; ++d)
+        scaled *= 10;
+    if (roundUp)
+        ++scaled;
+    const std::optional<qint64> m = inRange(negative ? -scaled : scaled);
+    if (!m && overflow)
+        *overflow = true;
+    return m;
 }
 
 } // namespace wd::db::tsql::money

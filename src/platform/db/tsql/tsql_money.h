@@ -6,6 +6,7 @@
 // cut there (toward zero). nullopt: the
 // result is beyond money's range.
 
+#include <QStringView>
 #include <QtGlobal>
 
 #include <optional>
@@ -29,7 +30,11 @@ std::optional<qint64> fromInteger(qint64 units);
 std::optional<qint64> apply(Op op, qint64 a, qint64 b);
 // Avg of money: the sum over the count, divided as money is (count > 0).
 std::optional<qint64> average(__int128 sum, qint64 count);
-// The nearest double, as money is kept in a SQLite REAL.
+// The nearest double (money's value where a number of no exact type is wanted).
 double toDouble(__int128 scaled);
+// A decimal text ("-922337203685477.5807", "1e3" not accepted) made money
+// exactly, rounded half away from zero at the fourth decimal; nullopt when it
+// is no such number or beyond money's range (`overflow` tells which).
+std::optional<qint64> fromText(QStringView text, bool *overflow = nullptr);
 
 } // namespace wd::db::tsql::money

@@ -110,14 +110,17 @@ QString redefined(const QString &item, const TableRebuild &change)
     return out;
 }
 
-// The old table's columns in order, the changed one's values converted.
-QString selectList(SqlRunner &run, const TranslatedStatement &st, const QString &table)
+// The old table's columns in order, the changed ones' values converted.
+QString selectList(SqlRunner &run, const QString &schemaAlias, const QString &table, const std::vector<TableRebuild> &changes)
 {
     QStringList columns;
     for (const QStringList &c : run.rows(QStringLiteral("SELECT name FROM %1.pragma_table_info(%2)")
-                                             .arg(quoteName(st.schemaAlias), sqlQuote(table)))) {
-        const bool changed = c.at(0).compare(st.rebuild->column, Qt::CaseInsensitive) == 0;
-        columns << (changed && !st.rebuild->values.isEmpty() ? st.rebuild->values : quoteName(c.at(0)));
+                                             .arg(quoteName(schemaAlias), sqlQuote(table)))) {
+        QString value = quoteName(c.at(0));
+        for (const TableRebuild &change : changes)
+            if (c.at(0).compare(change.column, Qt::CaseInsensitive) == 0 && !change.values.isEmpty())
+                value = change.values;
+        columns << value;
     }
     return columns.join(QStringLiteral(", "));
 }
@@ -175,32 +178,38 @@ void switchTrigger(SqlRunner &run, const TranslatedStatement &st)
 
 void rebuildTable(SqlRunner &run, const TranslatedStatement &st)
 {
+    rebuildTable(run, st.schemaAlias, st.table, {*st.rebuild});
+}
+
+void rebuildTable(SqlRunner &run, const QString &schemaAlias, const QString &tableName, const std::vector<TableRebuild> &changes)
+{
     using namespace tsql_native_ddl_detail;
-    const TableRebuild &change = *st.rebuild;
     // An index's text names no schema: it is made again in the current database.
-    if (st.schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0)
+    if (schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0)
         throw errors::notSupported(QStringLiteral("ALTER COLUMN on a table of another database"));
-    const QString master = masterOf(st.schemaAlias);
+    const QString master = masterOf(schemaAlias);
     const std::vector<QStringList> table = run.rows(
-        QStringLiteral("SELECT name, sql FROM %1 WHERE type = 'table' AND name = %2 COLLATE NOCASE").arg(master, sqlQuote(st.table)));
+        QStringLiteral("SELECT name, sql FROM %1 WHERE type = 'table' AND name = %2 COLLATE NOCASE").arg(master, sqlQuote(tableName)));
     if (table.empty())
-        throw errors::invalidObject(st.table);
+        throw errors::invalidObject(tableName);
     const QString name = table.front().at(0);
     QStringList items = createTableItems(table.front().at(1));
-    const QString quotedColumn = quoteName(change.column);
-    bool found = false;
-    for (QString &item : items)
-        if (item.startsWith(quotedColumn + QLatin1Char(' '), Qt::CaseInsensitive)) {
-            item = redefined(item, change);
-            found = true;
-        }
-    if (!found)
-        throw errors::invalidColumn(change.column);
+    for (const TableRebuild &change : changes) {
+        const QString quotedColumn = quoteName(change.column);
+        bool found = false;
+        for (QString &item : items)
+            if (item.startsWith(quotedColumn + QLatin1Char(' '), Qt::CaseInsensitive)) {
+                item = redefined(item, change);
+                found = true;
+            }
+        if (!found)
+            throw errors::invalidColumn(change.column);
+    }
     const std::vector<QStringList> indexes = run.rows(
         QStringLiteral("SELECT sql FROM %1 WHERE type = 'index' AND tbl_name = %2 COLLATE NOCASE AND sql IS NOT NULL")
             .arg(master, sqlQuote(name)));
     std::vector<QStringList> triggers;
-    for (const QString &schema : triggerSchemas(st.schemaAlias))
+    for (const QString &schema : triggerSchemas(schemaAlias))
         for (const QStringList &t : run.rows(QStringLiteral("SELECT sql FROM %1 WHERE type = 'trigger' AND tbl_name = %2 "
                                                             "COLLATE NOCASE AND sql IS NOT NULL")
                                                  .arg(masterOf(schema), sqlQuote(name))))
@@ -212,7 +221,7 @@ void rebuildTable(SqlRunner &run, const TranslatedStatement &st)
     std::vector<QStringList> sequence;
     if (sequenced)
         sequence = run.rows(QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = %2 COLLATE NOCASE")
-                                .arg(quoteName(st.schemaAlias), sqlQuote(name)));
+                                .arg(quoteName(schemaAlias), sqlQuote(name)));
 
     // The old table's views and triggers are not checked against the name
     // while it is away.
@@ -220,18 +229,18 @@ void rebuildTable(SqlRunner &run, const TranslatedStatement &st)
     const bool legacy = !mode.empty() && mode.front().value(0) == QLatin1String("1");
     run.exec(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     try {
-        run.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(schemaTable(st.schemaAlias, kRebuilt), items.join(QStringLiteral(", "))));
+        run.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(schemaTable(schemaAlias, kRebuilt), items.join(QStringLiteral(", "))));
         run.exec(QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3")
-                     .arg(schemaTable(st.schemaAlias, kRebuilt), selectList(run, st, name), schemaTable(st.schemaAlias, name)));
-        run.exec(QStringLiteral("DROP TABLE %1").arg(schemaTable(st.schemaAlias, name)));
-        run.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(schemaTable(st.schemaAlias, kRebuilt), quoteName(name)));
+                     .arg(schemaTable(schemaAlias, kRebuilt), selectList(run, schemaAlias, name, changes), schemaTable(schemaAlias, name)));
+        run.exec(QStringLiteral("DROP TABLE %1").arg(schemaTable(schemaAlias, name)));
+        run.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(schemaTable(schemaAlias, kRebuilt), quoteName(name)));
         for (const QStringList &index : indexes)
             run.exec(index.at(0));
         if (!sequence.empty()) {
             run.exec(QStringLiteral("DELETE FROM %1.sqlite_sequence WHERE name = %2 COLLATE NOCASE")
-                         .arg(quoteName(st.schemaAlias), sqlQuote(name)));
+                         .arg(quoteName(schemaAlias), sqlQuote(name)));
             run.exec(QStringLiteral("INSERT INTO %1.sqlite_sequence (name, seq) VALUES (%2, %3)")
-                         .arg(quoteName(st.schemaAlias), sqlQuote(name), sequence.front().at(0)));
+                         .arg(quoteName(schemaAlias), sqlQuote(name), sequence.front().at(0)));
         }
         for (const QStringList &t : triggers)
             if (run.rows(QStringLiteral("SELECT 1 FROM %1 WHERE type = 'trigger' AND sql = %2").arg(masterOf(t.at(0)), sqlQuote(t.at(1))))

@@ -29,6 +29,8 @@ void switchTrigger(SqlRunner &run, const TranslatedStatement &st);
 // the changed definition takes every row, its indexes, its triggers and its
 // identity's last value, and the old name. Runs inside the statement's savepoint.
 void rebuildTable(SqlRunner &run, const TranslatedStatement &st);
+// The same with several columns of `table` (of `schemaAlias`, "main") declared anew at once.
+void rebuildTable(SqlRunner &run, const QString &schemaAlias, const QString &table, const std::vector<TableRebuild> &changes);
 
 // The top-level items (column definitions and constraints) of a CREATE
 // TABLE's column list, as the rebuild reads them.

@@ -4,6 +4,7 @@
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_integer.h"
 #include "platform/db/tsql/tsql_lexer.h"
+#include "platform/db/tsql/tsql_literal_shape.h"
 
 #include <algorithm>
 #include <functional>
@@ -83,6 +84,13 @@ const char *moneyFunction(const QString &op)
 
 enum class Collation { None, CI, CS, AI };
 
+// How a query writes its money select items. Scaled: as money columns keep
+// them (ten-thousandths). Units: as numbers in units, the result columns
+// marked so (the arms of a UNION, whose other arms may hold plain numbers, and
+// subqueries read as values). View: a table's money column as it is (its
+// declared type names it money), any other money value in units.
+enum class MoneyItems { Scaled, Units, View };
+
 QString collationName(Collation c)
 {
     switch (c) {
@@ -107,19 +115,46 @@ struct Expr {
     bool stringLiteral = false;
     bool integerLiteral = false;
     bool wideIntegerLiteral = false; // digits beyond bigint's range
+    bool longDecimalLiteral = false; // more digits than a double keeps: given as its text
     bool nullLiteral = false;
     Collation collation = Collation::None; // explicit COLLATE
     QString defaultName;       // the name a select item gets without alias
+    // Money: `sql` gives its value in units (a double) to what takes any
+    // number; `money`, when set, gives its exact count of ten-thousandths
+    // (how money columns keep it).
+    QString money;
 
     bool isBareTextColumn() const { return column && kind == ValueKind::Text; }
 };
 
-Expr moneyArithmetic(const QString &op, const Expr &l, const Expr &r)
+// A money value from the SQL of its ten-thousandths.
+Expr moneyOf(const QString &scaledSql)
 {
     Expr out;
-    out.sql = QStringLiteral("%1(%2, %3)").arg(QLatin1String(moneyFunction(op)), l.sql, r.sql);
+    out.money = scaledSql;
+    out.sql = QStringLiteral("tsql_money_value(%1)").arg(scaledSql);
     out.kind = ValueKind::Money;
+    out.type = SqlType::fromName(QStringLiteral("money"));
     return out;
+}
+
+// The SQL of a value's ten-thousandths: money's own, or the value made money.
+QString scaledMoney(const Expr &e)
+{
+    if (!e.money.isEmpty())
+        return e.money;
+    return QStringLiteral("tsql_to_money(%1)").arg(e.sql);
+}
+
+// Kinds the server makes money when compared with money.
+bool comparesAsMoney(ValueKind k)
+{
+    return k == ValueKind::Money || k == ValueKind::Integer || k == ValueKind::Bit || k == ValueKind::Numeric;
+}
+
+Expr moneyArithmetic(const QString &op, const Expr &l, const Expr &r)
+{
+    return moneyOf(QStringLiteral("%1(%2, %3)").arg(QLatin1String(moneyFunction(op)), scaledMoney(l), scaledMoney(r)));
 }
 
 // The range integer arithmetic on an expression is checked against: 32 for
@@ -205,6 +240,14 @@ QString wrapForColumn(const QString &sql, const ColumnDef &c)
     default:
         return sql;
     }
+}
+
+// The value of an expression written into a column: money exact.
+QString valueForColumn(const Expr &e, const ColumnDef &c)
+{
+    if (c.type.kind() == ValueKind::Money && c.type.name == QLatin1String("money") && !e.money.isEmpty())
+        return e.money;
+    return wrapForColumn(e.sql, c);
 }
 
 bool isReserved(const Token &t)
@@ -671,6 +714,8 @@ private:
     // ---- queries ------------------------------------------------------------------------
     QueryResult queryExpression(Scope *outer, const TargetColumns *targets)
     {
+        const MoneyItems asked = m_moneyItems;
+        const MoneyItemsScope money(m_moneyItems, compoundAhead() ? MoneyItems::Units : m_moneyItems);
         const Nesting query(m_queryNesting, MaxSubqueryNesting);
         struct Arm {
             QString sql;
@@ -729,7 +774,76 @@ private:
         }
         if (!order.isEmpty())
             result.sql += QStringLiteral(" ORDER BY ") + order;
+        typeCompoundMoney(arms, result.columns);
+        if (asked == MoneyItems::View)
+            result.sql = moneyCompoundView(arms, result);
         return result;
+    }
+
+    // A compound's column is money when one arm gives money and the others
+    // numbers of lower precedence or NULL; the arms give it in units.
+    template <typename Arms>
+    static void typeCompoundMoney(const Arms &arms, std::vector<ResultColumn> &columns)
+    {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            bool money = false;
+            bool compatible = true;
+            for (const auto &arm : arms) {
+                if (i >= arm.columns.size())
+                    return;
+                const ValueKind k = arm.columns[i].type.kind();
+                money = money || k == ValueKind::Money;
+                compatible = compatible && (comparesAsMoney(k) || k == ValueKind::Null || k == ValueKind::Unknown);
+            }
+            if (!money || !compatible)
+                continue;
+            if (columns[i].type.kind() != ValueKind::Money) {
+                columns[i].type = SqlType::fromName(QStringLiteral("money"));
+                columns[i].baseTable.clear();
+                columns[i].baseColumn.clear();
+            }
+            columns[i].moneyUnits = true;
+        }
+    }
+
+    // A view over a compound keeps no flag of how its columns are written: its
+    // money columns go out as ten-thousandths, typed by an empty first arm that
+    // reads a money column of a table (SQLite types a view's column by its
+    // first arm). A money column no table column types stays in units.
+    template <typename Arms>
+    static QString moneyCompoundView(const Arms &arms, QueryResult &compound)
+    {
+        QStringList typed, values;
+        std::vector<bool> converted;
+        bool scaled = false;
+        for (size_t i = 0; i < compound.columns.size(); ++i) {
+            ResultColumn &c = compound.columns[i];
+            if (c.name.isEmpty() || c.star)
+                return compound.sql;
+            const QString ref = QStringLiteral("u.") + quoteName(c.name);
+            const ResultColumn *base = nullptr;
+            if (c.moneyUnits) {
+                for (const auto &arm : arms)
+                    if (!base && i < arm.columns.size() && !arm.columns[i].baseTable.isEmpty() && arm.columns[i].type.kind() == ValueKind::Money
+                        && arm.columns[i].type.name == QLatin1String("money"))
+                        base = &arm.columns[i];
+            } else if (!arms.front().columns[i].baseTable.isEmpty()) {
+                base = &arms.front().columns[i];
+            }
+            typed << (base ? QStringLiteral("(SELECT %1 FROM %2)").arg(quoteName(base->baseColumn), quoteName(base->baseTable))
+                           : QStringLiteral("NULL"))
+                         + QStringLiteral(" AS ") + quoteName(c.name);
+            const bool toScaled = c.moneyUnits && base;
+            scaled = scaled || toScaled;
+            converted.push_back(toScaled);
+            values << (toScaled ? QStringLiteral("tsql_to_money(%1)").arg(ref) : ref) + QStringLiteral(" AS ") + quoteName(c.name);
+        }
+        if (!scaled)
+            return compound.sql;
+        for (size_t i = 0; i < converted.size(); ++i)
+            compound.columns[i].moneyUnits = compound.columns[i].moneyUnits && !converted[i];
+        return QStringLiteral("SELECT %1 WHERE 0 UNION ALL SELECT %2 FROM (%3) AS u")
+            .arg(typed.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), compound.sql);
     }
 
     QString topValue()
@@ -807,7 +921,7 @@ private:
             do {
                 Expr e = expression(scope);
                 grouped << e.sql;
-                items << withCollation(e);
+                items << (e.money.isEmpty() ? withCollation(e) : e.money);
             } while (acceptSymbol(","));
             group = items.join(QStringLiteral(", "));
         }
@@ -870,8 +984,9 @@ private:
             ++m_pos;
             if (targets)
                 throw errors::notSupported(QStringLiteral("INSERT ... SELECT *"));
-            items << QStringLiteral("*");
+            const size_t first = columns.size();
             expandStar(scope, QString(), columns);
+            items << starItems(scope, QString(), columns, first, QStringLiteral("*"));
             m_lastItemSql = QStringLiteral("*");
             if (!scope.sources.empty())
                 m_columnUses.push_back({&scope, QStringLiteral("*"), QStringLiteral("*"), 0});
@@ -888,8 +1003,9 @@ private:
                                                     "name used in the query.")
                                          .arg(qualifier),
                                      107);
-            items << quoteName(src->lookup) + QStringLiteral(".*");
+            const size_t first = columns.size();
             expandStar(scope, qualifier, columns);
+            items << starItems(scope, qualifier, columns, first, quoteName(src->lookup) + QStringLiteral(".*"));
             return;
         }
         QString alias;
@@ -913,12 +1029,15 @@ private:
         QString sql = e.sql;
         if (targets) {
             if (targetIndex < targets->size())
-                sql = wrapForColumn(sql, *(*targets)[targetIndex]);
+                sql = valueForColumn(e, *(*targets)[targetIndex]);
             ++targetIndex;
         } else if (distinct && !e.column && (e.kind == ValueKind::Text || e.kind == ValueKind::Unknown)) {
             sql = QStringLiteral("(%1) COLLATE tsql_ci").arg(sql);
+        } else if (e.kind == ValueKind::Money) {
+            sql = moneyItem(e);
         }
         ResultColumn rc;
+        rc.moneyUnits = e.kind == ValueKind::Money && m_moneyItems == MoneyItems::Units;
         rc.name = alias.isEmpty() ? e.defaultName : alias;
         rc.type = e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
         if (e.column) {
@@ -929,9 +1048,92 @@ private:
             rc.isKey = e.column->isKey;
         }
         columns.push_back(rc);
-        if (!alias.isEmpty() || !e.column)
+        // A column read as it is keeps its name; money made units is named.
+        const bool bareColumn = e.column && sql == (e.money.isEmpty() ? e.sql : e.money);
+        if (!alias.isEmpty() || !bareColumn)
             sql += QStringLiteral(" AS ") + quoteName(rc.name);
         items << sql;
+    }
+
+    // A money select item as the query's readers take it (see MoneyItems).
+    QString moneyItem(const Expr &e) const
+    {
+        if (m_moneyItems == MoneyItems::Scaled || (m_moneyItems == MoneyItems::View && e.column))
+            return scaledMoney(e);
+        return QStringLiteral("tsql_money_value(%1)").arg(scaledMoney(e));
+    }
+
+    // The way money select items are written while `items` holds.
+    struct MoneyItemsScope {
+        MoneyItemsScope(MoneyItems &field, MoneyItems items) : m_field(field), m_saved(field) { m_field = items; }
+        ~MoneyItemsScope() { m_field = m_saved; }
+        MoneyItemsScope(const MoneyItemsScope &) = delete;
+        MoneyItemsScope &operator=(const MoneyItemsScope &) = delete;
+        MoneyItems &m_field;
+        MoneyItems m_saved;
+    };
+
+    // A UNION, EXCEPT or INTERSECT ahead in this query (or, harmlessly, a later one).
+    bool compoundAhead() const
+    {
+        int depth = 0;
+        for (size_t k = m_pos; k < m_tokens.size(); ++k) {
+            const Token &t = m_tokens[k];
+            if (t.isSymbol("("))
+                ++depth;
+            else if (t.isSymbol(")") && --depth < 0)
+                return false;
+            else if (depth == 0 && (t.isKeyword("UNION") || t.isKeyword("EXCEPT") || t.isKeyword("INTERSECT")))
+                return true;
+            else if (depth == 0 && k > m_pos && (t.isSymbol(";") || startsNextStatement(t, m_tokens[k - 1])))
+                return false;
+        }
+        return false;
+    }
+
+    // A keyword at the outer level that begins the batch's next statement (a
+    // SELECT after UNION or "(" goes on this one).
+    static bool startsNextStatement(const Token &t, const Token &before)
+    {
+        if (t.isKeyword("SELECT"))
+            return !before.isKeyword("UNION") && !before.isKeyword("ALL") && !before.isKeyword("EXCEPT")
+                && !before.isKeyword("INTERSECT") && !before.isSymbol("(");
+        return startsStatement(t);
+    }
+
+    // A star's items: as written, or, where money goes out in units (a
+    // union's arm), each column named with its money made units.
+    QString starItems(const Scope &scope, const QString &qualifier, std::vector<ResultColumn> &columns, size_t first,
+                      const QString &written) const
+    {
+        if (m_moneyItems != MoneyItems::Units)
+            return written;
+        bool money = false;
+        for (size_t i = first; i < columns.size(); ++i) {
+            if (columns[i].star)
+                return written;
+            money = money || (columns[i].type.kind() == ValueKind::Money && !columns[i].moneyUnits);
+        }
+        if (!money)
+            return written;
+        QStringList items;
+        size_t i = first;
+        for (const Source &s : scope.sources) {
+            if (!qualifier.isEmpty() && s.lookup.compare(qualifier, Qt::CaseInsensitive) != 0)
+                continue;
+            const size_t count = s.def ? s.def->columns.size() : s.derived.size();
+            for (size_t k = 0; k < count && i < columns.size(); ++k, ++i) {
+                ResultColumn &c = columns[i];
+                const QString ref = quoteName(s.lookup) + QLatin1Char('.') + quoteName(c.name);
+                if (c.type.kind() == ValueKind::Money && !c.moneyUnits) {
+                    items << QStringLiteral("tsql_money_value(%1) AS %2").arg(ref, quoteName(c.name));
+                    c.moneyUnits = true;
+                } else {
+                    items << ref;
+                }
+            }
+        }
+        return items.join(QStringLiteral(", "));
     }
 
     void expandStar(Scope &scope, const QString &qualifier, std::vector<ResultColumn> &columns)
@@ -995,7 +1197,8 @@ private:
                 if (distinct && e.column && !isSelected(e, items))
                     throw errors::syntax(
                         QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."), 145);
-                term = compound ? e.sql : withCollation(e);
+                // A union's term is one of its items' texts (money in units there).
+                term = compound ? e.sql : !e.money.isEmpty() ? e.money : withCollation(e);
             }
             if (acceptKeyword("DESC"))
                 term += QStringLiteral(" DESC");
@@ -1065,6 +1268,29 @@ private:
         return sql;
     }
 
+    // A derived table's list of column names: its columns renamed in order.
+    QString derivedColumnNames(const QString &query, Source &src)
+    {
+        expectSymbol("(");
+        QStringList names;
+        do
+            names << expectName();
+        while (acceptSymbol(","));
+        expectSymbol(")");
+        if (names.size() != qsizetype(src.derived.size()))
+            throw errors::syntax(QStringLiteral("'%1' has %2 columns than were specified in the column list.")
+                                     .arg(src.lookup, names.size() > qsizetype(src.derived.size()) ? QStringLiteral("fewer")
+                                                                                                   : QStringLiteral("more")),
+                                 8158);
+        QStringList items;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            ResultColumn &c = src.derived[size_t(i)];
+            items << QStringLiteral("d.%1 AS %2").arg(quoteName(c.name), quoteName(names.at(i)));
+            c.name = names.at(i);
+        }
+        return QStringLiteral("SELECT %1 FROM (%2) AS d").arg(items.join(QStringLiteral(", ")), query);
+    }
+
     QString tableSource(Scope &scope)
     {
         Source src;
@@ -1080,6 +1306,8 @@ private:
             src.derived = q.columns;
             for (const ResultColumn &c : q.columns)
                 src.known = src.known && !c.star;
+            if (peek().isSymbol("(") && src.known)
+                q.sql = derivedColumnNames(q.sql, src);
             sql = QStringLiteral("(%1) AS %2").arg(q.sql, quoteName(src.lookup));
             scope.sources.push_back(std::move(src));
             return sql;
@@ -1135,6 +1363,14 @@ private:
         return false;
     }
 
+    // A money column read: a table's holds ten-thousandths; a view's or a
+    // derived table's may hold a value in units (a view written before).
+    static void keptMoney(Expr &e, bool tableColumn)
+    {
+        e.money = tableColumn ? e.sql : QStringLiteral("tsql_money(%1)").arg(e.sql);
+        e.sql = QStringLiteral("tsql_money_value(%1)").arg(tableColumn ? e.money : e.sql);
+    }
+
     Expr columnExpr(const Source &src, const QString &name, const QString &written)
     {
         Expr e;
@@ -1152,12 +1388,16 @@ private:
                 e.column = c;
                 e.baseTable = src.def->name;
             }
+            if (e.kind == ValueKind::Money)
+                keptMoney(e, !src.def->isView);
             return e;
         }
         for (const ResultColumn &rc : src.derived) {
             if (rc.name.compare(name, Qt::CaseInsensitive) == 0) {
                 e.type = rc.type;
                 e.kind = rc.type.kind();
+                if (e.kind == ValueKind::Money && !rc.moneyUnits)
+                    keptMoney(e, false);
                 return e;
             }
         }
@@ -1210,6 +1450,8 @@ private:
                 e.sql = quoteName((*s->selectItems)[size_t(i)].name);
                 e.type = (*s->selectItems)[size_t(i)].type;
                 e.kind = e.type.kind();
+                if (e.kind == ValueKind::Money && !(*s->selectItems)[size_t(i)].moneyUnits)
+                    keptMoney(e, false);
                 return e;
             }
         }
@@ -1290,8 +1532,8 @@ private:
                                .arg(text.sql, number.type.name == QLatin1String("bigint") ? QStringLiteral("bigint") : QStringLiteral("int"));
                 break;
             case ValueKind::Money:
-                text.sql = QStringLiteral("tsql_to_money(%1)").arg(text.sql);
-                break;
+                text = moneyOf(QStringLiteral("tsql_to_money(%1)").arg(text.sql));
+                return;
             case ValueKind::Numeric:
                 text.sql = QStringLiteral("tsql_to_numeric(%1,38,10)").arg(text.sql);
                 break;
@@ -1316,15 +1558,19 @@ private:
     // it: the comparison is then exact on ten-thousandths.
     static void moneyOperands(Expr &l, Expr &r)
     {
-        auto convert = [](Expr &number) {
-            number.sql = QStringLiteral("tsql_to_money(%1)").arg(number.sql);
-            number.kind = ValueKind::Money;
-            number.column = nullptr;
-        };
+        auto convert = [](Expr &number) { number = moneyOf(scaledMoney(number)); };
         if (l.kind == ValueKind::Money && r.kind == ValueKind::Numeric)
             convert(r);
         else if (r.kind == ValueKind::Money && l.kind == ValueKind::Numeric)
             convert(l);
+    }
+
+    // Money with money (or with what is made money: a number of lower
+    // precedence, a parameter): compared on ten-thousandths.
+    static bool isMoneyComparison(const Expr &l, const Expr &r)
+    {
+        const auto asMoney = [](ValueKind k) { return comparesAsMoney(k) || k == ValueKind::Unknown; };
+        return (l.kind == ValueKind::Money || r.kind == ValueKind::Money) && asMoney(l.kind) && asMoney(r.kind);
     }
 
     static void dateOperands(Expr &l, Expr &r)
@@ -1357,6 +1603,8 @@ private:
                     sqlOp = QStringLiteral("<=");
                 const Collation c = comparisonCollation(left, right);
                 QString sql = QStringLiteral("(%1 %2 %3").arg(left.sql, sqlOp, right.sql);
+                if (isMoneyComparison(left, right))
+                    sql = QStringLiteral("(%1 %2 %3").arg(scaledMoney(left), sqlOp, scaledMoney(right));
                 if (c != Collation::None)
                     sql += QStringLiteral(" COLLATE ") + collationName(c);
                 return boolean(sql + QLatin1Char(')'));
@@ -1383,16 +1631,24 @@ private:
             expectSymbol("(");
             QString inner;
             if (peek().isKeyword("SELECT")) {
+                const MoneyItemsScope money(m_moneyItems, MoneyItems::Units);
                 inner = queryExpression(scope, nullptr).sql;
             } else {
-                QStringList items;
+                std::vector<Expr> items;
+                bool exact = left.kind == ValueKind::Money;
                 do {
                     Expr item = additive(scope);
                     dateOperands(left, item);
                     moneyOperands(left, item);
-                    items << item.sql;
+                    exact = exact && isMoneyComparison(left, item);
+                    items.push_back(std::move(item));
                 } while (acceptSymbol(","));
-                inner = items.join(QStringLiteral(", "));
+                QStringList texts;
+                for (const Expr &item : items)
+                    texts << (exact ? scaledMoney(item) : item.sql);
+                inner = texts.join(QStringLiteral(", "));
+                if (exact)
+                    left.sql = scaledMoney(left);
             }
             expectSymbol(")");
             const QString lhs = left.isBareTextColumn() || isNumericKind(left.kind) ? left.sql : withCollation(left);
@@ -1406,6 +1662,9 @@ private:
             dateOperands(left, high);
             moneyOperands(left, low);
             moneyOperands(left, high);
+            if (isMoneyComparison(left, low) && isMoneyComparison(left, high))
+                return boolean(QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
+                                   .arg(scaledMoney(left), notText, scaledMoney(low), scaledMoney(high)));
             const QString lhs = left.isBareTextColumn() || isNumericKind(left.kind) ? left.sql : withCollation(left);
             return boolean(QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(lhs, notText, low.sql, high.sql));
         }
@@ -1436,13 +1695,41 @@ private:
         Expr left = operand();
         if (!isOperator(peek()))
             return left;
-        const QString first = left.sql;
+        QString first;
         std::vector<QString> opens;
         QString closes;
-        left.sql = leftSide();
+        bool marked = false; // left.sql is leftSide(): its text is first, opens and closes
+        const auto joined = [&] {
+            QString sql;
+            qsizetype size = first.size() + closes.size();
+            for (const QString &o : opens)
+                size += o.size();
+            sql.reserve(size);
+            for (auto it = opens.rbegin(); it != opens.rend(); ++it)
+                sql += *it;
+            sql += first;
+            sql += closes;
+            left.sql = std::move(sql);
+            opens.clear();
+            closes.clear();
+            marked = false;
+        };
         while (isOperator(peek())) {
             const Token &t = next();
             Expr right = operand();
+            if (left.kind == ValueKind::Money || right.kind == ValueKind::Money) {
+                // Money keeps two texts (its units and its ten-thousandths): a
+                // step on it takes the texts whole.
+                if (marked)
+                    joined();
+                left = step(t, left, right);
+                continue;
+            }
+            if (!marked) {
+                first = left.sql;
+                left.sql = leftSide();
+                marked = true;
+            }
             Expr out = step(t, left, right);
             const qsizetype at = out.sql.indexOf(leftSide());
             Q_ASSERT(at >= 0);
@@ -1451,16 +1738,8 @@ private:
             out.sql = leftSide();
             left = std::move(out);
         }
-        QString sql;
-        qsizetype size = first.size() + closes.size();
-        for (const QString &o : opens)
-            size += o.size();
-        sql.reserve(size);
-        for (auto it = opens.rbegin(); it != opens.rend(); ++it)
-            sql += *it;
-        sql += first;
-        sql += closes;
-        left.sql = std::move(sql);
+        if (marked)
+            joined();
         return left;
     }
 
@@ -1560,6 +1839,18 @@ private:
                 e.defaultName.clear();
                 return e;
             }
+            if (op == QLatin1String("-") && e.longDecimalLiteral) {
+                // Its digits kept: the text with the sign changed.
+                e.sql = QStringLiteral("tsql_negate_text(%1)").arg(e.sql);
+                e.defaultName.clear();
+                return e;
+            }
+            if (!e.money.isEmpty()) {
+                // Money negated exactly (the smallest value has no opposite: 8115).
+                if (op == QLatin1String("-"))
+                    return moneyOf(QStringLiteral("tsql_money_subtract(0, %1)").arg(e.money));
+                e.money.clear();
+            }
             e.sql = QStringLiteral("(%1%2)").arg(op, e.sql);
             e.column = nullptr;
             e.stringLiteral = false;
@@ -1653,6 +1944,10 @@ private:
                 e.sql = QLatin1Char('0') + t.text;
             if (e.kind == ValueKind::Numeric && e.sql.endsWith(QLatin1Char('.')))
                 e.sql += QLatin1Char('0');
+            if (e.kind == ValueKind::Numeric && hasMoreDigitsThanADouble(t.text)) {
+                e.sql = sqlQuote(e.sql);
+                e.longDecimalLiteral = true;
+            }
             if (m_bindLiterals)
                 e.sql = boundLiteral();
             return e;
@@ -1696,6 +1991,7 @@ private:
             if (t.isSymbol("(")) {
                 ++m_pos;
                 if (peek().isKeyword("SELECT")) {
+                    const MoneyItemsScope money(m_moneyItems, MoneyItems::Units);
                     QueryResult q = queryExpression(scope, nullptr);
                     expectSymbol(")");
                     Expr e;
@@ -1890,6 +2186,10 @@ private:
             c.type = type;
             if (type.kind() == ValueKind::Text)
                 c.type.size = -1;
+            if (type.kind() == ValueKind::Money && type.name == QLatin1String("money")) {
+                e = moneyOf(scaledMoney(value));
+                break;
+            }
             // Money made an integer is rounded (half away from zero); floats and decimals are cut.
             const bool rounded = value.kind == ValueKind::Money && type.kind() == ValueKind::Integer;
             e.sql = wrapForColumn(rounded ? QStringLiteral("round(%1)").arg(value.sql) : value.sql, c);
@@ -1991,8 +2291,12 @@ private:
                 e.type = arg.type;
                 if (fn == QLatin1String("avg") && arg.kind == ValueKind::Integer)
                     e.sql = QStringLiteral("CAST(avg(%1%2) AS INTEGER)").arg(distinct, argSql);
-                if (fn == QLatin1String("avg") && arg.kind == ValueKind::Money)
-                    e.sql = QStringLiteral("tsql_money_avg(%1%2)").arg(distinct, argSql);
+                if (arg.kind == ValueKind::Money && fn != QLatin1String("count")) {
+                    const QString aggregate = fn == QLatin1String("avg")   ? QStringLiteral("tsql_money_avg")
+                                              : fn == QLatin1String("sum") ? QStringLiteral("tsql_money_sum")
+                                                                           : fn;
+                    e = moneyOf(QStringLiteral("%1(%2%3)").arg(aggregate, distinct, scaledMoney(arg)));
+                }
                 if (fn == QLatin1String("sum") && integerWidth(arg) == 32 && arg.kind == ValueKind::Integer) {
                     // Sum of int is int.
                     e.sql = QStringLiteral("tsql_int_check(%1, 32)").arg(e.sql);
@@ -2097,6 +2401,8 @@ private:
                 if (integerWidth(list[0]))
                     c.type = integerType(integerWidth(list[0]));
                 e.sql = wrapForColumn(e.sql, c);
+                if (c.type.kind() == ValueKind::Money)
+                    e = moneyOf(e.sql);
             }
             return e;
         }
@@ -2165,7 +2471,7 @@ private:
                 do {
                     Expr v = expressionNoScope();
                     if (i < targets.size())
-                        values << wrapForColumn(v.sql, *targets[i]);
+                        values << valueForColumn(v, *targets[i]);
                     ++i;
                 } while (acceptSymbol(","));
                 expectSymbol(")");
@@ -2235,7 +2541,7 @@ private:
                                    QStringLiteral("Cannot update identity column '%1'.").arg(col->name));
             expectSymbol("=");
             Expr v = expression(scope);
-            sets << quoteName(col->name) + QStringLiteral(" = ") + wrapForColumn(v.sql, *col);
+            sets << quoteName(col->name) + QStringLiteral(" = ") + valueForColumn(v, *col);
         } while (acceptSymbol(","));
         if (peek().isKeyword("FROM"))
             throw errors::notSupported(QStringLiteral("UPDATE ... FROM"));
@@ -2653,6 +2959,7 @@ private:
         if (peek().isSymbol("("))
             throw errors::notSupported(QStringLiteral("column lists on views"));
         expectKeyword("AS");
+        const MoneyItemsScope money(m_moneyItems, MoneyItems::View);
         QueryResult q = queryExpression(nullptr, nullptr);
         st.sql << QStringLiteral("CREATE VIEW ") + qualified(st.schemaAlias, tn.name) + QStringLiteral(" AS ") + q.sql;
         return st;
@@ -2765,7 +3072,9 @@ private:
             source.sql = column;
             source.kind = was.kind();
             source.type = was;
-            QString converted = column;
+            if (source.kind == ValueKind::Money)
+                keptMoney(source, true);
+            QString converted = source.sql;
             if (now.kind() == ValueKind::Text && was.kind() != ValueKind::Text) {
                 SqlType anyLength = now;
                 anyLength.size = -1;
@@ -2865,6 +3174,7 @@ private:
     int m_parameters = 0;              // the highest "?" translated so far
     std::vector<int> m_parameterOrdinals; // each "?" token's place among the batch's
     bool m_bindLiterals = false;
+    MoneyItems m_moneyItems = MoneyItems::Scaled;
     int m_literalBase = 0;             // the batch's "?"s come first
     std::vector<int> m_boundTokens;    // the literal tokens bound, in parameter order
     std::vector<int> m_boundPlaces;    // per token: its place in m_boundTokens, or -1

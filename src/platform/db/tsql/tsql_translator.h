@@ -24,6 +24,7 @@ struct ResultColumn {
     bool identity = false;
     bool isKey = false;
     bool star = false;     // stands for every column of the sources (not expanded)
+    bool moneyUnits = false; // money given in units, not as ten-thousandths
 };
 
 // SET TRANSACTION ISOLATION LEVEL: the level the session's next transactions take.

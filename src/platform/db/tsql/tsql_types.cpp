@@ -79,6 +79,7 @@ QString SqlType::sqliteType() const
     case ValueKind::Numeric:
         return scale == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL");
     case ValueKind::Money:
+        return QLatin1String(moneySqliteType);
     case ValueKind::Float:
     case ValueKind::Real:
         return QStringLiteral("REAL");
@@ -246,6 +247,8 @@ SqlType typeForKind(ValueKind kind)
 SqlType typeFromSqliteDeclared(const QString &declared)
 {
     const QString d = declared.toUpper();
+    if (d == QLatin1String(moneySqliteType))
+        return SqlType::fromName(QStringLiteral("money"));
     if (d.startsWith(QLatin1String("INTEGER")))
         return SqlType::fromName(QStringLiteral("int"));
     if (d.startsWith(QLatin1String("REAL")))

@@ -33,6 +33,11 @@ struct SqlType {
     QString displayName() const; // "varchar(50)", "numeric(18,0)"
 };
 
+// The declared SQLite type of money and smallmoney columns: integer affinity
+// (the value is kept as its count of ten-thousandths), and a name of its own
+// so that a view's column read from one is known as money.
+inline constexpr const char *moneySqliteType = "MONEYINT";
+
 // The kind of a value a result column or expression yields.
 SqlType typeForKind(ValueKind kind);
 
