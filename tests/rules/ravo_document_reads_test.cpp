@@ -146,7 +146,8 @@ TEST_F(LeiturasDocumento, AProductsColumnsAreReadTogetherOnceALine)
     const wd::ado::ReadCacheScope documento;
     EXPECT_EQ(precoDeP1(), money("7.25"));
     EXPECT_EQ(vendedorDeP1(), QStringLiteral("V9"));
-    noOutroPosto("update Produtos set PrecoVenda3=6, VendedorHabitual='V8' where Codigo='P1'");
+    // Money is stored as ten-thousandths: 60000 is 6.0000.
+    noOutroPosto("update Produtos set PrecoVenda3=60000, VendedorHabitual='V8' where Codigo='P1'");
     EXPECT_EQ(precoDeP1(), money("7.25"));
     EXPECT_EQ(vendedorDeP1(), QStringLiteral("V9"));
     // This program's write of the product: read again, both columns.
