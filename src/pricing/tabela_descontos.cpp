@@ -93,8 +93,10 @@ void GET_DescontosTabelados(const QString &strCliente, const QString &strProduto
         return;
     if (regraDescontosDoUtilizador(gConnEmpresa()) != QLatin1String("T"))
         return;
+    // A connection of its own per call; only the session behind it is kept
+    // between calls (the login still checked at each open).
     ado::Connection propria;
-    if (!gRavo().Abre_Connexao_Local(propria, 120, 60, false, true))
+    if (!gRavo().Abre_Connexao_Local(propria, 120, 60, false, true, true))
         return;
     const auto fecha = qScopeGuard([&] { gRavo().Fecha_Conneccao(propria); });
     const QString doCliente = codigoDesconto(propria, QStringLiteral("Clientes"), strCliente);

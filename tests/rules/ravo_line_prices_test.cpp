@@ -1,6 +1,8 @@
 #include "pricing_rules_fixture.h"
 
 #include "pricing/tabela_descontos.h"
+#include "core/session/session_state.h"
+#include "platform/db/ado/session_pool.h"
 #include "platform/runtime/rt_error.h"
 
 #include <functional>
@@ -193,6 +195,43 @@ TEST_F(RavoPrecoLinha, TabledDiscountsTakeTheSmaller)
     Currency d1 = money("3"), d2 = money("2"), d3 = money("1");
     wd::pricing::GET_DescontosTabelados("C1", "P1", d1, d2, d3);
     EXPECT_EQ(d1, money("3"));
+}
+
+// Each line opens and closes a connection of its own; the session behind it
+// is kept for the next line, the login checked again at each open, the
+// user's rule read each time, and the company's end closes what was kept.
+TEST_F(RavoPrecoLinha, TabledDiscountsReuseOneSessionPerLineButStillLogInAndReadTheRule)
+{
+    int aberturas = 0;
+    engine().setLoginValidator([&](const wd::db::ConnectionParams &) { ++aberturas; });
+    exec("insert into TabDescontosTabelados (Codigo,Desconto1,Desconto2,Desconto3) values "
+         "('DC',10,0,0),('DP',5,5,0),('DE',1,0,0)");
+    regra("Descontos", "T");
+    const struct {
+        const char *cliente;
+        std::array<Currency, 3> esperado;
+    } casos[] = {{"DC", tres("5", "5", "0")}, {"DE", tres("1", "0", "0")}, {"DC", tres("5", "5", "0")}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cliente);
+        exec(QStringLiteral("update Clientes set DescontoTabelado='%1' where Codigo='C1'").arg(QLatin1String(c.cliente)));
+        aberturas = 0;
+        Currency d1, d2, d3;
+        wd::pricing::GET_DescontosTabelados("C1", "P1", d1, d2, d3);
+        EXPECT_EQ((std::array<Currency, 3>{d1, d2, d3}), c.esperado);
+        EXPECT_EQ(aberturas, 1) << "one open per line, its login checked";
+        EXPECT_EQ(wd::ado::SessionPool::instance().idleCount(), 1u) << "one session, kept between lines";
+    }
+    // The rule is read again: no longer "T", nothing is opened.
+    regra("Descontos", "P");
+    aberturas = 0;
+    Currency d1 = money("3"), d2 = money("2"), d3 = money("1");
+    wd::pricing::GET_DescontosTabelados("C1", "P1", d1, d2, d3);
+    EXPECT_EQ((std::array<Currency, 3>{d1, d2, d3}), tres("3", "2", "1"));
+    EXPECT_EQ(aberturas, 0);
+    EXPECT_EQ(wd::gConnEmpresa().State(), wd::ado::adStateOpen) << "the company's connection untouched";
+    // The company's end closes what was kept.
+    wd::fechaLigacoesEmpresa();
+    EXPECT_EQ(wd::ado::SessionPool::instance().idleCount(), 0u);
 }
 
 TEST_F(RavoPrecoLinha, TierDiscounts)

@@ -239,9 +239,10 @@ public:
                        const QString &strLogin, QString &strPasswordDesencriptada,
                        const QString &strPasswordEncriptada, QString &strTipoAutentica, int intCommandTimeOut,
                        int intConnectionTimeOut, bool blnInibirMensagemERRO, bool sessionPooling = false);
-    // One more connection to the session's company database.
+    // One more connection to the session's company database. sessionPooling:
+    // its Close keeps the session for the next open (ado::SessionPool).
     bool Abre_Connexao_Local(ado::Connection &Connecxao, int intCommandTimeOut, int intConnectionTimeOut,
-                             bool blnInibirMensagemERRO, bool blnComPooling);
+                             bool blnInibirMensagemERRO, bool blnComPooling, bool sessionPooling = false);
     // The company's documents database; a missing one is created first when
     // blnCriaBaseDados, else False with no message.
     bool Abre_Connexao_DocumentosBin(ado::Connection &Connecxao, int intCommandTimeOut, int intConnectionTimeOut,

@@ -67,14 +67,14 @@ bool Ravo::Abre_Connexao(ado::Connection &Connecxao, const QString &strServer, c
 }
 
 bool Ravo::Abre_Connexao_Local(ado::Connection &Connecxao, int intCommandTimeOut, int intConnectionTimeOut,
-                               bool blnInibirMensagemERRO, bool blnComPooling)
+                               bool blnInibirMensagemERRO, bool blnComPooling, bool sessionPooling)
 {
     using namespace ravo_connections_detail;
     try {
         // An empty type is not read as "SQL" here: it fails to open.
         const QString text = connectionTextFor(gTipoAutenticacao(), gServidor(),
                                                companyDatabaseName(gCodigoEmpresa()), gLoginSQL(), blnComPooling);
-        openFresh(Connecxao, text, intCommandTimeOut, intConnectionTimeOut, gPasswordSQL());
+        openFresh(Connecxao, text, intCommandTimeOut, intConnectionTimeOut, gPasswordSQL(), sessionPooling);
         return true;
     } catch (const std::exception &e) {
         if (!blnInibirMensagemERRO) {
