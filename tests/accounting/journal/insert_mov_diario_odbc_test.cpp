@@ -63,6 +63,21 @@ protected:
         opcoes.driver = QStringLiteral(WD_FAKE_ODBC_DRIVER);
         ado::Engines::registerEngine(QStringLiteral("SRVODBC"), std::make_shared<db::OdbcEngine>(opcoes));
     }
+    // The driver answers the procedure's call (return 0, number 4711) and the
+    // RefIntData update (one row); gives both statements' texts.
+    std::pair<std::string, std::string> respondeAoDiario()
+    {
+        std::string marcas = "?";
+        for (int i = 1; i < 32; ++i)
+            marcas += ", ?";
+        const std::string chamada = "{? = call InsertMovDiario(" + marcas + ")}";
+        fake::Response resposta;
+        resposta.outputs = {{0, "0"}, {23, "4711"}};
+        script->responses[chamada] = resposta;
+        const std::string actualiza = "Update MovDiario Set RefIntData=? Where NumRegisto=?";
+        script->responses[actualiza] = fake::Response{{fake::Result{{}, {}, 1}}, {}, 0, {}};
+        return {chamada, actualiza};
+    }
     void TearDown() override
     {
         ado::Engines::unregisterEngine(QStringLiteral("SRVODBC"));
@@ -77,15 +92,7 @@ private:
 
 TEST_F(InsertMovDiarioOdbc, TheCallTheServerReceivesAndTheNumberItGivesBack)
 {
-    std::string marcas = "?";
-    for (int i = 1; i < 32; ++i)
-        marcas += ", ?";
-    const std::string chamada = "{? = call InsertMovDiario(" + marcas + ")}";
-    fake::Response resposta;
-    resposta.outputs = {{0, "0"}, {23, "4711"}};
-    script->responses[chamada] = resposta;
-    const std::string actualiza = "Update MovDiario Set RefIntData=? Where NumRegisto=?";
-    script->responses[actualiza] = fake::Response{{fake::Result{{}, {}, 1}}, {}, 0, {}};
+    const auto [chamada, actualiza] = respondeAoDiario();
 
     ado::Connection conn;
     conn.Open(QStringLiteral("Provider=SQLOLEDB;Data Source=SRVODBC;Initial Catalog=Contab0001;User ID=sa;Password=x"));
@@ -165,15 +172,7 @@ TEST_F(InsertMovDiarioOdbc, TheCallTheServerReceivesAndTheNumberItGivesBack)
 
 TEST_F(InsertMovDiarioOdbc, LinesOfOneCallAreBoundAsEachWouldBeAlone)
 {
-    std::string marcas = "?";
-    for (int i = 1; i < 32; ++i)
-        marcas += ", ?";
-    const std::string chamada = "{? = call InsertMovDiario(" + marcas + ")}";
-    fake::Response resposta;
-    resposta.outputs = {{0, "0"}, {23, "4711"}};
-    script->responses[chamada] = resposta;
-    const std::string actualiza = "Update MovDiario Set RefIntData=? Where NumRegisto=?";
-    script->responses[actualiza] = fake::Response{{fake::Result{{}, {}, 1}}, {}, 0, {}};
+    const auto [chamada, actualiza] = respondeAoDiario();
     ado::Connection conn;
     conn.Open(QStringLiteral("Provider=SQLOLEDB;Data Source=SRVODBC;Initial Catalog=Contab0001;User ID=sa;Password=x"));
 

@@ -1,4 +1,5 @@
 #include "platform/db/embedded/embedded_database.h"
+#include "platform/runtime/never_destroyed.h"
 
 #include "platform/db/embedded/exact_money.h"
 
@@ -53,9 +54,7 @@ struct Registry {
 
 Registry &openDatabases()
 {
-    alignas(Registry) static unsigned char storage[sizeof(Registry)];
-    static Registry *const registry = new (storage) Registry;
-    return *registry;
+    return neverDestroyed<Registry>();
 }
 
 std::mutex &registryMutex() { return openDatabases().mutex; }
@@ -103,9 +102,7 @@ struct SoundFiles {
 
 SoundFiles &soundFiles()
 {
-    alignas(SoundFiles) static unsigned char storage[sizeof(SoundFiles)];
-    static SoundFiles *const files = new (storage) SoundFiles;
-    return *files;
+    return neverDestroyed<SoundFiles>();
 }
 
 bool knownSound(const QString &file)
@@ -156,9 +153,7 @@ struct CanonicalPaths {
 
 CanonicalPaths &canonicalPaths()
 {
-    alignas(CanonicalPaths) static unsigned char storage[sizeof(CanonicalPaths)];
-    static CanonicalPaths *const paths = new (storage) CanonicalPaths;
-    return *paths;
+    return neverDestroyed<CanonicalPaths>();
 }
 
 QString canonicalPath(const QString &file)

@@ -1,4 +1,5 @@
 #include "platform/db/server/process_liveness.h"
+#include "platform/runtime/never_destroyed.h"
 
 #include "platform/runtime/files.h"
 
@@ -40,9 +41,7 @@ struct HeldLocks {
 
 HeldLocks &heldLocks()
 {
-    alignas(HeldLocks) static unsigned char storage[sizeof(HeldLocks)];
-    static HeldLocks *const locks = new (storage) HeldLocks;
-    return *locks;
+    return neverDestroyed<HeldLocks>();
 }
 
 QString lockFolder(const QString &folder)

@@ -1,4 +1,5 @@
 #include "platform/db/server/verified_logins.h"
+#include "platform/runtime/never_destroyed.h"
 
 #include "platform/db/server/server_errors.h"
 
@@ -35,9 +36,7 @@ void appendField(QByteArray &message, const QByteArray &field)
 VerifiedLogins &VerifiedLogins::instance()
 {
     // Never destroyed: a connection closed by a static object may still ask.
-    alignas(VerifiedLogins) static unsigned char storage[sizeof(VerifiedLogins)];
-    static VerifiedLogins *const logins = new (storage) VerifiedLogins;
-    return *logins;
+    return neverDestroyed<VerifiedLogins>();
 }
 
 void VerifiedLogins::MacDeleter::operator()(evp_mac_ctx_st *context) const
