@@ -438,6 +438,9 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
                            std::vector<QByteArray> *keptTexts)
 {
     const int count = sqlite3_bind_parameter_count(statement);
+    // Room for every text at once: the list is not regrown literal by literal.
+    if (keptTexts)
+        keptTexts->reserve(size_t(count));
     // Texts and bytes bound, in characters or bytes: SQLite keeps its copies
     // with the cached statement until they are bound over or let go.
     qsizetype boundSize = 0;

@@ -11,8 +11,10 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
+#include <string_view>
 
 namespace wd::db::tsql {
 
@@ -80,6 +82,16 @@ qsizetype roundTripLength(const unsigned char *p, int n)
         return -1;
     qsizetype units = 0;
     for (int i = 0; i < n;) {
+        // Plain ASCII eight bytes at a time: one unit each.
+        if (n - i >= 8) {
+            quint64 word = 0;
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                units += 8;
+                continue;
+            }
+        }
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
@@ -859,10 +871,11 @@ void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
                                       {"smallint", -32768, 32767},
                                       {"tinyint", 0, 255},
                                       {"bigint", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}};
-    const QString typeName = textOf(argv[1]);
+    // The type's name compared as SQLite holds it: no text made per row.
+    const std::string_view typeName(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])), size_t(sqlite3_value_bytes(argv[1])));
     const IntRange *range = &ranges[0];
     for (const IntRange &r : ranges)
-        if (typeName == QLatin1String(r.name))
+        if (typeName == r.name)
             range = &r;
     qint64 v = 0;
     switch (sqlite3_value_type(argv[0])) {

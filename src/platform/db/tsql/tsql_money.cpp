@@ -24,48 +24,75 @@ std::optional<qint64> inRange(__int128 v)
 
 } // namespace
 
-std::optional<__int128> scaledHalfAway(double value, int decimals)
+namespace {
+
+// A double's shortest digits that read back as it: what was written.
+struct ShortestDigits {
+    bool negative = false;
+    char digits[32];
+    int count = 0;
+    int exponent = 0; // digits[0] is the 10^exponent place
+};
+
+bool shortestDigits(double value, ShortestDigits &out)
 {
-    if (!std::isfinite(value) || decimals > 38 || decimals < -38)
-        return std::nullopt;
-    // The shortest digits that read back as this double: what was written.
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
     if (written.ec != std::errc())
-        return std::nullopt;
+        return false;
     const char *p = text;
-    const bool negative = *p == '-';
-    if (negative)
+    out.negative = *p == '-';
+    if (out.negative)
         ++p;
-    char digits[32];
-    int count = 0;
     for (; p < written.ptr && *p != 'e'; ++p)
-        if (*p != '.' && count < int(sizeof digits))
-            digits[count++] = *p;
+        if (*p != '.' && out.count < int(sizeof out.digits))
+            out.digits[out.count++] = *p;
     if (p < written.ptr && *p == 'e')
         ++p;
     const bool negativeExponent = p < written.ptr && *p == '-';
     if (p < written.ptr && (*p == '-' || *p == '+'))
         ++p;
-    int exponent = 0;
-    std::from_chars(p, written.ptr, exponent);
+    std::from_chars(p, written.ptr, out.exponent);
     if (negativeExponent)
-        exponent = -exponent;
-    // digits[0] is the 10^exponent place: `kept` digits reach the last place kept.
-    const int kept = exponent + 1 + decimals;
+        out.exponent = -out.exponent;
+    return true;
+}
+
+// The digits kept up to `decimals` places, rounded half away from zero.
+std::optional<__int128> scaledDigits(const ShortestDigits &d, int decimals)
+{
+    // `kept` digits reach the last place kept.
+    const int kept = d.exponent + 1 + decimals;
     if (kept > 38)
         return std::nullopt;
     __int128 scaled = 0;
     for (int i = 0; i < kept; ++i)
-        scaled = scaled * 10 + (i < count ? digits[i] - '0' : 0);
-    if (kept >= 0 && kept < count && digits[kept] >= '5')
+        scaled = scaled * 10 + (i < d.count ? d.digits[i] - '0' : 0);
+    if (kept >= 0 && kept < d.count && d.digits[kept] >= '5')
         ++scaled;
-    return negative ? -scaled : scaled;
+    return d.negative ? -scaled : scaled;
+}
+
+} // namespace
+
+std::optional<__int128> scaledHalfAway(double value, int decimals)
+{
+    ShortestDigits d;
+    if (!std::isfinite(value) || decimals > 38 || decimals < -38 || !shortestDigits(value, d))
+        return std::nullopt;
+    return scaledDigits(d, decimals);
 }
 
 double roundedHalfAway(double value, int decimals)
 {
-    const std::optional<__int128> scaled = scaledHalfAway(value, decimals);
+    ShortestDigits d;
+    if (!std::isfinite(value) || decimals > 38 || decimals < -38 || !shortestDigits(value, d))
+        return value;
+    // Written with no more places than kept: the digits read back are the
+    // value's own (a zero still comes out as a positive one, as read back).
+    if (d.exponent + 1 + decimals >= d.count && d.exponent + 1 + decimals <= 38 && value != 0)
+        return value;
+    const std::optional<__int128> scaled = scaledDigits(d, decimals);
     if (!scaled)
         return value;
     // The digits with their exponent, read back: one correct rounding.

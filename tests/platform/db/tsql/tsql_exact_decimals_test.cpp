@@ -47,6 +47,31 @@ TEST(TsqlHalfAway, RoundsTheWrittenDigits)
     EXPECT_EQ(wd::db::tsql::money::roundedHalfAway(1234.5, -1), 1230.0);
 }
 
+TEST(TsqlHalfAway, AValueWrittenWithNoMorePlacesComesBackAsItWent)
+{
+    struct Case {
+        double value;
+        int decimals;
+        double rounded;
+    };
+    const Case cases[] = {
+        {2.5, 3, 2.5},
+        {0.1, 1, 0.1},
+        {-123456.789, 3, -123456.789},
+        {0.1 + 0.2, 2, 0.3},            // more places than kept: rounded
+        {0.1 + 0.2, 17, 0.1 + 0.2},     // all of them kept
+        {1e300, 2, 1e300},              // past 38 digits: as it is
+        {1e-30, 4, 0.0},
+        {-2.675, 2, -2.68},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " at " + std::to_string(c.decimals));
+        EXPECT_EQ(wd::db::tsql::money::roundedHalfAway(c.value, c.decimals), c.rounded);
+    }
+    // A zero comes out positive, whatever its sign.
+    EXPECT_FALSE(std::signbit(wd::db::tsql::money::roundedHalfAway(-0.0, 2)));
+}
+
 class TsqlExactDecimals : public EmbeddedFixture {};
 
 TEST_F(TsqlExactDecimals, LiteralsKeepTheirPlacesInMoneyAndNumeric)
@@ -95,6 +120,63 @@ TEST_F(TsqlExactDecimals, ColumnsStoreTheValuesWritten)
     EXPECT_EQ(rows(QStringLiteral("select N, M from Exactos order by N")),
               (std::vector<QStringList>{{QStringLiteral("-99999.9999999999"), QStringLiteral("99999999999.9999")},
                                         {QStringLiteral("12345.0000000005"), QStringLiteral("0.0001")}}));
+}
+
+TEST_F(TsqlExactDecimals, NumericAndIntegerColumnsKeepTheirChecksOnEveryRow)
+{
+    run(QStringLiteral("create table Medidas (N numeric(6,3), T tinyint, S smallint, I int)"));
+    for (int i = 0; i < 3; ++i)
+        run(QStringLiteral("insert into Medidas values (2.500, 200, -300, %1)").arg(i));
+    run(QStringLiteral("insert into Medidas values (123.4565, 0, 0, 9)"));
+    EXPECT_EQ(rows(QStringLiteral("select N, T, S, I from Medidas order by I")),
+              (std::vector<QStringList>{{QStringLiteral("2.5"), QStringLiteral("200"), QStringLiteral("-300"), QStringLiteral("0")},
+                                        {QStringLiteral("2.5"), QStringLiteral("200"), QStringLiteral("-300"), QStringLiteral("1")},
+                                        {QStringLiteral("2.5"), QStringLiteral("200"), QStringLiteral("-300"), QStringLiteral("2")},
+                                        {QStringLiteral("123.457"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9")}}));
+    struct Case {
+        const char *values;
+        int error;
+    };
+    const Case cases[] = {
+        {"1000.000, 0, 0, 0", 8115},
+        {"999.9996, 0, 0, 0", 8115},
+        {"0, 256, 0, 0", 220},
+        {"0, 0, 32768, 0", 220},
+        {"0, 0, 0, 2147483648", 8115},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.values);
+        EXPECT_EQ(errorOf(QStringLiteral("insert into Medidas values (%1)").arg(QLatin1String(c.values))).nativeError, c.error);
+    }
+    EXPECT_EQ(count(QStringLiteral("Medidas")), 4);
+}
+
+TEST_F(TsqlExactDecimals, TextsFitTheirColumnsWhateverTheirLetters)
+{
+    run(QStringLiteral("create table Textos (K int, T varchar(10), F char(10))"));
+    struct Case {
+        const char *text; // UTF-8
+        bool fits;
+    };
+    // Accented letters before, across and after the first eight bytes.
+    const Case cases[] = {
+        {"abcdefghij", true},  {"abcdefghijk", false}, {"abcdefghij   ", true}, {"ação ação!", true},
+        {"abcdefgçãoé", false}, {"abcdefgçãé", true},  {"çabcdefghi", true},   {"", true},
+    };
+    int k = 0;
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        const QString insert = QStringLiteral("insert into Textos values (%1, '%2', '%2')").arg(++k).arg(text);
+        if (!c.fits) {
+            EXPECT_EQ(errorOf(insert).nativeError, 8152);
+            continue;
+        }
+        run(insert);
+        const QString kept = text.left(10);
+        EXPECT_EQ(rows(QStringLiteral("select T, F from Textos where K = %1").arg(k)),
+                  (std::vector<QStringList>{{kept, kept + QString(10 - kept.size(), QLatin1Char(' '))}}));
+    }
 }
 
 TEST_F(TsqlExactDecimals, DatesKeepTheServersPrecisionAndSayWhyTheyFail)
