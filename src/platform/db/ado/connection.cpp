@@ -12,7 +12,10 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <QHash>
+
 #include <algorithm>
+#include <mutex>
 
 namespace wd::ado {
 
@@ -42,6 +45,28 @@ QString poolKeyOf(const QString &connectionText, const wd::db::ConnectionParams 
 {
     return connectionText + QChar(0) + params.userId + QChar(0) + params.password + QChar(0)
         + (params.integratedSecurity ? u'1' : u'0');
+}
+
+// The parse of a connection text, kept by its text: a pooled open of the same
+// text (a connection per line of a document) parses it once. Only texts that
+// parsed are kept; a few at most, as a program opens few different texts.
+ConnectionText parsedConnectionText(const QString &text)
+{
+    static std::mutex mutex;
+    static QHash<QString, ConnectionText> parsed;
+    constexpr qsizetype kept = 16;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = parsed.constFind(text);
+        if (it != parsed.cend())
+            return *it;
+    }
+    ConnectionText result = ConnectionText::parse(text);
+    std::lock_guard lock(mutex);
+    if (parsed.size() >= kept)
+        parsed.clear();
+    parsed.insert(text, result);
+    return result;
 }
 
 } // namespace
@@ -250,7 +275,7 @@ void Connection::Open(const QString &connectionText, const QString &userId, cons
         throw RtError(e.Number(), e.Description(), e.Source());
     }
 
-    ConnectionText parsed = ConnectionText::parse(d->connectionText);
+    ConnectionText parsed = parsedConnectionText(d->connectionText);
     if (!isSqlServerProvider(parsed.provider))
         raiseAdoError(adoerr::ProviderNotFound, kSource);
     if (!d->userArgument.isEmpty())

@@ -152,6 +152,38 @@ TEST_F(SessionPoolTest, AServerNoLongerThereIsNotReachedThroughTheIdleSession)
     EXPECT_EQ(idle(), 0u);
 }
 
+TEST_F(SessionPoolTest, EachOpenOfTheSameTextLogsInWithItsOwnCredentials)
+{
+    QStringList seen;
+    engine->setLoginValidator([&seen](const wd::db::ConnectionParams &p) { seen << p.userId + u'/' + p.password; });
+    const QString text = textFor(QStringLiteral("Kelvo0001"));
+    // The same text again and again, the arguments changing between the opens.
+    const struct {
+        const char *user, *password, *expected;
+    } opens[] = {{"", "x", "sa/x"}, {"", "y", "sa/y"}, {"tecnico", "z", "tecnico/z"}, {"", "x", "sa/x"}};
+    QStringList expected;
+    for (const auto &o : opens) {
+        expected << QString::fromLatin1(o.expected);
+        Connection c;
+        c.setSessionPooling(true);
+        c.Open(text, QString::fromLatin1(o.user), QString::fromLatin1(o.password));
+        c.Close();
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(idle(), 3u) << "the last open took back the session of the first credentials";
+}
+
+TEST_F(SessionPoolTest, AMalformedTextFailsAtEveryOpen)
+{
+    const QString text = QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Connect Timeout=soon").arg(kServer);
+    for (int i = 0; i < 2; ++i) {
+        Connection c;
+        c.setSessionPooling(true);
+        EXPECT_TRUE(raisedError([&] { c.Open(text, {}, QStringLiteral("x")); }).has_value()) << "open " << i;
+    }
+    EXPECT_EQ(logins, 0);
+}
+
 } // namespace session_pool_test
 
 } // namespace wd::test
