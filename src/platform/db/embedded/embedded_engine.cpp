@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace wd::db {
 
 namespace embedded {
@@ -54,6 +56,30 @@ QDateTime EngineState::now() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return clock ? clock() : QDateTime::currentDateTime();
+}
+
+std::pair<QDate, QTime> EngineState::nowFields() const
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (clock) {
+            const QDateTime set = clock();
+            return {set.date(), set.time()};
+        }
+    }
+    // Offsets from UTC change only at UTC quarter hours: the one read for the
+    // quarter the moment falls in holds for all of it.
+    constexpr qint64 quarter = 15 * 60 * 1000;
+    thread_local qint64 quarterRead = std::numeric_limits<qint64>::min();
+    thread_local qint64 offsetMs = 0;
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    const qint64 start = utc - ((utc % quarter) + quarter) % quarter;
+    if (start != quarterRead) {
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(start).offsetFromUtc()) * 1000;
+        quarterRead = start;
+    }
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utc + offsetMs, Qt::UTC);
+    return {local.date(), local.time()};
 }
 
 NativeProcedure EngineState::procedure(const QString &name) const

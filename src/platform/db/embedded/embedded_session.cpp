@@ -424,7 +424,8 @@ QString EmbeddedSession::currentDatabase() const
 std::optional<wd::Date> EmbeddedSession::clockNow() const
 {
     // The text GetDate() writes, read back as a datetime column is.
-    return wd::Date::parseIso(tsql::formatDateTime(m_engine->now()));
+    const auto [date, time] = m_engine->nowFields();
+    return wd::Date::parseIso(tsql::formatDateTime(date, time));
 }
 
 QString EmbeddedSession::currentDatabaseFile() const { return m_db ? m_db->file() : QString(); }

@@ -3,6 +3,7 @@
 #include "platform/db/embedded/embedded_engine.h"
 
 #include <map>
+#include <utility>
 #include <memory>
 #include <mutex>
 
@@ -30,6 +31,9 @@ struct EngineState {
 
     QString folderOf(const QString &server) const;
     QDateTime now() const;
+    // The same moment as now(), as its local date and time fields: cheaper,
+    // it asks the time-zone rules once a quarter of an hour, not at each call.
+    std::pair<QDate, QTime> nowFields() const;
     NativeProcedure procedure(const QString &name) const;
     // The job of the server in folder; an empty one when it has none of that name.
     NativeAgentJob agentJob(const QString &folder, const QString &name) const;
