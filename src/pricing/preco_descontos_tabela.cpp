@@ -8,6 +8,7 @@
 #include "pricing/consultas.h"
 #include "rules/ravo/ravo.h"
 #include "rules/ravo/stock_services.h"
+#include "ui/controls/control_clock.h"
 
 #include <QDate>
 #include <QTime>
@@ -44,7 +45,7 @@ using montantes::dinheiroOuZero;
 QString horaDoTeste(const QString &hora)
 {
     if (text::isBlank(hora))
-        return QTime::currentTime().toString(QStringLiteral("HH:mm"));
+        return ui::controlsTime().toString(QStringLiteral("HH:mm"));
     for (const char *formato : {"H:m:s", "H:m", "H:m:s.z"}) {
         const QTime t = QTime::fromString(hora.trimmed(), QString::fromLatin1(formato));
         if (t.isValid())

@@ -5,9 +5,13 @@
 #include "window_tour.h"
 
 #include "fiscal/transport/dados_transporte.h"
+#include "fiscal/transport/relogio_transporte.h"
 #include "core/session/session_state.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace {
 
@@ -51,6 +55,9 @@ WD_WINDOW_CASE(frmDadosTransporte, {})
 {
     tour.mainWindowOfTheAdministrator();
     umaGuia(tour);
+    // The proposed start is the workstation's clock's: a fixed one keeps the picture the same.
+    auto relogio = fiscal::defineRelogioTransporte([] { return QDateTime(QDate(2024, 3, 10), QTime(10, 30)); });
+    const auto repoe = qScopeGuard([&relogio] { fiscal::defineRelogioTransporte(std::move(relogio)); });
     // Modal: looked at while it is shown, then left by "&Cancelar".
     tour.prompts().expectWindow(QStringLiteral("frmDadosTransporte"), [&look](QWidget &w) {
         WindowTour::settle();

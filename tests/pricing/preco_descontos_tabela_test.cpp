@@ -2,8 +2,12 @@
 
 #include "rules/ravo/stock_services.h"
 #include "support/company_session.h"
+#include "ui/controls/control_clock.h"
 
+#include <QScopeGuard>
 #include <QTime>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -270,20 +274,19 @@ TEST_F(TabelaDescontos, AValueThatCannotBeReadKeepsItsOutput)
 
 TEST_F(TabelaDescontos, TheHour)
 {
-    // A blank hour is now.
-    const QTime agora = QTime::currentTime();
-    if (agora < QTime(0, 2) || agora > QTime(23, 57))
-        GTEST_SKIP() << "too near midnight";
-    const auto hhmm = [](QTime t) { return t.toString(QStringLiteral("HH:mm")).toLatin1(); };
-    const QByteArray antes = hhmm(agora.addSecs(-60)), depois = hhmm(agora.addSecs(120));
-    linha({"2024-06-01", "2024-06-30", "P", "1", antes.constData(), depois.constData()});
-    EXPECT_EQ(calcula("15-06-2024", "").preco, money("1"));
-    EXPECT_EQ(calcula("15-06-2024", "  ").preco, money("1"));
+    // A blank hour is the program's clock's, whatever the machine's says.
+    const auto relogio = qScopeGuard([] { wd::ui::setControlsTime({}); });
+    linha({"2024-06-01", "2024-06-30", "P", "1", "03:59", "04:02"});
+    for (const auto &[agora, preco] : {std::pair{QTime(4, 0, 30), "1"}, std::pair{QTime(16, 0), "99"}}) {
+        SCOPED_TRACE(agora.toString().toStdString());
+        wd::ui::setControlsTime([agora] { return agora; });
+        EXPECT_EQ(calcula("15-06-2024", "").preco, money(preco));
+        EXPECT_EQ(calcula("15-06-2024", "  ").preco, money(preco));
+    }
     // Any time text is taken as "hh:mm".
-    const QByteArray segundos = agora.toString(QStringLiteral("H:mm:ss")).toLatin1();
-    EXPECT_EQ(calcula("15-06-2024", segundos.constData()).preco, money("1"));
-    const QByteArray longe = agora.addSecs(12 * 3600).toString(QStringLiteral("H:mm")).toLatin1();
-    EXPECT_EQ(calcula("15-06-2024", longe.constData()).preco, money("99"));
+    EXPECT_EQ(calcula("15-06-2024", "4:00:30").preco, money("1"));
+    EXPECT_EQ(calcula("15-06-2024", "4:01").preco, money("1"));
+    EXPECT_EQ(calcula("15-06-2024", "16:00").preco, money("99"));
 }
 
 TEST_F(TabelaDescontos, TheConnection)

@@ -6,6 +6,7 @@
 
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
+#include "core/session/transaccao_empresa.h"
 #include "fiscal/signing/controlo_documento.h"
 #include "fiscal/sending/comandos_envio.h"
 #include "platform/db/ado/recordset.h"
@@ -204,6 +205,8 @@ Variant frmEnviarDocSaft_WebService::CompletaDadosTransporte(ado::Connection &co
             marcas << QStringLiteral("?");
             valores << valor;
         }
+        // The row and its control values are kept together or not at all.
+        TransaccaoEmpresa transaccao(propria);
         try {
             executaComValores(propria,
                               QStringLiteral("Insert Into DadosTransporte (") + nomes.join(u',')
@@ -217,11 +220,12 @@ Variant frmEnviarDocSaft_WebService::CompletaDadosTransporte(ado::Connection &co
         }
         if (blnGeraAssinatura) {
             QString tipo = Tipo, numero = Numero;
-            GerarControloDocumento(true, propria, tipo, numero, Ano, false);
+            GerarControloDocumentoOuFalha(true, propria, tipo, numero, Ano, false);
             tipo = Tipo;
             numero = Numero;
-            GerarControloDocumento(true, propria, tipo, numero, Ano, true);
+            GerarControloDocumentoOuFalha(true, propria, tipo, numero, Ano, true);
         }
+        transaccao.commit();
         return Variant(true);
     } catch (const std::exception &e) {
         Erros(e, QString::fromUtf16(Caption), QStringLiteral("CompletaDadosTransporte"));

@@ -4,6 +4,8 @@
 #include "fiscal/sending/frm_enviar_doc_saft.h"
 
 #include "core/ediv/ediv.h"
+#include "core/errors/error_reporter.h"
+#include "core/session/transaccao_empresa.h"
 #include "fiscal/signing/controlo_documento.h"
 #include "fiscal/communication/descricao_retorno_at.h"
 #include "fiscal/communication/ligacao_internet.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 
 #include <memory>
+#include <optional>
 
 namespace wd::fiscal {
 
@@ -443,10 +446,21 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
                                   {Variant(dataEnvio), Variant(textoGuardadoAT(r.ReturnMessage)), Variant(r.ATDocCodeID),
                                    registo});
             });
-            passo([&] {
+            // The control value of an accepted guide: one that cannot be
+            // made leaves none half written and the run is not a success.
+            try {
+                std::optional<TransaccaoEmpresa> transaccao;
+                if (!conn.inTransaction())
+                    transaccao.emplace(conn);
                 QString tipoDoc = m_tipo, numeroDoc = m_numero;
-                GerarControloDocumento(true, conn, tipoDoc, numeroDoc, m_ano, m_anulado);
-            });
+                GerarControloDocumentoOuFalha(true, conn, tipoDoc, numeroDoc, m_ano, m_anulado);
+                if (transaccao)
+                    transaccao->commit();
+            } catch (const std::exception &e) {
+                aceite = false;
+                lblResposta_Desc->setText(errorDescription(e));
+                break;
+            }
             break;
         }
         gravaFalha(codigo, r.ReturnMessage);

@@ -20,6 +20,13 @@ namespace wd::fiscal {
 QString GerarControloDocumento(bool blnGravar, ado::Connection &Conn, QString &strTipo, QString &strNumero,
                                const QString &strAno, bool blnDocAnulado);
 
+// GerarControloDocumento for a write that must not be kept without the value:
+// one that could not be made raises the reason it left (gUltimaMensagemErro
+// is given back as it was). An empty value without a reason (none applies)
+// passes.
+QString GerarControloDocumentoOuFalha(bool blnGravar, ado::Connection &Conn, QString &strTipo, QString &strNumero,
+                                      const QString &strAno, bool blnDocAnulado);
+
 // What GerarControloDocumento runs instead of its own; none: its own.
 using ServicoGerarControloDocumento = std::function<decltype(GerarControloDocumento)>;
 // Puts another one in place (tests put a recording one); returns the one it replaces.

@@ -246,13 +246,9 @@ void DialogoDadosTransporte::geraControlo()
 {
     QString tipo = m_tipo;
     QString numero = m_numero;
-    QString antes = std::exchange(gUltimaMensagemErro(), QString());
-    const QString valor = GerarControloDocumento(true, m_conn, tipo, numero, m_ano, false);
     // A control value that could not be made is a failed save: the row and
     // the header must not be kept without it.
-    if (valor.isEmpty() && !gUltimaMensagemErro().isEmpty())
-        throw RtError(0, std::exchange(gUltimaMensagemErro(), std::move(antes)));
-    gUltimaMensagemErro() = std::move(antes);
+    GerarControloDocumentoOuFalha(true, m_conn, tipo, numero, m_ano, false);
 }
 
 bool DialogoDadosTransporte::GravaDadosTransporte()

@@ -7,6 +7,7 @@
 #include "core/text/vb_text.h"
 #include "fiscal/signing/controlo_documento.h"
 #include "loyalty/points/pontos.h"
+#include "loyalty/vouchers/regras_vales.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "posting/closing/lanc_mov_caixa.h"
@@ -198,7 +199,7 @@ LancamentoNotaCredito lancaNotaCreditoPontos(NotaCreditoPontos &n, const QString
     TransaccaoEmpresa transaccao(gConnEmpresa());
     // Two workstations redeeming one card wait for each other here; the
     // second then finds the points gone.
-    internos::bloqueiaClientes();
+    vales::bloqueiaClientes(gConnEmpresa());
     if (gPontos().SaldoPontos_Cliente(QStringLiteral("C"), n.cliente, n.cartao, {}, {}, {}) < n.pontos)
         return {Fim::SemPontos, {}, false};
 

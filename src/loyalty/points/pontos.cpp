@@ -2,7 +2,6 @@
 
 #include "core/session/session_state.h"
 #include "loyalty/points/pontos_internos.h"
-#include "platform/db/ado/ado_constants.h"
 #include "rules/ravo/ravo.h"
 #include "ui/controls/control_clock.h"
 
@@ -24,11 +23,6 @@ namespace internos {
 QString hojePData()
 {
     return ui::controlsToday().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-void bloqueiaClientes()
-{
-    gConnEmpresa().Execute(QStringLiteral("Update LockCli set Tmp=1"), nullptr, ado::adExecuteNoRecords);
 }
 
 TransaccaoPontos::TransaccaoPontos(ado::Connection &conn) : m_conn(conn)

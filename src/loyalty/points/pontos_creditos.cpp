@@ -3,6 +3,7 @@
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "loyalty/points/pontos_internos.h"
+#include "loyalty/vouchers/regras_vales.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
 #include "pricing/consultas.h"
@@ -53,7 +54,7 @@ bool Pontos::LancaConvertePontosToCredito(bool blnLancaNoHistoricoPontos, const 
     }
     internos::TransaccaoPontos transaccao(gConnEmpresa());
     // Two workstations converting one card's points wait for each other here.
-    internos::bloqueiaClientes();
+    vales::bloqueiaClientes(gConnEmpresa());
     QString afecta = QStringLiteral("-");
     const std::optional<internos::MovimentoPontos> debito = internos::preparaMovimento(
         strTerceiro, strNumCartao, {}, {}, strPData, 1, curPontos, afecta, curCredito, nullptr,

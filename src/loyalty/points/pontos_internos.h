@@ -31,10 +31,6 @@ Currency saldoMaisMenos(const ado::Connection &conn, const QString &tabela, cons
 // Today's date on the workstation's settable clock, "yyyy-mm-dd".
 QString hojePData();
 
-// "Update LockCli set Tmp=1" on the company connection: writers of customer
-// points wait for each other here until the holder's transaction ends.
-void bloqueiaClientes();
-
 // A transaction of the points writers on conn, begun only when none is open
 // there (on the company connection, flagged by gEmTransaccao). One begun here
 // is rolled back on leaving unless committed; a caller's is never ended here.

@@ -5,6 +5,7 @@
 #include "core/text/vb_text.h"
 #include "loyalty/points/pontos_internos.h"
 #include "loyalty/points/pontos_tabelas.h"
+#include "loyalty/vouchers/regras_vales.h"
 #include "platform/db/ado/recordset.h"
 #include "pricing/consultas.h"
 #include "rules/ravo/ravo.h"
@@ -178,7 +179,7 @@ bool Pontos::SaldarPontos_Cartoes(const QString &, const QString &strTerceiro, c
     try {
         // The balance is read and moved under the lock row: two workstations
         // cannot move one balance twice.
-        internos::bloqueiaClientes();
+        vales::bloqueiaClientes(gConnEmpresa());
         const Currency pontos = SaldoPontos_Cliente(cliFor, strTerceiro, strNumCartaoAntigo, {}, {}, {});
         Currency valor = SaldoPontos_Valor_Cliente(cliFor, strTerceiro, strNumCartaoAntigo, {}, {}, {});
         if (pontos <= Currency())

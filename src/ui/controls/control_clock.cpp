@@ -11,6 +11,12 @@ std::function<QDate()> &todayProvider()
     return provider;
 }
 
+std::function<QTime()> &timeProvider()
+{
+    static std::function<QTime()> provider;
+    return provider;
+}
+
 // The machine's date, read at most once a second: the local date costs a
 // time-zone lookup, and a long listing asks for it on every page.
 QDate machineToday()
@@ -34,6 +40,17 @@ QDate controlsToday()
 void setControlsToday(std::function<QDate()> today)
 {
     control_clock::todayProvider() = std::move(today);
+}
+
+QTime controlsTime()
+{
+    const auto &provider = control_clock::timeProvider();
+    return provider ? provider() : QTime::currentTime();
+}
+
+void setControlsTime(std::function<QTime()> time)
+{
+    control_clock::timeProvider() = std::move(time);
 }
 
 } // namespace wd::ui

@@ -153,6 +153,26 @@ TEST_F(CompletaDadosTransporte, ASideInSmallLettersIsReportedAndWritesNothing)
     EXPECT_TRUE(prompts().unanswered().isEmpty());
 }
 
+// A control value that cannot be made, of the header or of its copy: the
+// reason reported, an empty result, and neither the row nor a value kept.
+TEST_F(CompletaDadosTransporte, AControlValueThatFailsIsReportedAndLeavesNoRow)
+{
+    for (const qsizetype chamada : {1, 2}) {
+        SCOPED_TRACE(chamada);
+        exec(u("delete from MovCliente"));
+        guia(u("00000001"), false);
+        controlos.clear();
+        falhaControlo = u("Não foi possível gerar o valor de controlo do documento GT nº00000001 de 2026: sem chave");
+        controloQueFalha = chamada;
+        prompts().expectMessage(falhaControlo, wd::forms::vbOK);
+        EXPECT_TRUE(completa(u("C"), u("GT")).isEmpty());
+        EXPECT_EQ(controlos.size(), chamada);
+        EXPECT_EQ(rows(u("select count(*) from DadosTransporte")), (QList<QStringList>{{u("0")}}));
+        EXPECT_EQ(rows(u("select IsNull(Hash_Quelt,'<nulo>') from MovCliente")), (QList<QStringList>{{u("<nulo>")}}));
+        EXPECT_TRUE(prompts().unanswered().isEmpty());
+    }
+}
+
 TEST_F(CompletaDadosTransporte, AGuideWithoutTransportDataGetsThemOnItsWayToTheService)
 {
     guia(u("00000001"), false);

@@ -282,6 +282,29 @@ TEST_F(EnviarGuias, AFailureWithoutAReplyOffersTheButtonsAndTryingAgainSends)
     EXPECT_EQ(estado(), (QList<QStringList>{{u("1"), u("0"), u("Documento registado com sucesso."), u("ATCUD0001")}}));
 }
 
+// The authority accepted the guide but its control value cannot be made: no
+// success, the reason in the report, the authority's code kept, no value.
+TEST_F(EnviarGuias, AnAcceptedGuideWhoseControlValueFailsIsNotASuccess)
+{
+    guia();
+    falhaControlo = u("Não foi possível gerar o valor de controlo do documento GT nº00000001 de 2026: sem chave");
+    QString relatorio;
+    bool oferece = false;
+    const Envio e = manda(u("00000001"), false, false, false, [&](Janela &j) {
+        relatorio = controlo(j, "lblRelatorio")->text();
+        oferece = controlo<QPushButton>(j, "cmdCancelar")->isVisible();
+        QTest::mouseClick(controlo<QPushButton>(j, "cmdCancelar"), Qt::LeftButton);
+    });
+    EXPECT_NE(e.resultado, 1);
+    EXPECT_TRUE(oferece);
+    EXPECT_TRUE(relatorio.startsWith(u("Não foi possível efectuar o Envio!"))) << relatorio.toStdString();
+    EXPECT_TRUE(relatorio.contains(falhaControlo)) << relatorio.toStdString();
+    EXPECT_EQ(controlos, QStringList{u("GT 00000001 2026 grava")});
+    EXPECT_EQ(rows(u("select Saft_Envio,IsNull(ATDocCodeID,''),IsNull(Hash_Quelt,'<nulo>') from MovCliente")),
+              (QList<QStringList>{{u("1"), u("ATCUD0001"), u("<nulo>")}}));
+    ASSERT_EQ(fake->pedidos().size(), 1);
+}
+
 TEST_F(EnviarGuias, GivingUpAfterAFailureKeepsItAndChangesNothingElse)
 {
     guia();

@@ -14,6 +14,7 @@
 #include "support/screenshot.h"
 
 #include "core/ediv/ediv.h"
+#include "core/session/session_state.h"
 #include "core/schema/program_tables.h"
 #include "fiscal/signing/controlo_documento.h"
 #include "fiscal/sending/comandos_envio.h"
@@ -68,10 +69,15 @@ protected:
         m_definicoes = fiscal::defineDefinicoesEnvioAT([this] { return definicoes; });
         m_espera = fiscal::defineEsperaEnvio([this](int s) { esperas << s; });
         m_controlo = fiscal::defineGerarControloDocumento(
-            [this](bool gravar, ado::Connection &, QString &tipo, QString &numero, const QString &ano, bool log) {
+            [this](bool gravar, ado::Connection &conn, QString &tipo, QString &numero, const QString &ano, bool log) {
                 controlos << QStringLiteral("%1 %2 %3 %4%5").arg(tipo, numero, ano, gravar ? u("grava") : u("lê"),
                                                                   log ? u(" LOG") : QString());
-                return QStringLiteral("CONTROLO");
+                if (falhaControlo.isEmpty() || controlos.size() < controloQueFalha)
+                    return QStringLiteral("CONTROLO");
+                // A value written half way, then the failure as the real one reports it.
+                conn.Execute(u("update MovCliente set Hash_Quelt='MEIO'"), nullptr, ado::adExecuteNoRecords);
+                gUltimaMensagemErro() = falhaControlo;
+                return QString();
             });
         empresa();
     }
@@ -216,6 +222,9 @@ protected:
     std::unique_ptr<FakeServidorAT> fake;
     QList<int> esperas;
     QStringList controlos;
+    // Set: the control value from the controloQueFalha-th call on fails with this reason.
+    QString falhaControlo;
+    qsizetype controloQueFalha = 1;
 
 private:
     fiscal::ServicoDefinicoesEnvioAT m_definicoes;

@@ -8,6 +8,7 @@
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
+#include "platform/runtime/rt_error.h"
 #include "support/test_child.h"
 
 #include <QScopeGuard>
@@ -165,6 +166,24 @@ TEST_F(PontosCreditos, PointsAboveTheCardsBalanceAreRefusedWithNothingWritten)
     EXPECT_EQ(debitos().size(), 1);
     for (const auto &r : prompts().records())
         EXPECT_EQ(r.style, forms::vbCritical);
+}
+
+// Without its lock row no other workstation would wait: the conversion is
+// refused whole, with the reason.
+TEST_F(PontosCreditos, WithoutTheLockRowNothingIsConverted)
+{
+    exec(QStringLiteral("delete from LockCli"));
+    QString motivo;
+    try {
+        converte("30", "3");
+    } catch (const wd::RtError &e) {
+        motivo = e.description();
+    }
+    EXPECT_EQ(motivo, QStringLiteral("A tabela de bloqueio LockCli não tem o seu registo."));
+    EXPECT_TRUE(creditos().isEmpty());
+    EXPECT_TRUE(debitos().isEmpty());
+    EXPECT_FALSE(gEmTransaccao());
+    EXPECT_FALSE(gConnEmpresa().inTransaction());
 }
 
 TEST_F(PontosCreditos, InsideTheCallersTransactionItNeitherBeginsNorCommits)
