@@ -180,7 +180,12 @@ public:
     // Puts the stamp triggers on this connection (temporary triggers: the
     // file is left as it is) where their table has the column and they are
     // not there yet; a table rebuilt since loses them and gets them again.
+    // Each connection opened on the file asks again: what was found is kept
+    // while the schema stands, outside a transaction (whose rollback would
+    // take a trigger made in it away).
     void installStampTriggers(const QList<NativeStampTrigger> &triggers);
+    // ENABLE or DISABLE TRIGGER ran: the triggers are looked at again.
+    void forgetStampTriggers() { m_stampsChecked.clear(); }
 
 private:
     Database(const QString &folder, const QString &name, const QString &file);
@@ -237,6 +242,11 @@ private:
     int m_knownGlobalVersion = -1;
     int m_knownSchemaVersion = -1;
     quint64 m_schemaGeneration = 0;
+    // Lower-case names of the stamp triggers in place, or whose table lacks
+    // their column, at this schema version and generation.
+    QSet<QString> m_stampsChecked;
+    int m_stampsSchemaVersion = -1;
+    quint64 m_stampsGeneration = 0;
 
     WriterQueue m_writers;
     mutable std::mutex m_ownerMutex;

@@ -804,6 +804,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         session_detail::DatabaseRunner runner(db, st);
         db.exec(QStringLiteral("SAVEPOINT wd_trigger"));
         try {
+            db.forgetStampTriggers();
             tsql::switchTrigger(runner, st);
             db.exec(QStringLiteral("RELEASE wd_trigger"));
         } catch (...) {

@@ -33,11 +33,24 @@ void Database::installStampTriggers(const QList<NativeStampTrigger> &triggers)
     if (triggers.isEmpty())
         return;
     std::lock_guard<std::recursive_mutex> lock(m_call);
+    const int version = readSchemaVersion();
+    if (version != m_stampsSchemaVersion || m_schemaGeneration != m_stampsGeneration) {
+        m_stampsChecked.clear();
+        m_stampsSchemaVersion = version;
+        m_stampsGeneration = m_schemaGeneration;
+    }
+    const bool remember = version >= 0 && sqlite3_get_autocommit(m_db) != 0;
     for (const NativeStampTrigger &t : triggers) {
-        if (existe(m_db, "SELECT 1 FROM temp.sqlite_master WHERE type='trigger' AND name=?1 COLLATE NOCASE", t.name))
+        const QString key = t.name.toLower();
+        if (remember && m_stampsChecked.contains(key))
             continue;
-        if (!existe(m_db, "SELECT 1 FROM main.pragma_table_info(?1) WHERE name=?2 COLLATE NOCASE", t.table, t.column))
+        if (existe(m_db, "SELECT 1 FROM temp.sqlite_master WHERE type='trigger' AND name=?1 COLLATE NOCASE", t.name)
+            || !existe(m_db, "SELECT 1 FROM main.pragma_table_info(?1) WHERE name=?2 COLLATE NOCASE", t.table,
+                       t.column)) {
+            if (remember)
+                m_stampsChecked.insert(key);
             continue;
+        }
         // A trigger's own statements name their table unqualified (SQLite's rule).
         const QString column = tsql::quoteName(t.column);
         const QString sql =
@@ -45,7 +58,8 @@ void Database::installStampTriggers(const QList<NativeStampTrigger> &triggers)
                            "BEGIN UPDATE %2 SET %3=%4 WHERE rowid=NEW.rowid; END")
                 .arg(tsql::quoteName(t.name), tsql::quoteName(t.table), column, literal(t.value));
         drainOpenReads();
-        sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK && remember)
+            m_stampsChecked.insert(key);
     }
 }
 

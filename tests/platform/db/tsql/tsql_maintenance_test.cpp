@@ -158,6 +158,29 @@ TEST_F(TsqlMaintenance, TriggersSwitchOffAndOnWithinTheTransaction)
     EXPECT_EQ(errorOf(QStringLiteral("alter table NaoExiste disable trigger Trg_Nada")).nativeError, 208);
 }
 
+// Connections of one file share what was found of the stamp triggers, until
+// the schema changes: a column added since brings the trigger on the next
+// connection, and a table rebuilt gets it again.
+TEST_F(TsqlMaintenance, StampTriggersFollowTheSchemaAcrossConnectionsOfAFile)
+{
+    engine->registerStampTrigger({QStringLiteral("Trg_Versao_MovCliente"), QStringLiteral("MovCliente"),
+                                  QStringLiteral("VersaoApp"), QStringLiteral("1.2.3")});
+    const std::unique_ptr<wd::db::Session> first = openSession();
+    const auto stampOf = [&](wd::db::Session &on, const char *numero) {
+        run(on, QStringLiteral("insert into MovCliente (Tipo, Numero) values ('FAC', '%1')").arg(QLatin1String(numero)));
+        return rows(on, QStringLiteral("select IsNull(VersaoApp, 'NULL') from MovCliente where Numero = '%1'")
+                            .arg(QLatin1String(numero)));
+    };
+    const std::vector<QStringList> stamped{{QStringLiteral("1.2.3")}};
+    run(*first, QStringLiteral("alter table MovCliente add VersaoApp varchar(20) null"));
+    EXPECT_EQ(stampOf(*openSession(), "20"), stamped);
+    EXPECT_EQ(stampOf(*first, "21"), stamped);
+    run(*first, QStringLiteral("alter table MovCliente alter column VersaoApp varchar(30) null"));
+    EXPECT_EQ(stampOf(*openSession(), "22"), stamped);
+    // Nothing changed since: the next connection finds it in place.
+    EXPECT_EQ(stampOf(*openSession(), "23"), stamped);
+}
+
 TEST_F(TsqlMaintenance, ShrinkRewritesTheFileOutsideATransaction)
 {
     run(QStringLiteral("create table Lixo (Texto varchar(1000))"));
