@@ -3,6 +3,11 @@
 
 #include "embedded_fixture.h"
 
+#include "platform/db/sql_quote.h"
+
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using wd::test::EmbeddedFixture;
@@ -202,6 +207,28 @@ TEST_F(TsqlQueries, BoundParametersTakeTheirPlaces)
                   {param(wd::Currency::fromScaled(123456), wd::db::AdoType::Currency), param(1, wd::db::AdoType::Integer)}),
               1);
     EXPECT_EQ(rows(QStringLiteral("select Valor from MovCliente where NumRegisto=1")), std::vector<QStringList>{cells({"12.3456"})});
+}
+
+// A LIKE of likeLiteral's text finds the rows holding that text, and only those.
+TEST_F(TsqlQueries, ALikeLiteralMatchesOnlyItself)
+{
+    run(QStringLiteral("create table Marcas (Nome varchar(20))"));
+    const char *const nomes[] = {"50%", "50x", "a_b", "axb", "[x]", "x", "c\\d", "c\\\\d", "100%_[z]", "100abz"};
+    for (const char *nome : nomes)
+        run(*session, QStringLiteral("insert into Marcas values (?)"), {param(QString::fromLatin1(nome))});
+    for (const char *nome : nomes) {
+        const QString texto = QString::fromLatin1(nome);
+        EXPECT_EQ(rows(*session, QStringLiteral("select Nome from Marcas where Nome like ?"),
+                       {param(wd::db::likeLiteral(texto))}),
+                  std::vector<QStringList>{QStringList{texto}})
+            << nome;
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from Marcas where Nome like ") +
+                       wd::db::sqlQuote(u'%' + wd::db::likeLiteral(texto) + u'%')),
+                  std::vector<QStringList>{QStringList{QString::number(std::count_if(
+                      std::begin(nomes), std::end(nomes),
+                      [&](const char *outro) { return QString::fromLatin1(outro).contains(texto); }))}})
+            << nome;
+    }
 }
 
 TEST_F(TsqlQueries, SeveralStatementsInABatch)
