@@ -242,11 +242,37 @@ QString wrapForColumn(const QString &sql, const ColumnDef &c)
     }
 }
 
+// A table's column of exactly the target's declared type holds only values
+// the target takes, already in its stored form: copied as they stand.
+bool storedAsTheTargetKeepsIt(const Expr &e, const ColumnDef &c)
+{
+    if (!e.column)
+        return false;
+    const SqlType &from = e.column->type;
+    const SqlType &to = c.type;
+    if (from.name != to.name || from.size != to.size || from.precision != to.precision || from.scale != to.scale)
+        return false;
+    switch (to.kind()) {
+    case ValueKind::Text:
+    case ValueKind::Integer:
+    case ValueKind::Bit:
+    case ValueKind::Float:
+    case ValueKind::Real:
+    case ValueKind::DateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The value of an expression written into a column: money exact.
 QString valueForColumn(const Expr &e, const ColumnDef &c)
 {
-    if (c.type.kind() == ValueKind::Money && c.type.name == QLatin1String("money") && !e.money.isEmpty())
+    if (c.type.kind() == ValueKind::Money && !e.money.isEmpty()
+        && (c.type.name == QLatin1String("money") || (e.column && e.column->type.name == c.type.name)))
         return e.money;
+    if (storedAsTheTargetKeepsIt(e, c))
+        return e.sql;
     return wrapForColumn(e.sql, c);
 }
 
