@@ -65,7 +65,8 @@ ValueReader ValueReader::forType(const tsql::SqlType &type)
         break;
     case tsql::ValueKind::Numeric:
         r.kind = Kind::Numeric;
-        r.scale = type.scale;
+        // The run time's Decimal keeps at most 28 places.
+        r.scale = std::min(type.scale, 28);
         break;
     case tsql::ValueKind::Float:
         r.kind = Kind::Float;
