@@ -222,6 +222,18 @@ bool isDecimalArithmetic(const Expr &l, const Expr &r)
     return (l.kind == ValueKind::Numeric || r.kind == ValueKind::Numeric) && decimalOperand(l) && decimalOperand(r);
 }
 
+// The SQL of a tsql_dec_* function on two operands of decimalOperand() to `type`.
+QString decimalCall(const char *function, const Expr &l, const Expr &r, decimal::Type type)
+{
+    // Money goes as its ten-thousandths (exact), flagged in the mask.
+    const auto operand = [](const Expr &e) { return e.kind == ValueKind::Money ? scaledMoney(e) : e.sql; };
+    const int moneyMask = (l.kind == ValueKind::Money ? 1 : 0) | (r.kind == ValueKind::Money ? 2 : 0);
+    return QStringLiteral("%1(%2, %3, %4, %5, %6, %7, %8)")
+        .arg(QLatin1String(function), operand(l), QString::number(decimalOperand(l)->scale), operand(r),
+             QString::number(decimalOperand(r)->scale), QString::number(type.precision), QString::number(type.scale),
+             QString::number(moneyMask));
+}
+
 Expr decimalArithmetic(const QString &op, const Expr &l, const Expr &r)
 {
     struct Named {
@@ -238,17 +250,9 @@ Expr decimalArithmetic(const QString &op, const Expr &l, const Expr &r)
     for (const Named &n : ops)
         if (op == QLatin1String(n.op))
             named = &n;
-    const decimal::Type lt = *decimalOperand(l);
-    const decimal::Type rt = *decimalOperand(r);
-    const decimal::Type type = decimal::resultType(named->value, lt, rt);
-    // Money goes as its ten-thousandths (exact), flagged in the mask.
-    const auto operand = [](const Expr &e) { return e.kind == ValueKind::Money ? scaledMoney(e) : e.sql; };
-    const int moneyMask = (l.kind == ValueKind::Money ? 1 : 0) | (r.kind == ValueKind::Money ? 2 : 0);
+    const decimal::Type type = decimal::resultType(named->value, *decimalOperand(l), *decimalOperand(r));
     Expr out;
-    out.sql = QStringLiteral("%1(%2, %3, %4, %5, %6, %7, %8)")
-                  .arg(QLatin1String(named->function), operand(l), QString::number(lt.scale), operand(r),
-                       QString::number(rt.scale), QString::number(type.precision), QString::number(type.scale),
-                       QString::number(moneyMask));
+    out.sql = decimalCall(named->function, l, r, type);
     out.kind = ValueKind::Numeric;
     out.type = decimal::sqlType(type);
     return out;
@@ -1625,6 +1629,24 @@ private:
             convert(l);
     }
 
+    // Money met with a decimal of more than money's four places: the money is
+    // the decimal (decimal outranks it), so the places beyond four count.
+    static bool hasPlacesBeyondMoney(const Expr &l, const Expr &r)
+    {
+        const auto finer = [](const Expr &money, const Expr &number) {
+            return money.kind == ValueKind::Money && number.kind == ValueKind::Numeric && decimalOperand(money)
+                && decimalOperand(number) && decimalOperand(number)->scale > 4;
+        };
+        return finer(l, r) || finer(r, l);
+    }
+
+    // The SQL of l - r as decimals, exact at the larger scale (its sign compares them).
+    static QString exactDifference(const Expr &l, const Expr &r)
+    {
+        const int scale = std::max(decimalOperand(l)->scale, decimalOperand(r)->scale);
+        return decimalCall("tsql_dec_subtract", l, r, decimal::Type{decimal::MaxPrecision, scale});
+    }
+
     // Money with money (or with what is made money: a number of lower
     // precedence, a parameter): compared on ten-thousandths.
     static bool isMoneyComparison(const Expr &l, const Expr &r)
@@ -1653,7 +1675,6 @@ private:
                 Expr right = additive(scope);
                 dateOperands(left, right);
                 numberOperands(left, right);
-                moneyOperands(left, right);
                 QString sqlOp = QString::fromLatin1(op);
                 if (sqlOp == QLatin1String("!="))
                     sqlOp = QStringLiteral("<>");
@@ -1661,6 +1682,9 @@ private:
                     sqlOp = QStringLiteral(">=");
                 else if (sqlOp == QLatin1String("!>"))
                     sqlOp = QStringLiteral("<=");
+                if (hasPlacesBeyondMoney(left, right))
+                    return boolean(QStringLiteral("(%1 %2 0)").arg(exactDifference(left, right), sqlOp));
+                moneyOperands(left, right);
                 const Collation c = comparisonCollation(left, right);
                 QString sql = QStringLiteral("(%1 %2 %3").arg(left.sql, sqlOp, right.sql);
                 if (isMoneyComparison(left, right))

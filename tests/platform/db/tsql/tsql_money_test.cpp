@@ -102,7 +102,12 @@ TEST_F(TsqlMoney, ComparisonsWithNumbersAreExact)
         {"case when Convert(money,0.1)+Convert(money,0.2) = 0.3 then 1 else 0 end", "1", AdoType::Integer},
         {"case when Convert(money,1)/3*3 < 1 then 1 else 0 end", "1", AdoType::Integer},
         {"case when Convert(money,1)/3*3 = 0.9999 then 1 else 0 end", "1", AdoType::Integer},
-        {"case when Convert(money,3.3333) = 3.33333 then 1 else 0 end", "1", AdoType::Integer},
+        // a decimal of more places than money's: the money is made that decimal
+        {"case when Convert(money,3.3333) = 3.33333 then 1 else 0 end", "0", AdoType::Integer},
+        {"case when Convert(money,3.3333) = 3.33330 then 1 else 0 end", "1", AdoType::Integer},
+        {"case when Convert(money,3.3333) < 3.33331 then 1 else 0 end", "1", AdoType::Integer},
+        {"case when 3.33329 < Convert(money,3.3333) then 1 else 0 end", "1", AdoType::Integer},
+        {"case when Convert(money,922337203685477.5807) > 922337203685477.58069 then 1 else 0 end", "1", AdoType::Integer},
         {"case when Convert(money,10)/3 in (3.3333, 3.34) then 1 else 0 end", "1", AdoType::Integer},
         {"case when Convert(money,10)/3 between 3.3333 and 3.3333 then 1 else 0 end", "1", AdoType::Integer},
         {"case when Convert(money,0.1) = Convert(float,0.1) then 1 else 0 end", "1", AdoType::Integer},
