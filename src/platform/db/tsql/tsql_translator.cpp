@@ -58,9 +58,10 @@ ValueKind arithmeticKind(ValueKind a, ValueKind b)
     return ValueKind::Unknown;
 }
 
-// Money with a number of lower precedence (int, bit, numeric) or with money:
-// the other is made money first and the result is money, computed exactly on
-// ten-thousandths as the server does (float and real outrank money).
+// Money with a number of lower precedence (int, bit) or with money: the other
+// is made money first and the result is money, computed exactly on
+// ten-thousandths as the server does (float and real outrank money; so does
+// decimal, see isDecimalArithmetic, which a decimal of no known type misses).
 bool isMoneyArithmetic(ValueKind a, ValueKind b)
 {
     const auto exact = [](ValueKind k) {

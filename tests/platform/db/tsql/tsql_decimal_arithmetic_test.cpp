@@ -116,6 +116,7 @@ TEST_F(TsqlDecimalArithmetic, DecimalWithMoneyIsADecimalAndMoneyWithMoneyStaysMo
         {"Preco + Pequeno", "13.6234 money", 0, 0},
         {"Preco * Preco", "102.4832 money", 0, 0},
         {"Cast(2.3333 as money) * 1.5", "3.49995", 22, 5},
+        {"Cast(123456789012.3456 as money) * 2.00", "246913578024.691200", 23, 6}, // 16 digits, each kept
     };
     check(cases, std::size(cases));
 }
