@@ -1745,6 +1745,10 @@ private:
             Expr high = additive(scope);
             dateOperands(left, low);
             dateOperands(left, high);
+            if ((hasPlacesBeyondMoney(left, low) || hasPlacesBeyondMoney(left, high)) && decimalOperand(left)
+                && decimalOperand(low) && decimalOperand(high))
+                return boolean(QStringLiteral("(%1(%2 >= 0 AND %3 <= 0))")
+                                   .arg(notText, exactDifference(left, low), exactDifference(left, high)));
             moneyOperands(left, low);
             moneyOperands(left, high);
             if (isMoneyComparison(left, low) && isMoneyComparison(left, high))
