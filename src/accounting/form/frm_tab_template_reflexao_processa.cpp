@@ -166,6 +166,9 @@ void frmTabTemplateReflexaoProcessa::constroiLista()
         lvwLancamentos = guardada.release();
     } else {
         lvwLancamentos = new forms::ListView(this);
+        // The form's own font, held by the list: a list that changes hands
+        // then keeps it and does not lay itself out again for another.
+        lvwLancamentos->setFont(font());
     }
     lvwLancamentos->setObjectName(QStringLiteral("lvwLancamentos"));
     forms::setTag(lvwLancamentos, QStringLiteral("1"));
