@@ -71,6 +71,10 @@ QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto, int 
     return b;
 }
 
+// Set when the kept list has gone with the program's other statics: a form
+// deleted after that deletes its list.
+bool listaGuardadaAcabou = false;
+
 // The list of the last form deleted, kept for the next one: a caller that
 // reflects document after document makes and unloads a form for each, and
 // the making and deleting of its table view would cost more than the rows.
@@ -80,6 +84,7 @@ class ListaGuardada {
 public:
     ~ListaGuardada()
     {
+        listaGuardadaAcabou = true;
         if (!qApp || qApp != m_aplicacao)
             (void)m_lista.release();
     }
@@ -147,7 +152,7 @@ frmTabTemplateReflexaoProcessa::~frmTabTemplateReflexaoProcessa()
     // The manager lets the list go before the list leaves the form.
     m_lancamentos.reset();
     m_ramos.reset();
-    if (!lvwLancamentos || !qApp)
+    if (!lvwLancamentos || !qApp || listaGuardadaAcabou)
         return;
     lvwLancamentos->disconnect(this);
     lvwLancamentos->setParent(nullptr);
