@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <string>
+
 using wd::db::AdoType;
 using wd::db::BoundParameter;
 using wd::test::EmbeddedFixture;
@@ -31,7 +33,7 @@ protected:
     }
 
     // SQLite's own type and quoted value of a row's column, read past the layer.
-    QString stored(int n, const QString &column)
+    std::string stored(int n, const QString &column)
     {
         sqlite3 *db = nullptr;
         EXPECT_EQ(sqlite3_open_v2(tempFile(QStringLiteral("Pravenor0001.sqlite")).toUtf8().constData(), &db,
@@ -43,9 +45,9 @@ protected:
                                    .toUtf8();
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-        QString out = QStringLiteral("none");
+        std::string out = "none";
         if (st && sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            out = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
         sqlite3_close(db);
         return out;
@@ -130,13 +132,13 @@ TEST_F(TsqlStoredFormBinds, BoundValuesAreStoredAsTheirConversionsStoreThem)
             EXPECT_EQ(errorOf(asLiteral).nativeError, c.error);
             EXPECT_EQ(errorOfBound(QStringLiteral("insert into Formas (N, %1) values (%2, ?)").arg(column).arg(bound), c.bound),
                       c.error);
-            EXPECT_EQ(stored(bound, column), QStringLiteral("none"));
+            EXPECT_EQ(stored(bound, column), "none");
             continue;
         }
         run(asLiteral);
         run(*session, sql, {param(wd::Variant(bound), AdoType::Integer), c.bound});
         EXPECT_EQ(stored(bound, column), stored(literal, column));
-        EXPECT_NE(stored(bound, column), QStringLiteral("none"));
+        EXPECT_NE(stored(bound, column), "none");
     }
 }
 
@@ -186,8 +188,8 @@ TEST_F(TsqlStoredFormBinds, LiteralsOfAShapeKeepTheirConversions)
     run(QStringLiteral("insert into Formas (N, Curto) values (1, 'ab')"));
     run(QStringLiteral("insert into Formas (N, Curto) values (2, 'abcd   ')"));
     EXPECT_EQ(errorOf(QStringLiteral("insert into Formas (N, Curto) values (3, 'abcde')")).nativeError, 8152);
-    EXPECT_EQ(stored(1, QStringLiteral("Curto")), QStringLiteral("text:'ab'"));
-    EXPECT_EQ(stored(2, QStringLiteral("Curto")), QStringLiteral("text:'abcd'"));
+    EXPECT_EQ(stored(1, QStringLiteral("Curto")), "text:'ab'");
+    EXPECT_EQ(stored(2, QStringLiteral("Curto")), "text:'abcd'");
 }
 
 } // namespace
