@@ -120,15 +120,11 @@ bool fitsText(const StoredFormHole &h, const BoundParameter &p)
     if (p.value.type() != Variant::Type::String)
         return false;
     const QString s = p.value.toString();
+    if (h.size >= 0 && (s.size() > h.size || (h.pad && s.size() != h.size)))
+        return false;
     // What SQLite keeps must read back as the same text (no byte-order mark
     // first, no lone surrogate) to be taken as it is.
-    if (!s.isEmpty() && s.front() == QChar(0xFEFF))
-        return false;
-    if (!QStringView(s).isValidUtf16())
-        return false;
-    if (h.size < 0)
-        return true;
-    return s.size() <= h.size && (!h.pad || s.size() == h.size);
+    return (s.isEmpty() || s.front() != QChar(0xFEFF)) && QStringView(s).isValidUtf16();
 }
 
 // Money bound as a double that the money conversion makes the same ten-thousandths.

@@ -93,6 +93,8 @@ TEST_F(TsqlStoredFormBinds, BoundValuesAreStoredAsTheirConversionsStoreThem)
         {"Fixo", "'ab'", param(QStringLiteral("ab")), false},
         {"Fixo", "'abcd'", param(QStringLiteral("abcd")), true},
         {"Livre", "'número 1'", param(QString::fromUtf8("número 1")), true},
+        // A byte-order mark first does not read back as written: converted.
+        {"Livre", "'\xEF\xBB\xBF" "ab'", param(QString(QChar(0xFEFF)) + QStringLiteral("ab")), false},
         {"Curto", "'12'", param(wd::Variant(12), AdoType::Integer), false},
         {"Valor", "12.3456", money("12.3456"), true},
         {"Valor", "-0.0001", money("-0.0001"), true},
