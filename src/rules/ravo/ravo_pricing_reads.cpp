@@ -3,6 +3,7 @@
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/command.h"
+#include "platform/db/ado/first_row.h"
 #include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
@@ -49,14 +50,7 @@ Row valoresActuais(const ado::Recordset &rs, int primeira, int quantas)
 
 std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
 {
-    ado::Recordset rs = abre(conn, sql, chaves);
-    std::optional<Row> out;
-    if (rs.State() == ado::adStateOpen) {
-        if (!rs.Eof())
-            out = linhaActual(rs);
-        rs.Close();
-    }
-    return out;
+    return ado::firstRow(conn, sql, chaves);
 }
 
 QList<Row> linhas(const ado::Connection &conn, const QString &sql, const QStringList &chaves)

@@ -19,15 +19,20 @@ namespace read_cache_detail {
 namespace {
 
 // A read: the database it asks (the same answers alike on every connection
-// to it), its text and its keys.
+// to it), its text and its keys, with their hash worked out once.
 struct Leitura {
     QString servidor, base, sql;
     QStringList chaves;
-    bool operator==(const Leitura &) const = default;
+    size_t hash = 0;
+    // The hash and the keys tell most reads apart: the long texts, equal in
+    // every read of one kind, are compared last.
+    bool operator==(const Leitura &o) const
+    {
+        return hash == o.hash && chaves == o.chaves && sql == o.sql && base == o.base && servidor == o.servidor;
+    }
 };
 
-// The keys tell a table's reads apart; the long texts are only compared, not hashed at each look-up.
-size_t qHash(const Leitura &l, size_t seed = 0) { return qHashMulti(seed, l.chaves, l.sql.size(), l.base.size()); }
+size_t qHash(const Leitura &l, size_t seed = 0) { return l.hash ^ seed; }
 
 // One thread's rows, by table (lower case), then by the read's whole key.
 struct ThreadCache {
@@ -106,7 +111,9 @@ std::string_view insertTarget(std::string_view t)
 
 Leitura keyOf(const detail::ConnectionImpl &c, const QString &sql, const QStringList &keys)
 {
-    return {c.parsed.params.server, c.session->currentDatabase(), sql, keys};
+    Leitura l{c.parsed.params.server, c.session->currentDatabase(), sql, keys};
+    l.hash = qHashMulti(0, l.chaves, l.sql, l.base);
+    return l;
 }
 
 } // namespace
@@ -136,18 +143,17 @@ ReadCacheScope::~ReadCacheScope()
 bool readCacheOpen() { return read_cache_detail::cache.depth > 0; }
 
 CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
-                    const std::function<CachedRow()> &read)
+                    RowRead read)
 {
     using namespace read_cache_detail;
     const detail::ConnectionImpl *c = detail::implOf(conn);
     if (cache.depth == 0 || !c || !c->isOpen())
         return read();
-    const std::string tabela = lowered(table);
     const Leitura key = keyOf(*c, sql, keys);
     quint64 before = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const auto t = cache.tables.find(tabela);
+        const auto t = cache.tables.find(lowered(table));
         if (t != cache.tables.end()) {
             const auto row = t->second.constFind(key);
             if (row != t->second.cend())
@@ -158,7 +164,7 @@ CachedRow cachedRow(const Connection &conn, const QString &table, const QString 
     CachedRow row = read();
     std::lock_guard<std::mutex> lock(mutex);
     if (generation == before)
-        cache.tables[tabela].insert(key, row);
+        cache.tables[lowered(table)].insert(key, row);
     return row;
 }
 
