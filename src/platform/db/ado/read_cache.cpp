@@ -5,7 +5,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -34,10 +36,24 @@ struct Leitura {
 
 size_t qHash(const Leitura &l, size_t seed = 0) { return l.hash ^ seed; }
 
+// A row handed out lately, with what it was asked with.
+struct Recente {
+    const detail::ConnectionImpl *conn = nullptr;
+    const wd::db::Session *session = nullptr;
+    QString table, sql;
+    QStringList keys;
+    quint64 generation = 0;
+    CachedRow row;
+};
+
 // One thread's rows, by table (lower case), then by the read's whole key.
+// In front of them, the rows handed out lately: a line asks for the same
+// settings again and again, answered from there without a hash or a lock
+// while nothing at all has been forgotten since.
 struct ThreadCache {
     int depth = 0;
     std::unordered_map<std::string, QHash<Leitura, CachedRow>> tables;
+    std::array<Recente, 64> recentes;
 };
 
 // Every thread's cache while its scope is open; the writes of any thread reach them.
@@ -109,11 +125,71 @@ std::string_view insertTarget(std::string_view t)
     return tabela;
 }
 
+// A hash of some characters of a text, four at a time: the start of a long
+// one (its columns and table), its end (its keys' columns) and its length tell
+// the reads of a document apart well enough, at a small part of a whole hash's cost.
+size_t mix(size_t h, QStringView t)
+{
+    constexpr qsizetype cabeca = 48, cauda = 16;
+    const auto junta = [&h](QStringView parte) {
+        const char16_t *p = parte.utf16();
+        qsizetype n = parte.size();
+        for (; n >= 4; n -= 4, p += 4) {
+            quint64 w;
+            std::memcpy(&w, p, sizeof w);
+            h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+            h ^= h >> 29;
+        }
+        for (; n > 0; --n, ++p)
+            h = (h ^ *p) * 0x9E3779B97F4A7C15ULL;
+    };
+    if (t.size() <= cabeca + cauda) {
+        junta(t);
+    } else {
+        junta(t.first(cabeca));
+        junta(t.last(cauda));
+    }
+    h = (h ^ size_t(t.size())) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 32);
+}
+
 Leitura keyOf(const detail::ConnectionImpl &c, const QString &sql, const QStringList &keys)
 {
     Leitura l{c.parsed.params.server, c.session->currentDatabase(), sql, keys};
-    l.hash = qHashMulti(0, l.chaves, l.sql, l.base);
+    size_t h = mix(0, sql);
+    for (const QString &k : keys)
+        h = mix(h, k);
+    l.hash = h;
     return l;
+}
+
+// Where a read is looked for among the recent ones: by where its texts live
+// (a miss only costs the look-up it stands in front of).
+Recente &recenteDe(ThreadCache &t, const QString &sql, const QStringList &keys)
+{
+    auto h = quintptr(sql.constData()) >> 4;
+    for (const QString &k : keys)
+        h = h * 31 + (quintptr(k.constData()) >> 4);
+    return t.recentes[size_t((h ^ (h >> 7)) % t.recentes.size())];
+}
+
+bool mesmaLeitura(const Recente &r, const detail::ConnectionImpl *c, const QString &table, const QString &sql,
+                  const QStringList &keys)
+{
+    return r.conn == c && r.session == c->session.get() && r.generation == generation.load() && r.sql == sql
+        && r.keys == keys && r.table == table;
+}
+
+void lembra(Recente &r, const detail::ConnectionImpl *c, const QString &table, const QString &sql,
+            const QStringList &keys, quint64 geracao, const CachedRow &row)
+{
+    r.conn = c;
+    r.session = c->session.get();
+    r.table = table;
+    r.sql = sql;
+    r.keys = keys;
+    r.generation = geracao;
+    r.row = row;
 }
 
 } // namespace
@@ -138,6 +214,7 @@ ReadCacheScope::~ReadCacheScope()
     std::erase(open, &cache);
     --openScopes;
     cache.tables.clear();
+    cache.recentes.fill({});
 }
 
 bool readCacheOpen() { return read_cache_detail::cache.depth > 0; }
@@ -149,6 +226,9 @@ CachedRow cachedRow(const Connection &conn, const QString &table, const QString 
     const detail::ConnectionImpl *c = detail::implOf(conn);
     if (cache.depth == 0 || !c || !c->isOpen())
         return read();
+    Recente &recente = recenteDe(cache, sql, keys);
+    if (mesmaLeitura(recente, c, table, sql, keys))
+        return recente.row;
     const Leitura key = keyOf(*c, sql, keys);
     quint64 before = 0;
     {
@@ -156,15 +236,19 @@ CachedRow cachedRow(const Connection &conn, const QString &table, const QString 
         const auto t = cache.tables.find(lowered(table));
         if (t != cache.tables.end()) {
             const auto row = t->second.constFind(key);
-            if (row != t->second.cend())
+            if (row != t->second.cend()) {
+                lembra(recente, c, table, sql, keys, generation, *row);
                 return *row;
+            }
         }
         before = generation;
     }
     CachedRow row = read();
     std::lock_guard<std::mutex> lock(mutex);
-    if (generation == before)
+    if (generation == before) {
         cache.tables[lowered(table)].insert(key, row);
+        lembra(recente, c, table, sql, keys, before, row);
+    }
     return row;
 }
 
