@@ -44,6 +44,7 @@ struct Recente {
     QStringList keys;
     quint64 generation = 0;
     CachedRow row;
+    quint64 uso = 0; // when it was kept
 };
 
 // One thread's rows, by table (lower case), then by the read's whole key.
@@ -53,7 +54,8 @@ struct Recente {
 struct ThreadCache {
     int depth = 0;
     std::unordered_map<std::string, QHash<Leitura, CachedRow>> tables;
-    std::array<Recente, 64> recentes;
+    std::array<Recente, 128> recentes;
+    quint64 usos = 0;
 };
 
 // Every thread's cache while its scope is open; the writes of any thread reach them.
@@ -163,14 +165,17 @@ Leitura keyOf(const detail::ConnectionImpl &c, const QString &sql, const QString
     return l;
 }
 
-// Where a read is looked for among the recent ones: by where its texts live
-// (a miss only costs the look-up it stands in front of).
-Recente &recenteDe(ThreadCache &t, const QString &sql, const QStringList &keys)
+// Where a read is looked for among the recent ones: in either of two places
+// picked by where its texts live (a miss only costs the look-up it stands in front of).
+std::pair<Recente *, Recente *> recentesDe(ThreadCache &t, const QString &sql, const QStringList &keys)
 {
-    auto h = quintptr(sql.constData()) >> 4;
+    quint64 h = quintptr(sql.constData());
     for (const QString &k : keys)
-        h = h * 31 + (quintptr(k.constData()) >> 4);
-    return t.recentes[size_t((h ^ (h >> 7)) % t.recentes.size())];
+        h = (h ^ quintptr(k.constData())) * 0x9E3779B97F4A7C15ULL;
+    h *= 0x9E3779B97F4A7C15ULL;
+    const size_t n = t.recentes.size();
+    const size_t i = size_t(h >> 40) % n;
+    return {&t.recentes[i], &t.recentes[(i + 1) % n]};
 }
 
 bool mesmaLeitura(const Recente &r, const detail::ConnectionImpl *c, const QString &table, const QString &sql,
@@ -226,9 +231,14 @@ CachedRow cachedRow(const Connection &conn, const QString &table, const QString 
     const detail::ConnectionImpl *c = detail::implOf(conn);
     if (cache.depth == 0 || !c || !c->isOpen())
         return read();
-    Recente &recente = recenteDe(cache, sql, keys);
-    if (mesmaLeitura(recente, c, table, sql, keys))
-        return recente.row;
+    const auto [primeiro, segundo] = recentesDe(cache, sql, keys);
+    if (mesmaLeitura(*primeiro, c, table, sql, keys))
+        return primeiro->row;
+    if (mesmaLeitura(*segundo, c, table, sql, keys))
+        return segundo->row;
+    // The newer of the two stays: the older makes way.
+    Recente &recente = primeiro->uso <= segundo->uso ? *primeiro : *segundo;
+    recente.uso = ++cache.usos;
     const Leitura key = keyOf(*c, sql, keys);
     quint64 before = 0;
     {
