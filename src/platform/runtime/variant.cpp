@@ -260,6 +260,13 @@ numtext::Digits exactNumber(const Variant &v)
 qint32 Variant::toLong() const
 {
     using namespace variant_cpp;
+    // Whole numbers that always fit, without the exact digits' round trip.
+    if (const qint32 *v = std::get_if<qint32>(&m_value))
+        return *v;
+    if (const qint16 *v = std::get_if<qint16>(&m_value))
+        return *v;
+    if (const quint8 *v = std::get_if<quint8>(&m_value))
+        return *v;
     if (type() == Type::Double || type() == Type::Single || type() == Type::Date)
         return qint32(doubleInRange(toDouble(), std::numeric_limits<qint32>::min(),
                                     std::numeric_limits<qint32>::max()));

@@ -3,6 +3,7 @@
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/command.h"
+#include "platform/db/ado/first_row.h"
 #include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
@@ -49,14 +50,7 @@ Row valoresActuais(const ado::Recordset &rs, int primeira, int quantas)
 
 std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
 {
-    ado::Recordset rs = abre(conn, sql, chaves);
-    std::optional<Row> out;
-    if (rs.State() == ado::adStateOpen) {
-        if (!rs.Eof())
-            out = linhaActual(rs);
-        rs.Close();
-    }
-    return out;
+    return ado::firstRow(conn, sql, chaves);
 }
 
 QList<Row> linhas(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
@@ -219,25 +213,36 @@ std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString
                                       const QString &coluna,
                                       const std::function<std::optional<Variant>()> &umaSo)
 {
-    if (!ado::readCacheOpen() || coluna.trimmed().isEmpty())
+    const QString nome = coluna.trimmed();
+    if (!ado::readCacheOpen() || nome.isEmpty())
         return umaSo();
-    ColunasJuntas juntas = colunasJuntas(tabela);
-    qsizetype i = posicao(juntas.colunas, coluna.trimmed());
-    if (i < 0) {
-        juntas.colunas << coluna.trimmed();
-        juntas.sql = seleccaoDe(tabela, juntas.colunas);
-        i = juntas.colunas.size() - 1;
+    // The columns asked for so far, and this one if it is new: kept once read.
+    std::optional<ColunasJuntas> novas;
+    QString sql;
+    qsizetype i = -1;
+    {
+        const ColunasJuntas &guardadas = colunasJuntas(tabela);
+        i = posicao(guardadas.colunas, nome);
+        if (i < 0) {
+            novas = guardadas;
+            novas->colunas << nome;
+            novas->sql = seleccaoDe(tabela, novas->colunas);
+            i = novas->colunas.size() - 1;
+        }
+        sql = novas ? novas->sql : guardadas.sql;
     }
+    const QStringList chaves{codigo};
     std::optional<Row> row;
     try {
-        row = ado::cachedRow(conn, tabela, juntas.sql, {codigo}, [&] { return linha(conn, juntas.sql, {codigo}); });
+        row = ado::cachedRow(conn, tabela, sql, chaves, [&] { return linha(conn, sql, chaves); });
     } catch (const std::exception &) {
         // A name gone from the table must not fail every read after it.
         colunasJuntas(tabela) = {};
         return umaSo();
     }
     // Every name read: the next rows are read with this one too.
-    colunasJuntas(tabela) = std::move(juntas);
+    if (novas)
+        colunasJuntas(tabela) = std::move(*novas);
     if (!row)
         return std::nullopt;
     return row->at(i);

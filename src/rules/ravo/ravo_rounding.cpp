@@ -57,10 +57,10 @@ Currency Ravo::Arredonda_Valores_cur(const QString &strCliFor, const QString &st
     using namespace ravo_rounding_detail;
     if (curValor_a_Arredondar == Currency())
         return {};
-    const QString tipo = strCliFor.toUpper();
-    const QString tabela = tipo == QLatin1String("C")   ? QStringLiteral("Clientes")
-                           : tipo == QLatin1String("F") ? QStringLiteral("Fornece")
-                                                        : QString();
+    const bool cliente = strCliFor.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+    const QString tabela = cliente ? QStringLiteral("Clientes")
+                           : strCliFor.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Fornece")
+                                                                                            : QString();
     // The one query of each table, made once.
     static const QString consultaClientes = consultaArredondamento(QStringLiteral("Clientes"));
     static const QString consultaFornece = consultaArredondamento(QStringLiteral("Fornece"));
@@ -72,7 +72,7 @@ Currency Ravo::Arredonda_Valores_cur(const QString &strCliFor, const QString &st
         // The whole row is read (once a document); only the level's two values are taken from it.
         const bool nivelConhecido = intTipoArredonda >= 1 && intTipoArredonda <= NiveisArredondamento;
         const int i = nivelConhecido ? (intTipoArredonda - 1) * 2 : 0;
-        const auto row = linhaGuardada(ConnLiga, tipo == QLatin1String("C") ? consultaClientes : consultaFornece,
+        const auto row = linhaGuardada(ConnLiga, cliente ? consultaClientes : consultaFornece,
                                        {strEntidade}, tabela);
         if (row && nivelConhecido)
             nivel = {inteiro(row->at(i)), inteiro(row->at(i + 1))};
@@ -87,9 +87,10 @@ Currency Ravo::Arredonda_Valores_cur(const QString &strCliFor, const QString &st
                                      Currency curValor_a_Arredondar, int intTipoArredonda)
 {
     using namespace ravo_rounding_detail;
-    ado::Connection nenhuma;
+    // The company's connection, as a closed one given would be replaced by.
+    ado::Connection empresa = gConnEmpresa();
     int casas = -1;
-    return Arredonda_Valores_cur(strCliFor, strEntidade, curValor_a_Arredondar, intTipoArredonda, nenhuma, casas);
+    return Arredonda_Valores_cur(strCliFor, strEntidade, curValor_a_Arredondar, intTipoArredonda, empresa, casas);
 }
 
 Currency Ravo::Linha_Calcular_cur(const QString &strCliFor, const QString &strEntidade, Currency curQuantidade,

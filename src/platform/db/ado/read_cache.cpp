@@ -5,7 +5,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -19,20 +21,41 @@ namespace read_cache_detail {
 namespace {
 
 // A read: the database it asks (the same answers alike on every connection
-// to it), its text and its keys.
+// to it), its text and its keys, with their hash worked out once.
 struct Leitura {
     QString servidor, base, sql;
     QStringList chaves;
-    bool operator==(const Leitura &) const = default;
+    size_t hash = 0;
+    // The hash and the keys tell most reads apart: the long texts, equal in
+    // every read of one kind, are compared last.
+    bool operator==(const Leitura &o) const
+    {
+        return hash == o.hash && chaves == o.chaves && sql == o.sql && base == o.base && servidor == o.servidor;
+    }
 };
 
-// The keys tell a table's reads apart; the long texts are only compared, not hashed at each look-up.
-size_t qHash(const Leitura &l, size_t seed = 0) { return qHashMulti(seed, l.chaves, l.sql.size(), l.base.size()); }
+size_t qHash(const Leitura &l, size_t seed = 0) { return l.hash ^ seed; }
+
+// A row handed out lately, with what it was asked with.
+struct Recente {
+    const detail::ConnectionImpl *conn = nullptr;
+    const wd::db::Session *session = nullptr;
+    QString table, sql;
+    QStringList keys;
+    quint64 generation = 0;
+    CachedRow row;
+    quint64 uso = 0; // when it was kept
+};
 
 // One thread's rows, by table (lower case), then by the read's whole key.
+// In front of them, the rows handed out lately: a line asks for the same
+// settings again and again, answered from there without a hash or a lock
+// while nothing at all has been forgotten since.
 struct ThreadCache {
     int depth = 0;
     std::unordered_map<std::string, QHash<Leitura, CachedRow>> tables;
+    std::array<Recente, 128> recentes;
+    quint64 usos = 0;
 };
 
 // Every thread's cache while its scope is open; the writes of any thread reach them.
@@ -104,9 +127,74 @@ std::string_view insertTarget(std::string_view t)
     return tabela;
 }
 
+// A hash of some characters of a text, four at a time: the start of a long
+// one (its columns and table), its end (its keys' columns) and its length tell
+// the reads of a document apart well enough, at a small part of a whole hash's cost.
+size_t mix(size_t h, QStringView t)
+{
+    constexpr qsizetype cabeca = 48, cauda = 16;
+    const auto junta = [&h](QStringView parte) {
+        const char16_t *p = parte.utf16();
+        qsizetype n = parte.size();
+        for (; n >= 4; n -= 4, p += 4) {
+            quint64 w;
+            std::memcpy(&w, p, sizeof w);
+            h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+            h ^= h >> 29;
+        }
+        for (; n > 0; --n, ++p)
+            h = (h ^ *p) * 0x9E3779B97F4A7C15ULL;
+    };
+    if (t.size() <= cabeca + cauda) {
+        junta(t);
+    } else {
+        junta(t.first(cabeca));
+        junta(t.last(cauda));
+    }
+    h = (h ^ size_t(t.size())) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 32);
+}
+
 Leitura keyOf(const detail::ConnectionImpl &c, const QString &sql, const QStringList &keys)
 {
-    return {c.parsed.params.server, c.session->currentDatabase(), sql, keys};
+    Leitura l{c.parsed.params.server, c.session->currentDatabase(), sql, keys};
+    size_t h = mix(0, sql);
+    for (const QString &k : keys)
+        h = mix(h, k);
+    l.hash = h;
+    return l;
+}
+
+// Where a read is looked for among the recent ones: in either of two places
+// picked by where its texts live (a miss only costs the look-up it stands in front of).
+std::pair<Recente *, Recente *> recentesDe(ThreadCache &t, const QString &sql, const QStringList &keys)
+{
+    quint64 h = quintptr(sql.constData());
+    for (const QString &k : keys)
+        h = (h ^ quintptr(k.constData())) * 0x9E3779B97F4A7C15ULL;
+    h *= 0x9E3779B97F4A7C15ULL;
+    const size_t n = t.recentes.size();
+    const size_t i = size_t(h >> 40) % n;
+    return {&t.recentes[i], &t.recentes[(i + 1) % n]};
+}
+
+bool mesmaLeitura(const Recente &r, const detail::ConnectionImpl *c, const QString &table, const QString &sql,
+                  const QStringList &keys)
+{
+    return r.conn == c && r.session == c->session.get() && r.generation == generation.load() && r.sql == sql
+        && r.keys == keys && r.table == table;
+}
+
+void lembra(Recente &r, const detail::ConnectionImpl *c, const QString &table, const QString &sql,
+            const QStringList &keys, quint64 geracao, const CachedRow &row)
+{
+    r.conn = c;
+    r.session = c->session.get();
+    r.table = table;
+    r.sql = sql;
+    r.keys = keys;
+    r.generation = geracao;
+    r.row = row;
 }
 
 } // namespace
@@ -131,34 +219,46 @@ ReadCacheScope::~ReadCacheScope()
     std::erase(open, &cache);
     --openScopes;
     cache.tables.clear();
+    cache.recentes.fill({});
 }
 
 bool readCacheOpen() { return read_cache_detail::cache.depth > 0; }
 
 CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
-                    const std::function<CachedRow()> &read)
+                    RowRead read)
 {
     using namespace read_cache_detail;
     const detail::ConnectionImpl *c = detail::implOf(conn);
     if (cache.depth == 0 || !c || !c->isOpen())
         return read();
-    const std::string tabela = lowered(table);
+    const auto [primeiro, segundo] = recentesDe(cache, sql, keys);
+    if (mesmaLeitura(*primeiro, c, table, sql, keys))
+        return primeiro->row;
+    if (mesmaLeitura(*segundo, c, table, sql, keys))
+        return segundo->row;
+    // The newer of the two stays: the older makes way.
+    Recente &recente = primeiro->uso <= segundo->uso ? *primeiro : *segundo;
+    recente.uso = ++cache.usos;
     const Leitura key = keyOf(*c, sql, keys);
     quint64 before = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const auto t = cache.tables.find(tabela);
+        const auto t = cache.tables.find(lowered(table));
         if (t != cache.tables.end()) {
             const auto row = t->second.constFind(key);
-            if (row != t->second.cend())
+            if (row != t->second.cend()) {
+                lembra(recente, c, table, sql, keys, generation, *row);
                 return *row;
+            }
         }
         before = generation;
     }
     CachedRow row = read();
     std::lock_guard<std::mutex> lock(mutex);
-    if (generation == before)
-        cache.tables[tabela].insert(key, row);
+    if (generation == before) {
+        cache.tables[lowered(table)].insert(key, row);
+        lembra(recente, c, table, sql, keys, before, row);
+    }
     return row;
 }
 

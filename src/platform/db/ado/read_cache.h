@@ -15,8 +15,9 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace wd::ado {
 
@@ -34,11 +35,29 @@ public:
 // Whether a scope is open on this thread.
 bool readCacheOpen();
 
+// A callable borrowed for one call: a look-up made thousands of times a
+// document copies and allocates nothing for it.
+class RowRead {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, RowRead> && std::is_invocable_r_v<CachedRow, F &>)
+    RowRead(F &&f) // NOLINT: lambdas convert as they did to a std::function
+        : m_callable(const_cast<void *>(static_cast<const void *>(std::addressof(f)))),
+          m_call([](void *c) -> CachedRow { return (*static_cast<std::remove_reference_t<F> *>(c))(); })
+    {
+    }
+    CachedRow operator()() const { return m_call(m_callable); }
+
+private:
+    void *m_callable;
+    CachedRow (*m_call)(void *);
+};
+
 // The row `read` gives; within an open scope, the one it gave before for the
 // same read of `table` unless that table may have been written since. A read
 // that throws keeps nothing. Without a scope, `read` runs every time.
 CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
-                    const std::function<CachedRow()> &read);
+                    RowRead read);
 
 namespace detail {
 // What the connections tell the cache of each statement they run.

@@ -1,0 +1,26 @@
+#pragma once
+
+// The first row of a select, read without a Command or a Recordset: for the
+// reads a document's lines make by the hundred (a product's columns, a
+// setting), where building those objects costs more than the read itself.
+
+#include "platform/db/ado/connection.h"
+#include "platform/runtime/variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace wd::ado {
+
+// Runs `sql` with `keys` bound in order to its "?" markers, as a Command's
+// adVarWChar input parameters are, and gives the values of its first row as
+// a forward-only recordset holds them; nothing when it gives no row or no
+// row set. The rest is let go unread. A failure raises as Command::Execute
+// raises it: RtError 3709 on a closed connection, the provider's error with
+// the connection's Errors filled.
+std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sql, const QStringList &keys);
+
+} // namespace wd::ado

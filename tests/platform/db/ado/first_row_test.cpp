@@ -1,0 +1,212 @@
+// One row read without a Command or a Recordset, and the document's read
+// cache in front of it: the same values as a recordset gives, the same
+// errors, and a row read again once this program may have written its table.
+
+#include "ado_test_util.h"
+
+#include "platform/db/ado/ado_error.h"
+#include "platform/db/ado/command.h"
+#include "platform/db/ado/engines.h"
+#include "platform/db/ado/first_row.h"
+#include "platform/db/ado/read_cache.h"
+#include "platform/db/ado/recordset.h"
+#include "platform/db/embedded/embedded_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace wd::test {
+
+namespace first_row_test {
+
+using wd::ado::Connection;
+using wd::ado::CachedRow;
+
+class UmaLinha : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_engine = std::make_shared<wd::db::EmbeddedEngine>(
+            QHash<QString, QString>{{QStringLiteral("LINHASRV"), m_dir.path()}});
+        m_engine->createDatabase(QStringLiteral("LINHASRV"), QStringLiteral("Pravenor0001"));
+        wd::ado::Engines::registerEngine(QStringLiteral("LINHASRV"), m_engine);
+        conn.Open(QStringLiteral("Provider=SQLOLEDB.1;User ID=sa;Initial Catalog=Pravenor0001;Data Source=LINHASRV"));
+        executa("create table Artigos (Codigo nvarchar(10) primary key, Nome nvarchar(40), Preco money, "
+                "Casas smallint, Peso float, Criado datetime)");
+        executa("create table Taxas (Codigo nvarchar(5) primary key, Taxa money)");
+        executa("insert into Artigos values ('A1','Parafuso',1.2345,2,0.5,'2026-03-01 10:20:30')");
+        executa("insert into Artigos values ('A2','O''Neil',NULL,NULL,NULL,NULL)");
+        executa("insert into Artigos values ('A3','Porca',7,0,1.25,'2025-12-31')");
+        executa("insert into Taxas values ('23',23)");
+    }
+    void TearDown() override
+    {
+        conn.Close();
+        wd::ado::Engines::unregisterEngine(QStringLiteral("LINHASRV"));
+    }
+    void executa(const char *sql) { conn.Execute(QString::fromUtf8(sql), nullptr, wd::ado::adExecuteNoRecords); }
+
+    // What a Command and its forward-only recordset give for the same read.
+    std::optional<QList<Variant>> peloRecordset(const QString &sql, const QStringList &chaves)
+    {
+        wd::ado::Command cmd;
+        cmd.setActiveConnection(conn);
+        cmd.setCommandText(sql);
+        for (const QString &chave : chaves)
+            cmd.Parameters().Append(cmd.CreateParameter({}, wd::ado::adVarWChar, wd::ado::adParamInput,
+                                                        std::max<long>(1, chave.size()), Variant(chave)));
+        wd::ado::Recordset rs = cmd.Execute();
+        if (rs.State() != wd::ado::adStateOpen)
+            return std::nullopt;
+        std::optional<QList<Variant>> out;
+        if (!rs.Eof()) {
+            out.emplace();
+            for (int i = 0; i < rs.Fields().Count(); ++i)
+                out->append(rs(i).Value());
+        }
+        rs.Close();
+        return out;
+    }
+
+    Connection conn;
+
+private:
+    QTemporaryDir m_dir;
+    std::shared_ptr<wd::db::EmbeddedEngine> m_engine;
+};
+
+TEST_F(UmaLinha, GivesTheValuesARecordsetGivesOfTheFirstRow)
+{
+    struct Caso {
+        const char *sql;
+        QStringList chaves;
+        int colunas; // -1: no row
+    };
+    const Caso casos[] = {
+        {"Select Codigo,Nome,Preco,Casas,Peso,Criado from Artigos where Codigo=?", {"A1"}, 6},
+        {"Select * from Artigos where Codigo=?", {"A2"}, 6}, // Nulls
+        {"Select Nome from Artigos where Codigo=? or Codigo=? order by Codigo desc", {"A1", "A3"}, 1},
+        {"Select Preco*2, Nome+'!' from Artigos order by Codigo", {}, 2},
+        {"Select Nome from Artigos where Codigo=?", {"A9"}, -1},
+        {"Select Nome from Artigos where Codigo=?", {"A1' or '1'='1"}, -1}, // a key is never text of the statement
+        {"Select Codigo from Artigos where Nome=?", {"O'Neil"}, 1},
+        {"update Taxas set Taxa=Taxa where Codigo=?", {"23"}, -1}, // no row set
+    };
+    for (const Caso &c : casos) {
+        const QString sql = QString::fromUtf8(c.sql);
+        SCOPED_TRACE(c.sql);
+        const auto esperado = peloRecordset(sql, c.chaves);
+        const auto lido = wd::ado::firstRow(conn, sql, c.chaves);
+        ASSERT_EQ(lido.has_value(), c.colunas >= 0);
+        ASSERT_EQ(esperado.has_value(), lido.has_value());
+        if (!lido)
+            continue;
+        ASSERT_EQ(lido->size(), c.colunas);
+        for (qsizetype i = 0; i < lido->size(); ++i) {
+            EXPECT_EQ(lido->at(i).type(), esperado->at(i).type()) << i;
+            EXPECT_EQ(lido->at(i).toStringOrEmpty(), esperado->at(i).toStringOrEmpty()) << i;
+        }
+    }
+    // The values themselves, as the columns' types give them.
+    const auto a1 = wd::ado::firstRow(conn, QStringLiteral("Select Preco,Casas,Nome from Artigos where Codigo=?"),
+                                      {QStringLiteral("A1")});
+    ASSERT_TRUE(a1);
+    EXPECT_EQ(a1->at(0).type(), Variant::Type::Currency);
+    EXPECT_EQ(a1->at(0).toCurrency(), Currency::fromScaled(12345));
+    EXPECT_EQ(a1->at(1).toLong(), 2);
+    EXPECT_EQ(a1->at(2).toString(), QStringLiteral("Parafuso"));
+}
+
+TEST_F(UmaLinha, FailsAsTheCommandFails)
+{
+    struct Caso {
+        const char *nome;
+        QString sql;
+        long numero;
+        long nativo; // 0: no provider error
+    };
+    const Caso casos[] = {
+        {"a column that is not there", QStringLiteral("Select NaoHa from Artigos where Codigo=?"), 0, 207},
+        {"a table that is not there", QStringLiteral("Select Nome from NaoHa where Codigo=?"), 0, 208},
+        {"no text", QStringLiteral("  "), wd::ado::adoerr::NoCommandText, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        conn.Errors().Clear();
+        const auto nosso = raisedError([&] { wd::ado::firstRow(conn, c.sql, {QStringLiteral("A1")}); });
+        const long nativoNosso = conn.Errors().Count() ? conn.Errors().Item(0).NativeError() : 0;
+        conn.Errors().Clear();
+        const auto comando = raisedError([&] { peloRecordset(c.sql, {QStringLiteral("A1")}); });
+        ASSERT_TRUE(nosso);
+        ASSERT_TRUE(comando);
+        EXPECT_EQ(nosso->number(), comando->number());
+        EXPECT_EQ(nosso->source(), comando->source());
+        if (c.numero) {
+            EXPECT_EQ(nosso->number(), c.numero);
+        }
+        EXPECT_EQ(nativoNosso, c.nativo);
+    }
+    // A closed connection.
+    Connection fechada;
+    const auto fechadaErro = raisedError(
+        [&] { wd::ado::firstRow(fechada, QStringLiteral("Select 1"), {}); });
+    ASSERT_TRUE(fechadaErro);
+    EXPECT_EQ(fechadaErro->number(), wd::ado::adoerr::InvalidConnection);
+}
+
+// The read cache in front of the one-row read: asked with the very same texts
+// (as a line's settings are) or with equal ones made anew.
+TEST_F(UmaLinha, AKeptRowIsReadAgainOnceItsTableMayHaveBeenWritten)
+{
+    const QString tabela = QStringLiteral("Taxas");
+    const QString sql = QStringLiteral("Select Taxa from Taxas where Codigo=?");
+    const QStringList chaves{QStringLiteral("23")};
+    int leituras = 0;
+    const auto le = [&](bool mesmosTextos) -> Currency {
+        const QString outroSql = QStringLiteral("Select Taxa from ") + tabela + QStringLiteral(" where Codigo=?");
+        const QStringList outrasChaves{QStringLiteral("2") + QStringLiteral("3")};
+        const QString &s = mesmosTextos ? sql : outroSql;
+        const QStringList &k = mesmosTextos ? chaves : outrasChaves;
+        const CachedRow row = wd::ado::cachedRow(conn, tabela, s, k, [&] {
+            ++leituras;
+            return wd::ado::firstRow(conn, s, k);
+        });
+        return row ? row->at(0).toCurrency() : Currency::fromInt(-1);
+    };
+    for (const bool mesmosTextos : {true, false}) {
+        SCOPED_TRACE(mesmosTextos ? "the same texts" : "equal texts made anew");
+        executa("update Taxas set Taxa=23 where Codigo='23'");
+        leituras = 0;
+        {
+            const wd::ado::ReadCacheScope documento;
+            EXPECT_EQ(le(mesmosTextos), Currency::fromInt(23));
+            EXPECT_EQ(le(mesmosTextos), Currency::fromInt(23));
+            EXPECT_EQ(le(!mesmosTextos), Currency::fromInt(23));
+            EXPECT_EQ(leituras, 1);
+            // Another table written: what was kept of this one stays.
+            executa("update Artigos set Nome='Anilha' where Codigo='A3'");
+            EXPECT_EQ(le(mesmosTextos), Currency::fromInt(23));
+            EXPECT_EQ(leituras, 1);
+            // This one written: read again, and kept again.
+            executa("update Taxas set Taxa=13 where Codigo='23'");
+            EXPECT_EQ(le(mesmosTextos), Currency::fromInt(13));
+            EXPECT_EQ(le(mesmosTextos), Currency::fromInt(13));
+            EXPECT_EQ(leituras, 2);
+            // A rollback forgets every table.
+            conn.BeginTrans();
+            conn.RollbackTrans();
+            EXPECT_EQ(le(mesmosTextos), Currency::fromInt(13));
+            EXPECT_EQ(leituras, 3);
+        }
+        // The scope's end forgets everything; without a scope every call reads.
+        executa("update Taxas set Taxa=6 where Codigo='23'");
+        EXPECT_EQ(le(mesmosTextos), Currency::fromInt(6));
+        EXPECT_EQ(le(mesmosTextos), Currency::fromInt(6));
+        EXPECT_EQ(leituras, 5);
+    }
+}
+
+} // namespace first_row_test
+
+} // namespace wd::test
