@@ -1,7 +1,9 @@
 #include "platform/db/embedded/embedded_result.h"
 
 #include "platform/db/tsql/sqlite_text.h"
+#include "platform/db/tsql/tsql_decimal.h"
 #include "platform/db/tsql/tsql_money.h"
+#include "platform/runtime/int128.h"
 
 #include "platform/runtime/rt_error.h"
 
@@ -85,6 +87,16 @@ ValueReader ValueReader::forType(const tsql::SqlType &type)
     return r;
 }
 
+// A kept numeric's count as the program's Decimal; beyond what it holds (more
+// than 28 decimals or 96 bits), its exact digits as a text.
+static wd::Variant storedDecimal(__int128 scaled, int scale)
+{
+    constexpr __int128 decimalLimit = __int128(1) << 96;
+    if (scale <= 28 && scaled < decimalLimit && scaled > -decimalLimit)
+        return wd::Variant(wd::Decimal(scaled, scale));
+    return wd::Variant(wd::i128::toDecimalText(scaled, scale, wd::i128::KeepTrailingZeros));
+}
+
 wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
 {
     using namespace result_detail;
@@ -132,6 +144,15 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
         if (auto c = wd::Currency::parse(sqlite_text::valueText(v)))
             return wd::Variant(*c);
         return byStorage(v);
+    case Kind::NumericStored:
+        // As its column keeps it: a count of 10^-scale, or a wide key.
+        if (storage == SQLITE_INTEGER)
+            return storedDecimal(sqlite3_value_int64(v), reader.scale);
+        if (storage == SQLITE_TEXT) {
+            if (const auto key = tsql::decimal::fromWideKey(sqlite_text::valueText(v)))
+                return storedDecimal(*key, reader.scale);
+        }
+        [[fallthrough]];
     case Kind::Numeric:
         if (storage == SQLITE_INTEGER) {
             const wd::Decimal d = wd::Decimal::fromInt(sqlite3_value_int64(v));
@@ -353,6 +374,8 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
         description->readers.push_back(ValueReader::forType(c.type));
         if (c.moneyUnits)
             description->readers.back().kind = ValueReader::Kind::MoneyUnits;
+        if (c.decimalStored && c.type.kind() == tsql::ValueKind::Numeric)
+            description->readers.back().kind = ValueReader::Kind::NumericStored;
         description->columns.push_back(columnInfo(c));
     }
     return description;

@@ -2,9 +2,11 @@
 
 #include "platform/db/tsql/sqlite_text.h"
 
+#include "platform/db/tsql/tsql_decimal.h"
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_integer.h"
 #include "platform/db/tsql/tsql_money.h"
+#include "platform/runtime/int128.h"
 
 #include <sqlite3.h>
 
@@ -1003,6 +1005,207 @@ void fnToNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_double(ctx, r);
 }
 
+// ---- numeric kept exactly (see tsql_decimal.h) -----------------------------------
+
+DbError decimalOverflow(sqlite3_value *from)
+{
+    return errors::numericOverflow(sqlite3_value_type(from) == SQLITE_INTEGER ? QStringLiteral("int to data type numeric")
+                                                                              : QStringLiteral("numeric to data type numeric"));
+}
+
+// A numeric value as its column keeps it at `scale`: an integer is its count,
+// a wide text its key, a double (a file written before) or another text its value.
+std::optional<__int128> storedDecimal(sqlite3_value *v, int scale)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return __int128(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return money::scaledHalfAway(sqlite3_value_double(v), scale);
+    default: {
+        const QString text = textOf(v);
+        if (const auto key = decimal::fromWideKey(text))
+            return key;
+        return decimal::scaledFromText(text, scale);
+    }
+    }
+}
+
+// Any value made a count of 10^-scale, rounded half away from zero: nullopt
+// when it is no number (`overflow` false) or beyond 38 digits.
+std::optional<__int128> decimalOfValue(sqlite3_value *v, int scale, bool &overflow)
+{
+    overflow = false;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const auto r = decimal::rescaled(sqlite3_value_int64(v), 0, scale);
+        overflow = !r;
+        return r;
+    }
+    case SQLITE_FLOAT: {
+        const auto r = money::scaledHalfAway(sqlite3_value_double(v), scale);
+        overflow = !r;
+        return r;
+    }
+    case SQLITE_TEXT: {
+        const QString text = textOf(v);
+        if (auto r = decimal::scaledFromText(text, scale, &overflow); r || overflow)
+            return r;
+        if (const auto d = parseFloat(text)) { // "1e3"
+            const auto r = money::scaledHalfAway(*d, scale);
+            overflow = !r;
+            return r;
+        }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void resultStoredDecimal(sqlite3_context *ctx, __int128 scaled, int precision)
+{
+    if (decimal::isNarrow(precision))
+        return sqlite3_result_int64(ctx, qint64(scaled));
+    resultText(ctx, decimal::wideKey(scaled));
+}
+
+// tsql_decimal_store(x, p, s): a value written into a numeric(p,s) column, as it keeps it.
+void fnDecimalStore(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    bool overflow = false;
+    const auto scaled = decimalOfValue(argv[0], scale, overflow);
+    if (!scaled && !overflow)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    if (!scaled || !decimal::fits(*scaled, precision))
+        return fail(ctx, decimalOverflow(argv[0]));
+    resultStoredDecimal(ctx, *scaled, precision);
+}
+
+// tsql_decimal_key(x, p, s): a value in the form of a numeric(p,s) column's,
+// to compare with it; one between two counts (more decimals than the scale),
+// or beyond the column's digits, still compares right: a double count for a
+// 64-bit column, the key of ±10^38 for a wide one.
+void fnDecimalKey(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    bool overflow = false;
+    if (decimal::isNarrow(precision)) {
+        const auto scaled = decimalOfValue(argv[0], scale, overflow);
+        if (!scaled && !overflow)
+            return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+        if (scaled && decimal::fits(*scaled, precision)) {
+            // Exact at the scale when eight places more add nothing.
+            const int fine = std::min(scale + 8, decimal::MaxPrecision);
+            bool fineOverflow = false;
+            const auto finer = decimalOfValue(argv[0], fine, fineOverflow);
+            if (!finer || decimal::rescaled(*scaled, scale, fine) == finer)
+                return sqlite3_result_int64(ctx, qint64(*scaled));
+        }
+        return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) * std::pow(10.0, scale));
+    }
+    const auto scaled = decimalOfValue(argv[0], scale, overflow);
+    if (!scaled && !overflow)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    const __int128 bound = __int128(wd::i128::pow10(decimal::MaxPrecision));
+    if (!scaled)
+        return resultText(ctx, decimal::wideKey(sqlite3_value_double(argv[0]) < 0 ? -bound : bound));
+    resultText(ctx, decimal::wideKey(*scaled));
+}
+
+// A count of 10^-scale as the nearest double.
+double decimalToDouble(__int128 scaled, int scale)
+{
+    constexpr __int128 exactLimit = __int128(1) << 53;
+    if (scaled < exactLimit && scaled > -exactLimit && scale <= 22) // both exact: one rounding
+        return double(qint64(scaled)) / double(wd::i128::pow10(scale));
+    return wd::i128::toDecimalText(scaled, scale).toDouble();
+}
+
+// tsql_decimal_value(x, s): a kept numeric value as a number (an integer at scale 0).
+void fnDecimalValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT)
+        return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+    const int scale = sqlite3_value_int(argv[1]);
+    const auto scaled = storedDecimal(argv[0], scale);
+    if (!scaled)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    if (scale == 0 && *scaled <= std::numeric_limits<qint64>::max() && *scaled >= std::numeric_limits<qint64>::min())
+        return sqlite3_result_int64(ctx, qint64(*scaled));
+    sqlite3_result_double(ctx, decimalToDouble(*scaled, scale));
+}
+
+// tsql_decimal_rescale(x, s, p2, s2): a kept numeric(.,s) value as a numeric(p2,s2) keeps it.
+void fnDecimalRescale(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int scale = sqlite3_value_int(argv[1]);
+    const int precision = sqlite3_value_int(argv[2]);
+    const int toScale = sqlite3_value_int(argv[3]);
+    const auto scaled = storedDecimal(argv[0], scale);
+    if (!scaled)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    const auto r = decimal::rescaled(*scaled, scale, toScale);
+    if (!r || !decimal::fits(*r, precision))
+        return fail(ctx, errors::numericOverflow(QStringLiteral("numeric to data type numeric")));
+    resultStoredDecimal(ctx, *r, precision);
+}
+
+// Sum and Avg of a kept numeric(.,s): exact on the counts; given as a
+// numeric(38,s) keeps it (Avg: numeric(38,max(s,6)), cut toward zero).
+struct DecimalAggregate {
+    __int128 sum = 0;
+    qint64 count = 0;
+    int scale = 0;
+    bool overflow = false;
+};
+
+void decimalAggregateStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *s = static_cast<DecimalAggregate *>(sqlite3_aggregate_context(ctx, sizeof(DecimalAggregate)));
+    if (!s || isNull(argv[0]))
+        return;
+    s->scale = sqlite3_value_int(argv[1]);
+    const auto v = storedDecimal(argv[0], s->scale);
+    if (!v)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    s->sum += *v;
+    s->overflow = s->overflow || !decimal::fits(s->sum, decimal::MaxPrecision);
+    ++s->count;
+}
+
+void decimalSumFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<DecimalAggregate *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0)
+        return sqlite3_result_null(ctx);
+    if (s->overflow)
+        return fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type numeric")));
+    resultText(ctx, decimal::wideKey(s->sum));
+}
+
+void decimalAverageFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<DecimalAggregate *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0)
+        return sqlite3_result_null(ctx);
+    const auto scaled = decimal::rescaled(s->sum, s->scale, std::max(s->scale, 6));
+    if (s->overflow || !scaled)
+        return fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type numeric")));
+    resultText(ctx, decimal::wideKey(*scaled / s->count));
+}
+
 void fnToFloat(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const bool single = sqlite3_value_int(argv[1]) == 24;
@@ -1749,6 +1952,10 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_money_divide", 2, fnMoney<money::Op::Divide>, true},
         {"tsql_money_modulo", 2, fnMoney<money::Op::Modulo>, true},
         {"tsql_to_numeric", 3, fnToNumeric, true},
+        {"tsql_decimal_store", 3, fnDecimalStore, true},
+        {"tsql_decimal_key", 3, fnDecimalKey, true},
+        {"tsql_decimal_value", 2, fnDecimalValue, true},
+        {"tsql_decimal_rescale", 4, fnDecimalRescale, true},
         {"tsql_to_float", 2, fnToFloat, true},
         {"tsql_to_datetime", 2, fnToDateTime, true},
         {"tsql_to_datetime", 3, fnToDateTime, true},
@@ -1769,6 +1976,10 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
                                moneyAverageStep, moneyAverageFinal, nullptr);
     sqlite3_create_function_v2(db, "tsql_money_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
                                moneyAverageStep, moneySumFinal, nullptr);
+    sqlite3_create_function_v2(db, "tsql_decimal_sum", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
+                               decimalAggregateStep, decimalSumFinal, nullptr);
+    sqlite3_create_function_v2(db, "tsql_decimal_avg", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
+                               decimalAggregateStep, decimalAverageFinal, nullptr);
     sqlite3_create_collation_v2(db, "tsql_ci", SQLITE_UTF8, nullptr, collate<false, false>, nullptr);
     sqlite3_create_collation_v2(db, "tsql_ci_ai", SQLITE_UTF8, nullptr, collate<true, false>, nullptr);
     sqlite3_create_collation_v2(db, "tsql_cs", SQLITE_UTF8, nullptr, collate<false, true>, nullptr);

@@ -1,0 +1,130 @@
+#include "platform/db/tsql/tsql_decimal.h"
+
+#include "platform/runtime/int128.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace wd::db::tsql::decimal {
+
+namespace {
+
+__int128 limit(int digits)
+{
+    return __int128(wd::i128::pow10(digits));
+}
+
+} // namespace
+
+bool isNarrow(int precision)
+{
+    return precision <= NarrowPrecision;
+}
+
+std::optional<__int128> scaledFromText(QStringView text, int scale, bool *overflow)
+{
+    if (overflow)
+        *overflow = false;
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+'))) {
+        negative = text.front() == QLatin1Char('-');
+        text = text.mid(1);
+    }
+    // The digits up to the scale's place, and whether what is cut is half or more.
+    __int128 scaled = 0;
+    int decimals = -1; // -1 before the point
+    bool any = false, roundUp = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.') && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        any = true;
+        if (decimals >= scale) {
+            roundUp = roundUp || (decimals == scale && c >= QLatin1Char('5'));
+            ++decimals;
+            continue;
+        }
+        if (decimals >= 0)
+            ++decimals;
+        scaled = scaled * 10 + (c.unicode() - '0');
+        if (scaled >= limit(MaxPrecision)) {
+            if (overflow)
+                *overflow = true;
+            return std::nullopt;
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    for (int d = std::max(decimals, 0); d < scale; ++d) {
+        scaled *= 10;
+        if (scaled >= limit(MaxPrecision)) {
+            if (overflow)
+                *overflow = true;
+            return std::nullopt;
+        }
+    }
+    if (roundUp)
+        ++scaled;
+    return negative ? -scaled : scaled;
+}
+
+std::optional<__int128> rescaled(__int128 scaled, int fromScale, int toScale)
+{
+    if (toScale < fromScale)
+        return wd::i128::divHalfAway(scaled, limit(fromScale - toScale));
+    const __int128 factor = limit(toScale - fromScale);
+    const __int128 bound = limit(MaxPrecision) / factor;
+    if (scaled >= bound || scaled <= -bound)
+        return std::nullopt;
+    return scaled * factor;
+}
+
+bool fits(__int128 scaled, int precision)
+{
+    return scaled < limit(precision) && scaled > -limit(precision);
+}
+
+QString wideKey(__int128 scaled)
+{
+    const QString digits = wd::i128::toString(scaled + limit(MaxPrecision));
+    return QString(WideKeyLength - digits.size(), QLatin1Char('0')) + digits;
+}
+
+std::optional<__int128> fromWideKey(QStringView key)
+{
+    if (key.size() != WideKeyLength)
+        return std::nullopt;
+    __int128 v = 0;
+    for (const QChar c : key) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v - limit(MaxPrecision);
+}
+
+QString sqliteType(int precision, int scale)
+{
+    if (isNarrow(precision))
+        return scale == 0 ? QStringLiteral("INTEGER") : QStringLiteral("DECINT(%1,%2)").arg(precision).arg(scale);
+    return QStringLiteral("DECTEXT(%1,%2)").arg(precision).arg(scale);
+}
+
+bool fromSqliteType(const QString &declared, int &precision, int &scale)
+{
+    static const QRegularExpression form(QStringLiteral("^DEC(INT|TEXT)\\((\\d+),(\\d+)\\)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(declared.trimmed());
+    if (!m.hasMatch())
+        return false;
+    precision = m.captured(2).toInt();
+    scale = m.captured(3).toInt();
+    return true;
+}
+
+} // namespace wd::db::tsql::decimal
