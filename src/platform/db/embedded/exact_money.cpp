@@ -114,14 +114,17 @@ void warnOfViews(ConnectionRunner &run, const QString &database, const std::map<
             if (!view.at(1).contains(tsql::quoteName(t.first), Qt::CaseInsensitive))
                 continue;
             // Only a view that may read a moved column: one it names, or all by "*".
-            const auto reads = [&](const ColumnMove &c) {
-                return view.at(1).contains(QLatin1Char('*'))
-                    || view.at(1).contains(tsql::quoteName(c.rebuild.column), Qt::CaseInsensitive);
+            const auto names = [&](const ColumnMove &c) {
+                return view.at(1).contains(tsql::quoteName(c.rebuild.column), Qt::CaseInsensitive);
             };
-            const auto read = std::find_if(t.second.begin(), t.second.end(), reads);
-            if (read == t.second.end())
+            const bool all = view.at(1).contains(QLatin1Char('*'));
+            const auto named = std::find_if(t.second.begin(), t.second.end(), names);
+            if (named == t.second.end() && !all)
                 continue;
-            const bool money = std::any_of(t.second.begin(), t.second.end(), [&](const ColumnMove &c) { return c.money && reads(c); });
+            // What it names says which; what it reads by "*" alone, the money first.
+            const bool money = std::any_of(t.second.begin(), t.second.end(), [&](const ColumnMove &c) {
+                return c.money && (names(c) || (all && named == t.second.end()));
+            });
             qWarning().noquote() << QStringLiteral("Base de dados %1: a vista %2 lê %3 de %4 como era guardada antes; "
                                                    "crie-a de novo.")
                                         .arg(database, view.at(0), money ? QStringLiteral("a moeda") : QStringLiteral("os decimais"),

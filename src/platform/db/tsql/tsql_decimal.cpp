@@ -89,23 +89,34 @@ bool fits(__int128 scaled, int precision)
     return scaled < limit(precision) && scaled > -limit(precision);
 }
 
+// The key is the count plus 10^38, below 2 * 10^38: beyond a signed 128-bit
+// integer's range, within an unsigned one's.
 QString wideKey(__int128 scaled)
 {
-    const QString digits = wd::i128::toString(scaled + limit(MaxPrecision));
-    return QString(WideKeyLength - digits.size(), QLatin1Char('0')) + digits;
+    using UInt = wd::i128::UInt;
+    UInt key = UInt(scaled) + wd::i128::pow10(MaxPrecision); // wraps back for a negative count
+    char digits[WideKeyLength];
+    for (int i = WideKeyLength - 1; i >= 0; --i) {
+        digits[i] = char('0' + int(key % 10));
+        key /= 10;
+    }
+    return QString::fromLatin1(digits, WideKeyLength);
 }
 
 std::optional<__int128> fromWideKey(QStringView key)
 {
     if (key.size() != WideKeyLength)
         return std::nullopt;
-    __int128 v = 0;
+    wd::i128::UInt v = 0;
     for (const QChar c : key) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
-        v = v * 10 + (c.unicode() - '0');
+        v = v * 10 + unsigned(c.unicode() - '0');
     }
-    return v - limit(MaxPrecision);
+    const wd::i128::UInt offset = wd::i128::pow10(MaxPrecision);
+    if (v >= 2 * offset)
+        return std::nullopt;
+    return v >= offset ? __int128(v - offset) : -__int128(offset - v);
 }
 
 QString sqliteType(int precision, int scale)

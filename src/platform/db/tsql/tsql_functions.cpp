@@ -1043,7 +1043,19 @@ std::optional<__int128> decimalOfValue(sqlite3_value *v, int scale, bool &overfl
         return r;
     }
     case SQLITE_FLOAT: {
-        const auto r = money::scaledHalfAway(sqlite3_value_double(v), scale);
+        const double d = sqlite3_value_double(v);
+        // Below 2^50 counts a double is the nearest one to at most one count:
+        // when it is that count's, it was written as it (no digits to read).
+        if (scale <= 22) {
+            const double power = double(wd::i128::pow10(scale));
+            const double x = d * power;
+            if (x < 0x1p50 && x > -0x1p50) {
+                const qint64 n = std::llround(x);
+                if (double(n) / power == d)
+                    return __int128(n);
+            }
+        }
+        const auto r = money::scaledHalfAway(d, scale);
         overflow = !r;
         return r;
     }
@@ -1086,38 +1098,55 @@ void fnDecimalStore(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultStoredDecimal(ctx, *scaled, precision);
 }
 
+// A value at a scale, and where it lies against that count: 0 exactly on it
+// (to eight places more), -1 below, +1 above.
+struct PlacedDecimal {
+    std::optional<__int128> scaled;
+    bool overflow = false;
+    int side = 0;
+};
+
+PlacedDecimal placedDecimal(sqlite3_value *v, int scale)
+{
+    PlacedDecimal out;
+    out.scaled = decimalOfValue(v, scale, out.overflow);
+    if (!out.scaled)
+        return out;
+    const int fine = std::min(scale + 8, decimal::MaxPrecision);
+    bool fineOverflow = false;
+    const auto finer = decimalOfValue(v, fine, fineOverflow);
+    const auto back = decimal::rescaled(*out.scaled, scale, fine);
+    if (finer && back && *finer != *back)
+        out.side = *finer < *back ? -1 : 1;
+    return out;
+}
+
 // tsql_decimal_key(x, p, s): a value in the form of a numeric(p,s) column's,
-// to compare with it; one between two counts (more decimals than the scale),
-// or beyond the column's digits, still compares right: a double count for a
-// 64-bit column, the key of ±10^38 for a wide one.
+// to compare with it. One between two counts (more decimals than the scale)
+// still compares right with both: a double count for a 64-bit column, the
+// lower count's key followed by "5" for a wide one; one beyond the column's
+// digits too (a double count; the key of ±10^38).
 void fnDecimalKey(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     const int precision = sqlite3_value_int(argv[1]);
     const int scale = sqlite3_value_int(argv[2]);
-    bool overflow = false;
+    const PlacedDecimal placed = placedDecimal(argv[0], scale);
+    if (!placed.scaled && !placed.overflow)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
     if (decimal::isNarrow(precision)) {
-        const auto scaled = decimalOfValue(argv[0], scale, overflow);
-        if (!scaled && !overflow)
-            return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
-        if (scaled && decimal::fits(*scaled, precision)) {
-            // Exact at the scale when eight places more add nothing.
-            const int fine = std::min(scale + 8, decimal::MaxPrecision);
-            bool fineOverflow = false;
-            const auto finer = decimalOfValue(argv[0], fine, fineOverflow);
-            if (!finer || decimal::rescaled(*scaled, scale, fine) == finer)
-                return sqlite3_result_int64(ctx, qint64(*scaled));
-        }
+        if (placed.scaled && placed.side == 0 && decimal::fits(*placed.scaled, precision))
+            return sqlite3_result_int64(ctx, qint64(*placed.scaled));
         return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) * std::pow(10.0, scale));
     }
-    const auto scaled = decimalOfValue(argv[0], scale, overflow);
-    if (!scaled && !overflow)
-        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
     const __int128 bound = __int128(wd::i128::pow10(decimal::MaxPrecision));
-    if (!scaled)
+    if (!placed.scaled || !decimal::fits(*placed.scaled, decimal::MaxPrecision))
         return resultText(ctx, decimal::wideKey(sqlite3_value_double(argv[0]) < 0 ? -bound : bound));
-    resultText(ctx, decimal::wideKey(*scaled));
+    if (placed.side == 0)
+        return resultText(ctx, decimal::wideKey(*placed.scaled));
+    const __int128 lower = placed.side < 0 ? *placed.scaled - 1 : *placed.scaled;
+    resultText(ctx, decimal::wideKey(lower) + QLatin1Char('5'));
 }
 
 // A count of 10^-scale as the nearest double.

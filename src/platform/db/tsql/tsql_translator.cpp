@@ -7,6 +7,8 @@
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_literal_shape.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -344,7 +346,11 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
             return QStringLiteral("tsql_decimal_rescale(%1, %2, %3, %4)")
                 .arg(e.exact, QString::number(e.type.scale), QString::number(c.type.precision), QString::number(c.type.scale));
         // A literal of up to 15 digits reaches it as the double it reads back
-        // from (its shortest digits are the ones written); a longer one as its text.
+        // from (its shortest digits are the ones written); a longer one as its
+        // text, and so does an integer beyond bigint written in the statement.
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        if (e.wideIntegerLiteral && digits.match(e.sql).hasMatch())
+            return storeForColumn(sqlQuote(e.sql), c);
         return storeForColumn(e.sql, c);
     }
     return wrapForColumn(e.sql, c);

@@ -5,6 +5,7 @@
 // exact form once, when it is opened.
 
 #include "embedded_fixture.h"
+#include "support/log_lines.h"
 
 #include "platform/db/embedded/exact_money.h"
 #include "platform/db/tsql/tsql_decimal.h"
@@ -17,17 +18,18 @@
 namespace {
 
 using wd::test::EmbeddedFixture;
+using wd::test::LogLines;
 using wd::test::param;
 using wd::db::AdoType;
 
-using Rows = std::vector<QStringList>;
+using KeptRows = std::vector<QStringList>;
 
 // A column's stored values and declared type, read with SQLite itself.
-struct RawFile {
-    explicit RawFile(const QString &file) { EXPECT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK); }
-    ~RawFile() { sqlite3_close(db); }
-    RawFile(const RawFile &) = delete;
-    RawFile &operator=(const RawFile &) = delete;
+struct RawNumericFile {
+    explicit RawNumericFile(const QString &file) { EXPECT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK); }
+    ~RawNumericFile() { sqlite3_close(db); }
+    RawNumericFile(const RawNumericFile &) = delete;
+    RawNumericFile &operator=(const RawNumericFile &) = delete;
 
     QStringList column(const QString &sql)
     {
@@ -59,7 +61,7 @@ protected:
 
     QString valueOf(const QString &column, int n)
     {
-        const Rows r = rows(QStringLiteral("select %1 from Medidas where N = %2").arg(column).arg(n));
+        const KeptRows r = rows(QStringLiteral("select %1 from Medidas where N = %2").arg(column).arg(n));
         return r.size() == 1 ? r.front().at(0) : QStringLiteral("(%1 rows)").arg(r.size());
     }
 
@@ -74,7 +76,7 @@ protected:
     }
 };
 
-struct Case {
+struct KeptCase {
     const char *column;
     const char *written;
     const char *read;
@@ -82,7 +84,7 @@ struct Case {
 
 // One case per precision class (<= 9, <= 18, 19..38), with nulls, zeros,
 // negatives, halves and the places a value is padded to.
-const Case literalCases[] = {
+const KeptCase keptLiteralCases[] = {
     {"Pequeno", "1234567.89", "1234567.89"},
     {"Pequeno", "-1234567.89", "-1234567.89"},
     {"Pequeno", "1.005", "1.01"}, // half away from zero at the scale
@@ -108,7 +110,7 @@ const Case literalCases[] = {
 TEST_F(TsqlKeptNumeric, LiteralsAreKeptToTheirLastDigitInEveryPrecision)
 {
     int n = 0;
-    for (const Case &c : literalCases) {
+    for (const KeptCase &c : keptLiteralCases) {
         SCOPED_TRACE(QStringLiteral("%1 = %2").arg(QLatin1String(c.column), QLatin1String(c.written)).toStdString());
         ++n;
         run(QStringLiteral("insert into Medidas (N, %1) values (%2, %3)").arg(QLatin1String(c.column)).arg(n).arg(QLatin1String(c.written)));
@@ -119,13 +121,13 @@ TEST_F(TsqlKeptNumeric, LiteralsAreKeptToTheirLastDigitInEveryPrecision)
     }
     run(QStringLiteral("insert into Medidas (N, Largo) select 100 + N, Dez from Medidas where Dez is not null"));
     EXPECT_EQ(rows(QStringLiteral("select Largo from Medidas where N > 100 order by Largo")),
-              (Rows{{"-99999.9999999999"}, {"999999999999999999.9999999999"}}));
+              (KeptRows{{"-99999.9999999999"}, {"999999999999999999.9999999999"}}));
 }
 
 TEST_F(TsqlKeptNumeric, TheStoredFormIsACountOrAKeyOfFixedWidth)
 {
     run(QStringLiteral("insert into Medidas (N, Pequeno, Medio, Largo, Inteiro) values (1, 1.5, -0.0001, -1.5, 42)"));
-    RawFile raw(companyFile());
+    RawNumericFile raw(companyFile());
     EXPECT_EQ(raw.column(QStringLiteral("SELECT typeof(Pequeno) || ' ' || Pequeno || ' ' || typeof(Medio) || ' ' || Medio || "
                                         "' ' || typeof(Inteiro) || ' ' || Inteiro FROM Medidas")),
               QStringList{QStringLiteral("integer 150 integer -1 integer 42")});
@@ -165,7 +167,7 @@ TEST_F(TsqlKeptNumeric, ValuesComeBackAsDecimalsOfTheColumnsScale)
     const wd::Variant wide = firstValue(QStringLiteral("select Largo from Medidas where N = 2"));
     EXPECT_EQ(wide.toString(), QStringLiteral("9999999999999999999999999999.9999999999"));
     EXPECT_EQ(rows(QStringLiteral("select * from Medidas where N = 1")),
-              (Rows{{"1", "5.5", "0", "12.5", "NULL", "NULL", "3"}}));
+              (KeptRows{{"1", "5.5", "0", "12.5", "NULL", "NULL", "3"}}));
 }
 
 TEST_F(TsqlKeptNumeric, BoundValuesReachTheColumnWithoutADouble)
@@ -196,7 +198,7 @@ TEST_F(TsqlKeptNumeric, BoundValuesReachTheColumnWithoutADouble)
         EXPECT_EQ(valueOf(QLatin1String(c.column), n), QLatin1String(c.read));
         EXPECT_EQ(rows(*session, QStringLiteral("select N from Medidas where %1 = ?").arg(QLatin1String(c.column)),
                        {param(c.value, c.type)}),
-                  (Rows{{QString::number(n)}}));
+                  (KeptRows{{QString::number(n)}}));
     }
 }
 
@@ -218,6 +220,9 @@ TEST_F(TsqlKeptNumeric, ComparisonsSortsGroupsAndIndexesTellNeighboursApart)
         {"Largo > 1234567890123456789012345678.0000000001", "2"},
         {"Largo < 0", "4"},
         {"Largo between 0 and 1", "5"},
+        {"Largo < 0.50000000005", "4 5"}, // between two keys
+        {"Largo >= 0.50000000005", "1 2 3"},
+        {"Largo = 0.50000000005", ""},
         {"Largo in (0.5, -1234567890123456789012345678.0000000002)", "4 5"},
         {"Medio >= 99999999999999.9999", "2"},
         {"Medio < -99999999999999.9998", "4"},
@@ -242,20 +247,20 @@ TEST_F(TsqlKeptNumeric, ComparisonsSortsGroupsAndIndexesTellNeighboursApart)
         EXPECT_EQ(found.join(QLatin1Char(' ')), QLatin1String(c.found));
     }
     EXPECT_EQ(rows(QStringLiteral("select N from Medidas where Largo is not null order by Largo desc, N")),
-              (Rows{{"2"}, {"1"}, {"3"}, {"5"}, {"4"}}));
+              (KeptRows{{"2"}, {"1"}, {"3"}, {"5"}, {"4"}}));
     EXPECT_EQ(rows(QStringLiteral("select N from Medidas where Medio is not null order by Medio, N")),
-              (Rows{{"4"}, {"5"}, {"1"}, {"3"}, {"2"}}));
+              (KeptRows{{"4"}, {"5"}, {"1"}, {"3"}, {"2"}}));
     EXPECT_EQ(rows(QStringLiteral("select Largo, count(*) from Medidas where Largo > 1 group by Largo order by Largo")),
-              (Rows{{"1234567890123456789012345678.0000000001", "2"}, {"1234567890123456789012345678.0000000002", "1"}}));
+              (KeptRows{{"1234567890123456789012345678.0000000001", "2"}, {"1234567890123456789012345678.0000000002", "1"}}));
     EXPECT_EQ(rows(QStringLiteral("select Max(Largo), Min(Largo), Max(Medio), Min(Pequeno) from Medidas")),
-              (Rows{{"1234567890123456789012345678.0000000002", "-1234567890123456789012345678.0000000002",
+              (KeptRows{{"1234567890123456789012345678.0000000002", "-1234567890123456789012345678.0000000002",
                      "99999999999999.9999", "-1.5"}}));
-    EXPECT_EQ(rows(QStringLiteral("select count(distinct Largo) from Medidas")), (Rows{{"4"}}));
+    EXPECT_EQ(rows(QStringLiteral("select count(distinct Largo) from Medidas")), (KeptRows{{"4"}}));
     // A union and a derived table read the same values.
     EXPECT_EQ(rows(QStringLiteral("select Max(x.Medio) from (select Medio from Medidas where N <> 2) x")),
-              (Rows{{"99999999999999.9998"}}));
+              (KeptRows{{"99999999999999.9998"}}));
     EXPECT_EQ(rows(QStringLiteral("select Pequeno from Medidas where N = 5 union all select 7 order by 1")),
-              (Rows{{"1.5"}, {"7"}}));
+              (KeptRows{{"1.5"}, {"7"}}));
 }
 
 TEST_F(TsqlKeptNumeric, SumsAndAveragesAreExact)
@@ -266,13 +271,13 @@ TEST_F(TsqlKeptNumeric, SumsAndAveragesAreExact)
     const wd::Variant sum = firstValue(QStringLiteral("select Sum(Medio) from Medidas"));
     ASSERT_EQ(sum.type(), wd::Variant::Type::Decimal);
     EXPECT_EQ(sum.toDecimal().toFixedString(), QStringLiteral("100000.0000"));
-    EXPECT_EQ(rows(QStringLiteral("select count(*), Avg(Medio) from Medidas")), (Rows{{"1000000", "0.1"}}));
+    EXPECT_EQ(rows(QStringLiteral("select count(*), Avg(Medio) from Medidas")), (KeptRows{{"1000000", "0.1"}}));
     run(QStringLiteral("delete from Medidas"));
     run(QStringLiteral("insert into Medidas (N, Largo, Pequeno) values (1, 1234567890123456789012345678.0000000001, 1), "
                        "(1, -1234567890123456789012345677.0000000002, 2), (2, 0.0000000001, 0.01), (2, NULL, 0.02)"));
     EXPECT_EQ(rows(QStringLiteral("select N, Sum(Largo), Avg(Pequeno), Sum(Pequeno) from Medidas group by N order by N")),
-              (Rows{{"1", "0.9999999999", "1.5", "3"}, {"2", "0.0000000001", "0.015", "0.03"}}));
-    EXPECT_EQ(rows(QStringLiteral("select N from Medidas group by N having Sum(Largo) > 0.5")), (Rows{{"1"}}));
+              (KeptRows{{"1", "0.9999999999", "1.5", "3"}, {"2", "0.0000000001", "0.015", "0.03"}}));
+    EXPECT_EQ(rows(QStringLiteral("select N from Medidas group by N having Sum(Largo) > 0.5")), (KeptRows{{"1"}}));
     // Beyond 38 digits the sum raises 8115.
     run(QStringLiteral("insert into Medidas (N, Largo) values (3, 9999999999999999999999999999), (3, 1)"));
     EXPECT_EQ(errorOf(QStringLiteral("select Sum(Largo) from Medidas where N = 3")).nativeError, 8115);
@@ -308,11 +313,11 @@ TEST_F(TsqlKeptNumeric, DefaultsAndAlteredColumnsTakeTheExactForm)
 {
     run(QStringLiteral("create table Taxas (N int, Taxa numeric(5,2) not null default 23.5, Fator numeric(30,6) default -0.000001)"));
     run(QStringLiteral("insert into Taxas (N) values (1)"));
-    EXPECT_EQ(rows(QStringLiteral("select Taxa, Fator from Taxas")), (Rows{{"23.5", "-0.000001"}}));
+    EXPECT_EQ(rows(QStringLiteral("select Taxa, Fator from Taxas")), (KeptRows{{"23.5", "-0.000001"}}));
     // A wider precision (a count becomes a key) and another scale keep the values.
     run(QStringLiteral("alter table Taxas alter column Taxa numeric(25,2) not null"));
     run(QStringLiteral("alter table Taxas alter column Fator numeric(30,2)"));
-    EXPECT_EQ(rows(QStringLiteral("select Taxa, Fator from Taxas where Taxa = 23.5")), (Rows{{"23.5", "0"}}));
+    EXPECT_EQ(rows(QStringLiteral("select Taxa, Fator from Taxas where Taxa = 23.5")), (KeptRows{{"23.5", "0"}}));
 }
 
 // ---- a file written when numeric columns held doubles --------------------------------------
@@ -348,36 +353,17 @@ protected:
     }
 };
 
-// Collects what the engine logs while it lives.
-class LogLines {
-public:
-    LogLines()
-    {
-        lines().clear();
-        m_before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { lines() << text; });
-    }
-    ~LogLines() { qInstallMessageHandler(m_before); }
-    static QStringList &lines()
-    {
-        static QStringList all;
-        return all;
-    }
-
-private:
-    QtMessageHandler m_before;
-};
-
 TEST_F(TsqlNumericOfOldFiles, AreMovedToTheExactFormOnceWithTheMoney)
 {
     writeOldFile();
     LogLines log;
     auto old = openSession(QStringLiteral("Antiga"));
     EXPECT_EQ(rows(*old, QStringLiteral("select N, Quant, Conv, Grande, Inteiro, Preco from Linhas order by Quant")),
-              (Rows{{"2", "-0.0001", "NULL", "NULL", "NULL", "NULL"},
+              (KeptRows{{"2", "-0.0001", "NULL", "NULL", "NULL", "NULL"},
                     {"3", "0.3", "123456789.123", "-5", "-5", "0.1"},
                     {"1", "2.5", "0.3333333333", "1234567890123456789", "7", "1.25"}}));
     EXPECT_EQ(rows(*old, QStringLiteral("select Sum(Quant), Sum(Conv) from Linhas where Quant > 0")),
-              (Rows{{"2.8", "123456789.4563333333"}}));
+              (KeptRows{{"2.8", "123456789.4563333333"}}));
     const QString logged = LogLines::lines().join(QLatin1Char('\n'));
     EXPECT_TRUE(logged.contains(QStringLiteral("Antiga: 1 colunas de moeda em 1 tabelas e 3 colunas decimais em 1 tabelas")))
         << logged.toStdString();
@@ -385,7 +371,7 @@ TEST_F(TsqlNumericOfOldFiles, AreMovedToTheExactFormOnceWithTheMoney)
     EXPECT_FALSE(QFile::exists(wd::db::embedded::moneyMoveBackup(file())));
     // The key, the index and the default are kept.
     run(*old, QStringLiteral("insert into Linhas (N) values (4)"));
-    EXPECT_EQ(rows(*old, QStringLiteral("select Quant from Linhas where N = 4")), (Rows{{"0"}}));
+    EXPECT_EQ(rows(*old, QStringLiteral("select Quant from Linhas where N = 4")), (KeptRows{{"0"}}));
     try {
         run(*old, QStringLiteral("insert into Linhas (N) values (1)"));
         ADD_FAILURE() << "the key was not kept";
@@ -394,7 +380,7 @@ TEST_F(TsqlNumericOfOldFiles, AreMovedToTheExactFormOnceWithTheMoney)
     }
     old.reset();
     {
-        RawFile raw(file());
+        RawNumericFile raw(file());
         EXPECT_EQ(raw.column(QStringLiteral("SELECT type FROM pragma_table_info('Linhas') ORDER BY cid")),
                   (QStringList{QStringLiteral("INTEGER"), QStringLiteral("DECINT(18,4)"), QStringLiteral("DECTEXT(19,10)"),
                                QStringLiteral("DECTEXT(28,0)"), QStringLiteral("INTEGER"),
@@ -405,7 +391,7 @@ TEST_F(TsqlNumericOfOldFiles, AreMovedToTheExactFormOnceWithTheMoney)
     // Opened again: nothing left to move.
     LogLines::lines().clear();
     auto again = openSession(QStringLiteral("Antiga"));
-    EXPECT_EQ(rows(*again, QStringLiteral("select count(*) from Linhas where Quant = 2.5")), (Rows{{"1"}}));
+    EXPECT_EQ(rows(*again, QStringLiteral("select count(*) from Linhas where Quant = 2.5")), (KeptRows{{"1"}}));
     EXPECT_TRUE(LogLines::lines().isEmpty()) << LogLines::lines().join(QLatin1Char('\n')).toStdString();
 }
 
