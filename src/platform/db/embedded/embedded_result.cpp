@@ -323,6 +323,7 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
     description->readers.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         tsql::ResultColumn c;
+        bool originType = false; // typed by the table column SQLite says it reads as it is
         if (aligned) {
             c = given[size_t(i)];
         } else {
@@ -338,8 +339,10 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
                 const tsql::TableDef *def = m_db->table(QString::fromUtf8(schema), QString::fromUtf8(table));
                 const tsql::ColumnDef *col = def ? def->column(QString::fromUtf8(origin)) : nullptr;
                 if (col) {
-                    if (c.type.name.isEmpty() || !aligned)
+                    if (c.type.name.isEmpty() || !aligned) {
                         c.type = col->type;
+                        originType = true;
+                    }
                     if (!aligned || c.baseTable.isEmpty()) {
                         // A view's column: the table it reads is its base.
                         c.baseTable = def->name;
@@ -374,7 +377,9 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
         description->readers.push_back(ValueReader::forType(c.type));
         if (c.moneyUnits)
             description->readers.back().kind = ValueReader::Kind::MoneyUnits;
-        if (c.decimalStored && c.type.kind() == tsql::ValueKind::Numeric)
+        // A numeric as its column keeps it: an item the translator wrote so, or
+        // a bare table column (SQLite names an origin for no computed value).
+        if ((c.decimalStored || originType) && c.type.kind() == tsql::ValueKind::Numeric)
             description->readers.back().kind = ValueReader::Kind::NumericStored;
         description->columns.push_back(columnInfo(c));
     }

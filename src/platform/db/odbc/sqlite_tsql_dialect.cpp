@@ -67,11 +67,19 @@ using sqlite_text::numberText;
 std::optional<wd::Variant> storedDecimal(const wd::Variant &v, const tsql::SqlType &type)
 {
     using Type = wd::Variant::Type;
+    // The driver gives a count as an integer, or as its text (it knows no
+    // type of the column's declared name); a key as its text.
     std::optional<__int128> scaled;
-    if (v.type() == Type::String)
-        scaled = tsql::decimal::fromWideKey(v.toString());
-    else if (v.type() != Type::Double && v.type() != Type::Single && v.type() != Type::Decimal)
+    if (v.type() == Type::String) {
+        bool integer = false;
+        const qint64 count = v.toString().toLongLong(&integer);
+        scaled = integer ? std::optional<__int128>(count) : tsql::decimal::fromWideKey(v.toString());
+    } else if (v.type() == Type::Decimal) {
+        if (v.toDecimal().scale() == 0)
+            scaled = v.toDecimal().mantissa();
+    } else if (v.type() != Type::Double && v.type() != Type::Single) {
         scaled = v.toDecimal().mantissa();
+    }
     if (!scaled)
         return std::nullopt;
     constexpr __int128 decimalLimit = __int128(1) << 96;
@@ -369,7 +377,7 @@ private:
                 if (col) {
                     if (c.type.name.isEmpty()) {
                         c.type = col->type;
-                        keptForm = !aligned; // a table's column read by "*": as the table keeps it
+                        keptForm = true; // a table's column read as it is: as the table keeps it
                     }
                     if (c.baseTable.isEmpty()) {
                         c.baseTable = def->name;
