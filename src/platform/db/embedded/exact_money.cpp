@@ -81,7 +81,8 @@ std::map<QString, std::vector<ColumnMove>> columnsToMove(ConnectionRunner &run)
                        "DISTINCT table_name FROM main.%1 WHERE type_name IN ('money', 'smallmoney', 'numeric')) t JOIN "
                        "pragma_table_info(t.table_name, 'main') p JOIN main.%1 c ON c.table_name = t.table_name AND "
                        "c.column_name = p.name WHERE c.type_name IN ('money', 'smallmoney', 'numeric') AND upper(p.type) <> %2 AND "
-                       "upper(p.type) NOT LIKE 'DEC%' AND NOT (upper(p.type) = 'INTEGER' AND c.scale = 0 AND c.precision <= %3)")
+                       "upper(p.type) NOT LIKE 'DECINT(%' AND upper(p.type) NOT LIKE 'TEXTDEC(%' AND NOT "
+                       "(upper(p.type) = 'INTEGER' AND c.scale = 0 AND c.precision <= %3)")
             .arg(QLatin1String(tsql::catalogueTable), sqlQuote(QLatin1String(tsql::moneySqliteType)))
             .arg(tsql::decimal::NarrowPrecision));
     for (const QStringList &r : rows) {

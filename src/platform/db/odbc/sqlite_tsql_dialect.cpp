@@ -71,9 +71,11 @@ std::optional<wd::Variant> storedDecimal(const wd::Variant &v, const tsql::SqlTy
     // type of the column's declared name); a key as its text.
     std::optional<__int128> scaled;
     if (v.type() == Type::String) {
+        scaled = tsql::decimal::fromWideKey(v.toString()); // 39 digits: never a 64-bit count
         bool integer = false;
         const qint64 count = v.toString().toLongLong(&integer);
-        scaled = integer ? std::optional<__int128>(count) : tsql::decimal::fromWideKey(v.toString());
+        if (!scaled && integer)
+            scaled = count;
     } else if (v.type() == Type::Decimal) {
         if (v.toDecimal().scale() == 0)
             scaled = v.toDecimal().mantissa();

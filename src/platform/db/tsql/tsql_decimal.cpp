@@ -123,12 +123,12 @@ QString sqliteType(int precision, int scale)
 {
     if (isNarrow(precision))
         return scale == 0 ? QStringLiteral("INTEGER") : QStringLiteral("DECINT(%1,%2)").arg(precision).arg(scale);
-    return QStringLiteral("DECTEXT(%1,%2)").arg(precision).arg(scale);
+    return QStringLiteral("TEXTDEC(%1,%2)").arg(precision).arg(scale);
 }
 
 bool fromSqliteType(const QString &declared, int &precision, int &scale)
 {
-    static const QRegularExpression form(QStringLiteral("^DEC(INT|TEXT)\\((\\d+),(\\d+)\\)$"),
+    static const QRegularExpression form(QStringLiteral("^(DECINT|TEXTDEC)\\((\\d+),(\\d+)\\)$"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = form.match(declared.trimmed());
     if (!m.hasMatch())

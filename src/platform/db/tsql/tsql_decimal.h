@@ -33,7 +33,7 @@ QString wideKey(__int128 scaled);
 std::optional<__int128> fromWideKey(QStringView key);
 // The declared SQLite type of a numeric(p,s) column: "INTEGER" for scale 0
 // up to 18 digits, else a name of its own that keeps the affinity and says the
-// precision and scale ("DECINT(18,4)", "DECTEXT(38,10)").
+// precision and scale ("DECINT(18,4)", "TEXTDEC(38,10)").
 QString sqliteType(int precision, int scale);
 // The precision and scale a declared type of the above names (false: none).
 bool fromSqliteType(const QString &declared, int &precision, int &scale);

@@ -136,7 +136,7 @@ TEST_F(TsqlKeptNumeric, TheStoredFormIsACountOrAKeyOfFixedWidth)
               QStringList{QStringLiteral("text 099999999999999999999999999985000000000")});
     EXPECT_EQ(raw.column(QStringLiteral("SELECT type FROM pragma_table_info('Medidas') WHERE name IN ('Pequeno', 'Largo', "
                                         "'Inteiro') ORDER BY cid")),
-              (QStringList{QStringLiteral("DECINT(9,2)"), QStringLiteral("DECTEXT(38,10)"), QStringLiteral("INTEGER")}));
+              (QStringList{QStringLiteral("DECINT(9,2)"), QStringLiteral("TEXTDEC(38,10)"), QStringLiteral("INTEGER")}));
 }
 
 TEST_F(TsqlKeptNumeric, ValuesComeBackAsDecimalsOfTheColumnsScale)
@@ -382,8 +382,8 @@ TEST_F(TsqlNumericOfOldFiles, AreMovedToTheExactFormOnceWithTheMoney)
     {
         RawNumericFile raw(file());
         EXPECT_EQ(raw.column(QStringLiteral("SELECT type FROM pragma_table_info('Linhas') ORDER BY cid")),
-                  (QStringList{QStringLiteral("INTEGER"), QStringLiteral("DECINT(18,4)"), QStringLiteral("DECTEXT(19,10)"),
-                               QStringLiteral("DECTEXT(28,0)"), QStringLiteral("INTEGER"),
+                  (QStringList{QStringLiteral("INTEGER"), QStringLiteral("DECINT(18,4)"), QStringLiteral("TEXTDEC(19,10)"),
+                               QStringLiteral("TEXTDEC(28,0)"), QStringLiteral("INTEGER"),
                                QLatin1String(wd::db::tsql::moneySqliteType)}));
         EXPECT_EQ(raw.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'Linhas$Quant'")),
                   QStringList{QStringLiteral("Linhas$Quant")});
