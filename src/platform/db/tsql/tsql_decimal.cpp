@@ -68,8 +68,11 @@ std::optional<__int128> scaledFromText(QStringView text, int scale, bool *overfl
             return std::nullopt;
         }
     }
-    if (roundUp)
-        ++scaled;
+    if (roundUp && ++scaled >= limit(MaxPrecision)) {
+        if (overflow)
+            *overflow = true;
+        return std::nullopt;
+    }
     return negative ? -scaled : scaled;
 }
 

@@ -47,6 +47,58 @@ struct RawNumericFile {
     sqlite3 *db = nullptr;
 };
 
+// The wide keys sort as their numbers do and read back as them, over the
+// whole 38-digit range.
+TEST(TsqlDecimalKeys, SortAsTheirNumbersAndReadBack)
+{
+    using namespace wd::db::tsql::decimal;
+    const __int128 largest = __int128(wd::i128::pow10(MaxPrecision)) - 1;
+    const __int128 ordered[] = {-largest, -largest + 1, -__int128(1) << 100, -1000000000000000000, -2, -1, 0, 1, 2,
+                                std::numeric_limits<qint64>::max(), __int128(1) << 120, largest - 1, largest};
+    QString before;
+    for (const __int128 n : ordered) {
+        SCOPED_TRACE(wd::i128::toString(n).toStdString());
+        const QString key = wideKey(n);
+        EXPECT_EQ(key.size(), WideKeyLength);
+        EXPECT_LT(before, key);
+        EXPECT_EQ(fromWideKey(key), std::optional<__int128>(n));
+        before = key;
+    }
+    for (const char *notAKey : {"123", "1999999999999999999999999999999999999990", "20000000000000000000000000000000000000x",
+                                "200000000000000000000000000000000000000"})
+        EXPECT_EQ(fromWideKey(QString::fromLatin1(notAKey)), std::nullopt) << notAKey;
+}
+
+TEST(TsqlDecimalKeys, TextsAreReadAtAScaleHalvesAwayFromZero)
+{
+    using namespace wd::db::tsql::decimal;
+    const struct {
+        const char *text;
+        int scale;
+        const char *scaled; // "" for no number, "overflow" beyond 38 digits
+    } cases[] = {
+        {"1.005", 2, "101"},
+        {"-1.005", 2, "-101"},
+        {"1.0049", 2, "100"},
+        {".5", 0, "1"},
+        {"+7", 3, "7000"},
+        {" 12.30 ", 4, "123000"},
+        {"99999999999999999999999999999999999999", 0, "99999999999999999999999999999999999999"},
+        {"9999999999999999999999999999.99999999995", 10, "overflow"}, // rounds to 39 digits
+        {"100000000000000000000000000000000000000", 0, "overflow"},
+        {"1e3", 0, ""},
+        {"1.2.3", 1, ""},
+        {"-", 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        bool overflow = false;
+        const auto scaled = scaledFromText(QString::fromLatin1(c.text), c.scale, &overflow);
+        const QString got = scaled ? wd::i128::toString(*scaled) : overflow ? QStringLiteral("overflow") : QString();
+        EXPECT_EQ(got, QLatin1String(c.scaled));
+    }
+}
+
 class TsqlKeptNumeric : public EmbeddedFixture {
 protected:
     void SetUp() override
