@@ -1,13 +1,13 @@
-// The product duplication's run: 2,000 copies of one product through the
-// window against 2,000 INSERT ... SELECT and UPDATE pairs (with the same
-// check that the next code is free) issued directly in one transaction on
-// one connection.
+// The user waits for 2,000 copies of one product made by the duplication window.
+// The reference is the plainest fast way to make them: on SQLite itself, in one
+// transaction, an INSERT ... SELECT, an UPDATE of the new row and the check that
+// the next code is free, each prepared once per run and bound per copy.
 
 #include "bench_company.h"
+#include "bench_sqlite.h"
 #include "bench_util.h"
 
 #include "core/session/session_state.h"
-#include "platform/db/ado/command.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -38,6 +39,23 @@ int copiesMade()
 }
 
 void removeCopies() { wd::gConnEmpresa().Execute(QStringLiteral("Delete from Produtos Where NumRegisto>1")); }
+
+// The copies as both sides must leave them (their record numbers aside).
+std::string copiesAsText(const QString &folder)
+{
+    return wd::bench::rowsAsText(folder, {"SELECT Codigo, Descricao, DescricaoBorvan, CodigoProForneceExterno, "
+                                          "CodigoProForneceLocal, Situacao, Grupo, PrecoVenda1, Observa FROM Produtos "
+                                          "WHERE NumRegisto > 1 ORDER BY Codigo"});
+}
+
+bool step(sqlite3 *db, sqlite3_stmt *st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return true;
+    std::fprintf(stderr, "reference: %s\n", sqlite3_errmsg(db));
+    return false;
+}
 
 } // namespace
 
@@ -94,54 +112,56 @@ int main(int argc, char **argv)
         }
         rs.Close();
     }
-    const QString list = columns.join(u',');
+    const std::string list = columns.join(u',').toStdString();
+    wd::db::tsql::FunctionContext context;
+    sqlite3 *direct = wd::bench::openCompanyFile(dir.path(), context);
+    sqlite3_busy_timeout(direct, 10000);
+    const std::string copySql =
+        "INSERT INTO Produtos (" + list + ") SELECT " + list + " FROM Produtos WHERE NumRegisto = 1";
+    wd::bench::PreparedStatements statements;
+    bool referenceFailed = false;
     auto reference = [&] {
-        removeCopies();
-        wd::ado::Connection &conn = wd::gConnEmpresa();
-        conn.BeginTrans();
-        wd::ado::Command update;
-        update.setActiveConnection(conn);
-        update.setCommandText(QStringLiteral("Update Produtos set Codigo=?,CodigoProForneceExterno=?,"
-                                             "CodigoProForneceLocal=?,Descricao=? Where NumRegisto=?"));
-        for (const char *name : {"Codigo", "Externo", "Local", "Descricao"})
-            update.Parameters().Append(update.CreateParameter(QString::fromLatin1(name), wd::ado::adVarChar,
-                                                              wd::ado::adParamInput, 50, wd::Variant(QString())));
-        update.Parameters().Append(update.CreateParameter(QStringLiteral("NumRegisto"), wd::ado::adInteger,
-                                                          wd::ado::adParamInput, 4, wd::Variant(0)));
-        wd::ado::Command exists;
-        exists.setActiveConnection(conn);
-        exists.setCommandText(QStringLiteral("Select NumRegisto from Produtos Where Codigo=?"));
-        exists.Parameters().Append(exists.CreateParameter(QStringLiteral("Codigo"), wd::ado::adVarChar,
-                                                          wd::ado::adParamInput, 15, wd::Variant(QString())));
-        const QString copy = QStringLiteral("Insert Into Produtos (") + list + QStringLiteral(") Select ") + list
-                             + QStringLiteral(" From Produtos Where NumRegisto=1; "
-                                              "Select Convert(int, SCOPE_IDENTITY())");
-        for (int i = 0; i < copyCount; ++i) {
-            wd::ado::Recordset made = conn.Execute(copy);
-            const qint32 record = made(0).Value().toLong();
-            made.Close();
-            const QString code = QString::number(100000 + i);
-            update.Parameters().Item(0).setValue(wd::Variant(code));
-            update.Parameters().Item(1).setValue(wd::Variant(code));
-            update.Parameters().Item(2).setValue(wd::Variant(code));
-            update.Parameters().Item(3).setValue(wd::Variant(QStringLiteral("Parafuso") + QString::number(1 + i)));
-            update.Parameters().Item(4).setValue(wd::Variant(record));
-            update.Execute();
-            exists.Parameters().Item(0).setValue(wd::Variant(QString::number(100001 + i)));
-            wd::ado::Recordset next = exists.Execute();
-            next.Close();
+        sqlite3_exec(direct, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        bool ok = step(direct, statements(direct, "DELETE FROM Produtos WHERE NumRegisto > 1"));
+        sqlite3_stmt *copy = statements(direct, copySql.c_str());
+        sqlite3_stmt *update = statements(direct, "UPDATE Produtos SET Codigo = ?1, CodigoProForneceExterno = ?1, "
+                                                  "CodigoProForneceLocal = ?1, Descricao = ?2, DescricaoBorvan = '' "
+                                                  "WHERE NumRegisto = ?3");
+        sqlite3_stmt *exists = statements(direct, "SELECT NumRegisto FROM Produtos WHERE Codigo = ?");
+        for (int i = 0; ok && i < copyCount; ++i) {
+            sqlite3_reset(copy);
+            ok = step(direct, copy);
+            const sqlite3_int64 record = sqlite3_last_insert_rowid(direct);
+            const std::string code = std::to_string(100000 + i);
+            const std::string description = "Parafuso" + std::to_string(1 + i);
+            sqlite3_reset(update);
+            sqlite3_bind_text(update, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(update, 2, description.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(update, 3, record);
+            ok = ok && step(direct, update) && sqlite3_changes(direct) == 1;
+            const std::string next = std::to_string(100001 + i);
+            sqlite3_reset(exists);
+            sqlite3_bind_text(exists, 1, next.c_str(), -1, SQLITE_TRANSIENT);
+            ok = ok && step(direct, exists);
         }
-        conn.CommitTrans();
+        sqlite3_exec(direct, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        referenceFailed = referenceFailed || !ok;
     };
     ours();
     const int oursCopies = copiesMade();
+    const std::string oursRows = copiesAsText(dir.path());
     reference();
     const int referenceCopies = copiesMade();
-    if (oursCopies != copyCount || referenceCopies != copyCount) {
-        std::fprintf(stderr, "duplication: %d copies through the window, %d directly\n", oursCopies, referenceCopies);
+    if (referenceFailed || oursCopies != copyCount || referenceCopies != copyCount
+        || copiesAsText(dir.path()) != oursRows) {
+        std::fprintf(stderr, "duplication: %d copies through the window, %d directly, or the rows differ\n",
+                     oursCopies, referenceCopies);
         return 1;
     }
     wd::bench::compare("records.duplicate_2000", 5, ours, reference, "copies=2000");
+    if (referenceFailed)
+        return 1;
+    sqlite3_close(direct);
     wd::forms::PromptService::instance().setAnswerer(nullptr);
     wd::forms::FormRegistry::instance().clear();
     wd::gConnEmpresa().Close();

@@ -39,6 +39,16 @@ inline void compare(const std::string &name, int runs, const std::function<void(
                     const std::function<void()> &reference, const std::string &details = {})
 {
     runs = runsWanted(runs);
+    // WD_BENCH_SIDE=ours or reference times that side alone (to profile or
+    // count the system calls of one side); no ratio is printed.
+    if (const char *side = std::getenv("WD_BENCH_SIDE")) {
+        const bool oursOnly = std::string(side) == "ours";
+        const double took = medianSeconds(runs, oursOnly ? ours : reference);
+        std::printf("BENCH %s side=%s median=%.6fs runs=%d\n", name.c_str(), oursOnly ? "ours" : "reference", took,
+                    runs);
+        std::fflush(stdout);
+        return;
+    }
     ours();
     reference(); // warm-up
     std::vector<double> a, b;

@@ -310,10 +310,15 @@ void MotorPesquisa::preparaProduto()
 
 void MotorPesquisa::acrescentaCondicaoCodigo()
 {
-    if (m_d.condicaoCodigo)
+    if (m_d.condicaoCodigo) {
         m_c.strSQL_Adicional += m_d.condicaoCodigo(texto());
-    else
-        m_c.strSQL_Adicional += QStringLiteral(" And ") + m_d.colunaCondicao + QLatin1Char('=') + db::sqlQuote(texto());
+        return;
+    }
+    // Appended in place: this runs on every check of a typed code.
+    const QString codigo = db::sqlQuote(texto());
+    QString &sql = m_c.strSQL_Adicional;
+    sql.reserve(sql.size() + 6 + m_d.colunaCondicao.size() + codigo.size());
+    sql.append(QLatin1String(" And ")).append(m_d.colunaCondicao).append(QLatin1Char('=')).append(codigo);
 }
 
 void MotorPesquisa::campoPorDefeito()
@@ -366,10 +371,13 @@ void MotorPesquisa::valida()
         fim(FimValidacao::Vazio, nullptr);
         return;
     }
+    const QString modelo = comFragmentos(m_d.validacao);
+    QString consulta;
+    consulta.reserve(modelo.size() + m_c.strSQL_Adicional.size() + m_d.ordemValidacao.size());
+    consulta.append(modelo).append(m_c.strSQL_Adicional).append(m_d.ordemValidacao);
     ado::Recordset rs;
     const bool aberta = tenta([&] {
-        rs.Open(comFragmentos(m_d.validacao) + m_c.strSQL_Adicional + m_d.ordemValidacao, ligacao(),
-                ado::adOpenForwardOnly, ado::adLockReadOnly);
+        rs.Open(consulta, ligacao(), ado::adOpenForwardOnly, ado::adLockReadOnly);
     });
     if (!aberta) {
         fim(FimValidacao::Falhou, nullptr);
@@ -423,22 +431,25 @@ void MotorPesquisa::continua()
     }
     m_c.strSQL_Adicional += m_c.condicaoEntidade;
     campoPorDefeito();
-    ado::Connection propria;
+    // Made only for a member with a connection of its own: most checks run
+    // on the company's and would pay for a connection object each time.
+    std::optional<ado::Connection> propria;
     const ado::Connection *anterior = m_c.ligacao;
     const auto fecha = qScopeGuard([&] {
         m_c.ligacao = anterior;
-        if (m_c.ligacaoPropria)
-            fechaLigacao(propria);
+        if (propria)
+            fechaLigacao(*propria);
     });
     if (m_c.ligacaoPropria) {
+        propria.emplace();
         bool aberta = false;
-        lookup_engine_detail::tentaSempre([&] { aberta = m_c.ligacaoPropria->abre(propria); });
+        lookup_engine_detail::tentaSempre([&] { aberta = m_c.ligacaoPropria->abre(*propria); });
         if (!aberta && m_c.ligacaoPropria->terminaSeFalhar) {
             mudaTexto(m_c.TXTtext, QString());
             escreveEtiqueta(QString());
             return;
         }
-        m_c.ligacao = &propria;
+        m_c.ligacao = &*propria;
     }
     if (m_c.Mostra_Browse)
         grelha();

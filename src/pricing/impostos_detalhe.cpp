@@ -9,6 +9,7 @@
 #include "platform/runtime/rt_error.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace wd::pricing::impostos_detalhe {
 
@@ -79,9 +80,12 @@ std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const 
 
 void executa(const ado::Connection &conn, const QString &sql, const Valores &valores)
 {
-    ado::Recordset rs = abre(conn, sql, valores);
-    if (rs.State() == ado::adStateOpen)
-        rs.Close();
+    ado::Command cmd;
+    cmd.setActiveConnection(conn);
+    cmd.setCommandText(sql);
+    for (const Variant &v : valores)
+        cmd.Parameters().Append(parametro(cmd, v));
+    cmd.Execute(nullptr, ado::adExecuteNoRecords);
 }
 
 QString marcadores(qsizetype n)
@@ -195,7 +199,16 @@ std::optional<EntidadeImpostos> entidade(const ado::Connection &conn, const QStr
     const int casas = parametrosGerais().gCasasDecimais;
     if (casas < e.decimais)
         e.decimais = casas > 0 ? casas : 2;
-    e.entradas = entradasDaLista(strCliFor, texto(row->at(2)));
+    // Every line of a document asks for the same list: split once while it stays the same.
+    struct ListaLida {
+        QString cliFor, lista;
+        QList<EntradaImposto> entradas;
+    };
+    thread_local std::optional<ListaLida> ultima;
+    const QString lista = texto(row->at(2));
+    if (!ultima || ultima->cliFor != strCliFor || ultima->lista != lista)
+        ultima = ListaLida{strCliFor, lista, entradasDaLista(strCliFor, lista)};
+    e.entradas = ultima->entradas;
     return e;
 }
 

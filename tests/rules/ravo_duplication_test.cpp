@@ -103,4 +103,31 @@ TEST_F(Duplication, TwoCopiesInOneSecondAndFailuresThatInsertNothing)
     EXPECT_EQ(rows(QStringLiteral("select count(*) from MovProduto")).value(0).value(0).toInt(), before.toInt() + 2);
 }
 
+// A run of copies reuses the column list it made only while the table's
+// description gives the same names: a column added between two copies, or
+// another column left out, is followed at the next copy.
+TEST_F(Duplication, TheColumnsFollowTheTableFromOneCopyToTheNext)
+{
+    exec(QStringLiteral("create table Copias (NumRegisto numeric(18,0) identity(1,1) not null, Nome varchar(20) null, "
+                        "Cor varchar(20) null)"));
+    exec(QStringLiteral("insert into Copias (Nome,Cor) values ('n','azul')"));
+    QString target;
+    const auto copy = [&](const QString &excepcao) {
+        return gRavo().ReplicaRegistoNormal(QStringLiteral("Copias"), 1, excepcao, target, wd::gConnEmpresa());
+    };
+    const QString all = QStringLiteral("select NumRegisto,IsNull(Nome,'-'),IsNull(Cor,'-'),IsNull(Peso,0) from Copias "
+                                       "order by NumRegisto");
+    EXPECT_EQ(copy(QString()), 2);
+    exec(QStringLiteral("alter table Copias add Peso int null"));
+    exec(QStringLiteral("update Copias set Peso=7 where NumRegisto=1"));
+    EXPECT_EQ(copy(QString()), 3);
+    EXPECT_EQ(copy(QStringLiteral("Cor")), 4);
+    EXPECT_EQ(copy(QStringLiteral("Nome")), 5);
+    EXPECT_EQ(rows(all), (QList<QStringList>{{"1", "n", "azul", "7"},
+                                             {"2", "n", "azul", "0"},
+                                             {"3", "n", "azul", "7"},
+                                             {"4", "n", "-", "7"},
+                                             {"5", "-", "azul", "7"}}));
+}
+
 } // namespace

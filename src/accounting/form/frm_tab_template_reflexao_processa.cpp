@@ -8,6 +8,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/units.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -16,6 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+
+#include <memory>
 
 namespace wd::accounting {
 
@@ -67,6 +71,65 @@ QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto, int 
     return b;
 }
 
+// Set when the kept list has gone with the program's other statics: a form
+// deleted after that deletes its list.
+bool listaGuardadaAcabou = false;
+
+// The list of the last form deleted, kept for the next one: a caller that
+// reflects document after document makes and unloads a form for each, and
+// the making and deleting of its table view would cost more than the rows.
+// Kept only for the application it was made in; when that has gone, widgets
+// can no longer be deleted and it is let go.
+class ListaGuardada {
+public:
+    ~ListaGuardada()
+    {
+        listaGuardadaAcabou = true;
+        if (!qApp || qApp != m_aplicacao)
+            (void)m_lista.release();
+    }
+    std::unique_ptr<forms::ListView> tira()
+    {
+        if (qApp != m_aplicacao)
+            (void)m_lista.release();
+        return std::move(m_lista);
+    }
+    void guarda(std::unique_ptr<forms::ListView> lista)
+    {
+        m_lista = std::move(lista);
+        m_aplicacao = qApp;
+    }
+
+private:
+    std::unique_ptr<forms::ListView> m_lista;
+    const QCoreApplication *m_aplicacao = nullptr;
+};
+
+ListaGuardada &listaGuardada()
+{
+    static ListaGuardada guardada;
+    return guardada;
+}
+
+// A kept list as a new one is: no rows or columns, no check boxes, unsorted,
+// at the top, with the settings a list is made with.
+void comoNova(forms::ListView &lista)
+{
+    lista.clearItems();
+    lista.clearColumnHeaders();
+    lista.setCheckboxes(false);
+    lista.setSorted(false);
+    lista.setSortKey(0);
+    lista.setSortOrder(Qt::AscendingOrder);
+    lista.setFullRowSelect(true);
+    lista.setMultiSelect(false);
+    lista.setGridLines(false);
+    lista.setHideSelection(true);
+    lista.horizontalScrollBar()->setValue(0);
+    lista.verticalScrollBar()->setValue(0);
+    lista.setToolTip(QString());
+}
+
 } // namespace frm_tab_template_reflexao_processa_cpp
 
 using namespace frm_tab_template_reflexao_processa_cpp;
@@ -84,11 +147,34 @@ frmTabTemplateReflexaoProcessa::frmTabTemplateReflexaoProcessa() : Form(QString:
     setFixedSize(forms::twipsToPixels(kLarguraTwips), forms::twipsToPixels(kAlturaTwips));
 }
 
-frmTabTemplateReflexaoProcessa::~frmTabTemplateReflexaoProcessa() = default;
+frmTabTemplateReflexaoProcessa::~frmTabTemplateReflexaoProcessa()
+{
+    // The manager lets the list go before the list leaves the form.
+    m_lancamentos.reset();
+    m_ramos.reset();
+    if (!lvwLancamentos || !qApp || listaGuardadaAcabou)
+        return;
+    lvwLancamentos->disconnect(this);
+    lvwLancamentos->setParent(nullptr);
+    std::unique_ptr<forms::ListView> lista(lvwLancamentos);
+    lvwLancamentos = nullptr;
+    comoNova(*lista);
+    listaGuardada().guarda(std::move(lista));
+}
 
 void frmTabTemplateReflexaoProcessa::constroiLista()
 {
-    lvwLancamentos = new forms::ListView(this);
+    if (std::unique_ptr<forms::ListView> guardada = listaGuardada().tira()) {
+        guardada->setParent(this);
+        // Seen with the form, as a list made in it is.
+        guardada->setVisible(true);
+        lvwLancamentos = guardada.release();
+    } else {
+        lvwLancamentos = new forms::ListView(this);
+        // The form's own font, held by the list: a list that changes hands
+        // then keeps it and does not lay itself out again for another.
+        lvwLancamentos->setFont(font());
+    }
     lvwLancamentos->setObjectName(QStringLiteral("lvwLancamentos"));
     forms::setTag(lvwLancamentos, QStringLiteral("1"));
     forms::setGeometryTwips(*lvwLancamentos, 0, 2160, 9135, 4335);

@@ -4,6 +4,7 @@
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
+#include "core/session/transaccao_empresa.h"
 #include "edi/common/edi_consultas.h"
 #include "edi/common/ficheiros_edi.h"
 #include "edi/sending/ambiente_envio.h"
@@ -23,6 +24,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 
 namespace wd::edi {
 
@@ -96,7 +98,8 @@ private:
     }
 
     ado::Connection m_conn;
-    bool m_emTransaccao = false;
+    // The run's transaction; dropping it rolls back what it has not committed.
+    std::optional<TransaccaoEmpresa> m_transaccao;
     QString m_pasta;
     QString m_carimbo;
     QList<Marcada> m_marcadas;
@@ -108,8 +111,7 @@ void EnvioEdi::executa()
     if (!abreLigacao())
         return;
     try {
-        m_conn.BeginTrans();
-        m_emTransaccao = true;
+        m_transaccao.emplace(m_conn);
         m_conn.Execute(QStringLiteral("update Lock_EDI set tmp=1"), nullptr, ado::adExecuteNoRecords);
         if (!lePastaTexto()) {
             desfaz();
@@ -122,8 +124,8 @@ void EnvioEdi::executa()
             return;
         faseEntrega();
         faseXml();
-        m_conn.CommitTrans();
-        m_emTransaccao = false;
+        m_transaccao->commit();
+        m_transaccao.reset();
         fecha();
     } catch (const Paragem &p) {
         terminaComErro(p.mensagem, {});
@@ -365,13 +367,7 @@ void EnvioEdi::enviaXml(ado::Recordset &rs, const QString &movimento, const QStr
 
 void EnvioEdi::desfaz()
 {
-    if (m_emTransaccao) {
-        m_emTransaccao = false;
-        try {
-            m_conn.RollbackTrans();
-        } catch (...) {
-        }
-    }
+    m_transaccao.reset();
     fecha();
 }
 

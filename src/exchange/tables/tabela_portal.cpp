@@ -9,6 +9,7 @@
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
+#include "core/session/transaccao_empresa.h"
 #include "core/text/vb_text.h"
 #include "exchange/format/texto_valor.h"
 #include "platform/db/ado/recordset.h"
@@ -193,17 +194,7 @@ QString linhasDosProdutos(ado::Connection &conn, const QString &consulta, const 
         throw RtError(rterr::InvalidProcedureCall,
                       QStringLiteral("A consulta dos produtos a enviar ao portal não é uma só instrução SELECT sem "
                                      "INTO: nada foi enviado."));
-    conn.BeginTrans();
-    struct Desfaz {
-        ado::Connection &conn;
-        ~Desfaz()
-        {
-            try {
-                conn.RollbackTrans();
-            } catch (...) {
-            }
-        }
-    } desfaz{conn};
+    const TransaccaoEmpresa leitura(conn); // never committed
     ado::Recordset rs;
     rs.Open(consulta, conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
     QString texto;

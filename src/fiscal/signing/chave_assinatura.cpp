@@ -10,10 +10,12 @@
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/crypto.h>
 #include <openssl/core_names.h>
 #include <openssl/decoder.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/params.h>
 #include <openssl/pem.h>
 
 #include <memory>
@@ -64,12 +66,35 @@ ChaveAssinatura daXml(const QByteArray &texto)
     return k;
 }
 
+// The export holds the private components: wiped before it is freed.
+struct LibertaParams {
+    void operator()(OSSL_PARAM *params) const
+    {
+        for (OSSL_PARAM *p = params; p->key != nullptr; ++p)
+            if (p->data != nullptr)
+                OPENSSL_cleanse(p->data, p->data_size);
+        OSSL_PARAM_free(params);
+    }
+};
+using ParamsDaChave = std::unique_ptr<OSSL_PARAM, LibertaParams>;
+
+// Every component of the key in one export: each read of a single one
+// exports them all again.
+ParamsDaChave componentes(EVP_PKEY *chave)
+{
+    OSSL_PARAM *params = nullptr;
+    if (EVP_PKEY_todata(chave, EVP_PKEY_KEYPAIR, &params) <= 0 || !params)
+        falha(QStringLiteral("A chave de assinatura está incompleta ou danificada."));
+    return ParamsDaChave(params);
+}
+
 // A component as the XML form writes it: big-endian, zeros in front up to
 // the width of its kind (the modulus' for D, half of it for the CRT values).
-QString componenteBase64(EVP_PKEY *chave, const char *nome, int largura)
+QString componenteBase64(const OSSL_PARAM *params, const char *nome, int largura)
 {
     BIGNUM *bn = nullptr;
-    if (EVP_PKEY_get_bn_param(chave, nome, &bn) <= 0 || !bn)
+    const OSSL_PARAM *p = OSSL_PARAM_locate_const(params, nome);
+    if (!p || OSSL_PARAM_get_BN(p, &bn) <= 0 || !bn)
         falha(QStringLiteral("A chave de assinatura está incompleta ou danificada."));
     const std::unique_ptr<BIGNUM, decltype(&BN_clear_free)> guarda(bn, &BN_clear_free);
     const int n = largura > 0 ? largura : BN_num_bytes(bn);
@@ -153,15 +178,17 @@ ChaveAssinatura doPem(const QByteArray &texto, const QString &password)
                                                   "PasswordChave indicada."));
     if (EVP_PKEY_get_base_id(chave.get()) != EVP_PKEY_RSA || EVP_PKEY_get_bits(chave.get()) != 1024)
         falha(QStringLiteral("A chave de assinatura não é uma chave RSA de 1024 bits."));
+    const ParamsDaChave todos = componentes(chave.get());
+    const OSSL_PARAM *p = todos.get();
     ChaveAssinatura k;
-    k.Modulus = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_N, 128);
-    k.Exponent = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_E, 0);
-    k.P = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_FACTOR1, 64);
-    k.Q = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_FACTOR2, 64);
-    k.DP = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_EXPONENT1, 64);
-    k.DQ = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_EXPONENT2, 64);
-    k.InverseQ = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_COEFFICIENT1, 64);
-    k.D = componenteBase64(chave.get(), OSSL_PKEY_PARAM_RSA_D, 128);
+    k.Modulus = componenteBase64(p, OSSL_PKEY_PARAM_RSA_N, 128);
+    k.Exponent = componenteBase64(p, OSSL_PKEY_PARAM_RSA_E, 0);
+    k.P = componenteBase64(p, OSSL_PKEY_PARAM_RSA_FACTOR1, 64);
+    k.Q = componenteBase64(p, OSSL_PKEY_PARAM_RSA_FACTOR2, 64);
+    k.DP = componenteBase64(p, OSSL_PKEY_PARAM_RSA_EXPONENT1, 64);
+    k.DQ = componenteBase64(p, OSSL_PKEY_PARAM_RSA_EXPONENT2, 64);
+    k.InverseQ = componenteBase64(p, OSSL_PKEY_PARAM_RSA_COEFFICIENT1, 64);
+    k.D = componenteBase64(p, OSSL_PKEY_PARAM_RSA_D, 128);
     return k;
 }
 

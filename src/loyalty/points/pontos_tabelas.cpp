@@ -14,16 +14,24 @@ namespace wd::loyalty {
 
 namespace pontos_tabelas_cpp {
 
-LinhaLida linhaActual(const ado::Recordset &rs)
+QStringList nomesDasColunas(const ado::Recordset &rs)
 {
     QStringList nomes;
-    QList<Variant> valores;
     const long n = rs.Fields().Count();
-    for (int i = 0; i < n; ++i) {
+    nomes.reserve(n);
+    for (int i = 0; i < n; ++i)
         nomes << rs(i).Name();
+    return nomes;
+}
+
+// The rows of one read share its column names.
+LinhaLida linhaActual(const ado::Recordset &rs, const QStringList &nomes)
+{
+    QList<Variant> valores;
+    valores.reserve(nomes.size());
+    for (int i = 0; i < nomes.size(); ++i)
         valores << rs(i).Value();
-    }
-    return LinhaLida(std::move(nomes), std::move(valores));
+    return LinhaLida(nomes, std::move(valores));
 }
 
 } // namespace pontos_tabelas_cpp
@@ -56,8 +64,9 @@ bool ClienteComPontos(const QString &strCliente)
 
 Variant LinhaLida::campo(const QString &nome) const
 {
+    // Case folds letter for letter: names of other lengths never match.
     for (qsizetype i = 0; i < m_nomes.size(); ++i)
-        if (m_nomes.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+        if (m_nomes.at(i).size() == nome.size() && m_nomes.at(i).compare(nome, Qt::CaseInsensitive) == 0)
             return m_valores.at(i);
     ado::raiseAdoError(ado::adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
 }
@@ -122,7 +131,7 @@ std::optional<LinhaLida> primeiraLinha(const ado::Connection &conn, const QStrin
     if (rs.State() != ado::adStateOpen)
         return out;
     if (!rs.Eof())
-        out = pontos_tabelas_cpp::linhaActual(rs);
+        out = pontos_tabelas_cpp::linhaActual(rs, pontos_tabelas_cpp::nomesDasColunas(rs));
     rs.Close();
     return out;
 }
@@ -134,8 +143,9 @@ QList<LinhaLida> linhasLidas(const ado::Connection &conn, const QString &sql, co
     if (rs.State() != ado::adStateOpen)
         return out;
     const auto fecha = qScopeGuard([&rs] { rs.Close(); });
+    const QStringList nomes = pontos_tabelas_cpp::nomesDasColunas(rs);
     for (; !rs.Eof(); rs.MoveNext())
-        out << pontos_tabelas_cpp::linhaActual(rs);
+        out << pontos_tabelas_cpp::linhaActual(rs, nomes);
     return out;
 }
 

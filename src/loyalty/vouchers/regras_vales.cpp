@@ -5,6 +5,7 @@
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/amounts.h"
 #include "core/session/session_state.h"
+#include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo_reads.h"
 
@@ -44,13 +45,7 @@ bool utilizadorNaLista(const QString &lista, const QString &utilizador)
 
 QString padraoContem(const QString &codigo)
 {
-    QString escapado;
-    for (const QChar c : codigo) {
-        if (c == u'\\' || c == u'%' || c == u'_' || c == u'[')
-            escapado += u'\\';
-        escapado += c;
-    }
-    return u'%' + escapado + u'%';
+    return u'%' + db::likeLiteral(codigo) + u'%';
 }
 
 std::optional<Row> regraDoUtilizador(const QString &colunaTipos, const QString &tipo, const QString &colunas)
@@ -59,7 +54,7 @@ std::optional<Row> regraDoUtilizador(const QString &colunaTipos, const QString &
     QString sql = QStringLiteral("Select Utilizadores,") + colunas + QStringLiteral(" from Vales_Config");
     QStringList chaves;
     if (!tipo.trimmed().isEmpty()) {
-        sql += QStringLiteral(" where ") + colunaTipos + QStringLiteral(" like ? escape '\\'");
+        sql += QStringLiteral(" where ") + colunaTipos + QStringLiteral(" like ?");
         chaves << padraoContem(tipo);
     }
     sql += QStringLiteral(" order by NumRegisto");

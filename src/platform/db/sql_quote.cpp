@@ -48,6 +48,22 @@ QString sqlIdentifier(const QString &name)
     return sql_quote_detail::delimited(name, u'[', u']');
 }
 
+QString likeLiteral(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == u'[' || c == u'_' || c == u'%') {
+            out += u'[';
+            out += c;
+            out += u']';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString sqlTableName(const QString &name)
 {
     using namespace sql_quote_detail;

@@ -13,6 +13,9 @@ namespace wd::db {
 QString sqlQuote(const QString &text);
 // A name in brackets with "]" doubled: Nome -> [Nome]; "dbo.T" stays one name.
 QString sqlIdentifier(const QString &name);
+// A text a LIKE pattern matches only as itself, with no Escape clause needed:
+// "[", "_" and "%" in brackets (50% -> 50[%]). Still to be quoted.
+QString likeLiteral(QStringView text);
 // A table name, dotted parts bracketed each: dbo.Clientes -> [dbo].[Clientes].
 QString sqlTableName(const QString &name);
 

@@ -254,16 +254,23 @@ void frmMotivoIseJanela::onKeyPress(int &keyAscii)
     });
 }
 
+QString frmMotivoIseJanela::listaDosMotivos()
+{
+    // A closed connection, a failed read or a table without rows leave only
+    // the mandatory entry.
+    const ado::Connection empresa = gConnEmpresa();
+    const QString lidos = empresa.State() == ado::adStateOpen
+                              ? gRavo()
+                                    .Lista_ESEL(QStringLiteral("Codigo"), QStringLiteral("Mencao"),
+                                                QStringLiteral("TabMotivosIseIva"), empresa)
+                                    .value_or(QString())
+                              : QString();
+    return lidos == kMotivosObrigatorio ? lidos : kMotivosObrigatorio + lidos;
+}
+
 void frmMotivoIseJanela::CarregaCombos()
 {
-    QString descricao = QStringLiteral("Mencao");
-    eselMotivoIse[1]->setLista(kMotivosObrigatorio);
-    gRavo().Carregar_ESEL(*eselMotivoIse[1], QStringLiteral("Codigo"), descricao, QStringLiteral("TabMotivosIseIva"),
-                          gConnEmpresa());
-    // A table without rows leaves the list as it was: only the mandatory entry.
-    QString lista = eselMotivoIse[1]->Lista();
-    if (lista != kMotivosObrigatorio)
-        lista = kMotivosObrigatorio + lista;
+    const QString lista = listaDosMotivos();
     for (int n = 1; n <= 4; ++n)
         eselMotivoIse[n]->setLista(lista);
     eselDocSemIVA_MotivoIse->setLista(lista);
@@ -422,9 +429,7 @@ std::optional<bool> frmMotivoIseJanela::pedeDocumentoSemIva(ado::Connection &con
     if (!text::isBlank(*codigos[0] + *codigos[1] + *codigos[2] + *codigos[3]))
         return std::nullopt;
     ado::Recordset rs;
-    rs.Open(QStringLiteral("Select MotivoIseIVA from TabTipoMov With (NoLock) where Codigo=") + db::sqlQuote(strTipo)
-                + QStringLiteral(" and TipoMovClassifica<>'@@@' and TipoMovClassifica<>''"),
-            conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    rs.Open(sqlMotivoDoTipo(strTipo), conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
     const auto fecha = qScopeGuard([&rs] { rs.Close(); });
     if (rs.Eof()) {
         eselDocSemIVA_MotivoIse->setChave(QString());
@@ -476,15 +481,21 @@ void frmMotivoIseJanela::pedeLinhasDosSlots(ado::Connection &conn, const std::ar
     rs.Close();
 }
 
-QString frmMotivoIseJanela::tabelaCabecalho() const
+QString frmMotivoIseJanela::tabelaCabecalho(const QString &cliFor)
 {
-    return strCliFor == QLatin1String("F") ? QStringLiteral("MovFornece") : QStringLiteral("MovCliente");
+    return cliFor == QLatin1String("F") ? QStringLiteral("MovFornece") : QStringLiteral("MovCliente");
 }
 
-QString frmMotivoIseJanela::condicaoChave() const
+QString frmMotivoIseJanela::condicaoChave(const QString &tipo, const QString &numero, const QString &ano)
 {
-    return QStringLiteral(" where Tipo=") + db::sqlQuote(strTipo) + QStringLiteral(" and Numero=")
-           + db::sqlQuote(strNumero) + QStringLiteral(" and Ano=") + db::sqlQuote(strAno);
+    return QStringLiteral(" where Tipo=") + db::sqlQuote(tipo) + QStringLiteral(" and Numero=")
+           + db::sqlQuote(numero) + QStringLiteral(" and Ano=") + db::sqlQuote(ano);
+}
+
+QString frmMotivoIseJanela::sqlMotivoDoTipo(const QString &tipo)
+{
+    return QStringLiteral("Select MotivoIseIVA from TabTipoMov With (NoLock) where Codigo=") + db::sqlQuote(tipo)
+           + QStringLiteral(" and TipoMovClassifica<>'@@@' and TipoMovClassifica<>''");
 }
 
 std::array<QString, 4> frmMotivoIseJanela::motivosEscolhidos() const

@@ -101,8 +101,15 @@ protected:
     std::optional<bool> pedeDocumentoSemIva(ado::Connection &conn, const std::array<QString *, 4> &codigos,
                                             const std::array<QString *, 4> &motivos, bool blnForcaAberturaFORM);
     // The document's header table by side, and its key as SQL.
-    QString tabelaCabecalho() const;
-    QString condicaoChave() const;
+    QString tabelaCabecalho() const { return tabelaCabecalho(strCliFor); }
+    QString condicaoChave() const { return condicaoChave(strTipo, strNumero, strAno); }
+    static QString tabelaCabecalho(const QString &cliFor);
+    static QString condicaoChave(const QString &tipo, const QString &numero, const QString &ano);
+    // The read of the type's reason for a document without VAT codes.
+    static QString sqlMotivoDoTipo(const QString &tipo);
+    // The entries of the five choosers: the mandatory-field entry, then the
+    // reasons of TabMotivosIseIva on gConnEmpresa.
+    static QString listaDosMotivos();
 
     // The reasons the choosers hold, in document-without-VAT mode the
     // document's in the first.

@@ -6,6 +6,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo_reads.h"
+#include "ui/controls/option_list.h"
 #include "ui/controls/sel_opta.h"
 
 #include <QLineEdit>
@@ -49,6 +50,32 @@ bool classificadoMotivosCli(const Variant &classe)
     return !(c.isEmpty() || c == QLatin1String("@@@") || c == QLatin1String("RC") || c == QLatin1String("RG"));
 }
 
+// The probe of the document's header that decides what the window asks.
+QString sqlSondaCabecalho(const QString &tabela, const QString &condicao)
+{
+    return QStringLiteral("Select MTabIva1MotivoIse=isnull(TabIva1MotivoIse,'') ,TabIva1,TabIva2,TabIva3,TabIva4,"
+                          "TaxIva1,TaxIva2,TaxIva3,TaxIva4 from ")
+           + tabela + QStringLiteral(" With (NoLock)") + condicao;
+}
+
+// The choosers' keys, and a reason as a chooser takes it: the entry whose key
+// it is, without regard to case, else the first entry.
+class EscolhaSemJanela {
+public:
+    explicit EscolhaSemJanela(QList<ui::OptionEntry> entradas) : m_entradas(std::move(entradas)) {}
+    QString chave(const QString &motivo) const
+    {
+        const QString procurado = motivo.toUpper();
+        for (const ui::OptionEntry &e : m_entradas)
+            if (e.key.toUpper() == procurado)
+                return e.key;
+        return m_entradas.isEmpty() ? QString() : m_entradas.first().key;
+    }
+
+private:
+    QList<ui::OptionEntry> m_entradas;
+};
+
 } // namespace frm_mov_cli_motivo_ise_cpp
 
 using namespace frm_mov_cli_motivo_ise_cpp;
@@ -72,6 +99,12 @@ bool frmMovCli_MotivoIse::AbreMotivos(ado::Connection &conn, const QString &strT
             m->clear();
         return true;
     }
+    if (const std::optional<std::array<QString, 4>> escolhidos =
+            motivosSemJanela(conn, strTipo_, strNumero_, strAno_, lado, codigos, blnForcaAberturaFORM)) {
+        for (int n = 0; n < 4; ++n)
+            *motivos[n] = escolhidos->at(n);
+        return true;
+    }
     frmMovCli_MotivoIse &f = novaJanela<frmMovCli_MotivoIse>();
     const auto descarrega = qScopeGuard([&f] { f.unload(); });
     f.strTipo = strTipo_;
@@ -81,6 +114,57 @@ bool frmMovCli_MotivoIse::AbreMotivos(ado::Connection &conn, const QString &strT
     f.strCliFor = lado;
     f.blnTipoClassificado = true;
     return f.abre(conn, codigos, motivos, blnForcaAberturaFORM);
+}
+
+std::optional<std::array<QString, 4>> frmMovCli_MotivoIse::motivosSemJanela(
+    ado::Connection &conn, const QString &strTipo_, const QString &strNumero_, const QString &strAno_,
+    const QString &lado, const std::array<QString *, 4> &codigos, bool blnForcaAberturaFORM)
+{
+    QList<ui::OptionEntry> entradas;
+    try {
+        ui::parseOptionList(listaDosMotivos(), entradas);
+    } catch (const RtError &) {
+        // The window's choosers raise it.
+        return std::nullopt;
+    }
+    const EscolhaSemJanela escolha(std::move(entradas));
+    // A stored document shows the window or what it applied.
+    {
+        ado::Recordset rs;
+        rs.Open(sqlSondaCabecalho(tabelaCabecalho(lado), condicaoChave(strTipo_, strNumero_, strAno_)), conn,
+                ado::adOpenForwardOnly, ado::adLockReadOnly);
+        const bool guardado = !rs.Eof();
+        rs.Close();
+        if (guardado)
+            return std::nullopt;
+    }
+    // The zero-rate codes being written take their code's reason; one without
+    // a reason is asked.
+    std::array<QString, 4> escolhidos;
+    bool comCodigos = false;
+    for (int n = 0; n < 4; ++n) {
+        const QString &codigo = *codigos[n];
+        comCodigos = comCodigos || !text::isBlank(codigo);
+        if (text::isBlank(codigo) || !taxaZeroNaTabela(codigo, conn))
+            continue;
+        const QString motivo = motivoDoCodigo(codigo, conn);
+        if (text::isBlank(motivo))
+            return std::nullopt;
+        escolhidos[n] = escolha.chave(motivo);
+    }
+    if (comCodigos)
+        return escolhidos;
+    // Without VAT codes, the type's reason for the whole document; an empty
+    // one, or an opening forced, is asked.
+    ado::Recordset rs;
+    rs.Open(sqlMotivoDoTipo(strTipo_), conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const auto fecha = qScopeGuard([&rs] { rs.Close(); });
+    if (rs.Eof())
+        return std::array<QString, 4>{};
+    const QString motivo = rs(QStringLiteral("MotivoIseIVA")).Value().toStringOrEmpty();
+    if (text::isBlank(motivo) || blnForcaAberturaFORM)
+        return std::nullopt;
+    return std::array<QString, 4>{escolha.chave(motivo), QString(), QString(), QString()};
 }
 
 bool frmMovCli_MotivoIse::abre(ado::Connection &conn, const std::array<QString *, 4> &codigos,
@@ -97,10 +181,8 @@ bool frmMovCli_MotivoIse::abre(ado::Connection &conn, const std::array<QString *
     enum class Seguinte { Slots, SemIva, Nada } seguinte = Seguinte::Slots;
     {
         ado::Recordset rs;
-        rs.Open(QStringLiteral("Select MTabIva1MotivoIse=isnull(TabIva1MotivoIse,'') ,TabIva1,TabIva2,TabIva3,TabIva4,"
-                               "TaxIva1,TaxIva2,TaxIva3,TaxIva4 from ")
-                    + tabelaCabecalho() + QStringLiteral(" With (NoLock)") + condicaoChave(),
-                conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        rs.Open(sqlSondaCabecalho(tabelaCabecalho(), condicaoChave()), conn, ado::adOpenForwardOnly,
+                ado::adLockReadOnly);
         if (!rs.Eof()) {
             blnDocumentoGravado = true;
             std::array<QString, 4> c;

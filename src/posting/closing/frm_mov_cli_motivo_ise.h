@@ -44,6 +44,14 @@ public:
                                                     const QString &strNumero_, const QString &strAno_);
 
 private:
+    // The reasons of a document being written when the window would ask
+    // nothing, by the same reads and choices as abre() without building it;
+    // nothing when the window is needed.
+    static std::optional<std::array<QString, 4>> motivosSemJanela(ado::Connection &conn, const QString &strTipo_,
+                                                                  const QString &strNumero_, const QString &strAno_,
+                                                                  const QString &lado,
+                                                                  const std::array<QString *, 4> &codigos,
+                                                                  bool blnForcaAberturaFORM);
     bool abre(ado::Connection &conn, const std::array<QString *, 4> &codigos, const std::array<QString *, 4> &motivos,
               bool blnForcaAberturaFORM);
     void depoisFecho(ado::Connection &conn);

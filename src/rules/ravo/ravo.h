@@ -541,6 +541,11 @@ public:
     QString Carregar_ESEL(ui::SelOpta &eselLista, const QString &strCampoChave, QString &strCampoDescricao,
                           const QString &strTabela, const ado::Connection &Connectyys,
                           const QString &strWhere_Completo = {});
+    // The entries Carregar_ESEL loads, read without a control; nothing when
+    // the read fails (the control then keeps the empty list).
+    std::optional<QString> Lista_ESEL(const QString &strCampoChave, const QString &strCampoDescricao,
+                                      const QString &strTabela, const ado::Connection &Connectyys,
+                                      const QString &strWhere_Completo = {});
 
     // --- tax numbers and bank accounts (ravo_tax_numbers.cpp) ---
     // The Portuguese tax number of an entity or of the number given: nine

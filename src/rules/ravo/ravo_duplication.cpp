@@ -28,6 +28,52 @@ bool copia(const QString &coluna, const QString &excepcao)
     return coluna.compare(excepcao, Qt::CaseInsensitive) != 0;
 }
 
+// The column list of the last copy and the description it was made from: a
+// run of copies of one table reads the same names each time, and building
+// the list (upper case, identifiers, joined) costs more than the copy.
+// Kept only while the description read gives the very same names.
+class ListaDeColunas {
+public:
+    const QString &de(const ado::Recordset &descricao, const QString &excepcao)
+    {
+        const int total = descricao.Fields().Count();
+        if (!igual(descricao, total, excepcao)) {
+            m_excepcao = excepcao;
+            m_nomes.clear();
+            m_nomes.reserve(total);
+            QStringList colunas;
+            for (int i = 0; i < total; ++i) {
+                m_nomes << descricao(i).Name();
+                if (copia(m_nomes.back(), excepcao))
+                    colunas << db::sqlIdentifier(m_nomes.back().toUpper());
+            }
+            m_lista = colunas.join(u',');
+        }
+        return m_lista;
+    }
+
+private:
+    bool igual(const ado::Recordset &descricao, int total, const QString &excepcao) const
+    {
+        if (total != m_nomes.size() || excepcao != m_excepcao || m_lista.isEmpty())
+            return false;
+        for (int i = 0; i < total; ++i)
+            if (descricao(i).Name() != m_nomes.at(i))
+                return false;
+        return true;
+    }
+
+    QString m_excepcao;
+    QStringList m_nomes;
+    QString m_lista;
+};
+
+ListaDeColunas &ultimaLista()
+{
+    thread_local ListaDeColunas lista;
+    return lista;
+}
+
 } // namespace ravo_duplication_detail
 
 qint32 Ravo::ReplicaRegistoNormal(const QString &strTabela, qint32 lngNumRegisto, const QString &strCampoExcepcao,
@@ -54,22 +100,17 @@ qint32 Ravo::ReplicaRegistoNormal(const QString &strTabela, qint32 lngNumRegisto
             throw RtError(3021, QStringLiteral("O registo ") + QString::number(lngNumRegisto)
                                     + QStringLiteral(" não existe na tabela ") + strTabela + u'.');
     }
-    QStringList colunas;
+    QString lista;
     {
         ado::Recordset rs;
         rs.Open(QStringLiteral("Select * From ") + db::sqlTableName(strTabela) + QStringLiteral(" Where 1=0"), ConnLiga,
                 ado::adOpenForwardOnly, ado::adLockReadOnly);
-        for (int i = 0; i < rs.Fields().Count(); ++i) {
-            const QString nome = rs(i).Name();
-            if (copia(nome, strCampoExcepcao))
-                colunas << db::sqlIdentifier(nome.toUpper());
-        }
+        lista = ultimaLista().de(rs, strCampoExcepcao);
         rs.Close();
     }
     // One batch on the caller's connection, in its transaction: no procedure
     // to create (no DDL right, no name to collide), and the identity of this
     // insert, not of a trigger's.
-    const QString lista = colunas.join(u',');
     ado::Recordset novo = ConnLiga.Execute(QStringLiteral("Insert Into ") + db::sqlTableName(strTabelaDestino)
                                            + QStringLiteral(" (") + lista + QStringLiteral(") Select ") + lista + origem
                                            + QStringLiteral("; Select Convert(int, SCOPE_IDENTITY()) as NovoRegisto"));

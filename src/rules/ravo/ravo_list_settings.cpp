@@ -118,6 +118,20 @@ QString Ravo::Carregar_ESEL(ui::SelOpta &eselLista, const QString &strCampoChave
         eselLista.setLista(QString());
         eselLista.Refresh();
         forms::doEvents();
+        if (const std::optional<QString> lista =
+                Lista_ESEL(strCampoChave, strCampoDescricao, strTabela, Connectyys, strWhere_Completo))
+            eselLista.setLista(*lista);
+    } catch (...) {
+    }
+    return {};
+}
+
+std::optional<QString> Ravo::Lista_ESEL(const QString &strCampoChave, const QString &strCampoDescricao,
+                                        const QString &strTabela, const ado::Connection &Connectyys,
+                                        const QString &strWhere_Completo)
+{
+    using namespace ravo_list_settings;
+    try {
         ado::Recordset rs;
         const ReadGuard guard{rs};
         rs.Open(QStringLiteral("Select Distinct ") + strCampoChave + QLatin1Char(',') + strCampoDescricao
@@ -135,10 +149,10 @@ QString Ravo::Carregar_ESEL(ui::SelOpta &eselLista, const QString &strCampoChave
             lista += optionText(chave.toString()) + QLatin1Char(':') + optionText(descricao) + QLatin1Char(';');
         }
         rs.Close();
-        eselLista.setLista(lista);
+        return lista;
     } catch (...) {
+        return std::nullopt;
     }
-    return {};
 }
 
 } // namespace wd

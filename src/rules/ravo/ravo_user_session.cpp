@@ -17,15 +17,7 @@ QString Ravo::NomeMarcaSessao(const QString &strUtilizador)
 
 QString Ravo::PadraoComecaPor(const QString &strInicio)
 {
-    QString pattern;
-    pattern.reserve(strInicio.size() + 8);
-    for (const QChar c : strInicio) {
-        if (c == u'[' || c == u'_' || c == u'%')
-            pattern += u'[' + QString(c) + u']';
-        else
-            pattern += c;
-    }
-    return pattern + u'%';
+    return db::likeLiteral(strInicio) + u'%';
 }
 
 void Ravo::Utilizador_Entrada(const QString &strUtilizador)

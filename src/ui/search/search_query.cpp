@@ -8,18 +8,16 @@ namespace wd::ui {
 
 QString searchKeyPattern(const QString &key)
 {
+    // "*" is the user's wildcard; everything else matches only itself.
     QString pattern;
     pattern.reserve(key.size() + 8);
-    for (QChar c : key) {
-        switch (c.unicode()) {
-        case '*': pattern += QLatin1Char('%'); break;
-        case '%': pattern += QLatin1String("[%]"); break;
-        case '_': pattern += QLatin1String("[_]"); break;
-        case '[': pattern += QLatin1String("[[]"); break;
-        default: pattern += c;
-        }
+    const QList<QStringView> parts = QStringView(key).split(u'*');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            pattern += u'%';
+        pattern += db::likeLiteral(parts[i]);
     }
-    pattern += QLatin1Char('%');
+    pattern += u'%';
     return pattern;
 }
 

@@ -9,10 +9,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace wd::test {
@@ -307,6 +310,70 @@ TEST_F(FormReflexao, AnUnbalancedLevelOrARefusedRowTickedAgainWritesNothing)
     EXPECT_EQ(f.Refletiu(), 0);
     EXPECT_EQ(contagem("MovDiario"), 0);
     EXPECT_EQ(contagem("IntegraDiario"), 0);
+}
+
+// Document after document the caller makes and unloads a form for each: the
+// next form is as the first was, whatever a person did in the one before.
+TEST_F(FormReflexao, TheFormAfterAnUnloadedOneIsAsTheFirstWas)
+{
+    modeloTresNiveis();
+    const QString nome = QString::fromLatin1(frmTabTemplateReflexaoProcessa::FormName);
+    QImage primeira;
+    QStringList contas;
+    prompts().expectWindow(nome, [&](QWidget &w) {
+        showActive(w);
+        settle(3);
+        primeira = w.grab().toImage();
+        auto *lista = c<forms::ListView>(w, "lvwLancamentos");
+        for (int linha = 1; linha <= lista->itemCount(); ++linha)
+            contas << lista->cellText(linha, 3);
+        // Sorted by the account, twice (descending), scrolled, a row unticked
+        // and another selected, then left.
+        const int conta = lista->horizontalHeader()->sectionViewportPosition(2) + 5;
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(lista->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(conta, 5));
+            settle(2);
+        }
+        ASSERT_TRUE(lista->sorted());
+        ASSERT_NE(lista->cellText(1, 3), contas.front());
+        lista->horizontalScrollBar()->setValue(lista->horizontalScrollBar()->maximum());
+        marca(*lista, 1);
+        selecciona(*lista, 4);
+        clica(w, "cmdCancelar");
+    });
+    auto &f = formulario();
+    mostra(f, false);
+    ASSERT_FALSE(primeira.isNull());
+    f.unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(forms::isLoaded(nome));
+
+    bool vista = false;
+    prompts().expectWindow(nome, [&](QWidget &w) {
+        vista = true;
+        showActive(w);
+        settle(3);
+        auto *lista = c<forms::ListView>(w, "lvwLancamentos");
+        EXPECT_TRUE(lista->isVisible());
+        EXPECT_FALSE(lista->sorted());
+        EXPECT_EQ(lista->horizontalScrollBar()->value(), 0);
+        QStringList agora;
+        for (int linha = 1; linha <= lista->itemCount(); ++linha)
+            agora << lista->cellText(linha, 3);
+        EXPECT_EQ(agora, contas);
+        EXPECT_TRUE(lista->isChecked(1));
+        EXPECT_EQ(w.grab().toImage(), primeira) << "the window as the first one looked";
+        // The tab order holds the list where it was.
+        focusOn(lista);
+        QTest::keyClick(lista, Qt::Key_Escape);
+        settle(3);
+        EXPECT_EQ(QApplication::focusWidget(), c(w, "cmdCancelar"));
+        clica(w, "cmdCancelar");
+    });
+    auto &segunda = formulario();
+    EXPECT_EQ(segunda.Refletiu(), 0);
+    mostra(segunda, false);
+    EXPECT_TRUE(vista);
 }
 
 } // namespace frm_tab_template_reflexao_processa_test

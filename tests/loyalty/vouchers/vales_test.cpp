@@ -30,7 +30,7 @@ TEST(RegrasVales, ARuleNamesAUserAsAWholeItemAndATypeByContainmentWithItsWildcar
         EXPECT_EQ(v::utilizadorNaLista(QString::fromLatin1(c.lista), QString::fromLatin1(c.utilizador)), c.aplica)
             << c.lista << " / " << c.utilizador;
     EXPECT_EQ(v::padraoContem(QStringLiteral("FAC")), QStringLiteral("%FAC%"));
-    EXPECT_EQ(v::padraoContem(QStringLiteral("F_%[\\")), QStringLiteral("%F\\_\\%\\[\\\\%"));
+    EXPECT_EQ(v::padraoContem(QStringLiteral("F_%[\\")), QStringLiteral("%F[_][%][[]\\%"));
     EXPECT_FALSE(v::valeExpirado(QString(), QStringLiteral("2030-01-01")));
     EXPECT_FALSE(v::valeExpirado(QStringLiteral("2024-03-10"), QStringLiteral("2024-03-10")));
     EXPECT_TRUE(v::valeExpirado(QStringLiteral("2024-03-09"), QStringLiteral("2024-03-10")));

@@ -44,6 +44,9 @@ TEST(SqlcmdOutput, DisplaysValuesAsTheServerToolDoes)
         {Variant(wd::Currency::fromScaled(125000)), "12.5000"},
         {Variant(wd::Currency::fromScaled(-1)), "-0.0001"},
         {Variant(true), "1"},
+        {Variant(wd::Decimal(33750, 4)), "3.3750"}, // a decimal with its type's places
+        {Variant(wd::Decimal(-5, 2)), "-0.05"},
+        {Variant(wd::Decimal(7, 0)), "7"},
         {Variant(QStringLiteral("Olá")), "Olá"},
         {Variant(QByteArray("\x01\xAB", 2)), "0x01AB"},
         {Variant(wd::Date::fromDate(QDate(2026, 12, 16), QTime(9, 5, 7))), "2026-12-16 09:05:07.000"},

@@ -84,6 +84,10 @@ TEST_F(MovCliMotivoIse, AbreMotivosAsAPersonMeetsIt)
          0, true, {x, x, x, x}, {"L", "", "", ""}, {}},
         {"por gravar, default que não é motivo", "FTC", {"Z", "", "", ""}, false, {}, {}, {}, {}, {}, {}, {}, false,
          false, 0, true, vazios, {"Z", "", "", ""}, {}},
+        {"por gravar, default em minúsculas: a chave da tabela", "FTC", {"K", "I", "", ""}, false, {}, {}, {}, {}, {},
+         {}, {}, false, false, 0, true, {"M99", "M07", "", ""}, {"K", "I", "", ""}, {}},
+        {"por gravar, sem IVA, classe nula: nenhum", "FNL", vazios, false, {}, {}, {}, {}, {}, {}, {}, false, false, 0,
+         true, vazios, vazios, {}},
         {"por gravar, default errado mostrado com outra linha", "FTC", {"L", "Z", "", ""}, false, {}, {}, {},
          "M01,M07,,", {1, 2}, {1680, 2080}, "&Continuar", false, false, 3775, true, {"M01", "M07", "", ""},
          {"L", "Z", "", ""}, {}},
@@ -100,6 +104,10 @@ TEST_F(MovCliMotivoIse, AbreMotivosAsAPersonMeetsIt)
          {"0", "23", "0", "0"}, {"NULL", "", "", ""}, "cancelar", {1}, {1680}, "&Gravar", true, false, 3375, false,
          vazios, {"I", "", "", ""}, {}},
     };
+    exec(QStringLiteral("insert into TabIva (Codigo, Descricao, Taxa, MotivoIseIva) values "
+                        "('K', 'Isento em minúsculas', 0, 'm99')"));
+    exec(QStringLiteral("insert into TabTipoMov (Codigo, Descricao, TipoMovClassifica, Modulo, MotivoIseIVA) values "
+                        "('FNL', 'Factura de classe nula', NULL, 'FC', 'M01')"));
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);
         exec(QStringLiteral("delete from MovCliente"));

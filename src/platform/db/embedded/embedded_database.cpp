@@ -754,6 +754,30 @@ void Database::release(sqlite3_stmt *statement)
     entry.busy = false;
 }
 
+const std::vector<int> &Database::parameterIndexes(sqlite3_stmt *statement, std::vector<int> &scratch)
+{
+    const auto cached = m_cachedSql.constFind(statement);
+    CachedStatement *entry = cached == m_cachedSql.constEnd() ? nullptr : cached.value();
+    if (entry && entry->parametersRead)
+        return entry->parameters;
+    std::vector<int> &out = entry ? entry->parameters : scratch;
+    const int count = sqlite3_bind_parameter_count(statement);
+    out.assign(size_t(count), 0);
+    for (int i = 1; i <= count; ++i) {
+        int index = i - 1;
+        if (const char *name = sqlite3_bind_parameter_name(statement, i)) {
+            index = 0;
+            for (const char *p = name + 1; *p >= '0' && *p <= '9'; ++p)
+                index = index * 10 + (*p - '0');
+            --index;
+        }
+        out[size_t(i - 1)] = index;
+    }
+    if (entry)
+        entry->parametersRead = true;
+    return out;
+}
+
 void Database::clearBindingsOnRelease(sqlite3_stmt *statement)
 {
     if (const auto cached = m_cachedSql.constFind(statement); cached != m_cachedSql.constEnd())

@@ -36,6 +36,7 @@ namespace wd::db::embedded {
 // session's command timeout) instead of joining the owner's transaction.
 // Other processes meet SQLite's own file locks, waited for by the busy timeout.
 struct ResultDescription;
+struct StoredForms;
 
 class Database : public tsql::Schema {
 public:
@@ -148,6 +149,11 @@ public:
     // A cached statement keeps its bound values until it runs again (each run
     // binds every parameter anew); one bound with large values lets them go on release.
     void clearBindingsOnRelease(sqlite3_stmt *statement);
+    // The parameter (from 0) each place of a statement binds, "?n" binding the
+    // n-th; read once for a statement the cache keeps (into `scratch` for another).
+    const std::vector<int> &parameterIndexes(sqlite3_stmt *statement, std::vector<int> &scratch);
+    // A write's column conversions that bare parameters may stand for, by its text.
+    std::shared_ptr<StoredForms> storedForms(const QString &sql);
 
     // A read stepped as its caller moves. Before anything changes what it reads
     // on this connection (a write, a transaction's end, ATTACH), it reads the rest
@@ -224,8 +230,11 @@ private:
         sqlite3_stmt *statement = nullptr;
         bool busy = false; // handed out and not yet released
         bool clearBindings = false; // holds large bound values: let them go when it comes back
+        bool parametersRead = false;
+        std::vector<int> parameters{}; // see parameterIndexes
     };
     SegmentedLru<QString, CachedStatement> m_statements{128, 512};
+    SegmentedLru<QString, std::shared_ptr<StoredForms>> m_storedForms{128, 512};
     // The statements the cache holds, and where (a node of the cache stays put until evicted).
     QHash<sqlite3_stmt *, CachedStatement *> m_cachedSql;
     std::vector<OpenRead *> m_openReads;

@@ -67,7 +67,8 @@ ValueReader ValueReader::forType(const tsql::SqlType &type)
         break;
     case tsql::ValueKind::Numeric:
         r.kind = Kind::Numeric;
-        r.scale = type.scale;
+        // The run time's Decimal keeps at most 28 places.
+        r.scale = std::min(type.scale, 28);
         break;
     case tsql::ValueKind::Float:
         r.kind = Kind::Float;
@@ -159,8 +160,13 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
             return wd::Variant(reader.scale == 0 ? d : d.rescaled(reader.scale));
         }
         if (storage == SQLITE_FLOAT) {
-            // Through the text at the column's scale: 12.35 stays 12.35.
+            // The digits the double was written with, at the column's scale:
+            // 12.35 stays 12.35, 246913578024.6912 keeps its last place.
             const double d = sqlite3_value_double(v);
+            constexpr __int128 decimalMagnitude = __int128(1) << 96;
+            if (const auto scaled = tsql::money::scaledHalfAway(d, reader.scale);
+                scaled && *scaled < decimalMagnitude && *scaled > -decimalMagnitude)
+                return wd::Variant(wd::Decimal(*scaled, reader.scale));
             if (auto dec = wd::Decimal::parse(QString::number(d, 'f', std::min(reader.scale, 15))))
                 return wd::Variant(dec->rescaled(reader.scale));
             return wd::Variant(d);

@@ -4,6 +4,7 @@
 
 #include "platform/db/embedded/embedded_result.h"
 #include "platform/db/embedded/server_statements.h"
+#include "platform/db/embedded/stored_form_binds.h"
 #include "platform/db/server/server_errors.h"
 #include "platform/db/server/server_folder.h"
 #include "platform/db/tsql/tsql_errors.h"
@@ -448,7 +449,7 @@ int EmbeddedSession::busyMilliseconds() const
 }
 
 void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params,
-                           std::vector<QByteArray> *keptTexts)
+                           std::vector<QByteArray> *keptTexts, std::uint64_t moneyScaled)
 {
     const int count = sqlite3_bind_parameter_count(statement);
     // Room for every text at once: the list is not regrown literal by literal.
@@ -468,15 +469,11 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
                 db.clearBindingsOnRelease(statement);
         }
     } largeBindings{*m_db, statement, boundSize};
+    // "?n" binds the n-th parameter; the translator names them all.
+    std::vector<int> scratch;
+    const std::vector<int> &indexes = m_db->parameterIndexes(statement, scratch);
     for (int i = 1; i <= count; ++i) {
-        // "?n" binds the n-th parameter; the translator names them all.
-        int index = i - 1;
-        if (const char *name = sqlite3_bind_parameter_name(statement, i)) {
-            index = 0;
-            for (const char *p = name + 1; *p >= '0' && *p <= '9'; ++p)
-                index = index * 10 + (*p - '0');
-            --index;
-        }
+        const int index = indexes[size_t(i - 1)];
         if (m_literals.bound && index >= m_literals.first) {
             const size_t literal = size_t(index - m_literals.first);
             if (literal < m_literals.bound->size()) {
@@ -494,6 +491,10 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
             boundSize += value.toString().size();
         else if (value.type() == wd::Variant::Type::Bytes)
             boundSize += value.toBytes().size();
+        if (index < 64 && (moneyScaled >> index & 1) && !value.isNull() && !value.isEmpty()) {
+            sqlite3_bind_int64(statement, i, value.toCurrency().scaled());
+            continue;
+        }
         try {
             session_detail::bindValue(statement, i, params[size_t(index)]);
         } catch (const wd::RtError &) {
@@ -692,9 +693,14 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             // The literals' texts are bound in place: kept until the statement,
             // run to its end here, is released and lets go of its bindings.
             std::vector<QByteArray> keptTexts;
-            sqlite3_stmt *s = db.prepare(sql);
+            // The values that already are what their column keeps go in bare.
+            const std::shared_ptr<StoredForms> forms = db.storedForms(sql);
+            const std::uint64_t bare = forms->holes.empty()
+                ? 0
+                : bareHoles(*forms, params, m_literals.bound && !m_literals.bound->empty() ? m_literals.first : INT_MAX);
+            sqlite3_stmt *s = db.prepare(withBareHoles(sql, *forms, bare));
             try {
-                bind(s, params, &keptTexts);
+                bind(s, params, &keptTexts, moneyAsScaled(*forms, bare));
             } catch (...) {
                 if (!keptTexts.empty())
                     db.clearBindingsOnRelease(s);

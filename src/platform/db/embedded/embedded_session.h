@@ -79,8 +79,9 @@ private:
     // Runs every statement of a cached translation.
     void runCached(const Database::CachedBatch &batch, std::vector<BoundParameter> &params, StatementResult &result);
     // With `keptTexts`, the literals' texts are bound in place from it (see bindLiteral).
+    // The parameters of `moneyScaled` (bit n for parameter n) bind money as its ten-thousandths.
     void bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params,
-              std::vector<QByteArray> *keptTexts = nullptr);
+              std::vector<QByteArray> *keptTexts = nullptr, std::uint64_t moneyScaled = 0);
     void useDatabase(const QString &name);
     int busyMilliseconds() const;
     void leaveServer();

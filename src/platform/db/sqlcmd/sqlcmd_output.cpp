@@ -17,7 +17,7 @@ QString displayValue(const wd::Variant &value)
     case T::Currency:
         return wd::Decimal(value.toCurrency().scaled(), 4).toFixedString();
     case T::Decimal:
-        return value.toDecimal().toString();
+        return value.toDecimal().toFixedString(); // with its type's places, as the server shows it
     case T::Date:
         return value.toDate().toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     case T::Bytes:

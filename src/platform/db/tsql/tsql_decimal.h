@@ -1,10 +1,18 @@
 #pragma once
 
-// How numeric(p,s) values are kept exactly: up to 18 digits as a 64-bit count
-// of 10^-s (a plain INTEGER, so scale 0 is the integer itself); wider ones as
-// a text of fixed width whose byte order is the numeric order (the count plus
-// 10^38, written in 39 digits), so that comparisons, sorts, groups and indexes
-// of one column need no function. Sums and averages are taken on the counts.
+// Exact decimals. How numeric(p,s) values are kept: up to 18 digits as a
+// 64-bit count of 10^-s (a plain INTEGER, so scale 0 is the integer itself);
+// wider ones as a text of fixed width whose byte order is the numeric order
+// (the count plus 10^38, written in 39 digits), so that comparisons, sorts,
+// groups and indexes of one column need no function. Sums and averages are
+// taken on the counts.
+//
+// Arithmetic on scaled 128-bit integers, to the result type the operator
+// gives (tsql_decimal_type.h): sums, differences, products and remainders are
+// rounded half away from zero at the result's scale, quotients cut there
+// toward zero, as the server computes them.
+
+#include "platform/db/tsql/tsql_decimal_type.h"
 
 #include <QString>
 #include <QStringView>
@@ -13,9 +21,9 @@
 
 namespace wd::db::tsql::decimal {
 
+
 // Widest precision kept as a 64-bit count.
 inline constexpr int NarrowPrecision = 18;
-inline constexpr int MaxPrecision = 38;
 inline constexpr int WideKeyLength = 39;
 
 bool isNarrow(int precision);
@@ -37,5 +45,32 @@ std::optional<__int128> fromWideKey(QStringView key);
 QString sqliteType(int precision, int scale);
 // The precision and scale a declared type of the above names (false: none).
 bool fromSqliteType(const QString &declared, int &precision, int &scale);
+
+
+// Arithmetic.
+
+
+// mantissa / 10^scale.
+struct Value {
+    __int128 mantissa = 0;
+    int scale = 0;
+};
+
+struct Outcome {
+    enum class Kind {
+        Done,         // `mantissa` holds the result at the result type's scale
+        Overflow,     // more integral digits than the result type has (8115)
+        DivideByZero, // (8134)
+        TooWide,      // a step needs more than 38 digits: the caller computes it another way
+    };
+    Kind kind = Kind::Done;
+    __int128 mantissa = 0;
+};
+
+Outcome apply(Op op, Value a, Value b, Type result);
+
+// A plain decimal text ("-12.50", "3", ".5"; no exponent) exactly; nullopt
+// when it is no such number or has more than 38 digits.
+std::optional<Value> parse(QStringView text);
 
 } // namespace wd::db::tsql::decimal

@@ -505,6 +505,109 @@ void fnMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, *r);
 }
 
+// An operand of decimal arithmetic, exact: an integer as it is (money's
+// ten-thousandths when `tenThousandths`), a double at its type's scale, a text (a long
+// literal) as written. nullopt: no exact form (the caller computes in doubles).
+std::optional<__int128> storedDecimal(sqlite3_value *v, int scale);
+double decimalToDouble(__int128 scaled, int scale);
+
+// How an operand of tsql_dec_* comes: its value, money's ten-thousandths, or
+// a kept numeric's stored form (a count of 10^-scale or a wide key).
+enum class OperandForm { Value, TenThousandths, Stored };
+
+OperandForm operandForm(int mask, int side)
+{
+    if (mask & (side << 2))
+        return OperandForm::Stored;
+    return mask & side ? OperandForm::TenThousandths : OperandForm::Value;
+}
+
+std::optional<decimal::Value> decimalOperand(sqlite3_value *v, int scale, OperandForm form)
+{
+    if (form == OperandForm::Stored) {
+        if (const auto scaled = storedDecimal(v, scale))
+            return decimal::Value{*scaled, scale};
+        return std::nullopt;
+    }
+    const bool tenThousandths = form == OperandForm::TenThousandths;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return decimal::Value{sqlite3_value_int64(v), tenThousandths ? 4 : 0};
+    case SQLITE_FLOAT:
+        if (const auto scaled = money::scaledHalfAway(sqlite3_value_double(v), scale))
+            return decimal::Value{*scaled, scale};
+        return std::nullopt;
+    case SQLITE_TEXT:
+        return decimal::parse(textOf(v).trimmed());
+    default:
+        return std::nullopt;
+    }
+}
+
+// The value of a decimal result: an integer when it has no places and fits,
+// else the nearest double.
+void decimalResult(sqlite3_context *ctx, __int128 mantissa, int scale)
+{
+    if (scale == 0 && mantissa >= std::numeric_limits<qint64>::min() && mantissa <= std::numeric_limits<qint64>::max())
+        return sqlite3_result_int64(ctx, qint64(mantissa));
+    sqlite3_result_double(ctx, i128::toDecimalText(mantissa, scale).toDouble());
+}
+
+// tsql_dec_*(a, a's scale, b, b's scale, result precision, result scale,
+// form mask): decimal arithmetic to the result type. Bit 1 of the mask: a is
+// money's ten-thousandths; bit 2: b is; bit 4: a is a kept numeric's stored
+// form at its scale; bit 8: b is.
+template <decimal::Op op>
+void fnDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[2]))
+        return sqlite3_result_null(ctx);
+    const int mask = sqlite3_value_int(argv[6]);
+    const decimal::Type type{sqlite3_value_int(argv[4]), sqlite3_value_int(argv[5])};
+    const int aScale = sqlite3_value_int(argv[1]), bScale = sqlite3_value_int(argv[3]);
+    const auto a = decimalOperand(argv[0], aScale, operandForm(mask, 1));
+    const auto b = decimalOperand(argv[2], bScale, operandForm(mask, 2));
+    if (a && b) {
+        const decimal::Outcome r = decimal::apply(op, *a, *b, type);
+        switch (r.kind) {
+        case decimal::Outcome::Kind::Done:
+            return decimalResult(ctx, r.mantissa, type.scale);
+        case decimal::Outcome::Kind::Overflow:
+            return fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type numeric")));
+        case decimal::Outcome::Kind::DivideByZero:
+            return fail(ctx, errors::divideByZero());
+        case decimal::Outcome::Kind::TooWide:
+            break;
+        }
+    }
+    // Digits beyond 38: in doubles.
+    const auto units = [](sqlite3_value *v, int scale, OperandForm form) {
+        if (form == OperandForm::Stored) {
+            const auto scaled = storedDecimal(v, scale);
+            return scaled ? decimalToDouble(*scaled, scale) : sqlite3_value_double(v);
+        }
+        return form == OperandForm::TenThousandths && sqlite3_value_type(v) == SQLITE_INTEGER
+                   ? money::toDouble(sqlite3_value_int64(v))
+                   : sqlite3_value_double(v);
+    };
+    const double x = units(argv[0], aScale, operandForm(mask, 1));
+    const double y = units(argv[2], bScale, operandForm(mask, 2));
+    if ((op == decimal::Op::Divide || op == decimal::Op::Modulo) && y == 0)
+        return fail(ctx, errors::divideByZero());
+    switch (op) {
+    case decimal::Op::Add:
+        return sqlite3_result_double(ctx, x + y);
+    case decimal::Op::Subtract:
+        return sqlite3_result_double(ctx, x - y);
+    case decimal::Op::Multiply:
+        return sqlite3_result_double(ctx, x * y);
+    case decimal::Op::Divide:
+        return sqlite3_result_double(ctx, x / y);
+    case decimal::Op::Modulo:
+        return sqlite3_result_double(ctx, std::fmod(x, y));
+    }
+}
+
 struct MoneyAverage {
     __int128 sum = 0;
     qint64 count = 0;
@@ -1985,6 +2088,11 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_decimal_key", 3, fnDecimalKey, true},
         {"tsql_decimal_value", 2, fnDecimalValue, true},
         {"tsql_decimal_rescale", 4, fnDecimalRescale, true},
+        {"tsql_dec_add", 7, fnDecimal<decimal::Op::Add>, true},
+        {"tsql_dec_subtract", 7, fnDecimal<decimal::Op::Subtract>, true},
+        {"tsql_dec_multiply", 7, fnDecimal<decimal::Op::Multiply>, true},
+        {"tsql_dec_divide", 7, fnDecimal<decimal::Op::Divide>, true},
+        {"tsql_dec_modulo", 7, fnDecimal<decimal::Op::Modulo>, true},
         {"tsql_to_float", 2, fnToFloat, true},
         {"tsql_to_datetime", 2, fnToDateTime, true},
         {"tsql_to_datetime", 3, fnToDateTime, true},

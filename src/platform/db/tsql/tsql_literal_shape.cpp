@@ -1,6 +1,7 @@
 #include "platform/db/tsql/tsql_literal_shape.h"
 
 #include "platform/db/tsql/sqlite_text.h"
+#include "platform/db/tsql/tsql_decimal_type.h"
 
 #include <QVarLengthArray>
 
@@ -78,6 +79,31 @@ QChar literalClass(const Token &t)
     return *v <= std::numeric_limits<qint32>::max() ? QLatin1Char('i') : QLatin1Char('j');
 }
 
+bool isDecimalClass(QChar c)
+{
+    return c == QLatin1Char('d') || c == QLatin1Char('p') || c == QLatin1Char('q');
+}
+
+// A decimal literal given another value of the same precision and scale: the
+// zeros before its first significant digit kept, every other digit another
+// (an all-zero one ends in 1 instead).
+void otherDecimal(QString &text)
+{
+    bool significant = false;
+    QChar *last = nullptr;
+    for (QChar &c : text) {
+        if (!c.isDigit())
+            continue;
+        last = &c;
+        if (!significant && c == QLatin1Char('0'))
+            continue;
+        significant = true;
+        c = c == QLatin1Char('0') ? QLatin1Char('5') : QChar(u'1' + (c.unicode() - u'0') % 9);
+    }
+    if (!significant && last)
+        *last = QLatin1Char('1');
+}
+
 bool sameColumns(const std::vector<ResultColumn> &a, const std::vector<ResultColumn> &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ResultColumn &x, const ResultColumn &y) {
@@ -109,7 +135,14 @@ LiteralShape literalShape(const QString &text)
         key.append(QChar(u'A' + int(span.kind)));
         if (isLiteral(span.kind)) {
             Token literal = tokenAt(text, span);
-            key.append(literalClass(literal));
+            const QChar c = literalClass(literal);
+            key.append(c);
+            if (isDecimalClass(c)) {
+                // A decimal's type is its digits and places: the translation may depend on it.
+                const decimal::Type t = decimal::literalType(literal.text);
+                key.append(QChar(u'A' + t.precision));
+                key.append(QChar(u'A' + t.scale));
+            }
             shape.literals.push_back(index);
             shape.values.push_back(std::move(literal));
         } else if (span.kind == Token::Kind::QuotedName && span.escaped) {
@@ -160,9 +193,12 @@ std::vector<int> literalPlaces(const LiteralShape &shape, const std::vector<int>
 
 std::vector<Token> withOtherValues(std::vector<Token> tokens, const std::vector<int> &literals)
 {
+    using namespace literal_shape_detail;
     for (size_t n = 0; n < literals.size(); ++n) {
         Token &t = tokens[size_t(literals[n])];
-        if (t.kind == Token::Kind::Number) {
+        if (t.kind == Token::Kind::Number && isDecimalClass(literalClass(t))) {
+            otherDecimal(t.text);
+        } else if (t.kind == Token::Kind::Number) {
             // Each digit another: the same form, another value.
             for (QChar &c : t.text)
                 if (c.isDigit())

@@ -2,6 +2,7 @@
 
 #include "platform/db/sql_quote.h"
 #include "platform/db/tsql/tsql_decimal.h"
+#include "platform/db/tsql/tsql_decimal_type.h"
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_integer.h"
 #include "platform/db/tsql/tsql_lexer.h"
@@ -53,7 +54,7 @@ bool isNumericKind(ValueKind k)
 // The result kind of arithmetic on two numeric kinds (the server's type precedence).
 ValueKind arithmeticKind(ValueKind a, ValueKind b)
 {
-    static const ValueKind order[] = {ValueKind::Float, ValueKind::Real, ValueKind::Money, ValueKind::Numeric,
+    static const ValueKind order[] = {ValueKind::Float, ValueKind::Real, ValueKind::Numeric, ValueKind::Money,
                                       ValueKind::Integer, ValueKind::Bit};
     for (ValueKind k : order)
         if (a == k || b == k)
@@ -61,9 +62,10 @@ ValueKind arithmeticKind(ValueKind a, ValueKind b)
     return ValueKind::Unknown;
 }
 
-// Money with a number of lower precedence (int, bit, numeric) or with money:
-// the other is made money first and the result is money, computed exactly on
-// ten-thousandths as the server does (float and real outrank money).
+// Money with a number of lower precedence (int, bit) or with money: the other
+// is made money first and the result is money, computed exactly on
+// ten-thousandths as the server does (float and real outrank money; so does
+// decimal, see isDecimalArithmetic, which a decimal of no known type misses).
 bool isMoneyArithmetic(ValueKind a, ValueKind b)
 {
     const auto exact = [](ValueKind k) {
@@ -276,6 +278,75 @@ Expr integerArithmetic(const QString &op, const Expr &l, const Expr &r)
     return out;
 }
 
+// The decimal an operand is taken as beside a decimal (int as decimal(10,0),
+// money as decimal(19,4)...); nullopt when it is no exact number of a known type.
+std::optional<decimal::Type> decimalOperand(const Expr &e)
+{
+    switch (e.kind) {
+    case ValueKind::Bit:
+        return decimal::operandType(SqlType::fromName(QStringLiteral("bit")));
+    case ValueKind::Integer:
+        if (const auto t = decimal::operandType(e.type))
+            return t;
+        return decimal::operandType(integerType(integerWidth(e)));
+    case ValueKind::Money:
+    case ValueKind::Numeric:
+        return decimal::operandType(e.type);
+    default:
+        return std::nullopt;
+    }
+}
+
+// A decimal with a decimal, an integer or money: decimal outranks them all, so
+// the result is a decimal of the operator's precision and scale (money with
+// money or with an integer stays money).
+bool isDecimalArithmetic(const Expr &l, const Expr &r)
+{
+    return (l.kind == ValueKind::Numeric || r.kind == ValueKind::Numeric) && decimalOperand(l) && decimalOperand(r);
+}
+
+// The SQL of a tsql_dec_* function on two operands of decimalOperand() to `type`.
+QString decimalCall(const char *function, const Expr &l, const Expr &r, decimal::Type type)
+{
+    // Money goes as its ten-thousandths, a kept numeric as its stored form
+    // (a count or a wide key: exact, no double between), flagged in the mask.
+    const auto operand = [](const Expr &e) {
+        return e.kind == ValueKind::Money ? scaledMoney(e) : e.hasExact() ? e.exact : e.sql;
+    };
+    const auto form = [](const Expr &e, int side) {
+        return e.kind == ValueKind::Money ? side : e.hasExact() ? side << 2 : 0;
+    };
+    const int moneyMask = form(l, 1) | form(r, 2);
+    return QStringLiteral("%1(%2, %3, %4, %5, %6, %7, %8)")
+        .arg(QLatin1String(function), operand(l), QString::number(decimalOperand(l)->scale), operand(r),
+             QString::number(decimalOperand(r)->scale), QString::number(type.precision), QString::number(type.scale),
+             QString::number(moneyMask));
+}
+
+Expr decimalArithmetic(const QString &op, const Expr &l, const Expr &r)
+{
+    struct Named {
+        const char *op;
+        decimal::Op value;
+        const char *function;
+    };
+    static const Named ops[] = {
+        {"+", decimal::Op::Add, "tsql_dec_add"},           {"-", decimal::Op::Subtract, "tsql_dec_subtract"},
+        {"*", decimal::Op::Multiply, "tsql_dec_multiply"}, {"/", decimal::Op::Divide, "tsql_dec_divide"},
+        {"%", decimal::Op::Modulo, "tsql_dec_modulo"},
+    };
+    const Named *named = &ops[0];
+    for (const Named &n : ops)
+        if (op == QLatin1String(n.op))
+            named = &n;
+    const decimal::Type type = decimal::resultType(named->value, *decimalOperand(l), *decimalOperand(r));
+    Expr out;
+    out.sql = decimalCall(named->function, l, r, type);
+    out.kind = ValueKind::Numeric;
+    out.type = decimal::sqlType(type);
+    return out;
+}
+
 struct Source {
     QString lookup;        // alias, or the table's own name
     QString table;         // real table name ("" for a derived table)
@@ -334,10 +405,34 @@ QString storeForColumn(const QString &sql, const ColumnDef &c)
     return wrapForColumn(sql, c);
 }
 
+// A table's column of exactly the target's declared type holds only values
+// the target takes, already in its stored form: copied as they stand.
+bool storedAsTheTargetKeepsIt(const Expr &e, const ColumnDef &c)
+{
+    if (!e.column)
+        return false;
+    const SqlType &from = e.column->type;
+    const SqlType &to = c.type;
+    if (from.name != to.name || from.size != to.size || from.precision != to.precision || from.scale != to.scale)
+        return false;
+    switch (to.kind()) {
+    case ValueKind::Text:
+    case ValueKind::Integer:
+    case ValueKind::Bit:
+    case ValueKind::Float:
+    case ValueKind::Real:
+    case ValueKind::DateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The value of an expression written into a column: money and numeric exact.
 QString valueForColumn(const Expr &e, const ColumnDef &c)
 {
-    if (c.type.kind() == ValueKind::Money && c.type.name == QLatin1String("money") && !e.money.isEmpty())
+    if (c.type.kind() == ValueKind::Money && !e.money.isEmpty()
+        && (c.type.name == QLatin1String("money") || (e.column && e.column->type.name == c.type.name)))
         return e.money;
     if (keptAsCount(c.type)) {
         if (e.hasExact() && e.type.precision == c.type.precision && e.type.scale == c.type.scale)
@@ -353,6 +448,8 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
             return storeForColumn(sqlQuote(e.sql), c);
         return storeForColumn(e.sql, c);
     }
+    if (storedAsTheTargetKeepsIt(e, c))
+        return e.sql;
     return wrapForColumn(e.sql, c);
 }
 
@@ -1716,6 +1813,24 @@ private:
             convert(l);
     }
 
+    // Money met with a decimal of more than money's four places: the money is
+    // the decimal (decimal outranks it), so the places beyond four count.
+    static bool hasPlacesBeyondMoney(const Expr &l, const Expr &r)
+    {
+        const auto finer = [](const Expr &money, const Expr &number) {
+            return money.kind == ValueKind::Money && number.kind == ValueKind::Numeric && decimalOperand(money)
+                && decimalOperand(number) && decimalOperand(number)->scale > 4;
+        };
+        return finer(l, r) || finer(r, l);
+    }
+
+    // The SQL of l - r as decimals, exact at the larger scale (its sign compares them).
+    static QString exactDifference(const Expr &l, const Expr &r)
+    {
+        const int scale = std::max(decimalOperand(l)->scale, decimalOperand(r)->scale);
+        return decimalCall("tsql_dec_subtract", l, r, decimal::Type{decimal::MaxPrecision, scale});
+    }
+
     // Money with money (or with what is made money: a number of lower
     // precedence, a parameter): compared on ten-thousandths.
     static bool isMoneyComparison(const Expr &l, const Expr &r)
@@ -1744,7 +1859,6 @@ private:
                 Expr right = additive(scope);
                 dateOperands(left, right);
                 numberOperands(left, right);
-                moneyOperands(left, right);
                 QString sqlOp = QString::fromLatin1(op);
                 if (sqlOp == QLatin1String("!="))
                     sqlOp = QStringLiteral("<>");
@@ -1752,6 +1866,9 @@ private:
                     sqlOp = QStringLiteral(">=");
                 else if (sqlOp == QLatin1String("!>"))
                     sqlOp = QStringLiteral("<=");
+                if (hasPlacesBeyondMoney(left, right))
+                    return boolean(QStringLiteral("(%1 %2 0)").arg(exactDifference(left, right), sqlOp));
+                moneyOperands(left, right);
                 const Collation c = comparisonCollation(left, right);
                 QString sql = QStringLiteral("(%1 %2 %3").arg(left.sql, sqlOp, right.sql);
                 if (isMoneyComparison(left, right))
@@ -1817,6 +1934,10 @@ private:
             Expr high = additive(scope);
             dateOperands(left, low);
             dateOperands(left, high);
+            if ((hasPlacesBeyondMoney(left, low) || hasPlacesBeyondMoney(left, high)) && decimalOperand(left)
+                && decimalOperand(low) && decimalOperand(high))
+                return boolean(QStringLiteral("(%1(%2 >= 0 AND %3 <= 0))")
+                                   .arg(notText, exactDifference(left, low), exactDifference(left, high)));
             moneyOperands(left, low);
             moneyOperands(left, high);
             if (isMoneyComparison(left, low) && isMoneyComparison(left, high))
@@ -1877,9 +1998,10 @@ private:
         while (isOperator(peek())) {
             const Token &t = next();
             Expr right = operand();
-            if (left.kind == ValueKind::Money || right.kind == ValueKind::Money) {
-                // Money keeps two texts (its units and its ten-thousandths): a
-                // step on it takes the texts whole.
+            if (left.kind == ValueKind::Money || right.kind == ValueKind::Money || left.hasExact() || right.hasExact()) {
+                // Money keeps two texts (its units and its ten-thousandths), a
+                // kept numeric its value and its stored form: a step on it
+                // takes the texts whole.
                 if (marked)
                     joined();
                 left = step(t, left, right);
@@ -1920,6 +2042,8 @@ private:
         if (t.isSymbol("^"))
             throw errors::notSupported(QStringLiteral("the ^ operator"));
         const bool arithmetic = t.isSymbol("+") || t.isSymbol("-");
+        if (arithmetic && isDecimalArithmetic(left, right))
+            return decimalArithmetic(t.text, left, right);
         if (arithmetic && isMoneyArithmetic(left.kind, right.kind))
             return moneyArithmetic(t.text, left, right);
         if (arithmetic && integerWidth(left) && integerWidth(right))
@@ -1947,6 +2071,8 @@ private:
 
     static Expr multiplicativeStep(const Token &t, const Expr &left, const Expr &right)
     {
+        if (isDecimalArithmetic(left, right))
+            return decimalArithmetic(t.text, left, right);
         if (isMoneyArithmetic(left.kind, right.kind))
             return moneyArithmetic(t.text, left, right);
         if (integerWidth(left) && integerWidth(right))
@@ -2100,6 +2226,8 @@ private:
                 }
                 e.type = integerType(integer::fits(v, 32) ? 32 : 64);
             }
+            if (e.kind == ValueKind::Numeric)
+                e.type = decimal::sqlType(decimal::literalType(t.text));
             if (t.text.startsWith(QLatin1Char('.')))
                 e.sql = QLatin1Char('0') + t.text;
             if (e.kind == ValueKind::Numeric && e.sql.endsWith(QLatin1Char('.')))
@@ -2240,6 +2368,13 @@ private:
         }
         Expr out;
         bool first = true;
+        std::vector<Expr> values; // kind and type only: the highest type of numbers
+        const auto typeOnly = [](const Expr &value) {
+            Expr t;
+            t.kind = value.kind;
+            t.type = value.type;
+            return t;
+        };
         while (acceptKeyword("WHEN")) {
             sql += QStringLiteral(" WHEN ") + orExpr(scope).sql;
             expectKeyword("THEN");
@@ -2249,6 +2384,7 @@ private:
                 out.kind = value.kind;
                 out.type = value.type;
             }
+            values.push_back(typeOnly(value));
             first = false;
         }
         if (first)
@@ -2260,8 +2396,10 @@ private:
                 out.kind = value.kind;
                 out.type = value.type;
             }
+            values.push_back(typeOnly(value));
         }
         expectKeyword("END");
+        highestNumericType(values, out);
         out.sql = sql + QStringLiteral(" END");
         if (out.kind == ValueKind::Text)
             out.type = SqlType();
@@ -2372,6 +2510,12 @@ private:
             c.type = integerType(integerWidth(first));
             return wrapForColumn(replacement.sql, c);
         }
+        if (first.kind == ValueKind::Numeric && first.type.kind() == ValueKind::Numeric && isNumericKind(replacement.kind)) {
+            // Rounded to the first's scale, 8115 beyond its precision.
+            ColumnDef c;
+            c.type = first.type;
+            return wrapForColumn(replacement.sql, c);
+        }
         return replacement.sql;
     }
 
@@ -2395,6 +2539,25 @@ private:
                 pick = &a;
         e.kind = kind;
         e.type = pick ? pick->type : typeForKind(kind);
+        if (kind == ValueKind::Numeric)
+            if (const auto common = commonDecimal(list))
+                e.type = decimal::sqlType(*common);
+    }
+
+    // The decimal that holds every argument of a choice (Null ones aside);
+    // nullopt when one is of no known exact type.
+    static std::optional<decimal::Type> commonDecimal(const std::vector<Expr> &list)
+    {
+        std::optional<decimal::Type> common;
+        for (const Expr &a : list) {
+            if (a.kind == ValueKind::Null)
+                continue;
+            const auto t = decimalOperand(a);
+            if (!t)
+                return std::nullopt;
+            common = common ? decimal::commonType(*common, *t) : *t;
+        }
+        return common;
     }
 
     Expr functionCall(Scope *scope, const QString &name)
@@ -2466,6 +2629,8 @@ private:
                 }
                 if (fn == QLatin1String("sum") && arg.kind == ValueKind::Numeric)
                     e.type = SqlType::fromName(QStringLiteral("numeric"), 38, arg.type.scale);
+                if (fn == QLatin1String("avg") && arg.kind == ValueKind::Numeric)
+                    e.type = SqlType::fromName(QStringLiteral("numeric"), 38, std::max(arg.type.scale, decimal::MinCappedScale));
                 // (SQLite's DISTINCT takes one argument: Sum and Avg of distinct values stay on the values.)
                 if (arg.hasExact() && (distinct.isEmpty() || fn == QLatin1String("min") || fn == QLatin1String("max")))
                     e = decimalAggregate(fn, distinct, arg);

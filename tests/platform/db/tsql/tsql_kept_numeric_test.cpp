@@ -335,6 +335,118 @@ TEST_F(TsqlKeptNumeric, SumsAndAveragesAreExact)
     EXPECT_EQ(errorOf(QStringLiteral("select Sum(Largo) from Medidas where N = 3")).nativeError, 8115);
 }
 
+// Arithmetic takes a kept numeric from its stored form: a count is not taken
+// as units, a wide key is read back, and operands of more than 15 digits keep
+// every one (so a small difference of two large values is exact).
+TEST_F(TsqlKeptNumeric, ArithmeticTakesTheStoredFormAsItsValue)
+{
+    run(QStringLiteral("create table Contas (M int, Preco money, Outro numeric(18,4), OutroDez numeric(28,10))"));
+    run(QStringLiteral("insert into Contas values (3, 10.1234, 12345678901234.5677, 123456789012345678.0123456788)"));
+    run(QStringLiteral("insert into Medidas (N, Pequeno, Medio, Largo, Dez, Inteiro) "
+                       "values (1, 2.5, 12345678901234.5678, 1.5, 123456789012345678.0123456789, 7)"));
+    run(QStringLiteral("insert into Medidas (N, Pequeno, Medio, Largo, Inteiro) values (2, -1.25, 0.0002, -1.5, -3)"));
+    const struct {
+        const char *expression;
+        const char *value;
+        int precision, scale;
+    } cases[] = {
+        {"Pequeno + 1", "3.50", 13, 2},           // the count 250 is not 250 units
+        {"Pequeno - 1", "1.50", 13, 2},
+        {"Pequeno * 2", "5.00", 20, 2},
+        {"Pequeno / 4", "0.6250000000000", 20, 13},
+        {"Pequeno % 2", "0.50", 9, 2},
+        {"1 - Pequeno", "-1.50", 13, 2},
+        {"Pequeno * Preco", "25.308500", 29, 6},    // money as its ten-thousandths beside the count
+        {"Preco - Pequeno", "7.6234", 20, 4},
+        {"M * Pequeno", "7.50", 20, 2},
+        {"Pequeno * 1.5", "3.750", 12, 3},
+        {"Pequeno + Inteiro", "9.50", 21, 2},
+        {"Medio - Outro", "0.0001", 19, 4},          // 18 digits each: no double between
+        {"Medio % 1", "0.5678", 14, 4},
+        {"Dez - OutroDez", "0.0000000001", 29, 10},  // wide keys read back, every digit
+        {"Largo * 2", "3.000000", 38, 6},
+        {"Largo + Pequeno", "4.000000000", 38, 9},
+        {"Round(Pequeno * 3, 0)", "8.00", 20, 2},
+        {"Round(Medio - Outro, 3)", "0.0000", 19, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expression);
+        std::vector<wd::db::BoundParameter> none;
+        try {
+            auto r = session->execute(QStringLiteral("select %1 from Medidas, Contas where Medidas.N = 1")
+                                          .arg(QLatin1String(c.expression)),
+                                      none);
+            ASSERT_FALSE(r.resultSets.empty());
+            const wd::db::ColumnInfo &info = r.resultSets.back()->columns().at(0);
+            EXPECT_EQ(info.precision, c.precision);
+            EXPECT_EQ(info.numericScale, c.scale);
+            std::vector<wd::Variant> row;
+            ASSERT_TRUE(r.resultSets.back()->fetch(row));
+            EXPECT_EQ(row.front().toDecimal().toFixedString(), QLatin1String(c.value));
+        } catch (const wd::db::DbError &e) {
+            ADD_FAILURE() << e.first().description.toStdString();
+        }
+    }
+    // Aggregates over the arithmetic, a wide key in a sum, a row's arithmetic compared.
+    EXPECT_EQ(rows(QStringLiteral("select Sum(Pequeno * 2), Avg(Pequeno + 1), Sum(Largo + Pequeno) from Medidas")),
+              (KeptRows{{QStringLiteral("2.5"), QStringLiteral("1.625"), QStringLiteral("1.25")}}));
+    EXPECT_EQ(rows(QStringLiteral("select N from Medidas where Pequeno * 2 = 5 and Medio + 0 > 1")),
+              (KeptRows{{QStringLiteral("1")}}));
+    // Writes from arithmetic on the stored form go in exactly.
+    run(QStringLiteral("update Medidas set Pequeno = Pequeno * 2 + 0.01, Largo = Largo - 1 where N = 2"));
+    EXPECT_EQ(valueOf(QStringLiteral("Pequeno"), 2), QStringLiteral("-2.49"));
+    EXPECT_EQ(valueOf(QStringLiteral("Largo"), 2), QStringLiteral("-2.5"));
+    EXPECT_EQ(errorOf(QStringLiteral("select Pequeno / (Pequeno - Pequeno) from Medidas")).nativeError, 8134);
+}
+
+// Bound values that skip their column's conversion (a text that fits, money)
+// do not take a numeric past its exact store: the Decimal beside them is kept
+// as its count or key, and one too large is still refused.
+TEST_F(TsqlKeptNumeric, BoundDecimalsBesideValuesThatSkipTheirConversionAreStoredExactly)
+{
+    run(QStringLiteral("create table Linhas (N int, Nome varchar(10) null, Preco money null, Medio numeric(18,4) null, "
+                       "Largo numeric(38,10) null)"));
+    const QString insert = QStringLiteral("insert into Linhas (N, Nome, Preco, Medio, Largo) values (?, ?, ?, ?, ?)");
+    const struct {
+        const char *medio;
+        const char *largo;
+        const char *raw; // as SQLite keeps Medio and Largo
+    } cases[] = {
+        {"12345678901234.5678", "-1234567890123456789.0123456789",
+         "integer 123456789012345678 text 099999999987654321098765432109876543211"},
+        {"-0.0001", "0.5", "integer -1 text 100000000000000000000000000005000000000"},
+        {"7", "0", "integer 70000 text 100000000000000000000000000000000000000"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.medio);
+        ++n;
+        run(*session, insert,
+            {param(wd::Variant(n), AdoType::Integer), param(wd::Variant(QStringLiteral("Linha")), AdoType::VarChar),
+             param(wd::Variant(wd::Currency::fromScaled(15000)), AdoType::Currency),
+             param(wd::Variant(*wd::Decimal::parse(QLatin1String(c.medio))), AdoType::Numeric),
+             param(wd::Variant(*wd::Decimal::parse(QLatin1String(c.largo))), AdoType::Numeric)});
+        EXPECT_EQ(rows(QStringLiteral("select Medio, Largo, Nome, Preco from Linhas where N = %1").arg(n)),
+                  (KeptRows{{QLatin1String(c.medio), QLatin1String(c.largo), QStringLiteral("Linha"),
+                             QStringLiteral("1.5")}}));
+        RawNumericFile raw(companyFile());
+        EXPECT_EQ(raw.column(QStringLiteral("SELECT typeof(Medio) || ' ' || Medio || ' ' || typeof(Largo) || ' ' || Largo "
+                                            "FROM Linhas WHERE N = %1").arg(n)),
+                  QStringList{QLatin1String(c.raw)});
+    }
+    try {
+        run(*session, insert,
+            {param(wd::Variant(9), AdoType::Integer), param(wd::Variant(QStringLiteral("Linha")), AdoType::VarChar),
+             param(wd::Variant(wd::Currency::fromScaled(1)), AdoType::Currency),
+             param(wd::Variant(*wd::Decimal::parse(QStringLiteral("123456789012345.0001"))), AdoType::Numeric),
+             param(wd::Variant(), AdoType::Numeric)});
+        ADD_FAILURE() << "a value of 19 digits went into numeric(18,4)";
+    } catch (const wd::db::DbError &e) {
+        EXPECT_EQ(e.first().nativeError, 8115);
+    }
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from Linhas")), (KeptRows{{QStringLiteral("3")}}));
+}
+
 TEST_F(TsqlKeptNumeric, WhatDoesNotFitIsRefusedAndNothingIsWritten)
 {
     const struct {

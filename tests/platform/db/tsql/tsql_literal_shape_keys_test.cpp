@@ -31,7 +31,12 @@ TEST(TsqlLiteralShapeKeys, TextsShareAShapeOnlyWhenTheyDifferInLiteralValues)
         {"select Nome from T where Codigo='A1'", "select Nome from T where Codigo=1", false},
         {"select Qt + 1 from T", "select Qt + 25 from T", true},
         {"select Qt + 1 from T", "select Qt + 1.5 from T", false},
-        {"select Qt + 1.5 from T", "select Qt + 12.25 from T", true},
+        // A decimal's digits and places are its type: the translation may depend on them.
+        {"select Qt + 1.5 from T", "select Qt + 12.25 from T", false},
+        {"select Qt + 1.5 from T", "select Qt + 9.0 from T", true},
+        {"select Qt + 12.25 from T", "select Qt + 40.00 from T", true},
+        {"select Qt + 0.05 from T", "select Qt + 1.05 from T", false},
+        {"select Qt + 0.05 from T", "select Qt + 0.75 from T", true},
         {"select Qt + 1.5 from T", "select Qt + .5 from T", false},
         {"select Qt + 1.5 from T", "select Qt + 1e3 from T", false},
         {"select 'it''s' from T", "select 'x' from T", true},

@@ -1,8 +1,9 @@
 // Money in expressions as the server computes it. The answers follow the
 // server's type rules: of two operands the type of higher precedence wins
-// (float > real > money > numeric > bigint > int > bit), the other is converted
-// to it first (a numeric becomes money rounded half away from zero at four
-// decimals); money times money is rounded at four decimals to the nearest,
+// (float > real > numeric > money > bigint > int > bit), the other is converted
+// to it first (an int becomes money; money with a numeric becomes a numeric,
+// the money taken as numeric(19,4), of the operator's precision and scale);
+// money times money is rounded at four decimals to the nearest,
 // halves to even (the program's Currency product: no rule of the server's is
 // fixed for the tie); money divided is cut at four decimals (toward zero); Avg is Sum over
 // the count, divided as money is.
@@ -76,11 +77,11 @@ TEST_F(TsqlMoney, ArithmeticOfLiteralsAsTheServerDoesIt)
         {"Convert(money,1)/Convert(money,18.4172)", "0.0542", AdoType::Currency},
         {"Convert(money,0.1)+Convert(money,0.2)", "0.3", AdoType::Currency},
         {"Convert(money,0.3)-Convert(money,0.1)", "0.2", AdoType::Currency},
-        // money with numeric: the numeric becomes money first
-        {"Convert(money,1)-0.00005", "0.9999", AdoType::Currency},
-        {"Convert(money,10)*0.33335", "3.334", AdoType::Currency},
-        {"Convert(money,10)*0.00004", "0", AdoType::Currency},
-        {"Convert(money,1)/1.5", "0.6666", AdoType::Currency},
+        // money with numeric: a numeric, no digit lost (numeric(21,5), (25,9), (25,9), (23,7))
+        {"Convert(money,1)-0.00005", "0.99995", AdoType::Numeric},
+        {"Convert(money,10)*0.33335", "3.3335", AdoType::Numeric},
+        {"Convert(money,10)*0.00004", "0.0004", AdoType::Numeric},
+        {"Convert(money,1)/1.5", "0.6666666", AdoType::Numeric},
         // money with float: money becomes float
         {"Convert(money,10)*Convert(float,0.33335)", "3.3335", AdoType::Double},
         {"Convert(money,1)/Convert(float,3)", "0.333333333333333", AdoType::Double},
@@ -101,7 +102,15 @@ TEST_F(TsqlMoney, ComparisonsWithNumbersAreExact)
         {"case when Convert(money,0.1)+Convert(money,0.2) = 0.3 then 1 else 0 end", "1", AdoType::Integer},
         {"case when Convert(money,1)/3*3 < 1 then 1 else 0 end", "1", AdoType::Integer},
         {"case when Convert(money,1)/3*3 = 0.9999 then 1 else 0 end", "1", AdoType::Integer},
-        {"case when Convert(money,3.3333) = 3.33333 then 1 else 0 end", "1", AdoType::Integer},
+        // a decimal of more places than money's: the money is made that decimal
+        {"case when Convert(money,3.3333) = 3.33333 then 1 else 0 end", "0", AdoType::Integer},
+        {"case when Convert(money,3.3333) = 3.33330 then 1 else 0 end", "1", AdoType::Integer},
+        {"case when Convert(money,3.3333) < 3.33331 then 1 else 0 end", "1", AdoType::Integer},
+        {"case when 3.33329 < Convert(money,3.3333) then 1 else 0 end", "1", AdoType::Integer},
+        {"case when Convert(money,922337203685477.5807) > 922337203685477.58069 then 1 else 0 end", "1", AdoType::Integer},
+        {"case when Convert(money,3.3333) between 3.33331 and 4 then 1 else 0 end", "0", AdoType::Integer},
+        {"case when Convert(money,3.3333) between 3.33329 and 3.33331 then 1 else 0 end", "1", AdoType::Integer},
+        {"case when Convert(money,3.3333) not between 3 and 3.33329 then 1 else 0 end", "1", AdoType::Integer},
         {"case when Convert(money,10)/3 in (3.3333, 3.34) then 1 else 0 end", "1", AdoType::Integer},
         {"case when Convert(money,10)/3 between 3.3333 and 3.3333 then 1 else 0 end", "1", AdoType::Integer},
         {"case when Convert(money,0.1) = Convert(float,0.1) then 1 else 0 end", "1", AdoType::Integer},
@@ -119,11 +128,11 @@ TEST_F(TsqlMoney, ColumnsSumsAndAverages)
         {"Sum(Valor*Qtd) from Contas", "60.5", AdoType::Currency},
         {"Avg(Valor*Qtd) from Contas", "20.1666", AdoType::Currency},
         {"Sum(Valor/3) from Contas", "11.7665", AdoType::Currency},
-        {"Sum(Valor*Taxa) from Contas", "33.6673", AdoType::Currency},
+        {"Sum(Valor*Taxa) from Contas", "33.667035", AdoType::Numeric},
         {"Sum(Valor*Fator) from Contas", "20.1", AdoType::Double},
         {"Round(Sum(Valor)/3,2) from Contas", "11.77", AdoType::Currency},
         {"count(*) from Contas where Valor/3 = 3.3666 and N=1", "1", AdoType::Integer},
-        {"count(*) from Contas where Valor*Taxa = 3.3673", "1", AdoType::Integer},
+        {"count(*) from Contas where Valor*Taxa = 3.366835", "1", AdoType::Integer},
         {"count(*) from (select S=Sum(Valor) from Contas) T where S = 35.3", "1", AdoType::Integer},
         {"count(*) from Contas having Sum(Valor+Valor) = 70.6", "3", AdoType::Integer},
     };

@@ -3,6 +3,11 @@
 
 #include "embedded_fixture.h"
 
+#include "platform/db/sql_quote.h"
+
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using wd::test::EmbeddedFixture;
@@ -204,6 +209,28 @@ TEST_F(TsqlQueries, BoundParametersTakeTheirPlaces)
     EXPECT_EQ(rows(QStringLiteral("select Valor from MovCliente where NumRegisto=1")), std::vector<QStringList>{cells({"12.3456"})});
 }
 
+// A LIKE of likeLiteral's text finds the rows holding that text, and only those.
+TEST_F(TsqlQueries, ALikeLiteralMatchesOnlyItself)
+{
+    run(QStringLiteral("create table Marcas (Nome varchar(20))"));
+    const char *const nomes[] = {"50%", "50x", "a_b", "axb", "[x]", "x", "c\\d", "c\\\\d", "100%_[z]", "100abz"};
+    for (const char *nome : nomes)
+        run(*session, QStringLiteral("insert into Marcas values (?)"), {param(QString::fromLatin1(nome))});
+    for (const char *nome : nomes) {
+        const QString texto = QString::fromLatin1(nome);
+        EXPECT_EQ(rows(*session, QStringLiteral("select Nome from Marcas where Nome like ?"),
+                       {param(wd::db::likeLiteral(texto))}),
+                  std::vector<QStringList>{QStringList{texto}})
+            << nome;
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from Marcas where Nome like ") +
+                       wd::db::sqlQuote(u'%' + wd::db::likeLiteral(texto) + u'%')),
+                  std::vector<QStringList>{QStringList{QString::number(std::count_if(
+                      std::begin(nomes), std::end(nomes),
+                      [&](const char *outro) { return QString::fromLatin1(outro).contains(texto); }))}})
+            << nome;
+    }
+}
+
 TEST_F(TsqlQueries, SeveralStatementsInABatch)
 {
     std::vector<wd::db::BoundParameter> none;
@@ -231,6 +258,44 @@ TEST_F(TsqlQueries, InsertSelectConvertsEachValue)
               std::vector<QStringList>{cells({"José Silva", "12.5", "5"})});
     EXPECT_EQ(errorOf(QStringLiteral("Insert Into MovCliente (Tipo) Select Nome From MovCliente Where NumRegisto=1")).nativeError,
               8152);
+}
+
+// A copy between columns of one declared type keeps each value as it was
+// stored; between other types the target's conversion and checks still apply.
+TEST_F(TsqlQueries, ACopyBetweenColumnsKeepsOrConvertsEachValueAsTheServer)
+{
+    run(QStringLiteral("create table Origem (C char(5), V varchar(8), I int, S smallint, B bit, F float, R real, "
+                       "D datetime, SD smalldatetime, M money, SM smallmoney, N numeric(9,2))"));
+    run(QStringLiteral("insert into Origem values ('ab', 'abcdefgh', 70000, 300, 1, 0.1, 0.25, "
+                       "'2024-03-05 10:20:30.997', '2024-03-05 10:20:00', 922337203685477.5807, 214748.3647, 1234567.89)"));
+    run(QStringLiteral("create table Copia (C char(5), V varchar(8), I int, S smallint, B bit, F float, R real, "
+                       "D datetime, SD smalldatetime, M money, SM smallmoney, N numeric(9,2))"));
+    const QString todas = QStringLiteral("C, V, I, S, B, F, R, D, SD, M, SM, N");
+    EXPECT_EQ(run(QStringLiteral("insert into Copia (%1) select %1 from Origem").arg(todas)), 1);
+    EXPECT_EQ(rows(QStringLiteral("select * from Copia")), rows(QStringLiteral("select * from Origem")));
+    EXPECT_EQ(rows(QStringLiteral("select C + '|', datalength(C) from Copia")), std::vector<QStringList>{cells({"ab   |", "5"})});
+    struct Caso {
+        const char *alvo, *coluna;
+        int erro;
+        const char *valor;
+    };
+    const Caso casos[] = {
+        {"varchar(4)", "V", 8152, nullptr},      {"char(8)", "C", 0, "ab      "},  {"smallint", "I", 220, nullptr},
+        {"tinyint", "S", 220, nullptr},          {"int", "S", 0, "300"},           {"smallmoney", "M", 8115, nullptr},
+        {"money", "SM", 0, "214748.3647"},       {"smalldatetime", "D", 0, "2024-03-05T10:21:00"},
+        {"numeric(5,2)", "N", 8115, nullptr},    {"int", "F", 0, "0"},
+    };
+    for (const Caso &c : casos) {
+        run(QStringLiteral("create table Alvo (X %1)").arg(QLatin1String(c.alvo)));
+        const auto erro = errorOf(QStringLiteral("insert into Alvo select %1 from Origem").arg(QLatin1String(c.coluna)));
+        EXPECT_EQ(erro.nativeError, c.erro) << c.alvo << " <- " << c.coluna;
+        if (c.valor)
+            EXPECT_EQ(rows(QStringLiteral("select X from Alvo")), std::vector<QStringList>{cells({c.valor})})
+                << c.alvo << " <- " << c.coluna;
+        else
+            EXPECT_EQ(count(QStringLiteral("Alvo")), 0) << c.alvo << " <- " << c.coluna;
+        run(QStringLiteral("drop table Alvo"));
+    }
 }
 
 TEST_F(TsqlQueries, ATextThatIsNoNumberFailsAComparisonWithANumber)

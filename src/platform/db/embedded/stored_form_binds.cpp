@@ -1,0 +1,265 @@
+#include "platform/db/embedded/stored_form_binds.h"
+
+#include "platform/db/embedded/embedded_database.h"
+#include "platform/db/tsql/tsql_money.h"
+
+#include <QStringView>
+
+#include <optional>
+
+namespace wd::db::embedded {
+
+namespace stored_form_binds_detail {
+
+constexpr int MaxHoles = 64;
+constexpr qsizetype MaxVariants = 8;
+
+bool nameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'@' || c == u'#'; }
+
+// Reads digits at `pos` (an optional '-' first when `sign`); the number, with pos after it.
+std::optional<int> number(QStringView t, qsizetype &pos, bool sign)
+{
+    qsizetype i = pos;
+    const bool negative = sign && i < t.size() && t[i] == u'-';
+    if (negative)
+        ++i;
+    const qsizetype first = i;
+    qint64 n = 0;
+    while (i < t.size() && t[i].isDigit() && i - first < 9)
+        n = n * 10 + (t[i++].unicode() - '0');
+    if (i == first || (i < t.size() && t[i].isDigit()))
+        return std::nullopt;
+    pos = i;
+    return int(negative ? -n : n);
+}
+
+bool expect(QStringView t, qsizetype &pos, char16_t c)
+{
+    if (pos >= t.size() || t[pos] != c)
+        return false;
+    ++pos;
+    return true;
+}
+
+// "tsql_to_text(?n,size,pad)" or "tsql_to_money(?n)" at `pos`.
+std::optional<StoredFormHole> holeAt(QStringView t, qsizetype pos)
+{
+    static const QString text = QStringLiteral("tsql_to_text("), money = QStringLiteral("tsql_to_money("),
+                         dateTime = QStringLiteral("tsql_to_datetime(");
+    StoredFormHole h;
+    h.start = pos;
+    qsizetype i = pos;
+    if (t.mid(i).startsWith(text)) {
+        h.kind = StoredFormHole::Kind::Text;
+        i += text.size();
+    } else if (t.mid(i).startsWith(money)) {
+        h.kind = StoredFormHole::Kind::Money;
+        i += money.size();
+    } else if (t.mid(i).startsWith(dateTime)) {
+        h.kind = StoredFormHole::Kind::DateTime;
+        i += dateTime.size();
+    } else {
+        return std::nullopt;
+    }
+    if (!expect(t, i, u'?'))
+        return std::nullopt;
+    const auto n = number(t, i, false);
+    if (!n || *n < 1)
+        return std::nullopt;
+    h.parameter = *n - 1;
+    if (h.kind == StoredFormHole::Kind::Text) {
+        std::optional<int> size, pad;
+        if (!expect(t, i, u',') || !(size = number(t, i, true)) || !expect(t, i, u',') || !(pad = number(t, i, false)))
+            return std::nullopt;
+        h.size = *size;
+        h.pad = *pad != 0;
+    } else if (h.kind == StoredFormHole::Kind::DateTime) {
+        // Style 0 of a datetime; a smalldatetime's minutes are not kept as bound.
+        if (!expect(t, i, u',') || !expect(t, i, u'0'))
+            return std::nullopt;
+    }
+    if (!expect(t, i, u')'))
+        return std::nullopt;
+    h.length = i - pos;
+    return h;
+}
+
+// Past a quoted text or name that starts at `pos`.
+qsizetype pastQuoted(QStringView t, qsizetype pos)
+{
+    const char16_t close = t[pos] == u'[' ? u']' : t[pos].unicode();
+    qsizetype i = pos + 1;
+    while (i < t.size()) {
+        if (t[i] == close) {
+            if (close != u']' && i + 1 < t.size() && t[i + 1] == close) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return i;
+}
+
+// A text bound as it stands that the text conversion gives back unchanged.
+bool fitsText(const StoredFormHole &h, const BoundParameter &p)
+{
+    switch (p.type) {
+    case AdoType::BSTR:
+    case AdoType::Char:
+    case AdoType::WChar:
+    case AdoType::VarChar:
+    case AdoType::VarWChar:
+    case AdoType::LongVarChar:
+    case AdoType::LongVarWChar:
+        break;
+    default:
+        return false;
+    }
+    if (p.value.type() != Variant::Type::String)
+        return false;
+    const QString s = p.value.toString();
+    if (h.size >= 0 && (s.size() > h.size || (h.pad && s.size() != h.size)))
+        return false;
+    // What SQLite keeps must read back as the same text (no byte-order mark
+    // first, no lone surrogate) to be taken as it is.
+    return (s.isEmpty() || s.front() != QChar(0xFEFF)) && QStringView(s).isValidUtf16();
+}
+
+// Money bound as a double that the money conversion makes the same ten-thousandths.
+bool fitsMoney(const BoundParameter &p)
+{
+    if (p.type != AdoType::Currency || p.value.type() != Variant::Type::Currency)
+        return false;
+    constexpr qint64 exactLimit = qint64(1) << 53;
+    const qint64 scaled = p.value.toCurrency().scaled();
+    if (scaled >= exactLimit || scaled <= -exactLimit)
+        return false;
+    return tsql::money::fromDouble(double(scaled) / 10000.0) == scaled;
+}
+
+// A date bound as its stored text, which the datetime conversion gives back
+// unchanged (its milliseconds already on the server's ticks, within its years).
+bool fitsDateTime(const BoundParameter &p)
+{
+    if (p.value.type() != Variant::Type::Date)
+        return false;
+    switch (p.type) {
+    case AdoType::DBTimeStamp:
+    case AdoType::Date:
+    case AdoType::DBDate:
+        break;
+    default:
+        return false;
+    }
+    const QDate d = p.value.toDate().date();
+    return d.isValid() && d.year() >= 1753 && d.year() < 9999;
+}
+
+} // namespace stored_form_binds_detail
+
+StoredForms storedForms(const QString &sql)
+{
+    using namespace stored_form_binds_detail;
+    StoredForms out;
+    const QStringView t(sql);
+    // Each parameter's uses outside the holes.
+    QHash<int, int> bareUses;
+    qsizetype i = 0;
+    while (i < t.size()) {
+        const QChar c = t[i];
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            i = pastQuoted(t, i);
+            continue;
+        }
+        if (c == u'?') {
+            qsizetype j = i + 1;
+            const auto n = number(t, j, false);
+            if (!n)
+                return {}; // a parameter bound by its place: left as it is
+            ++bareUses[*n - 1];
+            i = j;
+            continue;
+        }
+        if (c == u't' && (i == 0 || !nameChar(t[i - 1]))) {
+            if (const auto h = holeAt(t, i)) {
+                if (out.holes.size() < size_t(MaxHoles))
+                    out.holes.push_back(*h);
+                else
+                    ++bareUses[h->parameter];
+                i += h->length;
+                continue;
+            }
+        }
+        ++i;
+    }
+    std::erase_if(out.holes, [&](const StoredFormHole &h) {
+        return h.kind == StoredFormHole::Kind::Money && (bareUses.contains(h.parameter) || h.parameter >= MaxHoles);
+    });
+    return out;
+}
+
+std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params, int firstLiteral)
+{
+    using namespace stored_form_binds_detail;
+    std::uint64_t mask = 0;
+    for (size_t k = 0; k < forms.holes.size(); ++k) {
+        const StoredFormHole &h = forms.holes[k];
+        if (h.parameter >= firstLiteral || size_t(h.parameter) >= params.size())
+            continue;
+        const BoundParameter &p = params[size_t(h.parameter)];
+        // Null goes through every conversion as Null.
+        const bool bare = p.value.isNull() || p.value.isEmpty()
+            || (h.kind == StoredFormHole::Kind::Text    ? fitsText(h, p)
+                : h.kind == StoredFormHole::Kind::Money ? fitsMoney(p)
+                                                        : fitsDateTime(p));
+        if (bare)
+            mask |= std::uint64_t(1) << k;
+    }
+    return mask;
+}
+
+const QString &withBareHoles(const QString &sql, StoredForms &forms, std::uint64_t mask)
+{
+    using namespace stored_form_binds_detail;
+    if (mask == 0)
+        return sql;
+    if (const auto it = forms.variants.constFind(mask); it != forms.variants.cend())
+        return *it;
+    if (forms.variants.size() >= MaxVariants)
+        return sql;
+    QString out;
+    out.reserve(sql.size());
+    qsizetype from = 0;
+    for (size_t k = 0; k < forms.holes.size(); ++k) {
+        if (!(mask & (std::uint64_t(1) << k)))
+            continue;
+        const StoredFormHole &h = forms.holes[k];
+        out += QStringView(sql).mid(from, h.start - from);
+        out += QLatin1Char('?') + QString::number(h.parameter + 1);
+        from = h.start + h.length;
+    }
+    out += QStringView(sql).mid(from);
+    return *forms.variants.insert(mask, out);
+}
+
+std::uint64_t moneyAsScaled(const StoredForms &forms, std::uint64_t mask)
+{
+    std::uint64_t out = 0;
+    for (size_t k = 0; k < forms.holes.size(); ++k)
+        if ((mask & (std::uint64_t(1) << k)) && forms.holes[k].kind == StoredFormHole::Kind::Money)
+            out |= std::uint64_t(1) << forms.holes[k].parameter;
+    return out;
+}
+
+std::shared_ptr<StoredForms> Database::storedForms(const QString &sql)
+{
+    if (const auto *known = m_storedForms.find(sql))
+        return *known;
+    auto forms = std::make_shared<StoredForms>(embedded::storedForms(sql));
+    m_storedForms.insert(sql, forms);
+    return forms;
+}
+
+} // namespace wd::db::embedded

@@ -1,0 +1,53 @@
+#pragma once
+
+// A write's values go through the layer's column conversions
+// ("tsql_to_text(?n,size,pad)", "tsql_to_money(?n)", "tsql_to_datetime(?n,0)"):
+// a call per column per row. Where a bound value already is what the
+// conversion would give back (a text that fits, money bound as its
+// ten-thousandths, a date as its stored text), the statement is run with the
+// bare parameter instead: the same row, without the calls.
+
+#include "platform/db/engine.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace wd::db::embedded {
+
+struct StoredFormHole {
+    enum class Kind { Text, Money, DateTime };
+    Kind kind = Kind::Text;
+    int parameter = 0; // from 0
+    int size = -1;     // a text's size; -1 for any
+    bool pad = false;  // char(n): padded to its size
+    qsizetype start = 0, length = 0; // the call in the statement's text
+};
+
+// The conversions of one translated statement that bare parameters may stand
+// for, and the texts made without some of them (by the mask of the holes left bare).
+struct StoredForms {
+    std::vector<StoredFormHole> holes;
+    QHash<std::uint64_t, QString> variants;
+};
+
+// The conversions of a single parameter in `sql` (outside its quoted texts
+// and names). A money parameter named anywhere else keeps its conversion:
+// its bare form is bound differently.
+StoredForms storedForms(const QString &sql);
+
+// Which holes the values let go bare (bit i for hole i; at most 64 holes).
+// `firstLiteral`: parameters from it on are the text's literals, kept converted.
+std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params, int firstLiteral);
+
+// The text with the holes of `mask` made bare parameters.
+const QString &withBareHoles(const QString &sql, StoredForms &forms, std::uint64_t mask);
+
+// The parameters (bit n for parameter n, from 0) a mask's money holes bind as
+// their ten-thousandths.
+std::uint64_t moneyAsScaled(const StoredForms &forms, std::uint64_t mask);
+
+} // namespace wd::db::embedded

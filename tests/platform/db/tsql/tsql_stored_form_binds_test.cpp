@@ -1,0 +1,197 @@
+// A value bound into a written column that already is what the column keeps
+// goes in without the column's conversion call: the row stored must be the
+// very one the conversion gives (same SQLite type, same bytes), and a value
+// that does not fit must still be converted or refused as before.
+
+#include "embedded_fixture.h"
+
+#include "platform/db/embedded/stored_form_binds.h"
+#include "platform/runtime/currency.h"
+#include "platform/runtime/date.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+using wd::db::AdoType;
+using wd::db::BoundParameter;
+using wd::test::EmbeddedFixture;
+using wd::test::param;
+
+namespace {
+
+class TsqlStoredFormBinds : public EmbeddedFixture {
+protected:
+    void SetUp() override
+    {
+        EmbeddedFixture::SetUp();
+        run(QStringLiteral("create table Formas (N int, Curto varchar(4), Fixo char(4), Livre varchar(8000), "
+                           "Valor money, Quando datetime)"));
+    }
+
+    // SQLite's own type and quoted value of a row's column, read past the layer.
+    std::string stored(int n, const QString &column)
+    {
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(tempFile(QStringLiteral("Pravenor0001.sqlite")).toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        const QByteArray sql = QStringLiteral("SELECT typeof(\"%1\") || ':' || quote(\"%1\") FROM \"Formas\" WHERE \"N\" = %2")
+                                   .arg(column)
+                                   .arg(n)
+                                   .toUtf8();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        std::string out = "none";
+        if (st && sqlite3_step(st) == SQLITE_ROW)
+            out = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+
+    long errorOfBound(const QString &sql, const BoundParameter &p)
+    {
+        try {
+            run(*session, sql, {p});
+        } catch (const wd::db::DbError &e) {
+            return e.first().nativeError;
+        }
+        return 0;
+    }
+};
+
+struct BoundCase {
+    const char *column;
+    const char *literal; // the same value written as a literal: the conversion's own result
+    BoundParameter bound;
+    bool bare;           // whether the bound value may skip the conversion
+    long error = 0;
+};
+
+wd::Variant quando(int y, int mo, int d, int h, int mi, int s, int ms)
+{
+    return wd::Variant(wd::Date::fromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms))));
+}
+
+TEST_F(TsqlStoredFormBinds, BoundValuesAreStoredAsTheirConversionsStoreThem)
+{
+    const auto money = [](const char *v) {
+        return param(wd::Variant(*wd::Currency::parse(QLatin1String(v))), AdoType::Currency);
+    };
+    const auto date = [](const wd::Variant &v) { return param(v, AdoType::DBTimeStamp); };
+    const BoundCase cases[] = {
+        {"Curto", "'abcd'", param(QStringLiteral("abcd")), true},
+        {"Curto", "''", param(QStringLiteral("")), true},
+        {"Curto", "'ção!'", param(QString::fromUtf8("ção!")), true},
+        {"Curto", "'abcd   '", param(QStringLiteral("abcd   ")), false},
+        {"Curto", "'abcde'", param(QStringLiteral("abcde")), false, 8152},
+        {"Curto", "null", param(wd::Variant::null()), true},
+        {"Fixo", "'ab'", param(QStringLiteral("ab")), false},
+        {"Fixo", "'abcd'", param(QStringLiteral("abcd")), true},
+        {"Livre", "'número 1'", param(QString::fromUtf8("número 1")), true},
+        // A byte-order mark first does not read back as written: converted.
+        {"Livre", "'\xEF\xBB\xBF" "ab'", param(QString(QChar(0xFEFF)) + QStringLiteral("ab")), false},
+        {"Curto", "'12'", param(wd::Variant(12), AdoType::Integer), false},
+        {"Valor", "12.3456", money("12.3456"), true},
+        {"Valor", "-0.0001", money("-0.0001"), true},
+        {"Valor", "0", money("0"), true},
+        {"Valor", "922337203685477.5807", money("922337203685477.5807"), false},
+        {"Valor", "7.5", param(QStringLiteral("7.5")), false},
+        {"Quando", "'2024-03-05 10:20:30.253'", date(quando(2024, 3, 5, 10, 20, 30, 253)), true},
+        {"Quando", "'2024-03-05 10:20:30.997'", date(quando(2024, 3, 5, 10, 20, 30, 998)), true},
+        {"Quando", "'2024-03-06 00:00:00.000'", date(quando(2024, 3, 5, 23, 59, 59, 999)), true},
+        {"Quando", "'1753-01-01 00:00:00.000'", date(quando(1753, 1, 1, 0, 0, 0, 0)), true},
+        {"Quando", "'9999-12-31 23:59:59.997'", date(quando(9999, 12, 31, 23, 59, 59, 997)), false},
+        {"Quando", "'1700-01-01'", date(quando(1700, 1, 1, 0, 0, 0, 0)), false, 242},
+    };
+    int n = 0;
+    for (const BoundCase &c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        SCOPED_TRACE(QStringLiteral("%1 = %2").arg(column, QString::fromUtf8(c.literal)).toStdString());
+        const QString sql = QStringLiteral("insert into Formas (N, %1) values (?, ?)").arg(column);
+        const QString translated = QStringLiteral("INSERT INTO \"Formas\" (\"N\", \"%1\") VALUES (tsql_to_int(?1,'int'), ?2)")
+                                       .arg(column);
+        // Which way the engine goes, from the translation's own conversion.
+        const QString wrapped = column == QLatin1String("Curto")   ? QStringLiteral("tsql_to_text(?2,4,0)")
+                                : column == QLatin1String("Fixo")  ? QStringLiteral("tsql_to_text(?2,4,1)")
+                                : column == QLatin1String("Livre") ? QStringLiteral("tsql_to_text(?2,8000,0)")
+                                : column == QLatin1String("Valor") ? QStringLiteral("tsql_to_money(?2)")
+                                                                   : QStringLiteral("tsql_to_datetime(?2,0)");
+        const wd::db::embedded::StoredForms forms =
+            wd::db::embedded::storedForms(QString(translated).replace(QStringLiteral("?2"), wrapped));
+        ASSERT_EQ(forms.holes.size(), 1u);
+        const std::vector<BoundParameter> params{param(wd::Variant(1), AdoType::Integer), c.bound};
+        EXPECT_EQ(wd::db::embedded::bareHoles(forms, params, INT_MAX) != 0, c.bare);
+
+        const int literal = ++n, bound = ++n;
+        const QString asLiteral =
+            QStringLiteral("insert into Formas (N, %1) values (%2, %3)").arg(column).arg(literal).arg(QString::fromUtf8(c.literal));
+        if (c.error) {
+            EXPECT_EQ(errorOf(asLiteral).nativeError, c.error);
+            EXPECT_EQ(errorOfBound(QStringLiteral("insert into Formas (N, %1) values (%2, ?)").arg(column).arg(bound), c.bound),
+                      c.error);
+            EXPECT_EQ(stored(bound, column), "none");
+            continue;
+        }
+        run(asLiteral);
+        run(*session, sql, {param(wd::Variant(bound), AdoType::Integer), c.bound});
+        EXPECT_EQ(stored(bound, column), stored(literal, column));
+        EXPECT_NE(stored(bound, column), "none");
+    }
+}
+
+TEST_F(TsqlStoredFormBinds, OnlyWholeConversionsOfOneParameterOutsideQuotesAreTaken)
+{
+    using wd::db::embedded::storedForms;
+    struct FormsCase {
+        const char *sql;
+        size_t holes;
+    };
+    const FormsCase cases[] = {
+        {"INSERT INTO \"T\" (\"A\", \"B\") VALUES (tsql_to_text(?1,3,0), tsql_to_money(?2))", 2},
+        {"UPDATE \"T\" SET \"A\" = tsql_to_text(?1,-1,0), \"D\" = tsql_to_datetime(?2,0) WHERE \"N\" = ?3", 2},
+        // Money bound otherwise is no longer the same value where the parameter stands bare.
+        {"INSERT INTO \"T\" (\"A\", \"B\") VALUES (tsql_to_money(?1), ?1)", 0},
+        {"INSERT INTO \"T\" (\"A\", \"B\") VALUES (tsql_to_text(?1,3,0), ?1)", 1},
+        // A smalldatetime keeps its minutes' conversion; another style is another conversion.
+        {"INSERT INTO \"T\" (\"D\") VALUES (tsql_to_datetime(?1,0,1))", 0},
+        {"INSERT INTO \"T\" (\"D\") VALUES (tsql_to_datetime(?1,121))", 0},
+        {"INSERT INTO \"T\" (\"A\") VALUES (tsql_to_text(tsql_upper(?1),3,0))", 0},
+        {"INSERT INTO \"T\" (\"A\") VALUES ('tsql_to_text(?1,3,0)')", 0},
+        {"INSERT INTO \"tsql_to_text(?1,3,0)\" (\"A\") VALUES (?1)", 0},
+        {"INSERT INTO \"T\" (\"A\") VALUES (my_tsql_to_text(?1,3,0))", 0},
+        // A parameter bound by its place alone: nothing is taken.
+        {"INSERT INTO \"T\" (\"A\", \"B\") VALUES (tsql_to_text(?1,3,0), ?)", 0},
+    };
+    for (const FormsCase &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(storedForms(QString::fromUtf8(c.sql)).holes.size(), c.holes);
+    }
+    auto forms = storedForms(QStringLiteral("INSERT INTO \"T\" (\"A\", \"B\") VALUES (tsql_to_text(?1,3,0), tsql_to_money(?2))"));
+    EXPECT_EQ(wd::db::embedded::withBareHoles(QStringLiteral("INSERT INTO \"T\" (\"A\", \"B\") VALUES (tsql_to_text(?1,3,0), "
+                                                             "tsql_to_money(?2))"),
+                                              forms, 2),
+              QStringLiteral("INSERT INTO \"T\" (\"A\", \"B\") VALUES (tsql_to_text(?1,3,0), ?2)"));
+    EXPECT_EQ(wd::db::embedded::moneyAsScaled(forms, 3), std::uint64_t(2));
+}
+
+TEST_F(TsqlStoredFormBinds, LiteralsOfAShapeKeepTheirConversions)
+{
+    auto forms = wd::db::embedded::storedForms(QStringLiteral("INSERT INTO \"T\" (\"A\", \"B\") VALUES (tsql_to_text(?1,3,0), "
+                                                              "tsql_to_text(?2,3,0))"));
+    const std::vector<BoundParameter> params{param(QStringLiteral("ab")), param(QStringLiteral("cd"))};
+    EXPECT_EQ(wd::db::embedded::bareHoles(forms, params, INT_MAX), std::uint64_t(3));
+    EXPECT_EQ(wd::db::embedded::bareHoles(forms, params, 1), std::uint64_t(1));
+    // The same text run again by its shape, with other literals, writes each as converted.
+    run(QStringLiteral("insert into Formas (N, Curto) values (1, 'ab')"));
+    run(QStringLiteral("insert into Formas (N, Curto) values (2, 'abcd   ')"));
+    EXPECT_EQ(errorOf(QStringLiteral("insert into Formas (N, Curto) values (3, 'abcde')")).nativeError, 8152);
+    EXPECT_EQ(stored(1, QStringLiteral("Curto")), "text:'ab'");
+    EXPECT_EQ(stored(2, QStringLiteral("Curto")), "text:'abcd'");
+}
+
+} // namespace
