@@ -237,9 +237,11 @@ void value(Out &o, sqlite3_stmt *st, int i, const RefColumn &c, std::string &buf
         bool negative = false;
         int written = 0;
         if (storage == SQLITE_INTEGER) {
+            // The column's count of 10^-scale.
             const long long n = sqlite3_value_int64(v);
             negative = n < 0;
             m = negative ? (unsigned __int128)(-(__int128)n) : (unsigned __int128)n;
+            written = c.scale;
         } else {
             char text[80];
             written = std::min(c.scale, 15);

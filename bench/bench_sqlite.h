@@ -2,6 +2,7 @@
 
 #include "platform/db/tsql/tsql_functions.h"
 #include "platform/runtime/currency.h"
+#include "platform/runtime/decimal.h"
 
 #include <sqlite3.h>
 
@@ -37,6 +38,19 @@ inline wd::Currency moneyColumn(sqlite3_stmt *st, int column)
 inline int bindMoney(sqlite3_stmt *st, int index, wd::Currency value)
 {
     return sqlite3_bind_int64(st, index, value.scaled());
+}
+
+// Numeric columns of up to 18 digits with decimals hold a 64-bit count of
+// 10^-scale (scale 0: the integer itself).
+inline wd::Decimal numericColumn(sqlite3_stmt *st, int column, int scale)
+{
+    return wd::Decimal(sqlite3_column_int64(st, column), scale);
+}
+
+// A numeric value bound as such a column keeps it: its count of 10^-scale.
+inline int bindNumeric(sqlite3_stmt *st, int index, qint64 count)
+{
+    return sqlite3_bind_int64(st, index, count);
 }
 
 // What the queries read on `folder`'s company file, a row a line and each

@@ -96,7 +96,7 @@ void readListRow(sqlite3_stmt *st, std::vector<wd::Variant> &row)
     row[1] = text(1);
     row[2] = text(2);
     row[3] = money(3);
-    row[4] = wd::Variant(*wd::Decimal::parse(QString::number(sqlite3_column_double(st, 4), 'f', 3)));
+    row[4] = wd::Variant(wd::bench::numericColumn(st, 4, 3));
     row[5] = wd::Variant(*wd::Date::parseIso(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 5)),
                                                                sqlite3_column_bytes(st, 5))));
     row[6] = wd::Variant(sqlite3_column_int(st, 6) != 0);
@@ -255,7 +255,7 @@ int main(int argc, char **argv)
             sqlite3_bind_text(fill, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(fill, 2, d.constData(), int(d.size()), SQLITE_STATIC);
             wd::bench::bindMoney(fill, 3, wd::Currency::fromScaled(qint64(i % 100000) * 100));
-            sqlite3_bind_double(fill, 4, double(i % 7000) / 8.0);
+            wd::bench::bindNumeric(fill, 4, qint64(i % 7000) * 125); // (i % 7000) / 8 at three decimals
             sqlite3_bind_text(fill, 5, t.constData(), int(t.size()), SQLITE_STATIC);
             sqlite3_bind_int(fill, 6, i % 2);
             sqlite3_bind_int(fill, 7, i % 17);

@@ -80,7 +80,7 @@ wd::Variant referenceValue(sqlite3_stmt *st, int i, char kind)
     case 'm':
         return wd::Variant(wd::bench::moneyColumn(st, i));
     case 'n':
-        return wd::Variant(*wd::Decimal::parse(QString::number(sqlite3_column_double(st, i), 'f', 3)));
+        return wd::Variant(wd::bench::numericColumn(st, i, 3));
     case 'd':
         return wd::Variant(*wd::Date::parseIso(
             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i))));
@@ -240,7 +240,7 @@ int main(int argc, char **argv)
                         sqlite3_bind_text(insert, 7, longUtf8.constData(), int(longUtf8.size()), SQLITE_STATIC);
                     }
                     wd::bench::bindMoney(insert, 8, wd::Currency::fromScaled(qint64(i % 5000) * 10000 + 5000));
-                    sqlite3_bind_double(insert, 9, 2.5);
+                    wd::bench::bindNumeric(insert, 9, 2500); // 2.5 at three decimals
                     sqlite3_bind_text(insert, 10, "2024-03-05 10:20:30.000", -1, SQLITE_STATIC);
                     sqlite3_bind_int(insert, 11, 1);
                     sqlite3_bind_int(insert, 12, i % 40);

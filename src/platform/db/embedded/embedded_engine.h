@@ -52,7 +52,7 @@ public:
     // layout and how each type's values are stored (money and decimals as
     // numbers, dates as texts...). Raised with any change to either, so that
     // files made before (the tests' ready-made companies) are made again.
-    static constexpr int storageFormat = 2;
+    static constexpr int storageFormat = 3;
 
     EmbeddedEngine();
     // Server name (without regard to case) -> folder.

@@ -1,7 +1,9 @@
 #include "platform/db/embedded/embedded_result.h"
 
 #include "platform/db/tsql/sqlite_text.h"
+#include "platform/db/tsql/tsql_decimal.h"
 #include "platform/db/tsql/tsql_money.h"
+#include "platform/runtime/int128.h"
 
 #include "platform/runtime/rt_error.h"
 
@@ -86,6 +88,16 @@ ValueReader ValueReader::forType(const tsql::SqlType &type)
     return r;
 }
 
+// A kept numeric's count as the program's Decimal; beyond what it holds (more
+// than 28 decimals or 96 bits), its exact digits as a text.
+static wd::Variant storedDecimal(__int128 scaled, int scale)
+{
+    constexpr __int128 decimalLimit = __int128(1) << 96;
+    if (scale <= 28 && scaled < decimalLimit && scaled > -decimalLimit)
+        return wd::Variant(wd::Decimal(scaled, scale));
+    return wd::Variant(wd::i128::toDecimalText(scaled, scale, wd::i128::KeepTrailingZeros));
+}
+
 wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
 {
     using namespace result_detail;
@@ -133,6 +145,15 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
         if (auto c = wd::Currency::parse(sqlite_text::valueText(v)))
             return wd::Variant(*c);
         return byStorage(v);
+    case Kind::NumericStored:
+        // As its column keeps it: a count of 10^-scale, or a wide key.
+        if (storage == SQLITE_INTEGER)
+            return storedDecimal(sqlite3_value_int64(v), reader.scale);
+        if (storage == SQLITE_TEXT) {
+            if (const auto key = tsql::decimal::fromWideKey(sqlite_text::valueText(v)))
+                return storedDecimal(*key, reader.scale);
+        }
+        [[fallthrough]];
     case Kind::Numeric:
         if (storage == SQLITE_INTEGER) {
             const wd::Decimal d = wd::Decimal::fromInt(sqlite3_value_int64(v));
@@ -308,6 +329,7 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
     description->readers.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         tsql::ResultColumn c;
+        bool originType = false; // typed by the table column SQLite says it reads as it is
         if (aligned) {
             c = given[size_t(i)];
         } else {
@@ -323,8 +345,10 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
                 const tsql::TableDef *def = m_db->table(QString::fromUtf8(schema), QString::fromUtf8(table));
                 const tsql::ColumnDef *col = def ? def->column(QString::fromUtf8(origin)) : nullptr;
                 if (col) {
-                    if (c.type.name.isEmpty() || !aligned)
+                    if (c.type.name.isEmpty() || !aligned) {
                         c.type = col->type;
+                        originType = true;
+                    }
                     if (!aligned || c.baseTable.isEmpty()) {
                         // A view's column: the table it reads is its base.
                         c.baseTable = def->name;
@@ -359,6 +383,10 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
         description->readers.push_back(ValueReader::forType(c.type));
         if (c.moneyUnits)
             description->readers.back().kind = ValueReader::Kind::MoneyUnits;
+        // A numeric as its column keeps it: an item the translator wrote so, or
+        // a bare table column (SQLite names an origin for no computed value).
+        if ((c.decimalStored || originType) && c.type.kind() == tsql::ValueKind::Numeric)
+            description->readers.back().kind = ValueReader::Kind::NumericStored;
         description->columns.push_back(columnInfo(c));
     }
     return description;

@@ -12,7 +12,7 @@ namespace wd::db::embedded {
 
 // How a column's values are read: decided once per result from its type.
 struct ValueReader {
-    enum class Kind { Storage, Text, Int, Int16, Byte, Int64, Bit, Money, MoneyUnits, Numeric, Float, Real, DateTime, Binary };
+    enum class Kind { Storage, Text, Int, Int16, Byte, Int64, Bit, Money, MoneyUnits, Numeric, NumericStored, Float, Real, DateTime, Binary };
     Kind kind = Kind::Storage;
     int scale = 0;
     static ValueReader forType(const tsql::SqlType &type);

@@ -111,6 +111,23 @@ void bindCurrency(sqlite3_stmt *st, int index, const wd::Currency &value)
     bindText(st, index, value.toString());
 }
 
+// A decimal bound as an integer when it is one; as a double while it has at
+// most 15 digits (the double's shortest digits, which the layer reads, are
+// then the ones written); else as its exact text.
+void bindDecimal(sqlite3_stmt *st, int index, const wd::Decimal &d)
+{
+    if (d.scale() == 0 && d.mantissa() >= INT64_MIN && d.mantissa() <= INT64_MAX) {
+        sqlite3_bind_int64(st, index, qint64(d.mantissa()));
+        return;
+    }
+    constexpr __int128 exactDigits = 1000000000000000; // 10^15
+    if (d.mantissa() < exactDigits && d.mantissa() > -exactDigits) {
+        sqlite3_bind_double(st, index, d.toDouble());
+        return;
+    }
+    bindText(st, index, d.toString());
+}
+
 // A value bound as SQLite keeps the server's type of it: money and numeric as
 // numbers, datetime as its stored text, bit as 0/1.
 // (A change to how a type is stored raises EmbeddedEngine::storageFormat.)
@@ -166,14 +183,9 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
     case wd::Variant::Type::Currency:
         bindCurrency(st, index, v.toCurrency());
         return;
-    case wd::Variant::Type::Decimal: {
-        const wd::Decimal d = v.toDecimal();
-        if (d.scale() == 0 && d.mantissa() >= INT64_MIN && d.mantissa() <= INT64_MAX)
-            sqlite3_bind_int64(st, index, qint64(d.mantissa()));
-        else
-            sqlite3_bind_double(st, index, d.toDouble());
+    case wd::Variant::Type::Decimal:
+        bindDecimal(st, index, v.toDecimal());
         return;
-    }
     case wd::Variant::Type::Date:
         bindText(st, index, storedDate(v.toDate()));
         return;

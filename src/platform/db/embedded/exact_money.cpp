@@ -2,6 +2,7 @@
 
 #include "platform/db/sql_quote.h"
 #include "platform/db/tsql/sqlite_text.h"
+#include "platform/db/tsql/tsql_decimal.h"
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_native_ddl.h"
 #include "platform/db/tsql/tsql_schema.h"
@@ -59,26 +60,42 @@ private:
     sqlite3 *m_db;
 };
 
-// The money columns still declared as doubles, by table.
-std::map<QString, std::vector<tsql::TableRebuild>> columnsToMove(ConnectionRunner &run)
+struct ColumnMove {
+    tsql::TableRebuild rebuild;
+    bool money = false;
+};
+
+// The money and numeric columns whose declared type is not the exact form's
+// (doubles, or a wide numeric kept as an integer), by table.
+std::map<QString, std::vector<ColumnMove>> columnsToMove(ConnectionRunner &run)
 {
-    std::map<QString, std::vector<tsql::TableRebuild>> out;
+    std::map<QString, std::vector<ColumnMove>> out;
     if (run.rows(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = %1")
                      .arg(sqlQuote(QLatin1String(tsql::catalogueTable))))
             .empty())
         return out;
-    // Run at every open: only the tables the catalogue gives money columns
-    // have their columns read, each once, and the catalogue is reached by its key.
+    // Run at every open: only the tables the catalogue gives money or numeric
+    // columns have their columns read, each once, and the catalogue is reached by its key.
     const std::vector<QStringList> rows = run.rows(
-        QStringLiteral("SELECT t.table_name, p.name, p.\"notnull\" FROM (SELECT DISTINCT table_name FROM main.%1 WHERE "
-                       "type_name IN ('money', 'smallmoney')) t JOIN pragma_table_info(t.table_name, 'main') p WHERE "
-                       "upper(p.type) <> %2 AND EXISTS (SELECT 1 FROM main.%1 c WHERE c.table_name = t.table_name AND "
-                       "c.column_name = p.name AND c.type_name IN ('money', 'smallmoney'))")
-            .arg(QLatin1String(tsql::catalogueTable), sqlQuote(QLatin1String(tsql::moneySqliteType))));
+        QStringLiteral("SELECT t.table_name, p.name, p.\"notnull\", p.type, c.type_name, c.precision, c.scale FROM (SELECT "
+                       "DISTINCT table_name FROM main.%1 WHERE type_name IN ('money', 'smallmoney', 'numeric')) t JOIN "
+                       "pragma_table_info(t.table_name, 'main') p JOIN main.%1 c ON c.table_name = t.table_name AND "
+                       "c.column_name = p.name WHERE c.type_name IN ('money', 'smallmoney', 'numeric') AND upper(p.type) <> %2 AND "
+                       "upper(p.type) NOT LIKE 'DECINT(%' AND upper(p.type) NOT LIKE 'TEXTDEC(%' AND NOT "
+                       "(upper(p.type) = 'INTEGER' AND c.scale = 0 AND c.precision <= %3)")
+            .arg(QLatin1String(tsql::catalogueTable), sqlQuote(QLatin1String(tsql::moneySqliteType)))
+            .arg(tsql::decimal::NarrowPrecision));
     for (const QStringList &r : rows) {
+        const tsql::SqlType type = tsql::SqlType::fromName(r.at(4), r.at(5).toInt(), r.at(6).toInt());
+        const QString declared = type.sqliteType();
+        if (r.at(3).compare(declared, Qt::CaseInsensitive) == 0)
+            continue;
         const QString column = tsql::quoteName(r.at(1));
-        out[r.at(0)].push_back(tsql::TableRebuild{r.at(1), QLatin1String(tsql::moneySqliteType), r.at(2) == QLatin1String("1"),
-                                                  QStringLiteral("tsql_to_money(%1)").arg(column)});
+        const bool money = type.kind() == tsql::ValueKind::Money;
+        const QString values = money ? QStringLiteral("tsql_to_money(%1)").arg(column)
+                                     : QStringLiteral("tsql_decimal_store(%1, %2, %3)")
+                                           .arg(column, QString::number(type.precision), QString::number(type.scale));
+        out[r.at(0)].push_back(ColumnMove{tsql::TableRebuild{r.at(1), declared, r.at(2) == QLatin1String("1"), values}, money});
     }
     return out;
 }
@@ -91,23 +108,28 @@ void copyBeside(ConnectionRunner &run, const QString &backup)
 
 // A view written before reads the moved columns with the expressions of
 // then, made for values in units: said in the log, to be made again.
-void warnOfViews(ConnectionRunner &run, const QString &database,
-                 const std::map<QString, std::vector<tsql::TableRebuild>> &tables)
+void warnOfViews(ConnectionRunner &run, const QString &database, const std::map<QString, std::vector<ColumnMove>> &tables)
 {
     for (const QStringList &view : run.rows(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'view'"))) {
         for (const auto &t : tables) {
             if (!view.at(1).contains(tsql::quoteName(t.first), Qt::CaseInsensitive))
                 continue;
             // Only a view that may read a moved column: one it names, or all by "*".
-            const bool readsMoney = view.at(1).contains(QLatin1Char('*'))
-                || std::any_of(t.second.begin(), t.second.end(), [&](const tsql::TableRebuild &c) {
-                       return view.at(1).contains(tsql::quoteName(c.column), Qt::CaseInsensitive);
-                   });
-            if (!readsMoney)
+            const auto names = [&](const ColumnMove &c) {
+                return view.at(1).contains(tsql::quoteName(c.rebuild.column), Qt::CaseInsensitive);
+            };
+            const bool all = view.at(1).contains(QLatin1Char('*'));
+            const auto named = std::find_if(t.second.begin(), t.second.end(), names);
+            if (named == t.second.end() && !all)
                 continue;
-            qWarning().noquote() << QStringLiteral("Base de dados %1: a vista %2 lê a moeda de %3 como era guardada antes; "
+            // What it names says which; what it reads by "*" alone, the money first.
+            const bool money = std::any_of(t.second.begin(), t.second.end(), [&](const ColumnMove &c) {
+                return c.money && (names(c) || (all && named == t.second.end()));
+            });
+            qWarning().noquote() << QStringLiteral("Base de dados %1: a vista %2 lê %3 de %4 como era guardada antes; "
                                                    "crie-a de novo.")
-                                        .arg(database, view.at(0), t.first);
+                                        .arg(database, view.at(0), money ? QStringLiteral("a moeda") : QStringLiteral("os decimais"),
+                                             t.first);
             break;
         }
     }
@@ -123,24 +145,35 @@ QString moneyMoveBackup(const QString &file)
 int moveMoneyToExactForm(sqlite3 *db, const QString &database, const QString &file)
 {
     ConnectionRunner run(db);
-    const std::map<QString, std::vector<tsql::TableRebuild>> tables = columnsToMove(run);
+    const std::map<QString, std::vector<ColumnMove>> tables = columnsToMove(run);
     if (tables.empty())
         return 0;
-    int columns = 0;
-    for (const auto &t : tables)
-        columns += int(t.second.size());
+    int money = 0, decimals = 0, moneyTables = 0, decimalTables = 0;
+    for (const auto &t : tables) {
+        const auto m = std::count_if(t.second.begin(), t.second.end(), [](const ColumnMove &c) { return c.money; });
+        money += int(m);
+        decimals += int(t.second.size() - size_t(m));
+        moneyTables += m > 0 ? 1 : 0;
+        decimalTables += size_t(m) < t.second.size() ? 1 : 0;
+    }
     const QString backup = moneyMoveBackup(file);
     copyBeside(run, backup);
-    qInfo().noquote() << QStringLiteral("Base de dados %1: %2 colunas de moeda em %3 tabelas passam a valores exactos "
-                                        "(cópia em %4).")
+    qInfo().noquote() << QStringLiteral("Base de dados %1: %2 colunas de moeda em %3 tabelas e %4 colunas decimais em %5 "
+                                        "tabelas passam a valores exactos (cópia em %6).")
                              .arg(database)
-                             .arg(columns)
-                             .arg(tables.size())
+                             .arg(money)
+                             .arg(moneyTables)
+                             .arg(decimals)
+                             .arg(decimalTables)
                              .arg(backup);
     run.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        for (const auto &t : tables)
-            tsql::rebuildTable(run, QStringLiteral("main"), t.first, t.second);
+        for (const auto &t : tables) {
+            std::vector<tsql::TableRebuild> rebuilds;
+            for (const ColumnMove &c : t.second)
+                rebuilds.push_back(c.rebuild);
+            tsql::rebuildTable(run, QStringLiteral("main"), t.first, rebuilds);
+        }
         run.exec(QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -150,9 +183,10 @@ int moveMoneyToExactForm(sqlite3 *db, const QString &database, const QString &fi
         throw;
     }
     QFile::remove(backup);
-    qInfo().noquote() << QStringLiteral("Base de dados %1: moeda guardada em valores exactos; cópia removida.").arg(database);
+    qInfo().noquote() << QStringLiteral("Base de dados %1: moeda guardada em valores exactos, e os decimais; cópia removida.")
+                             .arg(database);
     warnOfViews(run, database, tables);
-    return columns;
+    return money + decimals;
 }
 
 } // namespace wd::db::embedded

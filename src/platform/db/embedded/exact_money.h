@@ -6,9 +6,11 @@ struct sqlite3;
 
 namespace wd::db::embedded {
 
-// A database file written before money was kept exact holds its money and
-// smallmoney columns as doubles. They are moved to counts of ten-thousandths
-// once, when the file is opened: every such table is rebuilt in one
+// A database file written before money and decimals were kept exact holds
+// its money, smallmoney and numeric columns with decimals as doubles (and
+// numerics of more than 18 digits as integers). They are moved to the exact
+// forms (counts of ten-thousandths; see tsql_decimal.h for numeric) once,
+// when the file is opened: every such table is rebuilt in one
 // transaction, a copy of the file kept beside it ("<file>.bak") until the move
 // commits, and the log says so. The number of columns moved (0: none held
 // doubles). Throws the statement's error (the file is left as it was).

@@ -4,13 +4,16 @@
 
 #include "platform/db/embedded/embedded_result.h"
 #include "platform/db/sql_quote.h"
+#include "platform/db/tsql/tsql_decimal.h"
 #include "platform/db/tsql/tsql_errors.h"
+#include "platform/runtime/int128.h"
 #include "platform/db/tsql/tsql_native_ddl.h"
 #include "platform/db/tsql/tsql_translator.h"
 
 #include <QHash>
 
 #include <cmath>
+#include <optional>
 
 namespace wd::db {
 
@@ -59,12 +62,45 @@ QString bindInOrder(const QString &sql, const std::vector<BoundParameter> &all, 
 
 using sqlite_text::numberText;
 
+// A numeric value as its column keeps it (a count of 10^-scale, or a wide
+// key) -> the column's Decimal; nullopt for a value in another form.
+std::optional<wd::Variant> storedDecimal(const wd::Variant &v, const tsql::SqlType &type)
+{
+    using Type = wd::Variant::Type;
+    // The driver gives a count as an integer, or as its text (it knows no
+    // type of the column's declared name); a key as its text.
+    std::optional<__int128> scaled;
+    if (v.type() == Type::String) {
+        scaled = tsql::decimal::fromWideKey(v.toString()); // 39 digits: never a 64-bit count
+        bool integer = false;
+        const qint64 count = v.toString().toLongLong(&integer);
+        if (!scaled && integer)
+            scaled = count;
+    } else if (v.type() == Type::Decimal) {
+        if (v.toDecimal().scale() == 0)
+            scaled = v.toDecimal().mantissa();
+    } else if (v.type() != Type::Double && v.type() != Type::Single) {
+        scaled = v.toDecimal().mantissa();
+    }
+    if (!scaled)
+        return std::nullopt;
+    constexpr __int128 decimalLimit = __int128(1) << 96;
+    if (type.scale <= 28 && *scaled < decimalLimit && *scaled > -decimalLimit)
+        return wd::Variant(wd::Decimal(*scaled, type.scale));
+    return wd::Variant(wd::i128::toDecimalText(*scaled, type.scale, wd::i128::KeepTrailingZeros));
+}
+
 // A value as the driver read it (by SQLite's storage) -> the column's type.
-wd::Variant asType(const wd::Variant &v, const tsql::SqlType &type)
+// `stored`: a numeric given as its column keeps it.
+wd::Variant asType(const wd::Variant &v, const tsql::SqlType &type, bool stored)
 {
     using Type = wd::Variant::Type;
     if (v.isNull() || v.isEmpty())
         return wd::Variant::null();
+    if (stored) {
+        if (auto d = storedDecimal(v, type))
+            return *d;
+    }
     const bool isDouble = v.type() == Type::Double || v.type() == Type::Single;
     const bool isText = v.type() == Type::String;
     switch (type.kind()) {
@@ -123,8 +159,9 @@ wd::Variant asType(const wd::Variant &v, const tsql::SqlType &type)
 // A driver's rows with the columns the catalogue describes.
 class TypedResultSet : public ResultSet {
 public:
-    TypedResultSet(std::unique_ptr<ResultSet> rows, std::vector<ColumnInfo> columns, std::vector<tsql::SqlType> types)
-        : m_rows(std::move(rows)), m_columns(std::move(columns)), m_types(std::move(types))
+    TypedResultSet(std::unique_ptr<ResultSet> rows, std::vector<ColumnInfo> columns, std::vector<tsql::SqlType> types,
+                   std::vector<bool> stored)
+        : m_rows(std::move(rows)), m_columns(std::move(columns)), m_types(std::move(types)), m_stored(std::move(stored))
     {
     }
     const std::vector<ColumnInfo> &columns() const override { return m_columns; }
@@ -134,7 +171,7 @@ public:
             return false;
         for (size_t i = 0; i < row.size() && i < m_types.size(); ++i)
             if (m_types[i].isValid())
-                row[i] = asType(row[i], m_types[i]);
+                row[i] = asType(row[i], m_types[i], m_stored[i]);
         return true;
     }
 
@@ -142,6 +179,7 @@ private:
     std::unique_ptr<ResultSet> m_rows;
     std::vector<ColumnInfo> m_columns;
     std::vector<tsql::SqlType> m_types; // invalid: the driver's value as it is
+    std::vector<bool> m_stored;         // a numeric as its column keeps it
 };
 
 class Dialect : public OdbcDialect, private tsql::Schema {
@@ -326,19 +364,23 @@ private:
             aligned = aligned && !c.star;
         std::vector<ColumnInfo> columns;
         std::vector<tsql::SqlType> types;
+        std::vector<bool> stored;
         for (size_t i = 0; i < driver.size(); ++i) {
             tsql::ResultColumn c;
             if (aligned)
                 c = given[i];
             else
                 c.name = driver[i].name;
+            bool keptForm = aligned && c.decimalStored;
             if (c.type.name.isEmpty() || c.baseTable.isEmpty()) {
                 const ColumnInfo &d = driver[i];
                 const tsql::TableDef *def = d.baseTable.isEmpty() ? nullptr : table(QStringLiteral("main"), d.baseTable);
                 const tsql::ColumnDef *col = def ? def->column(d.baseColumn.isEmpty() ? d.name : d.baseColumn) : nullptr;
                 if (col) {
-                    if (c.type.name.isEmpty())
+                    if (c.type.name.isEmpty()) {
                         c.type = col->type;
+                        keptForm = true; // a table's column read as it is: as the table keeps it
+                    }
                     if (c.baseTable.isEmpty()) {
                         c.baseTable = def->name;
                         c.baseColumn = col->name;
@@ -351,12 +393,14 @@ private:
             if (c.type.name.isEmpty()) {
                 columns.push_back(driver[i]);
                 types.emplace_back();
+                stored.push_back(false);
                 continue;
             }
             columns.push_back(embedded::columnInfo(c));
             types.push_back(c.type);
+            stored.push_back(keptForm && c.type.kind() == tsql::ValueKind::Numeric);
         }
-        return std::make_unique<TypedResultSet>(std::move(rs), std::move(columns), std::move(types));
+        return std::make_unique<TypedResultSet>(std::move(rs), std::move(columns), std::move(types), std::move(stored));
     }
 
     // tsql::Schema, through the connection: SQLite's tables and views, with the

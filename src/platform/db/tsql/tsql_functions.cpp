@@ -508,8 +508,28 @@ void fnMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
 // An operand of decimal arithmetic, exact: an integer as it is (money's
 // ten-thousandths when `tenThousandths`), a double at its type's scale, a text (a long
 // literal) as written. nullopt: no exact form (the caller computes in doubles).
-std::optional<decimal::Value> decimalOperand(sqlite3_value *v, int scale, bool tenThousandths)
+std::optional<__int128> storedDecimal(sqlite3_value *v, int scale);
+double decimalToDouble(__int128 scaled, int scale);
+
+// How an operand of tsql_dec_* comes: its value, money's ten-thousandths, or
+// a kept numeric's stored form (a count of 10^-scale or a wide key).
+enum class OperandForm { Value, TenThousandths, Stored };
+
+OperandForm operandForm(int mask, int side)
 {
+    if (mask & (side << 2))
+        return OperandForm::Stored;
+    return mask & side ? OperandForm::TenThousandths : OperandForm::Value;
+}
+
+std::optional<decimal::Value> decimalOperand(sqlite3_value *v, int scale, OperandForm form)
+{
+    if (form == OperandForm::Stored) {
+        if (const auto scaled = storedDecimal(v, scale))
+            return decimal::Value{*scaled, scale};
+        return std::nullopt;
+    }
+    const bool tenThousandths = form == OperandForm::TenThousandths;
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return decimal::Value{sqlite3_value_int64(v), tenThousandths ? 4 : 0};
@@ -534,8 +554,9 @@ void decimalResult(sqlite3_context *ctx, __int128 mantissa, int scale)
 }
 
 // tsql_dec_*(a, a's scale, b, b's scale, result precision, result scale,
-// money mask): decimal arithmetic to the result type. Bit 1 of the mask: a is
-// money's ten-thousandths; bit 2: b is.
+// form mask): decimal arithmetic to the result type. Bit 1 of the mask: a is
+// money's ten-thousandths; bit 2: b is; bit 4: a is a kept numeric's stored
+// form at its scale; bit 8: b is.
 template <decimal::Op op>
 void fnDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -543,8 +564,9 @@ void fnDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
         return sqlite3_result_null(ctx);
     const int mask = sqlite3_value_int(argv[6]);
     const decimal::Type type{sqlite3_value_int(argv[4]), sqlite3_value_int(argv[5])};
-    const auto a = decimalOperand(argv[0], sqlite3_value_int(argv[1]), mask & 1);
-    const auto b = decimalOperand(argv[2], sqlite3_value_int(argv[3]), mask & 2);
+    const int aScale = sqlite3_value_int(argv[1]), bScale = sqlite3_value_int(argv[3]);
+    const auto a = decimalOperand(argv[0], aScale, operandForm(mask, 1));
+    const auto b = decimalOperand(argv[2], bScale, operandForm(mask, 2));
     if (a && b) {
         const decimal::Outcome r = decimal::apply(op, *a, *b, type);
         switch (r.kind) {
@@ -559,12 +581,17 @@ void fnDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
         }
     }
     // Digits beyond 38: in doubles.
-    const auto units = [](sqlite3_value *v, bool tenThousandths) {
-        return tenThousandths && sqlite3_value_type(v) == SQLITE_INTEGER ? money::toDouble(sqlite3_value_int64(v))
-                                                                : sqlite3_value_double(v);
+    const auto units = [](sqlite3_value *v, int scale, OperandForm form) {
+        if (form == OperandForm::Stored) {
+            const auto scaled = storedDecimal(v, scale);
+            return scaled ? decimalToDouble(*scaled, scale) : sqlite3_value_double(v);
+        }
+        return form == OperandForm::TenThousandths && sqlite3_value_type(v) == SQLITE_INTEGER
+                   ? money::toDouble(sqlite3_value_int64(v))
+                   : sqlite3_value_double(v);
     };
-    const double x = units(argv[0], mask & 1);
-    const double y = units(argv[2], mask & 2);
+    const double x = units(argv[0], aScale, operandForm(mask, 1));
+    const double y = units(argv[2], bScale, operandForm(mask, 2));
     if ((op == decimal::Op::Divide || op == decimal::Op::Modulo) && y == 0)
         return fail(ctx, errors::divideByZero());
     switch (op) {
@@ -1079,6 +1106,236 @@ void fnToNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (scale == 0 && std::fabs(r) < 9e18)
         return sqlite3_result_int64(ctx, qint64(r));
     sqlite3_result_double(ctx, r);
+}
+
+// ---- numeric kept exactly (see tsql_decimal.h) -----------------------------------
+
+DbError decimalOverflow(sqlite3_value *from)
+{
+    return errors::numericOverflow(sqlite3_value_type(from) == SQLITE_INTEGER ? QStringLiteral("int to data type numeric")
+                                                                              : QStringLiteral("numeric to data type numeric"));
+}
+
+// A numeric value as its column keeps it at `scale`: an integer is its count,
+// a wide text its key, a double (a file written before) or another text its value.
+std::optional<__int128> storedDecimal(sqlite3_value *v, int scale)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return __int128(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return money::scaledHalfAway(sqlite3_value_double(v), scale);
+    default: {
+        const QString text = textOf(v);
+        if (const auto key = decimal::fromWideKey(text))
+            return key;
+        return decimal::scaledFromText(text, scale);
+    }
+    }
+}
+
+// Any value made a count of 10^-scale, rounded half away from zero: nullopt
+// when it is no number (`overflow` false) or beyond 38 digits.
+std::optional<__int128> decimalOfValue(sqlite3_value *v, int scale, bool &overflow)
+{
+    overflow = false;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const auto r = decimal::rescaled(sqlite3_value_int64(v), 0, scale);
+        overflow = !r;
+        return r;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        // Below 2^50 counts a double is the nearest one to at most one count:
+        // when it is that count's, it was written as it (no digits to read).
+        if (scale <= 22) {
+            const double power = double(wd::i128::pow10(scale));
+            const double x = d * power;
+            if (x < 0x1p50 && x > -0x1p50) {
+                const qint64 n = std::llround(x);
+                if (double(n) / power == d)
+                    return __int128(n);
+            }
+        }
+        const auto r = money::scaledHalfAway(d, scale);
+        overflow = !r;
+        return r;
+    }
+    case SQLITE_TEXT: {
+        const QString text = textOf(v);
+        if (auto r = decimal::scaledFromText(text, scale, &overflow); r || overflow)
+            return r;
+        if (const auto d = parseFloat(text)) { // "1e3"
+            const auto r = money::scaledHalfAway(*d, scale);
+            overflow = !r;
+            return r;
+        }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void resultStoredDecimal(sqlite3_context *ctx, __int128 scaled, int precision)
+{
+    if (decimal::isNarrow(precision))
+        return sqlite3_result_int64(ctx, qint64(scaled));
+    resultText(ctx, decimal::wideKey(scaled));
+}
+
+// tsql_decimal_store(x, p, s): a value written into a numeric(p,s) column, as it keeps it.
+void fnDecimalStore(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    bool overflow = false;
+    const auto scaled = decimalOfValue(argv[0], scale, overflow);
+    if (!scaled && !overflow)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    if (!scaled || !decimal::fits(*scaled, precision))
+        return fail(ctx, decimalOverflow(argv[0]));
+    resultStoredDecimal(ctx, *scaled, precision);
+}
+
+// A value at a scale, and where it lies against that count: 0 exactly on it
+// (to eight places more), -1 below, +1 above.
+struct PlacedDecimal {
+    std::optional<__int128> scaled;
+    bool overflow = false;
+    int side = 0;
+};
+
+PlacedDecimal placedDecimal(sqlite3_value *v, int scale)
+{
+    PlacedDecimal out;
+    out.scaled = decimalOfValue(v, scale, out.overflow);
+    if (!out.scaled)
+        return out;
+    const int fine = std::min(scale + 8, decimal::MaxPrecision);
+    bool fineOverflow = false;
+    const auto finer = decimalOfValue(v, fine, fineOverflow);
+    const auto back = decimal::rescaled(*out.scaled, scale, fine);
+    if (finer && back && *finer != *back)
+        out.side = *finer < *back ? -1 : 1;
+    return out;
+}
+
+// tsql_decimal_key(x, p, s): a value in the form of a numeric(p,s) column's,
+// to compare with it. One between two counts (more decimals than the scale)
+// still compares right with both: a double count for a 64-bit column, the
+// lower count's key followed by "5" for a wide one; one beyond the column's
+// digits too (a double count; the key of ±10^38).
+void fnDecimalKey(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    const PlacedDecimal placed = placedDecimal(argv[0], scale);
+    if (!placed.scaled && !placed.overflow)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    if (decimal::isNarrow(precision)) {
+        if (placed.scaled && placed.side == 0 && decimal::fits(*placed.scaled, precision))
+            return sqlite3_result_int64(ctx, qint64(*placed.scaled));
+        return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) * std::pow(10.0, scale));
+    }
+    const __int128 bound = __int128(wd::i128::pow10(decimal::MaxPrecision));
+    if (!placed.scaled || !decimal::fits(*placed.scaled, decimal::MaxPrecision))
+        return resultText(ctx, decimal::wideKey(sqlite3_value_double(argv[0]) < 0 ? -bound : bound));
+    if (placed.side == 0)
+        return resultText(ctx, decimal::wideKey(*placed.scaled));
+    const __int128 lower = placed.side < 0 ? *placed.scaled - 1 : *placed.scaled;
+    resultText(ctx, decimal::wideKey(lower) + QLatin1Char('5'));
+}
+
+// A count of 10^-scale as the nearest double.
+double decimalToDouble(__int128 scaled, int scale)
+{
+    constexpr __int128 exactLimit = __int128(1) << 53;
+    if (scaled < exactLimit && scaled > -exactLimit && scale <= 22) // both exact: one rounding
+        return double(qint64(scaled)) / double(wd::i128::pow10(scale));
+    return wd::i128::toDecimalText(scaled, scale).toDouble();
+}
+
+// tsql_decimal_value(x, s): a kept numeric value as a number (an integer at scale 0).
+void fnDecimalValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT)
+        return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+    const int scale = sqlite3_value_int(argv[1]);
+    const auto scaled = storedDecimal(argv[0], scale);
+    if (!scaled)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    if (scale == 0 && *scaled <= std::numeric_limits<qint64>::max() && *scaled >= std::numeric_limits<qint64>::min())
+        return sqlite3_result_int64(ctx, qint64(*scaled));
+    sqlite3_result_double(ctx, decimalToDouble(*scaled, scale));
+}
+
+// tsql_decimal_rescale(x, s, p2, s2): a kept numeric(.,s) value as a numeric(p2,s2) keeps it.
+void fnDecimalRescale(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int scale = sqlite3_value_int(argv[1]);
+    const int precision = sqlite3_value_int(argv[2]);
+    const int toScale = sqlite3_value_int(argv[3]);
+    const auto scaled = storedDecimal(argv[0], scale);
+    if (!scaled)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    const auto r = decimal::rescaled(*scaled, scale, toScale);
+    if (!r || !decimal::fits(*r, precision))
+        return fail(ctx, errors::numericOverflow(QStringLiteral("numeric to data type numeric")));
+    resultStoredDecimal(ctx, *r, precision);
+}
+
+// Sum and Avg of a kept numeric(.,s): exact on the counts; given as a
+// numeric(38,s) keeps it (Avg: numeric(38,max(s,6)), cut toward zero).
+struct DecimalAggregate {
+    __int128 sum = 0;
+    qint64 count = 0;
+    int scale = 0;
+    bool overflow = false;
+};
+
+void decimalAggregateStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *s = static_cast<DecimalAggregate *>(sqlite3_aggregate_context(ctx, sizeof(DecimalAggregate)));
+    if (!s || isNull(argv[0]))
+        return;
+    s->scale = sqlite3_value_int(argv[1]);
+    const auto v = storedDecimal(argv[0], s->scale);
+    if (!v)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    s->sum += *v;
+    s->overflow = s->overflow || !decimal::fits(s->sum, decimal::MaxPrecision);
+    ++s->count;
+}
+
+void decimalSumFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<DecimalAggregate *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0)
+        return sqlite3_result_null(ctx);
+    if (s->overflow)
+        return fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type numeric")));
+    resultText(ctx, decimal::wideKey(s->sum));
+}
+
+void decimalAverageFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<DecimalAggregate *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0)
+        return sqlite3_result_null(ctx);
+    const auto scaled = decimal::rescaled(s->sum, s->scale, std::max(s->scale, 6));
+    if (s->overflow || !scaled)
+        return fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type numeric")));
+    resultText(ctx, decimal::wideKey(*scaled / s->count));
 }
 
 void fnToFloat(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -1827,6 +2084,10 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_money_divide", 2, fnMoney<money::Op::Divide>, true},
         {"tsql_money_modulo", 2, fnMoney<money::Op::Modulo>, true},
         {"tsql_to_numeric", 3, fnToNumeric, true},
+        {"tsql_decimal_store", 3, fnDecimalStore, true},
+        {"tsql_decimal_key", 3, fnDecimalKey, true},
+        {"tsql_decimal_value", 2, fnDecimalValue, true},
+        {"tsql_decimal_rescale", 4, fnDecimalRescale, true},
         {"tsql_dec_add", 7, fnDecimal<decimal::Op::Add>, true},
         {"tsql_dec_subtract", 7, fnDecimal<decimal::Op::Subtract>, true},
         {"tsql_dec_multiply", 7, fnDecimal<decimal::Op::Multiply>, true},
@@ -1852,6 +2113,10 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
                                moneyAverageStep, moneyAverageFinal, nullptr);
     sqlite3_create_function_v2(db, "tsql_money_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
                                moneyAverageStep, moneySumFinal, nullptr);
+    sqlite3_create_function_v2(db, "tsql_decimal_sum", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
+                               decimalAggregateStep, decimalSumFinal, nullptr);
+    sqlite3_create_function_v2(db, "tsql_decimal_avg", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
+                               decimalAggregateStep, decimalAverageFinal, nullptr);
     sqlite3_create_collation_v2(db, "tsql_ci", SQLITE_UTF8, nullptr, collate<false, false>, nullptr);
     sqlite3_create_collation_v2(db, "tsql_ci_ai", SQLITE_UTF8, nullptr, collate<true, false>, nullptr);
     sqlite3_create_collation_v2(db, "tsql_cs", SQLITE_UTF8, nullptr, collate<false, true>, nullptr);

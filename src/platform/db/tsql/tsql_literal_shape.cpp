@@ -236,6 +236,15 @@ bool hasMoreDigitsThanADouble(const QString &text)
     return significant > 15 && text.contains(QLatin1Char('.'));
 }
 
+// An integer beyond bigint's range (reached once integerOf has failed): a double would not keep its digits.
+static bool isWideInteger(const QString &text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return text.size() > 15;
+}
+
 void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal, std::vector<QByteArray> *kept)
 {
     using namespace literal_shape_detail;
@@ -254,7 +263,7 @@ void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal, std::
         sqlite3_bind_int64(statement, index, *v);
         return;
     }
-    if (hasMoreDigitsThanADouble(literal.text)) {
+    if (hasMoreDigitsThanADouble(literal.text) || isWideInteger(literal.text)) {
         // Its digits as written: money and decimals read every one of them,
         // SQLite reads the text as a number wherever one is wanted.
         sqlite_text::bindText(statement, index, literal.text);

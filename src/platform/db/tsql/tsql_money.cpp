@@ -1,5 +1,6 @@
 #include "platform/db/tsql/tsql_money.h"
 
+#include "platform/db/tsql/tsql_decimal.h"
 #include "platform/runtime/int128.h"
 
 #include <QByteArray>
@@ -160,47 +161,10 @@ double toDouble(__int128 scaled)
 
 std::optional<qint64> fromText(QStringView text, bool *overflow)
 {
-    if (overflow)
-        *overflow = false;
-    text = text.trimmed();
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+'))) {
-        negative = text.front() == QLatin1Char('-');
-        text = text.mid(1);
-    }
-    // The digits up to the fourth decimal, and whether what is cut is half or more.
-    __int128 scaled = 0;
-    int decimals = -1; // -1 before the point
-    bool any = false, roundUp = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('.') && decimals < 0) {
-            decimals = 0;
-            continue;
-        }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        any = true;
-        if (decimals >= 4) {
-            roundUp = roundUp || (decimals == 4 && c >= QLatin1Char('5'));
-            ++decimals;
-            continue;
-        }
-        if (decimals >= 0)
-            ++decimals;
-        scaled = scaled * 10 + (c.unicode() - '0');
-        if (scaled > (__int128(1) << 64)) {
-            if (overflow)
-                *overflow = true;
-            return std::nullopt;
-        }
-    }
-    if (!any)
+    const std::optional<__int128> scaled = decimal::scaledFromText(text, 4, overflow);
+    if (!scaled)
         return std::nullopt;
-    for (int d = std::max(decimals, 0); d < 4; ++d)
-        scaled *= 10;
-    if (roundUp)
-        ++scaled;
-    const std::optional<qint64> m = inRange(negative ? -scaled : scaled);
+    const std::optional<qint64> m = inRange(*scaled);
     if (!m && overflow)
         *overflow = true;
     return m;

@@ -1,14 +1,18 @@
 #include "platform/db/tsql/tsql_translator.h"
 
 #include "platform/db/sql_quote.h"
+#include "platform/db/tsql/tsql_decimal.h"
 #include "platform/db/tsql/tsql_decimal_type.h"
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_integer.h"
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_literal_shape.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace wd::db::tsql {
 
@@ -125,8 +129,13 @@ struct Expr {
     // number; `money`, when set, gives its exact count of ten-thousandths
     // (how money columns keep it).
     QString money;
+    // Numeric: `exact`, when set, gives the value as a numeric column of
+    // `type` keeps it (see tsql_decimal.h), `sql` then its value as a number.
+    QString exact;
+    QString exactValue;  // the `sql` that `exact` goes with (a later change of `sql` leaves it behind)
 
     bool isBareTextColumn() const { return column && kind == ValueKind::Text; }
+    bool hasExact() const { return !exact.isEmpty() && sql == exactValue; }
 };
 
 // A money value from the SQL of its ten-thousandths.
@@ -157,6 +166,79 @@ bool comparesAsMoney(ValueKind k)
 Expr moneyArithmetic(const QString &op, const Expr &l, const Expr &r)
 {
     return moneyOf(QStringLiteral("%1(%2, %3)").arg(QLatin1String(moneyFunction(op)), scaledMoney(l), scaledMoney(r)));
+}
+
+// A numeric type whose columns keep something other than the value itself
+// (a count of 10^-scale, or a wide key): read through tsql_decimal_value.
+bool keptAsCount(const SqlType &t)
+{
+    return t.kind() == ValueKind::Numeric && (t.scale > 0 || !decimal::isNarrow(t.precision));
+}
+
+// A kept numeric value from the SQL of its stored form.
+Expr decimalOf(const QString &storedSql, const SqlType &type)
+{
+    Expr out;
+    out.exact = storedSql;
+    out.sql = QStringLiteral("tsql_decimal_value(%1, %2)").arg(storedSql, QString::number(type.scale));
+    out.exactValue = out.sql;
+    out.kind = ValueKind::Numeric;
+    out.type = type;
+    return out;
+}
+
+// The SQL of an expression's value in the form a numeric of `type` keeps, to
+// compare with one (a literal from its digits, so no double stands between).
+QString decimalKey(const Expr &e, const SqlType &type)
+{
+    const QString p = QString::number(type.precision), s = QString::number(type.scale);
+    if (e.hasExact()) {
+        if (e.type.scale == type.scale && decimal::isNarrow(e.type.precision) == decimal::isNarrow(type.precision))
+            return e.exact;
+        return QStringLiteral("tsql_decimal_rescale(%1, %2, %3, %4)").arg(e.exact, QString::number(e.type.scale), p, s);
+    }
+    return QStringLiteral("tsql_decimal_key(%1, %2, %3)").arg(e.sql, p, s);
+}
+
+// The type a comparison of two kept numerics is made in: every integer
+// digit and every decimal of both. A value of no such type is put in the
+// kept one's form (one with more decimals, or digits, still compares right).
+SqlType decimalComparisonType(const Expr &kept, const Expr &other)
+{
+    if (!other.hasExact())
+        return kept.type;
+    const SqlType &o = other.type;
+    if (o.scale == kept.type.scale && o.precision == kept.type.precision)
+        return kept.type;
+    const int scale = std::max(kept.type.scale, o.scale);
+    const int integers = std::max(kept.type.precision - kept.type.scale, o.precision - o.scale);
+    return SqlType::fromName(QStringLiteral("numeric"), std::min(integers + scale, 38), scale);
+}
+
+// The kinds a kept numeric is compared with in its exact form (a float or
+// real outranks numeric; money takes numeric to money).
+bool comparesAsDecimal(const Expr &e)
+{
+    switch (e.kind) {
+    case ValueKind::Numeric:
+    case ValueKind::Integer:
+    case ValueKind::Bit:
+    case ValueKind::Unknown:
+    case ValueKind::Text:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Both sides of a comparison in one exact form, when one is a kept numeric.
+std::optional<std::pair<QString, QString>> decimalComparison(const Expr &l, const Expr &r)
+{
+    const bool left = l.hasExact(), right = r.hasExact();
+    if ((!left && !right) || !comparesAsDecimal(l) || !comparesAsDecimal(r))
+        return std::nullopt;
+    const SqlType type = left ? decimalComparisonType(l, r) : decimalComparisonType(r, l);
+    return std::make_pair(decimalKey(l, type), decimalKey(r, type));
 }
 
 // The range integer arithmetic on an expression is checked against: 32 for
@@ -226,9 +308,15 @@ bool isDecimalArithmetic(const Expr &l, const Expr &r)
 // The SQL of a tsql_dec_* function on two operands of decimalOperand() to `type`.
 QString decimalCall(const char *function, const Expr &l, const Expr &r, decimal::Type type)
 {
-    // Money goes as its ten-thousandths (exact), flagged in the mask.
-    const auto operand = [](const Expr &e) { return e.kind == ValueKind::Money ? scaledMoney(e) : e.sql; };
-    const int moneyMask = (l.kind == ValueKind::Money ? 1 : 0) | (r.kind == ValueKind::Money ? 2 : 0);
+    // Money goes as its ten-thousandths, a kept numeric as its stored form
+    // (a count or a wide key: exact, no double between), flagged in the mask.
+    const auto operand = [](const Expr &e) {
+        return e.kind == ValueKind::Money ? scaledMoney(e) : e.hasExact() ? e.exact : e.sql;
+    };
+    const auto form = [](const Expr &e, int side) {
+        return e.kind == ValueKind::Money ? side : e.hasExact() ? side << 2 : 0;
+    };
+    const int moneyMask = form(l, 1) | form(r, 2);
     return QStringLiteral("%1(%2, %3, %4, %5, %6, %7, %8)")
         .arg(QLatin1String(function), operand(l), QString::number(decimalOperand(l)->scale), operand(r),
              QString::number(decimalOperand(r)->scale), QString::number(type.precision), QString::number(type.scale),
@@ -307,6 +395,16 @@ QString wrapForColumn(const QString &sql, const ColumnDef &c)
     }
 }
 
+// A value written into a column as the column keeps it (a numeric kept as a
+// count takes the value's digits through tsql_decimal_store).
+QString storeForColumn(const QString &sql, const ColumnDef &c)
+{
+    if (keptAsCount(c.type))
+        return QStringLiteral("tsql_decimal_store(%1, %2, %3)")
+            .arg(sql, QString::number(c.type.precision), QString::number(c.type.scale));
+    return wrapForColumn(sql, c);
+}
+
 // A table's column of exactly the target's declared type holds only values
 // the target takes, already in its stored form: copied as they stand.
 bool storedAsTheTargetKeepsIt(const Expr &e, const ColumnDef &c)
@@ -330,12 +428,26 @@ bool storedAsTheTargetKeepsIt(const Expr &e, const ColumnDef &c)
     }
 }
 
-// The value of an expression written into a column: money exact.
+// The value of an expression written into a column: money and numeric exact.
 QString valueForColumn(const Expr &e, const ColumnDef &c)
 {
     if (c.type.kind() == ValueKind::Money && !e.money.isEmpty()
         && (c.type.name == QLatin1String("money") || (e.column && e.column->type.name == c.type.name)))
         return e.money;
+    if (keptAsCount(c.type)) {
+        if (e.hasExact() && e.type.precision == c.type.precision && e.type.scale == c.type.scale)
+            return e.exact;
+        if (e.hasExact())
+            return QStringLiteral("tsql_decimal_rescale(%1, %2, %3, %4)")
+                .arg(e.exact, QString::number(e.type.scale), QString::number(c.type.precision), QString::number(c.type.scale));
+        // A literal of up to 15 digits reaches it as the double it reads back
+        // from (its shortest digits are the ones written); a longer one as its
+        // text, and so does an integer beyond bigint written in the statement.
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        if (e.wideIntegerLiteral && digits.match(e.sql).hasMatch())
+            return storeForColumn(sqlQuote(e.sql), c);
+        return storeForColumn(e.sql, c);
+    }
     if (storedAsTheTargetKeepsIt(e, c))
         return e.sql;
     return wrapForColumn(e.sql, c);
@@ -1012,7 +1124,7 @@ private:
             do {
                 Expr e = expression(scope);
                 grouped << e.sql;
-                items << (e.money.isEmpty() ? withCollation(e) : e.money);
+                items << (!e.money.isEmpty() ? e.money : e.hasExact() ? e.exact : withCollation(e));
             } while (acceptSymbol(","));
             group = items.join(QStringLiteral(", "));
         }
@@ -1126,9 +1238,12 @@ private:
             sql = QStringLiteral("(%1) COLLATE tsql_ci").arg(sql);
         } else if (e.kind == ValueKind::Money) {
             sql = moneyItem(e);
+        } else if (e.hasExact()) {
+            sql = decimalItem(e);
         }
         ResultColumn rc;
         rc.moneyUnits = e.kind == ValueKind::Money && m_moneyItems == MoneyItems::Units;
+        rc.decimalStored = !targets && e.hasExact() && sql == e.exact;
         rc.name = alias.isEmpty() ? e.defaultName : alias;
         rc.type = e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
         if (e.column) {
@@ -1140,7 +1255,7 @@ private:
         }
         columns.push_back(rc);
         // A column read as it is keeps its name; money made units is named.
-        const bool bareColumn = e.column && sql == (e.money.isEmpty() ? e.sql : e.money);
+        const bool bareColumn = e.column && sql == (!e.money.isEmpty() ? e.money : e.hasExact() ? e.exact : e.sql);
         if (!alias.isEmpty() || !bareColumn)
             sql += QStringLiteral(" AS ") + quoteName(rc.name);
         items << sql;
@@ -1152,6 +1267,15 @@ private:
         if (m_moneyItems == MoneyItems::Scaled || (m_moneyItems == MoneyItems::View && e.column))
             return scaledMoney(e);
         return QStringLiteral("tsql_money_value(%1)").arg(scaledMoney(e));
+    }
+
+    // A kept numeric select item: as its column keeps it, or (in a compound,
+    // or computed in a view) its value.
+    QString decimalItem(const Expr &e) const
+    {
+        if (m_moneyItems == MoneyItems::Scaled || (m_moneyItems == MoneyItems::View && e.column))
+            return e.exact;
+        return e.sql;
     }
 
     // The way money select items are written while `items` holds.
@@ -1203,7 +1327,7 @@ private:
         for (size_t i = first; i < columns.size(); ++i) {
             if (columns[i].star)
                 return written;
-            money = money || (columns[i].type.kind() == ValueKind::Money && !columns[i].moneyUnits);
+            money = money || (columns[i].type.kind() == ValueKind::Money && !columns[i].moneyUnits) || columns[i].decimalStored;
         }
         if (!money)
             return written;
@@ -1219,6 +1343,9 @@ private:
                 if (c.type.kind() == ValueKind::Money && !c.moneyUnits) {
                     items << QStringLiteral("tsql_money_value(%1) AS %2").arg(ref, quoteName(c.name));
                     c.moneyUnits = true;
+                } else if (c.decimalStored) {
+                    items << QStringLiteral("tsql_decimal_value(%1, %2) AS %3").arg(ref, QString::number(c.type.scale), quoteName(c.name));
+                    c.decimalStored = false;
                 } else {
                     items << ref;
                 }
@@ -1248,6 +1375,7 @@ private:
                     rc.nullable = c.nullable;
                     rc.identity = c.identity;
                     rc.isKey = c.isKey;
+                    rc.decimalStored = keptAsCount(c.type);
                     columns.push_back(rc);
                 }
             } else {
@@ -1289,7 +1417,7 @@ private:
                     throw errors::syntax(
                         QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."), 145);
                 // A union's term is one of its items' texts (money in units there).
-                term = compound ? e.sql : !e.money.isEmpty() ? e.money : withCollation(e);
+                term = compound ? e.sql : !e.money.isEmpty() ? e.money : e.hasExact() ? e.exact : withCollation(e);
             }
             if (acceptKeyword("DESC"))
                 term += QStringLiteral(" DESC");
@@ -1462,6 +1590,29 @@ private:
         e.sql = QStringLiteral("tsql_money_value(%1)").arg(tableColumn ? e.money : e.sql);
     }
 
+    // Sum, Avg, Min and Max of a kept numeric, on its counts: Sum is a
+    // numeric(38,s), Avg a numeric(38,max(s,6)), both kept as wide keys.
+    static Expr decimalAggregate(const QString &fn, const QString &distinct, const Expr &arg)
+    {
+        if (fn == QLatin1String("min") || fn == QLatin1String("max"))
+            return decimalOf(QStringLiteral("%1(%2%3)").arg(fn, distinct, arg.exact), arg.type);
+        const bool sum = fn == QLatin1String("sum");
+        const SqlType type = SqlType::fromName(QStringLiteral("numeric"), 38, sum ? arg.type.scale : std::max(arg.type.scale, 6));
+        return decimalOf(QStringLiteral("%1(%2%3, %4)")
+                             .arg(sum ? QStringLiteral("tsql_decimal_sum") : QStringLiteral("tsql_decimal_avg"), distinct,
+                                  arg.exact, QString::number(arg.type.scale)),
+                         type);
+    }
+
+    // A numeric column read that its table keeps as a count or a key.
+    static void keptDecimal(Expr &e)
+    {
+        const Expr kept = decimalOf(e.sql, e.type);
+        e.exact = kept.exact;
+        e.sql = kept.sql;
+        e.exactValue = kept.exactValue;
+    }
+
     Expr columnExpr(const Source &src, const QString &name, const QString &written)
     {
         Expr e;
@@ -1481,6 +1632,8 @@ private:
             }
             if (e.kind == ValueKind::Money)
                 keptMoney(e, !src.def->isView);
+            if (keptAsCount(e.type))
+                keptDecimal(e);
             return e;
         }
         for (const ResultColumn &rc : src.derived) {
@@ -1489,6 +1642,8 @@ private:
                 e.kind = rc.type.kind();
                 if (e.kind == ValueKind::Money && !rc.moneyUnits)
                     keptMoney(e, false);
+                if (rc.decimalStored)
+                    keptDecimal(e);
                 return e;
             }
         }
@@ -1543,6 +1698,8 @@ private:
                 e.kind = e.type.kind();
                 if (e.kind == ValueKind::Money && !(*s->selectItems)[size_t(i)].moneyUnits)
                     keptMoney(e, false);
+                if ((*s->selectItems)[size_t(i)].decimalStored)
+                    keptDecimal(e);
                 return e;
             }
         }
@@ -1716,6 +1873,8 @@ private:
                 QString sql = QStringLiteral("(%1 %2 %3").arg(left.sql, sqlOp, right.sql);
                 if (isMoneyComparison(left, right))
                     sql = QStringLiteral("(%1 %2 %3").arg(scaledMoney(left), sqlOp, scaledMoney(right));
+                else if (const auto exact = decimalComparison(left, right))
+                    sql = QStringLiteral("(%1 %2 %3").arg(exact->first, sqlOp, exact->second);
                 if (c != Collation::None)
                     sql += QStringLiteral(" COLLATE ") + collationName(c);
                 return boolean(sql + QLatin1Char(')'));
@@ -1747,19 +1906,23 @@ private:
             } else {
                 std::vector<Expr> items;
                 bool exact = left.kind == ValueKind::Money;
+                bool decimal = left.hasExact() && comparesAsDecimal(left);
                 do {
                     Expr item = additive(scope);
                     dateOperands(left, item);
                     moneyOperands(left, item);
                     exact = exact && isMoneyComparison(left, item);
+                    decimal = decimal && comparesAsDecimal(item);
                     items.push_back(std::move(item));
                 } while (acceptSymbol(","));
                 QStringList texts;
                 for (const Expr &item : items)
-                    texts << (exact ? scaledMoney(item) : item.sql);
+                    texts << (exact ? scaledMoney(item) : decimal ? decimalKey(item, left.type) : item.sql);
                 inner = texts.join(QStringLiteral(", "));
                 if (exact)
                     left.sql = scaledMoney(left);
+                else if (decimal)
+                    left.sql = left.exact;
             }
             expectSymbol(")");
             const QString lhs = left.isBareTextColumn() || isNumericKind(left.kind) ? left.sql : withCollation(left);
@@ -1780,6 +1943,9 @@ private:
             if (isMoneyComparison(left, low) && isMoneyComparison(left, high))
                 return boolean(QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
                                    .arg(scaledMoney(left), notText, scaledMoney(low), scaledMoney(high)));
+            if (left.hasExact() && comparesAsDecimal(left) && comparesAsDecimal(low) && comparesAsDecimal(high))
+                return boolean(QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
+                                   .arg(left.exact, notText, decimalKey(low, left.type), decimalKey(high, left.type)));
             const QString lhs = left.isBareTextColumn() || isNumericKind(left.kind) ? left.sql : withCollation(left);
             return boolean(QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(lhs, notText, low.sql, high.sql));
         }
@@ -1832,9 +1998,10 @@ private:
         while (isOperator(peek())) {
             const Token &t = next();
             Expr right = operand();
-            if (left.kind == ValueKind::Money || right.kind == ValueKind::Money) {
-                // Money keeps two texts (its units and its ten-thousandths): a
-                // step on it takes the texts whole.
+            if (left.kind == ValueKind::Money || right.kind == ValueKind::Money || left.hasExact() || right.hasExact()) {
+                // Money keeps two texts (its units and its ten-thousandths), a
+                // kept numeric its value and its stored form: a step on it
+                // takes the texts whole.
                 if (marked)
                     joined();
                 left = step(t, left, right);
@@ -2436,6 +2603,8 @@ private:
             --m_aggregateDepth;
             expectSymbol(")");
             QString argSql = arg.sql;
+            if (fn == QLatin1String("count") && arg.hasExact())
+                argSql = arg.exact; // distinct values told apart by every digit
             if (!distinct.isEmpty() || fn == QLatin1String("min") || fn == QLatin1String("max"))
                 if (!arg.column && (arg.kind == ValueKind::Text || arg.kind == ValueKind::Unknown))
                     argSql = withCollation(arg);
@@ -2462,6 +2631,9 @@ private:
                     e.type = SqlType::fromName(QStringLiteral("numeric"), 38, arg.type.scale);
                 if (fn == QLatin1String("avg") && arg.kind == ValueKind::Numeric)
                     e.type = SqlType::fromName(QStringLiteral("numeric"), 38, std::max(arg.type.scale, decimal::MinCappedScale));
+                // (SQLite's DISTINCT takes one argument: Sum and Avg of distinct values stay on the values.)
+                if (arg.hasExact() && (distinct.isEmpty() || fn == QLatin1String("min") || fn == QLatin1String("max")))
+                    e = decimalAggregate(fn, distinct, arg);
             }
             return e;
         }
@@ -2907,7 +3079,7 @@ private:
 
     static QString wrapDefault(const ColumnSpec &spec)
     {
-        return QStringLiteral("(") + wrapForColumn(spec.defaultSql, spec.def) + QStringLiteral(")");
+        return QStringLiteral("(") + storeForColumn(spec.defaultSql, spec.def) + QStringLiteral(")");
     }
 
     QString catalogueInsert(const QString &schemaAlias, const QString &table, const ColumnDef &c, int ordinal)
@@ -3186,7 +3358,8 @@ private:
     // type as wide or wider (a variable-length text may become (max)).
     static bool keepsValues(const SqlType &was, const SqlType &now)
     {
-        if (now.name != was.name || now.scale != was.scale || now.precision < was.precision)
+        if (now.name != was.name || now.scale != was.scale || now.precision < was.precision
+            || now.sqliteType() != was.sqliteType())
             return false;
         if (was.size == -1)
             return now.size == -1;
@@ -3232,13 +3405,15 @@ private:
             source.type = was;
             if (source.kind == ValueKind::Money)
                 keptMoney(source, true);
+            if (keptAsCount(source.type))
+                keptDecimal(source);
             QString converted = source.sql;
             if (now.kind() == ValueKind::Text && was.kind() != ValueKind::Text) {
                 SqlType anyLength = now;
                 anyLength.size = -1;
                 converted = conversion(anyLength, source, QString()).sql;
             }
-            values = wrapForColumn(converted, changed);
+            values = storeForColumn(converted, changed);
         }
         // SQLite's own declared type and NOT NULL: the rebuilt table's copy
         // converts the values as it takes them.

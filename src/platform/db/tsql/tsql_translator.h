@@ -25,6 +25,7 @@ struct ResultColumn {
     bool isKey = false;
     bool star = false;     // stands for every column of the sources (not expanded)
     bool moneyUnits = false; // money given in units, not as ten-thousandths
+    bool decimalStored = false; // numeric given as its column keeps it (a count or a key)
 };
 
 // SET TRANSACTION ISOLATION LEVEL: the level the session's next transactions take.

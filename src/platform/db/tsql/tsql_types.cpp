@@ -1,5 +1,7 @@
 #include "platform/db/tsql/tsql_types.h"
 
+#include "platform/db/tsql/tsql_decimal.h"
+
 namespace wd::db::tsql {
 
 SqlType SqlType::fromName(const QString &name, int a, int b)
@@ -77,7 +79,7 @@ QString SqlType::sqliteType() const
     case ValueKind::Bit:
         return QStringLiteral("INTEGER");
     case ValueKind::Numeric:
-        return scale == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL");
+        return decimal::sqliteType(precision, scale);
     case ValueKind::Money:
         return QLatin1String(moneySqliteType);
     case ValueKind::Float:
@@ -249,6 +251,9 @@ SqlType typeFromSqliteDeclared(const QString &declared)
     const QString d = declared.toUpper();
     if (d == QLatin1String(moneySqliteType))
         return SqlType::fromName(QStringLiteral("money"));
+    int precision = 0, scale = 0;
+    if (decimal::fromSqliteType(d, precision, scale))
+        return SqlType::fromName(QStringLiteral("numeric"), precision, scale);
     if (d.startsWith(QLatin1String("INTEGER")))
         return SqlType::fromName(QStringLiteral("int"));
     if (d.startsWith(QLatin1String("REAL")))

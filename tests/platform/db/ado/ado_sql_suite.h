@@ -280,11 +280,58 @@ TYPED_TEST_P(AdoSqlTest, RestoreStatementsRollBackAndShrinkAfterwards)
     EXPECT_EQ(this->conn.Execute(QStringLiteral("select Peso from Pesos")).Fields(0).Value().toDecimal(), wd::Decimal(275, 2));
 }
 
+// Numerics of every precision come back through a Field as the program's
+// Decimal at the column's scale (beyond what it holds, as their exact digits),
+// whether written by a literal or a bound Decimal, and sum exactly.
+TYPED_TEST_P(AdoSqlTest, DecimalsStayExactAndComeBackAtTheirScale)
+{
+    using namespace wd::ado;
+    this->conn.Execute(QStringLiteral("create table Medicoes (K int not null, Pouco numeric(9,2) null, Medio numeric(18,4) null, "
+                                      "Largo numeric(38,10) null)"));
+    Command cmd;
+    cmd.setActiveConnection(this->conn);
+    cmd.setCommandText(QStringLiteral("insert into Medicoes (K, Medio) values (?, ?)"));
+    Parameter k = cmd.CreateParameter(QStringLiteral("K"), adInteger, adParamInput, 4);
+    Parameter medio = cmd.CreateParameter(QStringLiteral("Medio"), adNumeric, adParamInput, 19);
+    cmd.Parameters().Append(k);
+    cmd.Parameters().Append(medio);
+    for (int i = 1; i <= 10; ++i) {
+        k.setValue(wd::Variant::fromLong(i));
+        medio.setValue(wd::Decimal(1000, 4)); // 0.1000
+        cmd.Execute();
+    }
+    k.setValue(wd::Variant::fromLong(11));
+    medio.setValue(*wd::Decimal::parse(QStringLiteral("-12345678901234.5678")));
+    cmd.Execute();
+    this->conn.Execute(QStringLiteral("insert into Medicoes (K, Pouco, Largo) values (12, 2.5, "
+                                      "-9999999999999999999999999999.9999999999)"));
+    this->conn.Execute(QStringLiteral("insert into Medicoes (K, Pouco, Largo) values (13, -0.01, 0.0000000001)"));
+    const struct {
+        const char *sql;
+        const char *value;
+    } cases[] = {
+        {"select sum(Medio) from Medicoes where K <= 10", "1.0000"},
+        {"select Medio from Medicoes where K = 11", "-12345678901234.5678"},
+        {"select Pouco from Medicoes where K = 12", "2.50"},
+        {"select Largo from Medicoes where K = 13", "0.0000000001"},
+        {"select Largo from Medicoes where K = 12", "-9999999999999999999999999999.9999999999"},
+        {"select min(Pouco) from Medicoes", "-0.01"},
+        {"select K from Medicoes where Largo < -1 and Pouco > 2.49", "12"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        Recordset rs = this->conn.Execute(QString::fromUtf8(c.sql));
+        ASSERT_FALSE(rs.Eof());
+        const wd::Variant v = rs.Fields(0).Value();
+        EXPECT_EQ(v.type() == wd::Variant::Type::Decimal ? v.toDecimal().toFixedString() : v.toString(), QLatin1String(c.value));
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(AdoSqlTest, QuotedTextsRoundTripAndChangeNoOtherRow, TextCommandWithBoundParameters,
                             ValuesThatDoNotFitAreRefusedByTheServer, SyntaxErrorsRaiseTheCommandNumber,
                             IdentityContinuesAfterDelete, NullsOfEveryTypeComeBackAsNullAndIsNullReplacesThem,
                             MoneyStaysExactAndComesBackAsCurrency, DatesRoundTripAsDatesAndCompareAsDates,
                             TransactionsWrittenInTheBatchEndAsWritten, FailuresCarryTheServersNumbersAndWriteNothing,
-                            RestoreStatementsRollBackAndShrinkAfterwards);
+                            RestoreStatementsRollBackAndShrinkAfterwards, DecimalsStayExactAndComeBackAtTheirScale);
 
 } // namespace wd::test

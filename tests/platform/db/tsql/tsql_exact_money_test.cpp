@@ -5,6 +5,7 @@
 // exact form once, when it is opened.
 
 #include "embedded_fixture.h"
+#include "support/log_lines.h"
 
 #include "platform/db/embedded/exact_money.h"
 #include "platform/db/tsql/tsql_types.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using wd::test::EmbeddedFixture;
+using wd::test::LogLines;
 using wd::test::param;
 using wd::db::AdoType;
 
@@ -224,25 +226,6 @@ protected:
         sqlite3_close(db);
         return type;
     }
-};
-
-// Collects what the engine logs while it lives.
-class LogLines {
-public:
-    LogLines()
-    {
-        lines().clear();
-        m_before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { lines() << text; });
-    }
-    ~LogLines() { qInstallMessageHandler(m_before); }
-    static QStringList &lines()
-    {
-        static QStringList all;
-        return all;
-    }
-
-private:
-    QtMessageHandler m_before;
 };
 
 TEST_F(TsqlMoneyOfOldFiles, AreMovedToTheExactFormOnceWhenOpened)
