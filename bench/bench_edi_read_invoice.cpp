@@ -1,24 +1,23 @@
-// A received EDI invoice of 2,000 detail lines read field by field as the
-// suite's intake asks for them: every field of its header and of each line,
-// the product of each line translated (its EAN, else the supplier's own
-// code) and checked in the products. Against the same slicing in plain code
-// and the very look-ups those calls run, recorded once and replayed prepared
-// and bound straight on the SQLite file on one connection.
+// The user waits for every field of a received 2,000-line EDI invoice, each line's product found and checked.
+// The plainest fast way: the columns cut from the lines, the look-ups prepared once on SQLite itself.
 
 #include "bench_company.h"
 #include "bench_session.h"
+#include "bench_sqlite.h"
 #include "bench_util.h"
-#include "statement_recorder.h"
 
 #include "core/session/session_state.h"
 #include "edi/edi_facturacao_electronica.h"
 #include "platform/db/ado/engines.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -84,16 +83,19 @@ QStringList ficheiro()
     return linhas;
 }
 
-double leTudo(const QStringList &linhas)
+using Campo = std::variant<double, QString>;
+
+// Every field the intake asks for, in its order, as our reader returns them.
+std::vector<Campo> leTudo(const QStringList &linhas)
 {
     auto &e = wd::edi::gEDI_FacturacaoElectronica();
-    double soma = 0;
-    int texto = 0;
+    std::vector<Campo> campos;
+    campos.reserve(std::size(camposCabecalho) + size_t(linhas.size()) * std::size(camposDetalhe));
     const auto junta = [&](const wd::Variant &v) {
         if (v.type() == wd::Variant::Type::Double)
-            soma += v.toDouble();
+            campos.emplace_back(v.toDouble());
         else
-            texto += int(v.toStringOrEmpty().size());
+            campos.emplace_back(v.toStringOrEmpty());
     };
     for (int c : camposCabecalho)
         junta(e.Retorna_Campo_Factura_EDI(QStringLiteral("F"), QStringLiteral("F1"), QStringLiteral("CAB"), c,
@@ -102,28 +104,118 @@ double leTudo(const QStringList &linhas)
         for (int c : camposDetalhe)
             junta(e.Retorna_Campo_Factura_EDI(QStringLiteral("F"), QStringLiteral("F1"), QStringLiteral("DET"), c,
                                               linhas.at(l)));
-    return soma + texto;
+    return campos;
 }
 
-// The plain slicing of the same fields (trimmed texts, numbers read from
-// their columns), with the recorded look-ups replayed.
-double referencia(const QStringList &linhas, wd::bench::StatementReplay &replay,
-                  const std::vector<wd::bench::RecordedStatement> &gravadas)
+// The plain reading: columns first to last (1-based), cut from the line.
+QStringView corte(const QString &linha, int inicio, int fim)
 {
-    const auto numero = [](const QString &l, int a, int b) { return l.mid(a - 1, b - a + 1).trimmed().toDouble(); };
-    const auto texto = [](const QString &l, int a, int b) { return l.mid(a - 1, b - a + 1).trimmed(); };
-    double soma = numero(linhas.at(0), 4, 38);
-    int tamanho = 0;
-    for (qsizetype l = 1; l < linhas.size(); ++l) {
-        const QString &d = linhas.at(l);
-        tamanho += int(texto(d, 10, 29).size() + texto(d, 100, 134).size() + texto(d, 283, 317).left(10).size()
-                       + texto(d, 318, 329).size());
-        soma += numero(d, 135, 149) + numero(d, 168, 182) + numero(d, 183, 197) + numero(d, 211, 216)
-                + numero(d, 217, 231) + numero(d, 253, 267) + numero(d, 183, 197) * numero(d, 135, 149)
-                + numero(d, 330, 344);
+    return QStringView(linha).mid(inicio - 1, fim - inicio + 1);
+}
+
+QString texto(const QString &linha, int inicio, int fim) { return corte(linha, inicio, fim).trimmed().toString(); }
+
+double numero(const QString &linha, int inicio, int fim)
+{
+    return corte(linha, inicio, fim).trimmed().toDouble();
+}
+
+// yyyymmdd as a valid date, as "yyyy-mm-dd" or for display "dd-mm-yyyy"; empty otherwise.
+QString data(const QString &linha, int inicio, bool exibida)
+{
+    const QStringView c = corte(linha, inicio, inicio + 7);
+    bool a = false, m = false, d = false;
+    const int ano = c.mid(0, 4).toInt(&a), mes = c.mid(4, 2).toInt(&m), dia = c.mid(6, 2).toInt(&d);
+    if (c.size() != 8 || !a || !m || !d || !QDate(ano, mes, dia).isValid())
+        return {};
+    const QString aaaa = c.mid(0, 4).toString(), mm = c.mid(4, 2).toString(), dd = c.mid(6, 2).toString();
+    return exibida ? dd + u'-' + mm + u'-' + aaaa : aaaa + u'-' + mm + u'-' + dd;
+}
+
+class Referencia {
+public:
+    explicit Referencia(sqlite3 *db) : m_db(db) {}
+
+    std::vector<Campo> le(const QStringList &linhas)
+    {
+        std::vector<Campo> campos;
+        campos.reserve(std::size(camposCabecalho) + size_t(linhas.size()) * std::size(camposDetalhe));
+        const QString &cab = linhas.at(0);
+        const QString fornecedor = primeiro(
+            "SELECT Fornece FROM EDI_Fornece WHERE Fornece_EAN = ?", {texto(cab, 155, 174)});
+        campos.insert(campos.end(),
+                      {numero(cab, 4, 38), texto(cab, 39, 41), data(cab, 42, false),
+                       fornecedor.isEmpty() ? QString()
+                                            : primeiro("SELECT Codigo FROM Fornece WHERE Codigo = ?", {fornecedor}),
+                       numero(cab, 642, 644), data(cab, 645, false), texto(cab, 831, 900), texto(cab, 901, 970),
+                       texto(cab, 971, 1040), texto(cab, 1041, 1110), texto(cab, 1111, 1180)});
+        for (qsizetype l = 1; l < linhas.size(); ++l) {
+            const QString &d = linhas.at(l);
+            const double quantidade = numero(d, 183, 197);
+            const double preco = numero(d, 135, 149);
+            campos.insert(campos.end(),
+                          {produto(texto(d, 10, 29)), texto(d, 100, 134), preco, numero(d, 168, 182), quantidade,
+                           numero(d, 211, 216), numero(d, 217, 231), numero(d, 253, 267), quantidade * preco,
+                           texto(d, 283, 317).left(10).trimmed(), data(d, 318, true), numero(d, 330, 344)});
+        }
+        return campos;
     }
-    replay.run(gravadas);
-    return soma + tamanho;
+
+private:
+    // The product by its EAN, else by the supplier's code, else the code as
+    // given; marked "§§_" when the products do not hold it.
+    QString produto(const QString &codigoLinha)
+    {
+        QString codigo = primeiro("SELECT Produto FROM EDI_Produtos WHERE Produto_EAN = ?", {codigoLinha});
+        if (codigo.trimmed().isEmpty())
+            codigo = primeiro("SELECT Produto FROM EDI_ProdutosCliFor WHERE CliFor = 'F' AND Terceiro = 'F1' AND "
+                              "ProdutoEquivalente = ?",
+                              {codigoLinha});
+        if (codigo.trimmed().isEmpty())
+            codigo = codigoLinha;
+        const QString existente = primeiro("SELECT Codigo FROM Produtos WHERE Codigo = ?", {codigo});
+        return existente.isEmpty() ? QStringLiteral("§§_") + codigo : existente;
+    }
+
+    // The first column of the first row found; empty without one.
+    QString primeiro(const char *sql, std::initializer_list<QString> valores)
+    {
+        sqlite3_stmt *st = m_statements(m_db, sql);
+        int i = 0;
+        for (const QString &v : valores) {
+            const QByteArray utf8 = v.toUtf8();
+            sqlite3_bind_text(st, ++i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) {
+                std::fprintf(stderr, "reference: %s\n", sqlite3_errmsg(m_db));
+                m_falhou = true;
+            }
+            return {};
+        }
+        const auto *t = sqlite3_column_text(st, 0);
+        return t ? QString::fromUtf8(reinterpret_cast<const char *>(t), sqlite3_column_bytes(st, 0)) : QString();
+    }
+
+    sqlite3 *m_db;
+    wd::bench::PreparedStatements m_statements;
+
+public:
+    bool m_falhou = false;
+};
+
+std::string comoTexto(const std::vector<Campo> &campos)
+{
+    std::string out;
+    for (const Campo &c : campos) {
+        if (const double *n = std::get_if<double>(&c))
+            out += "n:" + QString::number(*n, 'g', 17).toStdString();
+        else
+            out += "t:" + std::get<QString>(c).toStdString();
+        out += '\n';
+    }
+    return out;
 }
 
 } // namespace
@@ -132,8 +224,6 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    wd::bench::StatementRecorder &recorder = wd::bench::StatementRecorder::instance();
-    recorder.install();
     QTemporaryDir dir;
     auto engine = wd::bench::createCompany(dir.path());
     preenche(*engine);
@@ -144,24 +234,26 @@ int main(int argc, char **argv)
     wd::bench::abreLigacaoEmpresa(QStringLiteral("x"));
 
     const QStringList linhas = ficheiro();
-    leTudo(linhas);
-    const std::vector<wd::bench::RecordedStatement> gravadas =
-        wd::bench::statementsOfCompanyRun(dir.path(), [&] { leTudo(linhas); });
-
     wd::db::tsql::FunctionContext context;
     sqlite3 *direct = wd::bench::openCompanyFile(dir.path(), context);
     int estado = 0;
-    // Every line looks its product up at least once (EAN, then the products).
-    if (gravadas.size() < size_t(2 * linhasDetalhe)) {
-        std::fprintf(stderr, "only %zu look-ups recorded\n", gravadas.size());
-        estado = 1;
-    }
     {
-        wd::bench::StatementReplay replay(direct);
+        Referencia referencia(direct);
+        // Both sides read once and compared before any timing.
+        const std::string nossos = comoTexto(leTudo(linhas));
+        const std::string daReferencia = comoTexto(referencia.le(linhas));
+        const size_t esperados = std::size(camposCabecalho) + size_t(linhasDetalhe) * std::size(camposDetalhe);
+        if (referencia.m_falhou || size_t(std::count(nossos.begin(), nossos.end(), '\n')) != esperados
+            || nossos != daReferencia) {
+            std::fprintf(stderr, "edi.read_invoice: the fields read differ\n");
+            return 1;
+        }
+        std::vector<Campo> guardados;
         wd::bench::compare(
-            "edi.read_invoice", 5, [&] { leTudo(linhas); }, [&] { referencia(linhas, replay, gravadas); },
-            "lines=" + std::to_string(linhasDetalhe) + " fields_per_line=" + std::to_string(std::size(camposDetalhe))
-                + " statements=" + std::to_string(gravadas.size()));
+            "edi.read_invoice", 5, [&] { guardados = leTudo(linhas); }, [&] { guardados = referencia.le(linhas); },
+            "lines=" + std::to_string(linhasDetalhe) + " fields_per_line=" + std::to_string(std::size(camposDetalhe)));
+        if (referencia.m_falhou)
+            estado = 1;
     }
     sqlite3_close(direct);
     wd::gConnEmpresa().Close();
