@@ -1,15 +1,10 @@
-// The balances the card chooser shows for a customer with 20 cards whose
-// movements are 100,000 history rows: one SaldoPontos_Cliente per card (its
-// side connection, the settings, the card, its situation and validity, its
-// sum) over the database API and the T-SQL layer; against the very
-// statements those calls run on SQLite, recorded once and replayed prepared
-// and bound straight on the SQLite file on one connection. Both sides give
-// the same twenty balances before they are timed.
+// The user waits for the card chooser's balances: 20 cards over 100,000 history rows.
+// Plainest fast way: SQLite itself, settings once, per card its situation and one grouped sum, prepared once.
 
 #include "bench_company.h"
 #include "bench_session.h"
 #include "bench_util.h"
-#include "statement_recorder.h"
+#include "bench_sqlite.h"
 
 #include "core/session/session_state.h"
 #include "loyalty/points/pontos.h"
@@ -21,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,27 +70,72 @@ std::vector<wd::Currency> saldosDosCartoes()
     return out;
 }
 
-// The reference's balances: each recorded sum over the history is one card's,
-// "+" less "-", cut to whole points.
-std::vector<wd::Currency> saldosReferencia(sqlite3 *db, const std::vector<wd::bench::RecordedStatement> &gravadas)
-{
-    std::vector<wd::Currency> out;
-    std::vector<size_t> somas;
-    for (size_t k = 0; k < gravadas.size(); ++k)
-        if (gravadas[k].sql.find("PontosHistorico") != std::string::npos
-            && QString::fromStdString(gravadas[k].sql).contains(QLatin1String("sum("), Qt::CaseInsensitive))
-            somas.push_back(k);
-    std::vector<wd::Currency> totais(gravadas.size());
-    wd::bench::StatementReplay replay(db);
-    replay.run(gravadas, [&totais](size_t k, sqlite3_stmt *st) {
-        const auto *afecta = sqlite3_column_text(st, 0);
-        const wd::Currency soma = wd::bench::moneyColumn(st, 1);
-        totais[k] += afecta && afecta[0] == '-' ? -soma : soma;
-    });
-    for (size_t k : somas)
-        out.push_back(wd::Currency::fromScaled(totais[k].scaled() / wd::Currency::Scale * wd::Currency::Scale));
-    return out;
-}
+// The reference's balances, as a plain program reads them: whether validity
+// dates count, once; then for each card its situation's "moves" flag and its
+// dates, and the sums of its "+" and "-" rows, cut to whole points. Empty
+// when a statement fails.
+class SaldosReferencia {
+public:
+    explicit SaldosReferencia(sqlite3 *db) : m_db(db) {}
+
+    std::optional<std::vector<wd::Currency>> operator()(const std::string &hoje)
+    {
+        sqlite3_stmt *config = m_st(m_db, "SELECT ControlaDataValidade FROM PontosConfig LIMIT 1");
+        int rc = sqlite3_step(config);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return std::nullopt;
+        const bool controla = rc == SQLITE_ROW && sqlite3_column_int(config, 0) == 1;
+        const std::string terceiro = cliente.toStdString();
+        std::vector<wd::Currency> out;
+        for (int c = 0; c < cartoes; ++c) {
+            const std::string numero = cartao(c).toStdString();
+            sqlite3_stmt *card = m_st(m_db, "SELECT s.Movimenta, c.DataValidadeInicial, c.DataValidadeFinal "
+                                            "FROM PontosCartoes c LEFT JOIN TabSituacao s ON s.Codigo = c.Situacao "
+                                            "WHERE c.Cliente = ?1 AND c.NumCartao = ?2");
+            sqlite3_bind_text(card, 1, terceiro.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(card, 2, numero.c_str(), -1, SQLITE_TRANSIENT);
+            bool usavel = false;
+            while ((rc = sqlite3_step(card)) == SQLITE_ROW)
+                usavel = usavel || cartaoUsavel(card, controla, hoje);
+            if (rc != SQLITE_DONE)
+                return std::nullopt;
+            wd::Currency total;
+            if (usavel) {
+                sqlite3_stmt *soma = m_st(m_db, "SELECT Afecta, sum(Pontos) FROM PontosHistorico "
+                                                "WHERE Terceiro = ?1 AND NumCartao = ?2 AND CliFor = 'C' "
+                                                "AND Afecta IN ('+', '-') GROUP BY Afecta");
+                sqlite3_bind_text(soma, 1, terceiro.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(soma, 2, numero.c_str(), -1, SQLITE_TRANSIENT);
+                while ((rc = sqlite3_step(soma)) == SQLITE_ROW) {
+                    const auto *afecta = sqlite3_column_text(soma, 0);
+                    const wd::Currency valor = wd::bench::moneyColumn(soma, 1);
+                    total += afecta && afecta[0] == '-' ? -valor : valor;
+                }
+                if (rc != SQLITE_DONE)
+                    return std::nullopt;
+            }
+            out.push_back(wd::Currency::fromScaled(total.scaled() / wd::Currency::Scale * wd::Currency::Scale));
+        }
+        return out;
+    }
+
+private:
+    // The situation moves and, when dates count, today lies within them.
+    static bool cartaoUsavel(sqlite3_stmt *card, bool controla, const std::string &hoje)
+    {
+        if (sqlite3_column_type(card, 0) == SQLITE_NULL || sqlite3_column_int(card, 0) != 1)
+            return false;
+        if (!controla)
+            return true;
+        const auto *inicial = sqlite3_column_text(card, 1);
+        const auto *final_ = sqlite3_column_text(card, 2);
+        return !(inicial && hoje < reinterpret_cast<const char *>(inicial))
+            && !(final_ && hoje > reinterpret_cast<const char *>(final_));
+    }
+
+    sqlite3 *m_db;
+    wd::bench::PreparedStatements m_st;
+};
 
 } // namespace
 
@@ -102,9 +143,6 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Traced from the first connection the engine opens.
-    wd::bench::StatementRecorder &recorder = wd::bench::StatementRecorder::instance();
-    recorder.install();
     QTemporaryDir dir;
     auto engine = wd::bench::createCompany(dir.path());
     preenche(*engine);
@@ -118,36 +156,33 @@ int main(int argc, char **argv)
     wd::bench::abreLigacaoEmpresa(QStringLiteral("x"));
     wd::ui::setControlsToday([] { return QDate(2024, 3, 15); });
 
-    // Once, traced (after a first run has made the translations).
     const std::vector<wd::Currency> nossos = saldosDosCartoes();
-    const std::vector<wd::bench::RecordedStatement> gravadas =
-        wd::bench::statementsOfCompanyRun(dir.path(), [&] { saldosDosCartoes(); });
+    const std::string hoje = wd::ui::controlsToday().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 
     wd::db::tsql::FunctionContext context;
     sqlite3 *direct = wd::bench::openCompanyFile(dir.path(), context);
-    int estado = 0;
-    const std::vector<wd::Currency> deles = saldosReferencia(direct, gravadas);
-    if (nossos != deles || nossos.size() != size_t(cartoes) || nossos.front() == wd::Currency()) {
+    SaldosReferencia referencia(direct);
+    const std::optional<std::vector<wd::Currency>> deles = referencia(hoje);
+    if (!deles || nossos != *deles || nossos.size() != size_t(cartoes) || nossos.front() == wd::Currency()) {
         std::fprintf(stderr, "the balances differ from the reference's (%zu against %zu)\n", nossos.size(),
-                     deles.size());
-        estado = 1;
+                     deles ? deles->size() : 0);
+        sqlite3_close(direct);
+        return 1;
     }
     {
-        wd::bench::StatementReplay replay(direct);
         const auto ours = [] { saldosDosCartoes(); };
-        const auto reference = [&] { replay.run(gravadas); };
+        const auto reference = [&] { referencia(hoje); };
         const auto start = std::chrono::steady_clock::now();
         ours();
         const double umaVez = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         wd::bench::compare("loyalty.card_balances", 7, ours, reference,
                            "cards=" + std::to_string(cartoes) + " rows=" + std::to_string(cartoes * linhasPorCartao)
                                + " ms=" + std::to_string(1000 * umaVez) + " ms_per_card="
-                               + std::to_string(1000 * umaVez / cartoes) + " statements_per_card="
-                               + std::to_string(double(gravadas.size()) / cartoes));
+                               + std::to_string(1000 * umaVez / cartoes));
     }
     sqlite3_close(direct);
     wd::gConnEmpresa().Close();
     wd::resetSessionState();
     wd::ado::Engines::unregisterEngine(wd::bench::benchServer);
-    return estado;
+    return 0;
 }
