@@ -15,6 +15,13 @@ enum class AdoType : int {
     LongVarBinary = 205
 };
 
+// The types whose values are texts.
+constexpr bool isTextType(AdoType t)
+{
+    return t == AdoType::BSTR || t == AdoType::Char || t == AdoType::WChar || t == AdoType::VarChar
+        || t == AdoType::VarWChar || t == AdoType::LongVarChar || t == AdoType::LongVarWChar;
+}
+
 // ADO FieldAttributeEnum bits.
 namespace fieldattr {
 inline constexpr int MayDefer = 0x2;

@@ -72,11 +72,4 @@ bool isKnownType(db::AdoType type)
     return typeForm(type) != nullptr;
 }
 
-bool isTextType(db::AdoType type)
-{
-    using namespace adotype;
-    return type == BSTR || type == Char || type == WChar || type == VarChar || type == LongVarChar
-        || type == VarWChar || type == LongVarWChar;
-}
-
 } // namespace wd::xmlpersist

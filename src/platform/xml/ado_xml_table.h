@@ -62,7 +62,6 @@ struct Table {
 };
 
 // Whether the type's values are exact or approximate numbers, dates, texts or bytes.
-bool isTextType(db::AdoType type);
 bool isKnownType(db::AdoType type);
 
 } // namespace wd::xmlpersist

@@ -120,7 +120,7 @@ long Field::ActualSize() const
         return 0;
     if (v.type() == wd::Variant::Type::Bytes)
         return long(v.toBytes().size());
-    if (detail::isTextType(column.type)) {
+    if (db::isTextType(column.type)) {
         const long chars = long(v.toString().size());
         return detail::isUnicodeType(column.type) ? 2 * chars : chars;
     }

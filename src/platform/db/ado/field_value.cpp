@@ -93,13 +93,6 @@ wd::Variant convert(const wd::db::ColumnInfo &column, const wd::Variant &value)
 } // namespace
 } // namespace field_value
 
-bool isTextType(wd::db::AdoType type)
-{
-    using T = wd::db::AdoType;
-    return type == T::BSTR || type == T::Char || type == T::WChar || type == T::VarChar
-        || type == T::VarWChar || type == T::LongVarChar || type == T::LongVarWChar;
-}
-
 bool isUnicodeType(wd::db::AdoType type)
 {
     using T = wd::db::AdoType;

@@ -9,7 +9,6 @@
 namespace wd::ado::detail {
 
 wd::Variant valueForColumn(const wd::db::ColumnInfo &column, const wd::Variant &value);
-bool isTextType(wd::db::AdoType type);
 bool isUnicodeType(wd::db::AdoType type);
 bool isBinaryType(wd::db::AdoType type);
 bool isLongColumn(const wd::db::ColumnInfo &column);

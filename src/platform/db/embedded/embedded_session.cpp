@@ -77,21 +77,6 @@ DbError closedError()
 
 using sqlite_text::bindText;
 
-bool isTextType(AdoType t)
-{
-    switch (t) {
-    case AdoType::BSTR:
-    case AdoType::Char:
-    case AdoType::WChar:
-    case AdoType::VarChar:
-    case AdoType::VarWChar:
-    case AdoType::LongVarChar:
-    case AdoType::LongVarWChar:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The stored text of a Date, from its fields.
 QString storedDate(const wd::Date &value)

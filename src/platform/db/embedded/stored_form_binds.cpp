@@ -105,18 +105,8 @@ qsizetype pastQuoted(QStringView t, qsizetype pos)
 // A text bound as it stands that the text conversion gives back unchanged.
 bool fitsText(const StoredFormHole &h, const BoundParameter &p)
 {
-    switch (p.type) {
-    case AdoType::BSTR:
-    case AdoType::Char:
-    case AdoType::WChar:
-    case AdoType::VarChar:
-    case AdoType::VarWChar:
-    case AdoType::LongVarChar:
-    case AdoType::LongVarWChar:
-        break;
-    default:
+    if (!isTextType(p.type))
         return false;
-    }
     if (p.value.type() != Variant::Type::String)
         return false;
     const QString s = p.value.toString();
