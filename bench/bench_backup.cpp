@@ -242,6 +242,18 @@ void value(Out &o, sqlite3_stmt *st, int i, const RefColumn &c, std::string &buf
             negative = n < 0;
             m = negative ? (unsigned __int128)(-(__int128)n) : (unsigned __int128)n;
             written = c.scale;
+        } else if (storage == SQLITE_TEXT) {
+            // A wide column's key: the count of 10^-scale plus 10^38, in 39 digits.
+            unsigned __int128 key = 0;
+            const unsigned char *t = sqlite3_value_text(v);
+            for (int k = 0; k < sqlite3_value_bytes(v); ++k)
+                key = key * 10 + unsigned(t[k] - '0');
+            unsigned __int128 offset = 1;
+            for (int k = 0; k < 38; ++k)
+                offset *= 10;
+            negative = key < offset;
+            m = negative ? offset - key : key - offset;
+            written = c.scale;
         } else {
             char text[80];
             written = std::min(c.scale, 15);
@@ -430,8 +442,15 @@ int main(int argc, char **argv)
         return 1;
     }
     for (const QString &d : dumps)
-        if (contents(QDir(oursFolder).filePath(d)) != contents(QDir(refFolder).filePath(d))) {
-            std::fprintf(stderr, "%s differs\n", qPrintable(d));
+        if (const QByteArray a = contents(QDir(oursFolder).filePath(d)), b = contents(QDir(refFolder).filePath(d));
+            a != b) {
+            qsizetype at = 0;
+            while (at < a.size() && at < b.size() && a[at] == b[at])
+                ++at;
+            const qsizetype from = std::max<qsizetype>(0, at - 40);
+            std::fprintf(stderr, "%s differs at byte %lld:\n ours: %s\n reference: %s\n", qPrintable(d),
+                         static_cast<long long>(at), a.mid(from, 80).toHex(' ').constData(),
+                         b.mid(from, 80).toHex(' ').constData());
             return 1;
         }
     const qint64 size = QFileInfo(QDir(oursFolder).filePath(QStringLiteral("PravenorMovProduto.dat"))).size();
