@@ -154,6 +154,39 @@ std::string storedDate(double serial)
     return out;
 }
 
+// A numeric or decimal column as the company keeps it: a count of 10^-scale
+// in 64 bits up to 18 digits, past them the count plus 10^38 in 39 digits.
+struct KeptNumeric {
+    bool numeric = false;
+    int precision = 0;
+    int scale = 0;
+};
+
+void bindDecimal(sqlite3_stmt *st, int index, const KeptNumeric &column, int scale, bool negative,
+                 unsigned __int128 magnitude)
+{
+    const int kept = column.numeric ? column.scale : 0;
+    for (int k = scale; k < kept; ++k)
+        magnitude *= 10;
+    for (int k = kept; k < scale; ++k)
+        magnitude /= 10;
+    if (!column.numeric || column.precision <= 18) {
+        const long long count = (long long)magnitude;
+        sqlite3_bind_int64(st, index, negative ? -count : count);
+        return;
+    }
+    unsigned __int128 key = 1;
+    for (int k = 0; k < 38; ++k)
+        key *= 10;
+    key = negative ? key - magnitude : key + magnitude;
+    char digits[40];
+    for (int k = 38; k >= 0; --k) {
+        digits[k] = char('0' + int(key % 10));
+        key /= 10;
+    }
+    sqlite3_bind_text(st, index, digits, 39, SQLITE_TRANSIENT);
+}
+
 void reference(sqlite3 *db, const std::string &zipPath)
 {
     int error = 0;
@@ -166,14 +199,17 @@ void reference(sqlite3 *db, const std::string &zipPath)
         const std::string table = name.substr(8, name.size() - 12);
         Entry e(z, zip_uint64_t(i));
         const int columns = e.num<short>();
-        std::vector<std::string> types;
+        std::vector<KeptNumeric> numerics;
         std::string sql = "INSERT INTO \"" + table + "\" (";
         std::string marks;
         for (int c = 0; c < columns; ++c) {
             const std::string col = e.text();
-            types.push_back(e.text());
-            e.num<int>();
-            e.num<int>();
+            std::string type = e.text();
+            for (char &ch : type)
+                ch = char(std::tolower((unsigned char)ch));
+            const int precision = e.num<int>();
+            const int scale = e.num<int>();
+            numerics.push_back({type.rfind("numeric", 0) == 0 || type.rfind("decimal", 0) == 0, precision, scale});
             sql += (c ? ", \"" : "\"") + col + "\"";
             marks += c ? ", ?" : "?";
         }
@@ -210,12 +246,8 @@ void reference(sqlite3 *db, const std::string &zipPath)
                     const bool negative = e.num<unsigned char>() != 0;
                     const unsigned high = e.num<unsigned>();
                     const unsigned long long low = e.num<unsigned long long>();
-                    if (scale == 0 && high == 0 && low < (1ULL << 63)) {
-                        sqlite3_bind_int64(st, c, negative ? -(long long)low : (long long)low);
-                    } else {
-                        const double v = (double(high) * 18446744073709551616.0 + double(low)) / std::pow(10.0, scale);
-                        sqlite3_bind_double(st, c, negative ? -v : v);
-                    }
+                    bindDecimal(st, c, numerics[size_t(c - 1)], scale, negative,
+                                ((unsigned __int128)high << 64) | low);
                     break;
                 }
                 case 17: sqlite3_bind_int64(st, c, e.num<unsigned char>()); break;
@@ -235,7 +267,6 @@ void reference(sqlite3 *db, const std::string &zipPath)
         }
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        (void)types;
     }
     zip_close(z);
 }
