@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace wd::edi {
 
 // A select whose "?" marks take the values in order, bound, never part of
@@ -15,6 +17,10 @@ namespace wd::edi {
 ado::Recordset consulta(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
 // A statement with bound values, run for its effect.
 void executa(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
+// The first row's values, read without a recordset when every value bound
+// is a text; nothing when there is no row.
+std::optional<QList<Variant>> primeiraLinha(const ado::Connection &conn, const QString &sql,
+                                            const QList<Variant> &valores);
 // The first column of the first row: Empty when there is none; a Null
 // stays Null.
 Variant primeiroValor(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
@@ -32,6 +38,8 @@ public:
     ado::Recordset abre(const ado::Connection &conn, const QList<Variant> &valores);
     void executa(const ado::Connection &conn, const QList<Variant> &valores);
     bool existeLinha(const ado::Connection &conn, const QList<Variant> &valores);
+    // As `primeiraLinha` does.
+    std::optional<QList<Variant>> primeiraLinha(const ado::Connection &conn, const QList<Variant> &valores);
 
 private:
     ado::Recordset corre(const ado::Connection &conn, const QList<Variant> &valores, int opcoes);
