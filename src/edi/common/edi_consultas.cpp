@@ -1,5 +1,6 @@
 #include "edi/common/edi_consultas.h"
 
+#include "platform/db/ado/bound_execute.h"
 #include "platform/db/ado/first_row.h"
 #include "pricing/consultas.h"
 
@@ -68,7 +69,7 @@ bool existeLinha(const ado::Connection &conn, const QString &sql, const QList<Va
     return primeiraLinha(conn, sql, valores).has_value();
 }
 
-ComandoEdi::ComandoEdi(QString sql) : m_sql(std::move(sql))
+ComandoEdi::ComandoEdi(QString sql) : m_sql(std::move(sql)), m_tipo(m_comando.CreateParameter())
 {
     m_comando.setCommandText(m_sql);
 }
@@ -105,7 +106,17 @@ ado::Recordset ComandoEdi::abre(const ado::Connection &conn, const QList<Variant
 
 void ComandoEdi::executa(const ado::Connection &conn, const QList<Variant> &valores)
 {
-    corre(conn, valores, ado::adExecuteNoRecords);
+    // Typed as the command's parameters are, bound without running the command.
+    m_ligados.resize(size_t(valores.size()));
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        pricing::consultas::ligaValor(m_tipo, valores.at(i));
+        wd::db::BoundParameter &p = m_ligados[size_t(i)];
+        p.type = m_tipo.Type();
+        p.direction = m_tipo.Direction();
+        p.size = int(m_tipo.Size());
+        p.value = m_tipo.Value();
+    }
+    ado::executeBound(conn, m_sql, m_ligados);
 }
 
 bool ComandoEdi::existeLinha(const ado::Connection &conn, const QList<Variant> &valores)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace wd::edi {
 
@@ -47,6 +48,8 @@ private:
     QString m_sql;
     ado::Command m_comando;
     QList<ado::Parameter> m_parametros; // those appended to m_comando
+    ado::Parameter m_tipo;                         // types each value as a parameter of m_comando
+    std::vector<wd::db::BoundParameter> m_ligados; // a write's values, kept for the next
 };
 
 // A switch or ask flag: 1 is yes; any other value and Null no.
