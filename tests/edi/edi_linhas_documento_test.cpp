@@ -7,11 +7,13 @@
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/transaccao_empresa.h"
 #include "edi/lines/frm_edi_linha.h"
+#include "platform/runtime/regional.h"
 #include "support/screenshot.h"
 #include "support/scripted_prompts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -218,6 +220,71 @@ TEST_F(LinhasDocumento, DeletesRemoveTheFirstMatchingRecordOnly)
     // With a year the line written without one is found all the same.
     edi().Elimina_Registo_EDI_LinEnc("F", "F1", "P1", "E1", "2024", "01", "N", 7);
     EXPECT_EQ(linhasEncomenda().size(), 0);
+}
+
+// The boxes take the product's numbers as texts with the program's decimal
+// separator: a record keeps their decimals with "," as with ".".
+TEST_F(LinhasDocumento, TheRecordsKeepTheDefaultsDecimalsWhateverTheDecimalSeparator)
+{
+    struct Caso {
+        char16_t separador;
+        const char *porEmbalagem; // the product's defaults, as SQL writes them
+        const char *gratuita;
+        const char *lancado;      // what both records then hold, read with "."
+    };
+    const Caso casos[] = {
+        {u'.', "1.5", "1.5", "1.5"},      {u',', "1.5", "1.5", "1.5"},
+        {u',', "0.25", "0.25", "0.25"},   {u',', "1234.75", "1234.75", "1234.75"},
+        {u',', "12", "12", "12"},         {u',', "-2.5", "-2.5", "-2.5"},
+        {u',', "0", "0", "0"},            {u'.', "12", "12", "12"},
+    };
+    RegionalSettings &regional = RegionalSettings::current();
+    const auto repoe = qScopeGuard([&regional] { regional.setDecimalSeparator(u'.'); });
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(1, char(c.separador)) + " " + c.porEmbalagem);
+        exec(QStringLiteral("update EDI_Produtos set QuantidadePorEmbalagem=%1, QuantidadeGratuita=%2 where Produto='P1'")
+                 .arg(QLatin1String(c.porEmbalagem), QLatin1String(c.gratuita)));
+        regional.setDecimalSeparator(QChar(c.separador));
+        lancaFactura("C1", "P1");
+        edi().Lancamento_EDI_LinEnc(QStringLiteral("F"), QStringLiteral("F1"), QStringLiteral("P1"),
+                                    QStringLiteral("E1"), 7, {});
+        regional.setDecimalSeparator(u'.');
+        EXPECT_EQ(rows(QStringLiteral("select QuantidadePorEmbalagem from EDI_MovProduto")),
+                  QList<QStringList>{{QLatin1String(c.lancado)}});
+        EXPECT_EQ(rows(QStringLiteral("select QuantidadeGratuita, QuantidadePorEmbalagem from EDI_LinEnc")),
+                  (QList<QStringList>{{QLatin1String(c.lancado), QLatin1String(c.lancado)}}));
+        exec(QStringLiteral("delete from EDI_MovProduto"));
+        exec(QStringLiteral("delete from EDI_LinEnc"));
+    }
+    EXPECT_EQ(prompts().records().size(), 0);
+}
+
+// What a person types with "," as the decimal separator is posted whole.
+TEST_F(LinhasDocumento, ATypedQuantityPerPackageIsPostedWithItsDecimals)
+{
+    exec(QStringLiteral("insert into Produtos (Codigo, Descricao) values ('P5', 'Prego')"));
+    produto("P5", {"Para_QuantidadePorEmbalagem"});
+    RegionalSettings &regional = RegionalSettings::current();
+    const auto repoe = qScopeGuard([&regional] { regional.setDecimalSeparator(u'.'); });
+    regional.setDecimalSeparator(u',');
+    QString mostrado;
+    QString deixado;
+    prompts().expectWindow(QStringLiteral("frmEDI_FacturacaoCli_Produtos"), [&](QWidget &w) {
+        auto *caixa = w.findChild<QLineEdit *>(QStringLiteral("txtQuantidadePorEmbalagem"));
+        mostrado = caixa->text();
+        focusOn(caixa);
+        caixa->selectAll();
+        typeText(caixa, QStringLiteral("2.5"));
+        QTest::keyClick(caixa, Qt::Key_Return);
+        settle();
+        deixado = caixa->text();
+        w.findChild<QPushButton *>(QStringLiteral("cmdContinuar"))->click();
+    });
+    lancaFactura("C1", "P5");
+    regional.setDecimalSeparator(u'.');
+    EXPECT_EQ(mostrado, QStringLiteral("12"));
+    EXPECT_EQ(deixado, QStringLiteral("2,5"));
+    EXPECT_EQ(rows(QStringLiteral("select QuantidadePorEmbalagem from EDI_MovProduto")), QList<QStringList>{{"2.5"}});
 }
 
 TEST_F(LinhasDocumento, ANullDefaultIsReportedNoRowIsWrittenAndTheCallerIsRolledBack)

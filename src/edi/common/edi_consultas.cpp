@@ -1,5 +1,7 @@
 #include "edi/common/edi_consultas.h"
 
+#include "platform/db/ado/bound_execute.h"
+#include "platform/db/ado/first_row.h"
 #include "pricing/consultas.h"
 
 namespace wd::edi {
@@ -14,29 +16,60 @@ void executa(const ado::Connection &conn, const QString &sql, const QList<Varian
     pricing::consultas::executa(conn, sql, valores);
 }
 
+namespace {
+
+// The values as texts when every one is a text: those the one-row read binds
+// as a Command binds them.
+std::optional<QStringList> soTextos(const QList<Variant> &valores)
+{
+    QStringList textos;
+    textos.reserve(valores.size());
+    for (const Variant &v : valores) {
+        if (v.type() != Variant::Type::String)
+            return std::nullopt;
+        textos << v.toString();
+    }
+    return textos;
+}
+
+std::optional<QList<Variant>> primeiraDe(ado::Recordset rs)
+{
+    if (rs.State() == ado::adStateClosed)
+        return std::nullopt;
+    if (rs.Eof()) {
+        rs.Close();
+        return std::nullopt;
+    }
+    QList<Variant> linha;
+    const int colunas = rs.Fields().Count();
+    for (int i = 0; i < colunas; ++i)
+        linha << rs(i).Value();
+    rs.Close();
+    return linha;
+}
+
+} // namespace
+
+std::optional<QList<Variant>> primeiraLinha(const ado::Connection &conn, const QString &sql,
+                                            const QList<Variant> &valores)
+{
+    if (const std::optional<QStringList> textos = soTextos(valores))
+        return ado::firstRow(conn, sql, *textos);
+    return primeiraDe(consulta(conn, sql, valores));
+}
+
 Variant primeiroValor(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
 {
-    ado::Recordset rs = consulta(conn, sql, valores);
-    if (rs.State() == ado::adStateClosed)
-        return {};
-    Variant valor;
-    if (!rs.Eof())
-        valor = rs.Fields(0).Value();
-    rs.Close();
-    return valor;
+    const std::optional<QList<Variant>> linha = primeiraLinha(conn, sql, valores);
+    return linha ? linha->value(0) : Variant();
 }
 
 bool existeLinha(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
 {
-    ado::Recordset rs = consulta(conn, sql, valores);
-    if (rs.State() == ado::adStateClosed)
-        return false;
-    const bool existe = !rs.Eof();
-    rs.Close();
-    return existe;
+    return primeiraLinha(conn, sql, valores).has_value();
 }
 
-ComandoEdi::ComandoEdi(QString sql) : m_sql(std::move(sql))
+ComandoEdi::ComandoEdi(QString sql) : m_sql(std::move(sql)), m_tipo(m_comando.CreateParameter())
 {
     m_comando.setCommandText(m_sql);
 }
@@ -73,17 +106,29 @@ ado::Recordset ComandoEdi::abre(const ado::Connection &conn, const QList<Variant
 
 void ComandoEdi::executa(const ado::Connection &conn, const QList<Variant> &valores)
 {
-    corre(conn, valores, ado::adExecuteNoRecords);
+    // Typed as the command's parameters are, bound without running the command.
+    m_ligados.resize(size_t(valores.size()));
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        pricing::consultas::ligaValor(m_tipo, valores.at(i));
+        wd::db::BoundParameter &p = m_ligados[size_t(i)];
+        p.type = m_tipo.Type();
+        p.direction = m_tipo.Direction();
+        p.size = int(m_tipo.Size());
+        p.value = m_tipo.Value();
+    }
+    ado::executeBound(conn, m_sql, m_ligados);
 }
 
 bool ComandoEdi::existeLinha(const ado::Connection &conn, const QList<Variant> &valores)
 {
-    ado::Recordset rs = abre(conn, valores);
-    if (rs.State() == ado::adStateClosed)
-        return false;
-    const bool existe = !rs.Eof();
-    rs.Close();
-    return existe;
+    return primeiraLinha(conn, valores).has_value();
+}
+
+std::optional<QList<Variant>> ComandoEdi::primeiraLinha(const ado::Connection &conn, const QList<Variant> &valores)
+{
+    if (const std::optional<QStringList> textos = soTextos(valores))
+        return ado::firstRow(conn, m_sql, *textos);
+    return primeiraDe(abre(conn, valores));
 }
 
 bool ligado(const Variant &valor)

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace wd::edi {
 
 // A select whose "?" marks take the values in order, bound, never part of
@@ -15,6 +18,10 @@ namespace wd::edi {
 ado::Recordset consulta(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
 // A statement with bound values, run for its effect.
 void executa(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
+// The first row's values, read without a recordset when every value bound
+// is a text; nothing when there is no row.
+std::optional<QList<Variant>> primeiraLinha(const ado::Connection &conn, const QString &sql,
+                                            const QList<Variant> &valores);
 // The first column of the first row: Empty when there is none; a Null
 // stays Null.
 Variant primeiroValor(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
@@ -32,6 +39,8 @@ public:
     ado::Recordset abre(const ado::Connection &conn, const QList<Variant> &valores);
     void executa(const ado::Connection &conn, const QList<Variant> &valores);
     bool existeLinha(const ado::Connection &conn, const QList<Variant> &valores);
+    // As `primeiraLinha` does.
+    std::optional<QList<Variant>> primeiraLinha(const ado::Connection &conn, const QList<Variant> &valores);
 
 private:
     ado::Recordset corre(const ado::Connection &conn, const QList<Variant> &valores, int opcoes);
@@ -39,6 +48,8 @@ private:
     QString m_sql;
     ado::Command m_comando;
     QList<ado::Parameter> m_parametros; // those appended to m_comando
+    ado::Parameter m_tipo;                         // types each value as a parameter of m_comando
+    std::vector<wd::db::BoundParameter> m_ligados; // a write's values, kept for the next
 };
 
 // A switch or ask flag: 1 is yes; any other value and Null no.

@@ -6,6 +6,7 @@
 #include "edi/common/edi_consultas.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/regional.h"
 #include "rules/listview/text_completion.h"
 
 namespace wd::edi {
@@ -19,7 +20,16 @@ QString LinhaEdi::texto(const char *controlo) const
     return {};
 }
 
-double LinhaEdi::numero(const char *controlo) const { return rt::val(texto(controlo)); }
+double LinhaEdi::numero(const char *controlo) const
+{
+    // The boxes hold their numbers with the program's decimal separator (as
+    // loaded and as checked on leaving): it reads as the decimal point too.
+    QString t = texto(controlo);
+    const QChar decimal = RegionalSettings::current().decimalSeparator();
+    if (decimal != u'.' && !decimal.isNull() && !decimal.isDigit())
+        t.replace(decimal, u'.');
+    return rt::val(t);
+}
 
 const QList<CampoLinhaEdi> &camposLinhaFactura()
 {
@@ -100,25 +110,23 @@ LinhaEdi CargaLinhaEdi::carrega(const QString &strProduto)
     linha.campos = &m_campos;
     linha.valores.resize(m_campos.size());
     linha.pedidos.resize(m_campos.size(), false);
-    ado::Recordset rs = m_leitura.abre(gConnEmpresa(), {strProduto});
-    if (rs.Eof()) {
-        rs.Close();
+    const std::optional<QList<Variant>> registo = m_leitura.primeiraLinha(gConnEmpresa(), {strProduto});
+    if (!registo)
         return linha;
-    }
+    const QList<Variant> &rs = *registo;
     linha.existe = true;
-    linha.produto = rs(0).Value().toString();
-    linha.ean = rs(1).Value().toString();
+    linha.produto = rs.at(0).toString();
+    linha.ean = rs.at(1).toString();
     // Each field's default and ask flag follow in loading order.
-    int coluna = 2;
+    qsizetype coluna = 2;
     for (qsizetype i : std::as_const(m_ordem)) {
-        linha.valores[i] = rs(coluna).Value().toString();
-        if (ligado(rs(coluna + 1).Value())) {
+        linha.valores[i] = rs.at(coluna).toString();
+        if (ligado(rs.at(coluna + 1))) {
             linha.pedidos[i] = true;
             linha.mostra = true;
         }
         coluna += 2;
     }
-    rs.Close();
     if (linha.mostra) {
         ado::Connection conn;
         linha.descricao = LeCampoTabela(QStringLiteral("Produtos"), QStringLiteral("Descricao"),

@@ -42,7 +42,8 @@ struct LinhaEdi {
     bool existe = false; // the product has its EDI_Produtos row
 
     QString texto(const char *controlo) const;
-    // The number at the start of a box's text ("." decimals; 0 when none).
+    // The number at the start of a box's text ("." or the program's decimal
+    // separator as the decimal point; 0 when none).
     double numero(const char *controlo) const;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/runtime/rt_error.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
 
@@ -64,11 +65,10 @@ QString dataExibida(const QString &c)
     // the regional reading of "yyyy-mm-dd" gives the very same text.
     if (t.size() >= 8 && !RegionalSettings::current().dateSeparator().isDigit()) {
         const int ano = algarismosAscii(t, 0, 4), mes = algarismosAscii(t, 4, 2), dia = algarismosAscii(t, 6, 2);
-        if (ano >= 100 && mes >= 0 && dia >= 0 && QDate(ano, mes, dia).isValid())
-            return QStringLiteral("%1-%2-%3")
-                .arg(dia, 2, 10, QLatin1Char('0'))
-                .arg(mes, 2, 10, QLatin1Char('0'))
-                .arg(ano, 4, 10, QLatin1Char('0'));
+        if (ano >= 100 && mes >= 0 && dia >= 0 && QDate(ano, mes, dia).isValid()) {
+            const QChar texto[] = {t.at(6), t.at(7), u'-', t.at(4), t.at(5), u'-', t.at(0), t.at(1), t.at(2), t.at(3)};
+            return QString(texto, qsizetype(std::size(texto)));
+        }
     }
     return gEDiv().GData(t.mid(0, 4) + u'-' + t.mid(4, 2) + u'-' + t.mid(6, 2));
 }
@@ -85,15 +85,22 @@ QString tabelaParceiro(const QString &strCliFor)
                   QStringLiteral("Tipo de entidade EDI inválido [%1]: deve ser \"C\" ou \"F\".").arg(strCliFor));
 }
 
+// The select of a code in a partner's or the products' table, made once for each.
+const QString &seleccaoCodigo(const QString &tabela, bool semBloqueio)
+{
+    static QHash<QString, QString> feitas[2];
+    QHash<QString, QString> &deste = feitas[semBloqueio ? 1 : 0];
+    if (const auto it = deste.constFind(tabela); it != deste.cend())
+        return *it;
+    return *deste.insert(tabela, QStringLiteral("Select Codigo from ") + tabela
+                                     + (semBloqueio ? QStringLiteral(" With (NoLock)") : QString())
+                                     + QStringLiteral(" where Codigo=?"));
+}
+
 // A code that exists in the table, as the table holds it; empty otherwise.
 QString codigoExistente(const QString &tabela, const QString &codigo, bool semBloqueio)
 {
-    const Variant valor = primeiroValor(gConnEmpresa(),
-                                        QStringLiteral("Select Codigo from ") + tabela
-                                            + (semBloqueio ? QStringLiteral(" With (NoLock)") : QString())
-                                            + QStringLiteral(" where Codigo=?"),
-                                        {codigo});
-    return valor.toStringOrEmpty();
+    return primeiroValor(gConnEmpresa(), seleccaoCodigo(tabela, semBloqueio), {codigo}).toStringOrEmpty();
 }
 
 // Reads one field of a line by a reader's definitions.

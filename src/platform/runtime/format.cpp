@@ -4,6 +4,7 @@
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/rt_error.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -91,7 +92,83 @@ QString format(const Date &value, const QString &mask)
     return format(Variant(value), mask);
 }
 
-double val(const QString &text)
+namespace {
+
+// The plain cases of val, read without building texts: the same characters
+// taken (blanks, tabs and line feeds skipped everywhere), written out for
+// the C library's exact reading. Nothing when the text takes the general
+// reading: "&H" and "&O", more characters than the buffer holds, a value out
+// of a double's range.
+std::optional<double> valSimples(QStringView text)
+{
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    const auto salta = [&] {
+        while (i < size && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n'))
+            ++i;
+    };
+    const auto algarismo = [&] {
+        salta();
+        return i < size && text[i].unicode() >= u'0' && text[i].unicode() <= u'9';
+    };
+    char buffer[64];
+    int n = 0;
+    const auto poe = [&](char c) {
+        if (n == int(sizeof buffer))
+            return false;
+        buffer[n++] = c;
+        return true;
+    };
+    salta();
+    if (i < size && text[i] == u'&')
+        return std::nullopt;
+    if (i < size && (text[i] == u'+' || text[i] == u'-')) {
+        if (text[i] == u'-')
+            poe('-');
+        ++i;
+    }
+    bool digits = false;
+    while (algarismo()) {
+        if (!poe(char(text[i++].unicode())))
+            return std::nullopt;
+        digits = true;
+    }
+    salta();
+    if (i < size && text[i] == u'.') {
+        poe('.');
+        ++i;
+        while (algarismo()) {
+            if (!poe(char(text[i++].unicode())))
+                return std::nullopt;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    salta();
+    if (i < size && QStringView(u"eEdD").contains(text[i])) {
+        // An exponent only when digits follow its sign.
+        const int antes = n;
+        ++i;
+        salta();
+        bool ok = poe('e');
+        if (i < size && (text[i] == u'+' || text[i] == u'-'))
+            ok = ok && poe(char(text[i++].unicode()));
+        if (!algarismo())
+            n = antes;
+        while (algarismo())
+            ok = ok && poe(char(text[i++].unicode()));
+        if (!ok)
+            return std::nullopt;
+    }
+    double v = 0;
+    const auto [fim, erro] = std::from_chars(buffer, buffer + n, v);
+    if (erro != std::errc() || fim != buffer + n || !std::isfinite(v))
+        return std::nullopt;
+    return v == 0 ? 0.0 : v; // no negative zero
+}
+
+double valGeral(const QString &text)
 {
     // Blanks, tabs and line feeds are skipped everywhere, even between digits.
     QString s;
@@ -160,6 +237,15 @@ double val(const QString &text)
     if (!std::isfinite(v))
         throw RtError::standard(rterr::Overflow);
     return v;
+}
+
+} // namespace
+
+double val(const QString &text)
+{
+    if (const std::optional<double> v = valSimples(text))
+        return *v;
+    return valGeral(text);
 }
 
 qint64 roundHalfEven(double value)

@@ -2,6 +2,8 @@
 
 #include "rt_test_util.h"
 
+#include <cmath>
+
 namespace wd {
 namespace format_test {
 namespace {
@@ -225,6 +227,40 @@ TEST(Val, ReadsTheLeadingNumber)
         EXPECT_DOUBLE_EQ(rt::val(QString::fromLatin1(c.text)), c.value) << c.text;
     EXPECT_EQ(test::rtErrorOf([] { rt::val(QStringLiteral("&H123456789")); }), rterr::Overflow);
     EXPECT_EQ(test::rtErrorOf([] { rt::val(QStringLiteral("1e999")); }), rterr::Overflow);
+}
+
+// Texts read straight and texts past the quick reading's reach agree with
+// the exact decimal value; a negative zero reads as zero.
+TEST(Val, LongAndExtremeTextsReadExactly)
+{
+    struct Case { QString text; double value; };
+    const QString setentaAlgarismos = QString(69, u'0') + u'7';
+    const Case cases[] = {
+        {QStringLiteral("-0"), 0.0},
+        {QStringLiteral("-0.000"), 0.0},
+        {QStringLiteral("1e-400"), 0.0},
+        {QStringLiteral("0e99999999"), 0.0},
+        {QStringLiteral(" 1 . 5 "), 1.5},
+        {QStringLiteral("12.5e1"), 125.0},
+        {QStringLiteral("1e+"), 1.0},
+        {QStringLiteral("."), 0.0},
+        {QStringLiteral("0.1"), 0.1},
+        {QStringLiteral("46.875"), 46.875},
+        {QStringLiteral("2.2250738585072014e-308"), 2.2250738585072014e-308},
+        {QStringLiteral("1.7976931348623157e308"), 1.7976931348623157e308},
+        {setentaAlgarismos, 7.0},
+        {setentaAlgarismos + QStringLiteral(".25"), 7.25},
+        {QStringLiteral("0.") + setentaAlgarismos, 7e-70},
+        {QStringLiteral("3") + QString(80, u' ') + QStringLiteral("4"), 34.0},
+        {QStringLiteral("12٣"), 12.0}, // a digit of another script ends the number
+    };
+    for (const Case &c : cases) {
+        const double v = rt::val(c.text);
+        EXPECT_EQ(v, c.value) << c.text.toStdString();
+        EXPECT_FALSE(std::signbit(v) && v == 0) << c.text.toStdString();
+    }
+    EXPECT_EQ(test::rtErrorOf([] { rt::val(QStringLiteral("-1e309")); }), rterr::Overflow);
+    EXPECT_EQ(test::rtErrorOf([] { rt::val(QString(70, u'9') + QStringLiteral("e300")); }), rterr::Overflow);
 }
 
 TEST(RoundHalfEven, AsTheWholeNumberConversions)

@@ -5,6 +5,7 @@
 #include "ado_test_util.h"
 
 #include "platform/db/ado/ado_error.h"
+#include "platform/db/ado/bound_execute.h"
 #include "platform/db/ado/command.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/first_row.h"
@@ -153,6 +154,98 @@ TEST_F(UmaLinha, FailsAsTheCommandFails)
         [&] { wd::ado::firstRow(fechada, QStringLiteral("Select 1"), {}); });
     ASSERT_TRUE(fechadaErro);
     EXPECT_EQ(fechadaErro->number(), wd::ado::adoerr::InvalidConnection);
+}
+
+// A write run without a Command: the rows a Command given the same
+// parameters writes, its count, and its errors.
+TEST_F(UmaLinha, ABoundWriteWritesWhatTheCommandWrites)
+{
+    using wd::db::BoundParameter;
+    const auto parametro = [](wd::ado::DataTypeEnum tipo, const Variant &valor) {
+        BoundParameter p;
+        p.type = tipo;
+        p.size = valor.type() == Variant::Type::String ? int(std::max<qsizetype>(1, valor.toString().size())) : 0;
+        p.value = valor;
+        return p;
+    };
+    const QString insere = QStringLiteral("insert into Artigos (Codigo,Nome,Preco,Casas,Peso) values (?,?,?,?,?)");
+    std::vector<BoundParameter> valores = {
+        parametro(wd::ado::adVarWChar, Variant(QStringLiteral("B1"))),
+        parametro(wd::ado::adVarWChar, Variant(QStringLiteral("D'Ávila ' or '1'='1"))),
+        parametro(wd::ado::adCurrency, Variant(Currency::fromScaled(98765))),
+        parametro(wd::ado::adInteger, Variant(qint32(3))),
+        parametro(wd::ado::adDouble, Variant(0.1)),
+    };
+    EXPECT_EQ(wd::ado::executeBound(conn, insere, valores), 1);
+    // The same values through a Command.
+    wd::ado::Command cmd;
+    cmd.setActiveConnection(conn);
+    cmd.setCommandText(insere);
+    valores[0].value = Variant(QStringLiteral("B2"));
+    for (const BoundParameter &p : valores)
+        cmd.Parameters().Append(cmd.CreateParameter({}, wd::ado::DataTypeEnum(p.type), wd::ado::adParamInput,
+                                                    p.size, p.value));
+    long pelaOrdem = 0;
+    cmd.Execute(&pelaOrdem, wd::ado::adExecuteNoRecords);
+    EXPECT_EQ(pelaOrdem, 1);
+    const QString le = QStringLiteral("Select Nome,Preco,Casas,Peso from Artigos where Codigo=?");
+    const auto b1 = wd::ado::firstRow(conn, le, {QStringLiteral("B1")});
+    const auto b2 = wd::ado::firstRow(conn, le, {QStringLiteral("B2")});
+    ASSERT_TRUE(b1 && b2);
+    EXPECT_EQ(b1->at(0).toString(), QStringLiteral("D'Ávila ' or '1'='1"));
+    EXPECT_EQ(b1->at(1).toCurrency(), Currency::fromScaled(98765));
+    EXPECT_EQ(b1->at(2).toLong(), 3);
+    EXPECT_EQ(b1->at(3).toDouble(), 0.1);
+    for (qsizetype i = 0; i < b1->size(); ++i) {
+        EXPECT_EQ(b1->at(i).type(), b2->at(i).type()) << i;
+        EXPECT_EQ(b1->at(i).toStringOrEmpty(), b2->at(i).toStringOrEmpty()) << i;
+    }
+    // An update of several rows counts them all.
+    std::vector<BoundParameter> nenhum;
+    EXPECT_EQ(wd::ado::executeBound(conn, QStringLiteral("update Artigos set Casas=9 where Codigo like 'B%'"), nenhum),
+              2);
+
+    struct Caso {
+        const char *nome;
+        QString sql;
+        long numero;
+        long nativo; // 0: no provider error
+    };
+    const Caso casos[] = {
+        {"a key written twice", insere, 0, 2627},
+        {"a table that is not there", QStringLiteral("insert into NaoHa (Codigo) values (?)"), 0, 208},
+        {"no text", QStringLiteral("  "), wd::ado::adoerr::NoCommandText, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        conn.Errors().Clear();
+        std::vector<BoundParameter> estes(valores.begin(), valores.begin() + (c.sql == insere ? 5 : 1));
+        const auto nosso = raisedError([&] { wd::ado::executeBound(conn, c.sql, estes); });
+        const long nativoNosso = conn.Errors().Count() ? conn.Errors().Item(0).NativeError() : 0;
+        conn.Errors().Clear();
+        const auto comando = raisedError([&] {
+            wd::ado::Command outro;
+            outro.setActiveConnection(conn);
+            outro.setCommandText(c.sql);
+            for (const BoundParameter &p : estes)
+                outro.Parameters().Append(outro.CreateParameter({}, wd::ado::DataTypeEnum(p.type),
+                                                                wd::ado::adParamInput, p.size, p.value));
+            outro.Execute(nullptr, wd::ado::adExecuteNoRecords);
+        });
+        ASSERT_TRUE(nosso);
+        ASSERT_TRUE(comando);
+        EXPECT_EQ(nosso->number(), comando->number());
+        EXPECT_EQ(nosso->source(), comando->source());
+        if (c.numero) {
+            EXPECT_EQ(nosso->number(), c.numero);
+        }
+        EXPECT_EQ(nativoNosso, c.nativo);
+    }
+    Connection fechada;
+    const auto fechadaErro = raisedError([&] { wd::ado::executeBound(fechada, QStringLiteral("Select 1"), nenhum); });
+    ASSERT_TRUE(fechadaErro);
+    EXPECT_EQ(fechadaErro->number(), wd::ado::adoerr::InvalidConnection);
+    EXPECT_EQ(wd::ado::firstRow(conn, QStringLiteral("Select count(*) from Artigos"), {})->at(0).toLong(), 5);
 }
 
 // The read cache in front of the one-row read: asked with the very same texts
