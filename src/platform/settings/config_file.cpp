@@ -1,13 +1,53 @@
 #include "platform/settings/config_file.h"
 
 #include "platform/app_info.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/rt_error.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace wd::settings {
+
+namespace config_file {
+namespace {
+
+bool isComment(const QString &trimmed)
+{
+    return trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#');
+}
+
+// The section a heading line opens, or nothing for any other line.
+std::optional<QString> headingOf(const QString &trimmed)
+{
+    if (trimmed.size() < 2 || !trimmed.startsWith(u'[') || !trimmed.endsWith(u']'))
+        return std::nullopt;
+    return trimmed.mid(1, trimmed.size() - 2).trimmed();
+}
+
+bool isKeyLine(const QString &trimmed, const QString &key)
+{
+    const qsizetype igual = trimmed.indexOf(u'=');
+    return igual > 0 && trimmed.left(igual).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+}
+
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The value as a line must hold it for configValue to read it back unchanged.
+QString writtenValue(const QString &value)
+{
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        throw RtError(rterr::InvalidProcedureCall,
+                      QStringLiteral("Um valor do ficheiro de configuração não pode ter mudanças de linha."));
+    const bool quote = value != value.trimmed() || (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'));
+    return quote ? u'"' + value + u'"' : value;
+}
+
+} // namespace
+} // namespace config_file
 
 QString programConfigFile()
 {
@@ -25,21 +65,87 @@ std::optional<QString> configValue(const QString &ficheiro, const QString &secca
     std::optional<QString> valor;
     for (QString linha : linhas) {
         linha = linha.trimmed();
-        if (linha.isEmpty() || linha.startsWith(u';') || linha.startsWith(u'#'))
+        if (config_file::isComment(linha))
             continue;
-        if (linha.startsWith(u'[') && linha.endsWith(u']')) {
-            naSeccao = linha.mid(1, linha.size() - 2).trimmed().compare(seccao, Qt::CaseInsensitive) == 0;
+        if (const auto nome = config_file::headingOf(linha)) {
+            naSeccao = config_file::sameName(*nome, seccao);
             continue;
         }
-        const qsizetype igual = linha.indexOf(u'=');
-        if (!naSeccao || igual <= 0 || linha.left(igual).trimmed().compare(chave, Qt::CaseInsensitive) != 0)
+        if (!naSeccao || !config_file::isKeyLine(linha, chave))
             continue;
-        QString texto = linha.mid(igual + 1).trimmed();
+        QString texto = linha.mid(linha.indexOf(u'=') + 1).trimmed();
         if (texto.size() >= 2 && texto.startsWith(u'"') && texto.endsWith(u'"'))
             texto = texto.mid(1, texto.size() - 2);
         valor = texto; // the last one written wins
     }
     return valor;
+}
+
+QByteArray configTextWithValue(const QByteArray &text, const QString &section, const QString &key,
+                               const QString &value)
+{
+    using namespace config_file;
+    const QString linhaValor = key + u'=' + writtenValue(value);
+    QStringList linhas = QString::fromUtf8(text).split(u'\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    // The reader takes the last line of the key in any heading of the section.
+    qsizetype ultimaLinha = -1;
+    qsizetype ultimoCabecalho = -1;
+    bool naSeccao = false;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QString l = linhas[i].trimmed();
+        if (isComment(l))
+            continue;
+        if (const auto nome = headingOf(l)) {
+            naSeccao = sameName(*nome, section);
+            if (naSeccao)
+                ultimoCabecalho = i;
+        } else if (naSeccao && isKeyLine(l, key)) {
+            ultimaLinha = i;
+        }
+    }
+    if (ultimaLinha >= 0) {
+        linhas[ultimaLinha] = linhaValor;
+    } else if (ultimoCabecalho >= 0) {
+        linhas.insert(ultimoCabecalho + 1, linhaValor);
+    } else {
+        if (!linhas.isEmpty())
+            linhas << QString();
+        linhas << u'[' + section + u']' << linhaValor;
+    }
+    return (linhas.join(u'\n') + u'\n').toUtf8();
+}
+
+void setConfigValue(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    constexpr QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QString pasta = QFileInfo(file).absolutePath();
+    if (!files::makeOwnerFolder(pasta))
+        throw RtError(rterr::PathFileAccessError,
+                      QStringLiteral("Não foi possível criar a pasta %1 do ficheiro de configuração.").arg(pasta));
+    QByteArray texto;
+    if (QFileInfo::exists(file)) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            throw RtError(rterr::PathFileAccessError,
+                          QStringLiteral("O ficheiro de configuração %1 não pode ser lido.").arg(file));
+        texto = f.readAll();
+        // Owner-only before a value goes in: the new file takes these rights.
+        if (!f.setPermissions(soDono))
+            throw RtError(rterr::PathFileAccessError,
+                          QStringLiteral("Não foi possível restringir o acesso ao ficheiro de configuração %1.")
+                              .arg(file));
+    }
+    const QByteArray novo = configTextWithValue(texto, section, key, value);
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(soDono) || f.write(novo) != novo.size() || !f.commit())
+        throw RtError(rterr::PathFileAccessError,
+                      QStringLiteral("Não foi possível escrever o valor %1 no ficheiro de configuração %2.")
+                          .arg(key, file));
+    if (!QFile::setPermissions(file, soDono))
+        throw RtError(rterr::PathFileAccessError,
+                      QStringLiteral("Não foi possível restringir o acesso ao ficheiro de configuração %1.").arg(file));
 }
 
 void requireOwnerOnly(const QString &file, const QString &purpose)

@@ -20,6 +20,19 @@ QString programConfigFile();
 // The value, or nothing when the file, the section or the key is not there.
 std::optional<QString> configValue(const QString &file, const QString &section, const QString &key);
 
+// The file's text with key=value in [section], so that configValue reads
+// back exactly that value: the line it would have read is replaced, else the
+// value goes in after the section's last heading, else a new section ends the
+// text. Every other line stays as it was. A value with surrounding blanks or
+// quotes is written in quotes; RtError for a line break, which no line holds.
+QByteArray configTextWithValue(const QByteArray &text, const QString &section, const QString &key,
+                               const QString &value);
+
+// Sets key=value in [section] of the file as above, made or kept readable by
+// its owner only (its folder made so too) and replaced whole, so a failed write
+// leaves the old file. RtError when the file cannot be read or written.
+void setConfigValue(const QString &file, const QString &section, const QString &key, const QString &value);
+
 // The file holds secrets: when it exists and others may read or change it,
 // raises RtError saying so (purpose ends the sentence: "para usar ...").
 void requireOwnerOnly(const QString &file, const QString &purpose);

@@ -10,8 +10,8 @@
 #include "platform/db/company/schema_scripts.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/runtime/rt_error.h"
+#include "platform/runtime/files.h"
 #include "platform/settings/config_file.h"
-#include "session/servers/configuracao_escrita.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,17 +112,19 @@ QString garanteChaveAssinaturaDemonstracao()
              .isEmpty())
         return {};
     const QString pasta = QFileInfo(conf).path();
-    QDir().mkpath(pasta);
-    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!files::makeOwnerFolder(pasta))
+        throw RtError(rterr::PathFileAccessError,
+                      QStringLiteral("Não foi possível criar a pasta %1 do ficheiro de configuração.").arg(pasta));
     const QString caminho = QDir(pasta).filePath(QString::fromLatin1(FicheiroChaveDemonstracao));
     constexpr QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, soDono) || f.write(chavePemGerada()) < 0 || !f.flush())
+    const QByteArray pem = chavePemGerada();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, soDono) || f.write(pem) != pem.size() || !f.flush()
+        || !f.setPermissions(soDono))
         throw RtError(rterr::PathFileAccessError,
                       QStringLiteral("Não foi possível escrever a chave de assinatura em %1.").arg(caminho));
     f.close();
-    f.setPermissions(soDono);
-    escreveValorConfiguracao(QLatin1String(fiscal::SeccaoAssinatura), QLatin1String(fiscal::ValorFicheiroChave),
+    settings::setConfigValue(conf, QLatin1String(fiscal::SeccaoAssinatura), QLatin1String(fiscal::ValorFicheiroChave),
                              caminho);
     return caminho;
 }

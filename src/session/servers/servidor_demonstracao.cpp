@@ -11,7 +11,7 @@
 #include "platform/db/sqlcmd/sqlcmd_runner.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/rt_error.h"
-#include "session/servers/configuracao_escrita.h"
+#include "platform/settings/config_file.h"
 #include "session/servers/empresa_demonstracao.h"
 #include "session/servers/lista_servidores.h"
 
@@ -122,8 +122,8 @@ bool garanteChaveLigacao()
         if (e.number() != rterr::InvalidProcedureCall)
             throw;
     }
-    escreveValorConfiguracao(QLatin1String(cipherkeys::Section), QLatin1String(cipherkeys::ConnectionKeyName),
-                             servidor_demonstracao::chaveGerada());
+    settings::setConfigValue(cipherkeys::configFilePath(), QLatin1String(cipherkeys::Section),
+                             QLatin1String(cipherkeys::ConnectionKeyName), servidor_demonstracao::chaveGerada());
     cipherkeys::connectionKey();
     return true;
 }
@@ -137,8 +137,8 @@ bool garanteChaveGeral()
         if (e.number() != rterr::InvalidProcedureCall)
             throw;
     }
-    escreveValorConfiguracao(QLatin1String(cipherkeys::Section), QLatin1String(cipherkeys::GeneralKeyName),
-                             servidor_demonstracao::chaveGeralGerada());
+    settings::setConfigValue(cipherkeys::configFilePath(), QLatin1String(cipherkeys::Section),
+                             QLatin1String(cipherkeys::GeneralKeyName), servidor_demonstracao::chaveGeralGerada());
     cipherkeys::generalKey();
     return true;
 }
