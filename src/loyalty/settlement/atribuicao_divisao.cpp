@@ -143,9 +143,13 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
         Saldo abertoLiquidado, abertoLiquidante;
         gRavo().IvaCaixa_SaldoDisponivelTabIva(codigo, abertoLiquidado.incidencia, abertoLiquidado.montante, strTipo,
                                                strNumero, strAno, strCliForAtrib, connLeitura, {});
-        gRavo().IvaCaixa_SaldoDisponivelTabIva(codigo, abertoLiquidante.incidencia, abertoLiquidante.montante,
-                                               strTipo_Base, strNumero_Base, strAno_Base, strCliForAtrib,
-                                               connLeitura, {});
+        // Only a settling document other than a receipt pays by its own open
+        // VAT: a receipt's would be read for nothing (all its rows, each
+        // document).
+        if (!recibo)
+            gRavo().IvaCaixa_SaldoDisponivelTabIva(codigo, abertoLiquidante.incidencia, abertoLiquidante.montante,
+                                                   strTipo_Base, strNumero_Base, strAno_Base, strCliForAtrib,
+                                                   connLeitura, {});
         if (abertoLiquidado.nulo())
             continue;
         Saldo linha;
