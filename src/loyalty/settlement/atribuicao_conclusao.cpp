@@ -109,12 +109,11 @@ void Atribuicao::Completa(const Par &par, Currency resto, bool colocaResto, Curr
         if (!l.alterada)
             continue;
         executa(connGravacao,
-                QStringLiteral("Update AtribuiIvaCaixa set Incidencia=%1,Montante=%2,DescontoPP=%3,ValorIRS=%4,"
-                               "DescontoFinanceiro=%5,OutImpostosSemIva=%6 where NumRegisto=%7")
-                    .arg(l.incidencia.toString(), l.montante.toString(), l.descontoPP.toString(),
-                         l.quotas[ValorIRS].toString(), l.quotas[DescontoFinanceiro].toString(),
-                         l.quotas[OutImpostosSemIva].toString(), QString::number(l.numRegisto.toLongLong())),
-                {});
+                QStringLiteral("Update AtribuiIvaCaixa set Incidencia=?,Montante=?,DescontoPP=?,ValorIRS=?,"
+                               "DescontoFinanceiro=?,OutImpostosSemIva=? where NumRegisto=?"),
+                {l.incidencia.toString(), l.montante.toString(), l.descontoPP.toString(),
+                 l.quotas[ValorIRS].toString(), l.quotas[DescontoFinanceiro].toString(),
+                 l.quotas[OutImpostosSemIva].toString(), QString::number(l.numRegisto.toLongLong())});
     }
 }
 

@@ -143,9 +143,13 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
         Saldo abertoLiquidado, abertoLiquidante;
         gRavo().IvaCaixa_SaldoDisponivelTabIva(codigo, abertoLiquidado.incidencia, abertoLiquidado.montante, strTipo,
                                                strNumero, strAno, strCliForAtrib, connLeitura, {});
-        gRavo().IvaCaixa_SaldoDisponivelTabIva(codigo, abertoLiquidante.incidencia, abertoLiquidante.montante,
-                                               strTipo_Base, strNumero_Base, strAno_Base, strCliForAtrib,
-                                               connLeitura, {});
+        // Only a settling document other than a receipt pays by its own open
+        // VAT: a receipt's would be read for nothing (all its rows, each
+        // document).
+        if (!recibo)
+            gRavo().IvaCaixa_SaldoDisponivelTabIva(codigo, abertoLiquidante.incidencia, abertoLiquidante.montante,
+                                                   strTipo_Base, strNumero_Base, strAno_Base, strCliForAtrib,
+                                                   connLeitura, {});
         if (abertoLiquidado.nulo())
             continue;
         Saldo linha;
@@ -239,14 +243,16 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
         if (!grava)
             continue;
         resto -= linha.soma();
+        // The amounts bound as their plain decimal text: one statement for
+        // every row.
         executa(connGravacao,
                 QStringLiteral("Insert into AtribuiIvaCaixa "
                                "(Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,Montante,DescontoPP,"
                                "OutImpostosSemIva,DescontoFinanceiro,ValorIRS,Processado,Identifica,Utilizador,"
-                               "DataSys)  VALUES (?,?,?,?,?,?,?,%1,%2,%3,%4,%5,%6,%7,'N',?,?,Getdate() ) ")
-                    .arg(taxa.toString(), linha.incidencia.toString(), linha.montante.toString(),
-                         descontoPP.toString(), outImpostos.toString(), descFinanceiro.toString(), irs.toString()),
-                {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo, strIdentificaAtrib,
+                               "DataSys)  VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'N',?,?,Getdate() ) "),
+                {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo, taxa.toString(),
+                 linha.incidencia.toString(), linha.montante.toString(), descontoPP.toString(),
+                 outImpostos.toString(), descFinanceiro.toString(), irs.toString(), strIdentificaAtrib,
                  gUtilizador()});
     }
     Completa(par, resto, colocaResto, descontoPP);

@@ -44,6 +44,17 @@ QString linhasDoDocumento(const QString &colunas, const QString &processado, con
            + processado + QStringLiteral("' ") + fim;
 }
 
+// The user's unconfirmed rows of a document on either side, by VAT code and
+// rate: each side read on its own index (the user's every unconfirmed row
+// is no way to the few of one document), a row on both sides once.
+const char *const kAPagarDoDocumento =
+    "Select TabIva,TaxIva,Incidencia,Montante from AtribuiIvaCaixa With (NoLock) Where Tipo0=? and Num0=? and "
+    "Ano0=? and Processado='N' and Utilizador=? "
+    "union all Select TabIva,TaxIva,Incidencia,Montante from AtribuiIvaCaixa With (NoLock) Where Tipo1=? and "
+    "Num1=? and Ano1=? and Processado='N' and Utilizador=? and (Tipo0 is null or Num0 is null or Ano0 is null or "
+    "Tipo0<>? or Num0<>? or Ano0<>?) "
+    "ORDER BY TabIva,TaxIva";
+
 } // namespace
 
 void Atribuicao::CarregarDocumento()
@@ -105,11 +116,8 @@ void Atribuicao::CarregarDocumento()
         }
 
     // What this user's settlement pays of it, and of all its documents.
-    for (const Row &r : linhas(connLeitura,
-                               linhasDoDocumento(QStringLiteral("TabIva,TaxIva,Incidencia,Montante"),
-                                                 QStringLiteral("N"),
-                                                 QStringLiteral("and Utilizador=? ORDER BY TabIva,TaxIva")),
-                               chaves + QStringList{gUtilizador()}))
+    for (const Row &r : linhas(connLeitura, QString::fromLatin1(kAPagarDoDocumento),
+                               {tipo, numero, ano, gUtilizador(), tipo, numero, ano, gUtilizador(), tipo, numero, ano}))
         junta(lvmIvasPagar, texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]));
     Currency total;
     for (const Row &r : linhas(connLeitura,

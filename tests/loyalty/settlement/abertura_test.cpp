@@ -182,6 +182,46 @@ TEST_F(Abertura, WorkRowsLiveFromTheOpeningToTheConfirmationOrTheUnloadPerUser)
     EXPECT_EQ(contagem("Utilizador='02'"), QStringLiteral("1"));
 }
 
+TEST_F(Abertura, TheVatToPayOfADocumentIsThisUsersUnconfirmedRowsOfItOnEitherSideEachOnce)
+{
+    facturaExemplo(k1);
+    liga(kREC, k1, kFAC, k1, QStringLiteral("33.33"));
+    Atribuicao a;
+    ASSERT_TRUE(prepara(a, kREC, k1));
+    ASSERT_TRUE(a.CarregaAbertura());
+    const auto linhaDe = [](const char *tipo0, const char *num0, const char *tabIva, const char *taxa,
+                            const char *incidencia, const char *montante, const char *processado,
+                            const char *utilizador) {
+        exec(QStringLiteral("insert into AtribuiIvaCaixa (Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,"
+                            "Montante,Processado,Utilizador) values ('%1','%2','2024','FAC','00000001','2024','%3',"
+                            "%4,%5,%6,'%7','%8')")
+                 .arg(QLatin1String(tipo0), QLatin1String(num0), QLatin1String(tabIva), QLatin1String(taxa),
+                      QLatin1String(incidencia), QLatin1String(montante), QLatin1String(processado),
+                      QLatin1String(utilizador)));
+    };
+    linhaDe("REC", "00000009", "23", "23", "7", "1.61", "N", "02"); // another user's
+    linhaDe("REC", "00000009", "23", "23", "8", "1.84", "S", "01"); // confirmed
+    linhaDe("FAC", "00000001", "05", "6", "1", "0.06", "N", "01");  // the document on both sides
+    // The document settling another one: on the first side.
+    exec(QStringLiteral("insert into AtribuiIvaCaixa (Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,"
+                        "Montante,Processado,Utilizador) values ('FAC','00000001','2024','NCC','00000003','2024',"
+                        "'13',13,5,0.65,'N','01')"));
+    a.CarregarDocumento();
+    QList<QStringList> aPagar;
+    for (int i = 1; i <= a.lvmIvasPagar.count(); ++i) {
+        QStringList linha;
+        for (const QString &campo : Atribuicao::camposIvas())
+            linha << a.lvmIvasPagar.valor(campo, i);
+        aPagar << linha;
+    }
+    // By code and rate, then by the rate's text.
+    EXPECT_EQ(aPagar, (QList<QStringList>{{"13", "13.00", "5.00", "0.65"},
+                                          {"23", "23.00", "18.94", "4.35"},
+                                          {"05", "6.00", "1.00", "0.06"},
+                                          {"06", "6.00", "9.47", "0.57"}}));
+    EXPECT_EQ(a.txtIncidencia, QStringLiteral("5.00"));
+}
+
 TEST_F(Abertura, AFailureMidLoadingOrInTheConfirmationRollsTheSettlementBackWhole)
 {
     for (const QString &n : {k1, k2, k3}) {
