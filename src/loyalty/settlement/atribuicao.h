@@ -56,6 +56,9 @@ public:
     // VAT over its four slots; 0 when that is 0.
     Currency CarregaTaxasIvaDocumento(const QString &strTipo, const QString &strNumero, const QString &strAno,
                                       Currency curValor);
+    // The settlement's total over all its documents and the difference
+    // labels, from what the lists hold now.
+    void CarregarTotalAtribuicao();
 
     // --- the split of one settled document (atribuicao_divisao.cpp) ---
     void AdicionaDocumento(const QString &strTipo_Base, const QString &strNumero_Base, const QString &strAno_Base,
@@ -129,6 +132,10 @@ private:
     Currency outrosImpostosBase(const Par &par);
 
     bool m_confirmado = false;
+    // While the list loads, each document's panels are made but the
+    // settlement's total, which only the last one shows, is read once at the end.
+    bool m_totalAdiado = false;
+    bool m_totalPorLer = false;
 };
 
 } // namespace wd::loyalty

@@ -171,6 +171,9 @@ void Atribuicao::CarregarDocumentos()
                                     chaves);
     const QString &h = strTabelaAtrib;
     const bool cliente = strCliForAtrib == QLatin1String("C");
+    m_totalAdiado = true;
+    m_totalPorLer = false;
+    const auto fimDoAdiamento = qScopeGuard([this] { m_totalAdiado = m_totalPorLer = false; });
     const QString cabecalho =
         QStringLiteral("Select %1.NumRegisto,%1.Data,%1.Tipo,%1.Numero,%1.TotalDoc,%1.SaldoDoc,%1.ValorIRS")
             .arg(h)
@@ -211,6 +214,9 @@ void Atribuicao::CarregarDocumentos()
         CarregarDocumento();
         corre();
     }
+    m_totalAdiado = false;
+    if (m_totalPorLer)
+        CarregarTotalAtribuicao();
     forms::setMousePointer(forms::MousePointer::Default);
 }
 

@@ -119,6 +119,30 @@ void Atribuicao::CarregarDocumento()
     for (const Row &r : linhas(connLeitura, QString::fromLatin1(kAPagarDoDocumento),
                                {tipo, numero, ano, gUtilizador(), tipo, numero, ano, gUtilizador(), tipo, numero, ano}))
         junta(lvmIvasPagar, texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]));
+    if (m_totalAdiado)
+        m_totalPorLer = true;
+    else
+        CarregarTotalAtribuicao();
+
+    for (ListaCampos *l : {&lvmIvasLanc, &lvmIvasPago, &lvmIvasPendentes, &lvmIvasPagar})
+        l->ordenaPorTexto(QStringLiteral("TaxaIva"));
+    corre();
+    for (ListaCampos *l : {&lvmIvasLanc, &lvmIvasPago, &lvmIvasPendentes, &lvmIvasPagar})
+        l->selecciona(1);
+    ClicaIvaPagar(1);
+}
+
+void Atribuicao::CarregarTotalAtribuicao()
+{
+    using namespace atribuicao_detalhe;
+    lvmIvasTotal.limpa();
+    const auto junta = [this](const Row &r) {
+        lvmIvasTotal.adiciona();
+        lvmIvasTotal.define(QStringLiteral("TabIva"), texto(r[0]));
+        lvmIvasTotal.define(QStringLiteral("TaxaIva"), formata(dinheiro(r[1]), 2));
+        lvmIvasTotal.define(QStringLiteral("Incidencia"), formata(dinheiro(r[2]), lngDecValor));
+        lvmIvasTotal.define(QStringLiteral("Montante"), formata(dinheiro(r[3]), lngDecIva));
+    };
     Currency total;
     for (const Row &r : linhas(connLeitura,
                                QStringLiteral("Select TabIva,TaxIva,MIncidencia=sum(Incidencia),"
@@ -126,7 +150,7 @@ void Atribuicao::CarregarDocumento()
                                               "Tipo0=? and Num0=? and Ano0=? and Processado='N' and Utilizador=? "
                                               "Group by TabIva,TaxIva  ORDER BY TabIva,TaxIva"),
                                {strTipoAtrib, strNumeroAtrib, strAnoAtrib, gUtilizador()})) {
-        junta(lvmIvasTotal, texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]));
+        junta(r);
         total += dinheiro(r[2]) + dinheiro(r[3]);
     }
 
@@ -144,12 +168,7 @@ void Atribuicao::CarregarDocumento()
     lblDiferenca = formata(diferenca);
     lblTotalAPagar = formata(total);
 
-    for (ListaCampos *l : {&lvmIvasLanc, &lvmIvasPago, &lvmIvasPendentes, &lvmIvasPagar, &lvmIvasTotal})
-        l->ordenaPorTexto(QStringLiteral("TaxaIva"));
-    corre();
-    for (ListaCampos *l : {&lvmIvasLanc, &lvmIvasPago, &lvmIvasPendentes, &lvmIvasPagar})
-        l->selecciona(1);
-    ClicaIvaPagar(1);
+    lvmIvasTotal.ordenaPorTexto(QStringLiteral("TaxaIva"));
 }
 
 Currency Atribuicao::CarregaTaxasIvaDocumento(const QString &strTipo, const QString &strNumero,
