@@ -154,6 +154,8 @@ QString scaledMoney(const Expr &e)
 {
     if (!e.money.isEmpty())
         return e.money;
+    if (e.hasExact())
+        return QStringLiteral("tsql_decimal_money(%1, %2)").arg(e.exact, QString::number(e.type.scale));
     return QStringLiteral("tsql_to_money(%1)").arg(e.sql);
 }
 
@@ -305,13 +307,24 @@ bool isDecimalArithmetic(const Expr &l, const Expr &r)
     return (l.kind == ValueKind::Numeric || r.kind == ValueKind::Numeric) && decimalOperand(l) && decimalOperand(r);
 }
 
+// The SQL of an exact number's value with no double between: an integer
+// beyond bigint written in the statement as its digits' text (SQLite would
+// read it as a double).
+QString exactValueSql(const Expr &e)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (e.wideIntegerLiteral && digits.match(e.sql).hasMatch())
+        return sqlQuote(e.sql);
+    return e.sql;
+}
+
 // The SQL of a tsql_dec_* function on two operands of decimalOperand() to `type`.
 QString decimalCall(const char *function, const Expr &l, const Expr &r, decimal::Type type)
 {
     // Money goes as its ten-thousandths, a kept numeric as its stored form
     // (a count or a wide key: exact, no double between), flagged in the mask.
     const auto operand = [](const Expr &e) {
-        return e.kind == ValueKind::Money ? scaledMoney(e) : e.hasExact() ? e.exact : e.sql;
+        return e.kind == ValueKind::Money ? scaledMoney(e) : e.hasExact() ? e.exact : exactValueSql(e);
     };
     const auto form = [](const Expr &e, int side) {
         return e.kind == ValueKind::Money ? side : e.hasExact() ? side << 2 : 0;
@@ -340,11 +353,8 @@ Expr decimalArithmetic(const QString &op, const Expr &l, const Expr &r)
         if (op == QLatin1String(n.op))
             named = &n;
     const decimal::Type type = decimal::resultType(named->value, *decimalOperand(l), *decimalOperand(r));
-    Expr out;
-    out.sql = decimalCall(named->function, l, r, type);
-    out.kind = ValueKind::Numeric;
-    out.type = decimal::sqlType(type);
-    return out;
+    // The result in its stored form: exact to the reader, to storage, to what follows.
+    return decimalOf(decimalCall(named->function, l, r, type), decimal::sqlType(type));
 }
 
 struct Source {
@@ -443,10 +453,7 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
         // A literal of up to 15 digits reaches it as the double it reads back
         // from (its shortest digits are the ones written); a longer one as its
         // text, and so does an integer beyond bigint written in the statement.
-        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-        if (e.wideIntegerLiteral && digits.match(e.sql).hasMatch())
-            return storeForColumn(sqlQuote(e.sql), c);
-        return storeForColumn(e.sql, c);
+        return storeForColumn(exactValueSql(e), c);
     }
     if (storedAsTheTargetKeepsIt(e, c))
         return e.sql;
@@ -1828,7 +1835,10 @@ private:
     static QString exactDifference(const Expr &l, const Expr &r)
     {
         const int scale = std::max(decimalOperand(l)->scale, decimalOperand(r)->scale);
-        return decimalCall("tsql_dec_subtract", l, r, decimal::Type{decimal::MaxPrecision, scale});
+        // As a number: its sign is exact (no nonzero difference reads as 0).
+        return decimalOf(decimalCall("tsql_dec_subtract", l, r, decimal::Type{decimal::MaxPrecision, scale}),
+                         decimal::sqlType(decimal::Type{decimal::MaxPrecision, scale}))
+            .sql;
     }
 
     // Money with money (or with what is made money: a number of lower
@@ -2013,6 +2023,20 @@ private:
                 marked = true;
             }
             Expr out = step(t, left, right);
+            if (out.hasExact() || !out.money.isEmpty()) {
+                // A step that made two texts of plain operands (decimal
+                // literals give a stored form): the left side's text put back in both.
+                joined();
+                const QString &text = left.sql;
+                const bool exact = out.hasExact();
+                out.sql.replace(leftSide(), text);
+                out.exact.replace(leftSide(), text);
+                out.money.replace(leftSide(), text);
+                if (exact)
+                    out.exactValue = out.sql;
+                left = std::move(out);
+                continue;
+            }
             const qsizetype at = out.sql.indexOf(leftSide());
             Q_ASSERT(at >= 0);
             opens.push_back(out.sql.left(at));
@@ -2123,6 +2147,14 @@ private:
                 e.column = nullptr;
                 e.stringLiteral = false;
                 e.defaultName.clear();
+                return e;
+            }
+            if (op == QLatin1String("-") && e.hasExact()) {
+                // Negated on its stored form, of its own type (always fits).
+                const QString s = QString::number(e.type.scale);
+                e = decimalOf(QStringLiteral("tsql_dec_subtract(0, %1, %2, %1, %3, %1, 8)")
+                                  .arg(s, e.exact, QString::number(e.type.precision)),
+                              e.type);
                 return e;
             }
             if (op == QLatin1String("-") && e.longDecimalLiteral) {
@@ -2292,7 +2324,10 @@ private:
                 }
                 Expr inner = orExpr(scope);
                 expectSymbol(")");
+                const bool exact = inner.hasExact();
                 inner.sql = QStringLiteral("(%1)").arg(inner.sql);
+                if (exact)
+                    inner.exactValue = inner.sql;
                 inner.integerLiteral = false;
                 inner.wideIntegerLiteral = false;
                 return inner;
@@ -2488,6 +2523,10 @@ private:
                 e = moneyOf(scaledMoney(value));
                 break;
             }
+            if (type.kind() == ValueKind::Numeric) {
+                e = decimalOf(storedAs(value, type), type);
+                break;
+            }
             // Money made an integer is rounded (half away from zero); floats and decimals are cut.
             const bool rounded = value.kind == ValueKind::Money && type.kind() == ValueKind::Integer;
             e.sql = wrapForColumn(rounded ? QStringLiteral("round(%1)").arg(value.sql) : value.sql, c);
@@ -2497,6 +2536,51 @@ private:
         }
         }
         return e;
+    }
+
+    // Round, Floor and Ceiling of a decimal or of money, exact: Round keeps the
+    // argument's type (8115 when the rounded value does not fit it), Floor and
+    // Ceiling give a decimal of the argument's precision and no places (money
+    // stays money). nullopt for other arguments.
+    static std::optional<Expr> exactRounding(const QString &fn, const std::vector<Expr> &list)
+    {
+        const Expr &arg = list.front();
+        const bool decimal = arg.kind == ValueKind::Numeric && arg.type.kind() == ValueKind::Numeric && arg.type.precision > 0;
+        if (fn == QLatin1String("round")) {
+            const QString cut = list.size() > 2 ? QStringLiteral(", ") + list[2].sql : QString();
+            if (arg.kind == ValueKind::Money && arg.type.name == QLatin1String("money"))
+                return moneyOf(QStringLiteral("tsql_money_round(%1, %2%3)").arg(scaledMoney(arg), list[1].sql, cut));
+            if (!decimal)
+                return std::nullopt;
+            return decimalOf(QStringLiteral("tsql_decimal_round(%1, %2, %3, %4%5)")
+                                 .arg(storedAs(arg, arg.type), QString::number(arg.type.precision),
+                                      QString::number(arg.type.scale), list[1].sql, cut),
+                             arg.type);
+        }
+        if (!decimal)
+            return std::nullopt;
+        const SqlType type = SqlType::fromName(QStringLiteral("numeric"), arg.type.precision, 0);
+        return decimalOf(QStringLiteral("tsql_decimal_floor(%1, %2, %3, %4)")
+                             .arg(storedAs(arg, arg.type), QString::number(arg.type.precision),
+                                  QString::number(arg.type.scale), fn == QLatin1String("ceiling") ? QStringLiteral("1") : QStringLiteral("0")),
+                         type);
+    }
+
+    // The SQL of a value in the form a numeric of `type` keeps, made so exactly
+    // (rounded half away from zero at its scale, 8115 beyond its digits): a kept
+    // numeric from its stored form, money from its ten-thousandths, anything
+    // else from its value (an integer, a literal's digits, a text).
+    static QString storedAs(const Expr &value, const SqlType &type)
+    {
+        const QString p = QString::number(type.precision), s = QString::number(type.scale);
+        if (value.hasExact()) {
+            if (value.type.precision == type.precision && value.type.scale == type.scale)
+                return value.exact;
+            return QStringLiteral("tsql_decimal_rescale(%1, %2, %3, %4)").arg(value.exact, QString::number(value.type.scale), p, s);
+        }
+        if (value.kind == ValueKind::Money)
+            return QStringLiteral("tsql_decimal_rescale(%1, 4, %2, %3)").arg(scaledMoney(value), p, s);
+        return QStringLiteral("tsql_decimal_store(%1, %2, %3)").arg(exactValueSql(value), p, s);
     }
 
     // IsNull's replacement takes the first argument's type: a longer text is
@@ -2596,6 +2680,7 @@ private:
                 expectSymbol(")");
                 e.sql = QStringLiteral("count(*)");
                 e.kind = ValueKind::Integer;
+                e.type = integerType(32);
                 return e;
             }
             ++m_aggregateDepth;
@@ -2611,6 +2696,7 @@ private:
             e.sql = QStringLiteral("%1(%2%3)").arg(fn == QLatin1String("sum") ? QStringLiteral("tsql_sum") : fn, distinct, argSql);
             if (fn == QLatin1String("count")) {
                 e.kind = ValueKind::Integer;
+                e.type = integerType(32);
             } else {
                 e.kind = arg.kind == ValueKind::Bit ? ValueKind::Integer : arg.kind;
                 e.type = arg.type;
@@ -2713,6 +2799,9 @@ private:
             if (fn != QLatin1String(s.name))
                 continue;
             const auto list = args(s.min, s.max);
+            if (fn == QLatin1String("round") || fn == QLatin1String("floor") || fn == QLatin1String("ceiling"))
+                if (auto exact = exactRounding(fn, list))
+                    return *exact;
             e.sql = call(QString::fromLatin1(s.target), list);
             e.kind = s.kind;
             if (s.kind == ValueKind::Unknown && !list.empty()) {
