@@ -2410,11 +2410,16 @@ private:
             t.type = value.type;
             return t;
         };
+        const QString head = sql;
+        QStringList conditions;      // each WHEN's text
+        std::vector<Expr> branches;  // each THEN's value, then the ELSE's
         while (acceptKeyword("WHEN")) {
-            sql += QStringLiteral(" WHEN ") + orExpr(scope).sql;
+            conditions << orExpr(scope).sql;
+            sql += QStringLiteral(" WHEN ") + conditions.back();
             expectKeyword("THEN");
             Expr value = orExpr(scope);
             sql += QStringLiteral(" THEN ") + value.sql;
+            branches.push_back(value);
             if (first || out.kind == ValueKind::Null) {
                 out.kind = value.kind;
                 out.type = value.type;
@@ -2427,6 +2432,7 @@ private:
         if (acceptKeyword("ELSE")) {
             Expr value = orExpr(scope);
             sql += QStringLiteral(" ELSE ") + value.sql;
+            branches.push_back(value);
             if (out.kind == ValueKind::Null) {
                 out.kind = value.kind;
                 out.type = value.type;
@@ -2438,6 +2444,15 @@ private:
         out.sql = sql + QStringLiteral(" END");
         if (out.kind == ValueKind::Text)
             out.type = SqlType();
+        if (anyExactChoice(branches, out)) {
+            // Each branch in the stored form of the Case's type.
+            QString exact = head;
+            for (qsizetype i = 0; i < conditions.size(); ++i)
+                exact += QStringLiteral(" WHEN %1 THEN %2").arg(conditions[i], storedAs(branches[size_t(i)], out.type));
+            if (branches.size() > size_t(conditions.size()))
+                exact += QStringLiteral(" ELSE ") + storedAs(branches.back(), out.type);
+            return decimalOf(exact + QStringLiteral(" END"), out.type);
+        }
         return out;
     }
 
@@ -2536,6 +2551,21 @@ private:
         }
         }
         return e;
+    }
+
+    // A choice (Coalesce, IsNull, Case) of decimal type among whose values a
+    // kept numeric is: made on the values' stored forms, so that no digit is lost.
+    static bool anyExactChoice(const std::vector<Expr> &values, const Expr &choice)
+    {
+        if (choice.kind != ValueKind::Numeric || choice.type.kind() != ValueKind::Numeric || choice.type.precision <= 0)
+            return false;
+        bool exact = false;
+        for (const Expr &v : values) {
+            if (v.kind != ValueKind::Null && !decimalOperand(v))
+                return false;
+            exact = exact || v.hasExact();
+        }
+        return exact;
     }
 
     // Round, Floor and Ceiling of a decimal or of money, exact: Round keeps the
@@ -2725,6 +2755,7 @@ private:
         }
         if (fn == QLatin1String("isnull") || fn == QLatin1String("coalesce") || fn == QLatin1String("nullif")) {
             auto list = args(2, fn == QLatin1String("coalesce") ? 64 : 2);
+            const std::vector<Expr> given = list;
             if (fn == QLatin1String("isnull"))
                 list[1].sql = asTypeOfFirst(list[0], list[1]);
             e.sql = call(fn == QLatin1String("isnull") ? QStringLiteral("ifnull") : fn, list);
@@ -2734,6 +2765,15 @@ private:
                 e.type = list[0].type.kind() == ValueKind::Text ? list[0].type : SqlType();
             if (fn == QLatin1String("coalesce"))
                 highestNumericType(list, e);
+            if (fn != QLatin1String("nullif") && anyExactChoice(given, e)) {
+                // Each argument in the stored form of the result's type (IsNull's: its first argument's).
+                QStringList stored;
+                for (const Expr &a : given)
+                    stored << storedAs(a, e.type);
+                return decimalOf(QStringLiteral("%1(%2)").arg(fn == QLatin1String("isnull") ? QStringLiteral("ifnull") : fn,
+                                                                stored.join(QStringLiteral(", "))),
+                                 e.type);
+            }
             return e;
         }
         if (fn == QLatin1String("convert")) {

@@ -192,6 +192,25 @@ TEST_F(TsqlExactResults, ConversionsAndRoundingAreExact)
     check(cases, std::size(cases));
 }
 
+TEST_F(TsqlExactResults, ChoicesKeepEveryDigit)
+{
+    const Case cases[] = {
+        {"Coalesce(Null, W * 2)", "2469135780246913578.024691", 38, 6, true},
+        {"Coalesce(Cast(Null as decimal(38,10)), W)", "1234567890123456789.0123456789", 38, 10, true},
+        {"Coalesce(Null, D, 1)", "12345678901234.5678", 18, 4, true},
+        {"IsNull(W, 0)", "1234567890123456789.0123456789", 38, 10, true},
+        {"IsNull(Cast(Null as decimal(38,10)), W)", "1234567890123456789.0123456789", 38, 10, true},
+        {"IsNull(Cast(Null as decimal(22,2)), W)", "1234567890123456789.01", 22, 2, true}, // the first's type
+        {"Case when K = 1 then W else 0 end", "1234567890123456789.0123456789", 38, 10, true},
+        {"Case K when 1 then D * 2 end", "24691357802469.1356", 29, 4, true},
+        {"Case when K = 2 then W else M end", "922337203685477.5807000000", 38, 10, true},
+        {"IsNull(Cast(Null as decimal(5,2)), W)", nullptr, 0, 0, true},
+    };
+    check(cases, std::size(cases));
+    EXPECT_EQ(shown(QStringLiteral("Sum(Case when K <> 2 then W else 0 end) from Largos"), false).value,
+              QStringLiteral("-8641975320864197532.9753086421"));
+}
+
 TEST_F(TsqlExactResults, SumsAveragesComparisonsAndSortsStayExact)
 {
     EXPECT_EQ(shown(QStringLiteral("Sum(W) from Largos where K < 3"), false).value, QStringLiteral("1234567890123456789.0123456790"));
