@@ -1359,6 +1359,22 @@ void fnDecimalFloor(sqlite3_context *ctx, int, sqlite3_value **argv)
     decimalResult(ctx, decimal::floorOf(*scaled, scale, sqlite3_value_int(argv[3]) != 0), decimal::Type{precision, 0});
 }
 
+// tsql_decimal_int(x, s): a kept numeric(.,s) value made an integer, cut
+// toward zero as the server converts a decimal; 8115 beyond bigint.
+void fnDecimalInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int scale = sqlite3_value_int(argv[1]);
+    const auto scaled = storedDecimal(argv[0], scale);
+    if (!scaled)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("bigint")));
+    const __int128 units = scale > decimal::MaxPrecision ? 0 : *scaled / __int128(wd::i128::pow10(scale));
+    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
+        return fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type bigint")));
+    sqlite3_result_int64(ctx, qint64(units));
+}
+
 // tsql_decimal_money(x, s): a kept numeric(.,s) value made money's
 // ten-thousandths, rounded half away from zero; 8115 beyond money's range.
 void fnDecimalMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -2175,6 +2191,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_money_round", 3, fnMoneyRound, true},
         {"tsql_decimal_floor", 4, fnDecimalFloor, true},
         {"tsql_decimal_money", 2, fnDecimalMoney, true},
+        {"tsql_decimal_int", 2, fnDecimalInteger, true},
         {"tsql_dec_add", 7, fnDecimal<decimal::Op::Add>, true},
         {"tsql_dec_subtract", 7, fnDecimal<decimal::Op::Subtract>, true},
         {"tsql_dec_multiply", 7, fnDecimal<decimal::Op::Multiply>, true},

@@ -2542,6 +2542,11 @@ private:
                 e = decimalOf(storedAs(value, type), type);
                 break;
             }
+            if (type.kind() == ValueKind::Integer && value.hasExact()) {
+                // Cut toward zero on every digit, then checked against the integer type.
+                e.sql = wrapForColumn(QStringLiteral("tsql_decimal_int(%1, %2)").arg(value.exact, QString::number(value.type.scale)), c);
+                break;
+            }
             // Money made an integer is rounded (half away from zero); floats and decimals are cut.
             const bool rounded = value.kind == ValueKind::Money && type.kind() == ValueKind::Integer;
             e.sql = wrapForColumn(rounded ? QStringLiteral("round(%1)").arg(value.sql) : value.sql, c);

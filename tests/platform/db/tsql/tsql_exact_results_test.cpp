@@ -168,6 +168,12 @@ TEST_F(TsqlExactResults, ConversionsAndRoundingAreExact)
         {"Cast(W as decimal(19,0))", "1234567890123456789", 19, 0, true},
         {"Cast(W as decimal(18,0))", nullptr, 0, 0, true},
         {"Cast(W * 2 as numeric(38,4))", "2469135780246913578.0247", 38, 4, true},
+        // Made an integer: cut toward zero on every digit, then checked.
+        {"Cast(Cast(1234567890123456789.9 as decimal(38,1)) as bigint)", "1234567890123456789", 0, 0},
+        {"Cast(Cast(-1234567890123456789.9 as decimal(38,1)) as bigint)", "-1234567890123456789", 0, 0},
+        {"Convert(int, Cast(-2.7 as decimal(5,1)))", "-2", 0, 0},
+        {"Cast(Cast(99999999999999999999 as decimal(20,0)) as bigint)", nullptr, 0, 0},
+        {"Cast(W as int)", nullptr, 0, 0, true},
         // Round keeps the argument's type; halves away from zero; negative places.
         {"Round(Cast(123456789012345678.125 as decimal(38,3)), 2)", "123456789012345678.130", 38, 3},
         {"Round(Cast(-123456789012345678.125 as decimal(38,3)), 2)", "-123456789012345678.130", 38, 3},
