@@ -270,6 +270,16 @@ TEST_F(TsqlExactResults, ResultsWrittenToColumnsKeepTheirDigits)
     EXPECT_EQ(rows(QStringLiteral("select D from Copias")), (std::vector<QStringList>{{QStringLiteral("37037036703703.25")}}));
 }
 
+TEST_F(TsqlExactResults, ColumnsOfMoreThan28PlacesReadWithTheirPointInPlace)
+{
+    run(QStringLiteral("create table Finos (K int, F numeric(38,30), G numeric(31,29))"));
+    run(QStringLiteral("insert into Finos values (1, 1.123456789012345678901234567891, -12.34567890123456789012345678901)"));
+    EXPECT_EQ(rows(QStringLiteral("select F, G, F * 1 from Finos")),
+              (std::vector<QStringList>{{QStringLiteral("1.123456789012345678901234567891"),
+                                         QStringLiteral("-12.34567890123456789012345678901"),
+                                         QStringLiteral("1.1234567890123456789")}})); // 19 places left of 38
+}
+
 TEST_F(TsqlExactResults, CountIsAnInt)
 {
     const Shown n = shown(QStringLiteral("count(*) from Largos"), false);
