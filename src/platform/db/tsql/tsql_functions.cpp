@@ -1375,6 +1375,18 @@ void fnDecimalInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, qint64(units));
 }
 
+// tsql_decimal_abs(x, p, s): Abs of a kept numeric(p,s) value, of its own type.
+void fnDecimalAbs(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int precision = sqlite3_value_int(argv[1]);
+    const auto scaled = storedDecimal(argv[0], sqlite3_value_int(argv[2]));
+    if (!scaled)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    decimalResult(ctx, *scaled < 0 ? -*scaled : *scaled, decimal::Type{precision, sqlite3_value_int(argv[2])});
+}
+
 // tsql_decimal_money(x, s): a kept numeric(.,s) value made money's
 // ten-thousandths, rounded half away from zero; 8115 beyond money's range.
 void fnDecimalMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -2192,6 +2204,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_decimal_floor", 4, fnDecimalFloor, true},
         {"tsql_decimal_money", 2, fnDecimalMoney, true},
         {"tsql_decimal_int", 2, fnDecimalInteger, true},
+        {"tsql_decimal_abs", 3, fnDecimalAbs, true},
         {"tsql_dec_add", 7, fnDecimal<decimal::Op::Add>, true},
         {"tsql_dec_subtract", 7, fnDecimal<decimal::Op::Subtract>, true},
         {"tsql_dec_multiply", 7, fnDecimal<decimal::Op::Multiply>, true},

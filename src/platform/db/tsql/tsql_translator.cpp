@@ -2829,6 +2829,10 @@ private:
         };
         if (fn == QLatin1String("abs")) {
             const auto list = args(1, 1);
+            if (list[0].hasExact())
+                return decimalOf(QStringLiteral("tsql_decimal_abs(%1, %2, %3)")
+                                     .arg(list[0].exact, QString::number(list[0].type.precision), QString::number(list[0].type.scale)),
+                                 list[0].type);
             if (const int width = integerWidth(list[0])) {
                 e.sql = QStringLiteral("tsql_int_abs(%1, %2)").arg(list[0].sql, QString::number(width));
                 e.kind = ValueKind::Integer;
