@@ -1345,6 +1345,21 @@ void fnMoneyRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int64(ctx, qint64(*r));
 }
 
+// tsql_money_floor(x, up): Floor (Ceiling with `up`) of money's
+// ten-thousandths, money still.
+void fnMoneyFloor(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    qint64 scaled = 0;
+    if (!storedMoney(ctx, argv[0], scaled))
+        return;
+    const __int128 r = decimal::floorOf(scaled, 4, sqlite3_value_int(argv[1]) != 0) * 10000;
+    if (r > std::numeric_limits<qint64>::max() || r < std::numeric_limits<qint64>::min())
+        return fail(ctx, moneyOverflow());
+    sqlite3_result_int64(ctx, qint64(r));
+}
+
 // tsql_decimal_floor(x, p, s, up): Floor (Ceiling with `up`) of a kept
 // numeric(p,s) value, a numeric(p,0) as it keeps it.
 void fnDecimalFloor(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -2202,6 +2217,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_money_round", 2, fnMoneyRound, true},
         {"tsql_money_round", 3, fnMoneyRound, true},
         {"tsql_decimal_floor", 4, fnDecimalFloor, true},
+        {"tsql_money_floor", 2, fnMoneyFloor, true},
         {"tsql_decimal_money", 2, fnDecimalMoney, true},
         {"tsql_decimal_int", 2, fnDecimalInteger, true},
         {"tsql_decimal_abs", 3, fnDecimalAbs, true},

@@ -2592,12 +2592,15 @@ private:
                                       QString::number(arg.type.scale), list[1].sql, cut),
                              arg.type);
         }
+        const QString up = fn == QLatin1String("ceiling") ? QStringLiteral("1") : QStringLiteral("0");
+        if (arg.kind == ValueKind::Money && arg.type.name == QLatin1String("money"))
+            return moneyOf(QStringLiteral("tsql_money_floor(%1, %2)").arg(scaledMoney(arg), up));
         if (!decimal)
             return std::nullopt;
         const SqlType type = SqlType::fromName(QStringLiteral("numeric"), arg.type.precision, 0);
         return decimalOf(QStringLiteral("tsql_decimal_floor(%1, %2, %3, %4)")
                              .arg(storedAs(arg, arg.type), QString::number(arg.type.precision),
-                                  QString::number(arg.type.scale), fn == QLatin1String("ceiling") ? QStringLiteral("1") : QStringLiteral("0")),
+                                  QString::number(arg.type.scale), up),
                          type);
     }
 

@@ -197,6 +197,10 @@ TEST_F(TsqlExactResults, ConversionsAndRoundingAreExact)
         {"Ceiling(Cast(2.1 as decimal(5,1)))", "3", 5, 0},
         {"Floor(-2.5)", "-3", 2, 0},
         {"Floor(W)", "1234567890123456789", 38, 0, true},
+        {"Floor(M)", "922337203685477.0000 money", 0, 0, true},
+        {"Ceiling(Cast(-922337203685477.5808 as money))", "-922337203685477.0000 money", 0, 0},
+        {"Floor(Cast(-922337203685477.5808 as money))", nullptr, 0, 0},
+        {"Ceiling(M)", nullptr, 0, 0, true},
     };
     check(cases, std::size(cases));
 }
