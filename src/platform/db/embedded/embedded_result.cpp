@@ -153,6 +153,12 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
             if (const auto key = tsql::decimal::fromWideKey(sqlite_text::valueText(v)))
                 return storedDecimal(*key, reader.scale);
         }
+        if (reader.scale > 28) {
+            ValueReader asValue = reader;
+            asValue.kind = Kind::Numeric;
+            asValue.scale = 28;
+            return valueOf(st, i, asValue);
+        }
         [[fallthrough]];
     case Kind::Numeric:
         if (storage == SQLITE_INTEGER) {
@@ -385,8 +391,11 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
             description->readers.back().kind = ValueReader::Kind::MoneyUnits;
         // A numeric as its column keeps it: an item the translator wrote so, or
         // a bare table column (SQLite names an origin for no computed value).
-        if ((c.decimalStored || originType) && c.type.kind() == tsql::ValueKind::Numeric)
+        if ((c.decimalStored || originType) && c.type.kind() == tsql::ValueKind::Numeric) {
+            // A count is of the type's own scale, beyond the 28 places of a Decimal too.
             description->readers.back().kind = ValueReader::Kind::NumericStored;
+            description->readers.back().scale = c.type.scale;
+        }
         description->columns.push_back(columnInfo(c));
     }
     return description;

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace wd::db::tsql::decimal {
 
@@ -201,6 +202,154 @@ bool aligned(Value &a, Value &b)
     return true;
 }
 
+// Past 128 bits: magnitudes of up to 256 bits, for the steps whose operands
+// fit but whose intermediate (an aligned sum, a product, a scaled dividend)
+// does not. Each operand is below 10^38, below 2^127.
+struct Wide {
+    i128::UInt hi = 0, lo = 0;
+};
+
+constexpr i128::UInt low64 = ~std::uint64_t(0);
+
+Wide product(i128::UInt a, i128::UInt b)
+{
+    const i128::UInt a0 = a & low64, a1 = a >> 64, b0 = b & low64, b1 = b >> 64;
+    const i128::UInt p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const i128::UInt mid = (p00 >> 64) + (p01 & low64) + (p10 & low64);
+    return {p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64), (p00 & low64) | (mid << 64)};
+}
+
+// x * m; false past 256 bits.
+bool timesWide(Wide x, i128::UInt m, Wide &out)
+{
+    const Wide low = product(x.lo, m);
+    const Wide high = product(x.hi, m);
+    if (high.hi != 0 || __builtin_add_overflow(high.lo, low.hi, &out.hi))
+        return false;
+    out.lo = low.lo;
+    return true;
+}
+
+// x * 10^n, n >= 0; false past 256 bits.
+bool timesPow10Wide(Wide x, int n, Wide &out)
+{
+    out = x;
+    for (; n > 0; n -= MaxPrecision)
+        if (!timesWide(out, i128::pow10(std::min(n, MaxPrecision)), out))
+            return false;
+    return true;
+}
+
+Wide plus(Wide a, Wide b)
+{
+    Wide out;
+    const bool carry = __builtin_add_overflow(a.lo, b.lo, &out.lo);
+    out.hi = a.hi + b.hi + (carry ? 1 : 0);
+    return out;
+}
+
+bool below(Wide a, Wide b)
+{
+    return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
+}
+
+Wide minus(Wide a, Wide b) // a >= b
+{
+    Wide out;
+    const bool borrow = __builtin_sub_overflow(a.lo, b.lo, &out.lo);
+    out.hi = a.hi - b.hi - (borrow ? 1 : 0);
+    return out;
+}
+
+// n / d and its remainder, d below 2^127 (so that the running remainder,
+// below d, doubles within 128 bits).
+Wide dividedBy(Wide n, i128::UInt d, i128::UInt &remainder)
+{
+    Wide q;
+    i128::UInt r = 0;
+    for (int bit = 255; bit >= 0; --bit) {
+        const i128::UInt word = bit >= 128 ? n.hi : n.lo;
+        r = (r << 1) | ((word >> (bit & 127)) & 1);
+        if (r >= d) {
+            r -= d;
+            (bit >= 128 ? q.hi : q.lo) |= i128::UInt(1) << (bit & 127);
+        }
+    }
+    remainder = r;
+    return q;
+}
+
+// A magnitude of `from` places at `to` places (to <= from), rounded half
+// away from zero; with its sign. TooWide: the result is past 128 bits (so
+// past every precision: the caller's check makes it an overflow).
+Outcome signedAtScale(Wide magnitude, bool negative, int from, int to)
+{
+    Wide q = magnitude;
+    i128::UInt r = 0;
+    int left = from - to;
+    bool up = false;
+    // Divided in steps of at most 10^38; only the last step's remainder
+    // decides the half (an earlier one only adds below it, see below).
+    while (left > 0) {
+        const int step = std::min(left, MaxPrecision);
+        const i128::UInt d = i128::pow10(step);
+        q = dividedBy(q, d, r);
+        left -= step;
+        if (left == 0)
+            up = r * 2 >= d; // an earlier step's remainder is below one unit of this step
+    }
+    if (up)
+        q = plus(q, Wide{0, 1});
+    if (q.hi != 0 || q.lo >= i128::pow10(MaxPrecision))
+        return {Kind::Overflow, 0};
+    const __int128 m = __int128(q.lo);
+    return {Kind::Done, negative ? -m : m};
+}
+
+Outcome wideExact(Op op, Value a, Value b, int scale)
+{
+    const bool aNegative = a.mantissa < 0, bNegative = b.mantissa < 0;
+    const Wide x{0, i128::abs(a.mantissa)}, y{0, i128::abs(b.mantissa)};
+    switch (op) {
+    case Op::Add:
+    case Op::Subtract: {
+        const int common = std::max(a.scale, b.scale);
+        if (scale > common)
+            return {Kind::TooWide, 0}; // a sum has no more places than its operands
+        Wide xa, ya;
+        if (!timesPow10Wide(x, common - a.scale, xa) || !timesPow10Wide(y, common - b.scale, ya))
+            return {Kind::Overflow, 0};
+        const bool yNegative = op == Op::Subtract ? !bNegative : bNegative;
+        if (aNegative == yNegative)
+            return signedAtScale(plus(xa, ya), aNegative, common, scale);
+        const bool xLarger = !below(xa, ya);
+        return signedAtScale(xLarger ? minus(xa, ya) : minus(ya, xa), xLarger ? aNegative : yNegative, common,
+                             scale);
+    }
+    case Op::Multiply: {
+        const int places = a.scale + b.scale;
+        if (places < scale)
+            return {Kind::Overflow, 0}; // only a product past 128 bits comes here: past 38 digits too
+        return signedAtScale(product(x.lo, y.lo), aNegative != bNegative, places, scale);
+    }
+    case Op::Divide: {
+        // Here shift >= 0 (see exact()): a.m * 10^shift / b.m, cut toward zero.
+        Wide n;
+        if (!timesPow10Wide(x, scale - a.scale + b.scale, n))
+            return {Kind::Overflow, 0};
+        i128::UInt r = 0;
+        const Wide q = dividedBy(n, y.lo, r);
+        if (q.hi != 0 || q.lo >= i128::pow10(MaxPrecision))
+            return {Kind::Overflow, 0};
+        const __int128 m = __int128(q.lo);
+        return {Kind::Done, aNegative != bNegative ? -m : m};
+    }
+    case Op::Modulo:
+        break;
+    }
+    return {Kind::TooWide, 0};
+}
+
 Outcome exact(Op op, Value a, Value b, int scale)
 {
     Outcome out;
@@ -246,10 +395,47 @@ Outcome exact(Op op, Value a, Value b, int scale)
 
 Outcome apply(Op op, Value a, Value b, Type result)
 {
-    Outcome out = exact(op, normalized(a), normalized(b), result.scale);
+    a = normalized(a);
+    b = normalized(b);
+    Outcome out = exact(op, a, b, result.scale);
+    if (out.kind == Kind::TooWide)
+        out = wideExact(op, a, b, result.scale);
     if (out.kind == Kind::Done && i128::abs(out.mantissa) >= i128::pow10(result.precision))
         out.kind = Kind::Overflow;
     return out;
+}
+
+std::optional<__int128> roundedAt(__int128 scaled, int scale, int places, bool cut)
+{
+    if (places >= scale)
+        return scaled;
+    if (scale - places > MaxPrecision)
+        return __int128(0); // every digit is below the place rounded at
+    const __int128 unit = limit(scale - places);
+    __int128 q = scaled / unit;
+    const __int128 r = scaled % unit;
+    if (!cut && i128::abs(r) * 2 >= i128::UInt(unit))
+        q += scaled < 0 ? -1 : 1;
+    __int128 out = 0;
+    if (!times(q, unit, out) || !fits(out, MaxPrecision))
+        return std::nullopt;
+    return out;
+}
+
+__int128 floorOf(__int128 scaled, int scale, bool up)
+{
+    if (scale <= 0)
+        return scaled;
+    if (scale > MaxPrecision)
+        return scaled > 0 ? (up ? 1 : 0) : scaled < 0 ? (up ? 0 : -1) : 0;
+    const __int128 unit = limit(scale);
+    __int128 q = scaled / unit;
+    const __int128 r = scaled % unit;
+    if (r > 0 && up)
+        ++q;
+    else if (r < 0 && !up)
+        --q;
+    return q;
 }
 
 std::optional<Value> parse(QStringView text)

@@ -69,6 +69,13 @@ struct Outcome {
 
 Outcome apply(Op op, Value a, Value b, Type result);
 
+// A count of 10^-scale rounded at `places` decimals (below 0: tens,
+// hundreds...), halves away from zero, or cut toward zero with `cut`; still a
+// count of 10^-scale. nullopt when the rounded count needs more than 38 digits.
+std::optional<__int128> roundedAt(__int128 scaled, int scale, int places, bool cut);
+// The largest integer not above a count of 10^-scale (`up`: the smallest not below it).
+__int128 floorOf(__int128 scaled, int scale, bool up);
+
 // A plain decimal text ("-12.50", "3", ".5"; no exponent) exactly; nullopt
 // when it is no such number or has more than 38 digits.
 std::optional<Value> parse(QStringView text);

@@ -544,17 +544,24 @@ std::optional<decimal::Value> decimalOperand(sqlite3_value *v, int scale, Operan
     }
 }
 
-// The value of a decimal result: an integer when it has no places and fits,
-// else the nearest double.
-void decimalResult(sqlite3_context *ctx, __int128 mantissa, int scale)
+void resultStoredDecimal(sqlite3_context *ctx, __int128 scaled, int precision);
+
+DbError decimalExpressionOverflow()
 {
-    if (scale == 0 && mantissa >= std::numeric_limits<qint64>::min() && mantissa <= std::numeric_limits<qint64>::max())
-        return sqlite3_result_int64(ctx, qint64(mantissa));
-    sqlite3_result_double(ctx, i128::toDecimalText(mantissa, scale).toDouble());
+    return errors::numericOverflow(QStringLiteral("expression to data type numeric"));
+}
+
+// A decimal result as a numeric of its type keeps it (a count of 10^-scale or
+// a wide key): exact to storage and to the reader; 8115 beyond its digits.
+void decimalResult(sqlite3_context *ctx, __int128 mantissa, decimal::Type type)
+{
+    if (!decimal::fits(mantissa, type.precision))
+        return fail(ctx, decimalExpressionOverflow());
+    resultStoredDecimal(ctx, mantissa, type.precision);
 }
 
 // tsql_dec_*(a, a's scale, b, b's scale, result precision, result scale,
-// form mask): decimal arithmetic to the result type. Bit 1 of the mask: a is
+// form mask): decimal arithmetic to the result type, given in its stored form. Bit 1 of the mask: a is
 // money's ten-thousandths; bit 2: b is; bit 4: a is a kept numeric's stored
 // form at its scale; bit 8: b is.
 template <decimal::Op op>
@@ -571,9 +578,9 @@ void fnDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
         const decimal::Outcome r = decimal::apply(op, *a, *b, type);
         switch (r.kind) {
         case decimal::Outcome::Kind::Done:
-            return decimalResult(ctx, r.mantissa, type.scale);
+            return decimalResult(ctx, r.mantissa, type);
         case decimal::Outcome::Kind::Overflow:
-            return fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type numeric")));
+            return fail(ctx, decimalExpressionOverflow());
         case decimal::Outcome::Kind::DivideByZero:
             return fail(ctx, errors::divideByZero());
         case decimal::Outcome::Kind::TooWide:
@@ -594,18 +601,28 @@ void fnDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
     const double y = units(argv[2], bScale, operandForm(mask, 2));
     if ((op == decimal::Op::Divide || op == decimal::Op::Modulo) && y == 0)
         return fail(ctx, errors::divideByZero());
+    double value = 0;
     switch (op) {
     case decimal::Op::Add:
-        return sqlite3_result_double(ctx, x + y);
+        value = x + y;
+        break;
     case decimal::Op::Subtract:
-        return sqlite3_result_double(ctx, x - y);
+        value = x - y;
+        break;
     case decimal::Op::Multiply:
-        return sqlite3_result_double(ctx, x * y);
+        value = x * y;
+        break;
     case decimal::Op::Divide:
-        return sqlite3_result_double(ctx, x / y);
+        value = x / y;
+        break;
     case decimal::Op::Modulo:
-        return sqlite3_result_double(ctx, std::fmod(x, y));
+        value = std::fmod(x, y);
+        break;
     }
+    const auto scaled = money::scaledHalfAway(value, type.scale);
+    if (!scaled)
+        return fail(ctx, decimalExpressionOverflow());
+    decimalResult(ctx, *scaled, type);
 }
 
 struct MoneyAverage {
@@ -1292,6 +1309,113 @@ void fnDecimalRescale(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (!r || !decimal::fits(*r, precision))
         return fail(ctx, errors::numericOverflow(QStringLiteral("numeric to data type numeric")));
     resultStoredDecimal(ctx, *r, precision);
+}
+
+// tsql_decimal_round(x, p, s, n [, cut]): Round of a kept numeric(p,s) value,
+// of its own type: 8115 when the rounded value has more digits than p.
+void fnDecimalRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[3]))
+        return sqlite3_result_null(ctx);
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    const int places = sqlite3_value_int(argv[3]);
+    const bool cut = argc > 4 && !isNull(argv[4]) && sqlite3_value_int(argv[4]) != 0;
+    const auto scaled = storedDecimal(argv[0], scale);
+    if (!scaled)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    const auto r = decimal::roundedAt(*scaled, scale, places, cut);
+    if (!r)
+        return fail(ctx, decimalExpressionOverflow());
+    decimalResult(ctx, *r, decimal::Type{precision, scale});
+}
+
+// tsql_money_round(x, n [, cut]): Round of money's ten-thousandths, money still.
+void fnMoneyRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    qint64 scaled = 0;
+    if (!storedMoney(ctx, argv[0], scaled))
+        return;
+    const bool cut = argc > 2 && !isNull(argv[2]) && sqlite3_value_int(argv[2]) != 0;
+    const auto r = decimal::roundedAt(scaled, 4, sqlite3_value_int(argv[1]), cut);
+    if (!r || *r > std::numeric_limits<qint64>::max() || *r < std::numeric_limits<qint64>::min())
+        return fail(ctx, moneyOverflow());
+    sqlite3_result_int64(ctx, qint64(*r));
+}
+
+// tsql_money_floor(x, up): Floor (Ceiling with `up`) of money's
+// ten-thousandths, money still.
+void fnMoneyFloor(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    qint64 scaled = 0;
+    if (!storedMoney(ctx, argv[0], scaled))
+        return;
+    const __int128 r = decimal::floorOf(scaled, 4, sqlite3_value_int(argv[1]) != 0) * 10000;
+    if (r > std::numeric_limits<qint64>::max() || r < std::numeric_limits<qint64>::min())
+        return fail(ctx, moneyOverflow());
+    sqlite3_result_int64(ctx, qint64(r));
+}
+
+// tsql_decimal_floor(x, p, s, up): Floor (Ceiling with `up`) of a kept
+// numeric(p,s) value, a numeric(p,0) as it keeps it.
+void fnDecimalFloor(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    const auto scaled = storedDecimal(argv[0], scale);
+    if (!scaled)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    decimalResult(ctx, decimal::floorOf(*scaled, scale, sqlite3_value_int(argv[3]) != 0), decimal::Type{precision, 0});
+}
+
+// tsql_decimal_int(x, s): a kept numeric(.,s) value made an integer, cut
+// toward zero as the server converts a decimal; 8115 beyond bigint.
+void fnDecimalInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int scale = sqlite3_value_int(argv[1]);
+    const auto scaled = storedDecimal(argv[0], scale);
+    if (!scaled)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("bigint")));
+    const __int128 units = scale > decimal::MaxPrecision ? 0 : *scaled / __int128(wd::i128::pow10(scale));
+    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
+        return fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type bigint")));
+    sqlite3_result_int64(ctx, qint64(units));
+}
+
+// tsql_decimal_abs(x, p, s): Abs of a kept numeric(p,s) value, of its own type.
+void fnDecimalAbs(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int precision = sqlite3_value_int(argv[1]);
+    const auto scaled = storedDecimal(argv[0], sqlite3_value_int(argv[2]));
+    if (!scaled)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+    decimalResult(ctx, *scaled < 0 ? -*scaled : *scaled, decimal::Type{precision, sqlite3_value_int(argv[2])});
+}
+
+// tsql_decimal_money(x, s): a kept numeric(.,s) value made money's
+// ten-thousandths, rounded half away from zero; 8115 beyond money's range.
+void fnDecimalMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int scale = sqlite3_value_int(argv[1]);
+    const auto scaled = storedDecimal(argv[0], scale);
+    if (!scaled)
+        return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("money")));
+    const auto r = decimal::rescaled(*scaled, scale, 4);
+    if (!r || *r > std::numeric_limits<qint64>::max() || *r < std::numeric_limits<qint64>::min())
+        return fail(ctx, moneyOverflow());
+    sqlite3_result_int64(ctx, qint64(*r));
 }
 
 // Sum and Avg of a kept numeric(.,s): exact on the counts; given as a
@@ -2088,6 +2212,15 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_decimal_key", 3, fnDecimalKey, true},
         {"tsql_decimal_value", 2, fnDecimalValue, true},
         {"tsql_decimal_rescale", 4, fnDecimalRescale, true},
+        {"tsql_decimal_round", 4, fnDecimalRound, true},
+        {"tsql_decimal_round", 5, fnDecimalRound, true},
+        {"tsql_money_round", 2, fnMoneyRound, true},
+        {"tsql_money_round", 3, fnMoneyRound, true},
+        {"tsql_decimal_floor", 4, fnDecimalFloor, true},
+        {"tsql_money_floor", 2, fnMoneyFloor, true},
+        {"tsql_decimal_money", 2, fnDecimalMoney, true},
+        {"tsql_decimal_int", 2, fnDecimalInteger, true},
+        {"tsql_decimal_abs", 3, fnDecimalAbs, true},
         {"tsql_dec_add", 7, fnDecimal<decimal::Op::Add>, true},
         {"tsql_dec_subtract", 7, fnDecimal<decimal::Op::Subtract>, true},
         {"tsql_dec_multiply", 7, fnDecimal<decimal::Op::Multiply>, true},

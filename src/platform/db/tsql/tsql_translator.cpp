@@ -154,6 +154,8 @@ QString scaledMoney(const Expr &e)
 {
     if (!e.money.isEmpty())
         return e.money;
+    if (e.hasExact())
+        return QStringLiteral("tsql_decimal_money(%1, %2)").arg(e.exact, QString::number(e.type.scale));
     return QStringLiteral("tsql_to_money(%1)").arg(e.sql);
 }
 
@@ -305,13 +307,24 @@ bool isDecimalArithmetic(const Expr &l, const Expr &r)
     return (l.kind == ValueKind::Numeric || r.kind == ValueKind::Numeric) && decimalOperand(l) && decimalOperand(r);
 }
 
+// The SQL of an exact number's value with no double between: an integer
+// beyond bigint written in the statement as its digits' text (SQLite would
+// read it as a double).
+QString exactValueSql(const Expr &e)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (e.wideIntegerLiteral && digits.match(e.sql).hasMatch())
+        return sqlQuote(e.sql);
+    return e.sql;
+}
+
 // The SQL of a tsql_dec_* function on two operands of decimalOperand() to `type`.
 QString decimalCall(const char *function, const Expr &l, const Expr &r, decimal::Type type)
 {
     // Money goes as its ten-thousandths, a kept numeric as its stored form
     // (a count or a wide key: exact, no double between), flagged in the mask.
     const auto operand = [](const Expr &e) {
-        return e.kind == ValueKind::Money ? scaledMoney(e) : e.hasExact() ? e.exact : e.sql;
+        return e.kind == ValueKind::Money ? scaledMoney(e) : e.hasExact() ? e.exact : exactValueSql(e);
     };
     const auto form = [](const Expr &e, int side) {
         return e.kind == ValueKind::Money ? side : e.hasExact() ? side << 2 : 0;
@@ -340,11 +353,8 @@ Expr decimalArithmetic(const QString &op, const Expr &l, const Expr &r)
         if (op == QLatin1String(n.op))
             named = &n;
     const decimal::Type type = decimal::resultType(named->value, *decimalOperand(l), *decimalOperand(r));
-    Expr out;
-    out.sql = decimalCall(named->function, l, r, type);
-    out.kind = ValueKind::Numeric;
-    out.type = decimal::sqlType(type);
-    return out;
+    // The result in its stored form: exact to the reader, to storage, to what follows.
+    return decimalOf(decimalCall(named->function, l, r, type), decimal::sqlType(type));
 }
 
 struct Source {
@@ -443,10 +453,7 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
         // A literal of up to 15 digits reaches it as the double it reads back
         // from (its shortest digits are the ones written); a longer one as its
         // text, and so does an integer beyond bigint written in the statement.
-        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-        if (e.wideIntegerLiteral && digits.match(e.sql).hasMatch())
-            return storeForColumn(sqlQuote(e.sql), c);
-        return storeForColumn(e.sql, c);
+        return storeForColumn(exactValueSql(e), c);
     }
     if (storedAsTheTargetKeepsIt(e, c))
         return e.sql;
@@ -1828,7 +1835,10 @@ private:
     static QString exactDifference(const Expr &l, const Expr &r)
     {
         const int scale = std::max(decimalOperand(l)->scale, decimalOperand(r)->scale);
-        return decimalCall("tsql_dec_subtract", l, r, decimal::Type{decimal::MaxPrecision, scale});
+        // As a number: its sign is exact (no nonzero difference reads as 0).
+        return decimalOf(decimalCall("tsql_dec_subtract", l, r, decimal::Type{decimal::MaxPrecision, scale}),
+                         decimal::sqlType(decimal::Type{decimal::MaxPrecision, scale}))
+            .sql;
     }
 
     // Money with money (or with what is made money: a number of lower
@@ -2013,6 +2023,20 @@ private:
                 marked = true;
             }
             Expr out = step(t, left, right);
+            if (out.hasExact() || !out.money.isEmpty()) {
+                // A step that made two texts of plain operands (decimal
+                // literals give a stored form): the left side's text put back in both.
+                joined();
+                const QString &text = left.sql;
+                const bool exact = out.hasExact();
+                out.sql.replace(leftSide(), text);
+                out.exact.replace(leftSide(), text);
+                out.money.replace(leftSide(), text);
+                if (exact)
+                    out.exactValue = out.sql;
+                left = std::move(out);
+                continue;
+            }
             const qsizetype at = out.sql.indexOf(leftSide());
             Q_ASSERT(at >= 0);
             opens.push_back(out.sql.left(at));
@@ -2123,6 +2147,14 @@ private:
                 e.column = nullptr;
                 e.stringLiteral = false;
                 e.defaultName.clear();
+                return e;
+            }
+            if (op == QLatin1String("-") && e.hasExact()) {
+                // Negated on its stored form, of its own type (always fits).
+                const QString s = QString::number(e.type.scale);
+                e = decimalOf(QStringLiteral("tsql_dec_subtract(0, %1, %2, %1, %3, %1, 8)")
+                                  .arg(s, e.exact, QString::number(e.type.precision)),
+                              e.type);
                 return e;
             }
             if (op == QLatin1String("-") && e.longDecimalLiteral) {
@@ -2292,7 +2324,10 @@ private:
                 }
                 Expr inner = orExpr(scope);
                 expectSymbol(")");
+                const bool exact = inner.hasExact();
                 inner.sql = QStringLiteral("(%1)").arg(inner.sql);
+                if (exact)
+                    inner.exactValue = inner.sql;
                 inner.integerLiteral = false;
                 inner.wideIntegerLiteral = false;
                 return inner;
@@ -2375,11 +2410,16 @@ private:
             t.type = value.type;
             return t;
         };
+        const QString head = sql;
+        QStringList conditions;      // each WHEN's text
+        std::vector<Expr> branches;  // each THEN's value, then the ELSE's
         while (acceptKeyword("WHEN")) {
-            sql += QStringLiteral(" WHEN ") + orExpr(scope).sql;
+            conditions << orExpr(scope).sql;
+            sql += QStringLiteral(" WHEN ") + conditions.back();
             expectKeyword("THEN");
             Expr value = orExpr(scope);
             sql += QStringLiteral(" THEN ") + value.sql;
+            branches.push_back(value);
             if (first || out.kind == ValueKind::Null) {
                 out.kind = value.kind;
                 out.type = value.type;
@@ -2392,6 +2432,7 @@ private:
         if (acceptKeyword("ELSE")) {
             Expr value = orExpr(scope);
             sql += QStringLiteral(" ELSE ") + value.sql;
+            branches.push_back(value);
             if (out.kind == ValueKind::Null) {
                 out.kind = value.kind;
                 out.type = value.type;
@@ -2403,6 +2444,15 @@ private:
         out.sql = sql + QStringLiteral(" END");
         if (out.kind == ValueKind::Text)
             out.type = SqlType();
+        if (anyExactChoice(branches, out)) {
+            // Each branch in the stored form of the Case's type.
+            QString exact = head;
+            for (qsizetype i = 0; i < conditions.size(); ++i)
+                exact += QStringLiteral(" WHEN %1 THEN %2").arg(conditions[i], storedAs(branches[size_t(i)], out.type));
+            if (branches.size() > size_t(conditions.size()))
+                exact += QStringLiteral(" ELSE ") + storedAs(branches.back(), out.type);
+            return decimalOf(exact + QStringLiteral(" END"), out.type);
+        }
         return out;
     }
 
@@ -2488,6 +2538,15 @@ private:
                 e = moneyOf(scaledMoney(value));
                 break;
             }
+            if (type.kind() == ValueKind::Numeric) {
+                e = decimalOf(storedAs(value, type), type);
+                break;
+            }
+            if (type.kind() == ValueKind::Integer && value.hasExact()) {
+                // Cut toward zero on every digit, then checked against the integer type.
+                e.sql = wrapForColumn(QStringLiteral("tsql_decimal_int(%1, %2)").arg(value.exact, QString::number(value.type.scale)), c);
+                break;
+            }
             // Money made an integer is rounded (half away from zero); floats and decimals are cut.
             const bool rounded = value.kind == ValueKind::Money && type.kind() == ValueKind::Integer;
             e.sql = wrapForColumn(rounded ? QStringLiteral("round(%1)").arg(value.sql) : value.sql, c);
@@ -2497,6 +2556,69 @@ private:
         }
         }
         return e;
+    }
+
+    // A choice (Coalesce, IsNull, Case) of decimal type among whose values a
+    // kept numeric is: made on the values' stored forms, so that no digit is lost.
+    static bool anyExactChoice(const std::vector<Expr> &values, const Expr &choice)
+    {
+        if (choice.kind != ValueKind::Numeric || choice.type.kind() != ValueKind::Numeric || choice.type.precision <= 0)
+            return false;
+        bool exact = false;
+        for (const Expr &v : values) {
+            if (v.kind != ValueKind::Null && !decimalOperand(v))
+                return false;
+            exact = exact || v.hasExact();
+        }
+        return exact;
+    }
+
+    // Round, Floor and Ceiling of a decimal or of money, exact: Round keeps the
+    // argument's type (8115 when the rounded value does not fit it), Floor and
+    // Ceiling give a decimal of the argument's precision and no places (money
+    // stays money). nullopt for other arguments.
+    static std::optional<Expr> exactRounding(const QString &fn, const std::vector<Expr> &list)
+    {
+        const Expr &arg = list.front();
+        const bool decimal = arg.kind == ValueKind::Numeric && arg.type.kind() == ValueKind::Numeric && arg.type.precision > 0;
+        if (fn == QLatin1String("round")) {
+            const QString cut = list.size() > 2 ? QStringLiteral(", ") + list[2].sql : QString();
+            if (arg.kind == ValueKind::Money && arg.type.name == QLatin1String("money"))
+                return moneyOf(QStringLiteral("tsql_money_round(%1, %2%3)").arg(scaledMoney(arg), list[1].sql, cut));
+            if (!decimal)
+                return std::nullopt;
+            return decimalOf(QStringLiteral("tsql_decimal_round(%1, %2, %3, %4%5)")
+                                 .arg(storedAs(arg, arg.type), QString::number(arg.type.precision),
+                                      QString::number(arg.type.scale), list[1].sql, cut),
+                             arg.type);
+        }
+        const QString up = fn == QLatin1String("ceiling") ? QStringLiteral("1") : QStringLiteral("0");
+        if (arg.kind == ValueKind::Money && arg.type.name == QLatin1String("money"))
+            return moneyOf(QStringLiteral("tsql_money_floor(%1, %2)").arg(scaledMoney(arg), up));
+        if (!decimal)
+            return std::nullopt;
+        const SqlType type = SqlType::fromName(QStringLiteral("numeric"), arg.type.precision, 0);
+        return decimalOf(QStringLiteral("tsql_decimal_floor(%1, %2, %3, %4)")
+                             .arg(storedAs(arg, arg.type), QString::number(arg.type.precision),
+                                  QString::number(arg.type.scale), up),
+                         type);
+    }
+
+    // The SQL of a value in the form a numeric of `type` keeps, made so exactly
+    // (rounded half away from zero at its scale, 8115 beyond its digits): a kept
+    // numeric from its stored form, money from its ten-thousandths, anything
+    // else from its value (an integer, a literal's digits, a text).
+    static QString storedAs(const Expr &value, const SqlType &type)
+    {
+        const QString p = QString::number(type.precision), s = QString::number(type.scale);
+        if (value.hasExact()) {
+            if (value.type.precision == type.precision && value.type.scale == type.scale)
+                return value.exact;
+            return QStringLiteral("tsql_decimal_rescale(%1, %2, %3, %4)").arg(value.exact, QString::number(value.type.scale), p, s);
+        }
+        if (value.kind == ValueKind::Money)
+            return QStringLiteral("tsql_decimal_rescale(%1, 4, %2, %3)").arg(scaledMoney(value), p, s);
+        return QStringLiteral("tsql_decimal_store(%1, %2, %3)").arg(exactValueSql(value), p, s);
     }
 
     // IsNull's replacement takes the first argument's type: a longer text is
@@ -2596,6 +2718,7 @@ private:
                 expectSymbol(")");
                 e.sql = QStringLiteral("count(*)");
                 e.kind = ValueKind::Integer;
+                e.type = integerType(32);
                 return e;
             }
             ++m_aggregateDepth;
@@ -2611,6 +2734,7 @@ private:
             e.sql = QStringLiteral("%1(%2%3)").arg(fn == QLatin1String("sum") ? QStringLiteral("tsql_sum") : fn, distinct, argSql);
             if (fn == QLatin1String("count")) {
                 e.kind = ValueKind::Integer;
+                e.type = integerType(32);
             } else {
                 e.kind = arg.kind == ValueKind::Bit ? ValueKind::Integer : arg.kind;
                 e.type = arg.type;
@@ -2639,6 +2763,7 @@ private:
         }
         if (fn == QLatin1String("isnull") || fn == QLatin1String("coalesce") || fn == QLatin1String("nullif")) {
             auto list = args(2, fn == QLatin1String("coalesce") ? 64 : 2);
+            const std::vector<Expr> given = list;
             if (fn == QLatin1String("isnull"))
                 list[1].sql = asTypeOfFirst(list[0], list[1]);
             e.sql = call(fn == QLatin1String("isnull") ? QStringLiteral("ifnull") : fn, list);
@@ -2648,6 +2773,15 @@ private:
                 e.type = list[0].type.kind() == ValueKind::Text ? list[0].type : SqlType();
             if (fn == QLatin1String("coalesce"))
                 highestNumericType(list, e);
+            if (fn != QLatin1String("nullif") && anyExactChoice(given, e)) {
+                // Each argument in the stored form of the result's type (IsNull's: its first argument's).
+                QStringList stored;
+                for (const Expr &a : given)
+                    stored << storedAs(a, e.type);
+                return decimalOf(QStringLiteral("%1(%2)").arg(fn == QLatin1String("isnull") ? QStringLiteral("ifnull") : fn,
+                                                                stored.join(QStringLiteral(", "))),
+                                 e.type);
+            }
             return e;
         }
         if (fn == QLatin1String("convert")) {
@@ -2698,6 +2832,10 @@ private:
         };
         if (fn == QLatin1String("abs")) {
             const auto list = args(1, 1);
+            if (list[0].hasExact())
+                return decimalOf(QStringLiteral("tsql_decimal_abs(%1, %2, %3)")
+                                     .arg(list[0].exact, QString::number(list[0].type.precision), QString::number(list[0].type.scale)),
+                                 list[0].type);
             if (const int width = integerWidth(list[0])) {
                 e.sql = QStringLiteral("tsql_int_abs(%1, %2)").arg(list[0].sql, QString::number(width));
                 e.kind = ValueKind::Integer;
@@ -2713,6 +2851,9 @@ private:
             if (fn != QLatin1String(s.name))
                 continue;
             const auto list = args(s.min, s.max);
+            if (fn == QLatin1String("round") || fn == QLatin1String("floor") || fn == QLatin1String("ceiling"))
+                if (auto exact = exactRounding(fn, list))
+                    return *exact;
             e.sql = call(QString::fromLatin1(s.target), list);
             e.kind = s.kind;
             if (s.kind == ValueKind::Unknown && !list.empty()) {
