@@ -682,7 +682,10 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             const std::shared_ptr<StoredForms> forms = db.storedForms(sql);
             const std::uint64_t bare = forms->holes.empty()
                 ? 0
-                : bareHoles(*forms, params, m_literals.bound && !m_literals.bound->empty() ? m_literals.first : INT_MAX);
+                : bareHoles(*forms, params,
+                            m_literals.bound && !m_literals.bound->empty()
+                                ? LiteralParameters{m_literals.values, m_literals.bound, m_literals.first}
+                                : LiteralParameters{});
             sqlite3_stmt *s = db.prepare(withBareHoles(sql, *forms, bare));
             try {
                 bind(s, params, &keptTexts, moneyAsScaled(*forms, bare));

@@ -1937,6 +1937,26 @@ bool storedIsoDateTime(sqlite3_value *v, char *stored)
 } // namespace
 } // namespace functions_detail
 
+bool isStoredDateTime(QStringView text)
+{
+    constexpr qsizetype storedLength = 23;
+    if (text.size() != storedLength)
+        return false;
+    const auto iso = functions_detail::readIsoDateTime(text);
+    if (!iso)
+        return false;
+    const QDate date(iso->y, iso->mo, iso->d);
+    const QTime time(iso->h, iso->mi, iso->s, iso->ms);
+    if (!date.isValid() || !time.isValid() || iso->y < 1753)
+        return false;
+    char stored[storedLength];
+    functions_detail::writeDateTime(stored, date, time);
+    for (qsizetype i = 0; i < storedLength; ++i)
+        if (text[i] != QLatin1Char(stored[i]))
+            return false;
+    return true;
+}
+
 std::optional<QString> parseDateTime(const QString &text, int style)
 {
     return parseDateTime(text, style, nullptr);
