@@ -865,13 +865,12 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
                                           QString &rest, bool &serverStatementLater,
                                           std::optional<Lexed> &lexed)
 {
-    if (m_db->isPlainText(text))
-        return false;
     lexed = Lexed{tsql::literalShape(text), {}};
     // Whether a text names server statements or catalogue views does not hang on its
-    // literals: texts that differ only in them are known by their shape.
+    // literals: texts that differ only in them are known by their shape (and only
+    // a text without literals by the text itself).
     const tsql::LiteralShape &shape = lexed->shape;
-    if (!shape.literals.empty() && m_db->isPlainText(shape.key))
+    if (m_db->isPlainText(shape.literals.empty() ? text : shape.key))
         return false;
     lexed->tokens = tsql::tokenize(text);
     const std::vector<tsql::Token> &tokens = lexed->tokens;

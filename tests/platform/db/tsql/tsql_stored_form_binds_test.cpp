@@ -264,6 +264,8 @@ TEST_F(TsqlStoredFormBinds, LiteralTextsAreStoredAsTheirConversionsStoreThem)
         {"Quando", "'2024-03-05'", false},
         {"Quando", "'20240305 10:20:30.000'", false},
         {"Quando", "'1753-01-01 00:00:00.000'", true},
+        {"Quando", "'2024-02-29 23:59:59.000'", true},
+        {"Quando", "'2023-02-29 10:20:30.000'", false, 242},
         {"Quando", "'1752-12-31 23:59:59.997'", false, 242},
         {"Quando", "'2024-02-30 00:00:00.000'", false, 242},
         {"Quando", "'2024-03-05 10:20:3x.000'", false, 241},
