@@ -929,7 +929,7 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
         return false;
     std::shared_ptr<const Database::CachedBatch> batch;
     if (info)
-        batch = db.cached(tsql::boundShapeKey(shape, info->boundLiterals));
+        batch = info->batch ? info->batch : db.cached(tsql::boundShapeKey(shape, info->boundLiterals));
     if (!batch) {
         // The whole text is read only for its first translation.
         if (lexed->tokens.empty())
@@ -1035,8 +1035,9 @@ std::shared_ptr<const Database::CachedBatch> EmbeddedSession::translateShape(con
         return nullptr;
     }
     batch->literalPlaces = tsql::literalPlaces(shape, batch->boundLiterals);
-    db.storeShape(shapeKey, Database::ShapeInfo{true, batch->boundLiterals});
     const QString key = tsql::boundShapeKey(shape, batch->boundLiterals);
+    // Every literal bound: the shape's own key finds the translation.
+    db.storeShape(shapeKey, Database::ShapeInfo{true, batch->boundLiterals, key == shapeKey ? batch : nullptr});
     db.store(key, batch);
     return batch;
 }

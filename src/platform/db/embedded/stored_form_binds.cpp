@@ -6,6 +6,7 @@
 
 #include <QStringView>
 
+#include <cstring>
 #include <optional>
 
 namespace wd::db::embedded {
@@ -103,6 +104,28 @@ qsizetype pastQuoted(QStringView t, qsizetype pos)
     return i;
 }
 
+// Without a lone surrogate. A text of no surrogates at all (nearly every one)
+// is answered four units at a time: a unit is a surrogate when its top five
+// bits are 11011, found as a zero lane of the word's units made to differ from it.
+bool isValidUtf16(QStringView s)
+{
+    constexpr quint64 top = 0xF800F800F800F800ULL, surrogate = 0xD800D800D800D800ULL;
+    constexpr quint64 ones = 0x0001000100010001ULL, highs = 0x8000800080008000ULL;
+    const char16_t *p = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    quint64 found = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        const quint64 differs = (word & top) ^ surrogate;
+        found |= (differs - ones) & ~differs & highs;
+    }
+    for (; i < n; ++i)
+        found |= (p[i] & 0xF800) == 0xD800;
+    return found == 0 || s.isValidUtf16();
+}
+
 // A text the text conversion gives back unchanged.
 bool fitsText(const StoredFormHole &h, const QString &s)
 {
@@ -110,7 +133,7 @@ bool fitsText(const StoredFormHole &h, const QString &s)
         return false;
     // What SQLite keeps must read back as the same text (no byte-order mark
     // first, no lone surrogate) to be taken as it is.
-    return (s.isEmpty() || s.front() != QChar(0xFEFF)) && QStringView(s).isValidUtf16();
+    return (s.isEmpty() || s.front() != QChar(0xFEFF)) && isValidUtf16(s);
 }
 
 // A text bound as it stands that the text conversion gives back unchanged.

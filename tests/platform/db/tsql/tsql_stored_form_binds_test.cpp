@@ -271,9 +271,7 @@ TEST_F(TsqlStoredFormBinds, LiteralTextsAreStoredAsTheirConversionsStoreThem)
         {"Quando", "'2024-03-05 10:20:3x.000'", false, 241},
     };
     int n = 0;
-    for (const LiteralCase &c : cases) {
-        const QString column = QString::fromLatin1(c.column);
-        const QString literal = QString::fromUtf8(c.literal);
+    const auto check = [&](const QString &column, const QString &literal, bool bare, long error) {
         SCOPED_TRACE(QStringLiteral("%1 = %2").arg(column, literal).toStdString());
         // The decision, on the literal as the shape reads it.
         const wd::db::tsql::LiteralShape shape = wd::db::tsql::literalShape(literal);
@@ -284,20 +282,27 @@ TEST_F(TsqlStoredFormBinds, LiteralTextsAreStoredAsTheirConversionsStoreThem)
                 .arg(column, QString(conversionOf(column)).replace(QLatin1Char('?'), QLatin1String("?1"))));
         ASSERT_EQ(forms.holes.size(), 1u);
         EXPECT_EQ(wd::db::embedded::bareHoles(forms, {}, wd::db::embedded::LiteralParameters{&shape.values, &places, 0}) != 0,
-                  c.bare);
+                  bare);
         // The same statement with another row number each time: the second runs by the first's shape.
         for (int pass = 0; pass < 2; ++pass) {
             const int row = ++n;
             const QString insert = QStringLiteral("insert into Formas (N, %1) values (%2, %3)").arg(column).arg(row).arg(literal);
-            if (c.error) {
-                EXPECT_EQ(errorOf(insert).nativeError, c.error);
+            if (error) {
+                EXPECT_EQ(errorOf(insert).nativeError, error);
                 EXPECT_EQ(stored(row, column), "none");
                 continue;
             }
             run(insert);
             EXPECT_EQ(stored(row, column), converted(conversionOf(column), literal));
         }
-    }
+    };
+    for (const LiteralCase &c : cases)
+        check(QString::fromLatin1(c.column), QString::fromUtf8(c.literal), c.bare, c.error);
+    // A lone surrogate keeps the conversion: SQLite would not give back the text as written.
+    check(QStringLiteral("Livre"), QStringLiteral("'a") + QChar(0xD800) + QStringLiteral("b'"), false, 0);
+    check(QStringLiteral("Livre"), QStringLiteral("'abcdefg") + QChar(0xDC00) + QStringLiteral("hijklmno'"), false, 0);
+    check(QStringLiteral("Livre"), QStringLiteral("'abcdefghijk") + QChar(0xDBFF) + QStringLiteral("'"), false, 0);
+    check(QStringLiteral("Livre"), QStringLiteral("'a") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("b'"), true, 0);
 }
 
 } // namespace
