@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -19,10 +20,16 @@ namespace {
 qsizetype writeDelimited(QChar *out, qsizetype at, QStringView text, QChar open, QChar close)
 {
     out[at++] = open;
-    for (const QChar c : text) {
-        out[at++] = c;
-        if (c == close)
+    // Copied a run at a time between the marks that are doubled (most texts hold none).
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype found = text.indexOf(close, from);
+        const qsizetype end = found < 0 ? text.size() : found + 1;
+        std::copy(text.data() + from, text.data() + end, out + at);
+        at += end - from;
+        if (found >= 0)
             out[at++] = close;
+        from = end;
     }
     out[at++] = close;
     return at;

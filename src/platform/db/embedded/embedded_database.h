@@ -120,6 +120,9 @@ public:
     struct ShapeInfo {
         bool usable = false;
         std::vector<int> boundLiterals;
+        // The translation itself when every literal is bound (its key is then
+        // the shape's own): found by the one look-up.
+        std::shared_ptr<const CachedBatch> batch;
     };
     // A text run before that names no server statement and no catalogue view:
     // its translation, and for a text run by its shape the text's literals

@@ -682,7 +682,10 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             const std::shared_ptr<StoredForms> forms = db.storedForms(sql);
             const std::uint64_t bare = forms->holes.empty()
                 ? 0
-                : bareHoles(*forms, params, m_literals.bound && !m_literals.bound->empty() ? m_literals.first : INT_MAX);
+                : bareHoles(*forms, params,
+                            m_literals.bound && !m_literals.bound->empty()
+                                ? LiteralParameters{m_literals.values, m_literals.bound, m_literals.first}
+                                : LiteralParameters{});
             sqlite3_stmt *s = db.prepare(withBareHoles(sql, *forms, bare));
             try {
                 bind(s, params, &keptTexts, moneyAsScaled(*forms, bare));
@@ -862,13 +865,12 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
                                           QString &rest, bool &serverStatementLater,
                                           std::optional<Lexed> &lexed)
 {
-    if (m_db->isPlainText(text))
-        return false;
     lexed = Lexed{tsql::literalShape(text), {}};
     // Whether a text names server statements or catalogue views does not hang on its
-    // literals: texts that differ only in them are known by their shape.
+    // literals: texts that differ only in them are known by their shape (and only
+    // a text without literals by the text itself).
     const tsql::LiteralShape &shape = lexed->shape;
-    if (!shape.literals.empty() && m_db->isPlainText(shape.key))
+    if (m_db->isPlainText(shape.literals.empty() ? text : shape.key))
         return false;
     lexed->tokens = tsql::tokenize(text);
     const std::vector<tsql::Token> &tokens = lexed->tokens;
@@ -927,7 +929,7 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
         return false;
     std::shared_ptr<const Database::CachedBatch> batch;
     if (info)
-        batch = db.cached(tsql::boundShapeKey(shape, info->boundLiterals));
+        batch = info->batch ? info->batch : db.cached(tsql::boundShapeKey(shape, info->boundLiterals));
     if (!batch) {
         // The whole text is read only for its first translation.
         if (lexed->tokens.empty())
@@ -1033,8 +1035,9 @@ std::shared_ptr<const Database::CachedBatch> EmbeddedSession::translateShape(con
         return nullptr;
     }
     batch->literalPlaces = tsql::literalPlaces(shape, batch->boundLiterals);
-    db.storeShape(shapeKey, Database::ShapeInfo{true, batch->boundLiterals});
     const QString key = tsql::boundShapeKey(shape, batch->boundLiterals);
+    // Every literal bound: the shape's own key finds the translation.
+    db.storeShape(shapeKey, Database::ShapeInfo{true, batch->boundLiterals, key == shapeKey ? batch : nullptr});
     db.store(key, batch);
     return batch;
 }

@@ -1,10 +1,12 @@
 #include "platform/db/embedded/stored_form_binds.h"
 
 #include "platform/db/embedded/embedded_database.h"
+#include "platform/db/tsql/tsql_functions.h"
 #include "platform/db/tsql/tsql_money.h"
 
 #include <QStringView>
 
+#include <cstring>
 #include <optional>
 
 namespace wd::db::embedded {
@@ -102,6 +104,38 @@ qsizetype pastQuoted(QStringView t, qsizetype pos)
     return i;
 }
 
+// Without a lone surrogate. A text of no surrogates at all (nearly every one)
+// is answered four units at a time: a unit is a surrogate when its top five
+// bits are 11011, found as a zero lane of the word's units made to differ from it.
+bool isValidUtf16(QStringView s)
+{
+    constexpr quint64 top = 0xF800F800F800F800ULL, surrogate = 0xD800D800D800D800ULL;
+    constexpr quint64 ones = 0x0001000100010001ULL, highs = 0x8000800080008000ULL;
+    const char16_t *p = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    quint64 found = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        const quint64 differs = (word & top) ^ surrogate;
+        found |= (differs - ones) & ~differs & highs;
+    }
+    for (; i < n; ++i)
+        found |= (p[i] & 0xF800) == 0xD800;
+    return found == 0 || s.isValidUtf16();
+}
+
+// A text the text conversion gives back unchanged.
+bool fitsText(const StoredFormHole &h, const QString &s)
+{
+    if (h.size >= 0 && (s.size() > h.size || (h.pad && s.size() != h.size)))
+        return false;
+    // What SQLite keeps must read back as the same text (no byte-order mark
+    // first, no lone surrogate) to be taken as it is.
+    return (s.isEmpty() || s.front() != QChar(0xFEFF)) && isValidUtf16(s);
+}
+
 // A text bound as it stands that the text conversion gives back unchanged.
 bool fitsText(const StoredFormHole &h, const BoundParameter &p)
 {
@@ -109,12 +143,24 @@ bool fitsText(const StoredFormHole &h, const BoundParameter &p)
         return false;
     if (p.value.type() != Variant::Type::String)
         return false;
-    const QString s = p.value.toString();
-    if (h.size >= 0 && (s.size() > h.size || (h.pad && s.size() != h.size)))
+    return fitsText(h, p.value.toString());
+}
+
+// A literal text (bound as its UTF-8, as a bound text is) that its hole's
+// conversion gives back unchanged; numbers keep their conversions.
+bool literalFits(const StoredFormHole &h, const tsql::Token &literal)
+{
+    if (literal.kind != tsql::Token::Kind::String && literal.kind != tsql::Token::Kind::NString)
         return false;
-    // What SQLite keeps must read back as the same text (no byte-order mark
-    // first, no lone surrogate) to be taken as it is.
-    return (s.isEmpty() || s.front() != QChar(0xFEFF)) && QStringView(s).isValidUtf16();
+    switch (h.kind) {
+    case StoredFormHole::Kind::Text:
+        return fitsText(h, literal.text);
+    case StoredFormHole::Kind::DateTime:
+        return tsql::isStoredDateTime(literal.text);
+    case StoredFormHole::Kind::Money:
+        break;
+    }
+    return false;
 }
 
 // Money bound as a double that the money conversion makes the same ten-thousandths.
@@ -192,11 +238,24 @@ StoredForms storedForms(const QString &sql)
 
 std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params, int firstLiteral)
 {
+    return bareHoles(forms, params, LiteralParameters{nullptr, nullptr, firstLiteral});
+}
+
+std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params,
+                        const LiteralParameters &literals)
+{
     using namespace stored_form_binds_detail;
     std::uint64_t mask = 0;
     for (size_t k = 0; k < forms.holes.size(); ++k) {
         const StoredFormHole &h = forms.holes[k];
-        if (h.parameter >= firstLiteral || size_t(h.parameter) >= params.size())
+        if (h.parameter >= literals.first) {
+            const size_t literal = size_t(h.parameter - literals.first);
+            if (literals.values && literals.places && literal < literals.places->size()
+                && literalFits(h, (*literals.values)[size_t((*literals.places)[literal])]))
+                mask |= std::uint64_t(1) << k;
+            continue;
+        }
+        if (size_t(h.parameter) >= params.size())
             continue;
         const BoundParameter &p = params[size_t(h.parameter)];
         // Null goes through every conversion as Null.

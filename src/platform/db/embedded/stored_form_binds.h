@@ -8,10 +8,12 @@
 // bare parameter instead: the same row, without the calls.
 
 #include "platform/db/engine.h"
+#include "platform/db/tsql/tsql_lexer.h"
 
 #include <QHash>
 #include <QString>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,9 +41,21 @@ struct StoredForms {
 // its bare form is bound differently.
 StoredForms storedForms(const QString &sql);
 
+// The literals of a text run by its shape, bound after its own parameters:
+// parameter `first + k` is `(*values)[(*places)[k]]`.
+struct LiteralParameters {
+    const std::vector<tsql::Token> *values = nullptr;
+    const std::vector<int> *places = nullptr;
+    int first = INT_MAX;
+};
+
 // Which holes the values let go bare (bit i for hole i; at most 64 holes).
 // `firstLiteral`: parameters from it on are the text's literals, kept converted.
 std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params, int firstLiteral);
+// The same, where a literal text that already is what its text or datetime
+// column keeps goes bare too (it is bound as its text either way).
+std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params,
+                        const LiteralParameters &literals);
 
 // The text with the holes of `mask` made bare parameters.
 const QString &withBareHoles(const QString &sql, StoredForms &forms, std::uint64_t mask);

@@ -2061,6 +2061,33 @@ bool storedIsoDateTime(sqlite3_value *v, char *stored)
 } // namespace
 } // namespace functions_detail
 
+bool isStoredDateTime(QStringView text)
+{
+    // "yyyy-mm-dd hh:mi:ss.mmm" read by its places: it runs for every datetime
+    // literal written.
+    static constexpr char layout[] = "0000-00-00 00:00:00.000";
+    constexpr qsizetype storedLength = sizeof layout - 1;
+    if (text.size() != storedLength)
+        return false;
+    for (qsizetype i = 0; i < storedLength; ++i) {
+        const char16_t c = text[i].unicode();
+        if (layout[i] == '0' ? (c < u'0' || c > u'9') : c != char16_t(layout[i]))
+            return false;
+    }
+    const auto field = [text](qsizetype at, int digits) {
+        int value = 0;
+        for (int i = 0; i < digits; ++i)
+            value = value * 10 + (text[at + i].unicode() - u'0');
+        return value;
+    };
+    const int year = field(0, 4), month = field(5, 2), day = field(8, 2);
+    const int hour = field(11, 2), minute = field(14, 2), second = field(17, 2), ms = field(20, 3);
+    // The milliseconds on one of the type's ticks, which the conversion keeps as they are.
+    const int ticks = (ms * 3 + 5) / 10;
+    return year >= 1753 && QDate::isValid(year, month, day) && hour < 24 && minute < 60 && second < 60
+        && (ticks * 10 + 1) / 3 == ms;
+}
+
 std::optional<QString> parseDateTime(const QString &text, int style)
 {
     return parseDateTime(text, style, nullptr);

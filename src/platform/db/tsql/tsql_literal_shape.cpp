@@ -68,9 +68,15 @@ QChar literalClass(const Token &t)
         return QLatin1Char('s');
     if (t.kind == Token::Kind::NString)
         return QLatin1Char('n');
-    if (t.text.contains(QLatin1Char('e')) || t.text.contains(QLatin1Char('E')))
+    // One pass over the number's characters: it runs for every number of every statement.
+    bool exponent = false, point = false;
+    for (const QChar c : t.text) {
+        exponent = exponent || c == QLatin1Char('e') || c == QLatin1Char('E');
+        point = point || c == QLatin1Char('.');
+    }
+    if (exponent)
         return QLatin1Char('f');
-    if (t.text.contains(QLatin1Char('.')))
+    if (point)
         return t.text.startsWith(QLatin1Char('.')) ? QLatin1Char('p') : t.text.endsWith(QLatin1Char('.')) ? QLatin1Char('q') : QLatin1Char('d');
     // An integer's type (int, bigint, numeric) is the translation's to know.
     const std::optional<qint64> v = integerOf(t.text);

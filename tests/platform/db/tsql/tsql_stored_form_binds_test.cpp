@@ -6,6 +6,8 @@
 #include "embedded_fixture.h"
 
 #include "platform/db/embedded/stored_form_binds.h"
+#include "platform/db/tsql/tsql_functions.h"
+#include "platform/db/tsql/tsql_literal_shape.h"
 #include "platform/runtime/currency.h"
 #include "platform/runtime/date.h"
 
@@ -46,6 +48,29 @@ protected:
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
         std::string out = "none";
+        if (st && sqlite3_step(st) == SQLITE_ROW)
+            out = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+
+    // What the column's own conversion function makes of a literal, in SQLite's
+    // type and quoted value: run past the layer on a connection of its own.
+    static std::string converted(const QString &call, const QString &literal)
+    {
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        wd::db::tsql::FunctionContext context;
+        wd::db::tsql::registerFunctions(db, &context);
+        // SQLite writes a Unicode text without the N.
+        const QString value = literal.startsWith(QLatin1String("N'")) ? literal.mid(1) : literal;
+        const QByteArray sql = QStringLiteral("SELECT typeof(x) || ':' || quote(x) FROM (SELECT %1 AS x)")
+                                   .arg(QString(call).replace(QLatin1Char('?'), value))
+                                   .toUtf8();
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sql.constData();
+        std::string out = "error";
         if (st && sqlite3_step(st) == SQLITE_ROW)
             out = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
@@ -192,6 +217,92 @@ TEST_F(TsqlStoredFormBinds, LiteralsOfAShapeKeepTheirConversions)
     EXPECT_EQ(errorOf(QStringLiteral("insert into Formas (N, Curto) values (3, 'abcde')")).nativeError, 8152);
     EXPECT_EQ(stored(1, QStringLiteral("Curto")), "text:'ab'");
     EXPECT_EQ(stored(2, QStringLiteral("Curto")), "text:'abcd'");
+}
+
+struct LiteralCase {
+    const char *column;
+    const char *literal;
+    bool bare; // whether the literal may skip its column's conversion
+    long error = 0;
+};
+
+// The column's conversion in the statement's translation ("?" the value).
+QString conversionOf(const QString &column)
+{
+    return column == QLatin1String("Curto")   ? QStringLiteral("tsql_to_text(?,4,0)")
+           : column == QLatin1String("Fixo")  ? QStringLiteral("tsql_to_text(?,4,1)")
+           : column == QLatin1String("Livre") ? QStringLiteral("tsql_to_text(?,8000,0)")
+           : column == QLatin1String("Valor") ? QStringLiteral("tsql_to_money(?)")
+                                              : QStringLiteral("tsql_to_datetime(?,0)");
+}
+
+TEST_F(TsqlStoredFormBinds, LiteralTextsAreStoredAsTheirConversionsStoreThem)
+{
+    const LiteralCase cases[] = {
+        {"Curto", "'abcd'", true},
+        {"Curto", "''", true},
+        {"Curto", "'ção!'", true},
+        {"Curto", "N'ção!'", true},
+        {"Curto", "'it''s'", true},
+        {"Curto", "'it''s!'", false, 8152},
+        {"Curto", "'abcd   '", false},
+        {"Curto", "'abcde'", false, 8152},
+        {"Curto", "12", false},
+        {"Fixo", "'ab'", false},
+        {"Fixo", "'abcd'", true},
+        {"Livre", "'número 1'", true},
+        // A byte-order mark first does not read back as written: converted.
+        {"Livre", "'\xEF\xBB\xBF" "ab'", false},
+        {"Valor", "'12.5'", false},
+        {"Valor", "12.3456", false},
+        {"Quando", "'2024-03-05 10:20:30.253'", true},
+        {"Quando", "N'2024-03-05 10:20:30.997'", true},
+        {"Quando", "'2024-03-05 10:20:30.254'", false},
+        {"Quando", "'2024-03-05 23:59:59.999'", false},
+        {"Quando", "'2024-03-05T10:20:30.000'", false},
+        {"Quando", "' 2024-03-05 10:20:30.000'", false},
+        {"Quando", "'2024-03-05'", false},
+        {"Quando", "'20240305 10:20:30.000'", false},
+        {"Quando", "'1753-01-01 00:00:00.000'", true},
+        {"Quando", "'2024-02-29 23:59:59.000'", true},
+        {"Quando", "'2023-02-29 10:20:30.000'", false, 242},
+        {"Quando", "'1752-12-31 23:59:59.997'", false, 242},
+        {"Quando", "'2024-02-30 00:00:00.000'", false, 242},
+        {"Quando", "'2024-03-05 10:20:3x.000'", false, 241},
+    };
+    int n = 0;
+    const auto check = [&](const QString &column, const QString &literal, bool bare, long error) {
+        SCOPED_TRACE(QStringLiteral("%1 = %2").arg(column, literal).toStdString());
+        // The decision, on the literal as the shape reads it.
+        const wd::db::tsql::LiteralShape shape = wd::db::tsql::literalShape(literal);
+        ASSERT_EQ(shape.values.size(), 1u);
+        const std::vector<int> places{0};
+        const wd::db::embedded::StoredForms forms = wd::db::embedded::storedForms(
+            QStringLiteral("INSERT INTO \"Formas\" (\"%1\") VALUES (%2)")
+                .arg(column, QString(conversionOf(column)).replace(QLatin1Char('?'), QLatin1String("?1"))));
+        ASSERT_EQ(forms.holes.size(), 1u);
+        EXPECT_EQ(wd::db::embedded::bareHoles(forms, {}, wd::db::embedded::LiteralParameters{&shape.values, &places, 0}) != 0,
+                  bare);
+        // The same statement with another row number each time: the second runs by the first's shape.
+        for (int pass = 0; pass < 2; ++pass) {
+            const int row = ++n;
+            const QString insert = QStringLiteral("insert into Formas (N, %1) values (%2, %3)").arg(column).arg(row).arg(literal);
+            if (error) {
+                EXPECT_EQ(errorOf(insert).nativeError, error);
+                EXPECT_EQ(stored(row, column), "none");
+                continue;
+            }
+            run(insert);
+            EXPECT_EQ(stored(row, column), converted(conversionOf(column), literal));
+        }
+    };
+    for (const LiteralCase &c : cases)
+        check(QString::fromLatin1(c.column), QString::fromUtf8(c.literal), c.bare, c.error);
+    // A lone surrogate keeps the conversion: SQLite would not give back the text as written.
+    check(QStringLiteral("Livre"), QStringLiteral("'a") + QChar(0xD800) + QStringLiteral("b'"), false, 0);
+    check(QStringLiteral("Livre"), QStringLiteral("'abcdefg") + QChar(0xDC00) + QStringLiteral("hijklmno'"), false, 0);
+    check(QStringLiteral("Livre"), QStringLiteral("'abcdefghijk") + QChar(0xDBFF) + QStringLiteral("'"), false, 0);
+    check(QStringLiteral("Livre"), QStringLiteral("'a") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("b'"), true, 0);
 }
 
 } // namespace
