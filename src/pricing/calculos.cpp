@@ -4,7 +4,9 @@
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "pricing/consultas.h"
+#include "pricing/valores_cobertos.h"
 #include "rules/ravo/ravo.h"
+#include "rules/ravo/ravo_pricing_reads.h"
 #include "rules/ravo/ravo_reads.h"
 
 #include <optional>
@@ -20,18 +22,31 @@ const QString Debitos = QStringLiteral("'D+','C-'");
 const QString Creditos = QStringLiteral("'C+','D-'");
 const QString ReciboPorProcessar = QStringLiteral("N");
 
+// The sum a select's first row holds, nothing for a sum over none.
+std::optional<Currency> somaDaLinha(const std::optional<consultas::Linha> &linha)
+{
+    if (!linha)
+        return std::nullopt;
+    const Variant &v = linha->at(0);
+    if (v.isNull() || v.isEmpty())
+        return std::nullopt;
+    return v.toCurrency();
+}
+
 // A sum over the rows, nothing for a sum over none; a read that fails raises
 // with the table named.
 std::optional<Currency> soma(const ado::Connection &conn, const QString &sql, const Valores &valores,
                              const QString &tabela)
 {
-    const auto linha = consultas::primeiraOuErro(conn, sql, valores, tabela);
-    if (!linha)
-        return std::nullopt;
-    const Variant v = linha->at(0);
-    if (v.isNull() || v.isEmpty())
-        return std::nullopt;
-    return v.toCurrency();
+    return somaDaLinha(consultas::primeiraOuErro(conn, sql, valores, tabela));
+}
+
+// The same for keys that are all texts, read as one row without a Recordset:
+// a list of documents makes three such sums a document.
+Currency somaPorTextos(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                       const QString &tabela)
+{
+    return somaDaLinha(ravo_pricing::linhaOuErro(conn, sql, chaves, tabela)).value_or(Currency());
 }
 
 } // namespace calculos
@@ -68,23 +83,28 @@ Currency Calcula_Valor_Pendente_Recibo(const QString &strTipo, const QString &st
                                        const QString &strCliFor, const QString &strTerceiro)
 {
     using namespace calculos;
-    const ado::Connection conn = gConnEmpresa();
-    Currency total;
+    if (ValoresCobertosDaLista *lista = ValoresCobertosDaLista::aberta())
+        if (const std::optional<Currency> coberto = lista->coberto(strTipo, strNumero, strAno, strCliFor, strTerceiro))
+            return *coberto;
+    const ado::Connection &conn = gConnEmpresa();
+    // The texts stay the same from one document to the next: each runs as the
+    // one statement its first run prepared.
+    static const QString linhasPorProcessar =
+        QStringLiteral("Select Sum(Valor+IsNull(DescontoPP,0)+IsNull(ValorIRS_Integra,0)) from LinRec "
+                       "With (NoLock) where tipo=? and num=? and ano=? and terceiro=? and clifor=? and processado=?");
+    static const QString atribuicoes[] = {
+        QStringLiteral("Select Sum(AValor) from Atribui With (NoLock) where tipo0=? and num0=? and ano0=? and "
+                       "clifor=? and terceiro=?"),
+        QStringLiteral("Select Sum(AValor) from Atribui With (NoLock) where tipo1=? and num1=? and ano1=? and "
+                       "clifor=? and terceiro=?")};
+    static const QString linRec = QStringLiteral("LinRec"), atribui = QStringLiteral("Atribui");
     // A Null Valor makes the line's whole sum Null: it adds nothing, its
     // discount and withholding included.
-    total += soma(conn,
-                  QStringLiteral("Select Sum(Valor+IsNull(DescontoPP,0)+IsNull(ValorIRS_Integra,0)) from LinRec "
-                                 "With (NoLock) where tipo=? and num=? and ano=? and terceiro=? and clifor=? "
-                                 "and processado=?"),
-                  {strTipo, strNumero, strAno, strTerceiro, strCliFor, ReciboPorProcessar}, QStringLiteral("LinRec"))
-                 .value_or(Currency());
-    for (const char *lado : {"0", "1"})
-        total += soma(conn,
-                      QStringLiteral("Select Sum(AValor) from Atribui With (NoLock) where tipo%1=? and num%1=? "
-                                     "and ano%1=? and clifor=? and terceiro=?")
-                          .arg(QLatin1String(lado)),
-                      {strTipo, strNumero, strAno, strCliFor, strTerceiro}, QStringLiteral("Atribui"))
-                     .value_or(Currency());
+    Currency total = somaPorTextos(conn, linhasPorProcessar,
+                                   {strTipo, strNumero, strAno, strTerceiro, strCliFor, ReciboPorProcessar}, linRec);
+    const QStringList documento{strTipo, strNumero, strAno, strCliFor, strTerceiro};
+    for (const QString &sql : atribuicoes)
+        total += somaPorTextos(conn, sql, documento, atribui);
     return total;
 }
 

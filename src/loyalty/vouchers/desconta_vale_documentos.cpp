@@ -9,6 +9,7 @@
 #include "platform/forms/mouse_pointer.h"
 #include "platform/forms/run_time.h"
 #include "pricing/calculos.h"
+#include "pricing/valores_cobertos.h"
 #include "rules/ravo/ravo.h"
 
 #include <QLabel>
@@ -103,13 +104,14 @@ void frmVALES_DescontaVale::CarregarDocumentos(const QString &strCliente, const 
     lblClienteDescricao->setText(LeCampoTabela(QStringLiteral("Clientes"), QStringLiteral("Descricao"),
                                                QStringLiteral("Codigo"), strCliente, {}, empresa));
     forms::SavedMousePointer ampulheta(forms::MousePointer::Hourglass);
-    for (const Row &doc : linhas(gConnEmpresa(), consulta.sql + filtro + strOrder, chaves)) {
+    // The documents' sums are read while their read stays open: one snapshot for the whole list.
+    pricing::ValoresCobertosDaLista cobertos(consulta.sql + filtro, chaves, QStringLiteral("C"), strCliente);
+    paraCadaLinha(gConnEmpresa(), consulta.sql + filtro + strOrder, chaves, [&](const Row &doc) {
         const Currency pendente = pricing::Calcula_Valor_Pendente_Recibo(texto(doc[2]), texto(doc[3]), texto(doc[4]),
                                                                          QStringLiteral("C"), strCliente);
-        if (dinheiro(doc[6]) - pendente == Currency())
-            continue;
-        adicionaDocumento(doc);
-    }
+        if (dinheiro(doc[6]) - pendente != Currency())
+            adicionaDocumento(doc);
+    });
     if (lvwDocumentos->itemCount() > 0)
         lvwDocumentos->setSelectedItem(1);
     alargaColunas(*lvwDocumentos);

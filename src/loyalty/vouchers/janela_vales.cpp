@@ -115,13 +115,13 @@ void JanelaVales::alargaColunas(forms::ListView &lista)
             continue;
         // Measured only among the longest texts of the column (shaping every
         // cell of a long list costs more than the list): digits and dates
-        // are as wide as their length.
+        // are as wide as their length. The texts are read from the list itself.
         int maisLonga = -1;
         for (int linha = 0; linha < modelo->rowCount(); ++linha)
-            maisLonga = std::max(maisLonga, int(modelo->index(linha, c).data().toString().size()));
+            maisLonga = std::max(maisLonga, int(lista.cellText(linha + 1, c + 1).size()));
         int linhaMaisLarga = -1, maisLarga = -1, medidas = 0;
         for (int linha = 0; linha < modelo->rowCount() && medidas < kMedidasPorColuna; ++linha) {
-            const QString texto = modelo->index(linha, c).data().toString();
+            const QString texto = lista.cellText(linha + 1, c + 1);
             if (texto.size() < maisLonga - 2)
                 continue;
             ++medidas;

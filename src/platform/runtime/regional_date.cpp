@@ -165,12 +165,41 @@ std::optional<QDate> readDate(const QString &text)
     return date;
 }
 
+// "yyyy-mm-dd", as the documents keep their dates, read without splitting it
+// into parts: what the general reading gives it, or nothing when the text is
+// not plainly that (the general reading then decides).
+std::optional<Date> storedDate(const QString &text)
+{
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-')
+        || RegionalSettings::current().dateSeparator().isDigit())
+        return std::nullopt;
+    int value[3] = {0, 0, 0};
+    const struct {
+        int from, to;
+    } fields[] = {{0, 4}, {5, 7}, {8, 10}};
+    for (int f = 0; f < 3; ++f) {
+        for (int i = fields[f].from; i < fields[f].to; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            value[f] = value[f] * 10 + (c - u'0');
+        }
+    }
+    const QDate date(value[0], value[1], value[2]);
+    // Years below 100 are widened by the general reading.
+    if (value[0] < 100 || !date.isValid())
+        return std::nullopt;
+    return Date::fromDate(date, QTime(0, 0));
+}
+
 } // namespace
 } // namespace regional_date_cpp
 
 std::optional<Date> parseRegionalDate(const QString &text)
 {
     using namespace regional_date_cpp;
+    if (const std::optional<Date> stored = storedDate(text))
+        return stored;
     QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;

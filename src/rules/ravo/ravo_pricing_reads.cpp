@@ -65,6 +65,17 @@ QList<Row> linhas(const ado::Connection &conn, const QString &sql, const QString
     return out;
 }
 
+void paraCadaLinha(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                   const std::function<void(const Row &)> &cadaUma)
+{
+    ado::Recordset rs = abre(conn, sql, chaves);
+    if (rs.State() != ado::adStateOpen)
+        return;
+    for (; !rs.Eof(); rs.MoveNext())
+        cadaUma(linhaActual(rs));
+    rs.Close();
+}
+
 long executa(const ado::Connection &conn, const QString &sql, const QStringList &chaves)
 {
     long afectados = 0;

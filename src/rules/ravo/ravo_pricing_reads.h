@@ -23,6 +23,12 @@ using Row = QList<Variant>;
 std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
 // Every row. Errors go to the caller.
 QList<Row> linhas(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
+// Every row, each handed to `cadaUma` as the read moves on. The embedded
+// engine keeps such a read open meanwhile: the reads `cadaUma` makes then run
+// in its one read transaction, on the rows as they stood when it began (a
+// write first reads the rest ahead). Errors go to the caller.
+void paraCadaLinha(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
+                   const std::function<void(const Row &)> &cadaUma);
 // Runs a statement with bound keys; the rows it touched. Errors go to the caller.
 long executa(const ado::Connection &conn, const QString &sql, const QStringList &chaves);
 // The first row of a read whose failure must not become a rule: a failure

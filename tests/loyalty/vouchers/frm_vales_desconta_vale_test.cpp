@@ -140,6 +140,40 @@ TEST_F(JanelaDesconto, TheOpenDocumentsOfTheTypesListedAndTheCreditTypeAndNumber
     descontar("C1");
 }
 
+TEST_F(JanelaDesconto, ReceiptLinesWaitingAndSettlementsOnEitherSideLeaveOutTheDocumentsTheyCoverWhole)
+{
+    vale({});
+    // Partly covered by a receipt line waiting.
+    documento("FAC", "00000006", "2024-02-15", "60", "60");
+    // Covered whole by a line with its discount and a settlement as the second document.
+    documento("FAC", "00000007", "2024-02-16", "50", "50");
+    // A processed line and another kind's line cover nothing.
+    documento("FAC", "00000008", "2024-02-17", "40", "40");
+    exec(QStringLiteral(
+        "insert into LinRec (Tipo,Num,Ano,Terceiro,CliFor,Processado,Valor,DescontoPP,ValorIRS_Integra) values "
+        "('FAC','00000006','2024','C1','C','N',20,NULL,NULL),"
+        "('FAC','00000007','2024','C1','C','N',30,5,NULL),"
+        "('FAC','00000008','2024','C1','C','S',40,0,0),"
+        "('FAC','00000008','2024','C1','F','N',40,0,0)"));
+    exec(QStringLiteral("insert into Atribui (Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,AValor,CliFor,Terceiro) values "
+                        "('NCR','00000001','2024','FAC','00000007','2024',15,'C','C1')"));
+    const QStringList listados{"05-02-2024 VDI 00000001 50.00 50.00", "10-02-2024 FAC 00000001 100.00 100.00",
+                               "15-02-2024 FAC 00000006 60.00 60.00", "17-02-2024 FAC 00000008 40.00 40.00"};
+    prompts().expectWindow(kJanelaDesconto, [&](QWidget &w) {
+        EXPECT_EQ(documentos(w), listados);
+        clica(w, "cmdFechar");
+    });
+    descontar("C1");
+    // The customer typed and loaded from the button: the same rows.
+    prompts().expectWindow(kJanelaDesconto, [&](QWidget &w) {
+        escreve(w, "txtClienteCodigo", QStringLiteral("C1"));
+        clica(w, "cmdCarregarDocumentos");
+        EXPECT_EQ(documentos(w), listados);
+        clica(w, "cmdFechar");
+    });
+    descontar("");
+}
+
 TEST_F(JanelaDesconto, ABaseDocumentIsFoundByItsKeyAloneAndAnUnlistedOneOrAMissingRuleShowsNothing)
 {
     vale({});

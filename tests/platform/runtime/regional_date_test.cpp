@@ -28,6 +28,9 @@ TEST_F(RegionalDateTest, RecognisesTypedDates)
         {"5 Março 2026", QDate(2026, 3, 5), QTime(0, 0)},
         {"5 de Março de 2026", QDate(2026, 3, 5), QTime(0, 0)},
         {"2026-03-05", QDate(2026, 3, 5), QTime(0, 0)},
+        {"2024-02-29", QDate(2024, 2, 29), QTime(0, 0)},
+        {"0099-01-02", QDate(1999, 1, 2), QTime(0, 0)},  // a stored year below 100 widened too
+        {" 2026-03-05", QDate(2026, 3, 5), QTime(0, 0)},
         {"29-02-2024", QDate(2024, 2, 29), QTime(0, 0)},
         {"05-03-2026 14:30", QDate(2026, 3, 5), QTime(14, 30)},
         {"05-03-2026 14:30:15", QDate(2026, 3, 5), QTime(14, 30, 15)},
@@ -53,7 +56,8 @@ TEST_F(RegionalDateTest, RefusesTextsThatAreNoDate)
 {
     for (const char *text : {"", "   ", "abc", "32-13-2026", "29-02-2025", "31-04-2026", "15", "3213",
                              "150326", "1-2-3-4", "05-Xyz-2026", "05-03-2026 25:00", "05-03-20266",
-                             "0-3-2026", "13:61", "05-03-2026 abc"}) {
+                             "0-3-2026", "13:61", "05-03-2026 abc", "2025-02-29", "2026-13-01", "2026-00-10",
+                             "2026-04-31", "2026-1a-05"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(rt::parseRegionalDate(QString::fromUtf8(text)).has_value());
         EXPECT_FALSE(rt::isDate(QString::fromUtf8(text)));
