@@ -11,16 +11,6 @@ namespace wd::accounting {
 
 namespace carrega_lancamentos_refletidos_cpp {
 
-// The branch's VAT code and accounts, with the rate and the account's tax
-// number through outer joins.
-const QString kColunasJuntas = QStringLiteral(
-    ", C.codiva As CodTaxaIva, X.taxa As TaxaIva, X.incluido As TaxaIvaIncluido, X.combustiveis As Combustiveis"
-    ", X.ValImposto As Valimposto, K.contribuinte As contribuinte");
-const QString kJuncoes = QStringLiteral(
-    " Left Outer Join CodigosIVA C With (NoLock) On C.codigo=T.codiva"
-    " Left Outer Join taxasiva X With (NoLock) On X.codigo=C.codiva"
-    " Left Outer Join Contas K With (NoLock) On K.contasp=T.contasp");
-
 struct MarcaAcerto {
     qint32 cor = cor::Preto;
     QString dica;
@@ -60,15 +50,27 @@ using namespace carrega_lancamentos_refletidos_cpp;
 void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Connection &conn, const EntradaReflexao &entrada,
                                                           const CCRamos &ramos, AvisoFalhaTemplate &aviso)
 {
-    m_lista.clearItems();
     ado::Recordset rs;
     try {
-        rs = abreTemplate(conn, Ravo::TiraPontos(entrada.contaOrigem), kColunasJuntas, kJuncoes);
+        rs = abreTemplateComIva(conn, Ravo::TiraPontos(entrada.contaOrigem));
     } catch (const std::exception &e) {
         aviso.falhou(e);
+        CarregaLancamentosRefletidos(nullptr, entrada, ramos);
+        return;
+    }
+    CarregaLancamentosRefletidos(&rs, entrada, ramos);
+    wd::passo([&] { rs.Close(); });
+}
+
+void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Recordset *modelo, const EntradaReflexao &entrada,
+                                                          const CCRamos &ramos)
+{
+    m_lista.clearItems();
+    if (!modelo) {
         mostraTotais();
         return;
     }
+    ado::Recordset &rs = *modelo;
     {
         // The rows go to the view in one batch once they are all made.
         const forms::ListView::RowBatch lote(m_lista);
@@ -82,7 +84,6 @@ void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Connection &conn, 
         }
     }
     CalculaTotaisNiveis();
-    wd::passo([&] { rs.Close(); });
 }
 
 void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaReflexao &entrada,
