@@ -89,23 +89,24 @@ void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Recordset *modelo,
 void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaReflexao &entrada,
                                         const CCRamos &ramos)
 {
-    const auto valorDe = [&](const char *nome) { return campoTemplate(rs, QString::fromLatin1(nome)); };
-    const auto textoDe = [&](const char *nome) { return textoTemplate(rs, QString::fromLatin1(nome)); };
-    const auto inteiroDe = [&](const char *nome) { return inteiroTemplate(rs, QString::fromLatin1(nome)); };
+    // The names as literals: no text made for each look-up.
+    const auto valorDe = [&](const QString &nome) { return campoTemplate(rs, nome); };
+    const auto textoDe = [&](const QString &nome) { return textoTemplate(rs, nome); };
+    const auto inteiroDe = [&](const QString &nome) { return inteiroTemplate(rs, nome); };
 
-    const QString conta = textoDe("Contacp");
+    const QString conta = textoDe(QStringLiteral("Contacp"));
     const Nivel nivel = nivelDaConta(Ravo::TiraPontos(conta));
     qint16 acerto1 = 0;
-    wd::passo([&] { acerto1 = inteiroDe("Acerto1"); });
+    wd::passo([&] { acerto1 = inteiroDe(QStringLiteral("Acerto1")); });
     std::array<int, 3> marcas{};
     if (acerto1 == 2)
         marcas[size_t(nivel)] = 1;
-    const QString lado = ladoDoRamo(textoDe("afecta"), entrada.afecta);
-    const QString diario = emBranco(textoDe("diario")) ? entrada.diario : textoDe("diario");
+    const QString lado = ladoDoRamo(textoDe(QStringLiteral("afecta")), entrada.afecta);
+    const QString diario = emBranco(textoDe(QStringLiteral("diario"))) ? entrada.diario : textoDe(QStringLiteral("diario"));
     qint16 descritivoPrincipal = 0;
-    wd::passo([&] { descritivoPrincipal = inteiroDe("DescritivoPrincipal"); });
-    const QString descricao = descritivoPrincipal == 1 ? entrada.descricao : textoDe("descricao");
-    const QString path = textoDe("path");
+    wd::passo([&] { descritivoPrincipal = inteiroDe(QStringLiteral("DescritivoPrincipal")); });
+    const QString descricao = descritivoPrincipal == 1 ? entrada.descricao : textoDe(QStringLiteral("descricao"));
+    const QString path = textoDe(QStringLiteral("path"));
     Currency valor;
     wd::passo([&] {
         const qint16 i = ramos.Find(path);
@@ -120,7 +121,7 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
         m_lista.setToolTipText(int(linha), marca.dica);
     });
     // The cells every row of the branch takes, the VAT row too.
-    const Variant percentagem = valorDe("percreflex");
+    const Variant percentagem = valorDe(QStringLiteral("percreflex"));
     const Variant podeAlterar = Variant(int(inteiroTemplate(rs, QStringLiteral("podealterar"))));
     const auto celulasComuns = [&](long l) {
         m_lista.setChecked(int(l), true);
@@ -142,18 +143,18 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
         m_gestor.SetColumnValue(campo::Acerto1, int(acerto1), linha);
     });
     wd::passo([&] {
-        const qint16 sinal = inteiroDe("SinalRecap");
+        const qint16 sinal = inteiroDe(QStringLiteral("SinalRecap"));
         m_gestor.SetColumnValue(campo::SinalRecap, int(sinal), linha);
         m_gestor.SetColumnValue(campo::ValRecap, sinal != 0 ? valor : Currency(), linha);
         if (sinal != 0)
             m_gestor.SetColumnValue(campo::Contribuinte,
-                                    emBranco(entrada.contribuinte) ? textoDe("contribuinte") : entrada.contribuinte,
+                                    emBranco(entrada.contribuinte) ? textoDe(QStringLiteral("contribuinte")) : entrada.contribuinte,
                                     linha);
     });
     wd::passo([&] { m_gestor.SetColumnValue(campo::Path, path, linha); });
 
-    const QString codIva = textoDe("codiva");
-    const QString contaIva = textoDe("contaiva");
+    const QString codIva = textoDe(QStringLiteral("codiva"));
+    const QString contaIva = textoDe(QStringLiteral("contaiva"));
     if (!emBranco(codIva)) {
         wd::passo([&] {
             const TaxaIvaRamo taxa = taxaDoRamo(rs);

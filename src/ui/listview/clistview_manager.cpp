@@ -98,6 +98,9 @@ void CListViewManager::AppendColumns(const QString &caption, int width, int alig
 {
     if (!m_list)
         return;
+    // A list takes its columns one after another: room for a report's at once.
+    if (m_columns.isEmpty())
+        m_columns.reserve(32);
     Column c;
     c.caption = caption;
     c.field = fieldName.trimmed();
