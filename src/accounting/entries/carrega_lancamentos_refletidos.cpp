@@ -11,16 +11,6 @@ namespace wd::accounting {
 
 namespace carrega_lancamentos_refletidos_cpp {
 
-// The branch's VAT code and accounts, with the rate and the account's tax
-// number through outer joins.
-const QString kColunasJuntas = QStringLiteral(
-    ", C.codiva As CodTaxaIva, X.taxa As TaxaIva, X.incluido As TaxaIvaIncluido, X.combustiveis As Combustiveis"
-    ", X.ValImposto As Valimposto, K.contribuinte As contribuinte");
-const QString kJuncoes = QStringLiteral(
-    " Left Outer Join CodigosIVA C With (NoLock) On C.codigo=T.codiva"
-    " Left Outer Join taxasiva X With (NoLock) On X.codigo=C.codiva"
-    " Left Outer Join Contas K With (NoLock) On K.contasp=T.contasp");
-
 struct MarcaAcerto {
     qint32 cor = cor::Preto;
     QString dica;
@@ -60,15 +50,27 @@ using namespace carrega_lancamentos_refletidos_cpp;
 void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Connection &conn, const EntradaReflexao &entrada,
                                                           const CCRamos &ramos, AvisoFalhaTemplate &aviso)
 {
-    m_lista.clearItems();
     ado::Recordset rs;
     try {
-        rs = abreTemplate(conn, Ravo::TiraPontos(entrada.contaOrigem), kColunasJuntas, kJuncoes);
+        rs = abreTemplateComIva(conn, Ravo::TiraPontos(entrada.contaOrigem));
     } catch (const std::exception &e) {
         aviso.falhou(e);
+        CarregaLancamentosRefletidos(nullptr, entrada, ramos);
+        return;
+    }
+    CarregaLancamentosRefletidos(&rs, entrada, ramos);
+    wd::passo([&] { rs.Close(); });
+}
+
+void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Recordset *modelo, const EntradaReflexao &entrada,
+                                                          const CCRamos &ramos)
+{
+    m_lista.clearItems();
+    if (!modelo) {
         mostraTotais();
         return;
     }
+    ado::Recordset &rs = *modelo;
     {
         // The rows go to the view in one batch once they are all made.
         const forms::ListView::RowBatch lote(m_lista);
@@ -82,29 +84,29 @@ void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Connection &conn, 
         }
     }
     CalculaTotaisNiveis();
-    wd::passo([&] { rs.Close(); });
 }
 
 void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaReflexao &entrada,
                                         const CCRamos &ramos)
 {
-    const auto valorDe = [&](const char *nome) { return campoTemplate(rs, QString::fromLatin1(nome)); };
-    const auto textoDe = [&](const char *nome) { return textoTemplate(rs, QString::fromLatin1(nome)); };
-    const auto inteiroDe = [&](const char *nome) { return inteiroTemplate(rs, QString::fromLatin1(nome)); };
+    // The names as literals: no text made for each look-up.
+    const auto valorDe = [&](const QString &nome) { return campoTemplate(rs, nome); };
+    const auto textoDe = [&](const QString &nome) { return textoTemplate(rs, nome); };
+    const auto inteiroDe = [&](const QString &nome) { return inteiroTemplate(rs, nome); };
 
-    const QString conta = textoDe("Contacp");
+    const QString conta = textoDe(QStringLiteral("Contacp"));
     const Nivel nivel = nivelDaConta(Ravo::TiraPontos(conta));
     qint16 acerto1 = 0;
-    wd::passo([&] { acerto1 = inteiroDe("Acerto1"); });
+    wd::passo([&] { acerto1 = inteiroDe(QStringLiteral("Acerto1")); });
     std::array<int, 3> marcas{};
     if (acerto1 == 2)
         marcas[size_t(nivel)] = 1;
-    const QString lado = ladoDoRamo(textoDe("afecta"), entrada.afecta);
-    const QString diario = emBranco(textoDe("diario")) ? entrada.diario : textoDe("diario");
+    const QString lado = ladoDoRamo(textoDe(QStringLiteral("afecta")), entrada.afecta);
+    const QString diario = emBranco(textoDe(QStringLiteral("diario"))) ? entrada.diario : textoDe(QStringLiteral("diario"));
     qint16 descritivoPrincipal = 0;
-    wd::passo([&] { descritivoPrincipal = inteiroDe("DescritivoPrincipal"); });
-    const QString descricao = descritivoPrincipal == 1 ? entrada.descricao : textoDe("descricao");
-    const QString path = textoDe("path");
+    wd::passo([&] { descritivoPrincipal = inteiroDe(QStringLiteral("DescritivoPrincipal")); });
+    const QString descricao = descritivoPrincipal == 1 ? entrada.descricao : textoDe(QStringLiteral("descricao"));
+    const QString path = textoDe(QStringLiteral("path"));
     Currency valor;
     wd::passo([&] {
         const qint16 i = ramos.Find(path);
@@ -119,7 +121,7 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
         m_lista.setToolTipText(int(linha), marca.dica);
     });
     // The cells every row of the branch takes, the VAT row too.
-    const Variant percentagem = valorDe("percreflex");
+    const Variant percentagem = valorDe(QStringLiteral("percreflex"));
     const Variant podeAlterar = Variant(int(inteiroTemplate(rs, QStringLiteral("podealterar"))));
     const auto celulasComuns = [&](long l) {
         m_lista.setChecked(int(l), true);
@@ -141,18 +143,18 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
         m_gestor.SetColumnValue(campo::Acerto1, int(acerto1), linha);
     });
     wd::passo([&] {
-        const qint16 sinal = inteiroDe("SinalRecap");
+        const qint16 sinal = inteiroDe(QStringLiteral("SinalRecap"));
         m_gestor.SetColumnValue(campo::SinalRecap, int(sinal), linha);
         m_gestor.SetColumnValue(campo::ValRecap, sinal != 0 ? valor : Currency(), linha);
         if (sinal != 0)
             m_gestor.SetColumnValue(campo::Contribuinte,
-                                    emBranco(entrada.contribuinte) ? textoDe("contribuinte") : entrada.contribuinte,
+                                    emBranco(entrada.contribuinte) ? textoDe(QStringLiteral("contribuinte")) : entrada.contribuinte,
                                     linha);
     });
     wd::passo([&] { m_gestor.SetColumnValue(campo::Path, path, linha); });
 
-    const QString codIva = textoDe("codiva");
-    const QString contaIva = textoDe("contaiva");
+    const QString codIva = textoDe(QStringLiteral("codiva"));
+    const QString contaIva = textoDe(QStringLiteral("contaiva"));
     if (!emBranco(codIva)) {
         wd::passo([&] {
             const TaxaIvaRamo taxa = taxaDoRamo(rs);

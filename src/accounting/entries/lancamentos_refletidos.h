@@ -117,6 +117,9 @@ public:
     // leaves the list empty and is told through `aviso`.
     void CarregaLancamentosRefletidos(ado::Connection &conn, const EntradaReflexao &entrada, const CCRamos &ramos,
                                       AvisoFalhaTemplate &aviso);
+    // The same from the template as abreTemplateComIva opened it, from its
+    // current row on (left open); null: its query could not run.
+    void CarregaLancamentosRefletidos(ado::Recordset *modelo, const EntradaReflexao &entrada, const CCRamos &ramos);
 
     // A cell as a number (0 for an empty one) and as trimmed text.
     Currency numero(const QString &field, long row) const;

@@ -1,6 +1,10 @@
 #include "accounting/entries/reflete_lancamento.h"
 
+#include "accounting/templates/campos_template.h"
+#include "core/errors/passo.h"
 #include "rules/ravo/ravo.h"
+
+#include <optional>
 
 namespace wd::accounting {
 
@@ -8,12 +12,29 @@ void refleteLancamento(ado::Connection &conn, const EntradaReflexao &entrada, Cu
                        TemplateReflexao &ramos, LancamentosRefletidos &lancamentos)
 {
     AvisoFalhaTemplate aviso;
-    ramos.CarregaRamosTemplate(conn, Ravo::TiraPontos(entrada.contaOrigem), valor, entrada.afecta, aviso);
+    const QString conta = Ravo::TiraPontos(entrada.contaOrigem);
+    // The template is read once, with the list's joined columns: the tree
+    // takes its rows, then the list takes them again from the first.
+    std::optional<ado::Recordset> modelo;
+    try {
+        modelo = abreTemplateComIva(conn, conta, true);
+    } catch (const std::exception &e) {
+        aviso.falhou(e);
+    }
+    ado::Recordset *lido = modelo ? &*modelo : nullptr;
+    ramos.CarregaRamosTemplate(lido, conta, valor, entrada.afecta);
     for (const char *nivel : {"G", "O", "A"})
         ramos.AcertaDebitoCreditoRamos(QString::fromLatin1(nivel));
     ramos.AcertaSomaRamos();
-    lancamentos.CarregaLancamentosRefletidos(conn, entrada, ramos.Ramos(), aviso);
+    if (lido)
+        wd::passo([&] {
+            if (lido->RecordCount() > 0)
+                lido->MoveFirst();
+        });
+    lancamentos.CarregaLancamentosRefletidos(lido, entrada, ramos.Ramos());
     lancamentos.RecalculaAcertos();
+    if (lido)
+        wd::passo([&] { lido->Close(); });
 }
 
 } // namespace wd::accounting

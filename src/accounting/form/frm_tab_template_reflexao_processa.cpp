@@ -20,6 +20,7 @@
 #include <QScrollBar>
 
 #include <memory>
+#include <utility>
 
 namespace wd::accounting {
 
@@ -75,33 +76,43 @@ QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto, int 
 // deleted after that deletes its list.
 bool listaGuardadaAcabou = false;
 
-// The list of the last form deleted, kept for the next one: a caller that
-// reflects document after document makes and unloads a form for each, and
-// the making and deleting of its table view would cost more than the rows.
-// Kept only for the application it was made in; when that has gone, widgets
-// can no longer be deleted and it is let go.
+// The list and the check box of the last form deleted, kept for the next
+// one: a caller that reflects document after document makes and unloads a
+// form for each, and the making and deleting of its table view would cost
+// more than the rows. Kept only for the application they were made in; when
+// that has gone, widgets can no longer be deleted and they are let go.
+struct ControlosGuardados {
+    std::unique_ptr<forms::ListView> lista;
+    std::unique_ptr<QCheckBox> listagem;
+};
+
 class ListaGuardada {
 public:
     ~ListaGuardada()
     {
         listaGuardadaAcabou = true;
         if (!qApp || qApp != m_aplicacao)
-            (void)m_lista.release();
+            larga();
     }
-    std::unique_ptr<forms::ListView> tira()
+    ControlosGuardados tira()
     {
         if (qApp != m_aplicacao)
-            (void)m_lista.release();
-        return std::move(m_lista);
+            larga();
+        return std::move(m_controlos);
     }
-    void guarda(std::unique_ptr<forms::ListView> lista)
+    void guarda(ControlosGuardados controlos)
     {
-        m_lista = std::move(lista);
+        m_controlos = std::move(controlos);
         m_aplicacao = qApp;
     }
 
 private:
-    std::unique_ptr<forms::ListView> m_lista;
+    void larga()
+    {
+        (void)m_controlos.lista.release();
+        (void)m_controlos.listagem.release();
+    }
+    ControlosGuardados m_controlos;
     const QCoreApplication *m_aplicacao = nullptr;
 };
 
@@ -152,23 +163,27 @@ frmTabTemplateReflexaoProcessa::~frmTabTemplateReflexaoProcessa()
     // The manager lets the list go before the list leaves the form.
     m_lancamentos.reset();
     m_ramos.reset();
-    if (!lvwLancamentos || !qApp || listaGuardadaAcabou)
+    if (!lvwLancamentos || !chkListagem || !qApp || listaGuardadaAcabou)
         return;
     lvwLancamentos->disconnect(this);
     lvwLancamentos->setParent(nullptr);
-    std::unique_ptr<forms::ListView> lista(lvwLancamentos);
-    lvwLancamentos = nullptr;
-    comoNova(*lista);
-    listaGuardada().guarda(std::move(lista));
+    chkListagem->setParent(nullptr);
+    ControlosGuardados guardados{std::unique_ptr<forms::ListView>(std::exchange(lvwLancamentos, nullptr)),
+                                 std::unique_ptr<QCheckBox>(std::exchange(chkListagem, nullptr))};
+    comoNova(*guardados.lista);
+    // Unticked, as a new one is.
+    guardados.listagem->setChecked(false);
+    listaGuardada().guarda(std::move(guardados));
 }
 
 void frmTabTemplateReflexaoProcessa::constroiLista()
 {
-    if (std::unique_ptr<forms::ListView> guardada = listaGuardada().tira()) {
-        guardada->setParent(this);
+    ControlosGuardados guardados = listaGuardada().tira();
+    if (guardados.lista) {
+        guardados.lista->setParent(this);
         // Seen with the form, as a list made in it is.
-        guardada->setVisible(true);
-        lvwLancamentos = guardada.release();
+        guardados.lista->setVisible(true);
+        lvwLancamentos = guardados.lista.release();
     } else {
         lvwLancamentos = new forms::ListView(this);
         // The form's own font, held by the list: a list that changes hands
@@ -184,8 +199,14 @@ void frmTabTemplateReflexaoProcessa::constroiLista()
         if (m_lancamentos)
             m_lancamentos->mostraTotais();
     });
-    chkListagem = new QCheckBox(QStringLiteral("Gravar para listagem"), this);
-    chkListagem->setObjectName(QStringLiteral("chkListagem"));
+    if (guardados.listagem) {
+        guardados.listagem->setParent(this);
+        guardados.listagem->setVisible(true);
+        chkListagem = guardados.listagem.release();
+    } else {
+        chkListagem = new QCheckBox(QStringLiteral("Gravar para listagem"), this);
+        chkListagem->setObjectName(QStringLiteral("chkListagem"));
+    }
     // Taller than designed, so that the text is not cut.
     forms::setGeometryTwips(*chkListagem, 3720, 6660, 2055, 315);
 }

@@ -5,6 +5,7 @@
 #include "platform/db/ado/command.h"
 #include "rules/ravo/ravo.h"
 
+#include <iterator>
 #include <vector>
 
 namespace wd::accounting {
@@ -17,53 +18,93 @@ struct Parametro {
     const char *nome;
     DataTypeEnum tipo;
     long tamanho;
-    Variant valor;
     ParameterDirectionEnum direccao = adParamInput;
 };
 
 constexpr long kTextoLongo = 2147483647;
 
-// The procedure's parameters in their published order, types and sizes.
-std::vector<Parametro> parametros(const LinhaDiario &l)
+// The procedure's parameters in their published order, types and sizes; the
+// last two only with the version gate.
+constexpr Parametro kParametros[] = {
+    {"RETURN_VALUE", adInteger, 0, adParamReturnValue},
+    {"@TipoTabela", adSmallInt, 0},
+    {"@Contacp", adVarWChar, 20},
+    {"@Contasp", adVarWChar, 20},
+    {"@numero", adVarWChar, 12},
+    {"@descricao", adVarWChar, 40},
+    {"@valor", adCurrency, 0},
+    {"@afecta", adVarWChar, 1},
+    {"@data", adVarWChar, 10},
+    {"@diario", adVarWChar, 5},
+    {"@ccusto", adVarWChar, 3},
+    {"@codiva", adVarWChar, 4},
+    {"@valiva", adCurrency, 0},
+    {"@taxaiva", adCurrency, 0},
+    {"@valrecap", adCurrency, 0},
+    {"@sinalrecap", adSmallInt, 0},
+    {"@sinal", adSmallInt, 0},
+    {"@integracao", adSmallInt, 0},
+    {"@dataintegracao", adVarWChar, 10},
+    {"@reflete", adSmallInt, 0},
+    {"@ligacao", adVarWChar, 25},
+    {"@utilizador", adVarWChar, 128},
+    {"@datasys", adDBTimeStamp, 0},
+    {"@NumRegisto", adNumeric, 0, adParamOutput},
+    {"@ObservacaoGeral", adVarChar, kTextoLongo},
+    {"@Contribuinte", adVarWChar, 15},
+    {"@ContaQueGerouIva", adVarWChar, 20},
+    {"@ChaveIntegracaoMovReq", adVarWChar, 80},
+    {"@NumeroMovPOCPMovOrc", adNumeric, 0},
+    {"@FechoAnoAutomatico", adSmallInt, 0},
+    {"@PrefixoNif", adVarChar, 10},
+    {"@SAFT_TransactionDate", adVarChar, 10},
+    {"@TipoMovSaft", adVarChar, 1},
+};
+constexpr size_t kComSaft = std::size(kParametros);
+constexpr size_t kSemSaft = kComSaft - 2;
+
+// The line's values bound in the parameters' order, straight into the
+// command's parameters; output and return values go out empty, as on a
+// command made anew.
+void ligaLinha(std::vector<ado::Parameter> &p, const LinhaDiario &l)
 {
-    std::vector<Parametro> p = {
-        {"RETURN_VALUE", adInteger, 0, Variant(), adParamReturnValue},
-        {"@TipoTabela", adSmallInt, 0, Variant::fromInteger(l.TipoTabela)},
-        {"@Contacp", adVarWChar, 20, l.Conta},
-        {"@Contasp", adVarWChar, 20, Ravo::TiraPontos(l.Conta)},
-        {"@numero", adVarWChar, 12, l.Numero},
-        {"@descricao", adVarWChar, 40, l.Descricao.left(40)},
-        {"@valor", adCurrency, 0, arredondaValorReflexao(l.Valor)},
-        {"@afecta", adVarWChar, 1, l.Afecta},
-        {"@data", adVarWChar, 10, l.Data},
-        {"@diario", adVarWChar, 5, l.Diario},
-        {"@ccusto", adVarWChar, 3, l.CCusto},
-        {"@codiva", adVarWChar, 4, l.CodIva},
-        {"@valiva", adCurrency, 0, arredondaIvaReflexao(l.ValIva)},
-        {"@taxaiva", adCurrency, 0, l.TaxaIva},
-        {"@valrecap", adCurrency, 0, arredondaValorReflexao(l.ValRecap)},
-        {"@sinalrecap", adSmallInt, 0, Variant::fromInteger(l.SinalRecap)},
-        {"@sinal", adSmallInt, 0, Variant::fromInteger(l.Sinal)},
-        {"@integracao", adSmallInt, 0, Variant::fromInteger(l.Integracao)},
-        {"@dataintegracao", adVarWChar, 10, l.DataIntegracao},
-        {"@reflete", adSmallInt, 0, Variant::fromInteger(l.Reflete)},
-        {"@ligacao", adVarWChar, 25, l.Ligacao},
-        {"@utilizador", adVarWChar, 128, l.Utilizador},
-        {"@datasys", adDBTimeStamp, 0, l.DataSys},
-        {"@NumRegisto", adNumeric, 0, Variant(), adParamOutput},
-        {"@ObservacaoGeral", adVarChar, kTextoLongo, l.ObservacaoGeral},
-        {"@Contribuinte", adVarWChar, 15, l.Contribuinte},
-        {"@ContaQueGerouIva", adVarWChar, 20, QString()},
-        {"@ChaveIntegracaoMovReq", adVarWChar, 80, Variant(0)},
-        {"@NumeroMovPOCPMovOrc", adNumeric, 0, Decimal::fromInt(0)},
-        {"@FechoAnoAutomatico", adSmallInt, 0, Variant::fromInteger(0)},
-        {"@PrefixoNif", adVarChar, 10, QString()},
-    };
-    if (versaoComParametrosSaft(l.Versao)) {
-        p.push_back({"@SAFT_TransactionDate", adVarChar, 10, l.SaftTransactionDate});
-        p.push_back({"@TipoMovSaft", adVarChar, 1, QStringLiteral("N")});
+    size_t i = 0;
+    const auto liga = [&](const Variant &valor) { p[i++].setValue(valor); };
+    liga(Variant());
+    liga(Variant::fromInteger(l.TipoTabela));
+    liga(l.Conta);
+    liga(Ravo::TiraPontos(l.Conta));
+    liga(l.Numero);
+    liga(l.Descricao.left(40));
+    liga(arredondaValorReflexao(l.Valor));
+    liga(l.Afecta);
+    liga(l.Data);
+    liga(l.Diario);
+    liga(l.CCusto);
+    liga(l.CodIva);
+    liga(arredondaIvaReflexao(l.ValIva));
+    liga(l.TaxaIva);
+    liga(arredondaValorReflexao(l.ValRecap));
+    liga(Variant::fromInteger(l.SinalRecap));
+    liga(Variant::fromInteger(l.Sinal));
+    liga(Variant::fromInteger(l.Integracao));
+    liga(l.DataIntegracao);
+    liga(Variant::fromInteger(l.Reflete));
+    liga(l.Ligacao);
+    liga(l.Utilizador);
+    liga(l.DataSys);
+    liga(Variant());
+    liga(l.ObservacaoGeral);
+    liga(l.Contribuinte);
+    liga(QString());
+    liga(Variant(0));
+    liga(Decimal::fromInt(0));
+    liga(Variant::fromInteger(0));
+    liga(QString());
+    if (p.size() == kComSaft) {
+        liga(l.SaftTransactionDate);
+        liga(QStringLiteral("N"));
     }
-    return p;
 }
 
 } // namespace integracao_na_contabilidade_cpp
@@ -72,14 +113,16 @@ bool versaoComParametrosSaft(const QString &versao) { return versao.compare(Vers
 
 ChamadaInsertMovDiario::ChamadaInsertMovDiario(ado::Connection &conn) : m_conn(conn) {}
 
-void ChamadaInsertMovDiario::preparaProcedimento(const std::vector<integracao_na_contabilidade_cpp::Parametro> &lista)
+void ChamadaInsertMovDiario::preparaProcedimento(size_t quantos)
 {
+    using namespace integracao_na_contabilidade_cpp;
     m_procedimento = ado::Command();
     m_procedimento->setActiveConnection(m_conn);
     m_procedimento->setCommandText(QStringLiteral("InsertMovDiario"));
     m_procedimento->setCommandType(ado::adCmdStoredProc);
     m_parametros.clear();
-    for (const auto &p : lista) {
+    for (size_t i = 0; i < quantos; ++i) {
+        const Parametro &p = kParametros[i];
         ado::Parameter par = m_procedimento->CreateParameter(QString::fromLatin1(p.nome), p.tipo, p.direccao, p.tamanho);
         if (p.tipo == ado::adNumeric)
             par.setPrecision(18);
@@ -93,14 +136,12 @@ void ChamadaInsertMovDiario::preparaProcedimento(const std::vector<integracao_na
 qint32 ChamadaInsertMovDiario::executa(const LinhaDiario &linha)
 {
     using namespace integracao_na_contabilidade_cpp;
-    const std::vector<Parametro> lista = parametros(linha);
     // The command is made once for the lines of one parameter list (31, or
     // 33 with the version gate) and each line binds its values again.
-    if (!m_procedimento || m_parametros.size() != lista.size())
-        preparaProcedimento(lista);
-    for (size_t i = 0; i < lista.size(); ++i)
-        // Output and return values go out empty, as on a command made anew.
-        m_parametros[i].setValue(lista[i].direccao == ado::adParamInput ? lista[i].valor : Variant());
+    const size_t quantos = versaoComParametrosSaft(linha.Versao) ? kComSaft : kSemSaft;
+    if (!m_procedimento || m_parametros.size() != quantos)
+        preparaProcedimento(quantos);
+    ligaLinha(m_parametros, linha);
     m_procedimento->Execute(nullptr, ado::adExecuteNoRecords);
     const qint32 numero = m_numRegisto.Value().toLong();
     const QList<Variant> valores = {linha.RefIntData, Variant::fromLong(numero)};

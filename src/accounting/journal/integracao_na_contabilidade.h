@@ -22,7 +22,6 @@ struct StatementResult;
 
 namespace wd::accounting {
 
-namespace integracao_na_contabilidade_cpp { struct Parametro; }
 
 // The values of one journal line, in the procedure's order.
 struct LinhaDiario {
@@ -74,7 +73,8 @@ public:
     qint32 executa(const LinhaDiario &linha);
 
 private:
-    void preparaProcedimento(const std::vector<integracao_na_contabilidade_cpp::Parametro> &lista);
+    // The command with the first `quantos` of the procedure's parameters.
+    void preparaProcedimento(size_t quantos);
 
     ado::Connection m_conn;
     std::optional<ado::Command> m_procedimento;

@@ -1,6 +1,7 @@
 #include "accounting/templates/campos_template.h"
 
 #include "core/sql/comando_valores.h"
+#include "platform/db/sql_quote.h"
 
 namespace wd::accounting {
 
@@ -30,13 +31,45 @@ qint16 inteiroTemplate(const ado::Recordset &rs, const QString &nome)
     return v.isNull() || v.isEmpty() ? 0 : v.toInteger();
 }
 
+namespace campos_template_cpp {
+
+QString textoTemplate(const QString &colunasJuntas, const QString &juncoes, const QString &conta)
+{
+    return QStringLiteral("Select T.*") + colunasJuntas + QStringLiteral(" From templatesreflexaoramos T With (NoLock)")
+           + juncoes + QStringLiteral(" Where T.contaprincipalsp=") + conta
+           + QStringLiteral(" And T.tipo=0 Order By T.path");
+}
+
+// The branch's VAT code and accounts, with the rate and the account's tax
+// number through outer joins.
+const QString kColunasJuntas = QStringLiteral(
+    ", C.codiva As CodTaxaIva, X.taxa As TaxaIva, X.incluido As TaxaIvaIncluido, X.combustiveis As Combustiveis"
+    ", X.ValImposto As Valimposto, K.contribuinte As contribuinte");
+const QString kJuncoes = QStringLiteral(
+    " Left Outer Join CodigosIVA C With (NoLock) On C.codigo=T.codiva"
+    " Left Outer Join taxasiva X With (NoLock) On X.codigo=C.codiva"
+    " Left Outer Join Contas K With (NoLock) On K.contasp=T.contasp");
+
+} // namespace campos_template_cpp
+
 ado::Recordset abreTemplate(const ado::Connection &conn, const QString &contaPrincipal, const QString &colunasJuntas,
                             const QString &juncoes)
 {
-    const QString sql = QStringLiteral("Select T.*") + colunasJuntas
-                        + QStringLiteral(" From templatesreflexaoramos T With (NoLock)") + juncoes
-                        + QStringLiteral(" Where T.contaprincipalsp=? And T.tipo=0 Order By T.path");
+    const QString sql = campos_template_cpp::textoTemplate(colunasJuntas, juncoes, QStringLiteral("?"));
     return comandoComValores(conn, sql, {Variant(contaPrincipal)}).Execute();
+}
+
+ado::Recordset abreTemplateComIva(const ado::Connection &conn, const QString &contaPrincipal, bool releitura)
+{
+    using namespace campos_template_cpp;
+    if (!releitura)
+        return abreTemplate(conn, contaPrincipal, kColunasJuntas, kJuncoes);
+    // A command's rows go forward only: a cursor that goes back to the first
+    // row takes the account as a quoted literal.
+    ado::Recordset rs;
+    rs.Open(textoTemplate(kColunasJuntas, kJuncoes, db::sqlQuote(contaPrincipal)), conn, ado::adOpenStatic,
+            ado::adLockReadOnly);
+    return rs;
 }
 
 } // namespace wd::accounting

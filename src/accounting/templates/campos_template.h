@@ -23,4 +23,10 @@ qint16 inteiroTemplate(const ado::Recordset &rs, const QString &nome);
 ado::Recordset abreTemplate(const ado::Connection &conn, const QString &contaPrincipal,
                             const QString &colunasJuntas = {}, const QString &juncoes = {});
 
+// The same rows with each branch's VAT code and rate and its account's tax
+// number (outer joins), as the list of reflected entries reads them; on a
+// static cursor, so that the tree and then the list read the one result.
+ado::Recordset abreTemplateComIva(const ado::Connection &conn, const QString &contaPrincipal,
+                                  bool releitura = false);
+
 } // namespace wd::accounting

@@ -10,29 +10,37 @@ namespace wd::accounting {
 void TemplateReflexao::CarregaRamosTemplate(ado::Connection &conn, const QString &contaPrincipal, Currency valor,
                                             const QString &afectaEntrada, AvisoFalhaTemplate &aviso)
 {
+    ado::Recordset rs;
+    try {
+        rs = abreTemplate(conn, contaPrincipal);
+    } catch (const std::exception &e) {
+        aviso.falhou(e);
+        CarregaRamosTemplate(nullptr, contaPrincipal, valor, afectaEntrada);
+        return;
+    }
+    CarregaRamosTemplate(&rs, contaPrincipal, valor, afectaEntrada);
+    wd::passo([&] { rs.Close(); });
+}
+
+void TemplateReflexao::CarregaRamosTemplate(ado::Recordset *modelo, const QString &contaPrincipal, Currency valor,
+                                            const QString &afectaEntrada)
+{
     m_ramos = CCRamos();
     m_arvore.clear();
     const QString raiz = QStringLiteral("\\") + contaPrincipal;
     std::shared_ptr<CRamo> ramoRaiz = m_ramos.add(raiz, valor, QString(), contaPrincipal, Currency());
     ramoRaiz->setAfecta(afectaEntrada);
     m_arvore.adicionaRaiz(raiz, ramoRaiz);
-
-    ado::Recordset rs;
-    try {
-        rs = abreTemplate(conn, contaPrincipal);
-    } catch (const std::exception &e) {
-        aviso.falhou(e);
+    if (!modelo)
         return;
-    }
     try {
-        while (!rs.Eof()) {
-            carregaRamo(rs, afectaEntrada);
-            rs.MoveNext();
+        while (!modelo->Eof()) {
+            carregaRamo(*modelo, afectaEntrada);
+            modelo->MoveNext();
         }
     } catch (const std::exception &) {
         // rows that cannot be read end the loading with what was built
     }
-    wd::passo([&] { rs.Close(); });
 }
 
 void TemplateReflexao::carregaRamo(const ado::Recordset &rs, const QString &afectaEntrada)

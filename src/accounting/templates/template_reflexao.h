@@ -27,6 +27,10 @@ public:
     // that cannot run leaves the root alone and is told through `aviso`.
     void CarregaRamosTemplate(ado::Connection &conn, const QString &contaPrincipal, Currency valor,
                               const QString &afectaEntrada, AvisoFalhaTemplate &aviso);
+    // The same from a template opened already, from its current row on (left
+    // open); null: its query could not run, the root alone.
+    void CarregaRamosTemplate(ado::Recordset *modelo, const QString &contaPrincipal, Currency valor,
+                              const QString &afectaEntrada);
 
     // The debit and credit pass of one level ("G", "O" or "A"): under each
     // parent, its last child of kind 3 of the level takes the level's

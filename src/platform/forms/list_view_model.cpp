@@ -149,6 +149,9 @@ void ListViewModel::removeColumnAt(int c)
 void ListViewModel::clearColumns()
 {
     flush();
+    // No columns: no index the views hold changes.
+    if (m_columns.empty())
+        return;
     if (m_columnBatch > 0) {
         m_columns.clear();
         return;
@@ -259,6 +262,9 @@ void ListViewModel::removeRowAt(int at)
 
 void ListViewModel::clearRows()
 {
+    // No rows, none waiting either: no index the views hold changes.
+    if (m_rows.empty())
+        return;
     beginResetModel();
     m_rows.clear();
     m_published = 0;

@@ -22,8 +22,16 @@ QString sortableAmount(const wd::Currency &value)
     const QLatin1Char signClass(scaled < 0 ? '0' : '1');
     if (magnitude < 0) // below the padded range: the sign inside the field, as arg() puts it
         return signClass + QStringLiteral("%1").arg(magnitude, 19, 10, QLatin1Char('0'));
-    // Zero-padded to 19 digits, without the cost of arg() on every cell.
-    return signClass + QString::number(magnitude).rightJustified(19, QLatin1Char('0'));
+    // Zero-padded to 19 digits behind the sign class, written in place: no
+    // arg() nor intermediate texts on every cell.
+    QString out(20, QLatin1Char('0'));
+    out[0] = signClass;
+    qint64 rest = magnitude;
+    for (qsizetype i = 19; rest > 0 && i > 0; --i, rest /= 10)
+        out[i] = QLatin1Char(char('0' + rest % 10));
+    if (rest > 0) // wider than the field: as rightJustified leaves it
+        return signClass + QString::number(magnitude);
+    return out;
 }
 
 // The amount a number cell shows: "," thousands, "." decimals.
@@ -90,6 +98,9 @@ void CListViewManager::AppendColumns(const QString &caption, int width, int alig
 {
     if (!m_list)
         return;
+    // A list takes its columns one after another: room for a report's at once.
+    if (m_columns.isEmpty())
+        m_columns.reserve(32);
     Column c;
     c.caption = caption;
     c.field = fieldName.trimmed();
@@ -125,7 +136,7 @@ void CListViewManager::AppendColumns(const QString &caption, int width, int alig
     for (const Column &other : m_columns)
         if (other.field != c.field && other.field.compare(c.field, Qt::CaseInsensitive) == 0)
             m_fieldsDifferByCase = true;
-    m_columns.append(c);
+    m_columns.append(std::move(c));
 }
 
 const CListViewManager::Column *CListViewManager::find(const QString &field) const
@@ -157,9 +168,8 @@ long CListViewManager::AddNewItem(long index)
     if (!m_list)
         return 0;
     const int before = index > 0 && index <= m_list->itemCount() ? int(index) : 0;
+    // Its sub-items read empty until they are written.
     const int item = m_list->addItem(QString(), QString(), before);
-    for (int c = 2; c <= m_list->columnHeaderCount(); ++c)
-        m_list->setSubItem(item, c - 1, QString());
     m_list->setSelectedItem(item);
     m_list->setChecked(item, true);
     m_list->ensureVisible(item);

@@ -320,5 +320,33 @@ TEST_F(ConstroiReflexao, NoTemplateGivesAnEmptyListAndAFailingQueryIsToldOnce)
     EXPECT_EQ(prompts.records().size(), 1);
 }
 
+TEST_F(ConstroiReflexao, TheTreeAndTheListTakeTheOneReadOfTheTemplate)
+{
+    // Two branches, then a row whose parent is not in the template: the tree
+    // skips it; the list reads the same rows again from the first and makes
+    // its row without a value.
+    contab.ramo(ramo("\\6211\\1", "62.1.1.1", "60"));
+    contab.ramo(ramo("\\6211\\2", "62.1.1.2", "40"));
+    RamoTemplate orfao = ramo("\\6211\\3\\1", "62.1.1.3");
+    orfao.pathRelative = QStringLiteral("\\6211\\3");
+    contab.ramo(orfao);
+    reflete("100");
+    EXPECT_EQ(ramos.Ramos().Count(), 3);
+    ASSERT_EQ(lista.linhas(), 3);
+    EXPECT_EQ(valor(campo::Valor, 1), QStringLiteral("60"));
+    EXPECT_EQ(valor(campo::Valor, 2), QStringLiteral("40"));
+    EXPECT_EQ(valor(campo::Valor, 3), QStringLiteral("0")) << "a branch the tree left out has no value";
+    // The joined tables gone: the one query fails, told once; the tree keeps
+    // its root alone and the list is empty.
+    contab.exec(QStringLiteral("drop table CodigosIVA"));
+    ScriptedPrompts prompts;
+    prompts.expectMessage(QStringLiteral("CodigosIVA"), forms::vbOK);
+    reflete("100");
+    EXPECT_EQ(lista.linhas(), 0);
+    EXPECT_EQ(ramos.Ramos().Count(), 1);
+    prompts.finish();
+    EXPECT_EQ(prompts.records().size(), 1);
+}
+
 } // namespace carrega_lancamentos_refletidos_test
 } // namespace wd::test

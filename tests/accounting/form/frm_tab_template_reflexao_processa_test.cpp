@@ -339,6 +339,8 @@ TEST_F(FormReflexao, TheFormAfterAnUnloadedOneIsAsTheFirstWas)
         lista->horizontalScrollBar()->setValue(lista->horizontalScrollBar()->maximum());
         marca(*lista, 1);
         selecciona(*lista, 4);
+        clica(w, "chkListagem");
+        ASSERT_TRUE(c<QCheckBox>(w, "chkListagem")->isChecked());
         clica(w, "cmdCancelar");
     });
     auto &f = formulario();
@@ -362,6 +364,7 @@ TEST_F(FormReflexao, TheFormAfterAnUnloadedOneIsAsTheFirstWas)
             agora << lista->cellText(linha, 3);
         EXPECT_EQ(agora, contas);
         EXPECT_TRUE(lista->isChecked(1));
+        EXPECT_FALSE(c<QCheckBox>(w, "chkListagem")->isChecked());
         EXPECT_EQ(w.grab().toImage(), primeira) << "the window as the first one looked";
         // The tab order holds the list where it was.
         focusOn(lista);

@@ -80,6 +80,26 @@ TEST_F(GravaReflexao, TheDestinationByTheCallerAndTheCheckBox)
     }
 }
 
+TEST_F(GravaReflexao, ANewFormsCheckBoxIsUntickedAfterAFormThatTickedIt)
+{
+    novoModelo(geralEquilibrado());
+    limpaEscritas();
+    auto &primeiro = refletido();
+    listagem(primeiro, true);
+    primeiro.unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The next document's form, quiet: its rows go to the journal.
+    auto &f = refletido();
+    const auto *caixa = f.findChild<QCheckBox *>(QStringLiteral("chkListagem"));
+    ASSERT_NE(caixa, nullptr);
+    EXPECT_FALSE(caixa->isChecked());
+    EXPECT_EQ(caixa->text(), QStringLiteral("Gravar para listagem"));
+    EXPECT_EQ(caixa->parentWidget(), &f);
+    EXPECT_TRUE(f.GravaLancamentosRefletidos(false));
+    EXPECT_EQ(contagem("MovDiario"), 2);
+    EXPECT_EQ(contagem("IntegraDiario"), 0);
+}
+
 TEST_F(GravaReflexao, RefletiuByTheLevelsOfTheTickedAccounts)
 {
     struct Caso {
