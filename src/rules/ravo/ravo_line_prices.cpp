@@ -8,6 +8,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <vector>
+
 namespace wd {
 
 namespace ravo_line_prices_detail {
@@ -26,20 +29,33 @@ QString regraDoUtilizador(const char *coluna, const ado::Connection &conn)
     if (consulta == consultas.cend())
         consulta = consultas.insert(coluna, QStringLiteral("Select ") + QLatin1String(coluna)
                                                 + QStringLiteral(" from UtilConfGeral With (NoLock) where Utilizador=?"));
-    const auto row = linhaGuardada(conn, *consulta, {gUtilizador()}, QStringLiteral("UtilConfGeral"));
+    // The user's code as the key, the one list while the user stays the same.
+    thread_local QStringList utilizador{QString()};
+    if (utilizador.front() != gUtilizador())
+        utilizador = QStringList{gUtilizador()};
+    const auto row = linhaGuardada(conn, *consulta, utilizador, QStringLiteral("UtilConfGeral"));
     return row ? texto(row->at(0)) : QString();
 }
 
 // A column of the customer's or supplier's row: kept for the document.
 QString campoDaEntidade(const QString &tabela, const char *coluna, const QString &codigo, const ado::Connection &conn)
 {
-    thread_local QHash<QString, QString> consultas;
-    const QString chave = tabela + u'.' + QLatin1String(coluna);
-    auto consulta = consultas.constFind(chave);
-    if (consulta == consultas.cend())
-        consulta = consultas.insert(chave, QStringLiteral("Select ") + QLatin1String(coluna) + QStringLiteral(" from ")
-                                               + tabela + QStringLiteral(" With (NoLock) where Codigo=?"));
-    const auto row = linhaGuardada(conn, *consulta, {codigo}, tabela);
+    // Each select made once, found by its column's text (the callers' own
+    // constant) and the table, without a key built for every line.
+    struct Consulta {
+        const char *coluna;
+        QString tabela, sql;
+    };
+    thread_local std::vector<Consulta> consultas;
+    auto consulta = std::find_if(consultas.begin(), consultas.end(), [&](const Consulta &c) {
+        return c.coluna == coluna && c.tabela == tabela;
+    });
+    if (consulta == consultas.end())
+        consulta = consultas.insert(consultas.end(),
+                                    {coluna, tabela,
+                                     QStringLiteral("Select ") + QLatin1String(coluna) + QStringLiteral(" from ") + tabela
+                                         + QStringLiteral(" With (NoLock) where Codigo=?")});
+    const auto row = linhaGuardada(conn, consulta->sql, {codigo}, tabela);
     return row ? texto(row->at(0)) : QString();
 }
 

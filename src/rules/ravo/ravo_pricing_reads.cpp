@@ -186,7 +186,15 @@ struct ColunasJuntas {
 ColunasJuntas &colunasJuntas(const QString &tabela)
 {
     thread_local QHash<QString, ColunasJuntas> porTabela;
-    return porTabela[tabela];
+    // A document's lines ask for one table again and again: the last one
+    // found is at hand (a new table may move the others, never this one).
+    thread_local QString ultima;
+    thread_local ColunasJuntas *ultimas = nullptr;
+    if (!ultimas || ultima != tabela) {
+        ultimas = &porTabela[tabela];
+        ultima = tabela;
+    }
+    return *ultimas;
 }
 
 qsizetype posicao(const QStringList &colunas, const QString &coluna)

@@ -178,11 +178,30 @@ std::pair<Recente *, Recente *> recentesDe(ThreadCache &t, const QString &sql, c
     return {&t.recentes[i], &t.recentes[(i + 1) % n]};
 }
 
+// Texts that a caller keeps and hands again are most often the very same
+// characters: told equal without comparing them.
+bool mesmoTexto(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool mesmasChaves(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.constData() == b.constData())
+        return true;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!mesmoTexto(a.at(i), b.at(i)))
+            return false;
+    return true;
+}
+
 bool mesmaLeitura(const Recente &r, const detail::ConnectionImpl *c, const QString &table, const QString &sql,
                   const QStringList &keys)
 {
-    return r.conn == c && r.session == c->session.get() && r.generation == generation.load() && r.sql == sql
-        && r.keys == keys && r.table == table;
+    return r.conn == c && r.session == c->session.get() && r.generation == generation.load() && mesmoTexto(r.sql, sql)
+        && mesmasChaves(r.keys, keys) && mesmoTexto(r.table, table);
 }
 
 void lembra(Recente &r, const detail::ConnectionImpl *c, const QString &table, const QString &sql,
