@@ -199,6 +199,11 @@ ColunasJuntas &colunasJuntas(const QString &tabela)
 
 qsizetype posicao(const QStringList &colunas, const QString &coluna)
 {
+    // The lines ask with the names as first asked: those are found without
+    // comparing case (the list holds no two names that differ only by it).
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        if (colunas.at(i) == coluna)
+            return i;
     for (qsizetype i = 0; i < colunas.size(); ++i)
         if (colunas.at(i).compare(coluna, Qt::CaseInsensitive) == 0)
             return i;
@@ -239,7 +244,10 @@ std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString
         }
         sql = novas ? novas->sql : guardadas.sql;
     }
-    const QStringList chaves{codigo};
+    // The code as the key, the one list while a line asks for its product's columns.
+    thread_local QStringList chaves{QString()};
+    if (chaves.front() != codigo)
+        chaves = QStringList{codigo};
     std::optional<Row> row;
     try {
         row = ado::cachedRow(conn, tabela, sql, chaves, [&] { return linha(conn, sql, chaves); });

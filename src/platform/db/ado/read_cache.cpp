@@ -53,6 +53,7 @@ struct Recente {
 // while nothing at all has been forgotten since.
 struct ThreadCache {
     int depth = 0;
+    quint64 scopes = 0; // outermost scopes opened, for the marks
     std::unordered_map<std::string, QHash<Leitura, CachedRow>> tables;
     std::array<Recente, 128> recentes;
     quint64 usos = 0;
@@ -224,6 +225,7 @@ ReadCacheScope::ReadCacheScope()
     using namespace read_cache_detail;
     if (cache.depth++ > 0)
         return;
+    ++cache.scopes;
     std::lock_guard<std::mutex> lock(mutex);
     open.push_back(&cache);
     ++openScopes;
@@ -243,6 +245,22 @@ ReadCacheScope::~ReadCacheScope()
 
 bool readCacheOpen() { return read_cache_detail::cache.depth > 0; }
 
+ReadCacheMark readCacheMark(const Connection &conn)
+{
+    using namespace read_cache_detail;
+    ReadCacheMark mark;
+    const detail::ConnectionImpl *c = detail::implOf(conn);
+    if (cache.depth == 0 || !c || !c->isOpen())
+        return mark;
+    mark.m_conn = c;
+    mark.m_session = c->session.get();
+    mark.m_scope = cache.scopes;
+    mark.m_generation = generation.load();
+    mark.m_database = c->session->currentDatabase();
+    mark.m_server = c->parsed.params.server;
+    return mark;
+}
+
 CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
                     RowRead read)
 {
@@ -259,10 +277,11 @@ CachedRow cachedRow(const Connection &conn, const QString &table, const QString 
     Recente &recente = primeiro->uso <= segundo->uso ? *primeiro : *segundo;
     recente.uso = ++cache.usos;
     const Leitura key = keyOf(*c, sql, keys);
+    const std::string tabela = lowered(table);
     quint64 before = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const auto t = cache.tables.find(lowered(table));
+        const auto t = cache.tables.find(tabela);
         if (t != cache.tables.end()) {
             const auto row = t->second.constFind(key);
             if (row != t->second.cend()) {
@@ -275,7 +294,7 @@ CachedRow cachedRow(const Connection &conn, const QString &table, const QString 
     CachedRow row = read();
     std::lock_guard<std::mutex> lock(mutex);
     if (generation == before) {
-        cache.tables[lowered(table)].insert(key, row);
+        cache.tables[tabela].insert(key, row);
         lembra(recente, c, table, sql, keys, before, row);
     }
     return row;

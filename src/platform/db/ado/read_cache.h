@@ -59,6 +59,30 @@ private:
 CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
                     RowRead read);
 
+// Where a connection's cached reads stand: while the mark stays equal (the
+// same scope, connection and database, and no statement noted since that
+// may have written anything), every read made under it answers the same,
+// so that a value worked out of them may be kept with it. Without an open
+// scope the mark is invalid and equals no other.
+class ReadCacheMark {
+public:
+    bool valid() const { return m_conn != nullptr; }
+    bool operator==(const ReadCacheMark &o) const
+    {
+        return valid() && m_conn == o.m_conn && m_session == o.m_session && m_scope == o.m_scope
+            && m_generation == o.m_generation && m_database == o.m_database && m_server == o.m_server;
+    }
+
+private:
+    friend ReadCacheMark readCacheMark(const Connection &conn);
+    const void *m_conn = nullptr;
+    const void *m_session = nullptr;
+    quint64 m_scope = 0, m_generation = 0;
+    QString m_database, m_server;
+};
+
+ReadCacheMark readCacheMark(const Connection &conn);
+
 namespace detail {
 // What the connections tell the cache of each statement they run.
 void noteStatement(QStringView tsql);
