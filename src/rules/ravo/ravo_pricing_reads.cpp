@@ -244,6 +244,17 @@ std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString
         }
         sql = novas ? novas->sql : guardadas.sql;
     }
+    // The row the line's last column came from: while the cache's mark, the
+    // select and the code stay the same, the cache would hand that row again.
+    struct UltimaLinha {
+        ado::ReadCacheMark marca;
+        QString tabela, sql, codigo;
+        std::optional<Row> row;
+    };
+    thread_local UltimaLinha ultima;
+    const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+    if (!novas && ultima.marca == marca && ultima.sql == sql && ultima.codigo == codigo && ultima.tabela == tabela)
+        return ultima.row ? std::optional<Variant>(ultima.row->at(i)) : std::nullopt;
     // The code as the key, the one list while a line asks for its product's columns.
     thread_local QStringList chaves{QString()};
     if (chaves.front() != codigo)
@@ -254,11 +265,13 @@ std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString
     } catch (const std::exception &) {
         // A name gone from the table must not fail every read after it.
         colunasJuntas(tabela) = {};
+        ultima = {};
         return umaSo();
     }
     // Every name read: the next rows are read with this one too.
     if (novas)
         colunasJuntas(tabela) = std::move(*novas);
+    ultima = {marca, tabela, sql, codigo, row};
     if (!row)
         return std::nullopt;
     return row->at(i);
