@@ -224,7 +224,7 @@ QString seleccaoDe(const QString &tabela, const QStringList &colunas)
 
 std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString &tabela, const QString &codigo,
                                       const QString &coluna,
-                                      const std::function<std::optional<Variant>()> &umaSo)
+                                      ado::BorrowedCall<std::optional<Variant>> umaSo)
 {
     const QString nome = coluna.trimmed();
     if (!ado::readCacheOpen() || nome.isEmpty())

@@ -37,21 +37,24 @@ bool readCacheOpen();
 
 // A callable borrowed for one call: a look-up made thousands of times a
 // document copies and allocates nothing for it.
-class RowRead {
+template <class R>
+class BorrowedCall {
 public:
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, RowRead> && std::is_invocable_r_v<CachedRow, F &>)
-    RowRead(F &&f) // NOLINT: lambdas convert as they did to a std::function
+        requires(!std::is_same_v<std::remove_cvref_t<F>, BorrowedCall> && std::is_invocable_r_v<R, F &>)
+    BorrowedCall(F &&f) // NOLINT: lambdas convert as they did to a std::function
         : m_callable(const_cast<void *>(static_cast<const void *>(std::addressof(f)))),
-          m_call([](void *c) -> CachedRow { return (*static_cast<std::remove_reference_t<F> *>(c))(); })
+          m_call([](void *c) -> R { return (*static_cast<std::remove_reference_t<F> *>(c))(); })
     {
     }
-    CachedRow operator()() const { return m_call(m_callable); }
+    R operator()() const { return m_call(m_callable); }
 
 private:
     void *m_callable;
-    CachedRow (*m_call)(void *);
+    R (*m_call)(void *);
 };
+
+using RowRead = BorrowedCall<CachedRow>;
 
 // The row `read` gives; within an open scope, the one it gave before for the
 // same read of `table` unless that table may have been written since. A read
