@@ -168,6 +168,56 @@ TEST_F(LeiturasDocumento, AProductsColumnsAreReadTogetherOnceALine)
     EXPECT_EQ(ravo().GET_PrecosProdutos_cur("C", "C1", "NAOHA", nivel, conn), Currency());
 }
 
+// The user's settings and the customer's columns a line asks for, one step
+// after another within one document: each answer is the row the document
+// read for that user or that customer until this program writes its table.
+TEST_F(LeiturasDocumento, EachLineTakesTheSettingsOfItsUserAndItsCustomer)
+{
+    regra(QStringLiteral("Precario"), QStringLiteral("C")); // the customer's level: C1's is 2
+    regra(QStringLiteral("VendDef"), QStringLiteral("C"));  // the customer's seller
+    exec(QStringLiteral("insert into UtilConfGeral (Utilizador,Precario,VendDef) values ('02','D','P')"));
+    const auto executa = [](const char *sql) {
+        wd::gConnEmpresa().Execute(QString::fromLatin1(sql), nullptr, wd::ado::adExecuteNoRecords);
+    };
+    struct Passo {
+        const char *nome;
+        std::function<void()> faz;
+        const char *utilizador, *cliente, *preco, *vendedor;
+    };
+    const Passo passos[] = {
+        {"the first line", [] {}, "01", "C1", "8.5", "V1"},
+        {"another workstation's changes",
+         [&] {
+             noOutroPosto("update Clientes set PrecoStock='3', Vendedor='V7' where Codigo='C1'");
+             noOutroPosto("update UtilConfGeral set VendDef='P' where Utilizador='01'");
+         },
+         "01", "C1", "8.5", "V1"},
+        {"another customer", [&] { noOutroPosto("update Clientes set PrecoStock='1' where Codigo='C3'"); }, "01", "C3",
+         "9.99", ""},
+        {"the first customer again", [] {}, "01", "C1", "8.5", "V1"},
+        {"another user", [] {}, "02", "C1", "9.99", "V9"},
+        {"the first user again", [] {}, "01", "C1", "8.5", "V1"},
+        {"a write of another table", [&] { executa("insert into TabIva (Codigo,Taxa) values ('98',8)"); }, "01", "C1",
+         "8.5", "V1"},
+        {"this program's write of the customers",
+         [&] { executa("update Clientes set Descricao='Eva Maria' where Codigo='C3'"); }, "01", "C1", "7.25", "V7"},
+        {"this program's write of the settings",
+         [&] { executa("update UtilConfGeral set PVP='3' where Utilizador='02'"); }, "01", "C1", "7.25", "V9"},
+    };
+    const wd::ado::ReadCacheScope documento;
+    for (const Passo &passo : passos) {
+        SCOPED_TRACE(passo.nome);
+        passo.faz();
+        wd::gUtilizador() = QString::fromLatin1(passo.utilizador);
+        const QString cliente = QString::fromLatin1(passo.cliente);
+        qint16 nivel = 0;
+        wd::ado::Connection conn;
+        EXPECT_EQ(ravo().GET_PrecosProdutos_cur("C", cliente, "P1", nivel, conn), money(passo.preco));
+        EXPECT_EQ(ravo().GET_Vendedor_str(cliente, "P1", conn), QString::fromLatin1(passo.vendedor));
+    }
+    wd::gUtilizador() = QStringLiteral("01");
+}
+
 TEST_F(LeiturasDocumento, TheServersDateIsTheEnginesClockAsGetDateGivesIt)
 {
     const QDateTime agora(QDate(2024, 2, 29), QTime(23, 59, 58, 999));

@@ -130,4 +130,47 @@ TEST_F(Duplication, TheColumnsFollowTheTableFromOneCopyToTheNext)
                                              {"5", "-", "azul", "7"}}));
 }
 
+// One copy after another in a run: each copies the row it names, whichever
+// the copy before it was, and a row that does not exist raises error 3021
+// naming the row and the table, into the same table or another, inserting nothing.
+TEST_F(Duplication, EachCopyTakesItsOwnRowAndAMissingOneInsertsNothing)
+{
+    exec(QStringLiteral("create table Copias (NumRegisto numeric(18,0) identity(1,1) not null, Nome varchar(20) null)"));
+    exec(QStringLiteral("create table Destino (NumRegisto numeric(18,0) identity(1,1) not null, Nome varchar(20) null)"));
+    exec(QStringLiteral("insert into Copias (Nome) values ('primeira'),('segunda')"));
+    const auto names = [&](const char *table) {
+        return rows(QStringLiteral("select NumRegisto,Nome from %1 order by NumRegisto").arg(QLatin1String(table)));
+    };
+    struct Case {
+        const char *target;
+        qint32 row;
+        qint32 expected; // 0: no such row
+    };
+    const Case cases[] = {{"", 1, 3}, {"", 2, 4}, {"", 999, 0}, {"Destino", 2, 1}, {"Destino", 998, 0},
+                          {"Destino", 1, 2}, {"", 997, 0}, {"", 1, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 row %2").arg(QLatin1String(c.target)).arg(c.row).toStdString());
+        QString target = QLatin1String(c.target);
+        const auto copies = names("Copias"), destination = names("Destino");
+        if (c.expected) {
+            EXPECT_EQ(gRavo().ReplicaRegistoNormal(QStringLiteral("Copias"), c.row, QString(), target, wd::gConnEmpresa()),
+                      c.expected);
+            continue;
+        }
+        try {
+            gRavo().ReplicaRegistoNormal(QStringLiteral("Copias"), c.row, QString(), target, wd::gConnEmpresa());
+            ADD_FAILURE() << "no error";
+        } catch (const wd::RtError &e) {
+            EXPECT_EQ(e.number(), 3021);
+            EXPECT_EQ(e.description(),
+                      QStringLiteral("O registo %1 não existe na tabela Copias.").arg(c.row));
+        }
+        EXPECT_EQ(names("Copias"), copies);
+        EXPECT_EQ(names("Destino"), destination);
+    }
+    EXPECT_EQ(names("Copias"), (QList<QStringList>{{"1", "primeira"}, {"2", "segunda"}, {"3", "primeira"},
+                                                   {"4", "segunda"}, {"5", "primeira"}}));
+    EXPECT_EQ(names("Destino"), (QList<QStringList>{{"1", "segunda"}, {"2", "primeira"}}));
+}
+
 } // namespace

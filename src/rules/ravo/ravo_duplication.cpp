@@ -31,7 +31,8 @@ bool copia(const QString &coluna, const QString &excepcao)
 // The column list of the last copy and the description it was made from: a
 // run of copies of one table reads the same names each time, and building
 // the list (upper case, identifiers, joined) costs more than the copy.
-// Kept only while the description read gives the very same names.
+// Kept only while the description read gives the very same names; the copy's
+// batch, made of the list, is kept with it for the same source and target.
 class ListaDeColunas {
 public:
     const QString &de(const ado::Recordset &descricao, const QString &excepcao)
@@ -48,8 +49,23 @@ public:
                     colunas << db::sqlIdentifier(m_nomes.back().toUpper());
             }
             m_lista = colunas.join(u',');
+            m_lote.clear();
         }
         return m_lista;
+    }
+
+    // The copy and the read of its identity and of the rows it inserted, in
+    // one batch: into destino, from origem (" From ... Where key=n").
+    const QString &lote(const QString &destino, const QString &origem)
+    {
+        if (m_lote.isEmpty() || destino != m_destino || origem != m_origem) {
+            m_destino = destino;
+            m_origem = origem;
+            m_lote = QStringLiteral("Insert Into ") + db::sqlTableName(destino) + QStringLiteral(" (") + m_lista
+                     + QStringLiteral(") Select ") + m_lista + origem
+                     + QStringLiteral("; Select Convert(int, SCOPE_IDENTITY()) as NovoRegisto, @@ROWCOUNT as Copiados");
+        }
+        return m_lote;
     }
 
 private:
@@ -66,12 +82,44 @@ private:
     QString m_excepcao;
     QStringList m_nomes;
     QString m_lista;
+    QString m_destino, m_origem, m_lote;
 };
 
 ListaDeColunas &ultimaLista()
 {
     thread_local ListaDeColunas lista;
     return lista;
+}
+
+// The texts of the last copy's source row: a run copies one row again and again.
+struct Origem {
+    QString tabela;
+    qint32 registo = 0;
+    QString texto;     // " From t Where key=n"
+    QString descricao; // the table's description, no row
+    const Origem &de(const QString &t, qint32 r)
+    {
+        if (descricao.isEmpty() || r != registo || t != tabela) {
+            tabela = t;
+            registo = r;
+            texto = QStringLiteral(" From ") + db::sqlTableName(t) + QStringLiteral(" Where ")
+                    + db::sqlIdentifier(chaveDaTabela(t)) + u'=' + QString::number(r);
+            descricao = QStringLiteral("Select * From ") + db::sqlTableName(t) + QStringLiteral(" Where 1=0");
+        }
+        return *this;
+    }
+};
+
+Origem &ultimaOrigem()
+{
+    thread_local Origem origem;
+    return origem;
+}
+
+[[noreturn]] void semRegisto(const QString &tabela, qint32 registo)
+{
+    throw RtError(3021, QStringLiteral("O registo ") + QString::number(registo)
+                            + QStringLiteral(" não existe na tabela ") + tabela + u'.');
 }
 
 } // namespace ravo_duplication_detail
@@ -85,37 +133,27 @@ qint32 Ravo::ReplicaRegistoNormal(const QString &strTabela, qint32 lngNumRegisto
         ravo_reads::useCompanyWhenClosed(ConnLiga);
     if (strTabelaDestino.isEmpty())
         strTabelaDestino = strTabela;
-    const QString chave = db::sqlIdentifier(chaveDaTabela(strTabela));
-    const QString origem = QStringLiteral(" From ") + db::sqlTableName(strTabela) + QStringLiteral(" Where ") + chave
-                           + u'=' + QString::number(lngNumRegisto);
+    const Origem &origem = ultimaOrigem().de(strTabela, lngNumRegisto);
 
-    // The row must exist; the columns come from the table's description (no
-    // row's values read for their names).
+    // The columns come from the table's description (no row's values read
+    // for their names).
+    ListaDeColunas &lista = ultimaLista();
     {
         ado::Recordset rs;
-        rs.Open(QStringLiteral("Select ") + chave + origem, ConnLiga, ado::adOpenForwardOnly, ado::adLockReadOnly);
-        const bool semLinha = rs.Eof();
-        rs.Close();
-        if (semLinha)
-            throw RtError(3021, QStringLiteral("O registo ") + QString::number(lngNumRegisto)
-                                    + QStringLiteral(" não existe na tabela ") + strTabela + u'.');
-    }
-    QString lista;
-    {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("Select * From ") + db::sqlTableName(strTabela) + QStringLiteral(" Where 1=0"), ConnLiga,
-                ado::adOpenForwardOnly, ado::adLockReadOnly);
-        lista = ultimaLista().de(rs, strCampoExcepcao);
+        rs.Open(origem.descricao, ConnLiga, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        lista.de(rs, strCampoExcepcao);
         rs.Close();
     }
     // One batch on the caller's connection, in its transaction: no procedure
     // to create (no DDL right, no name to collide), and the identity of this
-    // insert, not of a trigger's.
-    ado::Recordset novo = ConnLiga.Execute(QStringLiteral("Insert Into ") + db::sqlTableName(strTabelaDestino)
-                                           + QStringLiteral(" (") + lista + QStringLiteral(") Select ") + lista + origem
-                                           + QStringLiteral("; Select Convert(int, SCOPE_IDENTITY()) as NovoRegisto"));
-    const qint32 registo = novo.Eof() ? 0 : novo(0).Value().toLong();
+    // insert, not of a trigger's. A source row that does not exist inserts
+    // nothing: the rows the copy inserted say so.
+    ado::Recordset novo = ConnLiga.Execute(lista.lote(strTabelaDestino, origem.texto));
+    const bool copiado = !novo.Eof() && novo(1).Value().toLong() > 0;
+    const qint32 registo = copiado ? novo(0).Value().toLong() : 0;
     novo.Close();
+    if (!copiado)
+        semRegisto(strTabela, lngNumRegisto);
     return registo;
 }
 

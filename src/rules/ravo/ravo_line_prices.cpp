@@ -3,10 +3,15 @@
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/amounts.h"
 #include "core/session/session_state.h"
+#include "platform/db/ado/read_cache.h"
 #include "rules/ravo/ravo_pricing_reads.h"
 #include "rules/ravo/ravo_reads.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace wd {
 
@@ -17,30 +22,73 @@ using namespace ravo_pricing;
 // rule" here: a read that fails raises (naming its table), so that the
 // posting of the line rolls back instead of going on at price 0.
 
+// The last answer of one of the reads below, kept with the read cache's
+// mark and the key it was read with: while both stay the same, the cache
+// would give that very row again.
+struct Lembrado {
+    ado::ReadCacheMark marca;
+    QString chave, valor;
+    const QString *de(const ado::ReadCacheMark &m, const QString &k) const
+    {
+        return marca == m && chave == k ? &valor : nullptr;
+    }
+};
+
 // A setting of the user's UtilConfGeral row ("" for none).
 QString regraDoUtilizador(const char *coluna, const ado::Connection &conn)
 {
     // Each setting's select made once: a line asks for several, every line.
-    thread_local QHash<const char *, QString> consultas;
-    auto consulta = consultas.constFind(coluna);
-    if (consulta == consultas.cend())
-        consulta = consultas.insert(coluna, QStringLiteral("Select ") + QLatin1String(coluna)
-                                                + QStringLiteral(" from UtilConfGeral With (NoLock) where Utilizador=?"));
-    const auto row = linhaGuardada(conn, *consulta, {gUtilizador()}, QStringLiteral("UtilConfGeral"));
-    return row ? texto(row->at(0)) : QString();
+    struct Consulta {
+        QString sql;
+        Lembrado ultima;
+    };
+    thread_local QHash<const char *, Consulta> consultas;
+    auto consulta = consultas.find(coluna);
+    if (consulta == consultas.end())
+        consulta = consultas.insert(coluna, {QStringLiteral("Select ") + QLatin1String(coluna)
+                                                 + QStringLiteral(" from UtilConfGeral With (NoLock) where Utilizador=?"),
+                                             {}});
+    const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+    if (const QString *valor = consulta->ultima.de(marca, gUtilizador()))
+        return *valor;
+    // The user's code as the key, the one list while the user stays the same.
+    thread_local QStringList utilizador{QString()};
+    if (utilizador.front() != gUtilizador())
+        utilizador = QStringList{gUtilizador()};
+    const auto row = linhaGuardada(conn, consulta->sql, utilizador, QStringLiteral("UtilConfGeral"));
+    const QString valor = row ? texto(row->at(0)) : QString();
+    consulta->ultima = {marca, gUtilizador(), valor};
+    return valor;
 }
 
 // A column of the customer's or supplier's row: kept for the document.
 QString campoDaEntidade(const QString &tabela, const char *coluna, const QString &codigo, const ado::Connection &conn)
 {
-    thread_local QHash<QString, QString> consultas;
-    const QString chave = tabela + u'.' + QLatin1String(coluna);
-    auto consulta = consultas.constFind(chave);
-    if (consulta == consultas.cend())
-        consulta = consultas.insert(chave, QStringLiteral("Select ") + QLatin1String(coluna) + QStringLiteral(" from ")
-                                               + tabela + QStringLiteral(" With (NoLock) where Codigo=?"));
-    const auto row = linhaGuardada(conn, *consulta, {codigo}, tabela);
-    return row ? texto(row->at(0)) : QString();
+    // Each select made once, found by its column's text (the callers' own
+    // constant) and the table, without a key built for every line.
+    struct Consulta {
+        const char *coluna;
+        QString tabela, sql;
+        Lembrado ultima;
+    };
+    thread_local std::vector<Consulta> consultas;
+    auto consulta = std::find_if(consultas.begin(), consultas.end(), [&](const Consulta &c) {
+        return c.coluna == coluna && c.tabela == tabela;
+    });
+    if (consulta == consultas.end())
+        consulta = consultas.insert(consultas.end(),
+                                    {coluna, tabela,
+                                     QStringLiteral("Select ") + QLatin1String(coluna) + QStringLiteral(" from ") + tabela
+                                         + QStringLiteral(" With (NoLock) where Codigo=?"),
+                                     {}});
+    const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+    if (const QString *valor = consulta->ultima.de(marca, codigo))
+        return *valor;
+    const size_t indice = size_t(consulta - consultas.begin());
+    const auto row = linhaGuardada(conn, consulta->sql, {codigo}, tabela);
+    const QString valor = row ? texto(row->at(0)) : QString();
+    consultas[indice].ultima = {marca, codigo, valor};
+    return valor;
 }
 
 QString campo(const QString &tabela, const char *coluna, const QString &codigo, const ado::Connection &conn)
@@ -125,6 +173,20 @@ std::optional<qint16> nivelDePreco(const QString &texto)
 }
 
 QString precoVenda(const QString &nivel) { return QStringLiteral("PrecoVenda") + nivel; }
+
+// The product's discount column a setting names ("DescontoVenda" + k): the
+// last few names made are handed again, not built for every line.
+const QString &descontoVenda(const QString &k)
+{
+    thread_local std::array<std::pair<QString, QString>, 3> feitos;
+    thread_local size_t proximo = 0;
+    for (const auto &[setting, nome] : feitos)
+        if (!nome.isEmpty() && setting == k)
+            return nome;
+    auto &novo = feitos[proximo++ % feitos.size()];
+    novo = {k, QStringLiteral("DescontoVenda") + k};
+    return novo.second;
+}
 
 } // namespace ravo_line_prices_detail
 
@@ -354,7 +416,7 @@ void Ravo::DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &s
                 if (k.isEmpty())
                     continue;
                 *descontos[i] = regra == QLatin1String("P")
-                                    ? doProduto(valores, ConnLiga, strProduto, QStringLiteral("DescontoVenda") + k)
+                                    ? doProduto(valores, ConnLiga, strProduto, descontoVenda(k))
                                     : regras.descontosEntidade[i];
             }
         } else if (regra.toUpper() == QLatin1String("T")) {

@@ -197,11 +197,24 @@ struct ColunasJuntas {
 ColunasJuntas &colunasJuntas(const QString &tabela)
 {
     thread_local QHash<QString, ColunasJuntas> porTabela;
-    return porTabela[tabela];
+    // A document's lines ask for one table again and again: the last one
+    // found is at hand (a new table may move the others, never this one).
+    thread_local QString ultima;
+    thread_local ColunasJuntas *ultimas = nullptr;
+    if (!ultimas || ultima != tabela) {
+        ultimas = &porTabela[tabela];
+        ultima = tabela;
+    }
+    return *ultimas;
 }
 
 qsizetype posicao(const QStringList &colunas, const QString &coluna)
 {
+    // The lines ask with the names as first asked: those are found without
+    // comparing case (the list holds no two names that differ only by it).
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        if (colunas.at(i) == coluna)
+            return i;
     for (qsizetype i = 0; i < colunas.size(); ++i)
         if (colunas.at(i).compare(coluna, Qt::CaseInsensitive) == 0)
             return i;
@@ -222,7 +235,7 @@ QString seleccaoDe(const QString &tabela, const QStringList &colunas)
 
 std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString &tabela, const QString &codigo,
                                       const QString &coluna,
-                                      const std::function<std::optional<Variant>()> &umaSo)
+                                      ado::BorrowedCall<std::optional<Variant>> umaSo)
 {
     const QString nome = coluna.trimmed();
     if (!ado::readCacheOpen() || nome.isEmpty())
@@ -242,18 +255,34 @@ std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString
         }
         sql = novas ? novas->sql : guardadas.sql;
     }
-    const QStringList chaves{codigo};
+    // The row the line's last column came from: while the cache's mark, the
+    // select and the code stay the same, the cache would hand that row again.
+    struct UltimaLinha {
+        ado::ReadCacheMark marca;
+        QString tabela, sql, codigo;
+        std::optional<Row> row;
+    };
+    thread_local UltimaLinha ultima;
+    const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+    if (!novas && ultima.marca == marca && ultima.sql == sql && ultima.codigo == codigo && ultima.tabela == tabela)
+        return ultima.row ? std::optional<Variant>(ultima.row->at(i)) : std::nullopt;
+    // The code as the key, the one list while a line asks for its product's columns.
+    thread_local QStringList chaves{QString()};
+    if (chaves.front() != codigo)
+        chaves = QStringList{codigo};
     std::optional<Row> row;
     try {
         row = ado::cachedRow(conn, tabela, sql, chaves, [&] { return linha(conn, sql, chaves); });
     } catch (const std::exception &) {
         // A name gone from the table must not fail every read after it.
         colunasJuntas(tabela) = {};
+        ultima = {};
         return umaSo();
     }
     // Every name read: the next rows are read with this one too.
     if (novas)
         colunasJuntas(tabela) = std::move(*novas);
+    ultima = {marca, tabela, sql, codigo, row};
     if (!row)
         return std::nullopt;
     return row->at(i);

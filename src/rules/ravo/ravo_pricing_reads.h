@@ -5,6 +5,7 @@
 
 #include "core/money/dinheiro.h"
 #include "platform/db/ado/connection.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/runtime/currency.h"
 #include "platform/runtime/variant.h"
 
@@ -68,7 +69,7 @@ std::optional<Variant> colunaDoRegisto(const ado::Connection &conn, const QStrin
 // for no row.
 std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString &tabela, const QString &codigo,
                                       const QString &coluna,
-                                      const std::function<std::optional<Variant>()> &umaSo);
+                                      ado::BorrowedCall<std::optional<Variant>> umaSo);
 
 // One column (program text) of the first row of tabela whose colunaChave is
 // the value, as text: "" for no row or a Null. A failure raises as

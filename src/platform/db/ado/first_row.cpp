@@ -20,7 +20,7 @@ std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sq
     if (!c)
         raiseAdoError(adoerr::InvalidConnection, source);
     wd::db::Session &session = c->openSession(source);
-    if (sql.trimmed().isEmpty())
+    if (QStringView(sql).trimmed().isEmpty())
         raiseAdoError(adoerr::NoCommandText, providerErrorSource());
 
     std::vector<wd::db::BoundParameter> bound(size_t(keys.size()));

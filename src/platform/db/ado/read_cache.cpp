@@ -53,6 +53,7 @@ struct Recente {
 // while nothing at all has been forgotten since.
 struct ThreadCache {
     int depth = 0;
+    quint64 scopes = 0; // outermost scopes opened, for the marks
     std::unordered_map<std::string, QHash<Leitura, CachedRow>> tables;
     std::array<Recente, 128> recentes;
     quint64 usos = 0;
@@ -178,11 +179,30 @@ std::pair<Recente *, Recente *> recentesDe(ThreadCache &t, const QString &sql, c
     return {&t.recentes[i], &t.recentes[(i + 1) % n]};
 }
 
+// Texts that a caller keeps and hands again are most often the very same
+// characters: told equal without comparing them.
+bool mesmoTexto(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool mesmasChaves(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.constData() == b.constData())
+        return true;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!mesmoTexto(a.at(i), b.at(i)))
+            return false;
+    return true;
+}
+
 bool mesmaLeitura(const Recente &r, const detail::ConnectionImpl *c, const QString &table, const QString &sql,
                   const QStringList &keys)
 {
-    return r.conn == c && r.session == c->session.get() && r.generation == generation.load() && r.sql == sql
-        && r.keys == keys && r.table == table;
+    return r.conn == c && r.session == c->session.get() && r.generation == generation.load() && mesmoTexto(r.sql, sql)
+        && mesmasChaves(r.keys, keys) && mesmoTexto(r.table, table);
 }
 
 void lembra(Recente &r, const detail::ConnectionImpl *c, const QString &table, const QString &sql,
@@ -205,6 +225,7 @@ ReadCacheScope::ReadCacheScope()
     using namespace read_cache_detail;
     if (cache.depth++ > 0)
         return;
+    ++cache.scopes;
     std::lock_guard<std::mutex> lock(mutex);
     open.push_back(&cache);
     ++openScopes;
@@ -224,6 +245,22 @@ ReadCacheScope::~ReadCacheScope()
 
 bool readCacheOpen() { return read_cache_detail::cache.depth > 0; }
 
+ReadCacheMark readCacheMark(const Connection &conn)
+{
+    using namespace read_cache_detail;
+    ReadCacheMark mark;
+    const detail::ConnectionImpl *c = detail::implOf(conn);
+    if (cache.depth == 0 || !c || !c->isOpen())
+        return mark;
+    mark.m_conn = c;
+    mark.m_session = c->session.get();
+    mark.m_scope = cache.scopes;
+    mark.m_generation = generation.load();
+    mark.m_database = c->session->currentDatabase();
+    mark.m_server = c->parsed.params.server;
+    return mark;
+}
+
 CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
                     RowRead read)
 {
@@ -240,10 +277,11 @@ CachedRow cachedRow(const Connection &conn, const QString &table, const QString 
     Recente &recente = primeiro->uso <= segundo->uso ? *primeiro : *segundo;
     recente.uso = ++cache.usos;
     const Leitura key = keyOf(*c, sql, keys);
+    const std::string tabela = lowered(table);
     quint64 before = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const auto t = cache.tables.find(lowered(table));
+        const auto t = cache.tables.find(tabela);
         if (t != cache.tables.end()) {
             const auto row = t->second.constFind(key);
             if (row != t->second.cend()) {
@@ -256,7 +294,7 @@ CachedRow cachedRow(const Connection &conn, const QString &table, const QString 
     CachedRow row = read();
     std::lock_guard<std::mutex> lock(mutex);
     if (generation == before) {
-        cache.tables[lowered(table)].insert(key, row);
+        cache.tables[tabela].insert(key, row);
         lembra(recente, c, table, sql, keys, before, row);
     }
     return row;

@@ -37,27 +37,54 @@ bool readCacheOpen();
 
 // A callable borrowed for one call: a look-up made thousands of times a
 // document copies and allocates nothing for it.
-class RowRead {
+template <class R>
+class BorrowedCall {
 public:
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, RowRead> && std::is_invocable_r_v<CachedRow, F &>)
-    RowRead(F &&f) // NOLINT: lambdas convert as they did to a std::function
+        requires(!std::is_same_v<std::remove_cvref_t<F>, BorrowedCall> && std::is_invocable_r_v<R, F &>)
+    BorrowedCall(F &&f) // NOLINT: lambdas convert as they did to a std::function
         : m_callable(const_cast<void *>(static_cast<const void *>(std::addressof(f)))),
-          m_call([](void *c) -> CachedRow { return (*static_cast<std::remove_reference_t<F> *>(c))(); })
+          m_call([](void *c) -> R { return (*static_cast<std::remove_reference_t<F> *>(c))(); })
     {
     }
-    CachedRow operator()() const { return m_call(m_callable); }
+    R operator()() const { return m_call(m_callable); }
 
 private:
     void *m_callable;
-    CachedRow (*m_call)(void *);
+    R (*m_call)(void *);
 };
+
+using RowRead = BorrowedCall<CachedRow>;
 
 // The row `read` gives; within an open scope, the one it gave before for the
 // same read of `table` unless that table may have been written since. A read
 // that throws keeps nothing. Without a scope, `read` runs every time.
 CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
                     RowRead read);
+
+// Where a connection's cached reads stand: while the mark stays equal (the
+// same scope, connection and database, and no statement noted since that
+// may have written anything), every read made under it answers the same,
+// so that a value worked out of them may be kept with it. Without an open
+// scope the mark is invalid and equals no other.
+class ReadCacheMark {
+public:
+    bool valid() const { return m_conn != nullptr; }
+    bool operator==(const ReadCacheMark &o) const
+    {
+        return valid() && m_conn == o.m_conn && m_session == o.m_session && m_scope == o.m_scope
+            && m_generation == o.m_generation && m_database == o.m_database && m_server == o.m_server;
+    }
+
+private:
+    friend ReadCacheMark readCacheMark(const Connection &conn);
+    const void *m_conn = nullptr;
+    const void *m_session = nullptr;
+    quint64 m_scope = 0, m_generation = 0;
+    QString m_database, m_server;
+};
+
+ReadCacheMark readCacheMark(const Connection &conn);
 
 namespace detail {
 // What the connections tell the cache of each statement they run.
