@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wd::ado::detail {
@@ -113,6 +114,9 @@ struct RecordsetImpl {
 
     ColumnList columns;
     QHash<QString, int> indexByName; // lower-cased names, first of equal names; made when first asked
+    // Plain ASCII names: (hash of the name in lower case, place), in that
+    // order; made when first asked, without a lower-cased copy of any name.
+    std::vector<std::pair<quint32, int>> asciiIndex;
     // The values of every record, one after the other (rows.size() x columns.size()):
     // one buffer for a whole load instead of one allocation a record.
     std::vector<wd::Variant> cells;
