@@ -157,6 +157,7 @@ struct RecordsetImpl {
     // Fields.Item: RtError 3704 when closed, 3265 when there is none.
     int fieldIndex(int index) const;
     int fieldIndex(const QString &name);
+    int findField(const QString &name); // -1 for none
 
     void load(wd::db::StatementResult &result);
     // The stream's next record in place of the current one; false at its end.

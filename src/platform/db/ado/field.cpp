@@ -213,6 +213,12 @@ Field Fields::Item(const QString &name) const
     return Field(d, d->fieldIndex(name));
 }
 
+std::optional<int> Fields::IndexOf(const QString &name) const
+{
+    const int index = d->findField(name);
+    return index < 0 ? std::nullopt : std::optional<int>(index);
+}
+
 namespace detail {
 
 bool ColumnList::asciiNames() const
@@ -232,16 +238,13 @@ int RecordsetImpl::fieldIndex(int index) const
     return index;
 }
 
-int RecordsetImpl::fieldIndex(const QString &name)
+int RecordsetImpl::findField(const QString &name)
 {
     requireOpen();
     // A few columns of plain ASCII names are compared in place, as their lower
     // cases would be; the others by the table of lower-cased names.
-    if (const int index = field_impl::asciiColumnIndex(columns, name); index != field_impl::NotAscii) {
-        if (index < 0)
-            raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    if (const int index = field_impl::asciiColumnIndex(columns, name); index != field_impl::NotAscii)
         return index;
-    }
     if (columns.asciiNames() && field_impl::isAscii(name)) {
         // Many columns of plain names (a whole row of a wide table): hashed
         // once as their lower cases would be, compared in place.
@@ -257,7 +260,7 @@ int RecordsetImpl::fieldIndex(const QString &name)
              it != asciiIndex.end() && it->first == hash; ++it)
             if (field_impl::sameAsciiLetters(columns[size_t(it->second)].name, name))
                 return it->second;
-        raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+        return -1;
     }
     // Made at the first look-up by name: many reads only ever go by position.
     if (indexByName.isEmpty()) {
@@ -268,9 +271,15 @@ int RecordsetImpl::fieldIndex(const QString &name)
         }
     }
     const auto it = indexByName.constFind(name.toLower());
-    if (it == indexByName.constEnd())
+    return it == indexByName.constEnd() ? -1 : it.value();
+}
+
+int RecordsetImpl::fieldIndex(const QString &name)
+{
+    const int index = findField(name);
+    if (index < 0)
         raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
-    return it.value();
+    return index;
 }
 
 } // namespace detail
