@@ -19,6 +19,8 @@
 #include "rules/ravo/ravo_reads.h"
 #include "ui/dialogs/msg_box.h"
 
+#include <QStringList>
+
 #include <optional>
 
 namespace wd::fiscal {
@@ -74,12 +76,18 @@ QString texto(const ado::Recordset &rs, const QString &campo)
 void poeValoresIniciais(ado::Connection &Conn, const QString &strTipo, const QString &strNumero,
                         const QString &strAno)
 {
-    for (const Inicial &i : iniciais())
-        executaComValores(Conn,
-                          QStringLiteral("Update %1 Set %2 Where Tipo=? and Numero=? and Ano=? and %3")
-                              .arg(QString::fromLatin1(i.tabela), QString::fromLatin1(i.atribuicao),
-                                   QString::fromLatin1(i.condicao)),
-                          {Variant(strTipo), Variant(strNumero), Variant(strAno)});
+    // The statements' texts are the same for every document: made once.
+    static const QStringList textos = [] {
+        QStringList t;
+        for (const Inicial &i : iniciais())
+            t << QStringLiteral("Update %1 Set %2 Where Tipo=? and Numero=? and Ano=? and %3")
+                     .arg(QString::fromLatin1(i.tabela), QString::fromLatin1(i.atribuicao),
+                          QString::fromLatin1(i.condicao));
+        return t;
+    }();
+    const QList<Variant> chave{Variant(strTipo), Variant(strNumero), Variant(strAno)};
+    for (const QString &texto : textos)
+        executaComValores(Conn, texto, chave);
 }
 
 // Step 2: what the document type decides.

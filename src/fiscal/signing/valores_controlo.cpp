@@ -9,30 +9,22 @@
 
 namespace wd::fiscal::controlo {
 
-ColunasLidas::ColunasLidas(const ado::Recordset &rs) : m_rs(rs)
-{
-    const ado::Fields campos = m_rs.Fields();
-    for (int i = 0; i < int(campos.Count()); ++i)
-        m_indices.insert(campos.Item(i).Name().toLower(), i);
-}
+ColunasLidas::ColunasLidas(const ado::Recordset &rs) : m_rs(rs), m_campos(m_rs.Fields()) {}
 
 std::optional<Variant> ColunasLidas::valor(const QString &coluna) const
 {
-    const auto it = m_indices.constFind(coluna.toLower());
-    if (it == m_indices.constEnd())
+    const std::optional<int> i = m_campos.IndexOf(coluna);
+    if (!i)
         return std::nullopt;
-    return m_rs.Fields().Item(*it).Value();
+    return m_campos.Item(*i).Value();
 }
 
 std::optional<int> ColunasLidas::indice(const QString &coluna) const
 {
-    const auto it = m_indices.constFind(coluna.toLower());
-    if (it == m_indices.constEnd())
-        return std::nullopt;
-    return *it;
+    return m_campos.IndexOf(coluna);
 }
 
-Variant ColunasLidas::valorEm(int indice) const { return m_rs.Fields().Item(indice).Value(); }
+Variant ColunasLidas::valorEm(int indice) const { return m_campos.Item(indice).Value(); }
 
 QString formaTexto(const Variant &v)
 {

@@ -13,7 +13,8 @@
 
 namespace wd::fiscal::controlo {
 
-// The row's columns by name, without regard to case.
+// The row's columns by name, without regard to case (the first of equal
+// names, as the recordset's own look-up finds them).
 class ColunasLidas {
 public:
     explicit ColunasLidas(const ado::Recordset &rs);
@@ -26,7 +27,7 @@ public:
 
 private:
     ado::Recordset m_rs;
-    QHash<QString, int> m_indices;
+    ado::Fields m_campos; // looked up by the recordset's own index of names
 };
 
 QString formaTexto(const Variant &v);

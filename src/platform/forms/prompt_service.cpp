@@ -172,7 +172,9 @@ void PromptService::answerWindow(QWidget &window, const QString &text)
     // Shown (not modal) and active, so that the answer can type and move the
     // focus as a person would.
     window.show();
-    window.raise();
+    // A platform that shows nothing stacks no windows (it only warns).
+    if (!headless())
+        window.raise();
     window.activateWindow();
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     QApplication::setActiveWindow(&window);

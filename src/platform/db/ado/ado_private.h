@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wd::ado::detail {
@@ -113,6 +114,9 @@ struct RecordsetImpl {
 
     ColumnList columns;
     QHash<QString, int> indexByName; // lower-cased names, first of equal names; made when first asked
+    // Plain ASCII names: (hash of the name in lower case, place), in that
+    // order; made when first asked, without a lower-cased copy of any name.
+    std::vector<std::pair<quint32, int>> asciiIndex;
     // The values of every record, one after the other (rows.size() x columns.size()):
     // one buffer for a whole load instead of one allocation a record.
     std::vector<wd::Variant> cells;
@@ -153,6 +157,7 @@ struct RecordsetImpl {
     // Fields.Item: RtError 3704 when closed, 3265 when there is none.
     int fieldIndex(int index) const;
     int fieldIndex(const QString &name);
+    int findField(const QString &name); // -1 for none
 
     void load(wd::db::StatementResult &result);
     // The stream's next record in place of the current one; false at its end.

@@ -48,6 +48,19 @@ bool sameAsciiLetters(const QString &a, const QString &b)
     return true;
 }
 
+// A plain ASCII name's hash as its lower case would have it.
+quint32 foldedHash(const QString &name)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : name) {
+        char16_t x = c.unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        h = (h ^ x) * 16777619u;
+    }
+    return h;
+}
+
 // The first column named `name` without regard to case, -1 for none; NotAscii
 // when a name is not plain ASCII (another letter may lower to an ASCII one)
 // or the columns are too many to go through one by one.
@@ -200,6 +213,12 @@ Field Fields::Item(const QString &name) const
     return Field(d, d->fieldIndex(name));
 }
 
+std::optional<int> Fields::IndexOf(const QString &name) const
+{
+    const int index = d->findField(name);
+    return index < 0 ? std::nullopt : std::optional<int>(index);
+}
+
 namespace detail {
 
 bool ColumnList::asciiNames() const
@@ -219,15 +238,29 @@ int RecordsetImpl::fieldIndex(int index) const
     return index;
 }
 
-int RecordsetImpl::fieldIndex(const QString &name)
+int RecordsetImpl::findField(const QString &name)
 {
     requireOpen();
     // A few columns of plain ASCII names are compared in place, as their lower
     // cases would be; the others by the table of lower-cased names.
-    if (const int index = field_impl::asciiColumnIndex(columns, name); index != field_impl::NotAscii) {
-        if (index < 0)
-            raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    if (const int index = field_impl::asciiColumnIndex(columns, name); index != field_impl::NotAscii)
         return index;
+    if (columns.asciiNames() && field_impl::isAscii(name)) {
+        // Many columns of plain names (a whole row of a wide table): hashed
+        // once as their lower cases would be, compared in place.
+        if (asciiIndex.empty()) {
+            asciiIndex.reserve(columns.size());
+            for (int i = 0; i < int(columns.size()); ++i)
+                asciiIndex.emplace_back(field_impl::foldedHash(columns[size_t(i)].name), i);
+            std::sort(asciiIndex.begin(), asciiIndex.end());
+        }
+        const quint32 hash = field_impl::foldedHash(name);
+        // Equal hashes in the order of the columns: the first of equal names wins.
+        for (auto it = std::lower_bound(asciiIndex.begin(), asciiIndex.end(), std::pair<quint32, int>(hash, -1));
+             it != asciiIndex.end() && it->first == hash; ++it)
+            if (field_impl::sameAsciiLetters(columns[size_t(it->second)].name, name))
+                return it->second;
+        return -1;
     }
     // Made at the first look-up by name: many reads only ever go by position.
     if (indexByName.isEmpty()) {
@@ -238,9 +271,15 @@ int RecordsetImpl::fieldIndex(const QString &name)
         }
     }
     const auto it = indexByName.constFind(name.toLower());
-    if (it == indexByName.constEnd())
+    return it == indexByName.constEnd() ? -1 : it.value();
+}
+
+int RecordsetImpl::fieldIndex(const QString &name)
+{
+    const int index = findField(name);
+    if (index < 0)
         raiseAdoError(adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
-    return it.value();
+    return index;
 }
 
 } // namespace detail

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace wd::ado {
 
@@ -52,6 +53,8 @@ public:
     long Count() const;
     Field Item(int index) const;            // RtError 3265 out of range
     Field Item(const QString &name) const;  // without regard to case; RtError 3265
+    // The place of the first column so named, without regard to case; nothing for none.
+    std::optional<int> IndexOf(const QString &name) const;
     Field operator()(int index) const { return Item(index); }
     Field operator()(const QString &name) const { return Item(name); }
 

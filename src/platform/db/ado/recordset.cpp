@@ -174,6 +174,7 @@ void RecordsetImpl::clear()
     open = false;
     columns.clear();
     indexByName.clear();
+    asciiIndex.clear();
     cells.clear();
     rows.clear();
     pos = -1;

@@ -39,10 +39,13 @@ void Database::installStampTriggers(const QList<NativeStampTrigger> &triggers)
         m_stampsSchemaVersion = version;
         m_stampsGeneration = m_schemaGeneration;
     }
+    // Found only outside a transaction (a rollback would take away a trigger
+    // made inside it), what was found holds inside one too: a schema change
+    // there forgets it.
     const bool remember = version >= 0 && sqlite3_get_autocommit(m_db) != 0;
     for (const NativeStampTrigger &t : triggers) {
         const QString key = t.name.toLower();
-        if (remember && m_stampsChecked.contains(key))
+        if (version >= 0 && m_stampsChecked.contains(key))
             continue;
         if (existe(m_db, "SELECT 1 FROM temp.sqlite_master WHERE type='trigger' AND name=?1 COLLATE NOCASE", t.name)
             || !existe(m_db, "SELECT 1 FROM main.pragma_table_info(?1) WHERE name=?2 COLLATE NOCASE", t.table,

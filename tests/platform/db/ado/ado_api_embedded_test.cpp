@@ -85,6 +85,41 @@ TEST_F(AdoOnEmbedded, ANoLockReadOnAnotherConnectionSeesAnOpenTransactionsRows)
     EXPECT_EQ(count(), 3);
 }
 
+// A row of many columns (a wide table's) is found by name as a few are:
+// without regard to case, the first of equal names, a name lowered to
+// another's letters, and a missing one refused; with plain names only and
+// with one accented name among them.
+TEST_F(AdoOnEmbedded, FieldsOfAWideRowByNameWithoutCase)
+{
+    using namespace wd::ado;
+    QStringList colunas;
+    for (int i = 1; i <= 24; ++i)
+        colunas << QStringLiteral("%1 as Coluna%2").arg(i).arg(i, 2, 10, QLatin1Char('0'));
+    colunas << QStringLiteral("99 as COLUNA07") << QStringLiteral("'k' as Kx");
+    const struct {
+        QString nome;
+        QString valor;
+    } casos[] = {
+        {QStringLiteral("Coluna01"), QStringLiteral("1")},  {QStringLiteral("coluna24"), QStringLiteral("24")},
+        {QStringLiteral("COLUNA13"), QStringLiteral("13")}, {QStringLiteral("cOlUnA07"), QStringLiteral("7")},
+        {QStringLiteral("kx"), QStringLiteral("k")},        {QString::fromUtf8("\u212Ax"), QStringLiteral("k")},
+    };
+    for (const bool acentuada : {false, true}) {
+        SCOPED_TRACE(acentuada ? "with an accented name" : "plain names");
+        Recordset rs = conn.Execute(QStringLiteral("select ") + colunas.join(u',')
+                                    + (acentuada ? QStringLiteral(",'z' as [Índice]") : QString()));
+        ASSERT_EQ(rs.Fields().Count(), acentuada ? 27 : 26);
+        for (const auto &c : casos)
+            EXPECT_EQ(rs.Fields(c.nome).Value().toString(), c.valor) << qPrintable(c.nome);
+        EXPECT_EQ(rs("coluna07").Name(), QStringLiteral("Coluna07"));
+        if (acentuada) {
+            EXPECT_EQ(rs.Fields(QString::fromUtf8("ÍNDICE")).Value().toString(), QStringLiteral("z"));
+        }
+        for (const char *falta : {"Coluna25", "Coluna0", "Coluna011", "Indice", ""})
+            EXPECT_EQ(rtErrorOf([&] { rs.Fields(QString::fromLatin1(falta)); }), 3265) << falta;
+    }
+}
+
 TEST_F(AdoOnEmbedded, AWrongPasswordIsTheServersLoginFailure)
 {
     using namespace wd::ado;

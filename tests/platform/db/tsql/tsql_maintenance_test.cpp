@@ -179,6 +179,17 @@ TEST_F(TsqlMaintenance, StampTriggersFollowTheSchemaAcrossConnectionsOfAFile)
     EXPECT_EQ(stampOf(*openSession(), "22"), stamped);
     // Nothing changed since: the next connection finds it in place.
     EXPECT_EQ(stampOf(*openSession(), "23"), stamped);
+    // Inside a transaction (where the others only read): a connection opened
+    // then finds it in place, and after it was switched off there, brings it back.
+    first->beginTransaction();
+    (void)openSession();
+    EXPECT_EQ(stampOf(*first, "24"), stamped);
+    run(*first, QStringLiteral("alter table MovCliente disable trigger Trg_Versao_MovCliente"));
+    EXPECT_EQ(stampOf(*first, "25"), (std::vector<QStringList>{{QStringLiteral("NULL")}}));
+    (void)openSession();
+    EXPECT_EQ(stampOf(*first, "26"), stamped);
+    first->commitTransaction();
+    EXPECT_EQ(stampOf(*openSession(), "27"), stamped);
 }
 
 TEST_F(TsqlMaintenance, ShrinkRewritesTheFileOutsideATransaction)
