@@ -122,6 +122,7 @@ struct Expr {
     bool integerLiteral = false;
     bool wideIntegerLiteral = false; // digits beyond bigint's range
     bool longDecimalLiteral = false; // more digits than a double keeps: given as its text
+    bool numberLiteral = false; // a number with a point written in the statement
     bool nullLiteral = false;
     Collation collation = Collation::None; // explicit COLLATE
     QString defaultName;       // the name a select item gets without alias
@@ -133,6 +134,9 @@ struct Expr {
     // `type` keeps it (see tsql_decimal.h), `sql` then its value as a number.
     QString exact;
     QString exactValue;  // the `sql` that `exact` goes with (a later change of `sql` leaves it behind)
+    // A "?": the type of the value bound to it, when the statement is run with
+    // one (name empty: not known). Taken in arithmetic (see typedParameter).
+    SqlType parameterType;
 
     bool isBareTextColumn() const { return column && kind == ValueKind::Text; }
     bool hasExact() const { return !exact.isEmpty() && sql == exactValue; }
@@ -307,6 +311,27 @@ bool isDecimalArithmetic(const Expr &l, const Expr &r)
     return (l.kind == ValueKind::Numeric || r.kind == ValueKind::Numeric) && decimalOperand(l) && decimalOperand(r);
 }
 
+// A "?" in arithmetic taken as the type of its bound value, as the server
+// types a parameter: a decimal or money always (its digits kept, the result of
+// the server's type), another number beside a decimal or money (an int stays
+// exact there, a float outranks them). Anything else as it was.
+Expr typedParameter(const Expr &e, const Expr &other)
+{
+    if (e.parameterType.name.isEmpty() || e.kind != ValueKind::Unknown)
+        return e;
+    const ValueKind kind = e.parameterType.kind();
+    const auto exactNumber = [](const Expr &x) {
+        const ValueKind k = x.kind != ValueKind::Unknown ? x.kind : x.parameterType.kind();
+        return k == ValueKind::Numeric || k == ValueKind::Money;
+    };
+    if (kind != ValueKind::Numeric && kind != ValueKind::Money && !exactNumber(other))
+        return e;
+    Expr out = e;
+    out.kind = kind;
+    out.type = e.parameterType;
+    return out;
+}
+
 // The SQL of an exact number's value with no double between: an integer
 // beyond bigint written in the statement as its digits' text (SQLite would
 // read it as a double).
@@ -316,6 +341,21 @@ QString exactValueSql(const Expr &e)
     if (e.wideIntegerLiteral && digits.match(e.sql).hasMatch())
         return sqlQuote(e.sql);
     return e.sql;
+}
+
+// A decimal literal or typed "?" (a value of a known numeric type with no
+// stored form yet).
+bool isDecimalValue(const Expr &e)
+{
+    return e.kind == ValueKind::Numeric && !e.hasExact() && e.type.kind() == ValueKind::Numeric && e.type.precision > 0
+        && (e.numberLiteral || e.wideIntegerLiteral || !e.parameterType.name.isEmpty());
+}
+
+// Its value in the form a numeric of its type keeps it, from its digits.
+QString storedDecimalValue(const Expr &e)
+{
+    return QStringLiteral("tsql_decimal_store(%1, %2, %3)")
+        .arg(exactValueSql(e), QString::number(e.type.precision), QString::number(e.type.scale));
 }
 
 // The SQL of a tsql_dec_* function on two operands of decimalOperand() to `type`.
@@ -515,6 +555,7 @@ public:
             m_literalBase = parameters;
     }
     const std::vector<int> &boundLiterals() const { return m_boundTokens; }
+    void setParameterTypes(std::vector<SqlType> types) { m_parameterTypes = std::move(types); }
 
     static int countParameters(const std::vector<Token> &tokens)
     {
@@ -1605,6 +1646,17 @@ private:
             return decimalOf(QStringLiteral("%1(%2%3)").arg(fn, distinct, arg.exact), arg.type);
         const bool sum = fn == QLatin1String("sum");
         const SqlType type = SqlType::fromName(QStringLiteral("numeric"), 38, sum ? arg.type.scale : std::max(arg.type.scale, 6));
+        if (!distinct.isEmpty()) {
+            // SQLite's DISTINCT takes one argument: the sum of the distinct stored
+            // counts (a count at the argument's scale whatever it is), Avg that
+            // sum over their number, cut at its scale as the server divides.
+            const QString total = QStringLiteral("tsql_decimal_sum(DISTINCT %1)").arg(arg.exact);
+            if (sum)
+                return decimalOf(total, type);
+            return decimalOf(QStringLiteral("tsql_dec_divide(%1, %2, count(DISTINCT %3), 0, 38, %4, 4)")
+                                 .arg(total, QString::number(arg.type.scale), arg.exact, QString::number(type.scale)),
+                             type);
+        }
         return decimalOf(QStringLiteral("%1(%2%3, %4)")
                              .arg(sum ? QStringLiteral("tsql_decimal_sum") : QStringLiteral("tsql_decimal_avg"), distinct,
                                   arg.exact, QString::number(arg.type.scale)),
@@ -2059,8 +2111,9 @@ private:
         return t.isSymbol("*") || t.isSymbol("/") || t.isSymbol("%");
     }
 
-    static Expr additiveStep(const Token &t, const Expr &left, const Expr &right)
+    static Expr additiveStep(const Token &t, const Expr &leftOperand, const Expr &rightOperand)
     {
+        const Expr left = typedParameter(leftOperand, rightOperand), right = typedParameter(rightOperand, leftOperand);
         if (left.kind == ValueKind::DateTime || right.kind == ValueKind::DateTime)
             throw errors::notSupported(QStringLiteral("date arithmetic with + and -"));
         if (t.isSymbol("^"))
@@ -2093,8 +2146,9 @@ private:
         return out;
     }
 
-    static Expr multiplicativeStep(const Token &t, const Expr &left, const Expr &right)
+    static Expr multiplicativeStep(const Token &t, const Expr &leftOperand, const Expr &rightOperand)
     {
+        const Expr left = typedParameter(leftOperand, rightOperand), right = typedParameter(rightOperand, leftOperand);
         if (isDecimalArithmetic(left, right))
             return decimalArithmetic(t.text, left, right);
         if (isMoneyArithmetic(left.kind, right.kind))
@@ -2241,8 +2295,10 @@ private:
             Expr e = literal(t.text, ValueKind::Integer);
             if (t.text.contains(QLatin1Char('e')) || t.text.contains(QLatin1Char('E')))
                 e.kind = ValueKind::Float;
-            else if (t.text.contains(QLatin1Char('.')))
+            else if (t.text.contains(QLatin1Char('.'))) {
                 e.kind = ValueKind::Numeric;
+                e.numberLiteral = true;
+            }
             else
                 e.integerLiteral = true;
             if (e.integerLiteral) {
@@ -2286,9 +2342,14 @@ private:
                 hex.prepend(QLatin1Char('0'));
             return literal(QStringLiteral("X'%1'").arg(hex), ValueKind::Binary);
         }
-        case Token::Kind::Parameter:
+        case Token::Kind::Parameter: {
             ++m_pos;
-            return literal(parameter(), ValueKind::Unknown);
+            Expr e = literal(parameter(), ValueKind::Unknown);
+            const int ordinal = m_parameterOrdinals.at(m_pos - 1);
+            if (size_t(ordinal) <= m_parameterTypes.size())
+                e.parameterType = m_parameterTypes[size_t(ordinal) - 1];
+            return e;
+        }
         case Token::Kind::SysVariable: {
             ++m_pos;
             if (t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
@@ -2534,8 +2595,10 @@ private:
             c.type = type;
             if (type.kind() == ValueKind::Text)
                 c.type.size = -1;
-            if (type.kind() == ValueKind::Money && type.name == QLatin1String("money")) {
+            if (type.kind() == ValueKind::Money) {
+                // smallmoney too: its ten-thousandths, as its columns keep them.
                 e = moneyOf(scaledMoney(value));
+                e.type = type;
                 break;
             }
             if (type.kind() == ValueKind::Numeric) {
@@ -2583,7 +2646,8 @@ private:
         const bool decimal = arg.kind == ValueKind::Numeric && arg.type.kind() == ValueKind::Numeric && arg.type.precision > 0;
         if (fn == QLatin1String("round")) {
             const QString cut = list.size() > 2 ? QStringLiteral(", ") + list[2].sql : QString();
-            if (arg.kind == ValueKind::Money && arg.type.name == QLatin1String("money"))
+            // Round of money or smallmoney is money.
+            if (arg.kind == ValueKind::Money)
                 return moneyOf(QStringLiteral("tsql_money_round(%1, %2%3)").arg(scaledMoney(arg), list[1].sql, cut));
             if (!decimal)
                 return std::nullopt;
@@ -2593,8 +2657,12 @@ private:
                              arg.type);
         }
         const QString up = fn == QLatin1String("ceiling") ? QStringLiteral("1") : QStringLiteral("0");
-        if (arg.kind == ValueKind::Money && arg.type.name == QLatin1String("money"))
-            return moneyOf(QStringLiteral("tsql_money_floor(%1, %2)").arg(scaledMoney(arg), up));
+        if (arg.kind == ValueKind::Money) {
+            // Of the argument's own type (smallmoney stays smallmoney).
+            Expr out = moneyOf(QStringLiteral("tsql_money_floor(%1, %2)").arg(scaledMoney(arg), up));
+            out.type = arg.type;
+            return out;
+        }
         if (!decimal)
             return std::nullopt;
         const SqlType type = SqlType::fromName(QStringLiteral("numeric"), arg.type.precision, 0);
@@ -2722,9 +2790,11 @@ private:
                 return e;
             }
             ++m_aggregateDepth;
-            Expr arg = orExpr(scope);
+            Expr arg = typedParameter(orExpr(scope), Expr());
             --m_aggregateDepth;
             expectSymbol(")");
+            if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isDecimalValue(arg))
+                arg = decimalOf(storedDecimalValue(arg), arg.type); // summed on its exact digits
             QString argSql = arg.sql;
             if (fn == QLatin1String("count") && arg.hasExact())
                 argSql = arg.exact; // distinct values told apart by every digit
@@ -2755,8 +2825,7 @@ private:
                     e.type = SqlType::fromName(QStringLiteral("numeric"), 38, arg.type.scale);
                 if (fn == QLatin1String("avg") && arg.kind == ValueKind::Numeric)
                     e.type = SqlType::fromName(QStringLiteral("numeric"), 38, std::max(arg.type.scale, decimal::MinCappedScale));
-                // (SQLite's DISTINCT takes one argument: Sum and Avg of distinct values stay on the values.)
-                if (arg.hasExact() && (distinct.isEmpty() || fn == QLatin1String("min") || fn == QLatin1String("max")))
+                if (arg.hasExact())
                     e = decimalAggregate(fn, distinct, arg);
             }
             return e;
@@ -3647,6 +3716,7 @@ private:
     Schema &m_schema;
     int m_parameters = 0;              // the highest "?" translated so far
     std::vector<int> m_parameterOrdinals; // each "?" token's place among the batch's
+    std::vector<SqlType> m_parameterTypes; // per "?" of the batch: its bound value's type
     bool m_bindLiterals = false;
     MoneyItems m_moneyItems = MoneyItems::Scaled;
     int m_literalBase = 0;             // the batch's "?"s come first
@@ -3677,6 +3747,11 @@ BatchTranslator::~BatchTranslator() = default;
 bool BatchTranslator::next(TranslatedStatement &statement)
 {
     return d->next(statement);
+}
+
+void BatchTranslator::setParameterTypes(std::vector<SqlType> types)
+{
+    d->setParameterTypes(std::move(types));
 }
 
 bool BatchTranslator::atEnd() const
