@@ -976,25 +976,46 @@ private:
         };
         std::vector<Arm> arms;
         QStringList ops;
+        const std::vector<SqlType> *compoundTypes = nullptr;
         std::function<void()> parseArm = [&]() {
             Arm arm;
+            m_armTypes = nullptr;
             if (acceptSymbol("(")) {
                 QueryResult inner = queryExpression(outer, targets);
                 expectSymbol(")");
                 arm.sql = QStringLiteral("SELECT * FROM (%1)").arg(inner.sql);
                 arm.columns = inner.columns;
             } else {
+                m_armTypes = compoundTypes;
                 selectCore(outer, targets, arm.sql, arm.top, arm.columns, arm.scope);
             }
             arms.push_back(std::move(arm));
         };
-        parseArm();
-        while (peek().isKeyword("UNION") || peek().isKeyword("EXCEPT") || peek().isKeyword("INTERSECT")) {
-            QString op = next().text.toUpper();
-            if (acceptKeyword("ALL"))
-                op += QStringLiteral(" ALL");
-            ops << op;
+        const auto parseArms = [&]() {
             parseArm();
+            while (peek().isKeyword("UNION") || peek().isKeyword("EXCEPT") || peek().isKeyword("INTERSECT")) {
+                QString op = next().text.toUpper();
+                if (acceptKeyword("ALL"))
+                    op += QStringLiteral(" ALL");
+                ops << op;
+                parseArm();
+            }
+        };
+        const size_t start = m_pos;
+        const int stars = m_starItems;
+        parseArms();
+        // A column of a compound is of the highest type of its arms: where that
+        // is a decimal, the arms are read again giving it in that type's stored
+        // form (a statement's own query, whose reader takes the stored form).
+        std::vector<SqlType> types;
+        if (arms.size() > 1 && !targets && asked == MoneyItems::Scaled && m_queryNesting == 1 && m_starItems == stars)
+            types = compoundDecimalTypes(arms);
+        if (!types.empty()) {
+            m_pos = start;
+            arms.clear();
+            ops.clear();
+            compoundTypes = &types;
+            parseArms();
         }
         QString order;
         if (peek().isKeyword("ORDER")) {
@@ -1029,6 +1050,40 @@ private:
         if (asked == MoneyItems::View)
             result.sql = moneyCompoundView(arms, result);
         return result;
+    }
+
+    // Per column of a compound whose arms give a decimal beside exact numbers
+    // (or values of no known type), the decimal that holds every arm's
+    // (name empty elsewhere); empty when no column is such.
+    template <typename Arms>
+    static std::vector<SqlType> compoundDecimalTypes(const Arms &arms)
+    {
+        const size_t n = arms.front().columns.size();
+        std::vector<SqlType> out(n);
+        bool any = false;
+        for (size_t i = 0; i < n; ++i) {
+            std::optional<decimal::Type> common;
+            bool numeric = false, exact = true;
+            for (const auto &arm : arms) {
+                if (arm.columns.size() != n)
+                    return {};
+                const SqlType &t = arm.columns[i].type;
+                if (t.name.isEmpty())
+                    continue;
+                const auto operand = decimal::operandType(t);
+                if (!operand) {
+                    exact = false;
+                    break;
+                }
+                numeric = numeric || t.kind() == ValueKind::Numeric;
+                common = common ? decimal::commonType(*common, *operand) : *operand;
+            }
+            if (numeric && exact && common) {
+                out[i] = decimal::sqlType(*common);
+                any = true;
+            }
+        }
+        return any ? out : std::vector<SqlType>();
     }
 
     // A compound's column is money when one arm gives money and the others
@@ -1146,6 +1201,8 @@ private:
     void selectCore(Scope *outer, const TargetColumns *targets, QString &sql, QString &top,
                     std::vector<ResultColumn> &columns, Scope &scope)
     {
+        // A compound's arm: its items in the compound's decimal types (see queryExpression).
+        const std::vector<SqlType> *armTypes = std::exchange(m_armTypes, nullptr);
         expectKeyword("SELECT");
         bool distinct = false;
         if (acceptKeyword("DISTINCT"))
@@ -1186,7 +1243,7 @@ private:
         std::vector<std::pair<size_t, QString>> itemUses; // first column use of each item, and the item's text
         do {
             const size_t uses = m_columnUses.size();
-            selectItem(scope, distinct, targets, targetIndex, items, columns);
+            selectItem(scope, distinct, targets, targetIndex, items, columns, armTypes);
             itemUses.emplace_back(uses, m_lastItemSql);
         } while (acceptSymbol(","));
         m_selects.pop_back();
@@ -1228,11 +1285,12 @@ private:
     }
 
     void selectItem(Scope &scope, bool distinct, const TargetColumns *targets, size_t &targetIndex, QStringList &items,
-                    std::vector<ResultColumn> &columns)
+                    std::vector<ResultColumn> &columns, const std::vector<SqlType> *armTypes)
     {
         // *, table.*
         if (peek().isSymbol("*")) {
             ++m_pos;
+            ++m_starItems;
             if (targets)
                 throw errors::notSupported(QStringLiteral("INSERT ... SELECT *"));
             const size_t first = columns.size();
@@ -1246,6 +1304,7 @@ private:
         if (peek().isName() && peek(1).isSymbol(".") && peek(2).isSymbol("*")) {
             const QString qualifier = peek().text;
             m_pos += 3;
+            ++m_starItems;
             if (targets)
                 throw errors::notSupported(QStringLiteral("INSERT ... SELECT *"));
             const Source *src = findSource(scope, qualifier);
@@ -1289,11 +1348,16 @@ private:
         } else if (e.hasExact()) {
             sql = decimalItem(e);
         }
+        const SqlType *armType = armTypes && columns.size() < armTypes->size() && !(*armTypes)[columns.size()].name.isEmpty()
+                                     ? &(*armTypes)[columns.size()]
+                                     : nullptr;
+        if (armType && !targets)
+            sql = storedAs(e, *armType); // the compound's decimal type, every arm alike
         ResultColumn rc;
-        rc.moneyUnits = e.kind == ValueKind::Money && m_moneyItems == MoneyItems::Units;
-        rc.decimalStored = !targets && e.hasExact() && sql == e.exact;
+        rc.moneyUnits = e.kind == ValueKind::Money && m_moneyItems == MoneyItems::Units && !armType;
+        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || armType);
         rc.name = alias.isEmpty() ? e.defaultName : alias;
-        rc.type = e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
+        rc.type = armType ? *armType : e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
         if (e.column) {
             rc.baseTable = e.baseTable;
             rc.baseColumn = e.column->name;
@@ -3723,6 +3787,8 @@ private:
     std::vector<int> m_boundTokens;    // the literal tokens bound, in parameter order
     std::vector<int> m_boundPlaces;    // per token: its place in m_boundTokens, or -1
     bool m_usesTemporary = false;
+    int m_starItems = 0; // "*" items read so far
+    const std::vector<SqlType> *m_armTypes = nullptr; // for the next select core (a compound's arm)
 };
 
 } // namespace translator_detail
