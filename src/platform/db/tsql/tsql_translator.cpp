@@ -311,6 +311,11 @@ bool isDecimalArithmetic(const Expr &l, const Expr &r)
     return (l.kind == ValueKind::Numeric || r.kind == ValueKind::Numeric) && decimalOperand(l) && decimalOperand(r);
 }
 
+bool hasParameterType(const Expr &e)
+{
+    return !e.parameterType.name.isEmpty() && e.kind == ValueKind::Unknown;
+}
+
 // A "?" in arithmetic taken as the type of its bound value, as the server
 // types a parameter: a decimal or money always (its digits kept, the result of
 // the server's type), another number beside a decimal or money (an int stays
@@ -2175,9 +2180,15 @@ private:
         return t.isSymbol("*") || t.isSymbol("/") || t.isSymbol("%");
     }
 
-    static Expr additiveStep(const Token &t, const Expr &leftOperand, const Expr &rightOperand)
+    static Expr additiveStep(const Token &t, const Expr &left, const Expr &right)
     {
-        const Expr left = typedParameter(leftOperand, rightOperand), right = typedParameter(rightOperand, leftOperand);
+        if (hasParameterType(left) || hasParameterType(right))
+            return additiveStepOf(t, typedParameter(left, right), typedParameter(right, left));
+        return additiveStepOf(t, left, right);
+    }
+
+    static Expr additiveStepOf(const Token &t, const Expr &left, const Expr &right)
+    {
         if (left.kind == ValueKind::DateTime || right.kind == ValueKind::DateTime)
             throw errors::notSupported(QStringLiteral("date arithmetic with + and -"));
         if (t.isSymbol("^"))
@@ -2210,9 +2221,15 @@ private:
         return out;
     }
 
-    static Expr multiplicativeStep(const Token &t, const Expr &leftOperand, const Expr &rightOperand)
+    static Expr multiplicativeStep(const Token &t, const Expr &left, const Expr &right)
     {
-        const Expr left = typedParameter(leftOperand, rightOperand), right = typedParameter(rightOperand, leftOperand);
+        if (hasParameterType(left) || hasParameterType(right))
+            return multiplicativeStepOf(t, typedParameter(left, right), typedParameter(right, left));
+        return multiplicativeStepOf(t, left, right);
+    }
+
+    static Expr multiplicativeStepOf(const Token &t, const Expr &left, const Expr &right)
+    {
         if (isDecimalArithmetic(left, right))
             return decimalArithmetic(t.text, left, right);
         if (isMoneyArithmetic(left.kind, right.kind))
@@ -2255,6 +2272,14 @@ private:
                 e.type = integerType(64);
                 e.wideIntegerLiteral = false;
                 e.integerLiteral = false;
+                e.defaultName.clear();
+                return e;
+            }
+            if (op == QLatin1String("-") && e.wideIntegerLiteral) {
+                // Digits beyond bigint: negated as their text (SQLite would read a double).
+                e.sql = QStringLiteral("tsql_negate_text(%1)").arg(exactValueSql(e));
+                e.wideIntegerLiteral = false;
+                e.longDecimalLiteral = true;
                 e.defaultName.clear();
                 return e;
             }

@@ -308,6 +308,11 @@ TEST_F(TsqlExactResults, RemaindersPastAHundredAndTwentyEightBitsAndSmallmoneyRo
          "0.3000000000000000000000000000000000000", 38, 37},
         {"-Cast(12345678901234567890123456789012345678 as decimal(38,0)) % Cast(0.1234567890123456789012345678901234567 as decimal(38,37))",
          "-0.0987655032098765503209876550320987712", 38, 37},
+        // A negative literal beyond bigint keeps its digits.
+        {"-12345678901234567890123456789012345678 % Cast(0.1234567890123456789012345678901234567 as decimal(38,37))",
+         "-0.0987655032098765503209876550320987712", 38, 37},
+        {"Cast(-12345678901234567890123456789012345678 as decimal(38,0)) + 0", "-12345678901234567890123456789012345678",
+         38, 0},
         {"Cast(12345678901234567890123456789012345678 as decimal(38,0)) % Cast(0 as decimal(38,37))", nullptr, 0, 0,
          false, 8134},
         // Round of smallmoney is money; Floor and Ceiling keep smallmoney.
