@@ -537,9 +537,14 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     // A text run by its shape before names no server statement and no catalogue view.
     // Only a text seen before is looked up (and kept): most texts with literals
     // come once, and hashing and keeping them whole costs more than reading them.
-    m_textSeenBefore = seenBefore(tsqlText);
+    // A "?" bound to a decimal or money is translated by its type: the
+    // translation is kept under the text and the types' key.
+    m_parameterTypes = parameterTypes(params);
+    const QString typedText = m_parameterTypes.key.isEmpty() ? QString() : tsqlText + m_parameterTypes.key;
+    const QString &cacheText = m_parameterTypes.key.isEmpty() ? tsqlText : typedText;
+    m_textSeenBefore = seenBefore(cacheText);
     const std::optional<Database::TextShape> known =
-        m_textSeenBefore ? db->textShape(tsqlText) : std::optional<Database::TextShape>();
+        m_textSeenBefore ? db->textShape(cacheText) : std::optional<Database::TextShape>();
     if (m_server) {
         fc.databaseId = [server = m_server, current = db->name()](const QString &name) -> std::optional<qint64> {
             const auto id = server->dbId(name.isEmpty() ? current : name);
@@ -567,12 +572,12 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
         runByShape(*known, params, result);
         return QString();
     }
-    if (auto cached = db->cached(tsqlText)) {
+    if (auto cached = db->cached(cacheText)) {
         // A text that names no server statement and no catalogue view is known
         // by its text from now on: one look-up instead of three.
         if (!serverStatementLater && m_viewsBatch.empty()) {
             const Database::TextShape plain{std::move(cached), nullptr};
-            db->storeTextShape(tsqlText, plain);
+            db->storeTextShape(cacheText, plain);
             runByShape(plain, params, result);
             return QString();
         }
@@ -582,6 +587,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     if (!serverStatementLater && m_viewsBatch.empty() && runByShape(tsqlText, lexed, params, result))
         return QString();
     tsql::BatchTranslator translator(tsqlText, *db);
+    translator.setParameterTypes(m_parameterTypes.types);
     auto batch = std::make_shared<Database::CachedBatch>();
     bool cacheable = true;
     tsql::TranslatedStatement st;
@@ -619,7 +625,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
         }
     }
     if (cacheable && !serverStatementLater && !batch->statements.empty())
-        db->store(tsqlText, batch);
+        db->store(cacheText, batch);
     return QString();
 }
 
@@ -921,9 +927,14 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
             return false; // the translator says what is wrong with the text
         }
     }
-    const tsql::LiteralShape &shape = lexed->shape;
-    if (shape.literals.empty())
+    if (lexed->shape.literals.empty())
         return false;
+    // Typed "?"s: a shape of its own for the types (the text's tokens are unchanged).
+    if (!m_parameterTypes.key.isEmpty() && !lexed->typed) {
+        lexed->shape.key += m_parameterTypes.key;
+        lexed->typed = true;
+    }
+    const tsql::LiteralShape &shape = lexed->shape;
     const Database::ShapeInfo *info = db.shapeInfo(shape.key);
     if (info && !info->usable)
         return false;
@@ -944,7 +955,7 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
         return true;
     }
     const Database::TextShape known{batch, std::make_shared<const std::vector<tsql::Token>>(std::move(lexed->shape.values))};
-    db.storeTextShape(text, known);
+    db.storeTextShape(m_parameterTypes.key.isEmpty() ? text : text + m_parameterTypes.key, known);
     runByShape(known, params, result);
     return true;
 }
@@ -998,8 +1009,10 @@ std::shared_ptr<const Database::CachedBatch> EmbeddedSession::translateShape(con
     const int questionMarks = int(std::count_if(tokens.begin(), tokens.end(), [](const tsql::Token &t) {
         return t.kind == tsql::Token::Kind::Parameter;
     }));
-    const auto translateAll = [&db, questionMarks](std::vector<tsql::Token> input, Database::CachedBatch &out) {
+    const std::vector<tsql::SqlType> &types = m_parameterTypes.types;
+    const auto translateAll = [&db, questionMarks, &types](std::vector<tsql::Token> input, Database::CachedBatch &out) {
         tsql::BatchTranslator translator(std::move(input), db, true);
+        translator.setParameterTypes(types);
         tsql::TranslatedStatement st;
         while (translator.next(st)) {
             if (!st.cacheable())

@@ -2,6 +2,7 @@
 
 #include "platform/db/embedded/embedded_database.h"
 #include "platform/db/embedded/engine_state.h"
+#include "platform/db/embedded/parameter_types.h"
 #include "platform/db/engine.h"
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_literal_shape.h"
@@ -90,6 +91,7 @@ private:
     struct Lexed {
         tsql::LiteralShape shape;
         std::vector<tsql::Token> tokens; // empty until they are needed
+        bool typed = false; // the shape's key has the parameters' types
     };
     // `lexed` is filled here when the text is read.
     bool runServerStatements(const QString &text, std::vector<BoundParameter> &params, StatementResult &result,
@@ -158,6 +160,8 @@ private:
     // The hashes of the texts run lately, one a slot; and whether the running one was among them.
     std::array<size_t, 1024> m_seenTexts{};
     bool m_textSeenBefore = false;
+    // The types of the running batch's bound values (see parameter_types.h).
+    ParameterTypes m_parameterTypes;
     // The batch being run when it reads catalogue views: they are filled again
     // after a statement of it makes or drops a "#name" table.
     std::vector<tsql::Token> m_viewsBatch;

@@ -344,8 +344,31 @@ Outcome wideExact(Op op, Value a, Value b, int scale)
         const __int128 m = __int128(q.lo);
         return {Kind::Done, aNegative != bNegative ? -m : m};
     }
-    case Op::Modulo:
-        break;
+    case Op::Modulo: {
+        // Aligned at the larger scale only one side grows, the other stays
+        // below 10^38: the remainder (of the dividend's sign) is below both.
+        const int common = std::max(a.scale, b.scale);
+        if (b.mantissa == 0)
+            return {Kind::DivideByZero, 0};
+        Wide xa, ya;
+        if (!timesPow10Wide(x, common - a.scale, xa) || !timesPow10Wide(y, common - b.scale, ya))
+            return {Kind::Overflow, 0};
+        Wide remainder = xa;
+        if (!below(xa, ya)) {
+            if (ya.hi != 0 || ya.lo >= i128::UInt(1) << 127)
+                return {Kind::TooWide, 0};
+            dividedBy(xa, ya.lo, remainder.lo);
+            remainder.hi = 0;
+        }
+        if (scale <= common)
+            return signedAtScale(remainder, aNegative, common, scale);
+        // More places than the operands (trailing zeros left out of them): exact.
+        Wide places;
+        if (!timesPow10Wide(remainder, scale - common, places) || places.hi != 0 || places.lo >= i128::pow10(MaxPrecision))
+            return {Kind::Overflow, 0};
+        const __int128 m = __int128(places.lo);
+        return {Kind::Done, aNegative ? -m : m};
+    }
     }
     return {Kind::TooWide, 0};
 }

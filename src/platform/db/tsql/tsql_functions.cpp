@@ -1427,12 +1427,13 @@ struct DecimalAggregate {
     bool overflow = false;
 };
 
-void decimalAggregateStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+void decimalAggregateStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     auto *s = static_cast<DecimalAggregate *>(sqlite3_aggregate_context(ctx, sizeof(DecimalAggregate)));
     if (!s || isNull(argv[0]))
         return;
-    s->scale = sqlite3_value_int(argv[1]);
+    // One argument (Sum of distinct values): a stored count or key, read at scale 0.
+    s->scale = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
     const auto v = storedDecimal(argv[0], s->scale);
     if (!v)
         return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
@@ -2274,6 +2275,8 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
     sqlite3_create_function_v2(db, "tsql_money_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
                                moneyAverageStep, moneySumFinal, nullptr);
     sqlite3_create_function_v2(db, "tsql_decimal_sum", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
+                               decimalAggregateStep, decimalSumFinal, nullptr);
+    sqlite3_create_function_v2(db, "tsql_decimal_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
                                decimalAggregateStep, decimalSumFinal, nullptr);
     sqlite3_create_function_v2(db, "tsql_decimal_avg", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
                                decimalAggregateStep, decimalAverageFinal, nullptr);

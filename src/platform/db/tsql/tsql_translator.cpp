@@ -122,6 +122,7 @@ struct Expr {
     bool integerLiteral = false;
     bool wideIntegerLiteral = false; // digits beyond bigint's range
     bool longDecimalLiteral = false; // more digits than a double keeps: given as its text
+    bool numberLiteral = false; // a number with a point written in the statement
     bool nullLiteral = false;
     Collation collation = Collation::None; // explicit COLLATE
     QString defaultName;       // the name a select item gets without alias
@@ -133,6 +134,9 @@ struct Expr {
     // `type` keeps it (see tsql_decimal.h), `sql` then its value as a number.
     QString exact;
     QString exactValue;  // the `sql` that `exact` goes with (a later change of `sql` leaves it behind)
+    // A "?": the type of the value bound to it, when the statement is run with
+    // one (name empty: not known). Taken in arithmetic (see typedParameter).
+    SqlType parameterType;
 
     bool isBareTextColumn() const { return column && kind == ValueKind::Text; }
     bool hasExact() const { return !exact.isEmpty() && sql == exactValue; }
@@ -307,6 +311,32 @@ bool isDecimalArithmetic(const Expr &l, const Expr &r)
     return (l.kind == ValueKind::Numeric || r.kind == ValueKind::Numeric) && decimalOperand(l) && decimalOperand(r);
 }
 
+bool hasParameterType(const Expr &e)
+{
+    return !e.parameterType.name.isEmpty() && e.kind == ValueKind::Unknown;
+}
+
+// A "?" in arithmetic taken as the type of its bound value, as the server
+// types a parameter: a decimal or money always (its digits kept, the result of
+// the server's type), another number beside a decimal or money (an int stays
+// exact there, a float outranks them). Anything else as it was.
+Expr typedParameter(const Expr &e, const Expr &other)
+{
+    if (e.parameterType.name.isEmpty() || e.kind != ValueKind::Unknown)
+        return e;
+    const ValueKind kind = e.parameterType.kind();
+    const auto exactNumber = [](const Expr &x) {
+        const ValueKind k = x.kind != ValueKind::Unknown ? x.kind : x.parameterType.kind();
+        return k == ValueKind::Numeric || k == ValueKind::Money;
+    };
+    if (kind != ValueKind::Numeric && kind != ValueKind::Money && !exactNumber(other))
+        return e;
+    Expr out = e;
+    out.kind = kind;
+    out.type = e.parameterType;
+    return out;
+}
+
 // The SQL of an exact number's value with no double between: an integer
 // beyond bigint written in the statement as its digits' text (SQLite would
 // read it as a double).
@@ -316,6 +346,21 @@ QString exactValueSql(const Expr &e)
     if (e.wideIntegerLiteral && digits.match(e.sql).hasMatch())
         return sqlQuote(e.sql);
     return e.sql;
+}
+
+// A decimal literal or typed "?" (a value of a known numeric type with no
+// stored form yet).
+bool isDecimalValue(const Expr &e)
+{
+    return e.kind == ValueKind::Numeric && !e.hasExact() && e.type.kind() == ValueKind::Numeric && e.type.precision > 0
+        && (e.numberLiteral || e.wideIntegerLiteral || !e.parameterType.name.isEmpty());
+}
+
+// Its value in the form a numeric of its type keeps it, from its digits.
+QString storedDecimalValue(const Expr &e)
+{
+    return QStringLiteral("tsql_decimal_store(%1, %2, %3)")
+        .arg(exactValueSql(e), QString::number(e.type.precision), QString::number(e.type.scale));
 }
 
 // The SQL of a tsql_dec_* function on two operands of decimalOperand() to `type`.
@@ -515,6 +560,7 @@ public:
             m_literalBase = parameters;
     }
     const std::vector<int> &boundLiterals() const { return m_boundTokens; }
+    void setParameterTypes(std::vector<SqlType> types) { m_parameterTypes = std::move(types); }
 
     static int countParameters(const std::vector<Token> &tokens)
     {
@@ -935,25 +981,46 @@ private:
         };
         std::vector<Arm> arms;
         QStringList ops;
+        const std::vector<SqlType> *compoundTypes = nullptr;
         std::function<void()> parseArm = [&]() {
             Arm arm;
+            m_armTypes = nullptr;
             if (acceptSymbol("(")) {
                 QueryResult inner = queryExpression(outer, targets);
                 expectSymbol(")");
                 arm.sql = QStringLiteral("SELECT * FROM (%1)").arg(inner.sql);
                 arm.columns = inner.columns;
             } else {
+                m_armTypes = compoundTypes;
                 selectCore(outer, targets, arm.sql, arm.top, arm.columns, arm.scope);
             }
             arms.push_back(std::move(arm));
         };
-        parseArm();
-        while (peek().isKeyword("UNION") || peek().isKeyword("EXCEPT") || peek().isKeyword("INTERSECT")) {
-            QString op = next().text.toUpper();
-            if (acceptKeyword("ALL"))
-                op += QStringLiteral(" ALL");
-            ops << op;
+        const auto parseArms = [&]() {
             parseArm();
+            while (peek().isKeyword("UNION") || peek().isKeyword("EXCEPT") || peek().isKeyword("INTERSECT")) {
+                QString op = next().text.toUpper();
+                if (acceptKeyword("ALL"))
+                    op += QStringLiteral(" ALL");
+                ops << op;
+                parseArm();
+            }
+        };
+        const size_t start = m_pos;
+        const int stars = m_starItems;
+        parseArms();
+        // A column of a compound is of the highest type of its arms: where that
+        // is a decimal, the arms are read again giving it in that type's stored
+        // form (a statement's own query, whose reader takes the stored form).
+        std::vector<SqlType> types;
+        if (arms.size() > 1 && !targets && asked == MoneyItems::Scaled && m_queryNesting == 1 && m_starItems == stars)
+            types = compoundDecimalTypes(arms);
+        if (!types.empty()) {
+            m_pos = start;
+            arms.clear();
+            ops.clear();
+            compoundTypes = &types;
+            parseArms();
         }
         QString order;
         if (peek().isKeyword("ORDER")) {
@@ -988,6 +1055,40 @@ private:
         if (asked == MoneyItems::View)
             result.sql = moneyCompoundView(arms, result);
         return result;
+    }
+
+    // Per column of a compound whose arms give a decimal beside exact numbers
+    // (or values of no known type), the decimal that holds every arm's
+    // (name empty elsewhere); empty when no column is such.
+    template <typename Arms>
+    static std::vector<SqlType> compoundDecimalTypes(const Arms &arms)
+    {
+        const size_t n = arms.front().columns.size();
+        std::vector<SqlType> out(n);
+        bool any = false;
+        for (size_t i = 0; i < n; ++i) {
+            std::optional<decimal::Type> common;
+            bool numeric = false, exact = true;
+            for (const auto &arm : arms) {
+                if (arm.columns.size() != n)
+                    return {};
+                const SqlType &t = arm.columns[i].type;
+                if (t.name.isEmpty())
+                    continue;
+                const auto operand = decimal::operandType(t);
+                if (!operand) {
+                    exact = false;
+                    break;
+                }
+                numeric = numeric || t.kind() == ValueKind::Numeric;
+                common = common ? decimal::commonType(*common, *operand) : *operand;
+            }
+            if (numeric && exact && common) {
+                out[i] = decimal::sqlType(*common);
+                any = true;
+            }
+        }
+        return any ? out : std::vector<SqlType>();
     }
 
     // A compound's column is money when one arm gives money and the others
@@ -1105,6 +1206,8 @@ private:
     void selectCore(Scope *outer, const TargetColumns *targets, QString &sql, QString &top,
                     std::vector<ResultColumn> &columns, Scope &scope)
     {
+        // A compound's arm: its items in the compound's decimal types (see queryExpression).
+        const std::vector<SqlType> *armTypes = std::exchange(m_armTypes, nullptr);
         expectKeyword("SELECT");
         bool distinct = false;
         if (acceptKeyword("DISTINCT"))
@@ -1145,7 +1248,7 @@ private:
         std::vector<std::pair<size_t, QString>> itemUses; // first column use of each item, and the item's text
         do {
             const size_t uses = m_columnUses.size();
-            selectItem(scope, distinct, targets, targetIndex, items, columns);
+            selectItem(scope, distinct, targets, targetIndex, items, columns, armTypes);
             itemUses.emplace_back(uses, m_lastItemSql);
         } while (acceptSymbol(","));
         m_selects.pop_back();
@@ -1187,11 +1290,12 @@ private:
     }
 
     void selectItem(Scope &scope, bool distinct, const TargetColumns *targets, size_t &targetIndex, QStringList &items,
-                    std::vector<ResultColumn> &columns)
+                    std::vector<ResultColumn> &columns, const std::vector<SqlType> *armTypes)
     {
         // *, table.*
         if (peek().isSymbol("*")) {
             ++m_pos;
+            ++m_starItems;
             if (targets)
                 throw errors::notSupported(QStringLiteral("INSERT ... SELECT *"));
             const size_t first = columns.size();
@@ -1205,6 +1309,7 @@ private:
         if (peek().isName() && peek(1).isSymbol(".") && peek(2).isSymbol("*")) {
             const QString qualifier = peek().text;
             m_pos += 3;
+            ++m_starItems;
             if (targets)
                 throw errors::notSupported(QStringLiteral("INSERT ... SELECT *"));
             const Source *src = findSource(scope, qualifier);
@@ -1248,11 +1353,16 @@ private:
         } else if (e.hasExact()) {
             sql = decimalItem(e);
         }
+        const SqlType *armType = armTypes && columns.size() < armTypes->size() && !(*armTypes)[columns.size()].name.isEmpty()
+                                     ? &(*armTypes)[columns.size()]
+                                     : nullptr;
+        if (armType && !targets)
+            sql = storedAs(e, *armType); // the compound's decimal type, every arm alike
         ResultColumn rc;
-        rc.moneyUnits = e.kind == ValueKind::Money && m_moneyItems == MoneyItems::Units;
-        rc.decimalStored = !targets && e.hasExact() && sql == e.exact;
+        rc.moneyUnits = e.kind == ValueKind::Money && m_moneyItems == MoneyItems::Units && !armType;
+        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || armType);
         rc.name = alias.isEmpty() ? e.defaultName : alias;
-        rc.type = e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
+        rc.type = armType ? *armType : e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
         if (e.column) {
             rc.baseTable = e.baseTable;
             rc.baseColumn = e.column->name;
@@ -1605,6 +1715,17 @@ private:
             return decimalOf(QStringLiteral("%1(%2%3)").arg(fn, distinct, arg.exact), arg.type);
         const bool sum = fn == QLatin1String("sum");
         const SqlType type = SqlType::fromName(QStringLiteral("numeric"), 38, sum ? arg.type.scale : std::max(arg.type.scale, 6));
+        if (!distinct.isEmpty()) {
+            // SQLite's DISTINCT takes one argument: the sum of the distinct stored
+            // counts (a count at the argument's scale whatever it is), Avg that
+            // sum over their number, cut at its scale as the server divides.
+            const QString total = QStringLiteral("tsql_decimal_sum(DISTINCT %1)").arg(arg.exact);
+            if (sum)
+                return decimalOf(total, type);
+            return decimalOf(QStringLiteral("tsql_dec_divide(%1, %2, count(DISTINCT %3), 0, 38, %4, 4)")
+                                 .arg(total, QString::number(arg.type.scale), arg.exact, QString::number(type.scale)),
+                             type);
+        }
         return decimalOf(QStringLiteral("%1(%2%3, %4)")
                              .arg(sum ? QStringLiteral("tsql_decimal_sum") : QStringLiteral("tsql_decimal_avg"), distinct,
                                   arg.exact, QString::number(arg.type.scale)),
@@ -2061,6 +2182,13 @@ private:
 
     static Expr additiveStep(const Token &t, const Expr &left, const Expr &right)
     {
+        if (hasParameterType(left) || hasParameterType(right))
+            return additiveStepOf(t, typedParameter(left, right), typedParameter(right, left));
+        return additiveStepOf(t, left, right);
+    }
+
+    static Expr additiveStepOf(const Token &t, const Expr &left, const Expr &right)
+    {
         if (left.kind == ValueKind::DateTime || right.kind == ValueKind::DateTime)
             throw errors::notSupported(QStringLiteral("date arithmetic with + and -"));
         if (t.isSymbol("^"))
@@ -2094,6 +2222,13 @@ private:
     }
 
     static Expr multiplicativeStep(const Token &t, const Expr &left, const Expr &right)
+    {
+        if (hasParameterType(left) || hasParameterType(right))
+            return multiplicativeStepOf(t, typedParameter(left, right), typedParameter(right, left));
+        return multiplicativeStepOf(t, left, right);
+    }
+
+    static Expr multiplicativeStepOf(const Token &t, const Expr &left, const Expr &right)
     {
         if (isDecimalArithmetic(left, right))
             return decimalArithmetic(t.text, left, right);
@@ -2137,6 +2272,14 @@ private:
                 e.type = integerType(64);
                 e.wideIntegerLiteral = false;
                 e.integerLiteral = false;
+                e.defaultName.clear();
+                return e;
+            }
+            if (op == QLatin1String("-") && e.wideIntegerLiteral) {
+                // Digits beyond bigint: negated as their text (SQLite would read a double).
+                e.sql = QStringLiteral("tsql_negate_text(%1)").arg(exactValueSql(e));
+                e.wideIntegerLiteral = false;
+                e.longDecimalLiteral = true;
                 e.defaultName.clear();
                 return e;
             }
@@ -2241,8 +2384,10 @@ private:
             Expr e = literal(t.text, ValueKind::Integer);
             if (t.text.contains(QLatin1Char('e')) || t.text.contains(QLatin1Char('E')))
                 e.kind = ValueKind::Float;
-            else if (t.text.contains(QLatin1Char('.')))
+            else if (t.text.contains(QLatin1Char('.'))) {
                 e.kind = ValueKind::Numeric;
+                e.numberLiteral = true;
+            }
             else
                 e.integerLiteral = true;
             if (e.integerLiteral) {
@@ -2286,9 +2431,14 @@ private:
                 hex.prepend(QLatin1Char('0'));
             return literal(QStringLiteral("X'%1'").arg(hex), ValueKind::Binary);
         }
-        case Token::Kind::Parameter:
+        case Token::Kind::Parameter: {
             ++m_pos;
-            return literal(parameter(), ValueKind::Unknown);
+            Expr e = literal(parameter(), ValueKind::Unknown);
+            const int ordinal = m_parameterOrdinals.at(m_pos - 1);
+            if (size_t(ordinal) <= m_parameterTypes.size())
+                e.parameterType = m_parameterTypes[size_t(ordinal) - 1];
+            return e;
+        }
         case Token::Kind::SysVariable: {
             ++m_pos;
             if (t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
@@ -2534,8 +2684,10 @@ private:
             c.type = type;
             if (type.kind() == ValueKind::Text)
                 c.type.size = -1;
-            if (type.kind() == ValueKind::Money && type.name == QLatin1String("money")) {
+            if (type.kind() == ValueKind::Money) {
+                // smallmoney too: its ten-thousandths, as its columns keep them.
                 e = moneyOf(scaledMoney(value));
+                e.type = type;
                 break;
             }
             if (type.kind() == ValueKind::Numeric) {
@@ -2583,7 +2735,8 @@ private:
         const bool decimal = arg.kind == ValueKind::Numeric && arg.type.kind() == ValueKind::Numeric && arg.type.precision > 0;
         if (fn == QLatin1String("round")) {
             const QString cut = list.size() > 2 ? QStringLiteral(", ") + list[2].sql : QString();
-            if (arg.kind == ValueKind::Money && arg.type.name == QLatin1String("money"))
+            // Round of money or smallmoney is money.
+            if (arg.kind == ValueKind::Money)
                 return moneyOf(QStringLiteral("tsql_money_round(%1, %2%3)").arg(scaledMoney(arg), list[1].sql, cut));
             if (!decimal)
                 return std::nullopt;
@@ -2593,8 +2746,12 @@ private:
                              arg.type);
         }
         const QString up = fn == QLatin1String("ceiling") ? QStringLiteral("1") : QStringLiteral("0");
-        if (arg.kind == ValueKind::Money && arg.type.name == QLatin1String("money"))
-            return moneyOf(QStringLiteral("tsql_money_floor(%1, %2)").arg(scaledMoney(arg), up));
+        if (arg.kind == ValueKind::Money) {
+            // Of the argument's own type (smallmoney stays smallmoney).
+            Expr out = moneyOf(QStringLiteral("tsql_money_floor(%1, %2)").arg(scaledMoney(arg), up));
+            out.type = arg.type;
+            return out;
+        }
         if (!decimal)
             return std::nullopt;
         const SqlType type = SqlType::fromName(QStringLiteral("numeric"), arg.type.precision, 0);
@@ -2722,9 +2879,11 @@ private:
                 return e;
             }
             ++m_aggregateDepth;
-            Expr arg = orExpr(scope);
+            Expr arg = typedParameter(orExpr(scope), Expr());
             --m_aggregateDepth;
             expectSymbol(")");
+            if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isDecimalValue(arg))
+                arg = decimalOf(storedDecimalValue(arg), arg.type); // summed on its exact digits
             QString argSql = arg.sql;
             if (fn == QLatin1String("count") && arg.hasExact())
                 argSql = arg.exact; // distinct values told apart by every digit
@@ -2755,8 +2914,7 @@ private:
                     e.type = SqlType::fromName(QStringLiteral("numeric"), 38, arg.type.scale);
                 if (fn == QLatin1String("avg") && arg.kind == ValueKind::Numeric)
                     e.type = SqlType::fromName(QStringLiteral("numeric"), 38, std::max(arg.type.scale, decimal::MinCappedScale));
-                // (SQLite's DISTINCT takes one argument: Sum and Avg of distinct values stay on the values.)
-                if (arg.hasExact() && (distinct.isEmpty() || fn == QLatin1String("min") || fn == QLatin1String("max")))
+                if (arg.hasExact())
                     e = decimalAggregate(fn, distinct, arg);
             }
             return e;
@@ -3647,12 +3805,15 @@ private:
     Schema &m_schema;
     int m_parameters = 0;              // the highest "?" translated so far
     std::vector<int> m_parameterOrdinals; // each "?" token's place among the batch's
+    std::vector<SqlType> m_parameterTypes; // per "?" of the batch: its bound value's type
     bool m_bindLiterals = false;
     MoneyItems m_moneyItems = MoneyItems::Scaled;
     int m_literalBase = 0;             // the batch's "?"s come first
     std::vector<int> m_boundTokens;    // the literal tokens bound, in parameter order
     std::vector<int> m_boundPlaces;    // per token: its place in m_boundTokens, or -1
     bool m_usesTemporary = false;
+    int m_starItems = 0; // "*" items read so far
+    const std::vector<SqlType> *m_armTypes = nullptr; // for the next select core (a compound's arm)
 };
 
 } // namespace translator_detail
@@ -3677,6 +3838,11 @@ BatchTranslator::~BatchTranslator() = default;
 bool BatchTranslator::next(TranslatedStatement &statement)
 {
     return d->next(statement);
+}
+
+void BatchTranslator::setParameterTypes(std::vector<SqlType> types)
+{
+    d->setParameterTypes(std::move(types));
 }
 
 bool BatchTranslator::atEnd() const

@@ -100,6 +100,10 @@ public:
     BatchTranslator(std::vector<Token> tokens, Schema &schema, bool bindLiterals);
     ~BatchTranslator();
     const std::vector<int> &boundLiterals() const;
+    // The types of the values bound to the batch's "?"s (the n-th at n - 1; a
+    // name left empty: not known), by which "?"s in arithmetic are typed.
+    // A translation made with them holds only for values of these types.
+    void setParameterTypes(std::vector<SqlType> types);
     bool next(TranslatedStatement &statement); // false at the end of the batch
     bool atEnd() const; // nothing but ";" left
     int position() const; // offset in the text of what is left

@@ -297,3 +297,31 @@ TEST_F(TsqlExactResults, CountIsAnInt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TsqlExactResults, RemaindersPastAHundredAndTwentyEightBitsAndSmallmoneyRounding)
+{
+    const Case cases[] = {
+        // Aligned at 37 places the dividend has 75 digits.
+        {"Cast(99999999999999999999999999999999999999 as decimal(38,0)) % Cast(0.7 as decimal(38,37))",
+         "0.3000000000000000000000000000000000000", 38, 37},
+        {"-Cast(12345678901234567890123456789012345678 as decimal(38,0)) % Cast(0.1234567890123456789012345678901234567 as decimal(38,37))",
+         "-0.0987655032098765503209876550320987712", 38, 37},
+        // A negative literal beyond bigint keeps its digits.
+        {"-12345678901234567890123456789012345678 % Cast(0.1234567890123456789012345678901234567 as decimal(38,37))",
+         "-0.0987655032098765503209876550320987712", 38, 37},
+        {"Cast(-12345678901234567890123456789012345678 as decimal(38,0)) + 0", "-12345678901234567890123456789012345678",
+         38, 0},
+        {"Cast(12345678901234567890123456789012345678 as decimal(38,0)) % Cast(0 as decimal(38,37))", nullptr, 0, 0,
+         false, 8134},
+        // Round of smallmoney is money; Floor and Ceiling keep smallmoney.
+        {"Round(Cast(1234.5678 as smallmoney), 2)", "1234.5700 money", 19, 4},
+        {"Round(Cast(-1234.5678 as smallmoney), -2)", "-1200.0000 money", 19, 4},
+        {"Floor(Cast(-1234.5678 as smallmoney))", "-1235.0000 money", 10, 4},
+        {"Ceiling(Cast(1234.5678 as smallmoney))", "1235.0000 money", 10, 4},
+    };
+    check(cases, std::size(cases));
+}
+
+} // namespace

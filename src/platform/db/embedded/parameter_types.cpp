@@ -1,0 +1,126 @@
+#include "platform/db/embedded/parameter_types.h"
+
+#include "platform/db/tsql/tsql_decimal_type.h"
+
+#include <algorithm>
+
+namespace wd::db::embedded {
+
+namespace {
+
+int digitsOf(__int128 mantissa)
+{
+    unsigned __int128 m = mantissa < 0 ? 0 - static_cast<unsigned __int128>(mantissa) : mantissa;
+    int digits = 1;
+    while (m >= 10) {
+        m /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// A decimal value's own type: its digits and places ("0.05" is numeric(2,2)).
+tsql::decimal::Type valueType(const wd::Decimal &d)
+{
+    const int scale = std::min(d.scale(), tsql::decimal::MaxPrecision);
+    return {std::min(std::max(digitsOf(d.mantissa()), scale), tsql::decimal::MaxPrecision), scale};
+}
+
+// A Decimal or Numeric parameter of a declared precision that holds the value
+// is of that type; else of the value's own.
+tsql::SqlType decimalType(const BoundParameter &p)
+{
+    const wd::Variant &v = p.value;
+    const bool hasValue = v.type() == wd::Variant::Type::Decimal;
+    const tsql::decimal::Type own = hasValue ? valueType(v.toDecimal()) : tsql::decimal::Type{18, 0};
+    const bool declared = p.precision > 0 && p.precision <= tsql::decimal::MaxPrecision && p.numericScale >= 0
+        && p.numericScale <= p.precision && (p.type == AdoType::Decimal || p.type == AdoType::Numeric);
+    if (declared && own.scale <= p.numericScale && own.precision - own.scale <= p.precision - p.numericScale)
+        return tsql::decimal::sqlType({p.precision, p.numericScale});
+    return tsql::decimal::sqlType(own);
+}
+
+enum class Class { Unknown, Money, Decimal, Integer, Float };
+
+Class classOf(const BoundParameter &p)
+{
+    switch (p.type) {
+    case AdoType::Currency:
+        return Class::Money;
+    case AdoType::Double:
+    case AdoType::Single:
+        return Class::Float;
+    case AdoType::SmallInt:
+    case AdoType::Integer:
+    case AdoType::TinyInt:
+    case AdoType::UnsignedTinyInt:
+        return Class::Integer;
+    default:
+        break;
+    }
+    if (isTextType(p.type))
+        return Class::Unknown;
+    switch (p.value.type()) {
+    case wd::Variant::Type::Currency:
+        return Class::Money;
+    case wd::Variant::Type::Decimal:
+        return Class::Decimal;
+    case wd::Variant::Type::Integer:
+    case wd::Variant::Type::Long:
+    case wd::Variant::Type::Byte:
+        return Class::Integer;
+    case wd::Variant::Type::Single:
+    case wd::Variant::Type::Double:
+        return Class::Float;
+    default:
+        return (p.type == AdoType::Decimal || p.type == AdoType::Numeric) && p.value.isNull() ? Class::Decimal
+                                                                                              : Class::Unknown;
+    }
+}
+
+} // namespace
+
+ParameterTypes parameterTypes(const std::vector<BoundParameter> &params)
+{
+    ParameterTypes out;
+    bool exact = false;
+    for (const BoundParameter &p : params) {
+        const Class c = classOf(p);
+        exact = exact || c == Class::Money || c == Class::Decimal;
+    }
+    if (!exact)
+        return out;
+    out.types.reserve(params.size());
+    out.key.reserve(qsizetype(params.size()) * 3 + 1);
+    out.key.append(QChar(0x2)); // after the text: never part of one
+    for (const BoundParameter &p : params) {
+        tsql::SqlType t;
+        switch (classOf(p)) {
+        case Class::Money:
+            t = tsql::SqlType::fromName(QStringLiteral("money"));
+            out.key.append(QLatin1Char('M'));
+            break;
+        case Class::Decimal:
+            t = decimalType(p);
+            out.key.append(QLatin1Char('D'));
+            out.key.append(QChar(u'A' + t.precision));
+            out.key.append(QChar(u'A' + t.scale));
+            break;
+        case Class::Integer:
+            t = tsql::SqlType::fromName(QStringLiteral("int"));
+            out.key.append(QLatin1Char('I'));
+            break;
+        case Class::Float:
+            t = tsql::SqlType::fromName(QStringLiteral("float"));
+            out.key.append(QLatin1Char('F'));
+            break;
+        case Class::Unknown:
+            out.key.append(QLatin1Char('-'));
+            break;
+        }
+        out.types.push_back(std::move(t));
+    }
+    return out;
+}
+
+} // namespace wd::db::embedded

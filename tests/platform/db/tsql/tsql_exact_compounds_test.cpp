@@ -1,0 +1,73 @@
+// A column of a Union is of the highest type of its arms: where that is a
+// decimal, every arm's value reaches the reader in it, exactly (no arm's
+// digits go through a double, the first arm's scale does not cut the others).
+
+#include "embedded_fixture.h"
+
+namespace {
+
+using wd::test::EmbeddedFixture;
+
+class TsqlExactCompounds : public EmbeddedFixture {
+protected:
+    void SetUp() override
+    {
+        EmbeddedFixture::SetUp();
+        run(QStringLiteral("create table T (K int, D numeric(38,10), P numeric(10,2), M money, N varchar(10))"));
+        run(QStringLiteral("insert into T values (1, 1234567890123456789.0123456789, 12.34, 922337203685477.5807, 'x')"));
+    }
+
+    struct Case {
+        const char *text;
+        std::vector<const char *> values; // the first column of each row, every place of its type
+        int precision, scale;             // of that column; 0, 0: not a decimal
+    };
+
+    void check(const std::vector<Case> &cases)
+    {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.text);
+            std::vector<wd::db::BoundParameter> none;
+            wd::db::StatementResult r;
+            try {
+                r = session->execute(QString::fromLatin1(c.text), none);
+            } catch (const wd::db::DbError &e) {
+                ADD_FAILURE() << e.first().description.toStdString();
+                continue;
+            }
+            ASSERT_FALSE(r.resultSets.empty());
+            if (c.precision) {
+                EXPECT_EQ(r.resultSets.back()->columns().at(0).precision, c.precision);
+                EXPECT_EQ(r.resultSets.back()->columns().at(0).numericScale, c.scale);
+            }
+            QStringList shown, expected;
+            std::vector<wd::Variant> row;
+            while (r.resultSets.back()->fetch(row))
+                shown << (row.at(0).type() == wd::Variant::Type::Decimal ? row.at(0).toDecimal().toFixedString()
+                                                                         : render(row.at(0)));
+            for (const char *v : c.values)
+                expected << QString::fromLatin1(v);
+            EXPECT_EQ(shown, expected);
+        }
+    }
+};
+
+TEST_F(TsqlExactCompounds, UnionColumnsTakeTheHighestTypeOfTheirArms)
+{
+    check({
+        {"select Cast(1.5 as decimal(10,2)) as X union all select Cast(12345678901234567.8912 as decimal(38,4))",
+         {"1.5000", "12345678901234567.8912"}, 38, 4},
+        {"select P from T union all select D from T", {"12.3400000000", "1234567890123456789.0123456789"}, 38, 10},
+        {"select D from T union select P from T order by 1", {"12.3400000000", "1234567890123456789.0123456789"}, 38, 10},
+        // int is decimal(10,0), money decimal(19,4) beside a decimal.
+        {"select K from T union all select P from T", {"1.00", "12.34"}, 12, 2},
+        {"select M from T union all select D from T", {"922337203685477.5807000000", "1234567890123456789.0123456789"}, 38, 10},
+        {"select D from T union all select null", {"1234567890123456789.0123456789", "NULL"}, 38, 10},
+        // Equal values of two scales are one row of a Union.
+        {"select Cast(1.5 as decimal(5,1)) union select Cast(1.50 as decimal(6,2))", {"1.50"}, 6, 2},
+        // Arms of text: no decimal column (as before).
+        {"select N from T union all select 'y'", {"x", "y"}, 0, 0},
+    });
+}
+
+} // namespace
