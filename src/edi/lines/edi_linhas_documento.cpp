@@ -1,6 +1,5 @@
 #include "edi/edi_facturacao_electronica.h"
 
-#include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
 #include "edi/common/edi_consultas.h"
@@ -12,8 +11,9 @@ namespace wd::edi {
 
 namespace {
 
-// The line's EDI order as six digits with leading zeros, for insert and delete alike.
-QString textoOrdem(qint16 ordem) { return gEDiv().Zerar(QString::number(ordem), 6, QStringLiteral("0"), true); }
+// The line's EDI order as six digits with leading zeros, for insert and delete
+// alike (a number's text has no blanks to trim: padded on the left as it is).
+QString textoOrdem(qint16 ordem) { return QString::number(ordem).rightJustified(6, u'0'); }
 
 // The insert of the columns given, in their order, every value bound.
 QString insercao(const char *tabela, std::initializer_list<const char *> colunas)
