@@ -7,38 +7,45 @@
 
 namespace wd::pricing::consultas {
 
-void ligaValor(ado::Parameter &p, const Variant &v)
+wd::db::BoundParameter valorLigado(const Variant &v)
 {
+    wd::db::BoundParameter b;
+    b.direction = ado::adParamInput;
     switch (v.type()) {
     case Variant::Type::Integer:
     case Variant::Type::Long:
-        p.setType(ado::adInteger);
-        p.setSize(0);
-        p.setValue(v);
-        return;
+        b.type = ado::adInteger;
+        b.value = v;
+        return b;
     case Variant::Type::Currency:
-        p.setType(ado::adCurrency);
-        p.setSize(0);
-        p.setValue(v);
-        return;
+        b.type = ado::adCurrency;
+        b.value = v;
+        return b;
     case Variant::Type::Double:
-        p.setType(ado::adDouble);
-        p.setSize(0);
-        p.setValue(v);
-        return;
+        b.type = ado::adDouble;
+        b.value = v;
+        return b;
     case Variant::Type::String:
-        p.setType(ado::adVarWChar);
-        p.setSize(std::max<long>(1, v.toString().size()));
-        p.setValue(v);
-        return;
+        b.type = ado::adVarWChar;
+        b.size = int(std::max<qsizetype>(1, v.toString().size()));
+        b.value = v;
+        return b;
     default: {
         const QString texto = v.toStringOrEmpty();
-        p.setType(ado::adVarWChar);
-        p.setSize(std::max<long>(1, texto.size()));
-        p.setValue(Variant(texto));
-        return;
+        b.type = ado::adVarWChar;
+        b.size = int(std::max<qsizetype>(1, texto.size()));
+        b.value = Variant(texto);
+        return b;
     }
     }
+}
+
+void ligaValor(ado::Parameter &p, const Variant &v)
+{
+    const wd::db::BoundParameter b = valorLigado(v);
+    p.setType(b.type);
+    p.setSize(b.size);
+    p.setValue(b.value);
 }
 
 namespace consultas_detail {

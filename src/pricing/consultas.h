@@ -21,6 +21,8 @@ using Valores = QList<Variant>;
 // Sets a parameter's type, size and value as every read here binds the
 // value: whole numbers as integers, amounts as money, the rest as texts.
 void ligaValor(ado::Parameter &p, const Variant &v);
+// The same type, size and value as an input value bound without a parameter.
+wd::db::BoundParameter valorLigado(const Variant &v);
 
 // The rows of a select as a forward-only, read-only recordset. Errors go to
 // the caller.

@@ -69,7 +69,7 @@ bool existeLinha(const ado::Connection &conn, const QString &sql, const QList<Va
     return primeiraLinha(conn, sql, valores).has_value();
 }
 
-ComandoEdi::ComandoEdi(QString sql) : m_sql(std::move(sql)), m_tipo(m_comando.CreateParameter())
+ComandoEdi::ComandoEdi(QString sql) : m_sql(std::move(sql))
 {
     m_comando.setCommandText(m_sql);
 }
@@ -108,14 +108,8 @@ void ComandoEdi::executa(const ado::Connection &conn, const QList<Variant> &valo
 {
     // Typed as the command's parameters are, bound without running the command.
     m_ligados.resize(size_t(valores.size()));
-    for (qsizetype i = 0; i < valores.size(); ++i) {
-        pricing::consultas::ligaValor(m_tipo, valores.at(i));
-        wd::db::BoundParameter &p = m_ligados[size_t(i)];
-        p.type = m_tipo.Type();
-        p.direction = m_tipo.Direction();
-        p.size = int(m_tipo.Size());
-        p.value = m_tipo.Value();
-    }
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        m_ligados[size_t(i)] = pricing::consultas::valorLigado(valores.at(i));
     ado::executeBound(conn, m_sql, m_ligados);
 }
 

@@ -48,7 +48,6 @@ private:
     QString m_sql;
     ado::Command m_comando;
     QList<ado::Parameter> m_parametros; // those appended to m_comando
-    ado::Parameter m_tipo;                         // types each value as a parameter of m_comando
     std::vector<wd::db::BoundParameter> m_ligados; // a write's values, kept for the next
 };
 

@@ -1,6 +1,5 @@
 #include "edi/edi_facturacao_electronica.h"
 
-#include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/session/session_state.h"
 #include "edi/common/edi_consultas.h"
@@ -12,8 +11,9 @@ namespace wd::edi {
 
 namespace {
 
-// The line's EDI order as six digits with leading zeros, for insert and delete alike.
-QString textoOrdem(qint16 ordem) { return gEDiv().Zerar(QString::number(ordem), 6, QStringLiteral("0"), true); }
+// The line's EDI order as six digits with leading zeros, for insert and delete
+// alike (a number's text has no blanks to trim: padded on the left as it is).
+QString textoOrdem(qint16 ordem) { return QString::number(ordem).rightJustified(6, u'0'); }
 
 // The insert of the columns given, in their order, every value bound.
 QString insercao(const char *tabela, std::initializer_list<const char *> colunas)
@@ -68,8 +68,9 @@ Variant EDI_FacturacaoElectronica::Lancamento_EDI_MovProduto(const QString &strC
                                                              qint16 intOrdem_EDI)
 {
     try {
-        // Made once, bound again for every line.
-        static ComandoEdi cliente(QStringLiteral("Select Cliente_EAN from EDI_Clientes with(nolock) where Cliente=?"));
+        // Made once, bound again for every line. Only whether the customer has
+        // its EDI row counts, not its EAN: the customer's index answers alone.
+        static ComandoEdi cliente(QStringLiteral("Select 1 from EDI_Clientes with(nolock) where Cliente=?"));
         static ComandoEdi insere(insercao("EDI_MovProduto",
                                           {"OrdemLancamento", "Produto", "Tipo", "Numero", "Ano", "Terceiro", "CliFor",
                                            "Fechado", "Utilizador", "QuantidadePorEmbalagem", "TipoEmbalagem",

@@ -33,6 +33,10 @@ QString doubleText(double v, int precision)
 {
     if (v == 0)
         return QStringLiteral("0");
+    // A whole number of at most `precision` digits is written as its digits.
+    const double limit = precision >= 15 ? 1e15 : precision >= 7 ? 1e7 : 0;
+    if (std::fabs(v) < limit && std::trunc(v) == v)
+        return QString::number(qint64(v));
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::general, precision);
     QString s = QString::fromLatin1(buf, res.ptr - buf);

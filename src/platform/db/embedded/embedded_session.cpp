@@ -75,7 +75,27 @@ DbError closedError()
     return tsql::errors::make(0, QString(), 3704, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-using sqlite_text::bindText;
+// A text bound from `inPlace` when it is plain ASCII and fits there, else copied by SQLite.
+void bindText(sqlite3_stmt *st, int index, const QString &text, InPlaceTexts *inPlace = nullptr)
+{
+    const qsizetype n = text.size();
+    if (inPlace && n <= qsizetype(inPlace->bytes.size() - inPlace->used)) {
+        char *out = inPlace->bytes.data() + inPlace->used;
+        const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+        bool plain = true;
+        for (qsizetype i = 0; plain && i < n; ++i) {
+            plain = in[i] < 0x80;
+            out[i] = char(in[i]);
+        }
+        if (plain) {
+            inPlace->used += size_t(n);
+            inPlace->any = true;
+            sqlite3_bind_text(st, index, out, int(n), SQLITE_STATIC);
+            return;
+        }
+    }
+    sqlite_text::bindText(st, index, text);
+}
 
 
 // The stored text of a Date, from its fields.
@@ -116,7 +136,7 @@ void bindDecimal(sqlite3_stmt *st, int index, const wd::Decimal &d)
 // A value bound as SQLite keeps the server's type of it: money and numeric as
 // numbers, datetime as its stored text, bit as 0/1.
 // (A change to how a type is stored raises EmbeddedEngine::storageFormat.)
-void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
+void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p, InPlaceTexts *inPlace)
 {
     const wd::Variant &v = p.value;
     if (v.isNull() || v.isEmpty()) {
@@ -130,7 +150,7 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
     case AdoType::DBTimeStamp:
     case AdoType::Date:
     case AdoType::DBDate:
-        bindText(st, index, storedDate(v.toDate()));
+        bindText(st, index, storedDate(v.toDate()), inPlace);
         return;
     case AdoType::Boolean:
         sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
@@ -149,7 +169,7 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
         break;
     }
     if (isTextType(p.type) && v.type() != wd::Variant::Type::Bytes) {
-        bindText(st, index, v.type() == wd::Variant::Type::Date ? storedDate(v.toDate()) : v.toString());
+        bindText(st, index, v.type() == wd::Variant::Type::Date ? storedDate(v.toDate()) : v.toString(), inPlace);
         return;
     }
     switch (v.type()) {
@@ -172,7 +192,7 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
         bindDecimal(st, index, v.toDecimal());
         return;
     case wd::Variant::Type::Date:
-        bindText(st, index, storedDate(v.toDate()));
+        bindText(st, index, storedDate(v.toDate()), inPlace);
         return;
     case wd::Variant::Type::Bytes: {
         const QByteArray b = v.toBytes();
@@ -180,7 +200,7 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p)
         return;
     }
     default:
-        bindText(st, index, v.toString());
+        bindText(st, index, v.toString(), inPlace);
     }
 }
 
@@ -434,7 +454,7 @@ int EmbeddedSession::busyMilliseconds() const
 }
 
 void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params,
-                           std::vector<QByteArray> *keptTexts, std::uint64_t moneyScaled)
+                           std::vector<QByteArray> *keptTexts, std::uint64_t moneyScaled, InPlaceTexts *inPlace)
 {
     const int count = sqlite3_bind_parameter_count(statement);
     // Room for every text at once: the list is not regrown literal by literal.
@@ -481,7 +501,7 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
             continue;
         }
         try {
-            session_detail::bindValue(statement, i, params[size_t(index)]);
+            session_detail::bindValue(statement, i, params[size_t(index)], inPlace);
         } catch (const wd::RtError &) {
             throw tsql::errors::make(0, QStringLiteral("22018"), hresult::CannotConvert,
                                      QStringLiteral("Application uses a value of the wrong type for the current operation."));
@@ -684,6 +704,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             // The literals' texts are bound in place: kept until the statement,
             // run to its end here, is released and lets go of its bindings.
             std::vector<QByteArray> keptTexts;
+            InPlaceTexts inPlace;
             // The values that already are what their column keeps go in bare.
             const std::shared_ptr<StoredForms> forms = db.storedForms(sql);
             const std::uint64_t bare = forms->holes.empty()
@@ -694,14 +715,14 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
                                 : LiteralParameters{});
             sqlite3_stmt *s = db.prepare(withBareHoles(sql, *forms, bare));
             try {
-                bind(s, params, &keptTexts, moneyAsScaled(*forms, bare));
+                bind(s, params, &keptTexts, moneyAsScaled(*forms, bare), &inPlace);
             } catch (...) {
-                if (!keptTexts.empty())
+                if (!keptTexts.empty() || inPlace.any)
                     db.clearBindingsOnRelease(s);
                 db.release(s);
                 throw;
             }
-            if (!keptTexts.empty())
+            if (!keptTexts.empty() || inPlace.any)
                 db.clearBindingsOnRelease(s);
             int rc;
             while ((rc = db.step(s)) == SQLITE_ROW) {

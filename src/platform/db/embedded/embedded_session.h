@@ -18,6 +18,15 @@ class ServerFolder;
 
 namespace wd::db::embedded {
 
+// Room for the texts of one write, bound where they stand instead of copied
+// by SQLite (a copy is an allocation per value). It must outlive the run: the
+// statement is released, and lets go of its bindings, before it goes.
+struct InPlaceTexts {
+    std::array<char, 2048> bytes;
+    size_t used = 0;
+    bool any = false; // a text is bound from it
+};
+
 // One connection of the program to an embedded server's database.
 class EmbeddedSession : public Session {
 public:
@@ -81,8 +90,10 @@ private:
     void runCached(const Database::CachedBatch &batch, std::vector<BoundParameter> &params, StatementResult &result);
     // With `keptTexts`, the literals' texts are bound in place from it (see bindLiteral).
     // The parameters of `moneyScaled` (bit n for parameter n) bind money as its ten-thousandths.
+    // With `inPlace`, texts that fit are bound from it as they stand (see InPlaceTexts).
     void bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params,
-              std::vector<QByteArray> *keptTexts = nullptr, std::uint64_t moneyScaled = 0);
+              std::vector<QByteArray> *keptTexts = nullptr, std::uint64_t moneyScaled = 0,
+              InPlaceTexts *inPlace = nullptr);
     void useDatabase(const QString &name);
     int busyMilliseconds() const;
     void leaveServer();

@@ -43,11 +43,12 @@ bool expect(QStringView t, qsizetype &pos, char16_t c)
     return true;
 }
 
-// "tsql_to_text(?n,size,pad)" or "tsql_to_money(?n)" at `pos`.
+// "tsql_to_text(?n,size,pad)", "tsql_to_money(?n)", "tsql_to_datetime(?n,0)"
+// or "tsql_to_float(?n,53)" at `pos`.
 std::optional<StoredFormHole> holeAt(QStringView t, qsizetype pos)
 {
     static const QString text = QStringLiteral("tsql_to_text("), money = QStringLiteral("tsql_to_money("),
-                         dateTime = QStringLiteral("tsql_to_datetime(");
+                         dateTime = QStringLiteral("tsql_to_datetime("), toFloat = QStringLiteral("tsql_to_float(");
     StoredFormHole h;
     h.start = pos;
     qsizetype i = pos;
@@ -60,6 +61,9 @@ std::optional<StoredFormHole> holeAt(QStringView t, qsizetype pos)
     } else if (t.mid(i).startsWith(dateTime)) {
         h.kind = StoredFormHole::Kind::DateTime;
         i += dateTime.size();
+    } else if (t.mid(i).startsWith(toFloat)) {
+        h.kind = StoredFormHole::Kind::Float;
+        i += toFloat.size();
     } else {
         return std::nullopt;
     }
@@ -78,6 +82,11 @@ std::optional<StoredFormHole> holeAt(QStringView t, qsizetype pos)
     } else if (h.kind == StoredFormHole::Kind::DateTime) {
         // Style 0 of a datetime; a smalldatetime's minutes are not kept as bound.
         if (!expect(t, i, u',') || !expect(t, i, u'0'))
+            return std::nullopt;
+    } else if (h.kind == StoredFormHole::Kind::Float) {
+        // A float(53) only: a real's conversion rounds to single precision.
+        std::optional<int> bits;
+        if (!expect(t, i, u',') || !(bits = number(t, i, false)) || *bits != 53)
             return std::nullopt;
     }
     if (!expect(t, i, u')'))
@@ -158,6 +167,7 @@ bool literalFits(const StoredFormHole &h, const tsql::Token &literal)
     case StoredFormHole::Kind::DateTime:
         return tsql::isStoredDateTime(literal.text);
     case StoredFormHole::Kind::Money:
+    case StoredFormHole::Kind::Float:
         break;
     }
     return false;
@@ -191,6 +201,20 @@ bool fitsDateTime(const BoundParameter &p)
     }
     const QDate d = p.value.toDate().date();
     return d.isValid() && d.year() >= 1753 && d.year() < 9999;
+}
+
+// A double bound as one: the float conversion gives a double back unchanged.
+bool fitsFloat(const BoundParameter &p)
+{
+    if (p.type != AdoType::Double)
+        return false;
+    switch (p.value.type()) {
+    case Variant::Type::Double:
+    case Variant::Type::Single:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace stored_form_binds_detail
@@ -260,9 +284,10 @@ std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParamet
         const BoundParameter &p = params[size_t(h.parameter)];
         // Null goes through every conversion as Null.
         const bool bare = p.value.isNull() || p.value.isEmpty()
-            || (h.kind == StoredFormHole::Kind::Text    ? fitsText(h, p)
-                : h.kind == StoredFormHole::Kind::Money ? fitsMoney(p)
-                                                        : fitsDateTime(p));
+            || (h.kind == StoredFormHole::Kind::Text       ? fitsText(h, p)
+                : h.kind == StoredFormHole::Kind::Money    ? fitsMoney(p)
+                : h.kind == StoredFormHole::Kind::DateTime ? fitsDateTime(p)
+                                                           : fitsFloat(p));
         if (bare)
             mask |= std::uint64_t(1) << k;
     }

@@ -1,11 +1,11 @@
 #pragma once
 
 // A write's values go through the layer's column conversions
-// ("tsql_to_text(?n,size,pad)", "tsql_to_money(?n)", "tsql_to_datetime(?n,0)"):
-// a call per column per row. Where a bound value already is what the
-// conversion would give back (a text that fits, money bound as its
-// ten-thousandths, a date as its stored text), the statement is run with the
-// bare parameter instead: the same row, without the calls.
+// ("tsql_to_text(?n,size,pad)", "tsql_to_money(?n)", "tsql_to_datetime(?n,0)",
+// "tsql_to_float(?n,53)"): a call per column per row. Where a bound value
+// already is what the conversion would give back (a text that fits, money
+// bound as its ten-thousandths, a date as its stored text, a double), the
+// statement is run with the bare parameter instead: the same row, without the calls.
 
 #include "platform/db/engine.h"
 #include "platform/db/tsql/tsql_lexer.h"
@@ -21,7 +21,7 @@
 namespace wd::db::embedded {
 
 struct StoredFormHole {
-    enum class Kind { Text, Money, DateTime };
+    enum class Kind { Text, Money, DateTime, Float };
     Kind kind = Kind::Text;
     int parameter = 0; // from 0
     int size = -1;     // a text's size; -1 for any

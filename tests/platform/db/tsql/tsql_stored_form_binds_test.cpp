@@ -31,7 +31,7 @@ protected:
     {
         EmbeddedFixture::SetUp();
         run(QStringLiteral("create table Formas (N int, Curto varchar(4), Fixo char(4), Livre varchar(8000), "
-                           "Valor money, Quando datetime)"));
+                           "Valor money, Quando datetime, Duplo float)"));
     }
 
     // SQLite's own type and quoted value of a row's column, read past the layer.
@@ -108,6 +108,8 @@ TEST_F(TsqlStoredFormBinds, BoundValuesAreStoredAsTheirConversionsStoreThem)
         return param(wd::Variant(*wd::Currency::parse(QLatin1String(v))), AdoType::Currency);
     };
     const auto date = [](const wd::Variant &v) { return param(v, AdoType::DBTimeStamp); };
+    // Longer than a write's room for texts bound in place.
+    const std::string longText(3000, 'x'), longLiteral = "'" + longText + "'";
     const BoundCase cases[] = {
         {"Curto", "'abcd'", param(QStringLiteral("abcd")), true},
         {"Curto", "''", param(QStringLiteral("")), true},
@@ -132,6 +134,14 @@ TEST_F(TsqlStoredFormBinds, BoundValuesAreStoredAsTheirConversionsStoreThem)
         {"Quando", "'1753-01-01 00:00:00.000'", date(quando(1753, 1, 1, 0, 0, 0, 0)), true},
         {"Quando", "'9999-12-31 23:59:59.997'", date(quando(9999, 12, 31, 23, 59, 59, 997)), false},
         {"Quando", "'1700-01-01'", date(quando(1700, 1, 1, 0, 0, 0, 0)), false, 242},
+        {"Duplo", "1.5", param(wd::Variant(1.5), AdoType::Double), true},
+        {"Duplo", "12", param(wd::Variant(12.0), AdoType::Double), true},
+        {"Duplo", "-0.001", param(wd::Variant(-0.001), AdoType::Double), true},
+        {"Duplo", "null", param(wd::Variant::null(), AdoType::Double), true},
+        {"Duplo", "7", param(wd::Variant(7), AdoType::Integer), false},
+        {"Duplo", "'2.5'", param(QStringLiteral("2.5")), false},
+        {"Duplo", "'x'", param(QStringLiteral("x")), false, 8114},
+        {"Livre", longLiteral.c_str(), param(QString::fromStdString(longText)), true},
     };
     int n = 0;
     for (const BoundCase &c : cases) {
@@ -145,6 +155,7 @@ TEST_F(TsqlStoredFormBinds, BoundValuesAreStoredAsTheirConversionsStoreThem)
                                 : column == QLatin1String("Fixo")  ? QStringLiteral("tsql_to_text(?2,4,1)")
                                 : column == QLatin1String("Livre") ? QStringLiteral("tsql_to_text(?2,8000,0)")
                                 : column == QLatin1String("Valor") ? QStringLiteral("tsql_to_money(?2)")
+                                : column == QLatin1String("Duplo") ? QStringLiteral("tsql_to_float(?2,53)")
                                                                    : QStringLiteral("tsql_to_datetime(?2,0)");
         const wd::db::embedded::StoredForms forms =
             wd::db::embedded::storedForms(QString(translated).replace(QStringLiteral("?2"), wrapped));
@@ -185,6 +196,9 @@ TEST_F(TsqlStoredFormBinds, OnlyWholeConversionsOfOneParameterOutsideQuotesAreTa
         // A smalldatetime keeps its minutes' conversion; another style is another conversion.
         {"INSERT INTO \"T\" (\"D\") VALUES (tsql_to_datetime(?1,0,1))", 0},
         {"INSERT INTO \"T\" (\"D\") VALUES (tsql_to_datetime(?1,121))", 0},
+        // A real rounds to single precision: only a float(53) is taken.
+        {"INSERT INTO \"T\" (\"F\", \"G\") VALUES (tsql_to_float(?1,53), tsql_to_float(?2,24))", 1},
+        {"INSERT INTO \"T\" (\"F\") VALUES (tsql_to_float(?1,5))", 0},
         {"INSERT INTO \"T\" (\"A\") VALUES (tsql_to_text(tsql_upper(?1),3,0))", 0},
         {"INSERT INTO \"T\" (\"A\") VALUES ('tsql_to_text(?1,3,0)')", 0},
         {"INSERT INTO \"tsql_to_text(?1,3,0)\" (\"A\") VALUES (?1)", 0},
@@ -303,6 +317,34 @@ TEST_F(TsqlStoredFormBinds, LiteralTextsAreStoredAsTheirConversionsStoreThem)
     check(QStringLiteral("Livre"), QStringLiteral("'abcdefg") + QChar(0xDC00) + QStringLiteral("hijklmno'"), false, 0);
     check(QStringLiteral("Livre"), QStringLiteral("'abcdefghijk") + QChar(0xDBFF) + QStringLiteral("'"), false, 0);
     check(QStringLiteral("Livre"), QStringLiteral("'a") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("b'"), true, 0);
+}
+
+
+// The texts of a write are bound where they stand while they fit a room of
+// their own: a row of texts larger than it, texts that are not plain ASCII,
+// and the same statement run again with other texts all store what was bound.
+TEST_F(TsqlStoredFormBinds, TextsOfAWriteAreStoredWholeWhateverTheirSizes)
+{
+    run(QStringLiteral("create table Textos (N int, A varchar(8000), B varchar(8000), C varchar(10))"));
+    struct TextCase {
+        QString a, b, c;
+    };
+    const TextCase cases[] = {
+        {QString(1500, u'a'), QString(1500, u'b'), QStringLiteral("fim")},
+        {QStringLiteral("curto"), QString(2100, u'c'), QString::fromUtf8("ção")},
+        {QString::fromUtf8("€uro"), QString(), QStringLiteral("0123456789")},
+        {QString(2048, u'd'), QStringLiteral("e"), QStringLiteral("f")},
+    };
+    const QString insert = QStringLiteral("insert into Textos (N, A, B, C) values (?, ?, ?, ?)");
+    int n = 0;
+    for (const TextCase &c : cases)
+        run(*session, insert, {param(wd::Variant(++n), AdoType::Integer), param(c.a), param(c.b), param(c.c)});
+    const auto stored = rows(QStringLiteral("select A, B, C from Textos order by N"));
+    ASSERT_EQ(stored.size(), std::size(cases));
+    for (size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stored[i], (QStringList{cases[i].a, cases[i].b, cases[i].c}));
+    }
 }
 
 } // namespace
