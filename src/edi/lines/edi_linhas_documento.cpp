@@ -68,9 +68,9 @@ Variant EDI_FacturacaoElectronica::Lancamento_EDI_MovProduto(const QString &strC
                                                              qint16 intOrdem_EDI)
 {
     try {
-        // Made once, bound again for every line. Only whether the customer has
-        // its EDI row counts, not its EAN: the customer's index answers alone.
-        static ComandoEdi cliente(QStringLiteral("Select 1 from EDI_Clientes with(nolock) where Cliente=?"));
+        // Made once, bound again for every line; only whether the customer has
+        // its EDI row counts.
+        static ComandoEdi cliente(QStringLiteral("Select Cliente_EAN from EDI_Clientes with(nolock) where Cliente=?"));
         static ComandoEdi insere(insercao("EDI_MovProduto",
                                           {"OrdemLancamento", "Produto", "Tipo", "Numero", "Ano", "Terceiro", "CliFor",
                                            "Fechado", "Utilizador", "QuantidadePorEmbalagem", "TipoEmbalagem",
