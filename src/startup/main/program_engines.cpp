@@ -71,6 +71,7 @@ public:
         std::call_once(m_procedimentos, [this] { instalaProcedimentos(*m_motor); });
         return std::make_unique<SessaoPorNome>(m_motor);
     }
+    wd::db::EmbeddedEngine &motor() { return *m_motor; }
 
 private:
     std::shared_ptr<wd::db::EmbeddedEngine> m_motor;
@@ -144,6 +145,15 @@ void instalaMotores(const MotoresPrograma &motores)
 void instalaMotoresPrograma()
 {
     instalaMotores(leMotoresPrograma(wd::cipherkeys::configFilePath()));
+}
+
+bool defineRelogioMotorEmbutido(std::function<QDateTime()> relogio)
+{
+    auto *motor = dynamic_cast<program_engines::MotorEmbutidoPorNome *>(wd::ado::Engines::defaultEngine().get());
+    if (!motor)
+        return false;
+    motor->motor().setClock(std::move(relogio));
+    return true;
 }
 
 } // namespace wd::startup

@@ -16,8 +16,11 @@
 
 #include "platform/db/odbc/odbc_options.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace wd::db {
 class EmbeddedEngine;
@@ -43,5 +46,9 @@ MotoresPrograma leMotoresPrograma(const QString &ficheiro);
 void instalaMotores(const MotoresPrograma &motores);
 // The same from the program's configuration file.
 void instalaMotoresPrograma();
+
+// The clock (GETDATE()) of the embedded engine instalaMotores made, the
+// machine's when empty; false when the default engine is another.
+bool defineRelogioMotorEmbutido(std::function<QDateTime()> relogio);
 
 } // namespace wd::startup

@@ -32,6 +32,7 @@
 #include "service/occurrences/frm_mov_ocorrencias.h"
 #include "service/occurrences/frm_mov_ocorrencias_ins.h"
 #include "service/occurrences/relogio_posto.h"
+#include "startup/main/program_engines.h"
 #include "session/servers/servidor_demonstracao.h"
 #include "startup/clica_menu.h"
 #include "startup/main/program_services.h"
@@ -141,6 +142,9 @@ protected:
         m_relogioPosto = service::defineRelogioPosto([] { return QDateTime(kHoje, QTime(10, 30)); });
         m_relogioTransporte = fiscal::defineRelogioTransporte([] { return QDateTime(kHoje, QTime(10, 30)); });
         startup::instalaServicosPrograma();
+        // The server's clock too: the documents' DataSys gives the transport's
+        // start, which the transport's clock then checks.
+        ASSERT_TRUE(startup::defineRelogioMotorEmbutido([] { return QDateTime(kHoje, QTime(10, 30)); }));
         // The printer: the recording page device.
         m_catalogo = print::setPrinterCatalogue(std::make_unique<print::FixedPrinterCatalogue>(
             QList<print::FixedPrinterCatalogue::Printer>{{u("Impressora do Escritório"), QSizeF(11906, 16838)}},
@@ -167,6 +171,7 @@ protected:
         fiscal::defineRelogioTransporte(std::move(m_relogioTransporte));
         service::defineRelogioPosto(std::move(m_relogioPosto));
         ui::setControlsToday({});
+        startup::defineRelogioMotorEmbutido({});
         RoadTest::TearDown();
     }
 
