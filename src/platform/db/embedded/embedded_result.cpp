@@ -98,6 +98,39 @@ static wd::Variant storedDecimal(__int128 scaled, int scale)
     return wd::Variant(wd::i128::toDecimalText(scaled, scale, wd::i128::KeepTrailingZeros));
 }
 
+// An exact result's digits that the run time's Decimal (28 of them) would round.
+static bool exactOnlyAsText(const QString &texto)
+{
+    int algarismos = 0;
+    bool significativo = false;
+    for (const QChar c : texto) {
+        if (c == u'e' || c == u'E')
+            return false;
+        if (!c.isDigit())
+            continue;
+        significativo = significativo || c != u'0';
+        algarismos += significativo ? 1 : 0;
+    }
+    return algarismos > 28;
+}
+
+// A value at the reader's scale; when that needs more than the run time's
+// Decimal holds, the text of its exact digits, as a stored one gives.
+static wd::Variant atScale(const wd::Decimal &d, int scale)
+{
+    if (scale <= d.scale())
+        return wd::Variant(scale == d.scale() ? d : d.rescaled(scale));
+    __int128 scaled = d.mantissa();
+    // 38 digits at most: ten times that still fits 128 bits.
+    constexpr __int128 limit = __int128(1) << 122;
+    for (int k = d.scale(); k < scale; ++k) {
+        if (scaled >= limit || scaled <= -limit)
+            return wd::Variant(d);
+        scaled *= 10;
+    }
+    return storedDecimal(scaled, scale);
+}
+
 wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
 {
     using namespace result_detail;
@@ -161,10 +194,8 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
         }
         [[fallthrough]];
     case Kind::Numeric:
-        if (storage == SQLITE_INTEGER) {
-            const wd::Decimal d = wd::Decimal::fromInt(sqlite3_value_int64(v));
-            return wd::Variant(reader.scale == 0 ? d : d.rescaled(reader.scale));
-        }
+        if (storage == SQLITE_INTEGER)
+            return atScale(wd::Decimal::fromInt(sqlite3_value_int64(v)), reader.scale);
         if (storage == SQLITE_FLOAT) {
             // The digits the double was written with, at the column's scale:
             // 12.35 stays 12.35, 246913578024.6912 keeps its last place.
@@ -174,10 +205,12 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
                 scaled && *scaled < decimalMagnitude && *scaled > -decimalMagnitude)
                 return wd::Variant(wd::Decimal(*scaled, reader.scale));
             if (auto dec = wd::Decimal::parse(QString::number(d, 'f', std::min(reader.scale, 15))))
-                return wd::Variant(dec->rescaled(reader.scale));
+                return atScale(*dec, reader.scale);
             return wd::Variant(d);
         }
-        if (auto dec = wd::Decimal::parse(sqlite_text::valueText(v)))
+        if (const QString texto = sqlite_text::valueText(v); exactOnlyAsText(texto))
+            return wd::Variant(texto);
+        else if (auto dec = wd::Decimal::parse(texto))
             return wd::Variant(*dec);
         return byStorage(v);
     case Kind::Float:

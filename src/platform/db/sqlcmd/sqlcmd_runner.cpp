@@ -4,6 +4,7 @@
 #include "platform/db/server/server_folder.h"
 #include "platform/db/sqlcmd/sqlcmd_output.h"
 #include "platform/db/tsql/tsql_errors.h"
+#include "platform/runtime/rt_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +154,12 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
                 err << QStringLiteral("A base de dados está danificada: o resto do script não corre.\n");
                 return 1;
             }
+            if (o.exitOnError)
+                return 1;
+        } catch (const wd::RtError &e) {
+            // A value the run time cannot hold: said, and the script goes on.
+            out.flush();
+            err << QStringLiteral("Erro %1: %2\n").arg(e.number()).arg(e.description());
             if (o.exitOnError)
                 return 1;
         }

@@ -324,4 +324,36 @@ TEST_F(TsqlExactResults, RemaindersPastAHundredAndTwentyEightBitsAndSmallmoneyRo
     check(cases, std::size(cases));
 }
 
+// Results the run time's Decimal cannot hold at their scale (more than 28
+// digits) are read as the text of their digits, never as an error that ends
+// the read.
+TEST_F(TsqlExactResults, ResultsPastTheRunTimesDecimalAreReadAsTheirDigits)
+{
+    const struct {
+        const char *expression;
+        const char *value;
+    } cases[] = {
+        {"12345678901234567890123456789.5", "12345678901234567890123456789.5"},
+        {"Cast(12345678901234567 as decimal(38,20))", "12345678901234567.00000000000000000000"},
+        {"12345678901234.5", "12345678901234.5"},
+    };
+    for (const auto &c : cases) {
+        try {
+            EXPECT_EQ(shown(QString::fromLatin1(c.expression), false).value, QString::fromLatin1(c.value)) << c.expression;
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << c.expression << ": " << e.what();
+        }
+    }
+    // A sum read through a derived table's doubles: a value, not a failure.
+    std::vector<wd::db::BoundParameter> none;
+    auto r = session->execute(QStringLiteral("select Sum(x) from (select Cast(0.1 as decimal(38,20)) as x union all "
+                                             "select Cast(12345678901234567.1 as decimal(38,20))) t"),
+                              none);
+    ASSERT_FALSE(r.resultSets.empty());
+    std::vector<wd::Variant> row;
+    EXPECT_NO_THROW(EXPECT_TRUE(r.resultSets.back()->fetch(row)));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_FALSE(row.front().isNull());
+}
+
 } // namespace
