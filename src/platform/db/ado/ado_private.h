@@ -166,4 +166,13 @@ struct RecordsetImpl {
     void clear();
 };
 
+// A statement run as a new Command given those parameters runs it: its
+// source in the errors and its time-out for the run; a closed connection or
+// an empty text raise as Command::Execute raises them.
+struct CommandRun {
+    ConnectionImpl *connection = nullptr;
+    wd::db::StatementResult result;
+};
+CommandRun runAsCommand(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params);
+
 } // namespace wd::ado::detail

@@ -7,21 +7,29 @@
 
 namespace wd::ado {
 
-long executeBound(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params)
+namespace detail {
+
+CommandRun runAsCommand(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params)
 {
-    // Raised as the Command it stands for raises them.
     static const QString source = QStringLiteral("ADODB.Command");
     constexpr int commandTimeout = 30; // a new Command's
     // Copies of a handle share one connection: a const one runs statements as a copy would.
-    auto *c = const_cast<detail::ConnectionImpl *>(detail::implOf(conn));
+    auto *c = const_cast<ConnectionImpl *>(implOf(conn));
     if (!c)
         raiseAdoError(adoerr::InvalidConnection, source);
     wd::db::Session &session = c->openSession(source);
-    if (sql.trimmed().isEmpty())
+    if (QStringView(sql).trimmed().isEmpty())
         raiseAdoError(adoerr::NoCommandText, providerErrorSource());
     session.setCommandTimeout(commandTimeout);
     const auto restore = qScopeGuard([&] { session.setCommandTimeout(c->commandTimeout); });
-    return c->execute(source, sql, params).recordsAffected;
+    return {c, c->execute(source, sql, params)};
+}
+
+} // namespace detail
+
+long executeBound(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params)
+{
+    return detail::runAsCommand(conn, sql, params).result.recordsAffected;
 }
 
 } // namespace wd::ado
