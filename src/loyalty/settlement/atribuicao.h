@@ -59,6 +59,8 @@ public:
     // The settlement's total over all its documents and the difference
     // labels, from what the lists hold now.
     void CarregarTotalAtribuicao();
+    // One VAT row (code, rate, base, VAT) appended to a panel's list, formatted.
+    void juntaIva(ListaCampos &lista, const QString &tabIva, Currency taxa, Currency incidencia, Currency montante);
 
     // --- the split of one settled document (atribuicao_divisao.cpp) ---
     void AdicionaDocumento(const QString &strTipo_Base, const QString &strNumero_Base, const QString &strAno_Base,

@@ -57,6 +57,16 @@ const char *const kAPagarDoDocumento =
 
 } // namespace
 
+void Atribuicao::juntaIva(ListaCampos &lista, const QString &tabIva, Currency taxa, Currency incidencia,
+                          Currency montante)
+{
+    lista.adiciona();
+    lista.define(QStringLiteral("TabIva"), tabIva);
+    lista.define(QStringLiteral("TaxaIva"), formata(taxa, 2));
+    lista.define(QStringLiteral("Incidencia"), formata(incidencia, lngDecValor));
+    lista.define(QStringLiteral("Montante"), formata(montante, lngDecIva));
+}
+
 void Atribuicao::CarregarDocumento()
 {
     using namespace atribuicao_detalhe;
@@ -69,14 +79,6 @@ void Atribuicao::CarregarDocumento()
     const QString numero = lvmDocumentos.valor(QStringLiteral("Numero"));
     const QString data = lvmDocumentos.valor(QStringLiteral("Data"));
     const QString ano = data.left(4);
-    const auto junta = [this](ListaCampos &lista, const QString &tabIva, Currency taxa, Currency incidencia,
-                              Currency montante) {
-        lista.adiciona();
-        lista.define(QStringLiteral("TabIva"), tabIva);
-        lista.define(QStringLiteral("TaxaIva"), formata(taxa, 2));
-        lista.define(QStringLiteral("Incidencia"), formata(incidencia, lngDecValor));
-        lista.define(QStringLiteral("Montante"), formata(montante, lngDecIva));
-    };
 
     // Issued, then what of it is still open after the confirmed rows.
     const auto cabecalho = linha(connLeitura,
@@ -89,7 +91,7 @@ void Atribuicao::CarregarDocumento()
         leEscaloes(*cabecalho, 0, c);
         for (const auto &e : c.escaloes)
             if (!e.tabIva.trimmed().isEmpty())
-                junta(lvmIvasLanc, e.tabIva, e.taxa, e.incidencia(), e.valIva);
+                juntaIva(lvmIvasLanc, e.tabIva, e.taxa, e.incidencia(), e.valIva);
     }
     const QStringList chaves{tipo, numero, ano, tipo, numero, ano};
     for (const Row &r : linhas(connLeitura,
@@ -98,7 +100,7 @@ void Atribuicao::CarregarDocumento()
                                                  QStringLiteral("S"),
                                                  QStringLiteral("Group by TabIva,TaxIva  ORDER BY TabIva,TaxIva")),
                                chaves))
-        junta(lvmIvasPago, texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]));
+        juntaIva(lvmIvasPago, texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]));
     if (cabecalho)
         for (const auto &e : c.escaloes) {
             if (e.tabIva.trimmed().isEmpty())
@@ -112,13 +114,13 @@ void Atribuicao::CarregarDocumento()
                     break;
                 }
             if (incidencia != Currency() || montante != Currency())
-                junta(lvmIvasPendentes, e.tabIva, e.taxa, incidencia, montante);
+                juntaIva(lvmIvasPendentes, e.tabIva, e.taxa, incidencia, montante);
         }
 
     // What this user's settlement pays of it, and of all its documents.
     for (const Row &r : linhas(connLeitura, QString::fromLatin1(kAPagarDoDocumento),
                                {tipo, numero, ano, gUtilizador(), tipo, numero, ano, gUtilizador(), tipo, numero, ano}))
-        junta(lvmIvasPagar, texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]));
+        juntaIva(lvmIvasPagar, texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]));
     if (m_totalAdiado)
         m_totalPorLer = true;
     else
@@ -136,13 +138,6 @@ void Atribuicao::CarregarTotalAtribuicao()
 {
     using namespace atribuicao_detalhe;
     lvmIvasTotal.limpa();
-    const auto junta = [this](const Row &r) {
-        lvmIvasTotal.adiciona();
-        lvmIvasTotal.define(QStringLiteral("TabIva"), texto(r[0]));
-        lvmIvasTotal.define(QStringLiteral("TaxaIva"), formata(dinheiro(r[1]), 2));
-        lvmIvasTotal.define(QStringLiteral("Incidencia"), formata(dinheiro(r[2]), lngDecValor));
-        lvmIvasTotal.define(QStringLiteral("Montante"), formata(dinheiro(r[3]), lngDecIva));
-    };
     Currency total;
     for (const Row &r : linhas(connLeitura,
                                QStringLiteral("Select TabIva,TaxIva,MIncidencia=sum(Incidencia),"
@@ -150,7 +145,7 @@ void Atribuicao::CarregarTotalAtribuicao()
                                               "Tipo0=? and Num0=? and Ano0=? and Processado='N' and Utilizador=? "
                                               "Group by TabIva,TaxIva  ORDER BY TabIva,TaxIva"),
                                {strTipoAtrib, strNumeroAtrib, strAnoAtrib, gUtilizador()})) {
-        junta(r);
+        juntaIva(lvmIvasTotal, texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]));
         total += dinheiro(r[2]) + dinheiro(r[3]);
     }
 
