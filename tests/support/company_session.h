@@ -4,6 +4,7 @@
 // session globals set, gConnEmpresa open, prompts answered from a script.
 
 #include "support/recordset_rows.h"
+#include "core/errors/information_box.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
@@ -43,6 +44,8 @@ protected:
     void TearDown() override
     {
         m_script.finish();
+        // A fixture's information box would show the next test's errors.
+        setInformationBox({});
         resetSessionState();
         EmbeddedCompanyTest::TearDown();
     }

@@ -10,6 +10,7 @@
 #include "fiscal/signing/pode_imprimir_documento.h"
 #include "platform/print/print_backend.h"
 #include "platform/print/printer_catalogue.h"
+#include "platform/settings/settings_store.h"
 #include "printing/jobs/print_doc_2004.h"
 #include "printing/jobs/receipt_lock.h"
 #include "printing/layouts/porta_impressao.h"
@@ -32,6 +33,9 @@ protected:
     void SetUp() override
     {
         NotaCreditoTest::SetUp();
+        // The copies window's remembered choices of earlier tests (a voucher
+        // test's currency) are not this workstation's.
+        settings::deleteSetting(appName(), QStringLiteral("IMPVIAS"));
         m_catalogo = print::setPrinterCatalogue(std::make_unique<print::FixedPrinterCatalogue>(
             QList<print::FixedPrinterCatalogue::Printer>{{QStringLiteral("Impressora Teste"), QSizeF(11906, 16838)}},
             QStringLiteral("Impressora Teste")));
