@@ -279,9 +279,18 @@ protected:
     void SetUp() override
     {
         MemoTest::SetUp();
+        m_decimal = gSepDecimal();
+        m_milhares = gSepMilhares();
         gSepDecimal() = QStringLiteral(",");
         gSepMilhares() = QStringLiteral(".");
         m_from = doc().page(1).items.size();
+    }
+    void TearDown() override
+    {
+        // The separators are the session's: the next tests read amounts with them.
+        gSepDecimal() = m_decimal;
+        gSepMilhares() = m_milhares;
+        MemoTest::TearDown();
     }
     // Each character printed since the test began, with its hole's centre (mm from the left margin).
     QList<QPair<QString, double>> holes()
@@ -292,6 +301,7 @@ protected:
         return out;
     }
     size_t m_from = 0;
+    QString m_decimal, m_milhares;
 };
 
 TEST_F(HolesTest, OneCharacterAHoleFromEitherEnd)
