@@ -1,7 +1,5 @@
-// What the user waits for: the sender handing 5,000 pending flat-text invoices over (its connection, the lock,
-// each row marked sent, the joined file with its stamped copy, the hand-over under the semaphore).
-// The plainest fast way: statements prepared once and bound on SQLite itself, the same files written with plain
-// writes, one copy and a rename; both sides leave the same files and rows (checked before timing).
+// What the user waits for: the sender handing 5,000 pending flat-text invoices over (its connection, the lock, each row marked sent, the stamped file and its copy, the hand-over under the semaphore).
+// The plainest fast way: statements prepared once and bound on SQLite itself, the same files made by plain writes, one copy and a rename; both sides' files and rows are compared before timing.
 
 #include "bench_company.h"
 #include "bench_util.h"
