@@ -109,7 +109,9 @@ int TreeView::addNode(int relative, Relationship relationship, const QString &ke
             throw;
         }
     }
-    auto *item = new QTreeWidgetItem(QStringList{text});
+    // The text set alone: no list made for one column.
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, text);
     if (keyed)
         *keyed = item;
     if (!rel) {

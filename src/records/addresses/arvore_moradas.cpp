@@ -2,7 +2,7 @@
 
 #include "core/errors/passo.h"
 #include "core/session/session_state.h"
-#include "platform/db/ado/command.h"
+#include "platform/db/ado/first_row.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/tree_view.h"
@@ -69,27 +69,19 @@ const QString &sufixoLinha(int n)
 }
 
 // The place name of a postal code from TabPostal ("" for none, or when the
-// read fails), through one prepared statement for the whole tree; each code
-// is read once per tree (many addresses share a code).
+// read fails), each code read once per tree (many addresses share a code),
+// as a one-row read without a Command or Recordset of its own.
 class NomesPostais {
 public:
-    NomesPostais()
-    {
-        m_cmd.setActiveConnection(gConnEmpresa());
-        m_cmd.setCommandText(QStringLiteral("Select Descricao from TabPostal With (NoLock) Where Codigo=?"));
-        m_cmd.Parameters().Append(m_cmd.CreateParameter(QStringLiteral("Codigo"), ado::adVarChar, ado::adParamInput,
-                                                        10, Variant(QString())));
-    }
     QString nome(const QString &codigo)
     {
         const auto lido = m_lidos.constFind(codigo);
         if (lido != m_lidos.constEnd())
             return *lido;
         try {
-            m_cmd.Parameters().Item(0).setValue(Variant(codigo));
-            ado::Recordset rs = m_cmd.Execute();
-            const QString nome = rs.Eof() ? QString() : rs(0).Value().toStringOrEmpty();
-            rs.Close();
+            const std::optional<QList<Variant>> linha = ado::firstRow(
+                gConnEmpresa(), QStringLiteral("Select Descricao from TabPostal With (NoLock) Where Codigo=?"), {codigo});
+            const QString nome = linha && !linha->isEmpty() ? linha->front().toStringOrEmpty() : QString();
             m_lidos.insert(codigo, nome);
             return nome;
         } catch (const std::exception &) {
@@ -98,7 +90,6 @@ public:
     }
 
 private:
-    ado::Command m_cmd;
     QHash<QString, QString> m_lidos;
 };
 
@@ -178,10 +169,7 @@ ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &
     const forms::TreeView::Filling enchimento(trv);
     Realce realce;
     realce.icone = icone;
-    std::optional<NomesPostais> postais;
-    passo([&] { postais.emplace(); });
-    if (!postais)
-        return resultado;
+    NomesPostais postais;
     ado::Recordset entidade;
     passo([&] {
         entidade.Open(QStringLiteral("Select ") + colunasSelect(7) + QStringLiteral(" from ") + e.tabela + e.semBloqueios
@@ -195,7 +183,7 @@ ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &
     passo([&] { codigo = entidade(QStringLiteral("Codigo")).Value().toStringOrEmpty(); });
     passo([&] { resultado.nomeEntidade = entidade(QStringLiteral("Descricao")).Value().toStringOrEmpty(); });
     if (strTipoMorada != QLatin1String("T"))
-        entrada(trv, entidade, QStringLiteral("A") + codigo, e.moradaFicha, QStringLiteral("000"), true, realce, *postais);
+        entrada(trv, entidade, QStringLiteral("A") + codigo, e.moradaFicha, QStringLiteral("000"), true, realce, postais);
     passo([&] { entidade.Close(); });
 
     passo([&] {
@@ -208,10 +196,10 @@ ArvoreMoradas carregaArvoreMoradas(forms::TreeView &trv, const EntidadeMoradas &
         moradas.Open(sql + QStringLiteral(" Order by Codigo"), gConnEmpresa(), ado::adOpenForwardOnly,
                      ado::adLockReadOnly);
         for (; !moradas.Eof(); moradas.MoveNext()) {
-            const QString codigoMorada = moradas(QStringLiteral("Codigo")).Value().toStringOrEmpty();
-            entrada(trv, moradas, QStringLiteral("A") + codigo + codigoMorada,
-                    moradas(QStringLiteral("Descricao")).Value().toStringOrEmpty(), codigoMorada, false, realce,
-                    *postais);
+            // Codigo and Descricao are the first two columns.
+            const QString codigoMorada = moradas(0).Value().toStringOrEmpty();
+            entrada(trv, moradas, QStringLiteral("A") + codigo + codigoMorada, moradas(1).Value().toStringOrEmpty(),
+                    codigoMorada, false, realce, postais);
         }
         moradas.Close();
     });
