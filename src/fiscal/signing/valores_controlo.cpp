@@ -42,10 +42,12 @@ QString formaDataHora(const Variant &v)
 {
     if (v.isNull() || v.isEmpty())
         return {};
-    QDateTime dt = v.toDate().toDateTime();
-    const int ms = dt.time().msec();
-    dt = dt.addMSecs(ms >= 500 ? 1000 - ms : -ms);
-    return Date::fromDateTime(dt).toIso();
+    // Rounded on the stored clock itself: through the machine's local time a
+    // moment its summer-time change skips would move by an hour.
+    const Date d = v.toDate();
+    const QTime t = d.time();
+    const Date segundo = Date::fromDate(d.date(), QTime(t.hour(), t.minute(), t.second()));
+    return (t.msec() >= 500 ? segundo.addSeconds(1) : segundo).toIso();
 }
 
 QString formaInteiroCondPag(const Variant &v)

@@ -9,6 +9,7 @@
 #include "core/session/session_state.h"
 #include "loyalty/points/calculo_pontos.h"
 #include "loyalty/points/pontos.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/forms/control_events.h"
 #include "platform/forms/form_registry.h"
 #include "platform/forms/list_view.h"
@@ -275,9 +276,13 @@ void frmPontosCalculos::Calculos_Click()
     lvwProdutos->repaint();
     const QString hora = horaPontos();
     blnMostraParaConfirmar = false;
-    const CalculoPontos r = calculaPontosDocumento(lblClienteCodigo->text(), txtTipoDoc->text(),
-                                                   txtNumeroDoc->text(), pData(), hora);
-    mostraCalculo(r);
+    CalculoPontos r;
+    {
+        // One document's reads: a setting read for every line is read once.
+        const ado::ReadCacheScope leituras;
+        r = calculaPontosDocumento(lblClienteCodigo->text(), txtTipoDoc->text(), txtNumeroDoc->text(), pData(), hora);
+        mostraCalculo(r);
+    }
     if (!r.recusa.isEmpty()) {
         forms::setMousePointer(forms::MousePointer::Default);
         forms::msgBox(r.recusa, forms::vbCritical);

@@ -8,6 +8,7 @@
 #include "fiscal/signing/controlo_documento.h"
 #include "loyalty/points/pontos.h"
 #include "loyalty/vouchers/regras_vales.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "posting/closing/lanc_mov_caixa.h"
@@ -197,6 +198,9 @@ LancamentoNotaCredito lancaNotaCreditoPontos(NotaCreditoPontos &n, const QString
 {
     using namespace nota_credito_pontos_cpp;
     TransaccaoEmpresa transaccao(gConnEmpresa());
+    // Under the lock row no other workstation writes: a row read twice
+    // (a VAT code's rate for each slot, the customer's roundings) is read once.
+    const ado::ReadCacheScope leituras;
     // Two workstations redeeming one card wait for each other here; the
     // second then finds the points gone.
     vales::bloqueiaClientes(gConnEmpresa());

@@ -7,6 +7,7 @@
 #include "loyalty/points/pontos_internos.h"
 #include "loyalty/points/pontos_tabelas.h"
 #include "platform/db/ado/ado_error.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/regional.h"
 #include "rules/listview/text_completion.h"
@@ -127,12 +128,20 @@ QString Pontos::DataInicial_Periodicidades_str(const QString &strPDataReferencia
 
 Currency Pontos::ArredondaTotalPontos_cur(Currency curTotal)
 {
-    const std::optional<LinhaLida> linha =
-        primeiraLinha(gConnEmpresa(), QStringLiteral("Select Arrendodamento from PontosConfig"), {});
+    // Read for every line a document shows: once while its reads are kept.
+    const ado::Connection empresa = gConnEmpresa();
+    const QString sql = QStringLiteral("Select Arrendodamento from PontosConfig");
+    const ado::CachedRow linha =
+        ado::cachedRow(empresa, QStringLiteral("PontosConfig"), sql, {}, [&]() -> ado::CachedRow {
+            const std::optional<LinhaLida> lida = primeiraLinha(empresa, sql, {});
+            if (!lida)
+                return std::nullopt;
+            return QList<Variant>{lida->campo(QStringLiteral("Arrendodamento"))};
+        });
     if (!linha)
         return curTotal;
     // A Null mode cannot be taken as one: RtError 94 to the caller.
-    return ArredondaValor(curTotal, 0, linha->campo(QStringLiteral("Arrendodamento")).toInteger());
+    return ArredondaValor(curTotal, 0, linha->at(0).toInteger());
 }
 
 bool Pontos::LIMITE_Minimo_Para_Gerar_pontos_bln(const QString &strCliente, Currency curValorMovimento)

@@ -62,18 +62,27 @@ bool ClienteComPontos(const QString &strCliente)
                                      QStringLiteral("Codigo"), strCliente, {}, gConnEmpresa()));
 }
 
-Variant LinhaLida::campo(const QString &nome) const
+template <class Nome>
+Variant LinhaLida::procura(Nome nome) const
 {
-    // Case folds letter for letter: names of other lengths never match.
-    for (qsizetype i = 0; i < m_nomes.size(); ++i)
-        if (m_nomes.at(i).size() == nome.size() && m_nomes.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+    // Case folds letter for letter: names of other lengths never match. The
+    // first name equal without case wins; the same spelling is only the
+    // quicker test of it.
+    for (qsizetype i = 0; i < m_nomes.size(); ++i) {
+        const QString &n = m_nomes.at(i);
+        if (n.size() == nome.size() && (n == nome || n.compare(nome, Qt::CaseInsensitive) == 0))
             return m_valores.at(i);
+    }
     ado::raiseAdoError(ado::adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
 }
 
+Variant LinhaLida::campo(const QString &nome) const { return procura(nome); }
+
+Variant LinhaLida::campo(QLatin1String nome) const { return procura(nome); }
+
 ValoresLinhaPontos valoresLinhaPontos(const LinhaLida &linha)
 {
-    const auto v = [&linha](const char *nome) { return linha.campo(QString::fromLatin1(nome)).toInteger(); };
+    const auto v = [&linha](const char *nome) { return linha.campo(QLatin1String(nome)).toInteger(); };
     ValoresLinhaPontos out;
     out.ValorIliq = v("ValorIliq");
     out.ValorDesc = v("ValorDesc");

@@ -46,8 +46,12 @@ public:
     LinhaLida(QStringList nomes, QList<Variant> valores) : m_nomes(std::move(nomes)), m_valores(std::move(valores)) {}
     // A column the row lacks is ADO's error 3265, as a recordset raises it.
     Variant campo(const QString &nome) const;
+    Variant campo(QLatin1String nome) const;
 
 private:
+    template <class Nome>
+    Variant procura(Nome nome) const;
+
     QStringList m_nomes;
     QList<Variant> m_valores;
 };

@@ -10,7 +10,11 @@
 #include "core/ediv/ediv.h"
 #include "fiscal/signing/controlo_documento_antigo.h"
 #include "fiscal/signing/validar_controlo_documento.h"
+#include "fiscal/signing/valores_controlo.h"
 
+#include <QScopeGuard>
+
+#include <ctime>
 #include <map>
 
 namespace {
@@ -390,6 +394,41 @@ TEST_F(ControloDocumento, TheCheckOfWhatItDoesNotCompute)
     EXPECT_TRUE(valida("VFA", "00000001", "2024"));
     exec(QStringLiteral("Update MovFornece set Hash_Quelt='x'"));
     EXPECT_FALSE(valida("VFA", "00000001", "2024"));
+}
+
+// The moment written is the one stored, to the nearest second, whatever the
+// machine's time zone does at that hour (Lisbon skips 01:00-02:00 on the last
+// Sunday of March and repeats 01:00-02:00 on the last Sunday of October).
+TEST(ValoresControlo, DateAndTimeRoundedOnTheStoredClock)
+{
+    const QByteArray zonaAntes = qgetenv("TZ");
+    qputenv("TZ", "Europe/Lisbon");
+    tzset();
+    const auto repoe = qScopeGuard([&] {
+        if (zonaAntes.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zonaAntes);
+        tzset();
+    });
+    struct Caso {
+        QDate dia;
+        QTime hora;
+        const char *texto;
+    };
+    const Caso casos[] = {
+        {QDate(2024, 3, 10), QTime(14, 5, 9, 499), "2024-03-10T14:05:09"},
+        {QDate(2024, 3, 10), QTime(14, 5, 9, 500), "2024-03-10T14:05:10"},
+        {QDate(2024, 12, 31), QTime(23, 59, 59, 700), "2025-01-01T00:00:00"},
+        {QDate(2024, 3, 10), QTime(0, 0), "2024-03-10T00:00:00"},
+        {QDate(2024, 3, 31), QTime(1, 30, 0, 600), "2024-03-31T01:30:01"},
+        {QDate(2024, 10, 27), QTime(1, 30, 0, 200), "2024-10-27T01:30:00"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(wd::fiscal::controlo::formaDataHora(wd::Variant(wd::Date::fromDate(c.dia, c.hora))),
+                  QString::fromLatin1(c.texto))
+            << c.texto;
+    EXPECT_EQ(wd::fiscal::controlo::formaDataHora(wd::Variant()), QString());
 }
 
 } // namespace
