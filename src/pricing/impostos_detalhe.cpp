@@ -203,14 +203,20 @@ QList<Definicao> definicoes(const ado::Connection &conn, const QString &strProdu
     Valores valores{strProduto};
     for (const QString &c : codigos)
         valores << c;
-    const QList<Row> rows =
-        linhas(conn,
-               QStringLiteral("Select Codigo,ValorUnitario,Factor1,Factor2,Factor3,Incid_Iliquido,Incid_Desconto,"
-                              "ValorResulSujeitoIVA,CalculaPrecoZero,MotivoIseIva from ProdutosImpostos With (NoLock) "
-                              "where Produto=? and Codigo in")
-                   + marcadores(codigos.size())
-                   + QStringLiteral(" and (ValorUnitario+Factor1+Factor2+Factor3)>0"),
-               valores);
+    // The select for so many codes, built once: a line's list is most often the document's.
+    struct Texto {
+        qsizetype codigos = 0;
+        QString sql;
+    };
+    thread_local Texto seleccao;
+    if (seleccao.codigos != codigos.size())
+        seleccao = {codigos.size(),
+                    QStringLiteral("Select Codigo,ValorUnitario,Factor1,Factor2,Factor3,Incid_Iliquido,Incid_Desconto,"
+                                   "ValorResulSujeitoIVA,CalculaPrecoZero,MotivoIseIva from ProdutosImpostos With "
+                                   "(NoLock) where Produto=? and Codigo in")
+                        + marcadores(codigos.size())
+                        + QStringLiteral(" and (ValorUnitario+Factor1+Factor2+Factor3)>0")};
+    const QList<Row> rows = linhas(conn, seleccao.sql, valores);
     QList<Definicao> out;
     out.reserve(rows.size());
     for (const Row &r : rows)
