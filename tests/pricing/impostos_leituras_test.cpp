@@ -5,13 +5,7 @@
 #include "impostos_fixture.h"
 
 #include "platform/db/ado/read_cache.h"
-#include "platform/db/embedded/embedded_engine.h"
-#include "platform/db/tsql/tsql_functions.h"
 #include "platform/runtime/rt_error.h"
-
-#include <QScopeGuard>
-
-#include <sqlite3.h>
 
 #include <functional>
 
@@ -283,17 +277,9 @@ TEST_F(ImpostosLeituras, TheDeletersRemoveOneLineOrOneDocument)
 // until then.
 TEST_F(ImpostosLeituras, EachLineWithinADocumentSumsItsOwnRowsUntilThisProgramWrites)
 {
-    sqlite3 *outroPosto = nullptr;
-    wd::db::tsql::FunctionContext funcoes;
-    const QString ficheiro = engine().serverFolder(serverName()) + QLatin1Char('/') + companyDatabase()
-        + QStringLiteral(".sqlite");
-    ASSERT_EQ(sqlite3_open_v2(ficheiro.toUtf8().constData(), &outroPosto, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    wd::db::tsql::registerFunctions(outroPosto, &funcoes);
-    const auto fecha = qScopeGuard([&] { sqlite3_close(outroPosto); });
-    const auto noOutroPosto = [&](const char *sql) {
-        char *erro = nullptr;
-        ASSERT_EQ(sqlite3_exec(outroPosto, sql, nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "");
-    };
+    wd::test::OutroPosto outro(ficheiroDaEmpresa());
+    ASSERT_TRUE(outro.aberto());
+    const auto noOutroPosto = [&](const char *sql) { outro.executa(sql); };
     struct Pergunta {
         const char *produto, *identifica, *cliFor, *terceiro;
         bool comIva;
