@@ -53,7 +53,7 @@ std::vector<wd::db::BoundParameter> ligados(const Valores &valores)
 } // namespace
 
 // Run without a Command or a Recordset: the same binding, values and
-// errors, at a part of their cost for the statements a line makes.
+// errors, at a fraction of their cost for the statements a line makes.
 QList<Row> linhas(const ado::Connection &conn, const QString &sql, const Valores &valores)
 {
     auto bound = ligados(valores);
