@@ -2,9 +2,9 @@
 
 #include "core/ediv/ediv.h"
 #include "core/parameters/parametros_gerais.h"
-#include "platform/db/ado/command.h"
+#include "platform/db/ado/bound_execute.h"
+#include "platform/db/ado/first_row.h"
 #include "platform/db/ado/read_cache.h"
-#include "platform/db/ado/recordset.h"
 #include "platform/db/hresults.h"
 #include "platform/runtime/rt_error.h"
 
@@ -15,77 +15,61 @@ namespace wd::pricing::impostos_detalhe {
 
 namespace {
 
-ado::Parameter parametro(const ado::Command &cmd, const Variant &v)
+// A value bound as its type asks: money as Currency, dates as DBTimeStamp,
+// numbers as Integer, the rest as VarWChar of its length.
+wd::db::BoundParameter ligado(const Variant &v)
 {
+    wd::db::BoundParameter b;
+    b.direction = ado::adParamInput;
+    b.value = v;
     switch (v.type()) {
     case Variant::Type::Currency:
-        return cmd.CreateParameter({}, ado::adCurrency, ado::adParamInput, 0, v);
+        b.type = ado::adCurrency;
+        break;
     case Variant::Type::Date:
-        return cmd.CreateParameter({}, ado::adDBTimeStamp, ado::adParamInput, 0, v);
+        b.type = ado::adDBTimeStamp;
+        break;
     case Variant::Type::Integer:
     case Variant::Type::Long:
-        return cmd.CreateParameter({}, ado::adInteger, ado::adParamInput, 0, v);
-    default: {
-        const long tamanho = v.isText() ? std::max<long>(1, long(v.toString().size())) : 1;
-        return cmd.CreateParameter({}, ado::adVarWChar, ado::adParamInput, tamanho, v);
+        b.type = ado::adInteger;
+        break;
+    default:
+        b.type = ado::adVarWChar;
+        b.size = v.isText() ? int(std::max<qsizetype>(1, v.toString().size())) : 1;
+        break;
     }
-    }
+    return b;
 }
 
-ado::Recordset abre(const ado::Connection &conn, const QString &sql, const Valores &valores)
+std::vector<wd::db::BoundParameter> ligados(const Valores &valores)
 {
-    ado::Command cmd;
-    cmd.setActiveConnection(conn);
-    cmd.setCommandText(sql);
+    std::vector<wd::db::BoundParameter> out;
+    out.reserve(size_t(valores.size()));
     for (const Variant &v : valores)
-        cmd.Parameters().Append(parametro(cmd, v));
-    return cmd.Execute();
-}
-
-Row linhaActual(const ado::Recordset &rs)
-{
-    Row row;
-    const int n = rs.Fields().Count();
-    row.reserve(n);
-    for (int i = 0; i < n; ++i)
-        row << rs(i).Value();
-    return row;
+        out.push_back(ligado(v));
+    return out;
 }
 
 } // namespace
 
+// Run without a Command or a Recordset: the same binding, values and
+// errors, at a fraction of their cost for the statements a line makes.
 QList<Row> linhas(const ado::Connection &conn, const QString &sql, const Valores &valores)
 {
-    ado::Recordset rs = abre(conn, sql, valores);
-    QList<Row> out;
-    if (rs.State() != ado::adStateOpen)
-        return out;
-    for (; !rs.Eof(); rs.MoveNext())
-        out << linhaActual(rs);
-    rs.Close();
-    return out;
+    auto bound = ligados(valores);
+    return ado::allRows(conn, sql, bound);
 }
 
 std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const Valores &valores)
 {
-    ado::Recordset rs = abre(conn, sql, valores);
-    std::optional<Row> out;
-    if (rs.State() == ado::adStateOpen) {
-        if (!rs.Eof())
-            out = linhaActual(rs);
-        rs.Close();
-    }
-    return out;
+    auto bound = ligados(valores);
+    return ado::firstRow(conn, sql, bound);
 }
 
 void executa(const ado::Connection &conn, const QString &sql, const Valores &valores)
 {
-    ado::Command cmd;
-    cmd.setActiveConnection(conn);
-    cmd.setCommandText(sql);
-    for (const Variant &v : valores)
-        cmd.Parameters().Append(parametro(cmd, v));
-    cmd.Execute(nullptr, ado::adExecuteNoRecords);
+    auto bound = ligados(valores);
+    ado::executeBound(conn, sql, bound);
 }
 
 QString marcadores(qsizetype n)
@@ -219,14 +203,20 @@ QList<Definicao> definicoes(const ado::Connection &conn, const QString &strProdu
     Valores valores{strProduto};
     for (const QString &c : codigos)
         valores << c;
-    const QList<Row> rows =
-        linhas(conn,
-               QStringLiteral("Select Codigo,ValorUnitario,Factor1,Factor2,Factor3,Incid_Iliquido,Incid_Desconto,"
-                              "ValorResulSujeitoIVA,CalculaPrecoZero,MotivoIseIva from ProdutosImpostos With (NoLock) "
-                              "where Produto=? and Codigo in")
-                   + marcadores(codigos.size())
-                   + QStringLiteral(" and (ValorUnitario+Factor1+Factor2+Factor3)>0"),
-               valores);
+    // The select for so many codes, built once: a line's list is most often the document's.
+    struct Texto {
+        qsizetype codigos = 0;
+        QString sql;
+    };
+    thread_local Texto seleccao;
+    if (seleccao.codigos != codigos.size())
+        seleccao = {codigos.size(),
+                    QStringLiteral("Select Codigo,ValorUnitario,Factor1,Factor2,Factor3,Incid_Iliquido,Incid_Desconto,"
+                                   "ValorResulSujeitoIVA,CalculaPrecoZero,MotivoIseIva from ProdutosImpostos With "
+                                   "(NoLock) where Produto=? and Codigo in")
+                        + marcadores(codigos.size())
+                        + QStringLiteral(" and (ValorUnitario+Factor1+Factor2+Factor3)>0")};
+    const QList<Row> rows = linhas(conn, seleccao.sql, valores);
     QList<Definicao> out;
     out.reserve(rows.size());
     for (const Row &r : rows)

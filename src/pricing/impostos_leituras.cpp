@@ -3,10 +3,15 @@
 #include "core/connections/connection_texts.h"
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
+#include "platform/db/ado/read_cache.h"
 #include "pricing/impostos_detalhe.h"
 #include "rules/ravo/ravo.h"
 
+#include <QHash>
 #include <QScopeGuard>
+
+#include <optional>
+#include <utility>
 
 namespace wd::pricing {
 
@@ -114,6 +119,96 @@ Currency leDocumento(const char *colunaTotal, const char *colunaEscalao, const Q
     return total;
 }
 
+// A document's line taxes, by line and kind, kept while the read cache's
+// mark stays the same: the closing asks each open line's taxes in turn, with
+// nothing written between them. Kept only for a line named by product and
+// identifier exactly as a row spells them, and only while no two spellings
+// of the document's rows are one line to the database (its comparison of
+// texts may ignore case or trailing blanks): then the rows summed for a line
+// are those its own read would match. Anything else reads the line itself.
+class SomasDoDocumento {
+public:
+    // The line's sum of one kind (with VAT or without), if kept.
+    std::optional<Currency> soma(const ado::Connection &conn, const QString &tabela, const QString &strCliFor,
+                                 const QString &strTerceiro, const QString &strTipo, const QString &strNumero,
+                                 const QString &strAno, bool blnComIVA, const QString &strProduto,
+                                 const QString &strIdentifica)
+    {
+        const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+        if (!marca.valid())
+            return std::nullopt;
+        const QStringList documento{tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno};
+        if (!(m_marca == marca) || m_documento != documento) {
+            // The first line under this mark reads itself: a document whose
+            // lines are asked one at a time between writes reads no more.
+            *this = {};
+            m_marca = marca;
+            m_documento = documento;
+            return std::nullopt;
+        }
+        if (!m_lido) {
+            m_lido = true;
+            le(conn);
+        }
+        if (!m_valido)
+            return std::nullopt;
+        const auto l = m_linhas.constFind({strProduto, strIdentifica});
+        if (l == m_linhas.cend())
+            return std::nullopt;
+        const Tipo &t = blnComIVA ? l->comIva : l->semIva;
+        // A Null amount fails the line's own read: it is read so.
+        if (t.nulo)
+            return std::nullopt;
+        return t.soma;
+    }
+
+private:
+    struct Tipo {
+        Currency soma;
+        bool nulo = false;
+    };
+    struct Linha {
+        Tipo comIva, semIva;
+    };
+    // The document's rows (the conditions of a line's read but the line's
+    // own), with a null kind for a Null code, in the order a line's read sums them.
+    Leitura doDocumento(const char *colunas) const
+    {
+        const QStringList &d = m_documento;
+        Leitura l = impostos_leituras::doDocumento(colunas, d.at(0), d.at(1), d.at(2), d.at(3), d.at(4), d.at(5));
+        if (d.at(1) == QLatin1String("F"))
+            l.condicao("Processa", Sim);
+        return l;
+    }
+
+    void le(const ado::Connection &conn)
+    {
+        // The lines as the database tells them apart.
+        const Leitura g = doDocumento("Distinct Produto,Identifica");
+        const auto contagem = linha(conn, QStringLiteral("Select Count(*) from (") + g.sql + QStringLiteral(") Linhas"),
+                                    g.valores);
+        const qsizetype grupos = contagem ? inteiroOuZero(contagem->at(0)) : -1;
+        const Leitura l =
+            doDocumento("Produto,Identifica,Case When TabIVA<>'' Then 1 When TabIVA='' Then 0 End,Imposto");
+        for (const Row &r : linhas(conn, l.sql, l.valores)) {
+            Linha &linha = m_linhas[{texto(r.at(0)), texto(r.at(1))}];
+            if (r.at(2).isNull())
+                continue;
+            Tipo &t = inteiroOuZero(r.at(2)) == 1 ? linha.comIva : linha.semIva;
+            if (r.at(3).isNull())
+                t.nulo = true;
+            else
+                t.soma += dinheiro(r.at(3));
+        }
+        m_valido = m_linhas.size() == grupos;
+    }
+
+    ado::ReadCacheMark m_marca;
+    QStringList m_documento;
+    bool m_lido = false, m_valido = false;
+    QHash<std::pair<QString, QString>, Linha> m_linhas;
+};
+
 } // namespace impostos_leituras
 
 Currency Impostos::Get_Imposto_ImpostosMovProduto(const QString &strProduto, const QString &strIdentifica,
@@ -125,7 +220,14 @@ Currency Impostos::Get_Imposto_ImpostosMovProduto(const QString &strProduto, con
     using namespace impostos_leituras;
     if (ConnLanc.State() != ado::adStateOpen)
         ConnLanc = gConnEmpresa();
-    Leitura l = doDocumento("Imposto", tabelaLinhas(blnDocAnulado), strCliFor, strTerceiro, strTipo, strNumero, strAno);
+    const QString tabela = tabelaLinhas(blnDocAnulado);
+    if (strSQL_Extra.isEmpty() && !text::isBlank(strProduto) && !text::isBlank(strIdentifica)) {
+        thread_local SomasDoDocumento documento;
+        if (const auto soma = documento.soma(ConnLanc, tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno,
+                                             blnComIVA, strProduto, strIdentifica))
+            return *soma;
+    }
+    Leitura l = doDocumento("Imposto", tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno);
     // One kind only: a Null code is neither.
     l.sql += blnComIVA ? QStringLiteral(" and TabIVA<>''") : QStringLiteral(" and TabIVA=''");
     if (strCliFor == QLatin1String("F"))

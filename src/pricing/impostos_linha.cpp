@@ -8,6 +8,8 @@
 #include "pricing/impostos_detalhe.h"
 #include "rules/ravo/ravo.h"
 
+#include <array>
+
 namespace wd::pricing {
 
 namespace impostos_linha {
@@ -22,22 +24,40 @@ struct SeleccaoLinha {
     Valores valores;
 };
 
+// The select of a line by record number, by identifier or by neither: the
+// same three texts for every line of every document, each built once.
+const QString &textoDaSeleccao(const QString &tabela, bool porNumero, bool porIdentifica)
+{
+    struct Textos {
+        QString tabela;
+        std::array<QString, 3> sql;
+    };
+    thread_local Textos textos;
+    if (textos.tabela != tabela)
+        textos = {tabela, {}};
+    QString &sql = textos.sql[porNumero ? 0 : porIdentifica ? 1 : 2];
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("Select Tipo,Numero,Ano,Codigo,Terceiro,Identifica,NumRegisto,QuantNormal,Preco,ValorIliQ,"
+                             "TotalDesconto,IvaTabela,IvaTaxa,Aplic from ")
+            + db::sqlIdentifier(tabela) + QStringLiteral(" With (NoLock) where Tipo=? and Numero=? and Ano=?");
+        if (porNumero)
+            sql += QStringLiteral(" and NumRegisto=?");
+        else if (porIdentifica)
+            sql += QStringLiteral(" and Identifica=?");
+        sql += QStringLiteral(" and Codigo=?");
+    }
+    return sql;
+}
+
 SeleccaoLinha seleccao(const QString &tabela, qint32 numRegisto, const QString &identifica, const QString &tipo,
                        const QString &numero, const QString &ano, const QString &produto)
 {
-    SeleccaoLinha s;
-    s.sql = QStringLiteral("Select Tipo,Numero,Ano,Codigo,Terceiro,Identifica,NumRegisto,QuantNormal,Preco,ValorIliQ,"
-                           "TotalDesconto,IvaTabela,IvaTaxa,Aplic from ")
-            + db::sqlIdentifier(tabela) + QStringLiteral(" With (NoLock) where Tipo=? and Numero=? and Ano=?");
-    s.valores = {tipo, numero, ano};
-    if (numRegisto != 0) {
-        s.sql += QStringLiteral(" and NumRegisto=?");
+    const bool porIdentifica = numRegisto == 0 && !text::isBlank(identifica);
+    SeleccaoLinha s{textoDaSeleccao(tabela, numRegisto != 0, porIdentifica), {tipo, numero, ano}};
+    if (numRegisto != 0)
         s.valores << Variant(numRegisto);
-    } else if (!text::isBlank(identifica)) {
-        s.sql += QStringLiteral(" and Identifica=?");
+    else if (porIdentifica)
         s.valores << identifica;
-    }
-    s.sql += QStringLiteral(" and Codigo=?");
     s.valores << produto;
     return s;
 }

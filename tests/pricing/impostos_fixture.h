@@ -5,16 +5,45 @@
 // the embedded server, and helpers that post lines and read tax rows back.
 
 #include "core/parameters/parametros_gerais.h"
+#include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/tsql/tsql_functions.h"
 #include "pricing/impostos.h"
 #include "support/company_session.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace wd::test {
 
 inline Currency dinheiro(const char *text) { return *Currency::parse(QString::fromLatin1(text)); }
+
+// Another workstation: writes made on the company's file itself, which
+// nothing of this program sees made.
+class OutroPosto {
+public:
+    explicit OutroPosto(const QString &ficheiro)
+    {
+        m_aberto = sqlite3_open_v2(ficheiro.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        if (m_aberto)
+            db::tsql::registerFunctions(m_db, &m_funcoes);
+    }
+    ~OutroPosto() { sqlite3_close(m_db); }
+    OutroPosto(const OutroPosto &) = delete;
+    OutroPosto &operator=(const OutroPosto &) = delete;
+    bool aberto() const { return m_aberto; }
+    void executa(const char *sql)
+    {
+        char *erro = nullptr;
+        ASSERT_EQ(sqlite3_exec(m_db, sql, nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "");
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_aberto = false;
+    db::tsql::FunctionContext m_funcoes;
+};
 
 class ImpostosTest : public CompanySessionTest {
 protected:
@@ -34,6 +63,12 @@ protected:
     }
 
     static pricing::Impostos &impostos() { return pricing::gImpostos(); }
+
+    // The company's file, for another workstation's writes.
+    QString ficheiroDaEmpresa()
+    {
+        return engine().serverFolder(serverName()) + QLatin1Char('/') + companyDatabase() + QStringLiteral(".sqlite");
+    }
 
     // A customer ("Clientes") or supplier ("Fornece") with its list of taxes
     // and its line and general VAT rounding.

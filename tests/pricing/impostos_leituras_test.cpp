@@ -4,7 +4,10 @@
 
 #include "impostos_fixture.h"
 
+#include "platform/db/ado/read_cache.h"
 #include "platform/runtime/rt_error.h"
+
+#include <functional>
 
 namespace impostos_leituras_test {
 
@@ -265,6 +268,92 @@ TEST_F(ImpostosLeituras, TheDeletersRemoveOneLineOrOneDocument)
     impostos().Delete_Produto_ImpostosMovTerceiro(QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("FAC"),
                                                   QStringLiteral("00000001"), QStringLiteral("2024"));
     EXPECT_EQ(contagem(QStringLiteral("ImpostosMovTerceiro")), 2);
+}
+
+// The closing asks each open line's taxes in turn within one document: each
+// answer is the sum the line's own read gives, kept until this program
+// writes anything, a rollback or procedure runs, or the document ends.
+// Another workstation's writes (made here on the file itself) are not seen
+// until then.
+TEST_F(ImpostosLeituras, EachLineWithinADocumentSumsItsOwnRowsUntilThisProgramWrites)
+{
+    wd::test::OutroPosto outro(ficheiroDaEmpresa());
+    ASSERT_TRUE(outro.aberto());
+    const auto noOutroPosto = [&](const char *sql) { outro.executa(sql); };
+    struct Pergunta {
+        const char *produto, *identifica, *cliFor, *terceiro;
+        bool comIva;
+        const char *esperado; // nullptr: the read fails
+    };
+    struct Passo {
+        const char *nome;
+        std::function<void()> faz;
+        std::vector<Pergunta> perguntas;
+    };
+    const Passo passos[] = {
+        {"the first lines",
+         [] {},
+         {{"P1", "L1", "C", "C1", true, "1.5"},
+          {"P2", "L1", "C", "C1", true, "10"},
+          {"P1", "L2", "C", "C1", true, "2"},
+          {"P1", "L1", "C", "C1", false, "0.25"},
+          {"P1", "L2", "C", "C1", false, "0"},
+          {"P1", "L3", "C", "C1", true, "0"}, // a Null VAT code is neither kind
+          {"P1", "L3", "C", "C1", false, "0"},
+          {"P9", "L1", "C", "C1", true, "0"}}},
+        // Money is stored as ten-thousandths: 500000 is 50.
+        {"another workstation's change",
+         [&] { noOutroPosto("update ImpostosMovProduto set Imposto=500000 where Identifica='L2'"); },
+         {{"P1", "L1", "C", "C1", true, "1.5"}, {"P1", "L2", "C", "C1", true, "2"}}},
+        {"another customer's document", [] {}, {{"P1", "L1", "C", "C2", true, "0"}, {"P1", "L1", "C", "C2", true, "0"}}},
+        {"this program's write of the taxes",
+         [&] { exec(QStringLiteral("update ImpostosMovProduto set Imposto=3 where Identifica='L1' and Produto='P1' "
+                                   "and CodigoImposto='T1' and CliFor='C'")); },
+         {{"P1", "L1", "C", "C1", true, "3"}, {"P1", "L2", "C", "C1", true, "50"}, {"P2", "L1", "C", "C1", true, "10"}}},
+        // The database compares the texts without case: both spellings are
+        // one line (and from here on every line reads itself).
+        {"a line spelt two ways",
+         [&] { exec(QStringLiteral("insert into ImpostosMovProduto (Tipo,Numero,Ano,CliFor,Terceiro,Produto,Identifica,"
+                                   "CodigoImposto,TabIVA,Imposto,ValorIVA,Processa,Act_UPC) values "
+                                   "('FAC','00000001','2024','C','C1','p2','L1','T3','23',0.5,0,'S','N')")); },
+         {{"P1", "L1", "C", "C1", true, "3"},
+          {"P2", "L1", "C", "C1", true, "10.5"},
+          {"p2", "L1", "C", "C1", true, "10.5"},
+          {"P2", "l1", "C", "C1", true, "10.5"}}},
+        {"a Null amount on one line",
+         [&] { exec(QStringLiteral("update ImpostosMovProduto set Imposto=NULL where Identifica='L2'")); },
+         {{"P1", "L1", "C", "C1", true, "3"}, {"P1", "L2", "C", "C1", true, nullptr}, {"P2", "L1", "C", "C1", true, "10.5"},
+          {"P1", "L2", "C", "C1", false, "0"}}},
+        // Only an "F" adds the processed rows' condition.
+        {"a supplier's lines",
+         [] {},
+         {{"P1", "L1", "F", "F1", true, "3"},
+          {"P1", "L1", "F", "F1", true, "3"},
+          {"P1", "L1", "F", "F1", false, "0"},
+          {"P1", "L1", "f", "F1", true, "7"},
+          {"P1", "L1", "f", "F1", true, "7"},
+          {"P1", "L1", "f", "F1", false, "5"}}},
+    };
+    {
+        const wd::ado::ReadCacheScope documento;
+        for (const Passo &passo : passos) {
+            SCOPED_TRACE(passo.nome);
+            passo.faz();
+            for (const Pergunta &p : passo.perguntas) {
+                SCOPED_TRACE(std::string(p.produto) + "/" + p.identifica + "/" + p.cliFor + "/" + p.terceiro
+                             + (p.comIva ? " with VAT" : " without"));
+                if (!p.esperado) {
+                    EXPECT_THROW(linha(p.produto, p.identifica, p.cliFor, p.terceiro, p.comIva), wd::RtError);
+                    continue;
+                }
+                EXPECT_EQ(linha(p.produto, p.identifica, p.cliFor, p.terceiro, p.comIva), dinheiro(p.esperado));
+            }
+        }
+    }
+    // Outside a document every line reads itself: the same answers.
+    EXPECT_EQ(linha("P2", "L1", "C", "C1", true), dinheiro("10.5"));
+    EXPECT_EQ(linha("p2", "L1", "C", "C1", true), dinheiro("10.5"));
+    EXPECT_THROW(linha("P1", "L2", "C", "C1", true), wd::RtError);
 }
 
 } // namespace impostos_leituras_test

@@ -5,7 +5,10 @@
 
 #include "impostos_fixture.h"
 
+#include "platform/db/ado/read_cache.h"
 #include "platform/runtime/rt_error.h"
+
+#include <functional>
 
 namespace impostos_linha_test {
 
@@ -224,6 +227,52 @@ TEST_F(ImpostosLinha, TheLineVatRoundingIsCappedByTheCompanysDecimals)
         EXPECT_EQ(linhasImpostos(l.identifica),
                   QStringList{QStringLiteral("D 0 %1 %2 23 23  0 0 0 S N")
                                   .arg(QLatin1String(c.imposto), QLatin1String(c.iva))});
+    }
+}
+
+// A document's lines taxed one after another within its read scope: each
+// takes its customer's list and its own line as this program left them.
+// Another workstation's writes are not seen until the document ends.
+TEST_F(ImpostosLinha, EachLineWithinADocumentTakesItsCustomerAndItsLineAsThisProgramLeftThem)
+{
+    entidade("Clientes", "CAB", QString::fromUtf8("§A§B"));
+    entidade("Clientes", "CB", QString::fromUtf8("§B"));
+    wd::test::OutroPosto outro(ficheiroDaEmpresa());
+    ASSERT_TRUE(outro.aberto());
+    struct Passo {
+        const char *nome;
+        std::function<void()> faz;
+        const char *terceiro, *identifica;
+        QStringList esperado;
+    };
+    const Passo passos[] = {
+        {"the first line", [] {}, "CAB", "L1", {"A 0 3 0 0   0 0 0 S N", "B 0 6 0 0   0 0 0 S N"}},
+        {"another workstation's change of the list",
+         [&] { outro.executa("update Clientes set Impostos='§B' where Codigo='CAB'"); }, "CAB", "L2",
+         {"A 0 3 0 0   0 0 0 S N", "B 0 6 0 0   0 0 0 S N"}},
+        {"another customer", [] {}, "CB", "L3", {"B 0 6 0 0   0 0 0 S N"}},
+        {"this program's write of the customers",
+         [&] { exec(QString::fromUtf8("update Clientes set Impostos='§A' where Codigo='CAB'")); }, "CAB", "L4",
+         {"A 0 3 0 0   0 0 0 S N"}},
+        {"this program's write of the customer and of the line",
+         [&] {
+             exec(QString::fromUtf8("update Clientes set Impostos='§A§B' where Codigo='CAB'"));
+             exec(QStringLiteral("update MovProduto set QuantNormal=5 where Identifica='L5'"));
+         },
+         "CAB", "L5", {"A 0 5 0 0   0 0 0 S N", "B 0 10 0 0   0 0 0 S N"}},
+    };
+    const wd::ado::ReadCacheScope documento;
+    for (const Passo &passo : passos) {
+        SCOPED_TRACE(passo.nome);
+        Linha l;
+        l.terceiro = QString::fromLatin1(passo.terceiro);
+        l.codigo = QStringLiteral("PA");
+        l.identifica = QString::fromLatin1(passo.identifica);
+        l.quantidade = "3";
+        lancaLinha(l);
+        passo.faz();
+        calcula(l);
+        EXPECT_EQ(linhasImpostos(l.identifica), passo.esperado);
     }
 }
 

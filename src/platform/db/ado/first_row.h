@@ -5,6 +5,7 @@
 // setting), where building those objects costs more than the read itself.
 
 #include "platform/db/ado/connection.h"
+#include "platform/db/engine.h"
 #include "platform/runtime/variant.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace wd::ado {
 
@@ -22,5 +24,14 @@ namespace wd::ado {
 // raises it: RtError 3709 on a closed connection, the provider's error with
 // the connection's Errors filled.
 std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sql, const QStringList &keys);
+
+// The same with `params` bound as a Command's input parameters of those
+// types, sizes and values.
+std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sql,
+                                       std::vector<wd::db::BoundParameter> &params);
+
+// Every row of such a select, in the order it gives them; none when it gives
+// no row set. Failures raise as above.
+QList<QList<Variant>> allRows(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params);
 
 } // namespace wd::ado

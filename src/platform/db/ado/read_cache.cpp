@@ -307,12 +307,25 @@ void noteStatement(QStringView tsql)
     using namespace read_cache_detail;
     if (openScopes == 0 || readsOnly(tsql))
         return;
-    const std::string_view text = lowered(tsql);
-    // A procedure run from the text, or a rollback, may change any table.
-    if (text.find("exec") != std::string_view::npos || text.find("rollback") != std::string_view::npos)
+    // What a text writes, worked out once while a line's statements come again and again.
+    struct Escrita {
+        QString sql;
+        std::string texto, alvo;
+        bool todas = false;
+    };
+    thread_local Escrita ultima;
+    if (tsql != ultima.sql || ultima.sql.isNull()) {
+        const std::string_view text = lowered(tsql);
+        ultima.sql = tsql.toString();
+        ultima.texto.assign(text);
+        // A procedure run from the text, or a rollback, may change any table.
+        ultima.todas = text.find("exec") != std::string_view::npos || text.find("rollback") != std::string_view::npos;
+        // An insert writes its one table ("ImpostosMovProduto" is not "MovProduto").
+        ultima.alvo.assign(insertTarget(text));
+    }
+    if (ultima.todas)
         return forgetAll();
-    // An insert writes its one table ("ImpostosMovProduto" is not "MovProduto").
-    const std::string_view alvo = insertTarget(text);
+    const std::string_view text = ultima.texto, alvo = ultima.alvo;
     std::lock_guard<std::mutex> lock(mutex);
     ++generation;
     for (ThreadCache *c : open)

@@ -119,6 +119,97 @@ TEST_F(UmaLinha, GivesTheValuesARecordsetGivesOfTheFirstRow)
     EXPECT_EQ(a1->at(2).toString(), QStringLiteral("Parafuso"));
 }
 
+// Every row of a read whose values keep their own types: the rows a
+// Command's forward-only recordset gives, in its order, and its errors.
+TEST_F(UmaLinha, EveryRowWithTypedValuesIsWhatTheCommandGives)
+{
+    using wd::db::BoundParameter;
+    const auto parametro = [](wd::ado::DataTypeEnum tipo, const Variant &valor) {
+        BoundParameter p;
+        p.type = tipo;
+        p.size = valor.type() == Variant::Type::String ? int(std::max<qsizetype>(1, valor.toString().size())) : 0;
+        p.value = valor;
+        return p;
+    };
+    const auto texto = [&](const char *t) { return parametro(wd::ado::adVarWChar, Variant(QString::fromUtf8(t))); };
+    const auto todasPeloComando = [&](const QString &sql, const std::vector<BoundParameter> &valores) {
+        wd::ado::Command cmd;
+        cmd.setActiveConnection(conn);
+        cmd.setCommandText(sql);
+        for (const BoundParameter &p : valores)
+            cmd.Parameters().Append(cmd.CreateParameter({}, wd::ado::DataTypeEnum(p.type), wd::ado::adParamInput,
+                                                        p.size, p.value));
+        QList<QList<Variant>> out;
+        wd::ado::Recordset rs = cmd.Execute();
+        if (rs.State() != wd::ado::adStateOpen)
+            return out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QList<Variant> linha;
+            for (int i = 0; i < rs.Fields().Count(); ++i)
+                linha << rs(i).Value();
+            out << linha;
+        }
+        rs.Close();
+        return out;
+    };
+    struct Caso {
+        const char *sql;
+        std::vector<BoundParameter> valores;
+        QStringList codigos; // the rows expected, by their first column
+    };
+    const Caso casos[] = {
+        {"Select Codigo,Nome,Preco,Casas,Peso,Criado from Artigos where Casas>=? order by Codigo desc",
+         {parametro(wd::ado::adInteger, Variant(qint32(0)))},
+         {"A3", "A1"}},
+        {"Select Codigo,Preco from Artigos where Preco>? or Codigo=? order by Codigo",
+         {parametro(wd::ado::adCurrency, Variant(Currency::fromScaled(12345))), texto("A2")},
+         {"A2", "A3"}},
+        {"Select * from Artigos order by Codigo", {}, {"A1", "A2", "A3"}}, // Nulls in A2
+        {"Select Codigo from Artigos where Nome=?", {texto("A1' or '1'='1")}, {}},
+        {"Select Codigo from Artigos where Criado<?",
+         {parametro(wd::ado::adDBTimeStamp, Variant(wd::Date::fromDate(QDate(2026, 1, 1))))},
+         {"A3"}},
+        {"update Taxas set Taxa=Taxa where Codigo=?", {texto("23")}, {}}, // no row set
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        std::vector<BoundParameter> valores = c.valores;
+        const QList<QList<Variant>> lidas = wd::ado::allRows(conn, sql, valores);
+        const QList<QList<Variant>> esperadas = todasPeloComando(sql, c.valores);
+        ASSERT_EQ(lidas.size(), c.codigos.size());
+        ASSERT_EQ(esperadas.size(), lidas.size());
+        for (qsizetype r = 0; r < lidas.size(); ++r) {
+            EXPECT_EQ(lidas[r].at(0).toString(), c.codigos.at(r));
+            ASSERT_EQ(lidas[r].size(), esperadas[r].size());
+            for (qsizetype i = 0; i < lidas[r].size(); ++i) {
+                EXPECT_EQ(lidas[r].at(i).type(), esperadas[r].at(i).type()) << r << ' ' << i;
+                EXPECT_EQ(lidas[r].at(i).toStringOrEmpty(), esperadas[r].at(i).toStringOrEmpty()) << r << ' ' << i;
+            }
+        }
+        // The first of them, read alone.
+        valores = c.valores;
+        const auto primeira = wd::ado::firstRow(conn, sql, valores);
+        ASSERT_EQ(primeira.has_value(), !lidas.isEmpty());
+        if (primeira) {
+            EXPECT_EQ(primeira->size(), lidas.front().size());
+            EXPECT_EQ(primeira->at(0).toString(), c.codigos.front());
+        }
+    }
+    // A failure raises as the Command's does, with the provider's error.
+    std::vector<BoundParameter> um = {texto("A1")};
+    conn.Errors().Clear();
+    const auto erro = raisedError(
+        [&] { wd::ado::allRows(conn, QStringLiteral("Select NaoHa from Artigos where Codigo=?"), um); });
+    ASSERT_TRUE(erro);
+    ASSERT_GT(conn.Errors().Count(), 0);
+    EXPECT_EQ(conn.Errors().Item(0).NativeError(), 207);
+    Connection fechada;
+    const auto fechadaErro = raisedError([&] { wd::ado::allRows(fechada, QStringLiteral("Select 1"), um); });
+    ASSERT_TRUE(fechadaErro);
+    EXPECT_EQ(fechadaErro->number(), wd::ado::adoerr::InvalidConnection);
+}
+
 TEST_F(UmaLinha, FailsAsTheCommandFails)
 {
     struct Caso {
