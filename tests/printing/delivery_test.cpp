@@ -3,6 +3,7 @@
 #include "platform/print/preview_control.h"
 #include "platform/print/preview_document.h"
 #include "platform/print/print_backend.h"
+#include "platform/print/text_measurer.h"
 #include "print_fixture.h"
 #include "printing/device/c_printer.h"
 #include "printing/device/pdf_delivery.h"
@@ -15,6 +16,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -105,6 +109,51 @@ TEST_F(DeliveryTest, TheThreePageListingInItsPreview)
     // Gone once the window has closed.
     EXPECT_FALSE(QFile::exists(p.GetFilenameExportExcel()));
     EXPECT_EQ(p.sideFile(), nullptr);
+}
+
+// A long document: every page gets its own counter, at the place and with
+// the width that text has alone in the font, the last page's too.
+TEST_F(DeliveryTest, EveryPageOfALongDocumentHasItsCounterInItsPreview)
+{
+    constexpr int kPages = 300;
+    cPrinter p;
+    start(p);
+    for (int page = 1; page <= kPages; ++page) {
+        if (page > 1)
+            p.PNP();
+        p.L(QStringLiteral("corpo %1").arg(page), 30, 10);
+    }
+    const double mX = p.mX();
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(1440 / 0.0254));
+    device.setDotsPerMeterY(qRound(1440 / 0.0254));
+    bool looked = false;
+    prompts().expectWindow(QStringLiteral("WVSPrint"), [&](QWidget &w) {
+        looked = true;
+        auto &window = static_cast<printing::WVSPrint &>(w);
+        const print::PreviewDocument &d = p.VSPrinter()->document();
+        ASSERT_EQ(d.pageCount(), kPages);
+        EXPECT_EQ(p.VSPrinter()->previewPage(), 1);
+        EXPECT_EQ(window.fraButPag()->title(), QStringLiteral("Página 1 de %1").arg(kPages));
+        for (int page = 1; page <= kPages; ++page) {
+            const print::Page &one = d.page(page);
+            ASSERT_EQ(one.overlay.size(), 1u) << page;
+            const print::Item &counter = one.overlay.front();
+            const QString text = QStringLiteral("Página: %1 / %2").arg(page).arg(kPages);
+            ASSERT_EQ(counter.text, text);
+            EXPECT_TRUE(counter.overlay);
+            const QFontMetricsF alone(print::TextMeasurer::measuringFont(counter.font.spec()), &device);
+            EXPECT_EQ(counter.run.width(), alone.horizontalAdvance(text)) << page;
+            EXPECT_NEAR(test::deviceRun(counter).right(), mX - 1, 0.01) << page;
+        }
+        const print::Item *last = test::findText(d.page(kPages), QStringLiteral("Página: 300 / 300"));
+        ASSERT_NE(last, nullptr);
+        EXPECT_NE(test::findText(d.page(kPages), QStringLiteral("corpo 300")), nullptr);
+        w.hide();
+    });
+    QString noFile;
+    EXPECT_EQ(p.Show(true, 4, true, noFile, {}, {}, {}, false, false), 0);
+    EXPECT_TRUE(looked);
 }
 
 TEST_F(DeliveryTest, TheThreePageListingToAPdfFile)

@@ -37,6 +37,15 @@ RtError notComposing()
                    QStringLiteral("Não há documento aberto nem página reaberta onde desenhar."));
 }
 
+// A box's line in that font and spacing: its glyphs' height and the advance
+// to the next one; a percentage spacing counts on the glyphs' height, a set
+// length stays.
+PreviewDocument::BoxLines boxLinesOf(TextMeasurer &measurer, const FontSpec &font, const LineSpacing &spacing)
+{
+    const double ink = measurer.inkHeight(font);
+    return {ink, spacing.isLength() ? spacing.pitch(measurer.lineHeight(font)) : spacing.pitch(ink)};
+}
+
 } // namespace preview_document_cpp
 
 PreviewDocument::PreviewDocument(QObject *parent)
@@ -61,6 +70,7 @@ void PreviewDocument::resetPosition()
 void PreviewDocument::startDoc()
 {
     m_pages.clear();
+    m_pending.clear();
     m_started = true;
     m_ended = false;
     m_overlayPage = 0;
@@ -113,6 +123,7 @@ void PreviewDocument::endDoc()
 void PreviewDocument::release()
 {
     m_pages.clear();
+    m_pending.clear();
     m_started = false;
     m_ended = false;
     m_currentPage = 0;
@@ -238,9 +249,7 @@ double PreviewDocument::wrappedBoxHeight(const QString &text) const
 
 PreviewDocument::BoxLines PreviewDocument::boxLines() const
 {
-    const double ink = m_measurer.inkHeight(m_font);
-    // A percentage spacing counts on the glyphs' height; a set length stays.
-    return {ink, m_lineSpacing.isLength() ? linePitch() : m_lineSpacing.pitch(ink)};
+    return preview_document_cpp::boxLinesOf(m_measurer, m_font, m_lineSpacing);
 }
 
 double PreviewDocument::wrappedHeight(const QString &text) const
@@ -325,16 +334,27 @@ void PreviewDocument::textBox(const QString &text, double left, double top, doub
             shape.pen.style = 5;
         }));
     }
-    const AlignmentParts parts = alignmentParts(m_textAlign);
-    double h = lineHeight();
-    double pitch = linePitch();
-    const double ascent = m_measurer.ascent(m_font);
-    const std::vector<LaidLine> lines = wrapText(m_measurer, m_font, text, std::max(width, 0.0));
+    Page &page = target();
+    layOutTextBox(baseItem(ItemKind::Text), m_lineSpacing, text, box, fill,
+                  m_overlayPage > 0 ? page.overlay : page.items);
+}
+
+void PreviewDocument::layOutTextBox(const Item &style, const LineSpacing &spacing, const QString &text,
+                                    const QRectF &box, bool fill, std::vector<Item> &layer) const
+{
+    const FontSpec &font = style.font.spec();
+    const double width = box.width();
+    const double height = box.height();
+    const AlignmentParts parts = alignmentParts(style.align);
+    double h = m_measurer.lineHeight(font);
+    double pitch = spacing.pitch(h);
+    const double ascent = m_measurer.ascent(font);
+    const std::vector<LaidLine> lines = wrapText(m_measurer, font, text, std::max(width, 0.0));
     double block = double(lines.size() - 1) * pitch + h;
     if (block > height + kFitTolerance) {
         // Lines that overflow the box only by the font's leading are set at
         // their glyphs' height, as the box's fitting counted them.
-        const BoxLines inBox = boxLines();
+        const BoxLines inBox = preview_document_cpp::boxLinesOf(m_measurer, font, spacing);
         const double tight = double(lines.size() - 1) * inBox.pitch + inBox.height;
         if (tight <= height + kFitTolerance) {
             h = inBox.height;
@@ -342,15 +362,15 @@ void PreviewDocument::textBox(const QString &text, double left, double top, doub
             block = tight;
         }
     }
+    const double left = box.left();
+    const double top = box.top();
     double y = top;
     if (parts.vertical == 1)
         y = top + (height - block) / 2.0;
     else if (parts.vertical == 2)
         y = top + height - block;
-    Page &page = target();
-    std::vector<Item> &layer = m_overlayPage > 0 ? page.overlay : page.items;
     for (const LaidLine &line : lines) {
-        Item item = baseItem(ItemKind::Text);
+        Item item = style;
         item.source = TextSource::TextBox;
         item.box = box;
         item.fill = fill;
@@ -372,6 +392,69 @@ void PreviewDocument::textBox(const QString &text, double left, double top, doub
         layer.push_back(std::move(item));
         y += pitch;
     }
+}
+
+void PreviewDocument::textBoxEndingAt(const QString &text, double right, double top, double height, bool fill)
+{
+    if (m_overlayPage == 0 || fill || hasLineBreak(text)) {
+        const double width = textWidth(text);
+        textBox(text, right - width, top, width, height, fill);
+        return;
+    }
+    // Its slot holds the item as drawn now, but for where the text lies.
+    Item style = baseItem(ItemKind::Text);
+    style.source = TextSource::TextBox;
+    style.text = text;
+    style.callText = text;
+    std::vector<Item> &layer = m_pages.at(size_t(m_overlayPage - 1)).overlay;
+    const PendingBox pending{m_overlayPage, layer.size(), m_lineSpacing, right, top, height};
+    layer.push_back(std::move(style));
+    const auto later = [](const PendingBox &a, const PendingBox &b) { return a.page < b.page; };
+    if (m_pending.empty() || m_pending.back().page <= pending.page)
+        m_pending.push_back(pending);
+    else
+        m_pending.insert(std::upper_bound(m_pending.begin(), m_pending.end(), pending, later), pending);
+}
+
+const Page &PreviewDocument::page(int number) const
+{
+    const Page &page = m_pages.at(size_t(number - 1));
+    resolvePending(number);
+    return page;
+}
+
+const std::vector<Page> &PreviewDocument::pages() const
+{
+    while (!m_pending.empty())
+        resolvePending(m_pending.front().page);
+    return m_pages;
+}
+
+void PreviewDocument::resolvePending(int number) const
+{
+    if (m_pending.empty())
+        return;
+    const auto byPage = [](const PendingBox &a, const PendingBox &b) { return a.page < b.page; };
+    PendingBox key;
+    key.page = number;
+    const auto [from, to] = std::equal_range(m_pending.begin(), m_pending.end(), key, byPage);
+    if (from == to)
+        return;
+    std::vector<Item> &overlay = m_pages.at(size_t(number - 1)).overlay;
+    // Last slot first: a box of more lines than one moves only what follows it.
+    std::vector<PendingBox> boxes(from, to);
+    std::sort(boxes.begin(), boxes.end(), [](const PendingBox &a, const PendingBox &b) { return a.slot > b.slot; });
+    for (const PendingBox &box : boxes) {
+        const Item style = std::move(overlay[box.slot]);
+        const double width = m_measurer.width(style.font.spec(), style.text);
+        std::vector<Item> laid;
+        layOutTextBox(style, box.spacing, style.text, QRectF(box.right - width, box.top, width, box.height), false,
+                      laid);
+        overlay[box.slot] = std::move(laid.front());
+        overlay.insert(overlay.begin() + qsizetype(box.slot) + 1, std::make_move_iterator(laid.begin() + 1),
+                       std::make_move_iterator(laid.end()));
+    }
+    m_pending.erase(from, to);
 }
 
 double PreviewDocument::bodyBottom() const { return m_paper.height() - m_marginBottom - m_marginFooter; }
@@ -507,7 +590,7 @@ int PreviewDocument::find(const QString &text, bool matchCase, int first, int la
     const int to = std::min(last, pageCount());
     for (int p = from; p <= to; ++p) {
         std::vector<const Item *> lines;
-        m_pages.at(size_t(p - 1)).forEachItem([&lines](const Item &item) {
+        page(p).forEachItem([&lines](const Item &item) {
             if (item.kind == ItemKind::Text && !item.text.isEmpty())
                 lines.push_back(&item);
         });

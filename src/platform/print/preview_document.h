@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -62,8 +63,8 @@ public:
     // The page the next drawing lands on: the overlaid page while an
     // overlay is open; 0 before the start.
     int currentPage() const { return m_overlayPage > 0 ? m_overlayPage : m_currentPage; }
-    const Page &page(int number) const { return m_pages.at(size_t(number - 1)); }
-    const std::vector<Page> &pages() const { return m_pages; }
+    const Page &page(int number) const;
+    const std::vector<Page> &pages() const;
     // Draws over a finished page: what follows joins its overlay layer (kept,
     // printed and exported with the rest), with no page notifications and no
     // page breaks. The clear flag is recorded and never erases anything.
@@ -134,6 +135,12 @@ public:
     // top-left corner, nothing clipped. It neither reads nor moves the
     // current position. `fill` fills the box with the brush first.
     void textBox(const QString &text, double left, double top, double width, double height, bool fill = false);
+    // textBox(text, right - w, top, w, height, fill) with w the text's
+    // width: a box as wide as its text, ending at `right`. Over a finished
+    // page a one-line text unfilled is laid out when its page is first read,
+    // so that stamping every page of a long document measures none of them
+    // until they are looked at.
+    void textBoxEndingAt(const QString &text, double right, double top, double height, bool fill = false);
     // Prints a paragraph from the current X (plus the first-line indent) and
     // Y, later lines from the left margin, wrapped at paper width - right
     // margin; before each line a page break when it would pass paper height
@@ -218,6 +225,11 @@ private:
     Page &target();
     void requireDrawing() const;
     Item baseItem(ItemKind kind) const;
+    // The lines of a text box, as the item `style` (font, colour, alignment,
+    // angle, margins) and the line spacing set them, appended to `layer`.
+    void layOutTextBox(const Item &style, const LineSpacing &spacing, const QString &text, const QRectF &box,
+                       bool fill, std::vector<Item> &layer) const;
+    void resolvePending(int number) const;
     // A shape item with the pen and brush set now and the geometry `set` gives it.
     template <class Set> Item shapeItem(ItemKind kind, Set &&set) const;
     void addItem(Item item);
@@ -231,7 +243,20 @@ private:
     std::vector<Item> &pieceLayer();
 
     TextMeasurer &m_measurer;
-    std::vector<Page> m_pages;
+    // Mutable for the boxes laid out when their page is first read.
+    mutable std::vector<Page> m_pages;
+    // A box of textBoxEndingAt waiting for its page to be read: its slot
+    // holds the item with its style until then.
+    struct PendingBox {
+        int page = 0;
+        size_t slot = 0;
+        LineSpacing spacing;
+        double right = 0.0;
+        double top = 0.0;
+        double height = 0.0;
+    };
+    // In page order; a page's boxes are laid out together and dropped.
+    mutable std::deque<PendingBox> m_pending;
     bool m_started = false;
     bool m_ended = false;
     int m_currentPage = 0;

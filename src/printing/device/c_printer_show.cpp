@@ -164,22 +164,25 @@ void cPrinter::stampPageNumbers()
 {
     qint32 count = 0;
     runStep([&] { count = doc().pageCount(); });
+    const bool atFoot = mPageNumbersPosX == 0 && mPageNumbersPosY == 0;
+    const QString caption = atFoot ? QStringLiteral("Página: ") : mstrPageNumbersCaption;
+    const QString total = QStringLiteral(" / ") + QString::number(count);
     {
         // The preview window follows the addressed page once, at the end.
         const QSignalBlocker quiet(mvPrinter.data());
+        // From the last page back to page 1, as when each page was addressed in turn.
+        runStep([&] { mvPrinter->setPreviewPage(count); });
         for (qint32 p = 1; p <= count; ++p) {
-        runStep([&] {
-            print::PreviewDocument &d = doc();
-            mvPrinter->setPreviewPage(p);
-            const c_printer_show_cpp::OverlayGuard overlay(d, p);
-            d.setMarginBottom(0);
-            const QString counter = QString::number(mvPrinter->previewPage()) + QStringLiteral(" / ")
-                + QString::number(d.pageCount());
-            if (mPageNumbersPosX == 0 && mPageNumbersPosY == 0)
-                r(QStringLiteral("Página: ") + counter, mY() - 5, mX(), {}, {}, false);
-            else
-                r(mstrPageNumbersCaption + counter, mPageNumbersPosY, mPageNumbersPosX, {}, {}, false);
-        });
+            runStep([&] {
+                print::PreviewDocument &d = doc();
+                const c_printer_show_cpp::OverlayGuard overlay(d, p);
+                d.setMarginBottom(0);
+                const QString counter = caption + QString::number(p) + total;
+                if (atFoot)
+                    r(counter, mY() - 5, mX(), {}, {}, false);
+                else
+                    r(counter, mPageNumbersPosY, mPageNumbersPosX, {}, {}, false);
+            });
         }
     }
     runStep([this] {

@@ -70,6 +70,19 @@ void printCell(print::PreviewDocument &d, const CellText &cell, double leftTwips
     d.setTextAlign(before);
 }
 
+// printCell for a box as wide as its text whose right edge is at `right`
+// (twips): over a finished page its text is measured when the page is read.
+void printCellEndingAt(print::PreviewDocument &d, const QString &text, double right, double Linha,
+                       std::optional<double> height, int align, bool Fil)
+{
+    const double boxHeight = height ? print::mmToTwips(*height) : d.textHeight(text);
+    const double top = d.marginTop() + print::mmToTwips(Linha) - boxHeight;
+    const int before = d.textAlign();
+    d.setTextAlign(align);
+    d.textBoxEndingAt(text, right, top, boxHeight, Fil);
+    d.setTextAlign(before);
+}
+
 } // namespace c_printer_text_cpp
 
 using c_printer_text_cpp::CellText;
@@ -115,6 +128,16 @@ void cPrinter::r(const Variant &strToPrint, double Linha, double Coluna, std::op
         return;
     const c_printer_text_cpp::Margins margins(*d);
     ignoringErrors([&] { recordCell(strToPrint, float(Coluna), float(Linha), 1, 2); });
+    if (!Wid || *Wid <= 0) {
+        // The box as wide as the whole text; its right edge 1 mm left of Coluna.
+        ignoringErrors([&] {
+            c_printer_text_cpp::printCellEndingAt(*d, strToPrint.toString(),
+                                                  d->marginLeft() + print::mmToTwips(Coluna - 1), Linha, height, 8,
+                                                  Fil);
+        });
+        margins.restore();
+        return;
+    }
     std::optional<CellText> cell;
     ignoringErrors([&] {
         cell = c_printer_text_cpp::cellText(*d, strToPrint.toString(), Wid, [&](const QString &whole, double width) {

@@ -95,6 +95,136 @@ TEST_F(PreviewDocumentTest, OverlaysAppendAndTheClearFlagErasesNothing)
     EXPECT_THROW(doc.startOverlay(4, true), RtError);
 }
 
+// Every field of two drawn items, the same.
+void expectSameItems(const std::vector<print::Item> &got, const std::vector<print::Item> &want, const char *what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        const print::Item &a = got[i];
+        const print::Item &b = want[i];
+        EXPECT_EQ(a.kind, b.kind) << what;
+        EXPECT_EQ(a.overlay, b.overlay) << what;
+        EXPECT_EQ(a.source, b.source) << what;
+        EXPECT_EQ(a.fill, b.fill) << what;
+        EXPECT_EQ(a.color, b.color) << what;
+        EXPECT_EQ(a.align, b.align) << what;
+        EXPECT_EQ(a.angle, b.angle) << what;
+        EXPECT_EQ(a.baseline, b.baseline) << what;
+        EXPECT_EQ(a.wordSpacing, b.wordSpacing) << what;
+        EXPECT_EQ(a.box, b.box) << what;
+        EXPECT_EQ(a.run, b.run) << what;
+        EXPECT_EQ(a.origin, b.origin) << what;
+        EXPECT_EQ(a.text, b.text) << what;
+        EXPECT_EQ(a.callText, b.callText) << what;
+        EXPECT_TRUE(a.font.spec() == b.font.spec()) << what;
+        EXPECT_EQ(bool(a.shape), bool(b.shape)) << what;
+    }
+}
+
+// A box as wide as its text ending at a right edge is the text box of that
+// width, to the last field: on a page being composed, and over a finished
+// page, where it is laid out only when the page is read, with what was set
+// when it was drawn (a font or colour set afterwards changes nothing).
+TEST_F(PreviewDocumentTest, ABoxEndingAtARightEdgeIsTheBoxAsWideAsItsText)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        int align;
+        double height; // 0: the text's own
+        bool fill;
+        QString spacing;
+    };
+    const QList<Case> cases = {
+        {"counter", QStringLiteral("Página: 7 / 1000"), 8, 0, false, QStringLiteral("100")},
+        {"empty", QString(), 8, 0, false, QStringLiteral("100")},
+        {"two lines", QStringLiteral("Folha\r\n7 / 9"), 8, 0, false, QStringLiteral("100")},
+        {"filled", QStringLiteral("Total"), 8, 0, true, QStringLiteral("100")},
+        {"tight box", QStringLiteral("Ação técnica"), 6, 150, false, QStringLiteral("150")},
+        {"centred, set pitch", QStringLiteral("WAVE fi 11"), 4, 600, false, QStringLiteral("4mm")},
+    };
+    for (const Case &c : cases) {
+        for (const bool overlay : {false, true}) {
+            std::vector<print::Item> laid[2];
+            for (const bool endingAt : {false, true}) {
+                PreviewDocument doc;
+                doc.setFontName(QStringLiteral("Arial"));
+                doc.setFontSize(9);
+                doc.setLineSpacing(c.spacing);
+                doc.setTextAlign(c.align);
+                doc.setTextColor(0x123456);
+                doc.setTextAngle(overlay ? 0 : 900);
+                doc.startDoc();
+                doc.textBox(QStringLiteral("corpo"), 1000, 1000, 2000, 300);
+                if (overlay) {
+                    doc.endDoc();
+                    doc.startOverlay(1, true);
+                }
+                const double right = 9000;
+                const double height = c.height > 0 ? c.height : doc.textHeight(c.text);
+                if (endingAt) {
+                    doc.textBoxEndingAt(c.text, right, 16000, height, c.fill);
+                } else {
+                    const double width = doc.textWidth(c.text);
+                    doc.textBox(c.text, right - width, 16000, width, height, c.fill);
+                }
+                doc.setFontBold(true);
+                doc.setFontSize(20);
+                doc.setTextColor(0xFF);
+                doc.setTextAlign(0);
+                doc.setMarginLeft(77);
+                doc.setLineSpacing(QStringLiteral("300"));
+                if (overlay)
+                    doc.endOverlay();
+                const print::Page &page = doc.page(1);
+                laid[endingAt ? 1 : 0] = overlay ? page.overlay : page.items;
+            }
+            expectSameItems(laid[1], laid[0], c.what);
+            EXPECT_FALSE(laid[1].empty()) << c.what;
+        }
+    }
+}
+
+// Over finished pages the boxes keep their order with what is drawn after
+// them, and each page is laid out whichever way it is read: one page, a
+// search, or every page at once.
+TEST_F(PreviewDocumentTest, BoxesEndingAtARightEdgeKeepTheirPlaceAmongTheOverlays)
+{
+    PreviewDocument doc;
+    doc.startDoc();
+    for (int p = 2; p <= 4; ++p)
+        doc.newPage();
+    doc.endDoc();
+    for (int p : {3, 1, 2, 4}) {
+        doc.startOverlay(p, true);
+        doc.textBoxEndingAt(QStringLiteral("Página: %1 / 4").arg(p), 9000, 16000, 300);
+        doc.rectangle(100, 100, 500, 500);
+        doc.textBoxEndingAt(QStringLiteral("Folha %1").arg(p), 9000, 500, 300);
+        doc.endOverlay();
+    }
+    const double width = doc.textWidth(QStringLiteral("Página: 3 / 4"));
+    std::optional<double> top;
+    EXPECT_EQ(doc.find(QStringLiteral("Página: 3 /"), true, 1, 4, top), 3);
+    EXPECT_NEAR(doc.foundExtent().left(), 9000 - width, 1e-6);
+    EXPECT_LT(doc.foundExtent().right(), 9000);
+    const print::Page &two = doc.page(2);
+    ASSERT_EQ(two.overlay.size(), 3u);
+    EXPECT_EQ(two.overlay[0].text, QStringLiteral("Página: 2 / 4"));
+    EXPECT_EQ(two.overlay[1].kind, print::ItemKind::Rectangle);
+    EXPECT_EQ(two.overlay[2].text, QStringLiteral("Folha 2"));
+    int counted = 0;
+    for (const print::Page &page : doc.pages()) {
+        ++counted;
+        ASSERT_EQ(page.overlay.size(), 3u);
+        EXPECT_EQ(page.overlay[0].text, QStringLiteral("Página: %1 / 4").arg(counted));
+        EXPECT_DOUBLE_EQ(page.overlay[0].run.right(), 9000);
+        EXPECT_DOUBLE_EQ(page.overlay[2].run.right(), 9000);
+        EXPECT_GT(page.overlay[0].run.width(), page.overlay[2].run.width());
+    }
+    EXPECT_EQ(counted, 4);
+    EXPECT_DOUBLE_EQ(doc.page(3).overlay[0].run.left(), 9000 - width);
+}
+
 TEST_F(PreviewDocumentTest, ParagraphBreaksBeforeEachLineReadingWhatHandlersChanged)
 {
     PreviewDocument doc;
