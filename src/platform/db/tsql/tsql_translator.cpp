@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace wd::db::tsql {
 
@@ -354,6 +355,15 @@ bool isDecimalValue(const Expr &e)
 {
     return e.kind == ValueKind::Numeric && !e.hasExact() && e.type.kind() == ValueKind::Numeric && e.type.precision > 0
         && (e.numberLiteral || e.wideIntegerLiteral || !e.parameterType.name.isEmpty());
+}
+
+// A decimal written in the statement (a number with a point, or an integer
+// beyond bigint), its sign changed or not.
+bool isDecimalLiteral(const Expr &e)
+{
+    return e.parameterType.name.isEmpty()
+        && (isDecimalValue(e)
+            || (e.longDecimalLiteral && !e.hasExact() && e.type.kind() == ValueKind::Numeric && e.type.precision > 0));
 }
 
 // Its value in the form a numeric of its type keeps it, from its digits.
@@ -1011,10 +1021,18 @@ private:
         parseArms();
         // A column of a compound is of the highest type of its arms: where that
         // is a decimal, the arms are read again giving it in that type's stored
-        // form (a statement's own query, whose reader takes the stored form).
+        // form (a query whose reader takes the stored form: the statement's
+        // own, a derived table's, a value's). The types found are kept by the
+        // compound's place, so that a compound inside one read again is read
+        // once more, not twice more at each depth.
         std::vector<SqlType> types;
-        if (arms.size() > 1 && !targets && asked == MoneyItems::Scaled && m_queryNesting == 1 && m_starItems == stars)
-            types = compoundDecimalTypes(arms);
+        if (arms.size() > 1 && !targets && asked == MoneyItems::Scaled && m_starItems == stars) {
+            const auto known = m_compoundTypes.find(start);
+            if (known != m_compoundTypes.end())
+                types = known->second;
+            else
+                types = m_compoundTypes[start] = compoundDecimalTypes(arms);
+        }
         if (!types.empty()) {
             m_pos = start;
             arms.clear();
@@ -1342,6 +1360,7 @@ private:
             }
         }
         QString sql = e.sql;
+        bool storedLiteral = false;
         if (targets) {
             if (targetIndex < targets->size())
                 sql = valueForColumn(e, *(*targets)[targetIndex]);
@@ -1352,6 +1371,11 @@ private:
             sql = moneyItem(e);
         } else if (e.hasExact()) {
             sql = decimalItem(e);
+        } else if (m_moneyItems == MoneyItems::Scaled && isDecimalLiteral(e)) {
+            // Its digits to the reader in its type's stored form (no double
+            // between: an integer beyond bigint, places past a Decimal's).
+            sql = storedDecimalValue(e);
+            storedLiteral = true;
         }
         const SqlType *armType = armTypes && columns.size() < armTypes->size() && !(*armTypes)[columns.size()].name.isEmpty()
                                      ? &(*armTypes)[columns.size()]
@@ -1360,7 +1384,7 @@ private:
             sql = storedAs(e, *armType); // the compound's decimal type, every arm alike
         ResultColumn rc;
         rc.moneyUnits = e.kind == ValueKind::Money && m_moneyItems == MoneyItems::Units && !armType;
-        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || armType);
+        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || armType || storedLiteral);
         rc.name = alias.isEmpty() ? e.defaultName : alias;
         rc.type = armType ? *armType : e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
         if (e.column) {
@@ -1635,6 +1659,9 @@ private:
             ++m_pos;
             if (!peek().isKeyword("SELECT"))
                 throw errors::notSupported(QStringLiteral("parenthesised joins"));
+            // Its columns as tables keep them: the query reading it takes
+            // each by what it is (see columnExpr).
+            const MoneyItemsScope stored(m_moneyItems, MoneyItems::Scaled);
             QueryResult q = queryExpression(scope.outer, nullptr);
             expectSymbol(")");
             acceptKeyword("AS");
@@ -2100,7 +2127,8 @@ private:
     // A run of operators of one precedence, read left to right. Each step
     // wraps the text so far; the wrappings are kept apart and joined once at
     // the end, so that a long run costs its length and not its square. Every
-    // step writes its left side once, before its right side.
+    // step writes its left side once, before its right side. A kept numeric's
+    // run does the same with its stored form (its value is made of that form).
     template <class Operand, class Step>
     Expr operatorChain(bool (*isOperator)(const Token &), Operand operand, Step step)
     {
@@ -2111,7 +2139,10 @@ private:
         std::vector<QString> opens;
         QString closes;
         bool marked = false; // left.sql is leftSide(): its text is first, opens and closes
-        const auto joined = [&] {
+        bool markedExact = false; // left.exact is leftSide(), the same way
+        Expr unmarked;            // left before its stored form was marked, until a step takes it
+        bool taken = false;
+        const auto wrapped = [&] {
             QString sql;
             qsizetype size = first.size() + closes.size();
             for (const QString &o : opens)
@@ -2121,18 +2152,50 @@ private:
                 sql += *it;
             sql += first;
             sql += closes;
-            left.sql = std::move(sql);
             opens.clear();
             closes.clear();
+            return sql;
+        };
+        const auto joined = [&] {
+            if (markedExact) {
+                QString stored = wrapped();
+                left = taken ? decimalOf(stored, left.type) : std::move(unmarked);
+                markedExact = false;
+                return;
+            }
+            left.sql = wrapped();
             marked = false;
         };
         while (isOperator(peek())) {
             const Token &t = next();
             Expr right = operand();
-            if (left.kind == ValueKind::Money || right.kind == ValueKind::Money || left.hasExact() || right.hasExact()) {
+            if (markedExact || (left.kind == ValueKind::Numeric && left.hasExact() && !marked)) {
+                if (!markedExact) {
+                    first = left.exact;
+                    unmarked = std::move(left);
+                    left = decimalOf(leftSide(), unmarked.type);
+                    markedExact = true;
+                    taken = false;
+                }
+                Expr out = step(t, left, right);
+                if (takesStoredFormOnce(out)) {
+                    const qsizetype at = out.exact.indexOf(leftSide());
+                    opens.push_back(out.exact.left(at));
+                    closes += QStringView(out.exact).mid(at + leftSide().size());
+                    left = decimalOf(leftSide(), out.type);
+                    taken = true;
+                    continue;
+                }
+                joined();
+                left = step(t, left, right);
+                continue;
+            }
+            if (left.kind == ValueKind::Money || right.kind == ValueKind::Money || left.hasExact() || right.hasExact()
+                || left.wideIntegerLiteral) {
                 // Money keeps two texts (its units and its ten-thousandths), a
-                // kept numeric its value and its stored form: a step on it
-                // takes the texts whole.
+                // kept numeric beside another value its value and its stored
+                // form, an integer beyond bigint its digits (given as their
+                // text): a step on it takes the texts whole.
                 if (marked)
                     joined();
                 left = step(t, left, right);
@@ -2165,9 +2228,17 @@ private:
             out.sql = leftSide();
             left = std::move(out);
         }
-        if (marked)
+        if (marked || markedExact)
             joined();
         return left;
+    }
+
+    // A step on a marked stored form that gave a kept numeric made of it
+    // alone, written once (a decimal operator's): the run goes on marked.
+    static bool takesStoredFormOnce(const Expr &out)
+    {
+        return out.hasExact() && out.money.isEmpty() && out.exact.count(leftSide()) == 1
+            && out.sql == decimalOf(out.exact, out.type).sql;
     }
 
     static bool isAdditiveOperator(const Token &t)
@@ -2335,6 +2406,30 @@ private:
         return e;
     }
 
+    // "(SELECT ...)" as a value: its money and kept numerics given as their
+    // columns keep them, read so (exact), anything else as it is.
+    Expr scalarSubquery(Scope *scope)
+    {
+        const MoneyItemsScope money(m_moneyItems, MoneyItems::Scaled);
+        QueryResult q = queryExpression(scope, nullptr);
+        expectSymbol(")");
+        const QString sql = QStringLiteral("(%1)").arg(q.sql);
+        if (!q.columns.empty() && !q.columns.front().star) {
+            const ResultColumn &c = q.columns.front();
+            if (c.type.kind() == ValueKind::Money && !c.moneyUnits)
+                return moneyOf(sql);
+            if (c.decimalStored && c.type.kind() == ValueKind::Numeric)
+                return decimalOf(sql, c.type);
+        }
+        Expr e;
+        e.sql = sql;
+        if (!q.columns.empty()) {
+            e.type = q.columns.front().type;
+            e.kind = e.type.kind(); // money here is given in units (a compound's arms of plain numbers)
+        }
+        return e;
+    }
+
     Expr literal(const QString &sql, ValueKind kind)
     {
         Expr e;
@@ -2460,20 +2555,15 @@ private:
         case Token::Kind::Symbol:
             if (t.isSymbol("(")) {
                 ++m_pos;
-                if (peek().isKeyword("SELECT")) {
-                    const MoneyItemsScope money(m_moneyItems, MoneyItems::Units);
-                    QueryResult q = queryExpression(scope, nullptr);
-                    expectSymbol(")");
-                    Expr e;
-                    e.sql = QStringLiteral("(%1)").arg(q.sql);
-                    if (!q.columns.empty()) {
-                        e.type = q.columns.front().type;
-                        e.kind = e.type.kind();
-                    }
-                    return e;
-                }
+                if (peek().isKeyword("SELECT"))
+                    return scalarSubquery(scope);
                 Expr inner = orExpr(scope);
                 expectSymbol(")");
+                if (inner.wideIntegerLiteral) {
+                    // Its digits kept as their text once it is no bare literal.
+                    inner.sql = exactValueSql(inner);
+                    inner.longDecimalLiteral = true;
+                }
                 const bool exact = inner.hasExact();
                 inner.sql = QStringLiteral("(%1)").arg(inner.sql);
                 if (exact)
@@ -3814,6 +3904,7 @@ private:
     bool m_usesTemporary = false;
     int m_starItems = 0; // "*" items read so far
     const std::vector<SqlType> *m_armTypes = nullptr; // for the next select core (a compound's arm)
+    std::unordered_map<size_t, std::vector<SqlType>> m_compoundTypes; // by the token a compound starts at
 };
 
 } // namespace translator_detail
