@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -112,6 +113,16 @@ QString collationName(Collation c)
     }
 }
 
+// What a decimal operator's step wrote beside its left side (a kept numeric
+// in its stored form): a run of them is given in one call (see operatorChain).
+struct DecimalStep {
+    QChar op;
+    QString right;      // the right operand's SQL
+    int rightMask = 0;  // its form, as tsql_dec_*'s mask gives the right side's
+    int rightScale = 0;
+    decimal::Type type; // of the result
+};
+
 // An expression made into SQLite text, with what is known of its type.
 struct Expr {
     QString sql;
@@ -138,6 +149,8 @@ struct Expr {
     // A "?": the type of the value bound to it, when the statement is run with
     // one (name empty: not known). Taken in arithmetic (see typedParameter).
     SqlType parameterType;
+    // Set by a decimal operator on a kept numeric (the step that made `exact`).
+    std::shared_ptr<const DecimalStep> decimalStep;
 
     bool isBareTextColumn() const { return column && kind == ValueKind::Text; }
     bool hasExact() const { return !exact.isEmpty() && sql == exactValue; }
@@ -373,22 +386,51 @@ QString storedDecimalValue(const Expr &e)
         .arg(exactValueSql(e), QString::number(e.type.precision), QString::number(e.type.scale));
 }
 
+// An operand of a tsql_dec_* function: money as its ten-thousandths, a kept
+// numeric as its stored form (a count or a wide key: exact, no double
+// between), flagged in the mask (`side` 1 for the left, 2 for the right).
+QString decimalOperandSql(const Expr &e)
+{
+    return e.kind == ValueKind::Money ? scaledMoney(e) : e.hasExact() ? e.exact : exactValueSql(e);
+}
+
+int decimalOperandForm(const Expr &e, int side)
+{
+    return e.kind == ValueKind::Money ? side : e.hasExact() ? side << 2 : 0;
+}
+
 // The SQL of a tsql_dec_* function on two operands of decimalOperand() to `type`.
 QString decimalCall(const char *function, const Expr &l, const Expr &r, decimal::Type type)
 {
-    // Money goes as its ten-thousandths, a kept numeric as its stored form
-    // (a count or a wide key: exact, no double between), flagged in the mask.
-    const auto operand = [](const Expr &e) {
-        return e.kind == ValueKind::Money ? scaledMoney(e) : e.hasExact() ? e.exact : exactValueSql(e);
-    };
-    const auto form = [](const Expr &e, int side) {
-        return e.kind == ValueKind::Money ? side : e.hasExact() ? side << 2 : 0;
-    };
-    const int moneyMask = form(l, 1) | form(r, 2);
+    const int moneyMask = decimalOperandForm(l, 1) | decimalOperandForm(r, 2);
     return QStringLiteral("%1(%2, %3, %4, %5, %6, %7, %8)")
-        .arg(QLatin1String(function), operand(l), QString::number(decimalOperand(l)->scale), operand(r),
-             QString::number(decimalOperand(r)->scale), QString::number(type.precision), QString::number(type.scale),
-             QString::number(moneyMask));
+        .arg(QLatin1String(function), decimalOperandSql(l), QString::number(decimalOperand(l)->scale),
+             decimalOperandSql(r), QString::number(decimalOperand(r)->scale), QString::number(type.precision),
+             QString::number(type.scale), QString::number(moneyMask));
+}
+
+// A run of decimal steps on `first` (a kept numeric's stored form at
+// `scale`) as tsql_dec_chain calls, each of at most a hundred steps.
+QString decimalChainSql(QString first, int scale, const std::vector<std::shared_ptr<const DecimalStep>> &steps)
+{
+    constexpr size_t stepsPerCall = 100; // SQLite takes 127 arguments at most
+    for (size_t start = 0; start < steps.size(); start += stepsPerCall) {
+        const size_t end = std::min(steps.size(), start + stepsPerCall);
+        QString description = QString::number(scale);
+        QString call = QStringLiteral("tsql_dec_chain(");
+        QString rights;
+        for (size_t i = start; i < end; ++i) {
+            const DecimalStep &s = *steps[i];
+            description += QLatin1Char(';') + s.op + QLatin1Char(',') + QString::number(s.rightMask) + QLatin1Char(',')
+                + QString::number(s.rightScale) + QLatin1Char(',') + QString::number(s.type.precision) + QLatin1Char(',')
+                + QString::number(s.type.scale);
+            rights += QStringLiteral(", ") + s.right;
+        }
+        call += sqlQuote(description) + QStringLiteral(", ") + first + rights + QLatin1Char(')');
+        first = std::move(call);
+        scale = steps[end - 1]->type.scale;
+    }
+    return first;
 }
 
 Expr decimalArithmetic(const QString &op, const Expr &l, const Expr &r)
@@ -409,7 +451,11 @@ Expr decimalArithmetic(const QString &op, const Expr &l, const Expr &r)
             named = &n;
     const decimal::Type type = decimal::resultType(named->value, *decimalOperand(l), *decimalOperand(r));
     // The result in its stored form: exact to the reader, to storage, to what follows.
-    return decimalOf(decimalCall(named->function, l, r, type), decimal::sqlType(type));
+    Expr out = decimalOf(decimalCall(named->function, l, r, type), decimal::sqlType(type));
+    if (decimalOperandForm(l, 1) == 4)
+        out.decimalStep = std::make_shared<const DecimalStep>(DecimalStep{
+            QLatin1Char(named->op[0]), decimalOperandSql(r), decimalOperandForm(r, 2), decimalOperand(r)->scale, type});
+    return out;
 }
 
 struct Source {
@@ -2142,6 +2188,8 @@ private:
         bool markedExact = false; // left.exact is leftSide(), the same way
         Expr unmarked;            // left before its stored form was marked, until a step takes it
         bool taken = false;
+        std::vector<std::shared_ptr<const DecimalStep>> steps; // taken, while each says what it did
+        bool chained = true;
         const auto wrapped = [&] {
             QString sql;
             qsizetype size = first.size() + closes.size();
@@ -2159,8 +2207,11 @@ private:
         const auto joined = [&] {
             if (markedExact) {
                 QString stored = wrapped();
+                if (chained && steps.size() > 1)
+                    stored = decimalChainSql(first, unmarked.type.scale, steps);
                 left = taken ? decimalOf(stored, left.type) : std::move(unmarked);
                 markedExact = false;
+                steps.clear();
                 return;
             }
             left.sql = wrapped();
@@ -2176,9 +2227,12 @@ private:
                     left = decimalOf(leftSide(), unmarked.type);
                     markedExact = true;
                     taken = false;
+                    chained = true;
                 }
                 Expr out = step(t, left, right);
                 if (takesStoredFormOnce(out)) {
+                    chained = chained && out.decimalStep;
+                    steps.push_back(out.decimalStep);
                     const qsizetype at = out.exact.indexOf(leftSide());
                     opens.push_back(out.exact.left(at));
                     closes += QStringView(out.exact).mid(at + leftSide().size());
