@@ -1062,29 +1062,31 @@ private:
                 parseArm();
             }
         };
-        const size_t start = m_pos;
-        const int stars = m_starItems;
-        parseArms();
         // A column of a compound is of the highest type of its arms: where that
         // is a decimal, the arms are read again giving it in that type's stored
         // form (a query whose reader takes the stored form: the statement's
         // own, a derived table's, a value's). The types found are kept by the
-        // compound's place, so that a compound inside one read again is read
-        // once more, not twice more at each depth.
+        // compound's place: read again (inside a compound read again) it is
+        // read once, so nested compounds cost their depth, not twice per level.
+        const size_t start = m_pos;
+        const int stars = m_starItems;
+        const bool typed = !targets && asked == MoneyItems::Scaled;
+        const auto known = typed ? m_compoundTypes.find(start) : m_compoundTypes.end();
         std::vector<SqlType> types;
-        if (arms.size() > 1 && !targets && asked == MoneyItems::Scaled && m_starItems == stars) {
-            const auto known = m_compoundTypes.find(start);
-            if (known != m_compoundTypes.end())
-                types = known->second;
-            else
-                types = m_compoundTypes[start] = compoundDecimalTypes(arms);
-        }
-        if (!types.empty()) {
-            m_pos = start;
-            arms.clear();
-            ops.clear();
+        if (known != m_compoundTypes.end() && !known->second.empty()) {
+            types = known->second;
             compoundTypes = &types;
-            parseArms();
+        }
+        parseArms();
+        if (typed && known == m_compoundTypes.end() && arms.size() > 1 && m_starItems == stars) {
+            types = m_compoundTypes[start] = compoundDecimalTypes(arms);
+            if (!types.empty()) {
+                m_pos = start;
+                arms.clear();
+                ops.clear();
+                compoundTypes = &types;
+                parseArms();
+            }
         }
         QString order;
         if (peek().isKeyword("ORDER")) {

@@ -70,4 +70,44 @@ TEST_F(TsqlExactCompounds, UnionColumnsTakeTheHighestTypeOfTheirArms)
     });
 }
 
+// A derived table's or a subquery's union is typed as the statement's own:
+// what reads it (a Sum, a comparison, the reader) takes every digit.
+TEST_F(TsqlExactCompounds, DerivedTablesAndSubqueriesOverUnionsKeepTheirDecimalType)
+{
+    check({
+        {"select Sum(x) from (select Cast(0.1 as decimal(38,20)) as x union all "
+         "select Cast(12345678901234567.1 as decimal(38,20))) t",
+         {"12345678901234567.20000000000000000000"}, 38, 20},
+        {"select x from (select Cast(1.5 as decimal(10,2)) as x union all "
+         "select Cast(12345678901234567.8912 as decimal(38,4))) t order by x",
+         {"1.5000", "12345678901234567.8912"}, 38, 4},
+        {"select y from (select P from T union all select D from T) t (y) order by y",
+         {"12.3400000000", "1234567890123456789.0123456789"}, 38, 10},
+        {"select * from (select K from T union all select P from T) t", {"1.00", "12.34"}, 12, 2},
+        {"select (select Sum(x) from (select Cast(0.1 as decimal(38,20)) as x union all "
+         "select Cast(12345678901234567.1 as decimal(38,20))) t)",
+         {"12345678901234567.20000000000000000000"}, 38, 20},
+        {"select (select D from T)", {"1234567890123456789.0123456789"}, 38, 10},
+        // (38,10) + int is capped at 9 places, then at 8.
+        {"select (select D + 1 from T) - 1", {"1234567890123456789.01234568"}, 38, 8},
+        {"select K from T where D = (select Max(x) from (select D as x from T union all select P from T) u)", {"1"}, 0, 0},
+        // A union of derived unions.
+        {"select Sum(x) from (select x from (select Cast(0.1 as decimal(38,20)) as x union all "
+         "select Cast(12345678901234567.1 as decimal(38,20))) a union all select Cast(1 as decimal(38,20))) b",
+         {"12345678901234568.20000000000000000000"}, 38, 20},
+    });
+}
+
+// Unions nested in derived tables twelve deep (about as deep as SQLite
+// takes), each typed once: each depth's text is read a few times, not twice
+// per depth above it.
+TEST_F(TsqlExactCompounds, UnionsNestedDeepInDerivedTablesAreTypedOnce)
+{
+    QString query = QStringLiteral("select Cast(0.1 as decimal(38,20)) as x union all select Cast(12345678901234567.1 as decimal(38,20))");
+    for (int depth = 0; depth < 12; ++depth)
+        query = QStringLiteral("select x from (%1) d%2 union all select Cast(0 as decimal(10,2))").arg(query).arg(depth);
+    const QByteArray text = (QStringLiteral("select Sum(x) from (") + query + QStringLiteral(") t")).toLatin1();
+    check({{text.constData(), {"12345678901234567.20000000000000000000"}, 38, 20}});
+}
+
 } // namespace
