@@ -95,8 +95,9 @@ enum class Collation { None, CI, CS, AI };
 // How a query writes its money select items. Scaled: as money columns keep
 // them (ten-thousandths). Units: as numbers in units, the result columns
 // marked so (the arms of a UNION, whose other arms may hold plain numbers, and
-// subqueries read as values). View: a table's money column as it is (its
-// declared type names it money), any other money value in units.
+// subqueries read as values). View: as Scaled, the view's money and numeric
+// columns typed in the catalogue (a compound's money given in units stays so,
+// untyped; see moneyCompoundView).
 enum class MoneyItems { Scaled, Units, View };
 
 QString collationName(Collation c)
@@ -1070,7 +1071,7 @@ private:
         // read once, so nested compounds cost their depth, not twice per level.
         const size_t start = m_pos;
         const int stars = m_starItems;
-        const bool typed = !targets && asked == MoneyItems::Scaled;
+        const bool typed = !targets && asked != MoneyItems::Units;
         const auto known = typed ? m_compoundTypes.find(start) : m_compoundTypes.end();
         std::vector<SqlType> types;
         if (known != m_compoundTypes.end() && !known->second.empty()) {
@@ -1419,7 +1420,7 @@ private:
             sql = moneyItem(e);
         } else if (e.hasExact()) {
             sql = decimalItem(e);
-        } else if (m_moneyItems == MoneyItems::Scaled && isDecimalLiteral(e)) {
+        } else if (m_moneyItems != MoneyItems::Units && isDecimalLiteral(e)) {
             // Its digits to the reader in its type's stored form (no double
             // between: an integer beyond bigint, places past a Decimal's).
             sql = storedDecimalValue(e);
@@ -1453,16 +1454,16 @@ private:
     // A money select item as the query's readers take it (see MoneyItems).
     QString moneyItem(const Expr &e) const
     {
-        if (m_moneyItems == MoneyItems::Scaled || (m_moneyItems == MoneyItems::View && e.column))
+        if (m_moneyItems != MoneyItems::Units)
             return scaledMoney(e);
         return QStringLiteral("tsql_money_value(%1)").arg(scaledMoney(e));
     }
 
-    // A kept numeric select item: as its column keeps it, or (in a compound,
-    // or computed in a view) its value.
+    // A kept numeric select item: as its column keeps it, or (in a compound's
+    // arm, a value read as such) its value.
     QString decimalItem(const Expr &e) const
     {
-        if (m_moneyItems == MoneyItems::Scaled || (m_moneyItems == MoneyItems::View && e.column))
+        if (m_moneyItems != MoneyItems::Units)
             return e.exact;
         return e.sql;
     }
@@ -3737,7 +3738,31 @@ private:
         const MoneyItemsScope money(m_moneyItems, MoneyItems::View);
         QueryResult q = queryExpression(nullptr, nullptr);
         st.sql << QStringLiteral("CREATE VIEW ") + qualified(st.schemaAlias, tn.name) + QStringLiteral(" AS ") + q.sql;
+        viewColumnTypes(st, tn.name, q.columns);
         return st;
+    }
+
+    // A view's money and numeric columns given as tables keep them have their
+    // types in the catalogue (SQLite declares none for a computed column), by
+    // which they are read; its other columns are typed as SQLite declares them.
+    void viewColumnTypes(TranslatedStatement &st, const QString &view, const std::vector<ResultColumn> &columns)
+    {
+        st.sql << catalogueCreateSql(st.schemaAlias)
+               << QStringLiteral("DELETE FROM %1.%2 WHERE table_name = %3")
+                      .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), sqlQuote(view));
+        int ordinal = 0;
+        for (const ResultColumn &rc : columns) {
+            ++ordinal;
+            const bool money = rc.type.kind() == ValueKind::Money && !rc.moneyUnits;
+            const bool numeric = rc.type.kind() == ValueKind::Numeric && rc.decimalStored;
+            if (rc.star || rc.name.isEmpty() || (!money && !numeric))
+                continue;
+            ColumnDef c;
+            c.name = rc.name;
+            c.type = rc.type;
+            c.nullable = rc.nullable;
+            st.sql << catalogueInsert(st.schemaAlias, view, c, ordinal);
+        }
     }
 
     TranslatedStatement alterStatement()
@@ -3900,8 +3925,9 @@ private:
                         + qualified(st.schemaAlias, def->name);
                 if (!tn.temporary.isEmpty())
                     st.droppedTemporary << tn.temporary;
-                if (!view)
-                    st.sql << QStringLiteral("DELETE FROM %1.%2 WHERE table_name = %3")
+                if (view)
+                    st.sql << catalogueCreateSql(st.schemaAlias); // its column types, if it has any
+                st.sql << QStringLiteral("DELETE FROM %1.%2 WHERE table_name = %3")
                                   .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), sqlQuote(def->name));
             } while (acceptSymbol(","));
             return st;
