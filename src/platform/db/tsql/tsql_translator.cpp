@@ -1080,7 +1080,7 @@ private:
         }
         parseArms();
         if (typed && known == m_compoundTypes.end() && arms.size() > 1 && m_starItems == stars) {
-            types = m_compoundTypes[start] = compoundDecimalTypes(arms);
+            types = m_compoundTypes[start] = compoundExactTypes(arms);
             if (!types.empty()) {
                 m_pos = start;
                 arms.clear();
@@ -1118,24 +1118,25 @@ private:
         }
         if (!order.isEmpty())
             result.sql += QStringLiteral(" ORDER BY ") + order;
-        typeCompoundMoney(arms, result.columns);
+        typeCompoundMoney(arms, result.columns, types);
         if (asked == MoneyItems::View)
             result.sql = moneyCompoundView(arms, result);
         return result;
     }
 
     // Per column of a compound whose arms give a decimal beside exact numbers
-    // (or values of no known type), the decimal that holds every arm's
-    // (name empty elsewhere); empty when no column is such.
+    // (or values of no known type), the decimal that holds every arm's; whose
+    // arms give money beside integers, money (smallmoney when no arm is
+    // money); name empty elsewhere. Empty when no column is such.
     template <typename Arms>
-    static std::vector<SqlType> compoundDecimalTypes(const Arms &arms)
+    static std::vector<SqlType> compoundExactTypes(const Arms &arms)
     {
         const size_t n = arms.front().columns.size();
         std::vector<SqlType> out(n);
         bool any = false;
         for (size_t i = 0; i < n; ++i) {
             std::optional<decimal::Type> common;
-            bool numeric = false, exact = true;
+            bool numeric = false, exact = true, money = false, smallmoney = false;
             for (const auto &arm : arms) {
                 if (arm.columns.size() != n)
                     return {};
@@ -1148,10 +1149,15 @@ private:
                     break;
                 }
                 numeric = numeric || t.kind() == ValueKind::Numeric;
+                money = money || t.name == QLatin1String("money");
+                smallmoney = smallmoney || t.name == QLatin1String("smallmoney");
                 common = common ? decimal::commonType(*common, *operand) : *operand;
             }
             if (numeric && exact && common) {
                 out[i] = decimal::sqlType(*common);
+                any = true;
+            } else if (exact && (money || smallmoney)) {
+                out[i] = SqlType::fromName(money ? QStringLiteral("money") : QStringLiteral("smallmoney"));
                 any = true;
             }
         }
@@ -1160,10 +1166,13 @@ private:
 
     // A compound's column is money when one arm gives money and the others
     // numbers of lower precedence or NULL; the arms give it in units.
+    // (A column the arms give in its exact type, `exactTypes`, is left as it is.)
     template <typename Arms>
-    static void typeCompoundMoney(const Arms &arms, std::vector<ResultColumn> &columns)
+    static void typeCompoundMoney(const Arms &arms, std::vector<ResultColumn> &columns, const std::vector<SqlType> &exactTypes)
     {
         for (size_t i = 0; i < columns.size(); ++i) {
+            if (i < exactTypes.size() && !exactTypes[i].name.isEmpty())
+                continue;
             bool money = false;
             bool compatible = true;
             for (const auto &arm : arms) {
@@ -1429,11 +1438,12 @@ private:
         const SqlType *armType = armTypes && columns.size() < armTypes->size() && !(*armTypes)[columns.size()].name.isEmpty()
                                      ? &(*armTypes)[columns.size()]
                                      : nullptr;
-        if (armType && !targets)
-            sql = storedAs(e, *armType); // the compound's decimal type, every arm alike
+        const bool moneyArm = armType && armType->kind() == ValueKind::Money;
+        if (armType && !targets) // the compound's exact type, every arm alike
+            sql = moneyArm ? scaledMoney(e) : storedAs(e, *armType);
         ResultColumn rc;
         rc.moneyUnits = e.kind == ValueKind::Money && m_moneyItems == MoneyItems::Units && !armType;
-        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || armType || storedLiteral);
+        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || (armType && !moneyArm) || storedLiteral);
         rc.name = alias.isEmpty() ? e.defaultName : alias;
         rc.type = armType ? *armType : e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
         if (e.column) {
@@ -1574,6 +1584,18 @@ private:
         }
     }
 
+    // The place of the first item that is the column `e`, -1 when none is.
+    static int selectedPlace(const Expr &e, const std::vector<ResultColumn> &items)
+    {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const ResultColumn &rc = items[i];
+            if (!rc.star && rc.baseColumn.compare(e.column->name, Qt::CaseInsensitive) == 0
+                && !rc.baseTable.isEmpty() && rc.baseTable.compare(e.baseTable, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        return -1;
+    }
+
     // A column a SELECT DISTINCT sorts by must be one of its items.
     static bool isSelected(const Expr &e, const std::vector<ResultColumn> &items)
     {
@@ -1606,8 +1628,14 @@ private:
                 if (distinct && e.column && !isSelected(e, items))
                     throw errors::syntax(
                         QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."), 145);
-                // A union's term is one of its items' texts (money in units there).
-                term = compound ? e.sql : !e.money.isEmpty() ? e.money : e.hasExact() ? e.exact : withCollation(e);
+                // A union's term is one of its items: a column by its place (the
+                // item may give it in another form), else its text.
+                const int place = compound && e.column ? selectedPlace(e, items) : -1;
+                term = place >= 0 ? QString::number(place + 1)
+                       : compound ? e.sql
+                       : !e.money.isEmpty() ? e.money
+                       : e.hasExact() ? e.exact
+                                      : withCollation(e);
             }
             if (acceptKeyword("DESC"))
                 term += QStringLiteral(" DESC");

@@ -70,6 +70,30 @@ TEST_F(TsqlExactCompounds, UnionColumnsTakeTheHighestTypeOfTheirArms)
     });
 }
 
+// Money beside integers is money: every arm given as ten-thousandths, none
+// through a double (the largest money keeps its last places).
+TEST_F(TsqlExactCompounds, MoneyColumnsOfAUnionKeepEveryTenThousandth)
+{
+    const auto money = [this](const QString &text) {
+        QStringList out;
+        for (const QStringList &r : rows(text))
+            out << r.at(0);
+        return out;
+    };
+    const QStringList largest{QStringLiteral("922337203685477.5807"), QStringLiteral("1")};
+    EXPECT_EQ(money(QStringLiteral("select M from T union all select 1")), largest);
+    EXPECT_EQ(money(QStringLiteral("select Y from (select M as Y from T union all select 1) d")), largest);
+    EXPECT_EQ(money(QStringLiteral("select (select Max(Y) from (select M as Y from T union all select K from T) d)")),
+              QStringList{QStringLiteral("922337203685477.5807")});
+    EXPECT_EQ(money(QStringLiteral("select M from T union all select null union all select Cast(2.5 as smallmoney)")),
+              (QStringList{QStringLiteral("922337203685477.5807"), QStringLiteral("NULL"), QStringLiteral("2.5")}));
+    run(QStringLiteral("create view UM as select M as Y from T union all select K from T"));
+    EXPECT_EQ(money(QStringLiteral("select Y from UM")), largest);
+    EXPECT_EQ(money(QStringLiteral("select Max(Y) - 1 from UM")), QStringList{QStringLiteral("922337203685476.5807")});
+    // Their sum is past money's range, as on the server.
+    EXPECT_EQ(errorOf(QStringLiteral("select Sum(Y) from UM")).nativeError, 8115);
+}
+
 // A derived table's or a subquery's union is typed as the statement's own:
 // what reads it (a Sum, a comparison, the reader) takes every digit.
 TEST_F(TsqlExactCompounds, DerivedTablesAndSubqueriesOverUnionsKeepTheirDecimalType)
