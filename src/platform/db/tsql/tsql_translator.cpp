@@ -1943,6 +1943,35 @@ private:
         return e;
     }
 
+    // The query of "left IN (SELECT ...)": its values as numbers, or, beside a
+    // kept numeric, read again in their stored form and both sides put in one
+    // exact form (left.sql then gives the left side's).
+    QString inSubquery(Scope *scope, Expr &left)
+    {
+        const size_t start = m_pos;
+        QueryResult q;
+        {
+            const MoneyItemsScope money(m_moneyItems, MoneyItems::Units);
+            q = queryExpression(scope, nullptr);
+        }
+        if (!left.hasExact() || !comparesAsDecimal(left) || q.columns.size() != 1 || q.columns.front().star
+            || !keptAsCount(q.columns.front().type))
+            return q.sql;
+        const size_t end = m_pos;
+        m_pos = start;
+        QueryResult stored;
+        {
+            const MoneyItemsScope money(m_moneyItems, MoneyItems::Scaled);
+            stored = queryExpression(scope, nullptr);
+        }
+        if (m_pos != end || stored.columns.size() != 1 || !stored.columns.front().decimalStored)
+            return q.sql;
+        const Expr value = decimalOf(QStringLiteral("v"), stored.columns.front().type);
+        const SqlType type = decimalComparisonType(left, value);
+        left.sql = decimalKey(left, type);
+        return QStringLiteral("WITH tsql_in(v) AS (%1) SELECT %2 FROM tsql_in").arg(stored.sql, decimalKey(value, type));
+    }
+
     // ---- expressions ----------------------------------------------------------------------
     Expr expression(Scope &scope) { return orExpr(&scope); }
     Expr expressionNoScope() { return orExpr(nullptr); }
@@ -2136,8 +2165,7 @@ private:
             expectSymbol("(");
             QString inner;
             if (peek().isKeyword("SELECT")) {
-                const MoneyItemsScope money(m_moneyItems, MoneyItems::Units);
-                inner = queryExpression(scope, nullptr).sql;
+                inner = inSubquery(scope, left);
             } else {
                 std::vector<Expr> items;
                 bool exact = left.kind == ValueKind::Money;

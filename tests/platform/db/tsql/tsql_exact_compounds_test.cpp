@@ -134,4 +134,28 @@ TEST_F(TsqlExactCompounds, UnionsNestedDeepInDerivedTablesAreTypedOnce)
     check({{text.constData(), {"12345678901234567.20000000000000000000"}, 38, 20}});
 }
 
+// "x In (Select ...)" beside a kept numeric compares every digit: a
+// neighbour one ten-billionth away is another value.
+TEST_F(TsqlExactCompounds, InSubqueriesCompareDecimalsExactly)
+{
+    run(QStringLiteral("insert into T values (2, 1234567890123456789.0123456788, 1, 0, 'y')"));
+    const struct {
+        const char *text;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"select K from T where D in (select D from T where K = 1)", {{"1"}}},
+        {"select K from T where D not in (select D from T where K = 1)", {{"2"}}},
+        {"select K from T where D in (select Cast(1234567890123456789.0123456788 as decimal(38,10)) union all select 0)",
+         {{"2"}}},
+        // Of another scale: compared in the one with both scales' places.
+        {"select K from T where D in (select Cast(D as decimal(38,9)) from T)", {}},
+        {"select K from T where Cast(D as decimal(38,9)) in (select D from T) order by K", {}},
+        {"select K from T where P in (select P from T where K = 1) order by K", {{"1"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(rows(QString::fromLatin1(c.text)), c.rows);
+    }
+}
+
 } // namespace
