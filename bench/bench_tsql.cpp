@@ -386,6 +386,42 @@ int main(int argc, char **argv)
             "terms=80000 reference=5x16000_terms");
     }
 
+    // ---- A run of decimal operators, read, typed and computed: its cost is
+    // its length. Ours: four statements of 1,200 terms; the reference: twenty
+    // of 240 (the same length in all); each gives its exact sum.
+    if (wanted("tsql.parse_linear_decimal")) {
+        int variant = 0;
+        const auto tenths = [&variant](int terms) {
+            terms += (++variant % 7); // each text its own shape: translated every time
+            QString text = QStringLiteral("Select 0.1");
+            text.reserve(10 + 4 * terms);
+            for (int i = 1; i < terms; ++i)
+                text += QStringLiteral("+0.1");
+            return std::make_pair(text, terms);
+        };
+        const auto sum = [&conn, &checksum](const std::pair<QString, int> &statement) {
+            Recordset rs = conn.Execute(statement.first);
+            const QString shown = rs.Fields(0).Value().toDecimal().toString();
+            const QString expected = QString::number(statement.second / 10) + (statement.second % 10 ? QStringLiteral(".") + QString::number(statement.second % 10) : QString());
+            if (shown != expected) {
+                std::fprintf(stderr, "tsql.parse_linear_decimal: %s instead of %s\n", qPrintable(shown), qPrintable(expected));
+                std::exit(1);
+            }
+            checksum += size_t(shown.size());
+        };
+        wd::bench::compare(
+            "tsql.parse_linear_decimal", 9,
+            [&] {
+                for (int i = 0; i < 4; ++i)
+                    sum(tenths(1200));
+            },
+            [&] {
+                for (int i = 0; i < 20; ++i)
+                    sum(tenths(240));
+            },
+            "terms=4x1200 reference=20x240_terms");
+    }
+
     std::printf("checksum %zu\n", checksum);
     conn.Close();
     sqlite3_close(direct);

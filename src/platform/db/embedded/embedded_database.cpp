@@ -424,6 +424,21 @@ std::shared_ptr<const tsql::TableDef> Database::loadTable(const QString &schemaA
                     c.nullable = sqlite3_column_int(st, 2) == 0;
                     def->columns.push_back(c);
                 });
+    // A view's money and numeric columns as the catalogue types them (SQLite
+    // declares no type for a computed one).
+    if (hasCatalogue && def->isView)
+        eachRow(QStringLiteral("SELECT column_name, type_name, size, precision, scale FROM %1.%2 WHERE table_name = ?1")
+                    .arg(quoted, QLatin1String(tsql::catalogueTable)),
+                {def->name}, [&](sqlite3_stmt *st) {
+                    const QString name = columnText(st, 0);
+                    for (tsql::ColumnDef &c : def->columns)
+                        if (c.name.compare(name, Qt::CaseInsensitive) == 0) {
+                            c.type.name = columnText(st, 1);
+                            c.type.size = sqlite3_column_int(st, 2);
+                            c.type.precision = sqlite3_column_int(st, 3);
+                            c.type.scale = sqlite3_column_int(st, 4);
+                        }
+                });
     return def;
 }
 

@@ -78,7 +78,8 @@ std::map<QString, std::vector<ColumnMove>> columnsToMove(ConnectionRunner &run)
     // columns have their columns read, each once, and the catalogue is reached by its key.
     const std::vector<QStringList> rows = run.rows(
         QStringLiteral("SELECT t.table_name, p.name, p.\"notnull\", p.type, c.type_name, c.precision, c.scale FROM (SELECT "
-                       "DISTINCT table_name FROM main.%1 WHERE type_name IN ('money', 'smallmoney', 'numeric')) t JOIN "
+                       "DISTINCT table_name FROM main.%1 WHERE type_name IN ('money', 'smallmoney', 'numeric') AND table_name "
+                       "IN (SELECT name FROM main.sqlite_master WHERE type = 'table')) t JOIN "
                        "pragma_table_info(t.table_name, 'main') p JOIN main.%1 c ON c.table_name = t.table_name AND "
                        "c.column_name = p.name WHERE c.type_name IN ('money', 'smallmoney', 'numeric') AND upper(p.type) <> %2 AND "
                        "upper(p.type) NOT LIKE 'DECINT(%' AND upper(p.type) NOT LIKE 'TEXTDEC(%' AND NOT "

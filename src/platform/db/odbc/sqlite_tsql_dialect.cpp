@@ -467,6 +467,11 @@ private:
                     c.name = col.at(0).toString();
                     c.type = tsql::typeFromSqliteDeclared(col.at(1).isNull() ? QString() : col.at(1).toString());
                     c.nullable = col.at(2).toDouble() == 0;
+                    // A view's money and numeric columns as the catalogue types them.
+                    if (def->isView && it != declared.end())
+                        for (const tsql::ColumnDef &typed : it.value())
+                            if (typed.name.compare(c.name, Qt::CaseInsensitive) == 0)
+                                c.type = typed.type;
                     def->columns.push_back(c);
                 }
             }

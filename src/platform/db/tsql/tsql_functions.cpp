@@ -17,6 +17,7 @@
 #include <iterator>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 namespace wd::db::tsql {
 
@@ -564,43 +565,55 @@ void decimalResult(sqlite3_context *ctx, __int128 mantissa, decimal::Type type)
 // form mask): decimal arithmetic to the result type, given in its stored form. Bit 1 of the mask: a is
 // money's ten-thousandths; bit 2: b is; bit 4: a is a kept numeric's stored
 // form at its scale; bit 8: b is.
-template <decimal::Op op>
-void fnDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
+// A kept operand in units, for a step past 38 digits.
+double operandUnits(sqlite3_value *v, int scale, OperandForm form)
 {
-    if (isNull(argv[0]) || isNull(argv[2]))
-        return sqlite3_result_null(ctx);
-    const int mask = sqlite3_value_int(argv[6]);
-    const decimal::Type type{sqlite3_value_int(argv[4]), sqlite3_value_int(argv[5])};
-    const int aScale = sqlite3_value_int(argv[1]), bScale = sqlite3_value_int(argv[3]);
-    const auto a = decimalOperand(argv[0], aScale, operandForm(mask, 1));
-    const auto b = decimalOperand(argv[2], bScale, operandForm(mask, 2));
+    if (form == OperandForm::Stored) {
+        const auto scaled = storedDecimal(v, scale);
+        return scaled ? decimalToDouble(*scaled, scale) : sqlite3_value_double(v);
+    }
+    return form == OperandForm::TenThousandths && sqlite3_value_type(v) == SQLITE_INTEGER
+               ? money::toDouble(sqlite3_value_int64(v))
+               : sqlite3_value_double(v);
+}
+
+// a op b to `type`, its count at the type's scale; nullopt when the step
+// failed (the error given to ctx). An operand that is no exact number, or a
+// step that needs more than 38 digits, is computed in doubles from x and y
+// (callables giving the operands in units).
+template <class Units, class OtherUnits>
+std::optional<__int128> decimalStep(sqlite3_context *ctx, decimal::Op op, const std::optional<decimal::Value> &a,
+                                    const std::optional<decimal::Value> &b, decimal::Type type, Units xUnits,
+                                    OtherUnits yUnits)
+{
     if (a && b) {
         const decimal::Outcome r = decimal::apply(op, *a, *b, type);
         switch (r.kind) {
         case decimal::Outcome::Kind::Done:
-            return decimalResult(ctx, r.mantissa, type);
+            if (!decimal::fits(r.mantissa, type.precision))
+                break;
+            return r.mantissa;
         case decimal::Outcome::Kind::Overflow:
-            return fail(ctx, decimalExpressionOverflow());
+            fail(ctx, decimalExpressionOverflow());
+            return std::nullopt;
         case decimal::Outcome::Kind::DivideByZero:
-            return fail(ctx, errors::divideByZero());
+            fail(ctx, errors::divideByZero());
+            return std::nullopt;
         case decimal::Outcome::Kind::TooWide:
             break;
         }
+        if (r.kind == decimal::Outcome::Kind::Done) {
+            fail(ctx, decimalExpressionOverflow());
+            return std::nullopt;
+        }
     }
     // Digits beyond 38: in doubles.
-    const auto units = [](sqlite3_value *v, int scale, OperandForm form) {
-        if (form == OperandForm::Stored) {
-            const auto scaled = storedDecimal(v, scale);
-            return scaled ? decimalToDouble(*scaled, scale) : sqlite3_value_double(v);
-        }
-        return form == OperandForm::TenThousandths && sqlite3_value_type(v) == SQLITE_INTEGER
-                   ? money::toDouble(sqlite3_value_int64(v))
-                   : sqlite3_value_double(v);
-    };
-    const double x = units(argv[0], aScale, operandForm(mask, 1));
-    const double y = units(argv[2], bScale, operandForm(mask, 2));
-    if ((op == decimal::Op::Divide || op == decimal::Op::Modulo) && y == 0)
-        return fail(ctx, errors::divideByZero());
+    const double x = xUnits();
+    const double y = yUnits();
+    if ((op == decimal::Op::Divide || op == decimal::Op::Modulo) && y == 0) {
+        fail(ctx, errors::divideByZero());
+        return std::nullopt;
+    }
     double value = 0;
     switch (op) {
     case decimal::Op::Add:
@@ -620,9 +633,119 @@ void fnDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
         break;
     }
     const auto scaled = money::scaledHalfAway(value, type.scale);
-    if (!scaled)
-        return fail(ctx, decimalExpressionOverflow());
-    decimalResult(ctx, *scaled, type);
+    if (!scaled || !decimal::fits(*scaled, type.precision)) {
+        fail(ctx, decimalExpressionOverflow());
+        return std::nullopt;
+    }
+    return scaled;
+}
+
+// tsql_dec_*(a, a's scale, b, b's scale, result precision, result scale,
+// form mask): decimal arithmetic to the result type, given in its stored form. Bit 1 of the mask: a is
+// money's ten-thousandths; bit 2: b is; bit 4: a is a kept numeric's stored
+// form at its scale; bit 8: b is.
+template <decimal::Op op>
+void fnDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[2]))
+        return sqlite3_result_null(ctx);
+    const int mask = sqlite3_value_int(argv[6]);
+    const decimal::Type type{sqlite3_value_int(argv[4]), sqlite3_value_int(argv[5])};
+    const int aScale = sqlite3_value_int(argv[1]), bScale = sqlite3_value_int(argv[3]);
+    const OperandForm aForm = operandForm(mask, 1), bForm = operandForm(mask, 2);
+    const auto result = decimalStep(
+        ctx, op, decimalOperand(argv[0], aScale, aForm), decimalOperand(argv[2], bScale, bForm), type,
+        [&] { return operandUnits(argv[0], aScale, aForm); }, [&] { return operandUnits(argv[2], bScale, bForm); });
+    if (result)
+        resultStoredDecimal(ctx, *result, type.precision);
+}
+
+// One step of a run of decimal operators (see fnDecimalChain).
+struct ChainStep {
+    decimal::Op op = decimal::Op::Add;
+    int mask = 0;  // the right operand's form, as tsql_dec_*'s mask gives b's
+    int scale = 0; // the right operand's
+    decimal::Type type;
+};
+
+struct Chain {
+    int firstScale = 0;
+    std::vector<ChainStep> steps;
+};
+
+// "s;o,m,s,p,q;..." (see fnDecimalChain); nullopt when it is no such text.
+std::optional<Chain> parseChain(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(';'));
+    Chain out;
+    bool ok = false;
+    out.firstScale = parts.front().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QStringList f = parts.at(i).split(QLatin1Char(','));
+        if (f.size() != 5 || f.at(0).size() != 1)
+            return std::nullopt;
+        static const char ops[] = "+-*/%";
+        const char *at = std::strchr(ops, f.at(0).at(0).toLatin1());
+        if (!at || !*at)
+            return std::nullopt;
+        ChainStep step;
+        step.op = static_cast<decimal::Op>(at - ops);
+        bool a = false, b = false, c = false, d = false;
+        step.mask = f.at(1).toInt(&a);
+        step.scale = f.at(2).toInt(&b);
+        step.type = decimal::Type{f.at(3).toInt(&c), f.at(4).toInt(&d)};
+        if (!a || !b || !c || !d)
+            return std::nullopt;
+        out.steps.push_back(step);
+    }
+    return out;
+}
+
+// tsql_dec_chain(steps, a, b1, b2, ...): a run of decimal operators read
+// left to right, as tsql_dec_* nested step by step would compute it, in one
+// call (SQLite's parser takes calls nested a few dozen deep only). `steps`:
+// a's scale (a in its stored form), then per step ";op,mask,scale,p,s": the
+// operator, b's form (tsql_dec_*'s mask for b) and scale, the result type.
+void fnDecimalChain(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *chain = static_cast<Chain *>(sqlite3_get_auxdata(ctx, 0));
+    if (!chain) {
+        auto parsed = parseChain(textOf(argv[0]));
+        if (!parsed || int(parsed->steps.size()) != argc - 2)
+            return fail(ctx, errors::internal(QStringLiteral("tsql_dec_chain: a bad description of its steps")));
+        chain = new Chain(std::move(*parsed));
+        sqlite3_set_auxdata(ctx, 0, chain, [](void *p) { delete static_cast<Chain *>(p); });
+        chain = static_cast<Chain *>(sqlite3_get_auxdata(ctx, 0));
+        if (!chain)
+            return sqlite3_result_error_nomem(ctx);
+    }
+    if (isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const auto first = decimalOperand(argv[1], chain->firstScale, OperandForm::Stored);
+    __int128 mantissa = 0;
+    int scale = chain->firstScale;
+    std::optional<decimal::Value> current = first;
+    for (size_t i = 0; i < chain->steps.size(); ++i) {
+        const ChainStep &step = chain->steps[i];
+        sqlite3_value *b = argv[2 + i];
+        if (isNull(b))
+            return sqlite3_result_null(ctx);
+        const OperandForm form = operandForm(step.mask, 2);
+        const auto units = [&] {
+            return current ? decimalToDouble(current->mantissa, current->scale)
+                           : operandUnits(argv[1], chain->firstScale, OperandForm::Stored);
+        };
+        const auto result = decimalStep(ctx, step.op, current, decimalOperand(b, step.scale, form), step.type, units,
+                                        [&] { return operandUnits(b, step.scale, form); });
+        if (!result)
+            return;
+        mantissa = *result;
+        scale = step.type.scale;
+        current = decimal::Value{mantissa, scale};
+    }
+    resultStoredDecimal(ctx, mantissa, chain->steps.empty() ? decimal::MaxPrecision : chain->steps.back().type.precision);
 }
 
 struct MoneyAverage {
@@ -2250,6 +2373,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_decimal_int", 2, fnDecimalInteger, true},
         {"tsql_decimal_abs", 3, fnDecimalAbs, true},
         {"tsql_dec_add", 7, fnDecimal<decimal::Op::Add>, true},
+        {"tsql_dec_chain", -1, fnDecimalChain, true},
         {"tsql_dec_subtract", 7, fnDecimal<decimal::Op::Subtract>, true},
         {"tsql_dec_multiply", 7, fnDecimal<decimal::Op::Multiply>, true},
         {"tsql_dec_divide", 7, fnDecimal<decimal::Op::Divide>, true},

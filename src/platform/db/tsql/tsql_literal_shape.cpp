@@ -239,7 +239,9 @@ bool hasMoreDigitsThanADouble(const QString &text)
         leading = false;
         ++significant;
     }
-    return significant > 15 && text.contains(QLatin1Char('.'));
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    // Past 15 places a reader of the double (at the literal's scale) loses them too.
+    return point >= 0 && (significant > 15 || text.size() - point - 1 > 15);
 }
 
 // An integer beyond bigint's range (reached once integerOf has failed): a double would not keep its digits.

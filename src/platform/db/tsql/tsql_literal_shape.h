@@ -41,8 +41,8 @@ std::vector<Token> withOtherValues(std::vector<Token> tokens, const std::vector<
 
 bool sameTranslation(const TranslatedStatement &a, const TranslatedStatement &b);
 
-// A decimal literal (no exponent) of more than 15 significant digits: a
-// double would not keep them, so it goes to SQLite as its text.
+// A decimal literal (no exponent) of more than 15 significant digits or
+// places: a double would not keep them, so it goes to SQLite as its text.
 bool hasMoreDigitsThanADouble(const QString &numberLiteral);
 
 // Binds a literal token as SQLite would read it written in the statement

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace wd::db::tsql {
 
@@ -93,8 +95,9 @@ enum class Collation { None, CI, CS, AI };
 // How a query writes its money select items. Scaled: as money columns keep
 // them (ten-thousandths). Units: as numbers in units, the result columns
 // marked so (the arms of a UNION, whose other arms may hold plain numbers, and
-// subqueries read as values). View: a table's money column as it is (its
-// declared type names it money), any other money value in units.
+// subqueries read as values). View: as Scaled, the view's money and numeric
+// columns typed in the catalogue (a compound's money given in units stays so,
+// untyped; see moneyCompoundView).
 enum class MoneyItems { Scaled, Units, View };
 
 QString collationName(Collation c)
@@ -110,6 +113,16 @@ QString collationName(Collation c)
         return QString();
     }
 }
+
+// What a decimal operator's step wrote beside its left side (a kept numeric
+// in its stored form): a run of them is given in one call (see operatorChain).
+struct DecimalStep {
+    QChar op;
+    QString right;      // the right operand's SQL
+    int rightMask = 0;  // its form, as tsql_dec_*'s mask gives the right side's
+    int rightScale = 0;
+    decimal::Type type; // of the result
+};
 
 // An expression made into SQLite text, with what is known of its type.
 struct Expr {
@@ -137,6 +150,8 @@ struct Expr {
     // A "?": the type of the value bound to it, when the statement is run with
     // one (name empty: not known). Taken in arithmetic (see typedParameter).
     SqlType parameterType;
+    // Set by a decimal operator on a kept numeric (the step that made `exact`).
+    std::shared_ptr<const DecimalStep> decimalStep;
 
     bool isBareTextColumn() const { return column && kind == ValueKind::Text; }
     bool hasExact() const { return !exact.isEmpty() && sql == exactValue; }
@@ -356,6 +371,15 @@ bool isDecimalValue(const Expr &e)
         && (e.numberLiteral || e.wideIntegerLiteral || !e.parameterType.name.isEmpty());
 }
 
+// A decimal written in the statement (a number with a point, or an integer
+// beyond bigint), its sign changed or not.
+bool isDecimalLiteral(const Expr &e)
+{
+    return e.parameterType.name.isEmpty()
+        && (isDecimalValue(e)
+            || (e.longDecimalLiteral && !e.hasExact() && e.type.kind() == ValueKind::Numeric && e.type.precision > 0));
+}
+
 // Its value in the form a numeric of its type keeps it, from its digits.
 QString storedDecimalValue(const Expr &e)
 {
@@ -363,22 +387,51 @@ QString storedDecimalValue(const Expr &e)
         .arg(exactValueSql(e), QString::number(e.type.precision), QString::number(e.type.scale));
 }
 
+// An operand of a tsql_dec_* function: money as its ten-thousandths, a kept
+// numeric as its stored form (a count or a wide key: exact, no double
+// between), flagged in the mask (`side` 1 for the left, 2 for the right).
+QString decimalOperandSql(const Expr &e)
+{
+    return e.kind == ValueKind::Money ? scaledMoney(e) : e.hasExact() ? e.exact : exactValueSql(e);
+}
+
+int decimalOperandForm(const Expr &e, int side)
+{
+    return e.kind == ValueKind::Money ? side : e.hasExact() ? side << 2 : 0;
+}
+
 // The SQL of a tsql_dec_* function on two operands of decimalOperand() to `type`.
 QString decimalCall(const char *function, const Expr &l, const Expr &r, decimal::Type type)
 {
-    // Money goes as its ten-thousandths, a kept numeric as its stored form
-    // (a count or a wide key: exact, no double between), flagged in the mask.
-    const auto operand = [](const Expr &e) {
-        return e.kind == ValueKind::Money ? scaledMoney(e) : e.hasExact() ? e.exact : exactValueSql(e);
-    };
-    const auto form = [](const Expr &e, int side) {
-        return e.kind == ValueKind::Money ? side : e.hasExact() ? side << 2 : 0;
-    };
-    const int moneyMask = form(l, 1) | form(r, 2);
+    const int moneyMask = decimalOperandForm(l, 1) | decimalOperandForm(r, 2);
     return QStringLiteral("%1(%2, %3, %4, %5, %6, %7, %8)")
-        .arg(QLatin1String(function), operand(l), QString::number(decimalOperand(l)->scale), operand(r),
-             QString::number(decimalOperand(r)->scale), QString::number(type.precision), QString::number(type.scale),
-             QString::number(moneyMask));
+        .arg(QLatin1String(function), decimalOperandSql(l), QString::number(decimalOperand(l)->scale),
+             decimalOperandSql(r), QString::number(decimalOperand(r)->scale), QString::number(type.precision),
+             QString::number(type.scale), QString::number(moneyMask));
+}
+
+// A run of decimal steps on `first` (a kept numeric's stored form at
+// `scale`) as tsql_dec_chain calls, each of at most a hundred steps.
+QString decimalChainSql(QString first, int scale, const std::vector<std::shared_ptr<const DecimalStep>> &steps)
+{
+    constexpr size_t stepsPerCall = 100; // SQLite takes 127 arguments at most
+    for (size_t start = 0; start < steps.size(); start += stepsPerCall) {
+        const size_t end = std::min(steps.size(), start + stepsPerCall);
+        QString description = QString::number(scale);
+        QString call = QStringLiteral("tsql_dec_chain(");
+        QString rights;
+        for (size_t i = start; i < end; ++i) {
+            const DecimalStep &s = *steps[i];
+            description += QLatin1Char(';') + s.op + QLatin1Char(',') + QString::number(s.rightMask) + QLatin1Char(',')
+                + QString::number(s.rightScale) + QLatin1Char(',') + QString::number(s.type.precision) + QLatin1Char(',')
+                + QString::number(s.type.scale);
+            rights += QStringLiteral(", ") + s.right;
+        }
+        call += sqlQuote(description) + QStringLiteral(", ") + first + rights + QLatin1Char(')');
+        first = std::move(call);
+        scale = steps[end - 1]->type.scale;
+    }
+    return first;
 }
 
 Expr decimalArithmetic(const QString &op, const Expr &l, const Expr &r)
@@ -399,7 +452,11 @@ Expr decimalArithmetic(const QString &op, const Expr &l, const Expr &r)
             named = &n;
     const decimal::Type type = decimal::resultType(named->value, *decimalOperand(l), *decimalOperand(r));
     // The result in its stored form: exact to the reader, to storage, to what follows.
-    return decimalOf(decimalCall(named->function, l, r, type), decimal::sqlType(type));
+    Expr out = decimalOf(decimalCall(named->function, l, r, type), decimal::sqlType(type));
+    if (decimalOperandForm(l, 1) == 4)
+        out.decimalStep = std::make_shared<const DecimalStep>(DecimalStep{
+            QLatin1Char(named->op[0]), decimalOperandSql(r), decimalOperandForm(r, 2), decimalOperand(r)->scale, type});
+    return out;
 }
 
 struct Source {
@@ -1006,21 +1063,31 @@ private:
                 parseArm();
             }
         };
-        const size_t start = m_pos;
-        const int stars = m_starItems;
-        parseArms();
         // A column of a compound is of the highest type of its arms: where that
         // is a decimal, the arms are read again giving it in that type's stored
-        // form (a statement's own query, whose reader takes the stored form).
+        // form (a query whose reader takes the stored form: the statement's
+        // own, a derived table's, a value's). The types found are kept by the
+        // compound's place: read again (inside a compound read again) it is
+        // read once, so nested compounds cost their depth, not twice per level.
+        const size_t start = m_pos;
+        const int stars = m_starItems;
+        const bool typed = !targets && asked != MoneyItems::Units;
+        const auto known = typed ? m_compoundTypes.find(start) : m_compoundTypes.end();
         std::vector<SqlType> types;
-        if (arms.size() > 1 && !targets && asked == MoneyItems::Scaled && m_queryNesting == 1 && m_starItems == stars)
-            types = compoundDecimalTypes(arms);
-        if (!types.empty()) {
-            m_pos = start;
-            arms.clear();
-            ops.clear();
+        if (known != m_compoundTypes.end() && !known->second.empty()) {
+            types = known->second;
             compoundTypes = &types;
-            parseArms();
+        }
+        parseArms();
+        if (typed && known == m_compoundTypes.end() && arms.size() > 1 && m_starItems == stars) {
+            types = m_compoundTypes[start] = compoundExactTypes(arms);
+            if (!types.empty()) {
+                m_pos = start;
+                arms.clear();
+                ops.clear();
+                compoundTypes = &types;
+                parseArms();
+            }
         }
         QString order;
         if (peek().isKeyword("ORDER")) {
@@ -1051,24 +1118,25 @@ private:
         }
         if (!order.isEmpty())
             result.sql += QStringLiteral(" ORDER BY ") + order;
-        typeCompoundMoney(arms, result.columns);
+        typeCompoundMoney(arms, result.columns, types);
         if (asked == MoneyItems::View)
             result.sql = moneyCompoundView(arms, result);
         return result;
     }
 
     // Per column of a compound whose arms give a decimal beside exact numbers
-    // (or values of no known type), the decimal that holds every arm's
-    // (name empty elsewhere); empty when no column is such.
+    // (or values of no known type), the decimal that holds every arm's; whose
+    // arms give money beside integers, money (smallmoney when no arm is
+    // money); name empty elsewhere. Empty when no column is such.
     template <typename Arms>
-    static std::vector<SqlType> compoundDecimalTypes(const Arms &arms)
+    static std::vector<SqlType> compoundExactTypes(const Arms &arms)
     {
         const size_t n = arms.front().columns.size();
         std::vector<SqlType> out(n);
         bool any = false;
         for (size_t i = 0; i < n; ++i) {
             std::optional<decimal::Type> common;
-            bool numeric = false, exact = true;
+            bool numeric = false, exact = true, money = false, smallmoney = false;
             for (const auto &arm : arms) {
                 if (arm.columns.size() != n)
                     return {};
@@ -1081,10 +1149,15 @@ private:
                     break;
                 }
                 numeric = numeric || t.kind() == ValueKind::Numeric;
+                money = money || t.name == QLatin1String("money");
+                smallmoney = smallmoney || t.name == QLatin1String("smallmoney");
                 common = common ? decimal::commonType(*common, *operand) : *operand;
             }
             if (numeric && exact && common) {
                 out[i] = decimal::sqlType(*common);
+                any = true;
+            } else if (exact && (money || smallmoney)) {
+                out[i] = SqlType::fromName(money ? QStringLiteral("money") : QStringLiteral("smallmoney"));
                 any = true;
             }
         }
@@ -1093,10 +1166,13 @@ private:
 
     // A compound's column is money when one arm gives money and the others
     // numbers of lower precedence or NULL; the arms give it in units.
+    // (A column the arms give in its exact type, `exactTypes`, is left as it is.)
     template <typename Arms>
-    static void typeCompoundMoney(const Arms &arms, std::vector<ResultColumn> &columns)
+    static void typeCompoundMoney(const Arms &arms, std::vector<ResultColumn> &columns, const std::vector<SqlType> &exactTypes)
     {
         for (size_t i = 0; i < columns.size(); ++i) {
+            if (i < exactTypes.size() && !exactTypes[i].name.isEmpty())
+                continue;
             bool money = false;
             bool compatible = true;
             for (const auto &arm : arms) {
@@ -1342,6 +1418,7 @@ private:
             }
         }
         QString sql = e.sql;
+        bool storedLiteral = false;
         if (targets) {
             if (targetIndex < targets->size())
                 sql = valueForColumn(e, *(*targets)[targetIndex]);
@@ -1352,15 +1429,21 @@ private:
             sql = moneyItem(e);
         } else if (e.hasExact()) {
             sql = decimalItem(e);
+        } else if (m_moneyItems != MoneyItems::Units && isDecimalLiteral(e)) {
+            // Its digits to the reader in its type's stored form (no double
+            // between: an integer beyond bigint, places past a Decimal's).
+            sql = storedDecimalValue(e);
+            storedLiteral = true;
         }
         const SqlType *armType = armTypes && columns.size() < armTypes->size() && !(*armTypes)[columns.size()].name.isEmpty()
                                      ? &(*armTypes)[columns.size()]
                                      : nullptr;
-        if (armType && !targets)
-            sql = storedAs(e, *armType); // the compound's decimal type, every arm alike
+        const bool moneyArm = armType && armType->kind() == ValueKind::Money;
+        if (armType && !targets) // the compound's exact type, every arm alike
+            sql = moneyArm ? scaledMoney(e) : storedAs(e, *armType);
         ResultColumn rc;
         rc.moneyUnits = e.kind == ValueKind::Money && m_moneyItems == MoneyItems::Units && !armType;
-        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || armType);
+        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || (armType && !moneyArm) || storedLiteral);
         rc.name = alias.isEmpty() ? e.defaultName : alias;
         rc.type = armType ? *armType : e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
         if (e.column) {
@@ -1381,16 +1464,16 @@ private:
     // A money select item as the query's readers take it (see MoneyItems).
     QString moneyItem(const Expr &e) const
     {
-        if (m_moneyItems == MoneyItems::Scaled || (m_moneyItems == MoneyItems::View && e.column))
+        if (m_moneyItems != MoneyItems::Units)
             return scaledMoney(e);
         return QStringLiteral("tsql_money_value(%1)").arg(scaledMoney(e));
     }
 
-    // A kept numeric select item: as its column keeps it, or (in a compound,
-    // or computed in a view) its value.
+    // A kept numeric select item: as its column keeps it, or (in a compound's
+    // arm, a value read as such) its value.
     QString decimalItem(const Expr &e) const
     {
-        if (m_moneyItems == MoneyItems::Scaled || (m_moneyItems == MoneyItems::View && e.column))
+        if (m_moneyItems != MoneyItems::Units)
             return e.exact;
         return e.sql;
     }
@@ -1501,6 +1584,18 @@ private:
         }
     }
 
+    // The place of the first item that is the column `e`, -1 when none is.
+    static int selectedPlace(const Expr &e, const std::vector<ResultColumn> &items)
+    {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const ResultColumn &rc = items[i];
+            if (!rc.star && rc.baseColumn.compare(e.column->name, Qt::CaseInsensitive) == 0
+                && !rc.baseTable.isEmpty() && rc.baseTable.compare(e.baseTable, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        return -1;
+    }
+
     // A column a SELECT DISTINCT sorts by must be one of its items.
     static bool isSelected(const Expr &e, const std::vector<ResultColumn> &items)
     {
@@ -1533,8 +1628,14 @@ private:
                 if (distinct && e.column && !isSelected(e, items))
                     throw errors::syntax(
                         QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."), 145);
-                // A union's term is one of its items' texts (money in units there).
-                term = compound ? e.sql : !e.money.isEmpty() ? e.money : e.hasExact() ? e.exact : withCollation(e);
+                // A union's term is one of its items: a column by its place (the
+                // item may give it in another form), else its text.
+                const int place = compound && e.column ? selectedPlace(e, items) : -1;
+                term = place >= 0 ? QString::number(place + 1)
+                       : compound ? e.sql
+                       : !e.money.isEmpty() ? e.money
+                       : e.hasExact() ? e.exact
+                                      : withCollation(e);
             }
             if (acceptKeyword("DESC"))
                 term += QStringLiteral(" DESC");
@@ -1635,6 +1736,9 @@ private:
             ++m_pos;
             if (!peek().isKeyword("SELECT"))
                 throw errors::notSupported(QStringLiteral("parenthesised joins"));
+            // Its columns as tables keep them: the query reading it takes
+            // each by what it is (see columnExpr).
+            const MoneyItemsScope stored(m_moneyItems, MoneyItems::Scaled);
             QueryResult q = queryExpression(scope.outer, nullptr);
             expectSymbol(")");
             acceptKeyword("AS");
@@ -1839,6 +1943,35 @@ private:
         return e;
     }
 
+    // The query of "left IN (SELECT ...)": its values as numbers, or, beside a
+    // kept numeric, read again in their stored form and both sides put in one
+    // exact form (left.sql then gives the left side's).
+    QString inSubquery(Scope *scope, Expr &left)
+    {
+        const size_t start = m_pos;
+        QueryResult q;
+        {
+            const MoneyItemsScope money(m_moneyItems, MoneyItems::Units);
+            q = queryExpression(scope, nullptr);
+        }
+        if (!left.hasExact() || !comparesAsDecimal(left) || q.columns.size() != 1 || q.columns.front().star
+            || !keptAsCount(q.columns.front().type))
+            return q.sql;
+        const size_t end = m_pos;
+        m_pos = start;
+        QueryResult stored;
+        {
+            const MoneyItemsScope money(m_moneyItems, MoneyItems::Scaled);
+            stored = queryExpression(scope, nullptr);
+        }
+        if (m_pos != end || stored.columns.size() != 1 || !stored.columns.front().decimalStored)
+            return q.sql;
+        const Expr value = decimalOf(QStringLiteral("v"), stored.columns.front().type);
+        const SqlType type = decimalComparisonType(left, value);
+        left.sql = decimalKey(left, type);
+        return QStringLiteral("WITH tsql_in(v) AS (%1) SELECT %2 FROM tsql_in").arg(stored.sql, decimalKey(value, type));
+    }
+
     // ---- expressions ----------------------------------------------------------------------
     Expr expression(Scope &scope) { return orExpr(&scope); }
     Expr expressionNoScope() { return orExpr(nullptr); }
@@ -2032,8 +2165,7 @@ private:
             expectSymbol("(");
             QString inner;
             if (peek().isKeyword("SELECT")) {
-                const MoneyItemsScope money(m_moneyItems, MoneyItems::Units);
-                inner = queryExpression(scope, nullptr).sql;
+                inner = inSubquery(scope, left);
             } else {
                 std::vector<Expr> items;
                 bool exact = left.kind == ValueKind::Money;
@@ -2100,7 +2232,8 @@ private:
     // A run of operators of one precedence, read left to right. Each step
     // wraps the text so far; the wrappings are kept apart and joined once at
     // the end, so that a long run costs its length and not its square. Every
-    // step writes its left side once, before its right side.
+    // step writes its left side once, before its right side. A kept numeric's
+    // run does the same with its stored form (its value is made of that form).
     template <class Operand, class Step>
     Expr operatorChain(bool (*isOperator)(const Token &), Operand operand, Step step)
     {
@@ -2111,7 +2244,12 @@ private:
         std::vector<QString> opens;
         QString closes;
         bool marked = false; // left.sql is leftSide(): its text is first, opens and closes
-        const auto joined = [&] {
+        bool markedExact = false; // left.exact is leftSide(), the same way
+        Expr unmarked;            // left before its stored form was marked, until a step takes it
+        bool taken = false;
+        std::vector<std::shared_ptr<const DecimalStep>> steps; // taken, while each says what it did
+        bool chained = true;
+        const auto wrapped = [&] {
             QString sql;
             qsizetype size = first.size() + closes.size();
             for (const QString &o : opens)
@@ -2121,18 +2259,56 @@ private:
                 sql += *it;
             sql += first;
             sql += closes;
-            left.sql = std::move(sql);
             opens.clear();
             closes.clear();
+            return sql;
+        };
+        const auto joined = [&] {
+            if (markedExact) {
+                QString stored = wrapped();
+                if (chained && steps.size() > 1)
+                    stored = decimalChainSql(first, unmarked.type.scale, steps);
+                left = taken ? decimalOf(stored, left.type) : std::move(unmarked);
+                markedExact = false;
+                steps.clear();
+                return;
+            }
+            left.sql = wrapped();
             marked = false;
         };
         while (isOperator(peek())) {
             const Token &t = next();
             Expr right = operand();
-            if (left.kind == ValueKind::Money || right.kind == ValueKind::Money || left.hasExact() || right.hasExact()) {
+            if (markedExact || (left.kind == ValueKind::Numeric && left.hasExact() && !marked)) {
+                if (!markedExact) {
+                    first = left.exact;
+                    unmarked = std::move(left);
+                    left = decimalOf(leftSide(), unmarked.type);
+                    markedExact = true;
+                    taken = false;
+                    chained = true;
+                }
+                Expr out = step(t, left, right);
+                if (takesStoredFormOnce(out)) {
+                    chained = chained && out.decimalStep;
+                    steps.push_back(out.decimalStep);
+                    const qsizetype at = out.exact.indexOf(leftSide());
+                    opens.push_back(out.exact.left(at));
+                    closes += QStringView(out.exact).mid(at + leftSide().size());
+                    left = decimalOf(leftSide(), out.type);
+                    taken = true;
+                    continue;
+                }
+                joined();
+                left = step(t, left, right);
+                continue;
+            }
+            if (left.kind == ValueKind::Money || right.kind == ValueKind::Money || left.hasExact() || right.hasExact()
+                || left.wideIntegerLiteral) {
                 // Money keeps two texts (its units and its ten-thousandths), a
-                // kept numeric its value and its stored form: a step on it
-                // takes the texts whole.
+                // kept numeric beside another value its value and its stored
+                // form, an integer beyond bigint its digits (given as their
+                // text): a step on it takes the texts whole.
                 if (marked)
                     joined();
                 left = step(t, left, right);
@@ -2165,9 +2341,17 @@ private:
             out.sql = leftSide();
             left = std::move(out);
         }
-        if (marked)
+        if (marked || markedExact)
             joined();
         return left;
+    }
+
+    // A step on a marked stored form that gave a kept numeric made of it
+    // alone, written once (a decimal operator's): the run goes on marked.
+    static bool takesStoredFormOnce(const Expr &out)
+    {
+        return out.hasExact() && out.money.isEmpty() && out.exact.count(leftSide()) == 1
+            && out.sql == decimalOf(out.exact, out.type).sql;
     }
 
     static bool isAdditiveOperator(const Token &t)
@@ -2335,6 +2519,30 @@ private:
         return e;
     }
 
+    // "(SELECT ...)" as a value: its money and kept numerics given as their
+    // columns keep them, read so (exact), anything else as it is.
+    Expr scalarSubquery(Scope *scope)
+    {
+        const MoneyItemsScope money(m_moneyItems, MoneyItems::Scaled);
+        QueryResult q = queryExpression(scope, nullptr);
+        expectSymbol(")");
+        const QString sql = QStringLiteral("(%1)").arg(q.sql);
+        if (!q.columns.empty() && !q.columns.front().star) {
+            const ResultColumn &c = q.columns.front();
+            if (c.type.kind() == ValueKind::Money && !c.moneyUnits)
+                return moneyOf(sql);
+            if (c.decimalStored && c.type.kind() == ValueKind::Numeric)
+                return decimalOf(sql, c.type);
+        }
+        Expr e;
+        e.sql = sql;
+        if (!q.columns.empty()) {
+            e.type = q.columns.front().type;
+            e.kind = e.type.kind(); // money here is given in units (a compound's arms of plain numbers)
+        }
+        return e;
+    }
+
     Expr literal(const QString &sql, ValueKind kind)
     {
         Expr e;
@@ -2460,20 +2668,15 @@ private:
         case Token::Kind::Symbol:
             if (t.isSymbol("(")) {
                 ++m_pos;
-                if (peek().isKeyword("SELECT")) {
-                    const MoneyItemsScope money(m_moneyItems, MoneyItems::Units);
-                    QueryResult q = queryExpression(scope, nullptr);
-                    expectSymbol(")");
-                    Expr e;
-                    e.sql = QStringLiteral("(%1)").arg(q.sql);
-                    if (!q.columns.empty()) {
-                        e.type = q.columns.front().type;
-                        e.kind = e.type.kind();
-                    }
-                    return e;
-                }
+                if (peek().isKeyword("SELECT"))
+                    return scalarSubquery(scope);
                 Expr inner = orExpr(scope);
                 expectSymbol(")");
+                if (inner.wideIntegerLiteral) {
+                    // Its digits kept as their text once it is no bare literal.
+                    inner.sql = exactValueSql(inner);
+                    inner.longDecimalLiteral = true;
+                }
                 const bool exact = inner.hasExact();
                 inner.sql = QStringLiteral("(%1)").arg(inner.sql);
                 if (exact)
@@ -3591,7 +3794,31 @@ private:
         const MoneyItemsScope money(m_moneyItems, MoneyItems::View);
         QueryResult q = queryExpression(nullptr, nullptr);
         st.sql << QStringLiteral("CREATE VIEW ") + qualified(st.schemaAlias, tn.name) + QStringLiteral(" AS ") + q.sql;
+        viewColumnTypes(st, tn.name, q.columns);
         return st;
+    }
+
+    // A view's money and numeric columns given as tables keep them have their
+    // types in the catalogue (SQLite declares none for a computed column), by
+    // which they are read; its other columns are typed as SQLite declares them.
+    void viewColumnTypes(TranslatedStatement &st, const QString &view, const std::vector<ResultColumn> &columns)
+    {
+        st.sql << catalogueCreateSql(st.schemaAlias)
+               << QStringLiteral("DELETE FROM %1.%2 WHERE table_name = %3")
+                      .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), sqlQuote(view));
+        int ordinal = 0;
+        for (const ResultColumn &rc : columns) {
+            ++ordinal;
+            const bool money = rc.type.kind() == ValueKind::Money && !rc.moneyUnits;
+            const bool numeric = rc.type.kind() == ValueKind::Numeric && rc.decimalStored;
+            if (rc.star || rc.name.isEmpty() || (!money && !numeric))
+                continue;
+            ColumnDef c;
+            c.name = rc.name;
+            c.type = rc.type;
+            c.nullable = rc.nullable;
+            st.sql << catalogueInsert(st.schemaAlias, view, c, ordinal);
+        }
     }
 
     TranslatedStatement alterStatement()
@@ -3754,8 +3981,9 @@ private:
                         + qualified(st.schemaAlias, def->name);
                 if (!tn.temporary.isEmpty())
                     st.droppedTemporary << tn.temporary;
-                if (!view)
-                    st.sql << QStringLiteral("DELETE FROM %1.%2 WHERE table_name = %3")
+                if (view)
+                    st.sql << catalogueCreateSql(st.schemaAlias); // its column types, if it has any
+                st.sql << QStringLiteral("DELETE FROM %1.%2 WHERE table_name = %3")
                                   .arg(quoteName(st.schemaAlias), QLatin1String(catalogueTable), sqlQuote(def->name));
             } while (acceptSymbol(","));
             return st;
@@ -3814,6 +4042,7 @@ private:
     bool m_usesTemporary = false;
     int m_starItems = 0; // "*" items read so far
     const std::vector<SqlType> *m_armTypes = nullptr; // for the next select core (a compound's arm)
+    std::unordered_map<size_t, std::vector<SqlType>> m_compoundTypes; // by the token a compound starts at
 };
 
 } // namespace translator_detail

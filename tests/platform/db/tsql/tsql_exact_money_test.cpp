@@ -354,7 +354,8 @@ TEST_F(TsqlMoneyAcrossQueries, KeepNameTypeAndValue)
         {"select Sum(Valor), Count(*) from V where Valor > 6", "", true, {{"12.3456", "1"}}},
         {"select Nome, P from V3 order by Nome", "Nome", false, {{"x", "1.5"}, {"y", "12.3456"}, {"z", "5"}}},
         {"select Sum(P) from V3", "", true, {{"18.8456"}}},
-        {"select Sum(W) from V4", "", false, {{"18.3456"}}},
+        // Money beside an int is money, and so is its Sum.
+        {"select Sum(W) from V4", "", true, {{"18.3456"}}},
         {"select Valor from V5 order by 1", "Valor", true, {{"1.5"}, {"5"}, {"12.3456"}}},
         {"select Sum(Valor) from V5 where Valor <> 5", "", true, {{"13.8456"}}},
         {"select Valor from V where Valor between 5 and 6", "Valor", true, {{"5"}}},

@@ -344,7 +344,7 @@ TEST_F(TsqlExactResults, ResultsPastTheRunTimesDecimalAreReadAsTheirDigits)
             ADD_FAILURE() << c.expression << ": " << e.what();
         }
     }
-    // A sum read through a derived table's doubles: a value, not a failure.
+    // A sum past the run time's Decimal over a derived table's union: a value, not a failure.
     std::vector<wd::db::BoundParameter> none;
     auto r = session->execute(QStringLiteral("select Sum(x) from (select Cast(0.1 as decimal(38,20)) as x union all "
                                              "select Cast(12345678901234567.1 as decimal(38,20))) t"),
@@ -354,6 +354,71 @@ TEST_F(TsqlExactResults, ResultsPastTheRunTimesDecimalAreReadAsTheirDigits)
     EXPECT_NO_THROW(EXPECT_TRUE(r.resultSets.back()->fetch(row)));
     ASSERT_EQ(row.size(), 1u);
     EXPECT_FALSE(row.front().isNull());
+}
+
+// A literal is typed as the server types constants: an integer beyond bigint
+// a numeric(p,0) of its digits, a number with a point numeric(p,s) of its
+// digits and places (past 28 of them too); each reaches the reader, and the
+// arithmetic on it, with every digit.
+TEST_F(TsqlExactResults, LiteralsKeepEveryDigitOfTheirType)
+{
+    const Case cases[] = {
+        {"12345678901234567890123", "12345678901234567890123", 23, 0},
+        {"-12345678901234567890123", "-12345678901234567890123", 23, 0},
+        {"(12345678901234567890123)", "12345678901234567890123", 23, 0},
+        {"9223372036854775808", "9223372036854775808", 19, 0},
+        {"99999999999999999999999999999999999999", "99999999999999999999999999999999999999", 38, 0},
+        {"12345678901234567890123 + 1", "12345678901234567890124", 24, 0},
+        {"1 + 12345678901234567890123", "12345678901234567890124", 24, 0},
+        {"12345678901234567890123 * 2 - 1", "24691357802469135780245", 35, 0},
+        {"-0.000000000000000000000000000012345", "-0.000000000000000000000000000012345", 33, 33},
+        {"0.12345678901234567890123456789012345678", "0.12345678901234567890123456789012345678", 38, 38},
+        {"0.0000000000000001", "0.0000000000000001", 16, 16},
+        {"-.0000000000000000123", "-0.0000000000000000123", 19, 19},
+        {"1.5 + 0.000000000000000000000000000012345", "1.500000000000000000000000000012345", 35, 33},
+        // (33,33) times int: 44 digits capped, 27 places left, rounded there.
+        {"-0.000000000000000000000000000012345 * 1000", "-0.000000000000000000000000012", 38, 27},
+        {"Cast(0.000000000000000000000000000012345 as decimal(38,35))", "0.00000000000000000000000000001234500", 38, 35},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST_F(TsqlExactResults, LiteralsPastADoubleAreStoredWithEveryDigit)
+{
+    run(QStringLiteral("create table Literais (K int, F numeric(38,35), I numeric(38,0))"));
+    run(QStringLiteral("insert into Literais values (1, -0.000000000000000000000000000012345, 12345678901234567890123)"));
+    run(QStringLiteral("insert into Literais values (2, 0.0000000000000001, -12345678901234567890123)"));
+    EXPECT_EQ(rows(QStringLiteral("select F, I from Literais order by K")),
+              (std::vector<QStringList>{
+                  {QStringLiteral("-0.00000000000000000000000000001234500"), QStringLiteral("12345678901234567890123")},
+                  {QStringLiteral("0.00000000000000010000000000000000000"), QStringLiteral("-12345678901234567890123")}}));
+    EXPECT_EQ(rows(QStringLiteral("select K from Literais where F = 0.0000000000000001")),
+              (std::vector<QStringList>{{QStringLiteral("2")}}));
+}
+
+// A run of a few hundred decimal operators is read and computed whole, each
+// step typed and rounded as the server's formula says.
+TEST_F(TsqlExactResults, LongRunsOfDecimalOperatorsAreExact)
+{
+    QString tenths = QStringLiteral("0.1");
+    QString fine = QStringLiteral("Cast(0.1 as decimal(38,20))");
+    QString columns = QStringLiteral("W");
+    for (int i = 1; i < 300; ++i)
+        tenths += QStringLiteral(" + 0.1");
+    for (int i = 1; i < 200; ++i)
+        fine += QStringLiteral("+0.1");
+    for (int i = 0; i < 200; ++i)
+        columns += i % 2 ? QStringLiteral(" + W") : QStringLiteral(" - W");
+    const QByteArray a = tenths.toLatin1(), b = fine.toLatin1(), c = columns.toLatin1();
+    const Case cases[] = {
+        // (2,1) + (2,1) is (3,1): a digit more each step, up to 38.
+        {a.constData(), "30.0", 38, 1},
+        // At 38 digits each step gives way a place, down to six.
+        {b.constData(), "20.000000", 38, 6},
+        // W - W + W ...: the last sum's W rounded at the six places left.
+        {c.constData(), "1234567890123456789.012346", 38, 6, true},
+    };
+    check(cases, std::size(cases));
 }
 
 } // namespace
