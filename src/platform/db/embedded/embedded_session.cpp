@@ -301,6 +301,7 @@ void EmbeddedSession::open(const ConnectionParams &params)
     }
     m_db->installStampTriggers(m_engine->stamps());
     m_identity.reset();
+    m_fileWatch.reset();
     m_opened = identityOf(m_db->file());
 }
 
@@ -316,10 +317,32 @@ EmbeddedSession::FileIdentity EmbeddedSession::identityOf(const QString &file)
     return id;
 }
 
+bool EmbeddedSession::stillTheOpenedFile()
+{
+    if (m_opened.inode == 0)
+        return false;
+    if (m_fileWatch && m_fileWatch->quiet())
+        return true;
+    if (!m_fileWatch)
+        m_fileWatch = std::make_unique<FileWatch>(m_opened.file); // watched first, then compared
+    if (identityOf(m_opened.file) != m_opened)
+        return false;
+    m_fileWatch->rearm();
+    return true;
+}
+
 bool EmbeddedSession::resetForReuse()
 {
-    if (!m_db || m_ended || m_inTransaction || m_db->file() != m_opened.file)
+    if (!m_db || m_ended || m_db->file() != m_opened.file)
         return false;
+    // What the last user left begun is undone, as the server's reset of a pooled connection does.
+    if (m_inTransaction) {
+        try {
+            rollbackTransaction();
+        } catch (const DbError &) {
+            return false;
+        }
+    }
     dropTemporaryTables();
     if (m_server) {
         try {
@@ -332,12 +355,13 @@ bool EmbeddedSession::resetForReuse()
     m_isolation = tsql::Isolation::ReadCommitted;
     m_identity.reset();
     m_rowCount = 0;
-    return true;
+    // Watched from its first hand-back on, so that taking it back need not read the path again.
+    return stillTheOpenedFile();
 }
 
 bool EmbeddedSession::reuse(const ConnectionParams &params)
 {
-    if (!m_db || m_ended || m_opened.inode == 0 || identityOf(m_opened.file) != m_opened)
+    if (!m_db || m_ended || !stillTheOpenedFile())
         return false;
     try {
         LoginValidator login;
