@@ -295,6 +295,7 @@ void EmbeddedSession::open(const ConnectionParams &params)
         }
         m_server = std::move(server);
         m_connection = target.connection;
+        m_listedTempObjects = false;
         m_login = target.login.name;
     } else {
         m_db = Database::open(m_folder, params.database.isEmpty() ? QStringLiteral("master") : params.database);
@@ -344,12 +345,14 @@ bool EmbeddedSession::resetForReuse()
         }
     }
     dropTemporaryTables();
-    if (m_server) {
+    // The server's list is written only when this session put something on it.
+    if (m_server && m_listedTempObjects) {
         try {
             m_server->dropConnectionTempObjects(m_connection);
         } catch (const DbError &) {
             return false;
         }
+        m_listedTempObjects = false;
     }
     m_xactAbort = false;
     m_isolation = tsql::Isolation::ReadCommitted;
@@ -374,7 +377,7 @@ bool EmbeddedSession::reuse(const ConnectionParams &params)
         if (m_server) {
             if (m_server->registryVersion() != m_registrySeen && !m_server->isRegistered(m_connection))
                 return false;
-            m_server->authenticate(params);
+            m_server->checkCredentials(params);
             m_server->databaseFile(m_db->name(), server::ServerFolder::OpenPurpose::Login);
             m_server->checkSingleUser(m_db->name(), m_connection);
         }
@@ -777,6 +780,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         if (m_server)
             for (const QString &name : st.createdTemporary) {
                 try {
+                    m_listedTempObjects = true;
                     m_server->registerTempObject(m_connection, name);
                 } catch (...) {
                     unregister();

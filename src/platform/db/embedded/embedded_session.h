@@ -143,6 +143,7 @@ private:
     QString m_folder;
     std::shared_ptr<server::ServerFolder> m_server;
     qint64 m_connection = 0; // the registration in the server's registry
+    bool m_listedTempObjects = false; // "#name" tables put on the server's list since the last hand-back
     QString m_login;
     qint64 m_temporaryId = 0; // names this session's "#name" tables
     struct TemporaryTable {
