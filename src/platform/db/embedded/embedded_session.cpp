@@ -358,8 +358,9 @@ bool EmbeddedSession::resetForReuse()
     m_isolation = tsql::Isolation::ReadCommitted;
     m_identity.reset();
     m_rowCount = 0;
-    // Watched from its first hand-back on, so that taking it back need not read the path again.
-    return stillTheOpenedFile();
+    // Watched from its first hand-back on, so that taking it back need not read
+    // the path again; what happens to the file after that, take-back sees.
+    return m_fileWatch || stillTheOpenedFile();
 }
 
 bool EmbeddedSession::reuse(const ConnectionParams &params)
