@@ -11,6 +11,7 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/engines.h"
 #include "platform/db/ado/recordset.h"
+#include "platform/db/ado/session_pool.h"
 #include "platform/db/embedded/embedded_engine.h"
 #include "platform/db/server/server_folder.h"
 #include "platform/db/tsql/tsql_functions.h"
@@ -154,6 +155,35 @@ int main(int argc, char **argv)
                 }
             },
             "opens=100 reference=sqlite3_open_v2+functions");
+    }
+    // ---- The same Opens asking for a pooled session (a connection per line of a
+    // document): the login checked and the session reset at each, against the
+    // same plain opens of the file.
+    if (wanted("tsql.open_pooled")) {
+        const auto pooledOpen = [] {
+            Connection c;
+            c.setSessionPooling(true);
+            c.Open(connectionText(), QString(), password);
+            return c;
+        };
+        pooledOpen().Close();
+        constexpr int opens = 100;
+        wd::bench::compare(
+            "tsql.open_pooled", 5,
+            [&] {
+                for (int i = 0; i < opens; ++i)
+                    pooledOpen().Close();
+            },
+            [&] {
+                for (int i = 0; i < opens; ++i) {
+                    sqlite3 *db = nullptr;
+                    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+                    wd::db::tsql::registerFunctions(db, &context);
+                    sqlite3_close(db);
+                }
+            },
+            "opens=100 reference=sqlite3_open_v2+functions");
+        wd::ado::SessionPool::instance().clear();
     }
 
     Connection conn;

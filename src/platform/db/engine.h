@@ -129,9 +129,9 @@ public:
 
     // For a pool of idle sessions: puts the session back as a fresh open one
     // would stand (its temporary tables dropped, its settings the defaults) and
-    // says whether it can serve the next open of the same connection. False
-    // when it cannot (in a transaction, on another database, ended): it is
-    // then closed instead.
+    // says whether it can serve the next open of the same connection (a
+    // transaction left open is rolled back). False when it cannot (on another
+    // database, ended): it is then closed instead.
     virtual bool resetForReuse() { return false; }
     // Takes an idle session back for an open with `params` (those it was
     // opened with): the login checked again as at connect time, and the

@@ -3,9 +3,10 @@
 // Idle sessions of closed connections that asked to be pooled, kept by what
 // they were opened with, as the provider's own pool keeps them: the next Open
 // of the same text and credentials on the same engine takes one back instead
-// of making a new one. A session comes back reset (its temporary tables
-// dropped); one idle longer than idleLimit, or no longer reaching its
-// database, is closed instead.
+// of making a new one. A session comes back reset as a fresh one stands (a
+// transaction left open rolled back, its temporary tables dropped, its
+// settings the defaults) and with its login checked again; one idle longer
+// than idleLimit, or no longer reaching its database, is closed instead.
 
 #include "platform/db/engine.h"
 

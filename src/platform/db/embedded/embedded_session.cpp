@@ -295,12 +295,14 @@ void EmbeddedSession::open(const ConnectionParams &params)
         }
         m_server = std::move(server);
         m_connection = target.connection;
+        m_listedTempObjects = false;
         m_login = target.login.name;
     } else {
         m_db = Database::open(m_folder, params.database.isEmpty() ? QStringLiteral("master") : params.database);
     }
     m_db->installStampTriggers(m_engine->stamps());
     m_identity.reset();
+    m_fileWatch.reset();
     m_opened = identityOf(m_db->file());
 }
 
@@ -316,28 +318,54 @@ EmbeddedSession::FileIdentity EmbeddedSession::identityOf(const QString &file)
     return id;
 }
 
+bool EmbeddedSession::stillTheOpenedFile()
+{
+    if (m_opened.inode == 0)
+        return false;
+    if (m_fileWatch && m_fileWatch->quiet())
+        return true;
+    if (!m_fileWatch)
+        m_fileWatch = std::make_unique<FileWatch>(m_opened.file); // watched first, then compared
+    if (identityOf(m_opened.file) != m_opened)
+        return false;
+    m_fileWatch->rearm();
+    return true;
+}
+
 bool EmbeddedSession::resetForReuse()
 {
-    if (!m_db || m_ended || m_inTransaction || m_db->file() != m_opened.file)
+    if (!m_db || m_ended || m_db->file() != m_opened.file)
         return false;
+    // What the last user left begun is undone, as the server's reset of a pooled connection does.
+    if (m_inTransaction) {
+        try {
+            rollbackTransaction();
+        } catch (const DbError &) {
+            return false;
+        }
+    }
     dropTemporaryTables();
-    if (m_server) {
+    // The server's list is written only when this session put something on it.
+    if (m_server && m_listedTempObjects) {
         try {
             m_server->dropConnectionTempObjects(m_connection);
         } catch (const DbError &) {
             return false;
         }
+        m_listedTempObjects = false;
     }
     m_xactAbort = false;
     m_isolation = tsql::Isolation::ReadCommitted;
     m_identity.reset();
     m_rowCount = 0;
-    return true;
+    // Watched from its first hand-back on, so that taking it back need not read
+    // the path again; what happens to the file after that, take-back sees.
+    return m_fileWatch || stillTheOpenedFile();
 }
 
 bool EmbeddedSession::reuse(const ConnectionParams &params)
 {
-    if (!m_db || m_ended || m_opened.inode == 0 || identityOf(m_opened.file) != m_opened)
+    if (!m_db || m_ended || !stillTheOpenedFile())
         return false;
     try {
         LoginValidator login;
@@ -350,7 +378,7 @@ bool EmbeddedSession::reuse(const ConnectionParams &params)
         if (m_server) {
             if (m_server->registryVersion() != m_registrySeen && !m_server->isRegistered(m_connection))
                 return false;
-            m_server->authenticate(params);
+            m_server->checkCredentials(params);
             m_server->databaseFile(m_db->name(), server::ServerFolder::OpenPurpose::Login);
             m_server->checkSingleUser(m_db->name(), m_connection);
         }
@@ -753,6 +781,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         if (m_server)
             for (const QString &name : st.createdTemporary) {
                 try {
+                    m_listedTempObjects = true;
                     m_server->registerTempObject(m_connection, name);
                 } catch (...) {
                     unregister();

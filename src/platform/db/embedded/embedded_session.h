@@ -2,6 +2,7 @@
 
 #include "platform/db/embedded/embedded_database.h"
 #include "platform/db/embedded/engine_state.h"
+#include "platform/db/embedded/file_watch.h"
 #include "platform/db/embedded/parameter_types.h"
 #include "platform/db/engine.h"
 #include "platform/db/tsql/tsql_lexer.h"
@@ -134,10 +135,15 @@ private:
         bool operator==(const FileIdentity &) const = default;
     };
     static FileIdentity identityOf(const QString &file);
+    // Whether the database's path still names the file open() reached: by the
+    // watch while it saw nothing, else by the file's identity read again.
+    bool stillTheOpenedFile();
     FileIdentity m_opened;
+    std::unique_ptr<FileWatch> m_fileWatch; // set when the session first goes idle
     QString m_folder;
     std::shared_ptr<server::ServerFolder> m_server;
     qint64 m_connection = 0; // the registration in the server's registry
+    bool m_listedTempObjects = false; // "#name" tables put on the server's list since the last hand-back
     QString m_login;
     qint64 m_temporaryId = 0; // names this session's "#name" tables
     struct TemporaryTable {

@@ -138,6 +138,8 @@ public:
     // SQL login (userId, password) or integrated (the operating-system
     // user); error 18456 when refused. The database is not checked here.
     LoginInfo authenticate(const ConnectionParams &params) const;
+    // The same check without the login's dates (an idle session taken back).
+    void checkCredentials(const ConnectionParams &params) const;
     bool verifyLogin(const QString &login, const QString &password) const;
     // Login and the connection's database in one step, as the server does at
     // connect time: authenticate, then the Initial Catalog or the login's

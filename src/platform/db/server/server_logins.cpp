@@ -72,6 +72,11 @@ LoginInfo ServerFolder::authenticate(const ConnectionParams &params) const
     return checkLogin(params, Dates::Read);
 }
 
+void ServerFolder::checkCredentials(const ConnectionParams &params) const
+{
+    checkLogin(params, Dates::Skip);
+}
+
 LoginInfo ServerFolder::checkLogin(const ConnectionParams &params, Dates dates) const
 {
     using namespace server_logins_detail;

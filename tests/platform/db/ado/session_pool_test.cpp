@@ -142,6 +142,27 @@ TEST_F(SessionPoolTest, ARemovedDatabaseIsNotServedByAnIdleSession)
     EXPECT_EQ(idle(), 0u);
 }
 
+TEST_F(SessionPoolTest, ADatabaseMovedAwayIsNotServedByAnIdleSession)
+{
+    // Each change of the path is seen by the next open, however soon it comes.
+    const QString file = dir.filePath(QStringLiteral("Kelvo0001.sqlite"));
+    const QString away = dir.filePath(QStringLiteral("fora.sqlite"));
+    for (int round = 0; round < 3; ++round) {
+        // Used and handed back twice: the session that idles has served before.
+        pooled(QStringLiteral("Kelvo0001")).Close();
+        pooled(QStringLiteral("Kelvo0001")).Close();
+        ASSERT_EQ(idle(), 1u);
+        ASSERT_TRUE(QFile::rename(file, away)) << round;
+        EXPECT_TRUE(raisedError([] { pooled(QStringLiteral("Kelvo0001")); }).has_value()) << round;
+        EXPECT_EQ(idle(), 0u) << round;
+        ASSERT_TRUE(QFile::rename(away, file)) << round;
+        Connection back = pooled(QStringLiteral("Kelvo0001"));
+        EXPECT_EQ(descricao(back), QStringLiteral("Kelvo0001")) << round;
+        back.Close();
+        SessionPool::instance().clear();
+    }
+}
+
 TEST_F(SessionPoolTest, AServerNoLongerThereIsNotReachedThroughTheIdleSession)
 {
     pooled(QStringLiteral("Kelvo0001")).Close();
