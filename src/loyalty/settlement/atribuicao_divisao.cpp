@@ -34,6 +34,16 @@ std::optional<Atribuicao::Cabecalho> Atribuicao::leCabecalho(const QString &tipo
                                                              const QString &ano)
 {
     const bool cliente = strCliForAtrib == QLatin1String("C");
+    Cabecalho c;
+    // The document being listed: its header as read for the list.
+    if (!m_cabecalhoLido.chave.isEmpty() && m_cabecalhoLido.chave == QStringList{tipo, numero, ano}) {
+        const Row &lido = m_cabecalhoLido.linha;
+        c.totalDoc = dinheiro(lido.at(4));
+        c.valorIRS = dinheiro(lido.at(6));
+        c.descontoFinanceiro = cliente ? dinheiro(lido.at(7)) : Currency();
+        atribuicao_detalhe::leEscaloes(lido, 9, c);
+        return c;
+    }
     const auto row = linha(connLeitura,
                            QStringLiteral("Select TotalDoc,ValorIRS,")
                                + (cliente ? QStringLiteral("DescontoFinanceiro=IsNull(DescontoFinanceiro,0),")
@@ -44,7 +54,6 @@ std::optional<Atribuicao::Cabecalho> Atribuicao::leCabecalho(const QString &tipo
                            {tipo, numero, ano});
     if (!row)
         return std::nullopt;
-    Cabecalho c;
     c.totalDoc = dinheiro(row->at(0));
     c.valorIRS = dinheiro(row->at(1));
     c.descontoFinanceiro = cliente ? dinheiro(row->at(2)) : Currency();
@@ -81,12 +90,10 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
         return;
     RemoveDocumento();
     const Par par{strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno};
-    if (ravo_reads::numero(LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("IVACaixa"),
-                                         QStringLiteral("Codigo"), strTipo, {}, connLeitura))
-        == 0)
+    if (ravo_reads::numero(campoGuardado(QStringLiteral("TabTipoMov"), QStringLiteral("IVACaixa"), strTipo)) == 0)
         return;
-    const QString classe = LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("TipoMovClassifica"),
-                                         QStringLiteral("Codigo"), strTipo_Base, {}, connLeitura);
+    const QString classe =
+        campoGuardado(QStringLiteral("TabTipoMov"), QStringLiteral("TipoMovClassifica"), strTipo_Base);
     const bool recibo = classe == QLatin1String("RG") || classe == QLatin1String("RC");
     const auto liquidado = leCabecalho(strTipo, strNumero, strAno);
     if (!liquidado) {

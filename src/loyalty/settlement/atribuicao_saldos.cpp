@@ -121,10 +121,7 @@ void Atribuicao::CarregarDocumento()
     for (const Row &r : linhas(connLeitura, QString::fromLatin1(kAPagarDoDocumento),
                                {tipo, numero, ano, gUtilizador(), tipo, numero, ano, gUtilizador(), tipo, numero, ano}))
         juntaIva(lvmIvasPagar, texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]));
-    if (m_totalAdiado)
-        m_totalPorLer = true;
-    else
-        CarregarTotalAtribuicao();
+    CarregarTotalAtribuicao();
 
     for (ListaCampos *l : {&lvmIvasLanc, &lvmIvasPago, &lvmIvasPendentes, &lvmIvasPagar})
         l->ordenaPorTexto(QStringLiteral("TaxaIva"));
@@ -169,16 +166,14 @@ void Atribuicao::CarregarTotalAtribuicao()
 Currency Atribuicao::CarregaTaxasIvaDocumento(const QString &strTipo, const QString &strNumero,
                                               const QString &strAno, Currency curValor)
 {
-    const auto cabecalho = linha(connLeitura,
-                                 QStringLiteral("Select TabIva1,TabIva2,TabIva3,TabIva4 from ") + strTabelaAtrib
-                                     + QStringLiteral(" With (NoLock) Where Tipo=? and Numero=? and Ano=?"),
-                                 {strTipo, strNumero, strAno});
+    // Its codes from the header (while the list loads, the one read for it).
+    const auto cabecalho = leCabecalho(strTipo, strNumero, strAno);
     Currency aberto;
     if (cabecalho)
-        for (int n = 0; n < 4; ++n) {
+        for (const auto &escalao : cabecalho->escaloes) {
             Currency incidencia, montante;
-            gRavo().IvaCaixa_SaldoDisponivelTabIva(texto(cabecalho->at(n)), incidencia, montante, strTipo,
-                                                   strNumero, strAno, strCliForAtrib, connLeitura, {});
+            gRavo().IvaCaixa_SaldoDisponivelTabIva(escalao.tabIva, incidencia, montante, strTipo, strNumero, strAno,
+                                                   strCliForAtrib, connLeitura, {});
             aberto += incidencia + montante;
         }
     if (aberto == Currency())
