@@ -250,17 +250,16 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
         if (!grava)
             continue;
         resto -= linha.soma();
-        // The amounts bound as their plain decimal text: one statement for
-        // every row.
-        executa(connGravacao,
-                QStringLiteral("Insert into AtribuiIvaCaixa "
-                               "(Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,Montante,DescontoPP,"
-                               "OutImpostosSemIva,DescontoFinanceiro,ValorIRS,Processado,Identifica,Utilizador,"
-                               "DataSys)  VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'N',?,?,Getdate() ) "),
-                {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo, taxa.toString(),
-                 linha.incidencia.toString(), linha.montante.toString(), descontoPP.toString(),
-                 outImpostos.toString(), descFinanceiro.toString(), irs.toString(), strIdentificaAtrib,
-                 gUtilizador()});
+        // The amounts bound as money: one statement for every row.
+        static const QString insere = QStringLiteral(
+            "Insert into AtribuiIvaCaixa "
+            "(Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,Montante,DescontoPP,"
+            "OutImpostosSemIva,DescontoFinanceiro,ValorIRS,Processado,Identifica,Utilizador,"
+            "DataSys)  VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'N',?,?,Getdate() ) ");
+        atribuicao_detalhe::escreve(connGravacao, insere,
+                                    {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo,
+                                     taxa, linha.incidencia, linha.montante, descontoPP, outImpostos, descFinanceiro,
+                                     irs, strIdentificaAtrib, gUtilizador()});
     }
     Completa(par, resto, colocaResto, descontoPP);
 }

@@ -2,6 +2,8 @@
 #include "loyalty/settlement/atribuicao_detalhe.h"
 
 #include "core/session/session_state.h"
+#include "platform/db/ado/bound_execute.h"
+#include "pricing/consultas.h"
 #include "rules/ravo/ravo.h"
 
 namespace wd::loyalty {
@@ -29,6 +31,15 @@ void leEscaloes(const Row &row, int primeira, Atribuicao::Cabecalho &c)
         e.desconto = dinheiro(row.at(primeira + 12 + n));
         e.valIva = dinheiro(row.at(primeira + 16 + n));
     }
+}
+
+void escreve(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
+{
+    std::vector<db::BoundParameter> ligados;
+    ligados.reserve(size_t(valores.size()));
+    for (const Variant &v : valores)
+        ligados.push_back(pricing::consultas::valorLigado(v));
+    ado::executeBound(conn, sql, ligados);
 }
 
 } // namespace atribuicao_detalhe
