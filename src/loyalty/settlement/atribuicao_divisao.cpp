@@ -76,9 +76,12 @@ void Atribuicao::RemoveDocumento()
     const QString ano = lvmDocumentos.valor(QStringLiteral("Data")).left(4);
     lvmDocumentos.define(QStringLiteral("Atribuir"), formata(Currency()));
     const Par par{strTipoAtrib, strNumeroAtrib, strAnoAtrib, tipo, numero, ano};
-    executa(connGravacao,
-            QStringLiteral("Delete from AtribuiIvaCaixa") + QLatin1String(atribuicao_detalhe::kCondicaoPar),
-            par.chaves(gUtilizador()));
+    static const QString elimina =
+        QStringLiteral("Delete from AtribuiIvaCaixa") + QLatin1String(atribuicao_detalhe::kCondicaoPar);
+    QList<Variant> chaves;
+    for (const QString &chave : par.chaves(gUtilizador()))
+        chaves << chave;
+    atribuicao_detalhe::escreve(connGravacao, elimina, chaves);
 }
 
 void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &strNumero_Base,
