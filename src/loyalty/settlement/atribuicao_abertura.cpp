@@ -47,16 +47,13 @@ QString Atribuicao::campoGuardado(const QString &tabela, const QString &coluna, 
                         + db::sqlTableName(tabela) + QStringLiteral(" with (nolock) where Codigo = ?");
     const QStringList chaves{codigo};
     try {
-        const auto row = ado::cachedRow(connLeitura, tabela, sql, chaves, [&] { return linha(connLeitura, sql, chaves); });
+        const auto row =
+            ado::cachedRow(connLeitura, tabela, sql, chaves, [&] { return linha(connLeitura, sql, chaves); });
         return row ? texto(row->at(0)) : QString();
     } catch (const std::exception &) {
         return {};
     }
 }
-
-namespace {
-
-} // namespace
 
 QStringList Atribuicao::camposDocumentos()
 {
