@@ -10,6 +10,7 @@
 #include "loyalty/settlement/lista_campos.h"
 #include "platform/db/ado/connection.h"
 #include "platform/runtime/currency.h"
+#include "platform/runtime/variant.h"
 
 #include <QString>
 
@@ -133,11 +134,18 @@ private:
     std::optional<Cabecalho> leCabecalho(const QString &tipo, const QString &numero, const QString &ano);
     Currency outrosImpostosBase(const Par &par);
 
+    // A column of a row of tabela by its code, as LeCampoTabela reads it on
+    // the read connection; within the load's read scope, once until tabela is written.
+    QString campoGuardado(const QString &tabela, const QString &coluna, const QString &codigo);
+
     bool m_confirmado = false;
-    // While the list loads, each document's panels are made but the
-    // settlement's total, which only the last one shows, is read once at the end.
-    bool m_totalAdiado = false;
-    bool m_totalPorLer = false;
+    // While the list loads: the header of the document being split, as listed
+    // (its columns, then its VAT slots), with the keys it was read by.
+    struct CabecalhoLido {
+        QStringList chave;
+        QList<Variant> linha;
+    };
+    CabecalhoLido m_cabecalhoLido;
 };
 
 } // namespace wd::loyalty

@@ -9,6 +9,8 @@
 #include "core/session/session_state.h"
 #include "core/session/transaccao_empresa.h"
 #include "core/xml/ms_xml.h"
+#include "platform/db/ado/read_cache.h"
+#include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
@@ -33,6 +35,25 @@ double numeroDoCampo(const QString &tabela, const QString &coluna, const QString
 }
 
 } // namespace
+
+QString Atribuicao::campoGuardado(const QString &tabela, const QString &coluna, const QString &codigo)
+{
+    if (!ado::readCacheOpen())
+        return LeCampoTabela(tabela, coluna, QStringLiteral("Codigo"), codigo, {}, connLeitura);
+    if (connLeitura.State() != ado::adStateOpen)
+        connLeitura = gConnEmpresa();
+    // As LeCampoTabela reads it, the code bound: a failure reads as "" and is kept for nothing.
+    const QString sql = QStringLiteral("select ") + db::sqlIdentifier(coluna) + QStringLiteral(" from ")
+                        + db::sqlTableName(tabela) + QStringLiteral(" with (nolock) where Codigo = ?");
+    const QStringList chaves{codigo};
+    try {
+        const auto row =
+            ado::cachedRow(connLeitura, tabela, sql, chaves, [&] { return linha(connLeitura, sql, chaves); });
+        return row ? texto(row->at(0)) : QString();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
 
 QStringList Atribuicao::camposDocumentos()
 {
@@ -171,9 +192,10 @@ void Atribuicao::CarregarDocumentos()
                                     chaves);
     const QString &h = strTabelaAtrib;
     const bool cliente = strCliForAtrib == QLatin1String("C");
-    m_totalAdiado = true;
-    m_totalPorLer = false;
-    const auto fimDoAdiamento = qScopeGuard([this] { m_totalAdiado = m_totalPorLer = false; });
+    // The settings, types and the party's roundings that every document
+    // reads again are read once for the load, until a statement writes their table.
+    const ado::ReadCacheScope leituras;
+    // The header as listed, with its VAT slots for the split (read once a document).
     const QString cabecalho =
         QStringLiteral("Select %1.NumRegisto,%1.Data,%1.Tipo,%1.Numero,%1.TotalDoc,%1.SaldoDoc,%1.ValorIRS")
             .arg(h)
@@ -181,19 +203,26 @@ void Atribuicao::CarregarDocumentos()
                    : QStringLiteral(",DescontoFinanceiro=0 "))
         + QStringLiteral(",MOutImpostos=isnull((Select sum(Imposto) from ImpostosMovTerceiro With (NoLock) where "
                          "ImpostosMovTerceiro.Tipo=%1.Tipo and ImpostosMovTerceiro.Numero=%1.Numero and "
-                         "ImpostosMovTerceiro.Ano=%1.ano and ImpostosMovTerceiro.ValorIva=0 ),0) "
-                         " from %1 With (NoLock) Where %1.Tipo=? and %1.Numero=? and %1.Ano=?")
-              .arg(h);
+                         "ImpostosMovTerceiro.Ano=%1.ano and ImpostosMovTerceiro.ValorIva=0 ),0), ")
+              .arg(h)
+        + atribuicao_detalhe::colunasEscaloes(h)
+        + QStringLiteral(" from %1 With (NoLock) Where %1.Tipo=? and %1.Numero=? and %1.Ano=?").arg(h);
+    const auto fimDoCabecalho = qScopeGuard([this] { m_cabecalhoLido = {}; });
+    bool listado = false;
     for (const Row &l : links) {
         // The other side: the year is not compared.
         const bool outroNoLado1 = texto(l[0]) == strTipoAtrib && texto(l[1]) == strNumeroAtrib;
         const int o = outroNoLado1 ? 3 : 0;
         const QString outroTipo = texto(l[o]), outroNumero = texto(l[o + 1]), outroAno = texto(l[o + 2]);
-        if (numeroDoCampo(QStringLiteral("TabTipoMov"), QStringLiteral("IVACaixa"), outroTipo, connLeitura) != 1)
+        m_cabecalhoLido = {};
+        if (ravo_reads::numero(campoGuardado(QStringLiteral("TabTipoMov"), QStringLiteral("IVACaixa"), outroTipo))
+            != 1)
             continue;
         const auto doc = linha(connLeitura, cabecalho, {outroTipo, outroNumero, outroAno});
         if (!doc)
             continue;
+        // The split reads the header it was listed from while nothing writes it.
+        m_cabecalhoLido = {{outroTipo, outroNumero, outroAno}, *doc};
         const Currency valorLigacao = dinheiro(l[6]);
         curTotalAtribuido += valorLigacao;
         lvmDocumentos.adiciona();
@@ -211,12 +240,14 @@ void Atribuicao::CarregarDocumentos()
         Currency aAtribuir = valorLigacao;
         AdicionaDocumento(strTipoAtrib, strNumeroAtrib, strAnoAtrib, texto(doc->at(2)), texto(doc->at(3)),
                           texto(doc->at(1)).left(4), dinheiro(doc->at(4)), aAtribuir);
-        CarregarDocumento();
+        listado = true;
         corre();
     }
-    m_totalAdiado = false;
-    if (m_totalPorLer)
-        CarregarTotalAtribuicao();
+    m_cabecalhoLido = {};
+    // The panels show the last document listed, the one selected; each
+    // document's would be made over by the next, unseen.
+    if (listado)
+        CarregarDocumento();
     forms::setMousePointer(forms::MousePointer::Default);
 }
 

@@ -108,12 +108,13 @@ void Atribuicao::Completa(const Par &par, Currency resto, bool colocaResto, Curr
     for (const LinhaPar &l : linhasPar) {
         if (!l.alterada)
             continue;
-        executa(connGravacao,
-                QStringLiteral("Update AtribuiIvaCaixa set Incidencia=?,Montante=?,DescontoPP=?,ValorIRS=?,"
-                               "DescontoFinanceiro=?,OutImpostosSemIva=? where NumRegisto=?"),
-                {l.incidencia.toString(), l.montante.toString(), l.descontoPP.toString(),
-                 l.quotas[ValorIRS].toString(), l.quotas[DescontoFinanceiro].toString(),
-                 l.quotas[OutImpostosSemIva].toString(), QString::number(l.numRegisto.toLongLong())});
+        static const QString actualiza =
+            QStringLiteral("Update AtribuiIvaCaixa set Incidencia=?,Montante=?,DescontoPP=?,ValorIRS=?,"
+                           "DescontoFinanceiro=?,OutImpostosSemIva=? where NumRegisto=?");
+        atribuicao_detalhe::escreve(connGravacao, actualiza,
+                                    {l.incidencia, l.montante, l.descontoPP, l.quotas[ValorIRS],
+                                     l.quotas[DescontoFinanceiro], l.quotas[OutImpostosSemIva],
+                                     QString::number(l.numRegisto.toLongLong())});
     }
 }
 

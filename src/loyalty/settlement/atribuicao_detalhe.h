@@ -40,6 +40,10 @@ QString colunasEscaloes(const QString &tabela);
 // A header read with colunasEscaloes after its own leading columns.
 void leEscaloes(const ravo_pricing::Row &row, int primeira, Atribuicao::Cabecalho &c);
 
+// Runs a write with its values bound in order: texts as texts, amounts as
+// money (stored as they are, with no conversion of a text). Errors go to the caller.
+void escreve(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
+
 } // namespace atribuicao_detalhe
 
 } // namespace wd::loyalty

@@ -34,6 +34,16 @@ std::optional<Atribuicao::Cabecalho> Atribuicao::leCabecalho(const QString &tipo
                                                              const QString &ano)
 {
     const bool cliente = strCliForAtrib == QLatin1String("C");
+    Cabecalho c;
+    // The document being listed: its header as read for the list.
+    if (!m_cabecalhoLido.chave.isEmpty() && m_cabecalhoLido.chave == QStringList{tipo, numero, ano}) {
+        const Row &lido = m_cabecalhoLido.linha;
+        c.totalDoc = dinheiro(lido.at(4));
+        c.valorIRS = dinheiro(lido.at(6));
+        c.descontoFinanceiro = cliente ? dinheiro(lido.at(7)) : Currency();
+        atribuicao_detalhe::leEscaloes(lido, 9, c);
+        return c;
+    }
     const auto row = linha(connLeitura,
                            QStringLiteral("Select TotalDoc,ValorIRS,")
                                + (cliente ? QStringLiteral("DescontoFinanceiro=IsNull(DescontoFinanceiro,0),")
@@ -44,7 +54,6 @@ std::optional<Atribuicao::Cabecalho> Atribuicao::leCabecalho(const QString &tipo
                            {tipo, numero, ano});
     if (!row)
         return std::nullopt;
-    Cabecalho c;
     c.totalDoc = dinheiro(row->at(0));
     c.valorIRS = dinheiro(row->at(1));
     c.descontoFinanceiro = cliente ? dinheiro(row->at(2)) : Currency();
@@ -67,9 +76,12 @@ void Atribuicao::RemoveDocumento()
     const QString ano = lvmDocumentos.valor(QStringLiteral("Data")).left(4);
     lvmDocumentos.define(QStringLiteral("Atribuir"), formata(Currency()));
     const Par par{strTipoAtrib, strNumeroAtrib, strAnoAtrib, tipo, numero, ano};
-    executa(connGravacao,
-            QStringLiteral("Delete from AtribuiIvaCaixa") + QLatin1String(atribuicao_detalhe::kCondicaoPar),
-            par.chaves(gUtilizador()));
+    static const QString elimina =
+        QStringLiteral("Delete from AtribuiIvaCaixa") + QLatin1String(atribuicao_detalhe::kCondicaoPar);
+    QList<Variant> chaves;
+    for (const QString &chave : par.chaves(gUtilizador()))
+        chaves << chave;
+    atribuicao_detalhe::escreve(connGravacao, elimina, chaves);
 }
 
 void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &strNumero_Base,
@@ -81,12 +93,10 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
         return;
     RemoveDocumento();
     const Par par{strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno};
-    if (ravo_reads::numero(LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("IVACaixa"),
-                                         QStringLiteral("Codigo"), strTipo, {}, connLeitura))
-        == 0)
+    if (ravo_reads::numero(campoGuardado(QStringLiteral("TabTipoMov"), QStringLiteral("IVACaixa"), strTipo)) == 0)
         return;
-    const QString classe = LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("TipoMovClassifica"),
-                                         QStringLiteral("Codigo"), strTipo_Base, {}, connLeitura);
+    const QString classe =
+        campoGuardado(QStringLiteral("TabTipoMov"), QStringLiteral("TipoMovClassifica"), strTipo_Base);
     const bool recibo = classe == QLatin1String("RG") || classe == QLatin1String("RC");
     const auto liquidado = leCabecalho(strTipo, strNumero, strAno);
     if (!liquidado) {
@@ -243,17 +253,16 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
         if (!grava)
             continue;
         resto -= linha.soma();
-        // The amounts bound as their plain decimal text: one statement for
-        // every row.
-        executa(connGravacao,
-                QStringLiteral("Insert into AtribuiIvaCaixa "
-                               "(Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,Montante,DescontoPP,"
-                               "OutImpostosSemIva,DescontoFinanceiro,ValorIRS,Processado,Identifica,Utilizador,"
-                               "DataSys)  VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'N',?,?,Getdate() ) "),
-                {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo, taxa.toString(),
-                 linha.incidencia.toString(), linha.montante.toString(), descontoPP.toString(),
-                 outImpostos.toString(), descFinanceiro.toString(), irs.toString(), strIdentificaAtrib,
-                 gUtilizador()});
+        // The amounts bound as money: one statement for every row.
+        static const QString insere = QStringLiteral(
+            "Insert into AtribuiIvaCaixa "
+            "(Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,Montante,DescontoPP,"
+            "OutImpostosSemIva,DescontoFinanceiro,ValorIRS,Processado,Identifica,Utilizador,"
+            "DataSys)  VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'N',?,?,Getdate() ) ");
+        atribuicao_detalhe::escreve(connGravacao, insere,
+                                    {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo,
+                                     taxa, linha.incidencia, linha.montante, descontoPP, outImpostos, descFinanceiro,
+                                     irs, strIdentificaAtrib, gUtilizador()});
     }
     Completa(par, resto, colocaResto, descontoPP);
 }

@@ -2,6 +2,8 @@
 #include "loyalty/settlement/atribuicao_detalhe.h"
 
 #include "core/session/session_state.h"
+#include "platform/db/ado/bound_execute.h"
+#include "pricing/consultas.h"
 #include "rules/ravo/ravo.h"
 
 namespace wd::loyalty {
@@ -29,6 +31,15 @@ void leEscaloes(const Row &row, int primeira, Atribuicao::Cabecalho &c)
         e.desconto = dinheiro(row.at(primeira + 12 + n));
         e.valIva = dinheiro(row.at(primeira + 16 + n));
     }
+}
+
+void escreve(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
+{
+    std::vector<db::BoundParameter> ligados;
+    ligados.reserve(size_t(valores.size()));
+    for (const Variant &v : valores)
+        ligados.push_back(pricing::consultas::valorLigado(v));
+    ado::executeBound(conn, sql, ligados);
 }
 
 } // namespace atribuicao_detalhe
@@ -121,10 +132,7 @@ void Atribuicao::CarregarDocumento()
     for (const Row &r : linhas(connLeitura, QString::fromLatin1(kAPagarDoDocumento),
                                {tipo, numero, ano, gUtilizador(), tipo, numero, ano, gUtilizador(), tipo, numero, ano}))
         juntaIva(lvmIvasPagar, texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]));
-    if (m_totalAdiado)
-        m_totalPorLer = true;
-    else
-        CarregarTotalAtribuicao();
+    CarregarTotalAtribuicao();
 
     for (ListaCampos *l : {&lvmIvasLanc, &lvmIvasPago, &lvmIvasPendentes, &lvmIvasPagar})
         l->ordenaPorTexto(QStringLiteral("TaxaIva"));
@@ -169,16 +177,14 @@ void Atribuicao::CarregarTotalAtribuicao()
 Currency Atribuicao::CarregaTaxasIvaDocumento(const QString &strTipo, const QString &strNumero,
                                               const QString &strAno, Currency curValor)
 {
-    const auto cabecalho = linha(connLeitura,
-                                 QStringLiteral("Select TabIva1,TabIva2,TabIva3,TabIva4 from ") + strTabelaAtrib
-                                     + QStringLiteral(" With (NoLock) Where Tipo=? and Numero=? and Ano=?"),
-                                 {strTipo, strNumero, strAno});
+    // Its codes from the header (while the list loads, the one read for it).
+    const auto cabecalho = leCabecalho(strTipo, strNumero, strAno);
     Currency aberto;
     if (cabecalho)
-        for (int n = 0; n < 4; ++n) {
+        for (const auto &escalao : cabecalho->escaloes) {
             Currency incidencia, montante;
-            gRavo().IvaCaixa_SaldoDisponivelTabIva(texto(cabecalho->at(n)), incidencia, montante, strTipo,
-                                                   strNumero, strAno, strCliForAtrib, connLeitura, {});
+            gRavo().IvaCaixa_SaldoDisponivelTabIva(escalao.tabIva, incidencia, montante, strTipo, strNumero, strAno,
+                                                   strCliForAtrib, connLeitura, {});
             aberto += incidencia + montante;
         }
     if (aberto == Currency())

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QStyle>
 #include <QKeyEvent>
@@ -121,6 +122,20 @@ void ListView::applyWidth(int c, int widthTwips)
     horizontalHeader()->resizeSection(c, std::max(1, twipsToPixels(widthTwips)));
 }
 
+namespace {
+
+// What of a cell of the list's own model its size depends on.
+struct CellShape {
+    QString text;
+    bool bold = false;
+    int check = -1;
+    bool operator==(const CellShape &) const = default;
+};
+
+size_t qHash(const CellShape &s, size_t seed = 0) { return qHashMulti(seed, s.text, s.bold, s.check); }
+
+} // namespace
+
 void ListView::growColumnsToContents()
 {
     refresh();
@@ -143,9 +158,23 @@ void ListView::growColumnsToContents()
         int needed = static_cast<int>(std::ceil(caption)) + 2 * headerMargin;
         if (header->isSortIndicatorShown() && header->sortIndicatorSection() == c)
             needed += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + headerMargin;
+        // The view's own delegate sizes a cell of this model by its text, its
+        // boldness and its check box alone: cells alike in those are sized once.
+        QHash<CellShape, int> widths;
         for (int r = 0; r < items->rowCount(); ++r) {
             const QModelIndex cell = items->index(r, c);
-            needed = std::max(needed, itemDelegateForIndex(cell)->sizeHint(option, cell).width() + grid);
+            QAbstractItemDelegate *delegate = itemDelegateForIndex(cell);
+            if (delegate != itemDelegate() || items != m_model) {
+                needed = std::max(needed, delegate->sizeHint(option, cell).width() + grid);
+                continue;
+            }
+            const QVariant check = cell.data(Qt::CheckStateRole);
+            const CellShape shape{cell.data(Qt::DisplayRole).toString(), cell.data(Qt::FontRole).isValid(),
+                                  check.isValid() ? check.toInt() : -1};
+            auto width = widths.constFind(shape);
+            if (width == widths.cend())
+                width = widths.insert(shape, delegate->sizeHint(option, cell).width() + grid);
+            needed = std::max(needed, *width);
         }
         needs[c] = needed;
         if (needed > header->sectionSize(c))

@@ -1,6 +1,7 @@
 #include "rules/ravo/ravo.h"
 
 #include "core/lookup/field_lookup.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/prompt_service.h"
 #include "platform/runtime/rt_error.h"
@@ -51,13 +52,19 @@ using Escaloes = std::array<Escalao, 4>;
 std::optional<Escaloes> escaloesDoDocumento(const QString &strCliFor, const QString &tipo, const QString &numero,
                                             const QString &ano, const ado::Connection &conn)
 {
-    const QString tabela = strCliFor == QLatin1String("C") ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece");
-    const auto row = linha(conn,
-                           QStringLiteral("Select TabIva1,TabIva2,TabIva3,TabIva4  ,MIncid1=Valor1-Desconto1,"
-                                          "MIncid2=Valor2-Desconto2,MIncid3=Valor3-Desconto3,"
-                                          "MIncid4=Valor4-Desconto4 ,ValIva1,ValIva2,ValIva3,ValIva4 from ")
-                               + tabela + QStringLiteral(" With (NoLock) Where Tipo=? and Numero=? and Ano=? "),
-                           {tipo, numero, ano});
+    const bool cliente = strCliFor == QLatin1String("C");
+    const QString tabela = cliente ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece");
+    static const QString colunas = QStringLiteral("Select TabIva1,TabIva2,TabIva3,TabIva4  ,MIncid1=Valor1-Desconto1,"
+                                                  "MIncid2=Valor2-Desconto2,MIncid3=Valor3-Desconto3,"
+                                                  "MIncid4=Valor4-Desconto4 ,ValIva1,ValIva2,ValIva3,ValIva4 from ");
+    static const QString fim = QStringLiteral(" With (NoLock) Where Tipo=? and Numero=? and Ano=? ");
+    static const QString deClientes = colunas + QStringLiteral("MovCliente") + fim;
+    static const QString deFornecedores = colunas + QStringLiteral("MovFornece") + fim;
+    const QString &sql = cliente ? deClientes : deFornecedores;
+    // A settlement asks for the slots of one document code after code:
+    // within its read scope they are read once, until the table is written.
+    const QStringList chaves{tipo, numero, ano};
+    const auto row = ado::cachedRow(conn, tabela, sql, chaves, [&] { return linha(conn, sql, chaves); });
     if (!row)
         return std::nullopt;
     Escaloes e;
@@ -72,19 +79,28 @@ struct Atribuido {
     Currency montante;
 };
 
-Atribuido atribuidoNoLado(int lado, const QString &tipo, const QString &numero, const QString &ano,
-                          const QString &tabIva, const ado::Connection &conn)
+// The split already made for a VAT code on either side, in one read: kept
+// within a read scope until a statement writes AtribuiIvaCaixa.
+std::array<Atribuido, 2> atribuidoNosLados(const QString &tipo, const QString &numero, const QString &ano,
+                                           const QString &tabIva, const ado::Connection &conn)
 {
-    const QString n = QString::number(lado);
-    const auto row = linha(conn,
-                           QStringLiteral("Select MIncid=IsNull(sum(Incidencia),0),MMont=IsNull(sum(Montante),0) "
-                                          "from AtribuiIvaCaixa With (NoLock) Where Tipo%1=? and Num%1=? and Ano%1=? "
-                                          "and TabIva=?")
-                               .arg(n),
-                           {tipo, numero, ano, tabIva});
+    static const QString sql = [] {
+        QString s = QStringLiteral("Select ");
+        for (int lado = 0; lado < 2; ++lado)
+            for (const char *coluna : {"Incidencia", "Montante"})
+                s += QStringLiteral("%1(Select IsNull(sum(%2),0) from AtribuiIvaCaixa With (NoLock) Where Tipo%3=? "
+                                    "and Num%3=? and Ano%3=? and TabIva=?)")
+                         .arg(s.size() > 7 ? QStringLiteral(",") : QString(), QLatin1String(coluna),
+                              QString::number(lado));
+        return s;
+    }();
+    const QStringList chaves{tipo, numero, ano, tabIva, tipo, numero, ano, tabIva,
+                             tipo, numero, ano, tabIva, tipo, numero, ano, tabIva};
+    const auto row = ado::cachedRow(conn, QStringLiteral("AtribuiIvaCaixa"), sql, chaves,
+                                    [&] { return linha(conn, sql, chaves); });
     if (!row)
         return {};
-    return {dinheiro(row->at(0)), dinheiro(row->at(1))};
+    return {Atribuido{dinheiro(row->at(0)), dinheiro(row->at(1))}, Atribuido{dinheiro(row->at(2)), dinheiro(row->at(3))}};
 }
 
 // The split of one side counted only when the document has a settlement on
@@ -199,10 +215,13 @@ void Ravo::IvaCaixa_SaldoDisponivelTabIva(const QString &strTabIva, Currency &cu
                 curMontanteDISP_RET = e.iva;
                 break;
             }
+    const bool semData = strPDataRef.trimmed().isEmpty();
+    std::array<Atribuido, 2> lados;
+    if (semData)
+        lados = atribuidoNosLados(strTipo, strNumero, strAno, strTabIva, connREAD);
     for (int lado = 0; lado < 2; ++lado) {
-        const Atribuido a = strPDataRef.trimmed().isEmpty()
-                                ? atribuidoNoLado(lado, strTipo, strNumero, strAno, strTabIva, connREAD)
-                                : atribuidoAteData(lado, strTipo, strNumero, strAno, strTabIva, strPDataRef, connREAD);
+        const Atribuido a = semData ? lados[size_t(lado)]
+                                    : atribuidoAteData(lado, strTipo, strNumero, strAno, strTabIva, strPDataRef, connREAD);
         curIncidenciaDISP_RET -= a.incidencia;
         curMontanteDISP_RET -= a.montante;
     }
@@ -229,8 +248,7 @@ void Ravo::IvaCaixa_SaldoDisponivelDoc(const QString &strTipoBase, const QString
                 continue;
             curIncidenciaDISP_RET += d.incidencia;
             curMontanteDISP_RET += d.iva;
-            for (int lado = 0; lado < 2; ++lado) {
-                const Atribuido a = atribuidoNoLado(lado, strTipo, strNumero, strAno, d.tabIva, connREAD);
+            for (const Atribuido &a : atribuidoNosLados(strTipo, strNumero, strAno, d.tabIva, connREAD)) {
                 curIncidenciaDISP_RET -= a.incidencia;
                 curMontanteDISP_RET -= a.montante;
             }

@@ -70,6 +70,22 @@ TEST_F(Divisao, AReceiptRowNeverPaysMoreThanTheCodeHasOpen)
     EXPECT_EQ(divisao(QStringLiteral("and Processado='N'")), (QList<QStringList>{linha("23", "100", "-50")}));
 }
 
+TEST_F(Divisao, ACodeInTwoSlotsPaysItsSecondFromWhatTheFirstRowLeftOpen)
+{
+    // 23 % twice: the open VAT of the code is the first slot's less its rows,
+    // the row just written for the first slot among them.
+    documento(kFAC, k1, QStringLiteral("2024-03-01"), QStringLiteral("184.5"),
+              {{QStringLiteral("23"), QStringLiteral("23"), QStringLiteral("100"), QStringLiteral("23")},
+               {QStringLiteral("23"), QStringLiteral("23"), QStringLiteral("50"), QStringLiteral("11.5")}});
+    liga(kREC, k1, kFAC, k1, QStringLiteral("184.5"));
+    Atribuicao a;
+    carrega(a, kREC, k1);
+    // 184.50 of 246.00 open (the first slot counted for both) is 75 %: 75.00
+    // + 17.25 of the first slot's 123.00, then 18.75 + 4.31 of the 25.00 +
+    // 5.75 it left; the remainder, 69.19, goes to the first row's VAT.
+    EXPECT_EQ(divisao(), (QList<QStringList>{linha("23", "75", "86.44"), linha("23", "18.75", "4.31")}));
+}
+
 TEST_F(Divisao, TheAmountToSplitAddsThePromptPaymentDiscountAndTheWithholdingShare)
 {
     documento(kFAC, k1, QStringLiteral("2024-03-01"), QStringLiteral("204"),

@@ -62,6 +62,24 @@ protected:
     {
         return c<forms::ListView>(w, lista)->cellText(linha, coluna);
     }
+    // What the window shows: every list's rows of cells, then the labels and boxes.
+    static QList<QStringList> mostrado(QWidget &w)
+    {
+        QList<QStringList> out;
+        for (const char *nome : {"lvwDocumentos", "lvwIvasLanc", "lvwIvasPago", "lvwIvasPendentes", "lvwIvasPagar",
+                                 "lvwIvasTotal"}) {
+            auto *l = c<forms::ListView>(w, nome);
+            for (int i = 1; i <= l->itemCount(); ++i) {
+                QStringList linha{QLatin1String(nome)};
+                for (int coluna = 1; coluna <= l->columnHeaderCount(); ++coluna)
+                    linha << l->cellText(i, coluna);
+                out << linha;
+            }
+        }
+        out << QStringList{c<QLabel>(w, "lblDiferenca")->text(), c<QLabel>(w, "lblTotalAPagar")->text(),
+                           texto(w, "txtIncidencia"), texto(w, "txtMontante")};
+        return out;
+    }
     static QList<QStringList> porPagar()
     {
         return rows(QStringLiteral("Select Num1,TabIva,Incidencia,Montante,Processado from AtribuiIvaCaixa "
@@ -223,6 +241,52 @@ TEST_F(JanelaAtribuicao, TheVatListsAndTheDifferenceOfTheSelectedDocument)
     EXPECT_EQ(coluna(a.lvmIvasPendentes, "Incidencia"),
               (QStringList{QStringLiteral("50.00"), QStringLiteral("90.00"), QStringLiteral("19.34")}));
     EXPECT_TRUE(a.lvmIvasPagar.vazia());
+}
+
+TEST_F(JanelaAtribuicao, RecalculatedAfterWritesTheWindowShowsWhatAFreshOneShows)
+{
+    documento(kFAC, k1, QStringLiteral("2024-02-01"), QStringLiteral("123"),
+              {{QStringLiteral("23"), QStringLiteral("23"), QStringLiteral("100"), QStringLiteral("23")}});
+    facturaExemplo(k2);
+    liga(kREC, k1, kFAC, k1, QStringLiteral("61.5"));
+    liga(kREC, k1, kFAC, k2, QStringLiteral("88"));
+    const QString nome = QString::fromLatin1(frmAtribuiNovo::FormName);
+
+    QList<QStringList> antes, recalculado, fresco;
+    prompts().expectWindow(nome, [&](QWidget &w) {
+        showActive(w);
+        settle(3);
+        antes = mostrado(w);
+        // Between the loads, what each load reads once: another settlement
+        // confirms part of the second invoice's 23 %, the invoice's 6 % is
+        // issued anew, the customer's VAT lines round to whole units.
+        exec(QStringLiteral("insert into AtribuiIvaCaixa (Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,"
+                            "Montante,Processado,Utilizador) values ('REC','00000009','2024','FAC','00000002',"
+                            "'2024','23',23,40,9.2,'S','02')"));
+        exec(QStringLiteral("update MovCliente set Valor2=60, ValIva2=3.6 where Tipo='FAC' and Numero='00000002'"));
+        exec(QStringLiteral("update Clientes set decmerlin=0 where Codigo='C1'"));
+        clica(w, "cmdReclacular");
+        recalculado = mostrado(w);
+        clica(w, "cmdFechar");
+    });
+    abre();
+    prompts().expectWindow(nome, [&](QWidget &w) {
+        showActive(w);
+        settle(3);
+        fresco = mostrado(w);
+        clica(w, "cmdFechar");
+    });
+    abre();
+
+    EXPECT_EQ(recalculado, fresco);
+    EXPECT_NE(recalculado, antes);
+    // The second invoice, selected: its 23 % paid before and its 6 % as issued now.
+    EXPECT_TRUE(recalculado.contains(QStringList{QStringLiteral("lvwIvasPago"), QStringLiteral("23"),
+                                                 QStringLiteral("23.00"), QStringLiteral("40.00"),
+                                                 QStringLiteral("9.20")}));
+    EXPECT_TRUE(recalculado.contains(QStringList{QStringLiteral("lvwIvasLanc"), QStringLiteral("06"),
+                                                 QStringLiteral("6.00"), QStringLiteral("60.00"),
+                                                 QStringLiteral("3.60")}));
 }
 
 } // namespace

@@ -116,6 +116,29 @@ TEST_F(ListViewTest, ColumnsGrowToWhatTheirHeaderAndCellsNeedAndNoFurther)
     EXPECT_GE(list.horizontalHeader()->sectionSize(0), metrics.horizontalAdvance(QStringLiteral("Ana")));
 }
 
+TEST_F(ListViewTest, AColumnOfCellsAlikeGrowsForItsBoldOrTickedOne)
+{
+    // The bold one last among texts alike, under ticks or not: the column as
+    // wide as that one alone makes it.
+    const QString texto = QStringLiteral("Manutenções Industriais");
+    for (const bool caixas : {false, true}) {
+        SCOPED_TRACE(caixas ? "check boxes" : "no check boxes");
+        list.setCheckboxes(caixas);
+        const auto cresce = [&](int alike) {
+            list.clearItems();
+            list.horizontalHeader()->resizeSection(0, 20);
+            for (int i = 0; i < alike; ++i)
+                add(texto, {}, {});
+            list.setBold(add(texto, {}, {}), true);
+            list.growColumnsToContents();
+            return list.horizontalHeader()->sectionSize(0);
+        };
+        const int soA = cresce(0);
+        EXPECT_GT(soA, QFontMetrics(list.font()).horizontalAdvance(texto));
+        EXPECT_EQ(cresce(40), soA);
+    }
+}
+
 TEST_F(ListViewTest, GrownColumnsHoldTheirTextWholeWithGridLines)
 {
     list.setGridLines(true);
