@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -236,11 +237,30 @@ QString DumpReader::text()
     return out;
 }
 
+// A field's name, decoded once for its place in the row: the same bytes at
+// the same place hand out the text already made.
+QString DumpReader::fieldName()
+{
+    const quint16 length = number<quint16>();
+    need(length);
+    const char *bytes = m_buffer.data() + m_begin;
+    m_begin += length;
+    KnownName &known = m_names[m_nextName];
+    m_nextName = (m_nextName + 1) % m_names.size();
+    if (known.bytes.size() != length || std::memcmp(known.bytes.constData(), bytes, length) != 0) {
+        known.bytes = QByteArray(bytes, length);
+        known.text = ansi::toUnicode(known.bytes);
+    }
+    return known.text;
+}
+
 int DumpReader::columnCount()
 {
     const qint16 count = number<qint16>();
     if (count < 0)
         damaged(QStringLiteral("o número de colunas é negativo"));
+    m_names.assign(size_t(std::max<int>(count, 1)), KnownName());
+    m_nextName = 0;
     return count;
 }
 
@@ -307,7 +327,7 @@ Variant DumpReader::value(Tag tag)
 
 void DumpReader::field(Field &out)
 {
-    out.name = text();
+    out.name = fieldName();
     const qint16 tag = number<qint16>();
     switch (Tag(tag)) {
     case Tag::Empty: case Tag::Null: case Tag::Integer: case Tag::Long: case Tag::Single: case Tag::Double:

@@ -121,6 +121,7 @@ private:
         return value;
     }
     QString text();
+    QString fieldName();
     Variant value(Tag tag);
 
     Source m_source;
@@ -129,6 +130,13 @@ private:
     qint64 m_begin = 0;
     qint64 m_end = 0;
     bool m_sourceEnded = false;
+    // The field names of the last row by place: each row repeats them.
+    struct KnownName {
+        QByteArray bytes;
+        QString text;
+    };
+    std::vector<KnownName> m_names = std::vector<KnownName>(1);
+    size_t m_nextName = 0;
 };
 
 } // namespace wd::backup::dump

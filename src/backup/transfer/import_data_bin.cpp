@@ -10,7 +10,7 @@
 #include "core/ediv/ediv.h"
 #include "core/session/transaccao_empresa.h"
 #include "core/sql/server_version.h"
-#include "platform/db/ado/command.h"
+#include "platform/db/ado/bound_execute.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/forms/constants.h"
@@ -258,15 +258,18 @@ ado::DataTypeEnum tipoDoValor(const dump::DumpReader::Field &f)
     return ado::DataTypeEnum(f.adoType);
 }
 
-// The value to bind: a GUID's text form carries braces, the column keeps the GUID itself.
-Variant valorDoCampo(const dump::DumpReader::Field &f)
+// The value to bind, taken from the field: a GUID's text form carries braces,
+// the column keeps the GUID itself.
+Variant valorDoCampo(dump::DumpReader::Field &f)
 {
+    if (f.tag == dump::Tag::Empty)
+        return Variant::null();
     if (f.tag == dump::Tag::String && f.adoType == qint16(ado::adGUID)) {
         const QString t = f.value.toString().trimmed();
         if (t.startsWith(u'{') && t.endsWith(u'}'))
             return Variant(t.mid(1, t.size() - 2));
     }
-    return f.value;
+    return std::move(f.value);
 }
 
 struct Reposta {
@@ -303,16 +306,11 @@ void repoeTabela(CImportExportXML &x, ado::Connection &conn, const ArquivoLido &
                                 : QStringLiteral("alter table MovFornece disable trigger Trg_Versao_MovFornece"),
                      nullptr, ado::adExecuteNoRecords);
     TransferenciaInterna::avisa(x, QStringLiteral("Reposição da Tabela (") + tabela + u')', tabela);
-    ado::Command insercao;
-    insercao.setActiveConnection(conn);
-    insercao.setCommandType(ado::adCmdText);
-    insercao.setCommandText(QStringLiteral("insert into ") + nomeTabela + u'(' + nomes.join(u',') + QStringLiteral(") values (")
-                            + marcas.join(u',') + u')');
-    std::vector<ado::Parameter> parametros;
-    for (int i = 0; i < colunas.size(); ++i) {
-        parametros.push_back(insercao.CreateParameter(QString(), ado::adVarWChar, ado::adParamInput));
-        insercao.Parameters().Append(parametros.back());
-    }
+    // One insert bound with each row, run as a Command of these parameters
+    // runs it: a parameter keeps its precision and scale from row to row.
+    const QString insercao = QStringLiteral("insert into ") + nomeTabela + u'(' + nomes.join(u',')
+                             + QStringLiteral(") values (") + marcas.join(u',') + u')';
+    std::vector<db::BoundParameter> parametros(size_t(colunas.size()));
     const QString repondo = QStringLiteral("Reposição da Tabela (") + tabela + QStringLiteral(") registo ");
     const qint64 cada = x.EventRespondOcur();
     dump::DumpReader::Field f;
@@ -321,20 +319,22 @@ void repoeTabela(CImportExportXML &x, ado::Connection &conn, const ArquivoLido &
         for (int i = 0; i < colunas.size(); ++i) {
             d.reader->field(f);
             // The fields of a row follow the layout, one each.
-            if (f.name.compare(colunas[i].name, Qt::CaseInsensitive) != 0)
+            if (f.name != colunas[i].name && f.name.compare(colunas[i].name, Qt::CaseInsensitive) != 0)
                 danificado(ficheiro, QStringLiteral("o registo %1 tem o campo %2 onde devia ter %3")
                                          .arg(reposta.registos + 1)
                                          .arg(f.name, colunas[i].name));
-            ado::Parameter &p = parametros[size_t(i)];
-            p.setType(tipoDoValor(f));
+            db::BoundParameter &p = parametros[size_t(i)];
+            p.type = tipoDoValor(f);
             if (f.tag == dump::Tag::Decimal) {
-                p.setPrecision(38);
-                p.setNumericScale(f.value.toDecimal().scale());
+                p.precision = 38;
+                p.numericScale = f.value.toDecimal().scale();
             }
-            p.setValue(f.tag == dump::Tag::Empty ? Variant::null() : valorDoCampo(f));
-            reposta.ultimaColuna = colunas[i].name;
+            p.value = valorDoCampo(f);
         }
-        insercao.Execute(nullptr, ado::adExecuteNoRecords);
+        // The field in hand when the insert fails is the row's last.
+        if (reposta.registos == 0)
+            reposta.ultimaColuna = colunas.last().name;
+        ado::executeBound(conn, insercao, parametros);
         ++reposta.registos;
         if (reposta.registos % cada == 0)
             TransferenciaInterna::avisa(x, repondo + QString::number(reposta.registos), tabela);

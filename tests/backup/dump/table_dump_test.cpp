@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,31 @@ TEST_F(TableDump, AnOldFileHasNoScale)
     r.field(f);
     EXPECT_TRUE(f.value.isNull());
     EXPECT_TRUE(r.atEnd());
+}
+
+// Each row's field names are read as they stand in it, even where a place's
+// name changes from one row to the next.
+TEST_F(TableDump, FieldNamesAreReadRowByRow)
+{
+    const QByteArray file = hex("02 00") + hex("02 00") + "Id" + hex("03 00") + "int" + hex("0a 00 00 00 00 00 00 00")
+                            + hex("05 00") + "Pre\xe7o" + hex("05 00") + "money" + hex("13 00 00 00 04 00 00 00");
+    const QByteArray row1 = hex("02 00") + "Id" + hex("01 00 03 00") + hex("05 00") + "Pre\xe7o" + hex("01 00 06 00");
+    const QByteArray row2 = hex("02 00") + "ID" + hex("01 00 03 00") + hex("05 00") + "PRE\xc7O" + hex("01 00 06 00");
+    const QByteArray row3 = hex("02 00") + "Id" + hex("01 00 03 00") + hex("04 00") + "Pre\x80" + hex("01 00 06 00");
+    DumpReader r(reader(file + row1 + row2 + row3 + row1));
+    ASSERT_EQ(r.columnCount(), 2);
+    EXPECT_EQ(r.layout(true).name, QStringLiteral("Id"));
+    EXPECT_EQ(r.layout(true).name, QString::fromUtf8("Preço"));
+    const QStringList expected{QStringLiteral("Id"), QString::fromUtf8("Preço"), QStringLiteral("ID"), QString::fromUtf8("PREÇO"),
+                               QStringLiteral("Id"), QString::fromUtf8("Pre€"),  QStringLiteral("Id"), QString::fromUtf8("Preço")};
+    DumpReader::Field f;
+    QStringList read;
+    while (!r.atEnd()) {
+        r.field(f);
+        read << f.name;
+        EXPECT_TRUE(f.value.isNull());
+    }
+    EXPECT_EQ(read, expected);
 }
 
 // What the format cannot hold is refused with the file's name, never read as data.

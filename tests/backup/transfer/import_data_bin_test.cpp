@@ -275,6 +275,24 @@ TEST_F(ImportDataBin, DamagedAndHostileArchivesChangeNothing)
     EXPECT_EQ(linhas(QStringLiteral("PravenorDano"), QStringLiteral("Clientes")), QStringList{QStringLiteral("Nome=Zé")});
 }
 
+// A row's field names match the layout's whatever their case, row by row.
+TEST_F(ImportDataBin, FieldNamesOfAnotherCaseStillMatchTheLayout)
+{
+    criaBase(QStringLiteral("PravenorCaixa"),
+             {QStringLiteral("create table Clientes (NumRegisto numeric(18,0) identity(1,1) not null, Nome varchar(20) null)")});
+    const QByteArray cabeca = hex("01 00") + campo("Nome") + campo("varchar") + hex("14 00 00 00 00 00 00 00");
+    const auto linha = [&](const char *nome, const char *valor) {
+        return campo(nome) + hex("08 00") + campo(valor) + hex("c8 00");
+    };
+    const QString zip = zipa(QStringLiteral("caixa.zip"),
+                             {{QStringLiteral("PravenorClientes.dat"),
+                               cabeca + linha("Nome", "Ana") + linha("NOME", "Bruno") + linha("nome", "Carla") + linha("Nome", "Dora")}});
+    EXPECT_TRUE(repoe(QStringLiteral("PravenorCaixa"), zip));
+    EXPECT_EQ(linhas(QStringLiteral("PravenorCaixa"), QStringLiteral("Clientes")),
+              (QStringList{QStringLiteral("Nome=Ana"), QStringLiteral("Nome=Bruno"), QStringLiteral("Nome=Carla"),
+                           QStringLiteral("Nome=Dora")}));
+}
+
 // A value the third table refuses undoes the first two tables' rows and
 // the column added to the first.
 TEST_F(ImportDataBin, AFailureInTheThirdTableRollsBackTheFirstTwo)

@@ -482,7 +482,7 @@ int EmbeddedSession::busyMilliseconds() const
 }
 
 void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params,
-                           std::vector<QByteArray> *keptTexts, std::uint64_t moneyScaled, InPlaceTexts *inPlace)
+                           std::vector<QByteArray> *keptTexts, const HoleMask &moneyScaled, InPlaceTexts *inPlace)
 {
     const int count = sqlite3_bind_parameter_count(statement);
     // Room for every text at once: the list is not regrown literal by literal.
@@ -524,7 +524,7 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
             boundSize += value.toString().size();
         else if (value.type() == wd::Variant::Type::Bytes)
             boundSize += value.toBytes().size();
-        if (index < 64 && (moneyScaled >> index & 1) && !value.isNull() && !value.isEmpty()) {
+        if (index < MaxStoredFormHoles && moneyScaled.test(size_t(index)) && !value.isNull() && !value.isEmpty()) {
             sqlite3_bind_int64(statement, i, value.toCurrency().scaled());
             continue;
         }
@@ -735,8 +735,8 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             InPlaceTexts inPlace;
             // The values that already are what their column keeps go in bare.
             const std::shared_ptr<StoredForms> forms = db.storedForms(sql);
-            const std::uint64_t bare = forms->holes.empty()
-                ? 0
+            const HoleMask bare = forms->holes.empty()
+                ? HoleMask()
                 : bareHoles(*forms, params,
                             m_literals.bound && !m_literals.bound->empty()
                                 ? LiteralParameters{m_literals.values, m_literals.bound, m_literals.first}

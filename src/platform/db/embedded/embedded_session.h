@@ -4,6 +4,7 @@
 #include "platform/db/embedded/engine_state.h"
 #include "platform/db/embedded/file_watch.h"
 #include "platform/db/embedded/parameter_types.h"
+#include "platform/db/embedded/stored_form_binds.h"
 #include "platform/db/engine.h"
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_literal_shape.h"
@@ -93,7 +94,7 @@ private:
     // The parameters of `moneyScaled` (bit n for parameter n) bind money as its ten-thousandths.
     // With `inPlace`, texts that fit are bound from it as they stand (see InPlaceTexts).
     void bind(sqlite3_stmt *statement, const std::vector<BoundParameter> &params,
-              std::vector<QByteArray> *keptTexts = nullptr, std::uint64_t moneyScaled = 0,
+              std::vector<QByteArray> *keptTexts = nullptr, const HoleMask &moneyScaled = {},
               InPlaceTexts *inPlace = nullptr);
     void useDatabase(const QString &name);
     int busyMilliseconds() const;

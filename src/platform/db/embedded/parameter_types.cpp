@@ -90,6 +90,10 @@ ParameterTypes parameterTypes(const std::vector<BoundParameter> &params)
     }
     if (!exact)
         return out;
+    // The fixed types made once: a row's parameters take copies of them.
+    static const tsql::SqlType money = tsql::SqlType::fromName(QStringLiteral("money"));
+    static const tsql::SqlType integer = tsql::SqlType::fromName(QStringLiteral("int"));
+    static const tsql::SqlType floating = tsql::SqlType::fromName(QStringLiteral("float"));
     out.types.reserve(params.size());
     out.key.reserve(qsizetype(params.size()) * 3 + 1);
     out.key.append(QChar(0x2)); // after the text: never part of one
@@ -97,7 +101,7 @@ ParameterTypes parameterTypes(const std::vector<BoundParameter> &params)
         tsql::SqlType t;
         switch (classOf(p)) {
         case Class::Money:
-            t = tsql::SqlType::fromName(QStringLiteral("money"));
+            t = money;
             out.key.append(QLatin1Char('M'));
             break;
         case Class::Decimal:
@@ -107,11 +111,11 @@ ParameterTypes parameterTypes(const std::vector<BoundParameter> &params)
             out.key.append(QChar(u'A' + t.scale));
             break;
         case Class::Integer:
-            t = tsql::SqlType::fromName(QStringLiteral("int"));
+            t = integer;
             out.key.append(QLatin1Char('I'));
             break;
         case Class::Float:
-            t = tsql::SqlType::fromName(QStringLiteral("float"));
+            t = floating;
             out.key.append(QLatin1Char('F'));
             break;
         case Class::Unknown:

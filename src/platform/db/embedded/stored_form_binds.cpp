@@ -4,6 +4,7 @@
 #include "platform/db/tsql/tsql_functions.h"
 #include "platform/db/tsql/tsql_money.h"
 
+#include <QHash>
 #include <QStringView>
 
 #include <cstring>
@@ -13,7 +14,7 @@ namespace wd::db::embedded {
 
 namespace stored_form_binds_detail {
 
-constexpr int MaxHoles = 64;
+constexpr int MaxHoles = MaxStoredFormHoles;
 constexpr qsizetype MaxVariants = 8;
 
 bool nameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'@' || c == u'#'; }
@@ -260,23 +261,23 @@ StoredForms storedForms(const QString &sql)
     return out;
 }
 
-std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params, int firstLiteral)
+HoleMask bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params, int firstLiteral)
 {
     return bareHoles(forms, params, LiteralParameters{nullptr, nullptr, firstLiteral});
 }
 
-std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params,
-                        const LiteralParameters &literals)
+HoleMask bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params,
+                   const LiteralParameters &literals)
 {
     using namespace stored_form_binds_detail;
-    std::uint64_t mask = 0;
+    HoleMask mask;
     for (size_t k = 0; k < forms.holes.size(); ++k) {
         const StoredFormHole &h = forms.holes[k];
         if (h.parameter >= literals.first) {
             const size_t literal = size_t(h.parameter - literals.first);
             if (literals.values && literals.places && literal < literals.places->size()
                 && literalFits(h, (*literals.values)[size_t((*literals.places)[literal])]))
-                mask |= std::uint64_t(1) << k;
+                mask.set(k);
             continue;
         }
         if (size_t(h.parameter) >= params.size())
@@ -289,25 +290,25 @@ std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParamet
                 : h.kind == StoredFormHole::Kind::DateTime ? fitsDateTime(p)
                                                            : fitsFloat(p));
         if (bare)
-            mask |= std::uint64_t(1) << k;
+            mask.set(k);
     }
     return mask;
 }
 
-const QString &withBareHoles(const QString &sql, StoredForms &forms, std::uint64_t mask)
+const QString &withBareHoles(const QString &sql, StoredForms &forms, const HoleMask &mask)
 {
     using namespace stored_form_binds_detail;
-    if (mask == 0)
+    if (mask.none())
         return sql;
-    if (const auto it = forms.variants.constFind(mask); it != forms.variants.cend())
-        return *it;
-    if (forms.variants.size() >= MaxVariants)
+    if (const auto it = forms.variants.find(mask); it != forms.variants.cend())
+        return it->second;
+    if (qsizetype(forms.variants.size()) >= MaxVariants)
         return sql;
     QString out;
     out.reserve(sql.size());
     qsizetype from = 0;
     for (size_t k = 0; k < forms.holes.size(); ++k) {
-        if (!(mask & (std::uint64_t(1) << k)))
+        if (!mask.test(k))
             continue;
         const StoredFormHole &h = forms.holes[k];
         out += QStringView(sql).mid(from, h.start - from);
@@ -315,15 +316,15 @@ const QString &withBareHoles(const QString &sql, StoredForms &forms, std::uint64
         from = h.start + h.length;
     }
     out += QStringView(sql).mid(from);
-    return *forms.variants.insert(mask, out);
+    return forms.variants.emplace(mask, std::move(out)).first->second;
 }
 
-std::uint64_t moneyAsScaled(const StoredForms &forms, std::uint64_t mask)
+HoleMask moneyAsScaled(const StoredForms &forms, const HoleMask &mask)
 {
-    std::uint64_t out = 0;
+    HoleMask out;
     for (size_t k = 0; k < forms.holes.size(); ++k)
-        if ((mask & (std::uint64_t(1) << k)) && forms.holes[k].kind == StoredFormHole::Kind::Money)
-            out |= std::uint64_t(1) << forms.holes[k].parameter;
+        if (mask.test(k) && forms.holes[k].kind == StoredFormHole::Kind::Money)
+            out.set(size_t(forms.holes[k].parameter));
     return out;
 }
 

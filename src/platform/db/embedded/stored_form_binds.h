@@ -10,15 +10,20 @@
 #include "platform/db/engine.h"
 #include "platform/db/tsql/tsql_lexer.h"
 
-#include <QHash>
 #include <QString>
 
+#include <bitset>
 #include <climits>
-#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace wd::db::embedded {
+
+// Holes, or parameters, by number from 0: as many as the columns of the
+// widest tables' writes; those past it keep their conversions.
+inline constexpr int MaxStoredFormHoles = 256;
+using HoleMask = std::bitset<MaxStoredFormHoles>;
 
 struct StoredFormHole {
     enum class Kind { Text, Money, DateTime, Float };
@@ -33,7 +38,7 @@ struct StoredFormHole {
 // for, and the texts made without some of them (by the mask of the holes left bare).
 struct StoredForms {
     std::vector<StoredFormHole> holes;
-    QHash<std::uint64_t, QString> variants;
+    std::unordered_map<HoleMask, QString> variants;
 };
 
 // The conversions of a single parameter in `sql` (outside its quoted texts
@@ -49,19 +54,19 @@ struct LiteralParameters {
     int first = INT_MAX;
 };
 
-// Which holes the values let go bare (bit i for hole i; at most 64 holes).
+// Which holes the values let go bare (bit i for hole i).
 // `firstLiteral`: parameters from it on are the text's literals, kept converted.
-std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params, int firstLiteral);
+HoleMask bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params, int firstLiteral);
 // The same, where a literal text that already is what its text or datetime
 // column keeps goes bare too (it is bound as its text either way).
-std::uint64_t bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params,
-                        const LiteralParameters &literals);
+HoleMask bareHoles(const StoredForms &forms, const std::vector<BoundParameter> &params,
+                   const LiteralParameters &literals);
 
 // The text with the holes of `mask` made bare parameters.
-const QString &withBareHoles(const QString &sql, StoredForms &forms, std::uint64_t mask);
+const QString &withBareHoles(const QString &sql, StoredForms &forms, const HoleMask &mask);
 
 // The parameters (bit n for parameter n, from 0) a mask's money holes bind as
 // their ten-thousandths.
-std::uint64_t moneyAsScaled(const StoredForms &forms, std::uint64_t mask);
+HoleMask moneyAsScaled(const StoredForms &forms, const HoleMask &mask);
 
 } // namespace wd::db::embedded

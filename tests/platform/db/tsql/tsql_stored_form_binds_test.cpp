@@ -12,6 +12,7 @@
 #include "platform/runtime/date.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -345,6 +346,77 @@ TEST_F(TsqlStoredFormBinds, TextsOfAWriteAreStoredWholeWhateverTheirSizes)
         SCOPED_TRACE(i);
         EXPECT_EQ(stored[i], (QStringList{cases[i].a, cases[i].b, cases[i].c}));
     }
+}
+
+TEST_F(TsqlStoredFormBinds, WideWritesGoBarePastTheirSixtyFourthColumn)
+{
+    // A write of 150 conversions: every hole is taken, the last money one too.
+    QStringList calls;
+    for (int k = 1; k <= 150; ++k)
+        calls << (k % 2 ? QStringLiteral("tsql_to_text(?%1,4,0)") : QStringLiteral("tsql_to_money(?%1)")).arg(k);
+    auto forms = wd::db::embedded::storedForms(QStringLiteral("INSERT INTO \"T\" VALUES (") + calls.join(u',') + u')');
+    ASSERT_EQ(forms.holes.size(), 150u);
+    std::vector<BoundParameter> params;
+    for (int k = 1; k <= 150; ++k)
+        params.push_back(k % 2 ? param(QStringLiteral("ab")) : param(wd::Variant(wd::Currency::fromScaled(k)), AdoType::Currency));
+    const wd::db::embedded::HoleMask bare = wd::db::embedded::bareHoles(forms, params, INT_MAX);
+    EXPECT_EQ(bare.count(), 150u);
+    const wd::db::embedded::HoleMask scaled = wd::db::embedded::moneyAsScaled(forms, bare);
+    EXPECT_EQ(scaled.count(), 75u);
+    EXPECT_TRUE(scaled.test(149));
+    EXPECT_FALSE(scaled.test(148));
+
+    // A table of 90 columns written bound and written as literals keeps the same row.
+    QStringList columns, definitions, marks, literals;
+    std::vector<BoundParameter> row{param(wd::Variant(1), AdoType::Integer)};
+    for (int k = 1; k <= 90; ++k) {
+        const QString name = QStringLiteral("C%1").arg(k);
+        columns << name;
+        marks << QStringLiteral("?");
+        switch (k % 3) {
+        case 0:
+            definitions << name + QStringLiteral(" money");
+            row.push_back(param(wd::Variant(*wd::Currency::parse(QStringLiteral("%1.0125").arg(k))), AdoType::Currency));
+            literals << QStringLiteral("%1.0125").arg(k);
+            break;
+        case 1:
+            definitions << name + QStringLiteral(" varchar(6)");
+            row.push_back(param(QStringLiteral("t%1").arg(k)));
+            literals << QStringLiteral("'t%1'").arg(k);
+            break;
+        default:
+            definitions << name + QStringLiteral(" datetime");
+            row.push_back(param(quando(2024, 3, 5, 10, 20, k % 60, 250), AdoType::DBTimeStamp));
+            literals << QStringLiteral("'2024-03-05 10:20:%1.250'").arg(k % 60, 2, 10, QLatin1Char('0'));
+        }
+    }
+    run(QStringLiteral("create table Largo (N int, %1)").arg(definitions.join(QStringLiteral(", "))));
+    const QString names = columns.join(QStringLiteral(", "));
+    run(*session, QStringLiteral("insert into Largo (N, %1) values (?, %2)").arg(names, marks.join(QStringLiteral(", "))), row);
+    run(QStringLiteral("insert into Largo (N, %1) values (2, %2)").arg(names, literals.join(QStringLiteral(", "))));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(tempFile(QStringLiteral("Pravenor0001.sqlite")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    for (const QString &c : columns) {
+        SCOPED_TRACE(c.toStdString());
+        const QByteArray sql = QStringLiteral("SELECT typeof(\"%1\") || ':' || quote(\"%1\") FROM \"Largo\" ORDER BY \"N\"")
+                                   .arg(c)
+                                   .toUtf8();
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        std::vector<std::string> values;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            values.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        ASSERT_EQ(values.size(), 2u);
+        EXPECT_EQ(values[0], values[1]);
+    }
+    sqlite3_close(db);
+    // Money keeps its ten-thousandths past the 64th parameter.
+    EXPECT_EQ(rows(QStringLiteral("select C90, C89, C88 from Largo where N = 1")),
+              (std::vector<QStringList>{{QStringLiteral("90.0125"), QStringLiteral("2024-03-05T10:20:29"),
+                                         QStringLiteral("t88")}}));
 }
 
 } // namespace
