@@ -131,6 +131,16 @@ int main(int argc, char **argv)
     wd::db::tsql::FunctionContext context;
     char details[200];
 
+    // The reference of both open lines: the file opened with the engine's functions.
+    const auto plainOpens = [&](int opens) {
+        for (int i = 0; i < opens; ++i) {
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            wd::db::tsql::registerFunctions(db, &context);
+            sqlite3_close(db);
+        }
+    };
+
     // ---- Open: the second and later Opens of a login, nothing else open on the file.
     if (wanted("tsql.open")) {
         Connection first;
@@ -146,14 +156,7 @@ int main(int argc, char **argv)
                     c.Close();
                 }
             },
-            [&] {
-                for (int i = 0; i < opens; ++i) {
-                    sqlite3 *db = nullptr;
-                    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-                    wd::db::tsql::registerFunctions(db, &context);
-                    sqlite3_close(db);
-                }
-            },
+            [&] { plainOpens(opens); },
             "opens=100 reference=sqlite3_open_v2+functions");
     }
     // ---- The same Opens asking for a pooled session (a connection per line of a
@@ -174,14 +177,7 @@ int main(int argc, char **argv)
                 for (int i = 0; i < opens; ++i)
                     pooledOpen().Close();
             },
-            [&] {
-                for (int i = 0; i < opens; ++i) {
-                    sqlite3 *db = nullptr;
-                    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-                    wd::db::tsql::registerFunctions(db, &context);
-                    sqlite3_close(db);
-                }
-            },
+            [&] { plainOpens(opens); },
             "opens=100 reference=sqlite3_open_v2+functions");
         wd::ado::SessionPool::instance().clear();
     }

@@ -24,6 +24,16 @@ namespace first_row_test {
 using wd::ado::Connection;
 using wd::ado::CachedRow;
 
+// A bound value as the program's callers make one: a text's size its length.
+wd::db::BoundParameter parametro(wd::ado::DataTypeEnum tipo, const Variant &valor)
+{
+    wd::db::BoundParameter p;
+    p.type = tipo;
+    p.size = valor.type() == Variant::Type::String ? int(std::max<qsizetype>(1, valor.toString().size())) : 0;
+    p.value = valor;
+    return p;
+}
+
 class UmaLinha : public ::testing::Test {
 protected:
     void SetUp() override
@@ -124,13 +134,6 @@ TEST_F(UmaLinha, GivesTheValuesARecordsetGivesOfTheFirstRow)
 TEST_F(UmaLinha, EveryRowWithTypedValuesIsWhatTheCommandGives)
 {
     using wd::db::BoundParameter;
-    const auto parametro = [](wd::ado::DataTypeEnum tipo, const Variant &valor) {
-        BoundParameter p;
-        p.type = tipo;
-        p.size = valor.type() == Variant::Type::String ? int(std::max<qsizetype>(1, valor.toString().size())) : 0;
-        p.value = valor;
-        return p;
-    };
     const auto texto = [&](const char *t) { return parametro(wd::ado::adVarWChar, Variant(QString::fromUtf8(t))); };
     const auto todasPeloComando = [&](const QString &sql, const std::vector<BoundParameter> &valores) {
         wd::ado::Command cmd;
@@ -252,13 +255,6 @@ TEST_F(UmaLinha, FailsAsTheCommandFails)
 TEST_F(UmaLinha, ABoundWriteWritesWhatTheCommandWrites)
 {
     using wd::db::BoundParameter;
-    const auto parametro = [](wd::ado::DataTypeEnum tipo, const Variant &valor) {
-        BoundParameter p;
-        p.type = tipo;
-        p.size = valor.type() == Variant::Type::String ? int(std::max<qsizetype>(1, valor.toString().size())) : 0;
-        p.value = valor;
-        return p;
-    };
     const QString insere = QStringLiteral("insert into Artigos (Codigo,Nome,Preco,Casas,Peso) values (?,?,?,?,?)");
     std::vector<BoundParameter> valores = {
         parametro(wd::ado::adVarWChar, Variant(QStringLiteral("B1"))),
