@@ -310,23 +310,55 @@ Expr integerArithmetic(const QString &op, const Expr &l, const Expr &r)
     return out;
 }
 
+// Calls of a chain function, each taking the one before as its first operand:
+// written once around the first, so that their text costs its length.
+class ChainCalls {
+public:
+    static constexpr size_t stepsPerCall = 100; // SQLite takes 127 arguments at most
+
+    void add(const char *function, const QString &description, QString rights)
+    {
+        m_opens.push_back(QLatin1String(function) + QLatin1Char('(') + sqlQuote(description) + QStringLiteral(", "));
+        m_closes.push_back(std::move(rights) + QLatin1Char(')'));
+    }
+
+    QString around(const QString &first) const
+    {
+        qsizetype size = first.size();
+        for (size_t i = 0; i < m_opens.size(); ++i)
+            size += m_opens[i].size() + m_closes[i].size();
+        QString sql;
+        sql.reserve(size);
+        for (auto it = m_opens.rbegin(); it != m_opens.rend(); ++it)
+            sql += *it;
+        sql += first;
+        for (const QString &c : m_closes)
+            sql += c;
+        return sql;
+    }
+
+private:
+    std::vector<QString> m_opens, m_closes;
+};
+
 // A run of integer steps on `first` as tsql_int_chain calls, each of at most
 // a hundred steps.
-QString integerChainSql(QString first, const std::vector<std::shared_ptr<const IntegerStep>> &steps)
+QString integerChainSql(const QString &first, const std::vector<std::shared_ptr<const IntegerStep>> &steps)
 {
-    constexpr size_t stepsPerCall = 100; // SQLite takes 127 arguments at most
-    for (size_t start = 0; start < steps.size(); start += stepsPerCall) {
-        const size_t end = std::min(steps.size(), start + stepsPerCall);
+    ChainCalls calls;
+    for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
+        const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
         QString description;
         QString rights;
         for (size_t i = start; i < end; ++i) {
-            description += steps[i]->op + QString::number(steps[i]->width);
-            rights += QStringLiteral(", ") + steps[i]->right;
+            description += steps[i]->op;
+            description += QString::number(steps[i]->width);
+            rights += QStringLiteral(", ");
+            rights += steps[i]->right;
         }
-        first = QStringLiteral("tsql_int_chain(") + sqlQuote(description) + QStringLiteral(", ") + first + rights
-            + QLatin1Char(')');
+        calls.add("tsql_int_chain", description, std::move(rights));
     }
-    return first;
+    return calls.around(first);
 }
 
 // The decimal an operand is taken as beside a decimal (int as decimal(10,0),
@@ -442,13 +474,12 @@ QString decimalCall(const char *function, const Expr &l, const Expr &r, decimal:
 
 // A run of decimal steps on `first` (a kept numeric's stored form at
 // `scale`) as tsql_dec_chain calls, each of at most a hundred steps.
-QString decimalChainSql(QString first, int scale, const std::vector<std::shared_ptr<const DecimalStep>> &steps)
+QString decimalChainSql(const QString &first, int scale, const std::vector<std::shared_ptr<const DecimalStep>> &steps)
 {
-    constexpr size_t stepsPerCall = 100; // SQLite takes 127 arguments at most
-    for (size_t start = 0; start < steps.size(); start += stepsPerCall) {
-        const size_t end = std::min(steps.size(), start + stepsPerCall);
+    ChainCalls calls;
+    for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
+        const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
         QString description = QString::number(scale);
-        QString call = QStringLiteral("tsql_dec_chain(");
         QString rights;
         for (size_t i = start; i < end; ++i) {
             const DecimalStep &s = *steps[i];
@@ -457,11 +488,10 @@ QString decimalChainSql(QString first, int scale, const std::vector<std::shared_
                 + QString::number(s.type.scale);
             rights += QStringLiteral(", ") + s.right;
         }
-        call += sqlQuote(description) + QStringLiteral(", ") + first + rights + QLatin1Char(')');
-        first = std::move(call);
+        calls.add("tsql_dec_chain", description, std::move(rights));
         scale = steps[end - 1]->type.scale;
     }
-    return first;
+    return calls.around(first);
 }
 
 Expr decimalArithmetic(const QString &op, const Expr &l, const Expr &r)
