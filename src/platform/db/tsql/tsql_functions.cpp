@@ -316,40 +316,150 @@ DbError integerOverflow(int width)
     return errors::numericOverflow(QStringLiteral("expression to data type %1").arg(integer::typeName(width)));
 }
 
-// a op b on int (width 32) or bigint (64), checked as the server checks it; a
-// value that is no integer (a float kept in the column) is reckoned as a double.
+// An operand of integer arithmetic: an integer, or a value that is no integer
+// (a float kept in the column), reckoned as a double.
+struct IntegerOperand {
+    enum class Kind { Null, Integer, Real } kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+
+    double asReal() const { return kind == Kind::Integer ? double(integer) : real; }
+};
+
+IntegerOperand integerOperand(sqlite3_value *v)
+{
+    if (isNull(v))
+        return {};
+    if (sqlite3_value_numeric_type(v) == SQLITE_INTEGER)
+        return {IntegerOperand::Kind::Integer, sqlite3_value_int64(v), 0};
+    return {IntegerOperand::Kind::Real, 0, sqlite3_value_double(v)};
+}
+
+// a op b into a, on int (width 32) or bigint (64), checked as the server
+// checks it; false when it failed (the error given to ctx). A double that is
+// no number is NULL, as SQLite makes it when it is a function's result.
+bool integerStep(sqlite3_context *ctx, integer::Op op, IntegerOperand &a, const IntegerOperand &b, int width)
+{
+    using Kind = IntegerOperand::Kind;
+    if (a.kind == Kind::Null || b.kind == Kind::Null) {
+        a = {};
+        return true;
+    }
+    const bool divides = op == integer::Op::Divide || op == integer::Op::Modulo;
+    if (a.kind == Kind::Real || b.kind == Kind::Real) {
+        const double x = a.asReal(), y = b.asReal();
+        if (divides && y == 0) {
+            fail(ctx, errors::divideByZero());
+            return false;
+        }
+        double r = 0;
+        switch (op) {
+        case integer::Op::Add:
+            r = x + y;
+            break;
+        case integer::Op::Subtract:
+            r = x - y;
+            break;
+        case integer::Op::Multiply:
+            r = x * y;
+            break;
+        case integer::Op::Divide:
+            r = x / y;
+            break;
+        case integer::Op::Modulo:
+            r = std::fmod(x, y);
+            break;
+        }
+        a = std::isnan(r) ? IntegerOperand{} : IntegerOperand{Kind::Real, 0, r};
+        return true;
+    }
+    if (divides && b.integer == 0) {
+        fail(ctx, errors::divideByZero());
+        return false;
+    }
+    const auto r = integer::apply(op, a.integer, b.integer, width);
+    if (!r) {
+        fail(ctx, integerOverflow(width));
+        return false;
+    }
+    a.integer = *r;
+    return true;
+}
+
+void resultInteger(sqlite3_context *ctx, const IntegerOperand &v)
+{
+    switch (v.kind) {
+    case IntegerOperand::Kind::Null:
+        return sqlite3_result_null(ctx);
+    case IntegerOperand::Kind::Integer:
+        return sqlite3_result_int64(ctx, v.integer);
+    case IntegerOperand::Kind::Real:
+        return sqlite3_result_double(ctx, v.real);
+    }
+}
+
+// tsql_int_<op>(a, b, width).
 template <integer::Op op>
 void fnInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (isNull(argv[0]) || isNull(argv[1]))
-        return sqlite3_result_null(ctx);
-    const int width = sqlite3_value_int(argv[2]);
-    const bool integers = sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER
-                          && sqlite3_value_numeric_type(argv[1]) == SQLITE_INTEGER;
-    if (!integers) {
-        const double a = sqlite3_value_double(argv[0]), b = sqlite3_value_double(argv[1]);
-        if ((op == integer::Op::Divide || op == integer::Op::Modulo) && b == 0)
-            return fail(ctx, errors::divideByZero());
-        switch (op) {
-        case integer::Op::Add:
-            return sqlite3_result_double(ctx, a + b);
-        case integer::Op::Subtract:
-            return sqlite3_result_double(ctx, a - b);
-        case integer::Op::Multiply:
-            return sqlite3_result_double(ctx, a * b);
-        case integer::Op::Divide:
-            return sqlite3_result_double(ctx, a / b);
-        case integer::Op::Modulo:
-            return sqlite3_result_double(ctx, std::fmod(a, b));
-        }
+    IntegerOperand a = integerOperand(argv[0]);
+    if (integerStep(ctx, op, a, integerOperand(argv[1]), sqlite3_value_int(argv[2])))
+        resultInteger(ctx, a);
+}
+
+// One step of a run of integer operators (see fnIntegerChain).
+struct IntegerChainStep {
+    integer::Op op = integer::Op::Add;
+    int width = 64;
+};
+
+// "+32-32*64" (see fnIntegerChain); empty when it is no such text.
+std::vector<IntegerChainStep> parseIntegerChain(const QByteArray &text)
+{
+    static const char ops[] = "+-*/%";
+    std::vector<IntegerChainStep> out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char *at = std::strchr(ops, text.at(i));
+        if (!at || !*at)
+            return {};
+        qsizetype end = ++i;
+        while (end < text.size() && text.at(end) >= '0' && text.at(end) <= '9')
+            ++end;
+        const int width = text.mid(i, end - i).toInt();
+        if (width != 32 && width != 64)
+            return {};
+        out.push_back({static_cast<integer::Op>(at - ops), width});
+        i = end;
     }
-    const qint64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
-    if ((op == integer::Op::Divide || op == integer::Op::Modulo) && b == 0)
-        return fail(ctx, errors::divideByZero());
-    const auto r = integer::apply(op, a, b, width);
-    if (!r)
-        return fail(ctx, integerOverflow(width));
-    sqlite3_result_int64(ctx, *r);
+    return out;
+}
+
+// tsql_int_chain(steps, a, b1, b2, ...): a run of integer operators read left
+// to right, as tsql_int_* nested step by step would compute it, in one call
+// (SQLite's parser takes calls nested a few dozen deep only). `steps`: per
+// step its operator and the width it is checked at ("+32-32*64").
+void fnIntegerChain(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    using Steps = std::vector<IntegerChainStep>;
+    auto *steps = argc > 2 ? static_cast<Steps *>(sqlite3_get_auxdata(ctx, 0)) : nullptr;
+    if (!steps) {
+        if (argc < 3)
+            return fail(ctx, errors::internal(QStringLiteral("tsql_int_chain: no steps")));
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+        Steps parsed = parseIntegerChain(QByteArray(p ? p : "", sqlite3_value_bytes(argv[0])));
+        if (parsed.empty() || int(parsed.size()) != argc - 2)
+            return fail(ctx, errors::internal(QStringLiteral("tsql_int_chain: a bad description of its steps")));
+        sqlite3_set_auxdata(ctx, 0, new Steps(std::move(parsed)), [](void *s) { delete static_cast<Steps *>(s); });
+        steps = static_cast<Steps *>(sqlite3_get_auxdata(ctx, 0));
+        if (!steps)
+            return sqlite3_result_error_nomem(ctx);
+    }
+    IntegerOperand current = integerOperand(argv[1]);
+    for (size_t i = 0; i < steps->size() && current.kind != IntegerOperand::Kind::Null; ++i)
+        if (!integerStep(ctx, (*steps)[i].op, current, integerOperand(argv[2 + i]), (*steps)[i].width))
+            return;
+    resultInteger(ctx, current);
 }
 
 // Unary minus and Abs on int or bigint.
@@ -2343,6 +2453,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_int_multiply", 3, fnInteger<integer::Op::Multiply>, true},
         {"tsql_int_divide", 3, fnInteger<integer::Op::Divide>, true},
         {"tsql_int_modulo", 3, fnInteger<integer::Op::Modulo>, true},
+        {"tsql_int_chain", -1, fnIntegerChain, true},
         {"tsql_int_negate", 2, fnIntegerSign<false>, true},
         {"tsql_int_abs", 2, fnIntegerSign<true>, true},
         {"tsql_int_check", 2, fnIntegerCheck, true},

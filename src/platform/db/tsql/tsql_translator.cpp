@@ -124,6 +124,14 @@ struct DecimalStep {
     decimal::Type type; // of the result
 };
 
+// What an integer operator's step wrote beside its left side: a run of them
+// is given in one call too.
+struct IntegerStep {
+    QChar op;
+    QString right; // the right operand's SQL
+    int width = 64;
+};
+
 // An expression made into SQLite text, with what is known of its type.
 struct Expr {
     QString sql;
@@ -152,6 +160,8 @@ struct Expr {
     SqlType parameterType;
     // Set by a decimal operator on a kept numeric (the step that made `exact`).
     std::shared_ptr<const DecimalStep> decimalStep;
+    // Set by an integer operator (the step that made `sql`).
+    std::shared_ptr<const IntegerStep> integerStep;
 
     bool isBareTextColumn() const { return column && kind == ValueKind::Text; }
     bool hasExact() const { return !exact.isEmpty() && sql == exactValue; }
@@ -296,7 +306,59 @@ Expr integerArithmetic(const QString &op, const Expr &l, const Expr &r)
     out.sql = QStringLiteral("%1(%2, %3, %4)").arg(QLatin1String(fn), l.sql, r.sql, QString::number(width));
     out.kind = ValueKind::Integer;
     out.type = integerType(width);
+    out.integerStep = std::make_shared<const IntegerStep>(IntegerStep{op.at(0), r.sql, width});
     return out;
+}
+
+// Calls of a chain function, each taking the one before as its first operand:
+// written once around the first, so that their text costs its length.
+class ChainCalls {
+public:
+    static constexpr size_t stepsPerCall = 100; // SQLite takes 127 arguments at most
+
+    void add(const char *function, const QString &description, QString rights)
+    {
+        m_opens.push_back(QLatin1String(function) + QLatin1Char('(') + sqlQuote(description) + QStringLiteral(", "));
+        m_closes.push_back(std::move(rights) + QLatin1Char(')'));
+    }
+
+    QString around(const QString &first) const
+    {
+        qsizetype size = first.size();
+        for (size_t i = 0; i < m_opens.size(); ++i)
+            size += m_opens[i].size() + m_closes[i].size();
+        QString sql;
+        sql.reserve(size);
+        for (auto it = m_opens.rbegin(); it != m_opens.rend(); ++it)
+            sql += *it;
+        sql += first;
+        for (const QString &c : m_closes)
+            sql += c;
+        return sql;
+    }
+
+private:
+    std::vector<QString> m_opens, m_closes;
+};
+
+// A run of integer steps on `first` as tsql_int_chain calls, each of at most
+// a hundred steps.
+QString integerChainSql(const QString &first, const std::vector<std::shared_ptr<const IntegerStep>> &steps)
+{
+    ChainCalls calls;
+    for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
+        const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
+        QString description;
+        QString rights;
+        for (size_t i = start; i < end; ++i) {
+            description += steps[i]->op;
+            description += QString::number(steps[i]->width);
+            rights += QStringLiteral(", ");
+            rights += steps[i]->right;
+        }
+        calls.add("tsql_int_chain", description, std::move(rights));
+    }
+    return calls.around(first);
 }
 
 // The decimal an operand is taken as beside a decimal (int as decimal(10,0),
@@ -412,13 +474,12 @@ QString decimalCall(const char *function, const Expr &l, const Expr &r, decimal:
 
 // A run of decimal steps on `first` (a kept numeric's stored form at
 // `scale`) as tsql_dec_chain calls, each of at most a hundred steps.
-QString decimalChainSql(QString first, int scale, const std::vector<std::shared_ptr<const DecimalStep>> &steps)
+QString decimalChainSql(const QString &first, int scale, const std::vector<std::shared_ptr<const DecimalStep>> &steps)
 {
-    constexpr size_t stepsPerCall = 100; // SQLite takes 127 arguments at most
-    for (size_t start = 0; start < steps.size(); start += stepsPerCall) {
-        const size_t end = std::min(steps.size(), start + stepsPerCall);
+    ChainCalls calls;
+    for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
+        const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
         QString description = QString::number(scale);
-        QString call = QStringLiteral("tsql_dec_chain(");
         QString rights;
         for (size_t i = start; i < end; ++i) {
             const DecimalStep &s = *steps[i];
@@ -427,11 +488,10 @@ QString decimalChainSql(QString first, int scale, const std::vector<std::shared_
                 + QString::number(s.type.scale);
             rights += QStringLiteral(", ") + s.right;
         }
-        call += sqlQuote(description) + QStringLiteral(", ") + first + rights + QLatin1Char(')');
-        first = std::move(call);
+        calls.add("tsql_dec_chain", description, std::move(rights));
         scale = steps[end - 1]->type.scale;
     }
-    return first;
+    return calls.around(first);
 }
 
 Expr decimalArithmetic(const QString &op, const Expr &l, const Expr &r)
@@ -2249,6 +2309,8 @@ private:
         bool taken = false;
         std::vector<std::shared_ptr<const DecimalStep>> steps; // taken, while each says what it did
         bool chained = true;
+        std::vector<std::shared_ptr<const IntegerStep>> integerSteps; // marked, while each is an integer operator's
+        bool integerChained = true;
         const auto wrapped = [&] {
             QString sql;
             qsizetype size = first.size() + closes.size();
@@ -2273,7 +2335,14 @@ private:
                 steps.clear();
                 return;
             }
-            left.sql = wrapped();
+            if (integerChained && integerSteps.size() > 1) {
+                left.sql = integerChainSql(first, integerSteps);
+                opens.clear();
+                closes.clear();
+            } else {
+                left.sql = wrapped();
+            }
+            integerSteps.clear();
             marked = false;
         };
         while (isOperator(peek())) {
@@ -2318,6 +2387,7 @@ private:
                 first = left.sql;
                 left.sql = leftSide();
                 marked = true;
+                integerChained = true;
             }
             Expr out = step(t, left, right);
             if (out.hasExact() || !out.money.isEmpty()) {
@@ -2336,6 +2406,8 @@ private:
             }
             const qsizetype at = out.sql.indexOf(leftSide());
             Q_ASSERT(at >= 0);
+            integerChained = integerChained && out.integerStep;
+            integerSteps.push_back(out.integerStep);
             opens.push_back(out.sql.left(at));
             closes += QStringView(out.sql).mid(at + leftSide().size());
             out.sql = leftSide();
