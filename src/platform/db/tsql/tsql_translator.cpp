@@ -188,6 +188,18 @@ QString scaledMoney(const Expr &e)
     return QStringLiteral("tsql_to_money(%1)").arg(e.sql);
 }
 
+// A number type's place in the server's precedence (higher outranks lower); 0: not a number.
+int numberPrecedence(const SqlType &t)
+{
+    if (t.kind() == ValueKind::Numeric)
+        return 8;
+    static const char *const ascending[] = {"bit", "tinyint", "smallint", "int", "bigint", "smallmoney", "money", "", "real", "float"};
+    for (int i = 0; i < int(std::size(ascending)); ++i)
+        if (*ascending[i] && t.name == QLatin1String(ascending[i]))
+            return i + 1;
+    return 0;
+}
+
 // Kinds the server makes money when compared with money.
 bool comparesAsMoney(ValueKind k)
 {
@@ -1179,6 +1191,7 @@ private:
         if (!order.isEmpty())
             result.sql += QStringLiteral(" ORDER BY ") + order;
         typeCompoundMoney(arms, result.columns, types);
+        typeCompoundNumbers(arms, result.columns, types);
         if (asked == MoneyItems::View)
             result.sql = moneyCompoundView(arms, result);
         return result;
@@ -1250,6 +1263,48 @@ private:
                 columns[i].baseColumn.clear();
             }
             columns[i].moneyUnits = true;
+        }
+    }
+
+    // A compound's column whose arms give numbers (or NULL) of which the
+    // highest is a float, a real or an integer type is of that type: a float
+    // outranks money and decimals, bigint int, int bit. (A decimal or money
+    // column is typed above; the arms give a float's values as numbers.)
+    template <typename Arms>
+    static void typeCompoundNumbers(const Arms &arms, std::vector<ResultColumn> &columns, const std::vector<SqlType> &exactTypes)
+    {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i < exactTypes.size() && !exactTypes[i].name.isEmpty())
+                continue;
+            const SqlType *highest = nullptr;
+            bool numbers = true;
+            for (const auto &arm : arms) {
+                if (i >= arm.columns.size())
+                    return;
+                const SqlType &t = arm.columns[i].type;
+                if (t.name.isEmpty() || t.kind() == ValueKind::Null)
+                    continue;
+                const int rank = numberPrecedence(t);
+                if (!rank) {
+                    numbers = false;
+                    break;
+                }
+                if (!highest || rank > numberPrecedence(*highest))
+                    highest = &t;
+            }
+            if (!numbers || !highest || highest->kind() == ValueKind::Money || highest->kind() == ValueKind::Numeric)
+                continue;
+            ResultColumn &c = columns[i];
+            c.compoundNumber = true;
+            if (c.type.name != highest->name) {
+                c.type = *highest;
+                c.baseTable.clear();
+                c.baseColumn.clear();
+            }
+            if (highest->kind() == ValueKind::Float || highest->kind() == ValueKind::Real) {
+                c.moneyUnits = false;
+                c.decimalStored = false;
+            }
         }
     }
 
@@ -1832,12 +1887,14 @@ private:
         return sql;
     }
 
+    // The source a qualifier names, innermost scope first. A table given an
+    // alias answers to its alias only: inside "from W x" the name W is the
+    // outer query's W.
     const Source *findSource(Scope &scope, const QString &qualifier, Scope **found = nullptr) const
     {
         for (Scope *s = &scope; s; s = s->outer)
             for (const Source &src : s->sources)
-                if (src.lookup.compare(qualifier, Qt::CaseInsensitive) == 0
-                    || (!src.table.isEmpty() && src.table.compare(qualifier, Qt::CaseInsensitive) == 0)) {
+                if (src.lookup.compare(qualifier, Qt::CaseInsensitive) == 0) {
                     if (found)
                         *found = s;
                     return &src;
@@ -3870,9 +3927,11 @@ private:
         return st;
     }
 
-    // A view's money and numeric columns given as tables keep them have their
-    // types in the catalogue (SQLite declares none for a computed column), by
-    // which they are read; its other columns are typed as SQLite declares them.
+    // A view's money and numeric columns given as tables keep them, and the
+    // number columns of a compound (SQLite declares its first arm's type),
+    // have their types in the catalogue (SQLite declares none for a computed
+    // column), by which they are read; its other columns are typed as SQLite
+    // declares them.
     void viewColumnTypes(TranslatedStatement &st, const QString &view, const std::vector<ResultColumn> &columns)
     {
         st.sql << catalogueCreateSql(st.schemaAlias)
@@ -3883,7 +3942,7 @@ private:
             ++ordinal;
             const bool money = rc.type.kind() == ValueKind::Money && !rc.moneyUnits;
             const bool numeric = rc.type.kind() == ValueKind::Numeric && rc.decimalStored;
-            if (rc.star || rc.name.isEmpty() || (!money && !numeric))
+            if (rc.star || rc.name.isEmpty() || (!money && !numeric && !rc.compoundNumber))
                 continue;
             ColumnDef c;
             c.name = rc.name;
