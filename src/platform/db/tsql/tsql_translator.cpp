@@ -1200,7 +1200,9 @@ private:
     // Per column of a compound whose arms give a decimal beside exact numbers
     // (or values of no known type), the decimal that holds every arm's; whose
     // arms give money beside integers, money (smallmoney when no arm is
-    // money); name empty elsewhere. Empty when no column is such.
+    // money); whose arms give texts beside numbers, the highest of those
+    // numbers' types (the texts made that type); name empty elsewhere. Empty
+    // when no column is such.
     template <typename Arms>
     static std::vector<SqlType> compoundExactTypes(const Arms &arms)
     {
@@ -1209,30 +1211,39 @@ private:
         bool any = false;
         for (size_t i = 0; i < n; ++i) {
             std::optional<decimal::Type> common;
-            bool numeric = false, exact = true, money = false, smallmoney = false;
+            const SqlType *highest = nullptr;
+            bool numbers = true, text = false;
             for (const auto &arm : arms) {
                 if (arm.columns.size() != n)
                     return {};
                 const SqlType &t = arm.columns[i].type;
-                if (t.name.isEmpty())
+                if (t.name.isEmpty() || t.kind() == ValueKind::Null)
                     continue;
-                const auto operand = decimal::operandType(t);
-                if (!operand) {
-                    exact = false;
+                if (t.kind() == ValueKind::Text) {
+                    text = true;
+                    continue;
+                }
+                const int rank = numberPrecedence(t);
+                if (!rank) {
+                    numbers = false;
                     break;
                 }
-                numeric = numeric || t.kind() == ValueKind::Numeric;
-                money = money || t.name == QLatin1String("money");
-                smallmoney = smallmoney || t.name == QLatin1String("smallmoney");
-                common = common ? decimal::commonType(*common, *operand) : *operand;
+                if (!highest || rank > numberPrecedence(*highest))
+                    highest = &t;
+                if (const auto operand = decimal::operandType(t))
+                    common = common ? decimal::commonType(*common, *operand) : *operand;
             }
-            if (numeric && exact && common) {
+            if (!numbers || !highest)
+                continue;
+            if (highest->kind() == ValueKind::Numeric && common)
                 out[i] = decimal::sqlType(*common);
-                any = true;
-            } else if (exact && (money || smallmoney)) {
-                out[i] = SqlType::fromName(money ? QStringLiteral("money") : QStringLiteral("smallmoney"));
-                any = true;
-            }
+            else if (highest->kind() == ValueKind::Money)
+                out[i] = SqlType::fromName(highest->name);
+            else if (text)
+                out[i] = *highest;
+            else
+                continue;
+            any = true;
         }
         return any ? out : std::vector<SqlType>();
     }
@@ -1554,11 +1565,13 @@ private:
                                      ? &(*armTypes)[columns.size()]
                                      : nullptr;
         const bool moneyArm = armType && armType->kind() == ValueKind::Money;
+        const bool decimalArm = armType && armType->kind() == ValueKind::Numeric;
         if (armType && !targets) // the compound's exact type, every arm alike
-            sql = moneyArm ? scaledMoney(e) : storedAs(e, *armType);
+            sql = moneyArm ? scaledMoney(e) : decimalArm ? storedAs(e, *armType) : numberOfText(e, sql, *armType);
         ResultColumn rc;
         rc.moneyUnits = e.kind == ValueKind::Money && m_moneyItems == MoneyItems::Units && !armType;
-        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || (armType && !moneyArm) || storedLiteral);
+        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || decimalArm || storedLiteral);
+        rc.compoundNumber = armType && !moneyArm && !decimalArm;
         rc.name = alias.isEmpty() ? e.defaultName : alias;
         rc.type = armType ? *armType : e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
         if (e.column) {
@@ -1574,6 +1587,17 @@ private:
         if (!alias.isEmpty() || !bareColumn)
             sql += QStringLiteral(" AS ") + quoteName(rc.name);
         items << sql;
+    }
+
+    // A compound's arm item in the integer, float or real type of its column:
+    // a text converted as the server converts it (245 when it is no number).
+    static QString numberOfText(const Expr &e, const QString &sql, const SqlType &type)
+    {
+        if (e.kind != ValueKind::Text)
+            return sql;
+        ColumnDef c;
+        c.type = type;
+        return wrapForColumn(sql, c);
     }
 
     // A money select item as the query's readers take it (see MoneyItems).

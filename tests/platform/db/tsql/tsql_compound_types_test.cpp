@@ -109,6 +109,25 @@ TEST_F(TsqlCompoundTypes, MoneyAndDecimalsFollowThePrecedenceAndTheUnionPrecisio
     });
 }
 
+// A text beside numbers ranks below them all: it is made the numbers' type,
+// and one that is no number fails the statement as the conversion does.
+TEST_F(TsqlCompoundTypes, TextsBesideNumbersAreMadeTheNumbersType)
+{
+    check({
+        {"select V from W union all select I from W", AdoType::Integer, {"7", "6"}},
+        {"select I from W union all select V from W", AdoType::Integer, {"6", "7"}},
+        {"select V from W union all select B from W", AdoType::BigInt, {"7", "5000000000"}},
+        {"select V from W union all select M from W", AdoType::Currency, {"7", "2.5"}},
+        {"select V from W union all select P from W", AdoType::Numeric, {"7.00", "3.75"}, 10, 2},
+        {"select V from W union all select F from W", AdoType::Double, {"7", "1.25"}},
+        {"select '' union all select I from W", AdoType::Integer, {"0", "6"}},
+        // Union compares them as numbers: '7' and 7 are one row.
+        {"select V from W union select 7 order by 1", AdoType::Integer, {"7"}},
+    });
+    EXPECT_EQ(errorOf(QStringLiteral("select 'x' union all select I from W")).nativeError, 245);
+    EXPECT_EQ(errorOf(QStringLiteral("select N from (select I as N from W union all select 'x') d")).nativeError, 245);
+}
+
 TEST_F(TsqlCompoundTypes, DerivedTablesViewsAndSubqueriesTakeTheUnionsType)
 {
     run(QStringLiteral("create view UF as select M as Y from W union all select F from W"));
