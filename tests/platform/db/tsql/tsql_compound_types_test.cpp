@@ -74,6 +74,7 @@ TEST_F(TsqlCompoundTypes, FloatAndRealOutrankMoneyDecimalsAndIntegers)
         {"select I from W union all select R from W", AdoType::Single, {"6", "0.5"}},
         {"select X from W union all select F from W", AdoType::Double, {"1", "1.25"}},
         {"select null union all select M from W union all select F from W", AdoType::Double, {"NULL", "2.5", "1.25"}},
+        {"select M from W union all select F from W union all select P from W", AdoType::Double, {"2.5", "1.25", "3.75"}},
         // Union (not All) compares in the float: 2.5 of money and of float are one row.
         {"select M from W union select Cast(2.5 as float) order by 1", AdoType::Double, {"2.5"}},
     });
@@ -141,6 +142,8 @@ TEST_F(TsqlCompoundTypes, DerivedTablesViewsAndSubqueriesTakeTheUnionsType)
         {"select (select Max(Y) from (select M as Y from W union all select F from W) d)", AdoType::Double, {"2.5"}},
         {"select (select Min(Y) from (select X as Y from W union all select I from W) d)", AdoType::Integer, {"1"}},
         {"select Sum(Y) from (select X as Y from W union all select I from W) d", AdoType::Integer, {"7"}},
+        {"select (select M from W union select F from W where 0 = 1)", AdoType::Double, {"2.5"}},
+        {"select (select X from W union select I from W where 0 = 1)", AdoType::Integer, {"1"}},
     });
 }
 
