@@ -1207,45 +1207,59 @@ private:
     static std::vector<SqlType> compoundExactTypes(const Arms &arms)
     {
         const size_t n = arms.front().columns.size();
+        for (const auto &arm : arms)
+            if (arm.columns.size() != n)
+                return {};
         std::vector<SqlType> out(n);
         bool any = false;
         for (size_t i = 0; i < n; ++i) {
-            std::optional<decimal::Type> common;
-            const SqlType *highest = nullptr;
-            bool numbers = true, text = false;
-            for (const auto &arm : arms) {
-                if (arm.columns.size() != n)
-                    return {};
-                const SqlType &t = arm.columns[i].type;
-                if (t.name.isEmpty() || t.kind() == ValueKind::Null)
-                    continue;
-                if (t.kind() == ValueKind::Text) {
-                    text = true;
-                    continue;
-                }
-                const int rank = numberPrecedence(t);
-                if (!rank) {
-                    numbers = false;
-                    break;
-                }
-                if (!highest || rank > numberPrecedence(*highest))
-                    highest = &t;
-                if (const auto operand = decimal::operandType(t))
-                    common = common ? decimal::commonType(*common, *operand) : *operand;
-            }
-            if (!numbers || !highest)
+            bool text = false;
+            const SqlType *highest = highestNumberType(arms, i, &text);
+            if (!highest)
                 continue;
-            if (highest->kind() == ValueKind::Numeric && common)
+            if (highest->kind() == ValueKind::Numeric) {
+                std::optional<decimal::Type> common;
+                for (const auto &arm : arms)
+                    if (const auto operand = decimal::operandType(arm.columns[i].type))
+                        common = common ? decimal::commonType(*common, *operand) : *operand;
                 out[i] = decimal::sqlType(*common);
-            else if (highest->kind() == ValueKind::Money)
+            } else if (highest->kind() == ValueKind::Money) {
                 out[i] = SqlType::fromName(highest->name);
-            else if (text)
+            } else if (text) {
                 out[i] = *highest;
-            else
+            } else {
                 continue;
+            }
             any = true;
         }
         return any ? out : std::vector<SqlType>();
+    }
+
+    // The highest number type of a compound's column in the server's
+    // precedence, NULLs and values of no known type aside; with `text`, texts
+    // rank below every number (and set it), else they make it none. Null
+    // when no arm gives a number or one gives another type.
+    template <typename Arms>
+    static const SqlType *highestNumberType(const Arms &arms, size_t i, bool *text)
+    {
+        const SqlType *highest = nullptr;
+        for (const auto &arm : arms) {
+            if (i >= arm.columns.size())
+                return nullptr;
+            const SqlType &t = arm.columns[i].type;
+            if (t.name.isEmpty() || t.kind() == ValueKind::Null)
+                continue;
+            if (text && t.kind() == ValueKind::Text) {
+                *text = true;
+                continue;
+            }
+            const int rank = numberPrecedence(t);
+            if (!rank)
+                return nullptr;
+            if (!highest || rank > numberPrecedence(*highest))
+                highest = &t;
+        }
+        return highest;
     }
 
     // A compound's column is money when one arm gives money and the others
@@ -1287,23 +1301,8 @@ private:
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i < exactTypes.size() && !exactTypes[i].name.isEmpty())
                 continue;
-            const SqlType *highest = nullptr;
-            bool numbers = true;
-            for (const auto &arm : arms) {
-                if (i >= arm.columns.size())
-                    return;
-                const SqlType &t = arm.columns[i].type;
-                if (t.name.isEmpty() || t.kind() == ValueKind::Null)
-                    continue;
-                const int rank = numberPrecedence(t);
-                if (!rank) {
-                    numbers = false;
-                    break;
-                }
-                if (!highest || rank > numberPrecedence(*highest))
-                    highest = &t;
-            }
-            if (!numbers || !highest || highest->kind() == ValueKind::Money || highest->kind() == ValueKind::Numeric)
+            const SqlType *highest = highestNumberType(arms, i, nullptr);
+            if (!highest || highest->kind() == ValueKind::Money || highest->kind() == ValueKind::Numeric)
                 continue;
             ResultColumn &c = columns[i];
             c.compoundNumber = true;
