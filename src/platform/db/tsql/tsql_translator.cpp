@@ -188,6 +188,18 @@ QString scaledMoney(const Expr &e)
     return QStringLiteral("tsql_to_money(%1)").arg(e.sql);
 }
 
+// A number type's place in the server's precedence (higher outranks lower); 0: not a number.
+int numberPrecedence(const SqlType &t)
+{
+    if (t.kind() == ValueKind::Numeric)
+        return 8;
+    static const char *const ascending[] = {"bit", "tinyint", "smallint", "int", "bigint", "smallmoney", "money", "", "real", "float"};
+    for (int i = 0; i < int(std::size(ascending)); ++i)
+        if (*ascending[i] && t.name == QLatin1String(ascending[i]))
+            return i + 1;
+    return 0;
+}
+
 // Kinds the server makes money when compared with money.
 bool comparesAsMoney(ValueKind k)
 {
@@ -1179,6 +1191,7 @@ private:
         if (!order.isEmpty())
             result.sql += QStringLiteral(" ORDER BY ") + order;
         typeCompoundMoney(arms, result.columns, types);
+        typeCompoundNumbers(arms, result.columns, types);
         if (asked == MoneyItems::View)
             result.sql = moneyCompoundView(arms, result);
         return result;
@@ -1187,41 +1200,66 @@ private:
     // Per column of a compound whose arms give a decimal beside exact numbers
     // (or values of no known type), the decimal that holds every arm's; whose
     // arms give money beside integers, money (smallmoney when no arm is
-    // money); name empty elsewhere. Empty when no column is such.
+    // money); whose arms give texts beside numbers, the highest of those
+    // numbers' types (the texts made that type); name empty elsewhere. Empty
+    // when no column is such.
     template <typename Arms>
     static std::vector<SqlType> compoundExactTypes(const Arms &arms)
     {
         const size_t n = arms.front().columns.size();
+        for (const auto &arm : arms)
+            if (arm.columns.size() != n)
+                return {};
         std::vector<SqlType> out(n);
         bool any = false;
         for (size_t i = 0; i < n; ++i) {
-            std::optional<decimal::Type> common;
-            bool numeric = false, exact = true, money = false, smallmoney = false;
-            for (const auto &arm : arms) {
-                if (arm.columns.size() != n)
-                    return {};
-                const SqlType &t = arm.columns[i].type;
-                if (t.name.isEmpty())
-                    continue;
-                const auto operand = decimal::operandType(t);
-                if (!operand) {
-                    exact = false;
-                    break;
-                }
-                numeric = numeric || t.kind() == ValueKind::Numeric;
-                money = money || t.name == QLatin1String("money");
-                smallmoney = smallmoney || t.name == QLatin1String("smallmoney");
-                common = common ? decimal::commonType(*common, *operand) : *operand;
-            }
-            if (numeric && exact && common) {
+            bool text = false;
+            const SqlType *highest = highestNumberType(arms, i, &text);
+            if (!highest)
+                continue;
+            if (highest->kind() == ValueKind::Numeric) {
+                std::optional<decimal::Type> common;
+                for (const auto &arm : arms)
+                    if (const auto operand = decimal::operandType(arm.columns[i].type))
+                        common = common ? decimal::commonType(*common, *operand) : *operand;
                 out[i] = decimal::sqlType(*common);
-                any = true;
-            } else if (exact && (money || smallmoney)) {
-                out[i] = SqlType::fromName(money ? QStringLiteral("money") : QStringLiteral("smallmoney"));
-                any = true;
+            } else if (highest->kind() == ValueKind::Money) {
+                out[i] = SqlType::fromName(highest->name);
+            } else if (text) {
+                out[i] = *highest;
+            } else {
+                continue;
             }
+            any = true;
         }
         return any ? out : std::vector<SqlType>();
+    }
+
+    // The highest number type of a compound's column in the server's
+    // precedence, NULLs and values of no known type aside; with `text`, texts
+    // rank below every number (and set it), else they make it none. Null
+    // when no arm gives a number or one gives another type.
+    template <typename Arms>
+    static const SqlType *highestNumberType(const Arms &arms, size_t i, bool *text)
+    {
+        const SqlType *highest = nullptr;
+        for (const auto &arm : arms) {
+            if (i >= arm.columns.size())
+                return nullptr;
+            const SqlType &t = arm.columns[i].type;
+            if (t.name.isEmpty() || t.kind() == ValueKind::Null)
+                continue;
+            if (text && t.kind() == ValueKind::Text) {
+                *text = true;
+                continue;
+            }
+            const int rank = numberPrecedence(t);
+            if (!rank)
+                return nullptr;
+            if (!highest || rank > numberPrecedence(*highest))
+                highest = &t;
+        }
+        return highest;
     }
 
     // A compound's column is money when one arm gives money and the others
@@ -1250,6 +1288,33 @@ private:
                 columns[i].baseColumn.clear();
             }
             columns[i].moneyUnits = true;
+        }
+    }
+
+    // A compound's column whose arms give numbers (or NULL) of which the
+    // highest is a float, a real or an integer type is of that type: a float
+    // outranks money and decimals, bigint int, int bit. (A decimal or money
+    // column is typed above; the arms give a float's values as numbers.)
+    template <typename Arms>
+    static void typeCompoundNumbers(const Arms &arms, std::vector<ResultColumn> &columns, const std::vector<SqlType> &exactTypes)
+    {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i < exactTypes.size() && !exactTypes[i].name.isEmpty())
+                continue;
+            const SqlType *highest = highestNumberType(arms, i, nullptr);
+            if (!highest || highest->kind() == ValueKind::Money || highest->kind() == ValueKind::Numeric)
+                continue;
+            ResultColumn &c = columns[i];
+            c.compoundNumber = true;
+            if (c.type.name != highest->name) {
+                c.type = *highest;
+                c.baseTable.clear();
+                c.baseColumn.clear();
+            }
+            if (highest->kind() == ValueKind::Float || highest->kind() == ValueKind::Real) {
+                c.moneyUnits = false;
+                c.decimalStored = false;
+            }
         }
     }
 
@@ -1499,11 +1564,13 @@ private:
                                      ? &(*armTypes)[columns.size()]
                                      : nullptr;
         const bool moneyArm = armType && armType->kind() == ValueKind::Money;
+        const bool decimalArm = armType && armType->kind() == ValueKind::Numeric;
         if (armType && !targets) // the compound's exact type, every arm alike
-            sql = moneyArm ? scaledMoney(e) : storedAs(e, *armType);
+            sql = moneyArm ? scaledMoney(e) : decimalArm ? storedAs(e, *armType) : numberOfText(e, sql, *armType);
         ResultColumn rc;
         rc.moneyUnits = e.kind == ValueKind::Money && m_moneyItems == MoneyItems::Units && !armType;
-        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || (armType && !moneyArm) || storedLiteral);
+        rc.decimalStored = !targets && ((e.hasExact() && sql == e.exact) || decimalArm || storedLiteral);
+        rc.compoundNumber = armType && !moneyArm && !decimalArm;
         rc.name = alias.isEmpty() ? e.defaultName : alias;
         rc.type = armType ? *armType : e.type.name.isEmpty() ? typeForKind(e.kind) : e.type;
         if (e.column) {
@@ -1519,6 +1586,17 @@ private:
         if (!alias.isEmpty() || !bareColumn)
             sql += QStringLiteral(" AS ") + quoteName(rc.name);
         items << sql;
+    }
+
+    // A compound's arm item in the integer, float or real type of its column:
+    // a text converted as the server converts it (245 when it is no number).
+    static QString numberOfText(const Expr &e, const QString &sql, const SqlType &type)
+    {
+        if (e.kind != ValueKind::Text)
+            return sql;
+        ColumnDef c;
+        c.type = type;
+        return wrapForColumn(sql, c);
     }
 
     // A money select item as the query's readers take it (see MoneyItems).
@@ -1832,12 +1910,14 @@ private:
         return sql;
     }
 
+    // The source a qualifier names, innermost scope first. A table given an
+    // alias answers to its alias only: inside "from W x" the name W is the
+    // outer query's W.
     const Source *findSource(Scope &scope, const QString &qualifier, Scope **found = nullptr) const
     {
         for (Scope *s = &scope; s; s = s->outer)
             for (const Source &src : s->sources)
-                if (src.lookup.compare(qualifier, Qt::CaseInsensitive) == 0
-                    || (!src.table.isEmpty() && src.table.compare(qualifier, Qt::CaseInsensitive) == 0)) {
+                if (src.lookup.compare(qualifier, Qt::CaseInsensitive) == 0) {
                     if (found)
                         *found = s;
                     return &src;
@@ -3870,9 +3950,11 @@ private:
         return st;
     }
 
-    // A view's money and numeric columns given as tables keep them have their
-    // types in the catalogue (SQLite declares none for a computed column), by
-    // which they are read; its other columns are typed as SQLite declares them.
+    // A view's money and numeric columns given as tables keep them, and the
+    // number columns of a compound (SQLite declares its first arm's type),
+    // have their types in the catalogue (SQLite declares none for a computed
+    // column), by which they are read; its other columns are typed as SQLite
+    // declares them.
     void viewColumnTypes(TranslatedStatement &st, const QString &view, const std::vector<ResultColumn> &columns)
     {
         st.sql << catalogueCreateSql(st.schemaAlias)
@@ -3883,7 +3965,7 @@ private:
             ++ordinal;
             const bool money = rc.type.kind() == ValueKind::Money && !rc.moneyUnits;
             const bool numeric = rc.type.kind() == ValueKind::Numeric && rc.decimalStored;
-            if (rc.star || rc.name.isEmpty() || (!money && !numeric))
+            if (rc.star || rc.name.isEmpty() || (!money && !numeric && !rc.compoundNumber))
                 continue;
             ColumnDef c;
             c.name = rc.name;

@@ -26,6 +26,7 @@ struct ResultColumn {
     bool star = false;     // stands for every column of the sources (not expanded)
     bool moneyUnits = false; // money given in units, not as ten-thousandths
     bool decimalStored = false; // numeric given as its column keeps it (a count or a key)
+    bool compoundNumber = false; // an integer, float or real typed by a compound's arms (see queryExpression)
 };
 
 // SET TRANSACTION ISOLATION LEVEL: the level the session's next transactions take.
