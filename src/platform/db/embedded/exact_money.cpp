@@ -128,13 +128,15 @@ std::optional<int> schemaCookie(sqlite3 *db)
     return headerValue(db, "PRAGMA main.schema_version");
 }
 
+// The three read at once, from one state of the file.
 bool markedExact(sqlite3 *db)
 {
-    const std::optional<int> form = headerValue(db, "PRAGMA main.application_id");
-    if (form != exactFormId)
-        return false;
-    const std::optional<int> cookie = schemaCookie(db);
-    return cookie && headerValue(db, "PRAGMA main.user_version") == cookie;
+    const QByteArray sql = QStringLiteral("SELECT a.application_id = %1 AND u.user_version = s.schema_version FROM "
+                                          "main.pragma_application_id() a, main.pragma_user_version() u, "
+                                          "main.pragma_schema_version() s")
+                               .arg(exactFormId)
+                               .toLatin1();
+    return headerValue(db, sql.constData()) == 1;
 }
 
 // In the caller's write transaction.
