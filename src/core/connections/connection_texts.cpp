@@ -4,8 +4,10 @@
 
 namespace wd {
 
-QString connectionTextFor(const QString &tipoAutentica, const QString &servidor, const QString &baseDados,
-                          const QString &login, bool comPooling)
+namespace {
+
+QString buildConnectionText(const QString &tipoAutentica, const QString &servidor, const QString &baseDados,
+                            const QString &login, bool comPooling)
 {
     using ado::quoteConnectionValue;
     const QString tipo = tipoAutentica.trimmed().toUpper();
@@ -18,6 +20,29 @@ QString connectionTextFor(const QString &tipoAutentica, const QString &servidor,
         return QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=")
             + quoteConnectionValue(baseDados) + QStringLiteral(";Data Source=") + quoteConnectionValue(servidor);
     return {};
+}
+
+// The text last built on this thread, with what it was built from.
+struct LastText {
+    QString tipoAutentica, servidor, baseDados, login;
+    bool comPooling = false;
+    bool built = false;
+    QString text;
+};
+
+} // namespace
+
+QString connectionTextFor(const QString &tipoAutentica, const QString &servidor, const QString &baseDados,
+                          const QString &login, bool comPooling)
+{
+    // A document opens a connection per line, each time with the same text.
+    thread_local LastText last;
+    if (!last.built || last.comPooling != comPooling || last.tipoAutentica != tipoAutentica || last.servidor != servidor
+        || last.baseDados != baseDados || last.login != login) {
+        last = LastText{tipoAutentica, servidor, baseDados, login, comPooling, true,
+                        buildConnectionText(tipoAutentica, servidor, baseDados, login, comPooling)};
+    }
+    return last.text;
 }
 
 QString companyDatabaseName(const QString &codigoEmpresa)

@@ -34,6 +34,38 @@ TEST(ConnectionTexts, ByTypeAndPooling)
             << c.type;
 }
 
+// Asked again and again as lines of a document open their connections: each
+// text follows what it is asked with, one value changed at a time and back.
+TEST(ConnectionTexts, RepeatedAsksFollowEveryValue)
+{
+    struct Case {
+        const char *server, *database, *login;
+        bool pooling;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"SRV", "Pravenor0001", "sa", false,
+         "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Initial Catalog=Pravenor0001;Data Source=SRV"},
+        {"SRV", "Pravenor0001", "sa", false,
+         "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Initial Catalog=Pravenor0001;Data Source=SRV"},
+        {"SRV2", "Pravenor0001", "sa", false,
+         "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Initial Catalog=Pravenor0001;Data Source=SRV2"},
+        {"SRV", "Pravenor0002", "sa", false,
+         "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Initial Catalog=Pravenor0002;Data Source=SRV"},
+        {"SRV", "Pravenor0002", "Rui", false,
+         "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=Rui;Initial Catalog=Pravenor0002;Data Source=SRV"},
+        {"SRV", "Pravenor0002", "Rui", true,
+         "OLE DB Services=-2;Provider=SQLOLEDB.1;Persist Security Info=False;User ID=Rui;Initial "
+         "Catalog=Pravenor0002;Data Source=SRV"},
+        {"SRV", "Pravenor0001", "sa", false,
+         "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Initial Catalog=Pravenor0001;Data Source=SRV"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wd::connectionTextFor(QStringLiteral("SQL"), QString::fromLatin1(c.server), QString::fromLatin1(c.database),
+                                        QString::fromLatin1(c.login), c.pooling),
+                  QString::fromLatin1(c.expected));
+}
+
 TEST(ConnectionTexts, ValuesCannotAddAttributes)
 {
     const QString text = wd::connectionTextFor(QStringLiteral("SQL"), QStringLiteral("SRV"),

@@ -23,7 +23,13 @@ Registry &registry()
 
 QString serverKey(const QString &server)
 {
-    return server.trimmed().toLower();
+    // A connection per line of a document asks for the same server each time.
+    thread_local QString lastServer, lastKey;
+    if (lastKey.isNull() || server != lastServer) {
+        lastKey = server.trimmed().toLower();
+        lastServer = server;
+    }
+    return lastKey;
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace wd::db::embedded {
@@ -74,15 +76,17 @@ std::map<QString, std::vector<ColumnMove>> columnsToMove(ConnectionRunner &run)
                      .arg(sqlQuote(QLatin1String(tsql::catalogueTable))))
             .empty())
         return out;
-    // Run at every open: only the tables the catalogue gives money or numeric
-    // columns have their columns read, each once, and the catalogue is reached by its key.
+    // Only the tables the catalogue gives money or numeric columns have their columns read.
+    // Each table's columns are read once and each looked up in the catalogue by
+    // its key (the joins in this order: the other way the columns are read again
+    // for every catalogue row). Prefixes compared as such, not by the layer's LIKE.
     const std::vector<QStringList> rows = run.rows(
         QStringLiteral("SELECT t.table_name, p.name, p.\"notnull\", p.type, c.type_name, c.precision, c.scale FROM (SELECT "
                        "DISTINCT table_name FROM main.%1 WHERE type_name IN ('money', 'smallmoney', 'numeric') AND table_name "
-                       "IN (SELECT name FROM main.sqlite_master WHERE type = 'table')) t JOIN "
-                       "pragma_table_info(t.table_name, 'main') p JOIN main.%1 c ON c.table_name = t.table_name AND "
+                       "IN (SELECT name FROM main.sqlite_master WHERE type = 'table')) t CROSS JOIN "
+                       "pragma_table_info(t.table_name, 'main') p CROSS JOIN main.%1 c ON c.table_name = t.table_name AND "
                        "c.column_name = p.name WHERE c.type_name IN ('money', 'smallmoney', 'numeric') AND upper(p.type) <> %2 AND "
-                       "upper(p.type) NOT LIKE 'DECINT(%' AND upper(p.type) NOT LIKE 'TEXTDEC(%' AND NOT "
+                       "substr(upper(p.type), 1, 7) <> 'DECINT(' AND substr(upper(p.type), 1, 8) <> 'TEXTDEC(' AND NOT "
                        "(upper(p.type) = 'INTEGER' AND c.scale = 0 AND c.precision <= %3)")
             .arg(QLatin1String(tsql::catalogueTable), sqlQuote(QLatin1String(tsql::moneySqliteType)))
             .arg(tsql::decimal::NarrowPrecision));
@@ -99,6 +103,66 @@ std::map<QString, std::vector<ColumnMove>> columnsToMove(ConnectionRunner &run)
         out[r.at(0)].push_back(ColumnMove{tsql::TableRebuild{r.at(1), declared, r.at(2) == QLatin1String("1"), values}, money});
     }
     return out;
+}
+
+std::atomic<int> catalogueScans{0};
+
+// The file's header says its money was found exact, and for which schema: the
+// application id is the exact form's, the user version the schema cookie it was
+// found at. Any change of the schema after (an older build adding a table of
+// doubles to it) moves the cookie on, and the file is checked again.
+constexpr int exactFormId = 0x57644d78;
+
+std::optional<int> headerValue(sqlite3 *db, const char *pragma)
+{
+    sqlite3_stmt *st = nullptr;
+    std::optional<int> value;
+    if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+std::optional<int> schemaCookie(sqlite3 *db)
+{
+    return headerValue(db, "PRAGMA main.schema_version");
+}
+
+// The three read at once, from one state of the file.
+bool markedExact(sqlite3 *db)
+{
+    const QByteArray sql = QStringLiteral("SELECT a.application_id = %1 AND u.user_version = s.schema_version FROM "
+                                          "main.pragma_application_id() a, main.pragma_user_version() u, "
+                                          "main.pragma_schema_version() s")
+                               .arg(exactFormId)
+                               .toLatin1();
+    return headerValue(db, sql.constData()) == 1;
+}
+
+// In the caller's write transaction.
+void markExact(ConnectionRunner &run, int cookie)
+{
+    run.exec(QStringLiteral("PRAGMA main.application_id = %1").arg(exactFormId));
+    run.exec(QStringLiteral("PRAGMA main.user_version = %1").arg(cookie));
+}
+
+// A file found exact at `cookie` is marked so, when its schema is still that one.
+// Not marked (another process writing to it, a file that cannot be written) it is
+// checked again at its next open: nothing is lost.
+void markFoundExact(sqlite3 *db, int cookie)
+{
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    ConnectionRunner run(db);
+    try {
+        if (schemaCookie(db) == cookie) {
+            markExact(run, cookie);
+            run.exec(QStringLiteral("COMMIT"));
+            return;
+        }
+    } catch (const DbError &) {
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void copyBeside(ConnectionRunner &run, const QString &backup)
@@ -138,6 +202,11 @@ void warnOfViews(ConnectionRunner &run, const QString &database, const std::map<
 
 } // namespace
 
+int moneyFormCatalogueScans()
+{
+    return catalogueScans.load();
+}
+
 QString moneyMoveBackup(const QString &file)
 {
     return file + QStringLiteral(".bak");
@@ -145,10 +214,18 @@ QString moneyMoveBackup(const QString &file)
 
 int moveMoneyToExactForm(sqlite3 *db, const QString &database, const QString &file)
 {
-    ConnectionRunner run(db);
-    const std::map<QString, std::vector<ColumnMove>> tables = columnsToMove(run);
-    if (tables.empty())
+    if (markedExact(db))
         return 0;
+    // Read before the catalogue: a schema changed meanwhile is not marked as found.
+    const std::optional<int> cookie = schemaCookie(db);
+    ConnectionRunner run(db);
+    ++catalogueScans;
+    const std::map<QString, std::vector<ColumnMove>> tables = columnsToMove(run);
+    if (tables.empty()) {
+        if (cookie)
+            markFoundExact(db, *cookie);
+        return 0;
+    }
     int money = 0, decimals = 0, moneyTables = 0, decimalTables = 0;
     for (const auto &t : tables) {
         const auto m = std::count_if(t.second.begin(), t.second.end(), [](const ColumnMove &c) { return c.money; });
@@ -175,6 +252,10 @@ int moveMoneyToExactForm(sqlite3 *db, const QString &database, const QString &fi
                 rebuilds.push_back(c.rebuild);
             tsql::rebuildTable(run, QStringLiteral("main"), t.first, rebuilds);
         }
+        // Marked with the move: the schema it leaves is the one found exact.
+        const std::optional<int> moved = schemaCookie(db);
+        if (moved)
+            markExact(run, *moved);
         run.exec(QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

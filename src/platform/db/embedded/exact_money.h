@@ -14,7 +14,14 @@ namespace wd::db::embedded {
 // transaction, a copy of the file kept beside it ("<file>.bak") until the move
 // commits, and the log says so. The number of columns moved (0: none held
 // doubles). Throws the statement's error (the file is left as it was).
+// A file found exact (or moved) is marked so in its header for the schema it
+// then has: opened again with that schema it is not read again; any change of
+// its schema since has it checked again (and marked again).
 int moveMoneyToExactForm(sqlite3 *db, const QString &database, const QString &file);
+
+// How many times this process has read a file's columns against the catalogue
+// to find doubles (a marked file is not read).
+int moneyFormCatalogueScans();
 
 // Where the copy of a file is kept while its money is moved.
 QString moneyMoveBackup(const QString &file);

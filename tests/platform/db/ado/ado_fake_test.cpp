@@ -273,6 +273,22 @@ TEST_F(AdoOnFake, ConnectionTextAndArgumentsReachTheEngine)
     EXPECT_EQ(rtErrorOf([&] { c.setDefaultDatabase(QStringLiteral("Nenhuma")); }), -2147217865);
 }
 
+// Asked again and again (a connection per line of a document), each name finds
+// its own engine, whatever was asked just before.
+TEST_F(AdoOnFake, RepeatedFindsFollowTheNameAskedFor)
+{
+    auto other = std::make_shared<FakeEngine>();
+    Engines::registerEngine(QStringLiteral(" Outro\\SQL "), other);
+    const std::shared_ptr<wd::db::Engine> none;
+    const std::pair<const char *, std::shared_ptr<wd::db::Engine>> asks[] = {
+        {"outro\\sql", other}, {"outro\\sql", other}, {"FakeSrv", backend.engine},
+        {" OUTRO\\sql", other}, {"Outro", none},         {"outro\\sql", other}};
+    for (const auto &[name, engine] : asks)
+        EXPECT_EQ(Engines::find(QString::fromLatin1(name)), engine) << name;
+    Engines::unregisterEngine(QStringLiteral("outro\\sql"));
+    EXPECT_EQ(Engines::find(QStringLiteral("outro\\sql")), none);
+}
+
 TEST_F(AdoOnFake, TheServerNameChoosesTheEngineElseTheDefault)
 {
     const std::shared_ptr<wd::db::Engine> saved = Engines::defaultEngine();

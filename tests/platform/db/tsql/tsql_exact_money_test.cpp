@@ -207,6 +207,27 @@ protected:
         sqlite3_close(db);
     }
 
+    // Statements on the file as another program (or an older build) runs them.
+    void onFile(const QString &path, const QStringList &sql)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        for (const QString &s : sql)
+            ASSERT_EQ(sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << s.toStdString();
+        sqlite3_close(db);
+    }
+
+    // A row changed by another program: the file changes, its schema does not.
+    void changeARow() { onFile(file(), {QStringLiteral("UPDATE \"Contas\" SET \"Nome\" = \"Nome\" || '+'")}); }
+
+    // Opens the file in a session and closes it; how many times its columns were read against the catalogue.
+    int scansOfAnOpen()
+    {
+        const int before = wd::db::embedded::moneyFormCatalogueScans();
+        openSession(QStringLiteral("Antiga")).reset();
+        return wd::db::embedded::moneyFormCatalogueScans() - before;
+    }
+
     // A column's declared type; with `object`, the type of the schema object of that name.
     QString declaredType(const QString &column, const QString &object = QString())
     {
@@ -271,6 +292,78 @@ TEST_F(TsqlMoneyOfOldFiles, AreMovedToTheExactFormOnceWhenOpened)
     EXPECT_TRUE(LogLines::lines().isEmpty()) << LogLines::lines().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(TsqlMoneyOfOldFiles, AreMovedOnceAndThenOpenedWithoutReadingTheCatalogue)
+{
+    writeOldFile({QStringLiteral("1, 10.1, 2.5, 'um'")});
+    LogLines log;
+    EXPECT_EQ(scansOfAnOpen(), 1);
+    EXPECT_TRUE(LogLines::lines().join(QLatin1Char('\n')).contains(QStringLiteral("Antiga: 2 colunas de moeda")));
+    EXPECT_EQ(declaredType(QStringLiteral("Valor")), QLatin1String(wd::db::tsql::moneySqliteType));
+    // Changed by another program since (as a checkpoint does), the same schema:
+    // the file says it is exact, and nothing is read, moved or logged.
+    for (int open = 0; open < 2; ++open) {
+        LogLines::lines().clear();
+        changeARow();
+        EXPECT_EQ(scansOfAnOpen(), 0) << open;
+        EXPECT_TRUE(LogLines::lines().isEmpty()) << LogLines::lines().join(QLatin1Char('\n')).toStdString();
+    }
+    auto again = openSession(QStringLiteral("Antiga"));
+    EXPECT_EQ(rows(*again, QStringLiteral("select N, Valor, Nome from Contas")), (std::vector<QStringList>{{"1", "10.1", "um++"}}));
+}
+
+TEST_F(TsqlMoneyOfOldFiles, AFileTheEngineWroteIsReadOnceAfterItsSchemaChanges)
+{
+    ASSERT_TRUE(engine->createDatabase(QStringLiteral("SRV01"), QStringLiteral("Antiga")));
+    {
+        auto made = openSession(QStringLiteral("Antiga"));
+        run(*made, QStringLiteral("create table Contas (N int primary key, Valor money not null default 0, Nome varchar(20))"));
+    }
+    LogLines log;
+    EXPECT_EQ(scansOfAnOpen(), 1); // the schema changed since it was last found exact
+    changeARow();
+    EXPECT_EQ(scansOfAnOpen(), 0);
+    EXPECT_TRUE(LogLines::lines().isEmpty()) << LogLines::lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// A file marked exact that then holds doubles again: an older build made a
+// table in it, or a file an older build wrote was copied over it. Either way its
+// schema is not the one it was found exact at: it is read and moved.
+TEST_F(TsqlMoneyOfOldFiles, AMarkedFileHoldingDoublesAgainIsMoved)
+{
+    const QString oldTable = QStringLiteral("CREATE TABLE \"Velha\" (\"N\" INTEGER NOT NULL, \"Preco\" REAL)");
+    const QString oldColumns = QStringLiteral("INSERT INTO __wd_columns VALUES ('Velha', 'N', 1, 'int', 0, 0, 0, 0, 0, NULL), "
+                                              "('Velha', 'Preco', 2, 'money', 0, 0, 0, 1, 0, NULL)");
+    const QString oldRow = QStringLiteral("INSERT INTO \"Velha\" VALUES (1, 99999999999.9999)");
+    const QString copy = tempPath() + QStringLiteral("/Copiada.sqlite");
+    struct Case {
+        const char *name;
+        bool copiedOver;
+    };
+    for (const Case c : {Case{"a table made by an older build", false}, Case{"an older file copied over it", true}}) {
+        SCOPED_TRACE(c.name);
+        writeOldFile({QStringLiteral("1, 10.1, 2.5, 'um'")});
+        EXPECT_EQ(scansOfAnOpen(), 1);
+        if (c.copiedOver) {
+            ASSERT_TRUE(engine->createDatabase(QStringLiteral("SRV01"), QStringLiteral("Copiada")));
+            onFile(copy, {oldTable, oldColumns, oldRow});
+            ASSERT_TRUE(QFile::remove(file()));
+            ASSERT_TRUE(QFile::copy(copy, file()));
+        } else {
+            onFile(file(), {oldTable, oldColumns, oldRow});
+        }
+        LogLines log;
+        EXPECT_EQ(scansOfAnOpen(), 1);
+        EXPECT_TRUE(LogLines::lines().join(QLatin1Char('\n')).contains(QStringLiteral("Antiga: 1 colunas de moeda em 1 tabelas")))
+            << LogLines::lines().join(QLatin1Char('\n')).toStdString();
+        auto moved = openSession(QStringLiteral("Antiga"));
+        EXPECT_EQ(rows(*moved, QStringLiteral("select Preco from Velha")), (std::vector<QStringList>{{"99999999999.9999"}}));
+        moved.reset();
+        EXPECT_EQ(scansOfAnOpen(), 0);
+        for (const QString &f : {file(), copy, file() + QStringLiteral("-wal"), file() + QStringLiteral("-shm")})
+            QFile::remove(f);
+    }
+}
+
 TEST_F(TsqlMoneyOfOldFiles, AFileReachedFromAnotherDatabaseIsMovedBeforeItIsRead)
 {
     writeOldFile({QStringLiteral("1, 99999999999.9999, 0.5, 'um'"), QStringLiteral("2, 3, NULL, 'dois'")});
@@ -292,6 +385,8 @@ TEST_F(TsqlMoneyOfOldFiles, AMoveThatFailsChangesNothingAndKeepsTheCopy)
     }
     EXPECT_TRUE(QFile::exists(wd::db::embedded::moneyMoveBackup(file())));
     EXPECT_EQ(declaredType(QStringLiteral("Valor")), QStringLiteral("REAL"));
+    // Nothing says it exact: the next open tries the move again.
+    EXPECT_THROW(openSession(QStringLiteral("Antiga")), wd::db::DbError);
 }
 
 // Money crossing a union, a derived table, a view or a subquery keeps its
