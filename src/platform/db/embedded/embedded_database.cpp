@@ -309,6 +309,24 @@ void Database::checkpoint()
         throw tsql::errors::databaseCorrupt(m_name, m_file, verdict);
 }
 
+void Database::setClock(const void *owner, std::function<std::pair<QDate, QTime>()> fields)
+{
+    m_clockOwner = owner;
+    m_clockFields = std::move(fields);
+    m_moment.reset();
+    // The fields carried as they are, with no time zone to apply: GetDate()
+    // writes them and reads nothing else of the moment.
+    m_functions.clock = [this] {
+        if (m_moment)
+            return *m_moment;
+        const auto [date, time] = m_clockFields();
+        const QDateTime read(date, time, Qt::UTC);
+        if (m_momentHolders > 0)
+            m_moment = read;
+        return read;
+    };
+}
+
 Database::~Database()
 {
     m_statements.clear([](CachedStatement &c) { sqlite3_finalize(c.statement); });

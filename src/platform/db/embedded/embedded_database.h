@@ -7,6 +7,7 @@
 #include "platform/db/embedded/segmented_lru.h"
 #include "platform/db/embedded/writer_queue.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -63,13 +65,26 @@ public:
     std::recursive_mutex &callMutex() { return m_call; }
     tsql::FunctionContext &functions() { return m_functions; }
     // The clock the functions read is the engine's of the session that runs a
-    // statement; set again only when the engine is another one.
+    // statement, given as the local date and time fields of its moment; set
+    // again only when the engine is another one.
     const void *clockOwner() const { return m_clockOwner; }
-    void setClock(const void *owner, std::function<QDateTime()> clock)
-    {
-        m_clockOwner = owner;
-        m_functions.clock = std::move(clock);
-    }
+    void setClock(const void *owner, std::function<std::pair<QDate, QTime>()> fields);
+    // While one lives the clock is read once: every GetDate() of a statement
+    // (its columns' defaults and its triggers' too) gives the same moment.
+    class StatementMoment {
+    public:
+        explicit StatementMoment(Database &db) : m_db(db) { ++m_db.m_momentHolders; }
+        ~StatementMoment()
+        {
+            if (--m_db.m_momentHolders == 0)
+                m_db.m_moment.reset();
+        }
+        StatementMoment(const StatementMoment &) = delete;
+        StatementMoment &operator=(const StatementMoment &) = delete;
+
+    private:
+        Database &m_db;
+    };
 
     // tsql::Schema
     const tsql::TableDef *table(const QString &schemaAlias, const QString &name) override;
@@ -223,6 +238,9 @@ private:
     std::recursive_mutex m_call;
     tsql::FunctionContext m_functions;
     const void *m_clockOwner = nullptr;
+    std::function<std::pair<QDate, QTime>()> m_clockFields;
+    int m_momentHolders = 0;
+    std::optional<QDateTime> m_moment; // read while a StatementMoment lives
 
     // "alias\x1fname" in lower case -> the table, null for a name that is none; stable while in use.
     QHash<QString, std::shared_ptr<const tsql::TableDef>> m_tables;

@@ -3,6 +3,7 @@
 #include "platform/db/embedded/embedded_database.h"
 #include "platform/db/embedded/embedded_session.h"
 #include "platform/db/embedded/engine_state.h"
+#include "platform/db/embedded/local_clock.h"
 #include "platform/db/server/server_folder.h"
 
 #include "platform/runtime/files.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <limits>
 
 namespace wd::db {
 
@@ -67,19 +67,8 @@ std::pair<QDate, QTime> EngineState::nowFields() const
             return {set.date(), set.time()};
         }
     }
-    // Offsets from UTC change only at UTC quarter hours: the one read for the
-    // quarter the moment falls in holds for all of it.
-    constexpr qint64 quarter = 15 * 60 * 1000;
-    thread_local qint64 quarterRead = std::numeric_limits<qint64>::min();
-    thread_local qint64 offsetMs = 0;
-    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
-    const qint64 start = utc - ((utc % quarter) + quarter) % quarter;
-    if (start != quarterRead) {
-        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(start).offsetFromUtc()) * 1000;
-        quarterRead = start;
-    }
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utc + offsetMs, Qt::UTC);
-    return {local.date(), local.time()};
+    thread_local LocalClock local;
+    return local.fieldsAt(QDateTime::currentMSecsSinceEpoch());
 }
 
 NativeProcedure EngineState::procedure(const QString &name) const

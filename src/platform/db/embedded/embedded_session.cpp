@@ -577,7 +577,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     tsql::FunctionContext &fc = db->functions();
     fc.error.reset();
     if (db->clockOwner() != m_engine.get())
-        db->setClock(m_engine.get(), [engine = m_engine] { return engine->now(); });
+        db->setClock(m_engine.get(), [engine = m_engine] { return engine->nowFields(); });
 
     bool serverStatementLater = false;
     std::optional<Lexed> lexed;
@@ -587,9 +587,9 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     // come once, and hashing and keeping them whole costs more than reading them.
     // A "?" bound to a decimal or money is translated by its type: the
     // translation is kept under the text and the types' key.
-    m_parameterTypes = parameterTypes(params);
-    const QString typedText = m_parameterTypes.key.isEmpty() ? QString() : tsqlText + m_parameterTypes.key;
-    const QString &cacheText = m_parameterTypes.key.isEmpty() ? tsqlText : typedText;
+    m_parameterTypesKey = parameterTypesKey(params);
+    const QString typedText = m_parameterTypesKey.isEmpty() ? QString() : tsqlText + m_parameterTypesKey;
+    const QString &cacheText = m_parameterTypesKey.isEmpty() ? tsqlText : typedText;
     m_textSeenBefore = seenBefore(cacheText);
     const std::optional<Database::TextShape> known =
         m_textSeenBefore ? db->textShape(cacheText) : std::optional<Database::TextShape>();
@@ -635,7 +635,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     if (!serverStatementLater && m_viewsBatch.empty() && runByShape(tsqlText, lexed, params, result))
         return QString();
     tsql::BatchTranslator translator(tsqlText, *db);
-    translator.setParameterTypes(m_parameterTypes.types);
+    translator.setParameterTypes(parameterTypeList(params));
     auto batch = std::make_shared<Database::CachedBatch>();
     bool cacheable = true;
     tsql::TranslatedStatement st;
@@ -707,6 +707,8 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
     fc.transactionCount = m_inTransaction ? 1 + m_nestedTransactions : 0;
     switch (st.kind) {
     case Kind::Query: {
+        // The later rows are read after the statement's run: they read the clock anew.
+        const Database::StatementMoment moment(db);
         sqlite3_stmt *s = db.prepare(st.sql.last());
         try {
             bind(s, params);
@@ -727,6 +729,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
     case Kind::Update:
     case Kind::Delete: {
         waitForOwner(false);
+        const Database::StatementMoment moment(db);
         qint64 changed = 0;
         for (const QString &sql : st.sql) {
             // The literals' texts are bound in place: kept until the statement,
@@ -980,8 +983,8 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
     if (lexed->shape.literals.empty())
         return false;
     // Typed "?"s: a shape of its own for the types (the text's tokens are unchanged).
-    if (!m_parameterTypes.key.isEmpty() && !lexed->typed) {
-        lexed->shape.key += m_parameterTypes.key;
+    if (!m_parameterTypesKey.isEmpty() && !lexed->typed) {
+        lexed->shape.key += m_parameterTypesKey;
         lexed->typed = true;
     }
     const tsql::LiteralShape &shape = lexed->shape;
@@ -995,7 +998,7 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
         // The whole text is read only for its first translation.
         if (lexed->tokens.empty())
             lexed->tokens = tsql::tokenize(text);
-        batch = translateShape(lexed->tokens, shape);
+        batch = translateShape(lexed->tokens, params, shape);
     }
     if (!batch)
         return false;
@@ -1005,7 +1008,7 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
         return true;
     }
     const Database::TextShape known{batch, std::make_shared<const std::vector<tsql::Token>>(std::move(lexed->shape.values))};
-    db.storeTextShape(m_parameterTypes.key.isEmpty() ? text : text + m_parameterTypes.key, known);
+    db.storeTextShape(m_parameterTypesKey.isEmpty() ? text : text + m_parameterTypesKey, known);
     runByShape(known, params, result);
     return true;
 }
@@ -1051,6 +1054,7 @@ void EmbeddedSession::runCached(const Database::CachedBatch &batch, std::vector<
 }
 
 std::shared_ptr<const Database::CachedBatch> EmbeddedSession::translateShape(const std::vector<tsql::Token> &tokens,
+                                                                             const std::vector<BoundParameter> &params,
                                                                              const tsql::LiteralShape &shape)
 {
     Database &db = *m_db;
@@ -1059,7 +1063,7 @@ std::shared_ptr<const Database::CachedBatch> EmbeddedSession::translateShape(con
     const int questionMarks = int(std::count_if(tokens.begin(), tokens.end(), [](const tsql::Token &t) {
         return t.kind == tsql::Token::Kind::Parameter;
     }));
-    const std::vector<tsql::SqlType> &types = m_parameterTypes.types;
+    const std::vector<tsql::SqlType> types = parameterTypeList(params);
     const auto translateAll = [&db, questionMarks, &types](std::vector<tsql::Token> input, Database::CachedBatch &out) {
         tsql::BatchTranslator translator(std::move(input), db, true);
         translator.setParameterTypes(types);

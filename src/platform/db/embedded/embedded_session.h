@@ -120,6 +120,7 @@ private:
     // Whether the text came lately to this session (by its hash; marks it seen).
     bool seenBefore(const QString &text);
     std::shared_ptr<const Database::CachedBatch> translateShape(const std::vector<tsql::Token> &tokens,
+                                                                const std::vector<BoundParameter> &params,
                                                                 const tsql::LiteralShape &shape);
     // Waits while another session owns the database's transaction, without holding
     // the call lock (the owner needs it to finish); `take` makes this session the owner.
@@ -178,8 +179,8 @@ private:
     // The hashes of the texts run lately, one a slot; and whether the running one was among them.
     std::array<size_t, 1024> m_seenTexts{};
     bool m_textSeenBefore = false;
-    // The types of the running batch's bound values (see parameter_types.h).
-    ParameterTypes m_parameterTypes;
+    // The key of the running batch's bound values' types (see parameter_types.h).
+    QString m_parameterTypesKey;
     // The batch being run when it reads catalogue views: they are filled again
     // after a statement of it makes or drops a "#name" table.
     std::vector<tsql::Token> m_viewsBatch;

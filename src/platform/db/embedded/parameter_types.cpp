@@ -80,51 +80,80 @@ Class classOf(const BoundParameter &p)
 
 } // namespace
 
-ParameterTypes parameterTypes(const std::vector<BoundParameter> &params)
+namespace {
+
+bool anyExact(const std::vector<BoundParameter> &params)
 {
-    ParameterTypes out;
-    bool exact = false;
-    for (const BoundParameter &p : params) {
+    return std::any_of(params.begin(), params.end(), [](const BoundParameter &p) {
         const Class c = classOf(p);
-        exact = exact || c == Class::Money || c == Class::Decimal;
+        return c == Class::Money || c == Class::Decimal;
+    });
+}
+
+} // namespace
+
+QString parameterTypesKey(const std::vector<BoundParameter> &params)
+{
+    QString key;
+    if (!anyExact(params))
+        return key;
+    key.reserve(qsizetype(params.size()) * 3 + 1);
+    key.append(QChar(0x2)); // after the text: never part of one
+    for (const BoundParameter &p : params) {
+        switch (classOf(p)) {
+        case Class::Money:
+            key.append(QLatin1Char('M'));
+            break;
+        case Class::Decimal: {
+            const tsql::SqlType t = decimalType(p);
+            key.append(QLatin1Char('D'));
+            key.append(QChar(u'A' + t.precision));
+            key.append(QChar(u'A' + t.scale));
+            break;
+        }
+        case Class::Integer:
+            key.append(QLatin1Char('I'));
+            break;
+        case Class::Float:
+            key.append(QLatin1Char('F'));
+            break;
+        case Class::Unknown:
+            key.append(QLatin1Char('-'));
+            break;
+        }
     }
-    if (!exact)
-        return out;
-    // The fixed types made once: a row's parameters take copies of them.
+    return key;
+}
+
+std::vector<tsql::SqlType> parameterTypeList(const std::vector<BoundParameter> &params)
+{
+    std::vector<tsql::SqlType> types;
+    if (!anyExact(params))
+        return types;
     static const tsql::SqlType money = tsql::SqlType::fromName(QStringLiteral("money"));
     static const tsql::SqlType integer = tsql::SqlType::fromName(QStringLiteral("int"));
     static const tsql::SqlType floating = tsql::SqlType::fromName(QStringLiteral("float"));
-    out.types.reserve(params.size());
-    out.key.reserve(qsizetype(params.size()) * 3 + 1);
-    out.key.append(QChar(0x2)); // after the text: never part of one
+    types.reserve(params.size());
     for (const BoundParameter &p : params) {
-        tsql::SqlType t;
         switch (classOf(p)) {
         case Class::Money:
-            t = money;
-            out.key.append(QLatin1Char('M'));
+            types.push_back(money);
             break;
         case Class::Decimal:
-            t = decimalType(p);
-            out.key.append(QLatin1Char('D'));
-            out.key.append(QChar(u'A' + t.precision));
-            out.key.append(QChar(u'A' + t.scale));
+            types.push_back(decimalType(p));
             break;
         case Class::Integer:
-            t = integer;
-            out.key.append(QLatin1Char('I'));
+            types.push_back(integer);
             break;
         case Class::Float:
-            t = floating;
-            out.key.append(QLatin1Char('F'));
+            types.push_back(floating);
             break;
         case Class::Unknown:
-            out.key.append(QLatin1Char('-'));
+            types.emplace_back();
             break;
         }
-        out.types.push_back(std::move(t));
     }
-    return out;
+    return types;
 }
 
 } // namespace wd::db::embedded

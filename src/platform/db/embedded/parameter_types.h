@@ -15,13 +15,14 @@
 
 namespace wd::db::embedded {
 
-struct ParameterTypes {
-    // Empty, with no types, when no value is a decimal or money: the "?"s are
-    // then translated as untyped, as ever.
-    QString key;
-    std::vector<tsql::SqlType> types; // per parameter; a name left empty: not known
-};
+// The key of the values' types, put after the text a translation is kept
+// under; empty when no value is a decimal or money (the "?"s are then
+// translated as untyped, as ever). Made at each run: it reads no more than
+// each value's type.
+QString parameterTypesKey(const std::vector<BoundParameter> &params);
 
-ParameterTypes parameterTypes(const std::vector<BoundParameter> &params);
+// The types themselves, per parameter (a name left empty: not known), for a
+// text's translation; none when the key is empty.
+std::vector<tsql::SqlType> parameterTypeList(const std::vector<BoundParameter> &params);
 
 } // namespace wd::db::embedded

@@ -6,6 +6,8 @@
 #include <QDateTime>
 
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,41 @@ TEST_F(EmbeddedServerClock, ALocalTimeZoneHalfAnHourOffUtcIsFollowed)
     else
         qunsetenv("TZ");
     tzset();
+}
+
+
+// A clock that moves a second at each reading: what each statement read shows.
+std::function<QDateTime()> movingClock()
+{
+    auto readings = std::make_shared<int>(0);
+    return [readings] { return QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)).addSecs(++*readings); };
+}
+
+TEST_F(EmbeddedServerClock, AStatementReadsTheClockOnceForAllItsGetDates)
+{
+    run(QStringLiteral("create table Marcas (Id int, A datetime, B datetime default getdate())"));
+    engine->setClock(movingClock());
+    run(QStringLiteral("insert into Marcas (Id, A) values (1, GetDate()); insert into Marcas (Id, A) values (2, GetDate())"));
+    run(QStringLiteral("insert into Marcas (Id, A, B) select Id + 10, GetDate(), GetDate() from Marcas"));
+    const auto lidas = rows(QStringLiteral("select Id, A, B from Marcas order by Id"));
+    ASSERT_EQ(lidas.size(), 4u);
+    // Each statement its own moment; the default and the value of one statement the same.
+    EXPECT_EQ(lidas[0], (QStringList{"1", "2024-03-05T10:20:31", "2024-03-05T10:20:31"}));
+    EXPECT_EQ(lidas[1], (QStringList{"2", "2024-03-05T10:20:32", "2024-03-05T10:20:32"}));
+    EXPECT_EQ(lidas[2], (QStringList{"11", "2024-03-05T10:20:33", "2024-03-05T10:20:33"}));
+    EXPECT_EQ(lidas[3], (QStringList{"12", "2024-03-05T10:20:33", "2024-03-05T10:20:33"}));
+}
+
+TEST_F(EmbeddedServerClock, EachQueryReadsTheClockAgain)
+{
+    engine->setClock(movingClock());
+    const QString texto = QStringLiteral("Select GetDate(), GetDate()");
+    for (const char *esperada : {"2024-03-05T10:20:31", "2024-03-05T10:20:32", "2024-03-05T10:20:33"})
+        EXPECT_EQ(rows(texto), (std::vector<QStringList>{{esperada, esperada}}));
+    // A clock set anew is followed at the next statement.
+    const QDateTime outra(QDate(2026, 10, 25), QTime(1, 59, 59, 990));
+    engine->setClock([outra] { return outra; });
+    EXPECT_EQ(rows(texto), (std::vector<QStringList>{{"2026-10-25T01:59:59", "2026-10-25T01:59:59"}}));
 }
 
 } // namespace
