@@ -108,66 +108,72 @@ std::optional<qint64> numeroDe(const Variant &v, bool &seguro)
     return std::nullopt;
 }
 
-QString chave(const QString &a, const QString &b) { return a + QChar(u'\x1f') + b; }
-
-// A key's row: its place, or -1 when more than one row has it.
-void junta(QHash<QString, qsizetype> &h, const QString &k, qsizetype i)
-{
-    const auto it = h.find(k);
-    if (it == h.end())
-        h.insert(k, i);
-    else
-        *it = -1;
-}
-
 bool mesmoTexto(const Variant &v, const QString &s) { return v.isText() && v.toString() == s; }
+
+// How the line's own select finds it: by record number, by identifier, by product alone.
+enum Modo { PorNumero, PorIdentifica, PorProduto, Modos };
+using Chave = std::pair<QString, QString>; // the number or identifier (empty by product), the product
+
+Modo modoDe(const PedidoLinha &p)
+{
+    return p.numRegisto != 0 ? PorNumero : !text::isBlank(p.identifica) ? PorIdentifica : PorProduto;
+}
 
 // The document's lines, as the read cache keeps them (one list, a line's
 // columns after another's), by the keys of the line's own select exactly as
 // the rows hold them: only a row that no other could stand for to the
-// database (see solta) is there.
+// database (see solta) is there. Each way is indexed when first asked for.
 struct IndiceLinhas {
     QList<Variant> fonte; // held, so that its values are the ones compared with
-    QHash<std::pair<qint64, QString>, qsizetype> porNumero;
-    QHash<std::pair<QString, QString>, qsizetype> porIdentifica;
-    QHash<QString, qsizetype> porProduto;
+    std::array<std::optional<QHash<Chave, qsizetype>>, Modos> porModo;
 };
 
-const IndiceLinhas &indiceDasLinhas(const QList<Variant> &fonte)
+// The key of row i by `modo`; nothing for a row no select of that kind could find.
+std::optional<Chave> chaveDaLinha(const QList<Variant> &fonte, qsizetype i, Modo modo, bool solto, bool &seguro)
+{
+    const Variant &produto = fonte.at(i + origem::Codigo);
+    const auto texto = [&](const Variant &v) { return solto ? solta(v, seguro) : std::optional<QString>(v.toString()); };
+    const auto p = texto(produto);
+    if (!p)
+        return std::nullopt;
+    if (modo == PorProduto)
+        return Chave{QString(), *p};
+    if (modo == PorIdentifica) {
+        const auto id = texto(fonte.at(i + origem::Identifica));
+        return id ? std::optional<Chave>(Chave{*id, *p}) : std::nullopt;
+    }
+    const auto n = numeroDe(fonte.at(i + origem::NumRegisto), seguro);
+    return n ? std::optional<Chave>(Chave{QString::number(*n), *p}) : std::nullopt;
+}
+
+const QHash<Chave, qsizetype> &indiceDasLinhas(const QList<Variant> &fonte, Modo modo)
 {
     thread_local IndiceLinhas ind;
     // The cache hands the very list again while it keeps it: indexed once.
-    if (ind.fonte.constData() == fonte.constData() && ind.fonte.size() == fonte.size())
-        return ind;
-    ind = {};
-    ind.fonte = fonte;
-    QHash<QString, qsizetype> porNumero, porIdentifica, porProduto;
+    if (ind.fonte.constData() != fonte.constData() || ind.fonte.size() != fonte.size())
+        ind = {fonte, {}};
+    auto &porModo = ind.porModo[modo];
+    if (porModo)
+        return *porModo;
+    porModo.emplace();
+    // The keys as the database may compare them: a row's place, or -1 when more than one row has it.
+    QHash<Chave, qsizetype> soltas;
     bool seguro = true;
-    for (qsizetype i = 0; seguro && i + origem::Colunas <= fonte.size(); i += origem::Colunas) {
-        const auto produto = solta(fonte.at(i + origem::Codigo), seguro);
-        const auto identifica = solta(fonte.at(i + origem::Identifica), seguro);
-        const auto numero = numeroDe(fonte.at(i + origem::NumRegisto), seguro);
-        if (!produto)
-            continue;
-        junta(porProduto, *produto, i);
-        if (identifica)
-            junta(porIdentifica, chave(*identifica, *produto), i);
-        if (numero)
-            junta(porNumero, chave(QString::number(*numero), *produto), i);
-    }
+    for (qsizetype i = 0; seguro && i + origem::Colunas <= fonte.size(); i += origem::Colunas)
+        if (const auto k = chaveDaLinha(fonte, i, modo, true, seguro)) {
+            const auto it = soltas.find(*k);
+            if (it == soltas.end())
+                soltas.insert(*k, i);
+            else
+                *it = -1;
+        }
     if (!seguro)
-        return ind;
-    const auto texto = [&](qsizetype i, int coluna) { return fonte.at(i + coluna).toString(); };
-    for (const qsizetype i : std::as_const(porProduto))
+        return *porModo;
+    porModo->reserve(soltas.size());
+    for (const qsizetype i : std::as_const(soltas))
         if (i >= 0)
-            ind.porProduto.insert(texto(i, origem::Codigo), i);
-    for (const qsizetype i : std::as_const(porIdentifica))
-        if (i >= 0)
-            ind.porIdentifica.insert({texto(i, origem::Identifica), texto(i, origem::Codigo)}, i);
-    for (const qsizetype i : std::as_const(porNumero))
-        if (i >= 0)
-            ind.porNumero.insert({*numeroDe(fonte.at(i + origem::NumRegisto), seguro), texto(i, origem::Codigo)}, i);
-    return ind;
+            porModo->insert(*chaveDaLinha(fonte, i, modo, false, seguro), i);
+    return *porModo;
 }
 
 // The line from the document's lines when they tell it for certain: the one
@@ -194,17 +200,14 @@ std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const Pedid
     }
     if (!linhasDoc)
         return std::nullopt;
-    const IndiceLinhas &ind = indiceDasLinhas(*linhasDoc);
-    qsizetype i = -1;
-    if (p.numRegisto != 0)
-        i = ind.porNumero.value({qint64(p.numRegisto), p.produto}, -1);
-    else if (!text::isBlank(p.identifica))
-        i = ind.porIdentifica.value({p.identifica, p.produto}, -1);
-    else
-        i = ind.porProduto.value(p.produto, -1);
+    const Modo modo = modoDe(p);
+    const QString chave = modo == PorNumero ? QString::number(p.numRegisto)
+        : modo == PorIdentifica              ? p.identifica
+                                             : QString();
+    const qsizetype i = indiceDasLinhas(*linhasDoc, modo).value({chave, p.produto}, -1);
     if (i < 0)
         return std::nullopt;
-    return ind.fonte.mid(i, origem::Colunas);
+    return linhasDoc->mid(i, origem::Colunas);
 }
 
 // The line's own select, as outside a document's scope: within one, kept
