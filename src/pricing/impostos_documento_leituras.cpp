@@ -132,7 +132,9 @@ struct IndiceLinhas {
 std::optional<Chave> chaveDaLinha(const QList<Variant> &fonte, qsizetype i, Modo modo, bool solto, bool &seguro)
 {
     const Variant &produto = fonte.at(i + origem::Codigo);
-    const auto texto = [&](const Variant &v) { return solto ? solta(v, seguro) : std::optional<QString>(v.toString()); };
+    const auto texto = [&](const Variant &v) {
+        return solto ? solta(v, seguro) : std::optional<QString>(v.toString());
+    };
     const auto p = texto(produto);
     if (!p)
         return std::nullopt;

@@ -31,11 +31,13 @@ void Impostos::CalculaImposto(const QString &strCliFor, const QString &strTercei
         const auto l = linhaDaOrigem(ConnLiga, pedido);
         if (!l)
             continue;
-        const Calculo c = calcula(d, {l->at(origem::QuantNormal), l->at(origem::ValorIliQ), l->at(origem::TotalDesconto)});
+        const auto coluna = [&](origem::Coluna i) -> const Variant & { return l->at(i); };
+        const Calculo c = calcula(d, {coluna(origem::QuantNormal), coluna(origem::ValorIliQ),
+                                      coluna(origem::TotalDesconto)});
         Currency ivaImposto;
         if (d.temIva() && c.imposto != Currency())
-            ivaImposto = percentagem(c.imposto, dinheiro(l->at(origem::IvaTaxa)));
-        if (d.naoCobraPrecoZero() && dinheiro(l->at(origem::Preco)) == Currency())
+            ivaImposto = percentagem(c.imposto, dinheiro(coluna(origem::IvaTaxa)));
+        if (d.naoCobraPrecoZero() && dinheiro(coluna(origem::Preco)) == Currency())
             continue;
         if (c.incidencia == Currency() && c.imposto == Currency())
             continue;
@@ -52,11 +54,13 @@ void Impostos::CalculaImposto(const QString &strCliFor, const QString &strTercei
                                "CodigoImposto,ValorUnitario,Factor1,Factor2,Factor3,Incidencia,Imposto,ValorIVA,"
                                "TaxaIVA,TabIVA,MotivoIseIva,Processa,Act_UPC,Utilizador,DataSys) values "
                                "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {l->at(origem::Tipo), l->at(origem::Numero), l->at(origem::Ano), strCliFor, l->at(origem::Terceiro), l->at(origem::Codigo),
-                 l->at(origem::Identifica), d.codigo, d.valorUnitario, c.f1, c.f2, c.f3, c.incidencia,
+                {coluna(origem::Tipo), coluna(origem::Numero), coluna(origem::Ano), strCliFor, coluna(origem::Terceiro),
+                 coluna(origem::Codigo), coluna(origem::Identifica), d.codigo, d.valorUnitario, c.f1, c.f2, c.f3,
+                 c.incidencia,
                  ArredondaValor(c.imposto, ent->decimais, ent->modo),
                  temIva ? ArredondaValor(ivaImposto, ent->decimais, ent->modo) : Currency(),
-                 temIva ? dinheiro(l->at(origem::IvaTaxa)) : Currency(), temIva ? l->at(origem::IvaTabela) : Variant(QString()),
+                 temIva ? dinheiro(coluna(origem::IvaTaxa)) : Currency(),
+                 temIva ? coluna(origem::IvaTabela) : Variant(QString()),
                  temIva ? Variant(QString()) : d.motivoIseIva, processa, actUpc, gUtilizador(),
                  gRavo().Get_DataSysServer(ConnLiga)});
     }

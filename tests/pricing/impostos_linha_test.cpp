@@ -385,7 +385,10 @@ TEST_F(ImpostosLinha, WithinADocumentTheNextLineTakesTheDefinitionsAndLinesAsThi
          },
          "L4", "PA", false, {"A 0 12 0 0   0 0 0 S N", "B 0 6 0 0   0 0 0 S N"}},
         {"another workstation's change of a definition",
-         [&] { outro.executa("update ProdutosImpostos set ValorUnitario=ValorUnitario/2 where Produto='PA' and Codigo='B'"); },
+         [&] {
+             outro.executa("update ProdutosImpostos set ValorUnitario=ValorUnitario/2 where Produto='PA' "
+                           "and Codigo='B'");
+         },
          "L5", "PA", true, {"A 0 12 0 0   0 0 0 S N", "B 0 6 0 0   0 0 0 S N"}},
         {"the document ended", [] {}, "L6", "PA", true, {"A 0 12 0 0   0 0 0 S N", "B 0 3 0 0   0 0 0 S N"}},
     };
