@@ -303,8 +303,9 @@ TEST_F(ImpostosLinha, ADocumentTaxedWithinItsScopeChargesWhatEachLineAloneCharge
     };
     const Lancada lancadas[] = {
         {"L1", "PA", "1"}, {"L2", "PA", "2"}, {" ", "PB", "3"}, {"D", "PA", "4"}, {"D", "PA", "5"},
-        {"Lc", "PA", "6"}, {"L7", "PZ", "7"}, {"L8", "PÇ", "8"}, {"L9", "PA ", "9"},
-        {"L1", "PA", "10", "00000002"},
+        {"Lc", "PA", "6"}, {"L7", "PZ", "7"}, {"L9", "PA ", "9"}, {"L1", "PA", "10", "00000002"},
+        // A document with a code beyond ASCII: each of its lines read on its own.
+        {"L8", "PÇ", "8", "00000003"}, {"L1", "PA", "11", "00000003"},
     };
     QList<qint32> numeros;
     for (const Lancada &x : lancadas) {
@@ -319,6 +320,7 @@ TEST_F(ImpostosLinha, ADocumentTaxedWithinItsScopeChargesWhatEachLineAloneCharge
     struct Pedido {
         qint32 numRegisto;
         const char *identifica, *produto;
+        const char *numero = "00000001";
     };
     const Pedido pedidos[] = {
         {0, "L1", "PA"},        // by identifier
@@ -327,23 +329,24 @@ TEST_F(ImpostosLinha, ADocumentTaxedWithinItsScopeChargesWhatEachLineAloneCharge
         {0, "D", "PA"},         // two lines match: the first returned
         {0, "LC", "PA"},        // the database's comparison ignores letter case
         {0, "L7", "PZ"},        // no definitions
-        {0, "L8", "PÇ"},        // a product beyond ASCII
         {0, "L9", "PA"},        // trailing blanks do not count
         {0, "L1", "PB"},        // no such line
         {numeros[2], "", "PA"}, // that record is another product's
+        {0, "L8", "PÇ", "00000003"},
+        {0, "L1", "PA", "00000003"},
     };
     const auto taxa = [&] {
         for (const Pedido &p : pedidos)
             impostos().CalculaImposto(QStringLiteral("C"), QStringLiteral("CAB"), QString::fromUtf8(p.produto),
                                       QStringLiteral("MovProduto"), p.numRegisto, QLatin1String(p.identifica),
-                                      QStringLiteral("FAC"), QStringLiteral("00000001"), QStringLiteral("2024"),
+                                      QStringLiteral("FAC"), QLatin1String(p.numero), QStringLiteral("2024"),
                                       wd::gConnEmpresa());
     };
     taxa();
     const QStringList sozinhas = impostosDoDocumento();
     EXPECT_EQ(sozinhas, (QStringList{"L1 PA A 1", "L1 PA B 2", "L2 PA A 2", "L2 PA B 4", "  PB A 1.5",
-                                     "D PA A 4", "D PA B 8", "Lc PA A 6", "Lc PA B 12",
-                                     QString::fromUtf8("L8 PÇ B 24"), "L9 PA  A 9", "L9 PA  B 18"}));
+                                     "D PA A 4", "D PA B 8", "Lc PA A 6", "Lc PA B 12", "L9 PA  A 9",
+                                     "L9 PA  B 18", QString::fromUtf8("L8 PÇ B 24"), "L1 PA A 11", "L1 PA B 22"}));
     exec(QStringLiteral("delete from ImpostosMovProduto"));
     {
         const wd::ado::ReadCacheScope documento;
