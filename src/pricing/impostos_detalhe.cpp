@@ -211,18 +211,22 @@ QList<Definicao> definicoes(const ado::Connection &conn, const QString &strProdu
     thread_local Texto seleccao;
     if (seleccao.codigos != codigos.size())
         seleccao = {codigos.size(),
-                    QStringLiteral("Select Codigo,ValorUnitario,Factor1,Factor2,Factor3,Incid_Iliquido,Incid_Desconto,"
-                                   "ValorResulSujeitoIVA,CalculaPrecoZero,MotivoIseIva from ProdutosImpostos With "
-                                   "(NoLock) where Produto=? and Codigo in")
-                        + marcadores(codigos.size())
-                        + QStringLiteral(" and (ValorUnitario+Factor1+Factor2+Factor3)>0")};
+                    QStringLiteral("Select ") + SeleccaoDefinicao
+                        + QStringLiteral(" from ProdutosImpostos With (NoLock) where Produto=? and Codigo in")
+                        + marcadores(codigos.size()) + CondicaoDefinicao};
     const QList<Row> rows = linhas(conn, seleccao.sql, valores);
     QList<Definicao> out;
     out.reserve(rows.size());
     for (const Row &r : rows)
-        out.append({texto(r.at(0)), dinheiro(r.at(1)), dinheiro(r.at(2)), dinheiro(r.at(3)), dinheiro(r.at(4)),
-                    r.at(5), r.at(6), r.at(7), r.at(8), r.at(9)});
+        out.append(definicaoDe(r));
     return out;
+}
+
+Definicao definicaoDe(const QList<Variant> &r, qsizetype desde)
+{
+    const auto at = [&](qsizetype i) -> const Variant & { return r.at(desde + i); };
+    return {texto(at(0)), dinheiro(at(1)), dinheiro(at(2)), dinheiro(at(3)), dinheiro(at(4)),
+            at(5),        at(6),           at(7),           at(8),           at(9)};
 }
 
 Calculo calcula(const Definicao &d, const ValoresLinha &linha)

@@ -90,6 +90,14 @@ struct Definicao {
 // The definitions of the product among the codes that pass the database's
 // sum test (a Null among the four fails it), in the database's order.
 QList<Definicao> definicoes(const ado::Connection &conn, const QString &strProduto, const QStringList &codigos);
+// The columns a definition is read from, in order, and the sum test.
+inline const QString SeleccaoDefinicao =
+    QStringLiteral("Codigo,ValorUnitario,Factor1,Factor2,Factor3,Incid_Iliquido,Incid_Desconto,"
+                   "ValorResulSujeitoIVA,CalculaPrecoZero,MotivoIseIva");
+inline constexpr qsizetype NumColunasDefinicao = 10;
+inline const QString CondicaoDefinicao = QStringLiteral(" and (ValorUnitario+Factor1+Factor2+Factor3)>0");
+// The definition in those columns of a row, from `desde` on.
+Definicao definicaoDe(const QList<Variant> &row, qsizetype desde = 0);
 
 // What a line gives the formulas; each amount read only when a formula uses
 // it, so that a Null fails only then.

@@ -37,10 +37,26 @@ Triplo triploDoCodigo(const ado::Connection &conn, const QString &codigo)
     return {dinheiro(row->at(0)), dinheiro(row->at(1)), dinheiro(row->at(2))};
 }
 
+// The select of a customer's or a product's discount code: the same text for every line.
+const QString &seleccaoDoCodigo(const QString &tabela)
+{
+    const auto texto = [](const QString &t) {
+        return QStringLiteral("Select DescontoTabelado from ") + t + QStringLiteral(" With (NoLock) where Codigo=?");
+    };
+    thread_local const QString clientes = texto(QStringLiteral("Clientes"));
+    thread_local const QString produtos = texto(QStringLiteral("Produtos"));
+    if (tabela == QLatin1String("Clientes"))
+        return clientes;
+    if (tabela == QLatin1String("Produtos"))
+        return produtos;
+    thread_local QString outra;
+    outra = texto(tabela);
+    return outra;
+}
+
 QString codigoDesconto(const ado::Connection &conn, const QString &tabela, const QString &codigo)
 {
-    const QString sql =
-        QStringLiteral("Select DescontoTabelado from ") + tabela + QStringLiteral(" With (NoLock) where Codigo=?");
+    const QString &sql = seleccaoDoCodigo(tabela);
     // The product's code with the other columns its line reads; the customer's once a document.
     if (tabela == QLatin1String("Produtos")) {
         const auto v = colunaGuardada(conn, tabela, codigo, QStringLiteral("DescontoTabelado"), [&] {

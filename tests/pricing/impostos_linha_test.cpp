@@ -9,6 +9,8 @@
 #include "platform/runtime/rt_error.h"
 
 #include <functional>
+#include <iterator>
+#include <optional>
 
 namespace impostos_linha_test {
 
@@ -35,6 +37,17 @@ protected:
         lancaLinha(l);
         calcula(l);
         return linhasImpostos(l.identifica);
+    }
+    // The rows a document's lines leave, in the order written, as
+    // "Identifica Produto Codigo Imposto".
+    static QStringList impostosDoDocumento()
+    {
+        QStringList out;
+        for (const QStringList &r : rows(
+                 QStringLiteral("select Identifica,Produto,CodigoImposto,Imposto from ImpostosMovProduto "
+                                "order by NumRegisto")))
+            out << r.join(QLatin1Char(' '));
+        return out;
     }
 };
 
@@ -271,6 +284,130 @@ TEST_F(ImpostosLinha, EachLineWithinADocumentTakesItsCustomerAndItsLineAsThisPro
         l.quantidade = "3";
         lancaLinha(l);
         passo.faz();
+        calcula(l);
+        EXPECT_EQ(linhasImpostos(l.identifica), passo.esperado);
+    }
+}
+
+// Within a document's read scope its lines and its products' definitions are
+// read together: every line still charges what it charges on its own, the
+// line the database returns first when several match.
+TEST_F(ImpostosLinha, ADocumentTaxedWithinItsScopeChargesWhatEachLineAloneCharges)
+{
+    entidade("Clientes", "CAB", QString::fromUtf8("§A§B"));
+    definicao(QStringLiteral("'PB','A',0.5,0,0,0,0,0,0,1,''"));
+    definicao(QString::fromUtf8("'PÇ','B',3,0,0,0,0,0,0,1,''"));
+    struct Lancada {
+        const char *identifica, *produto, *quantidade;
+        const char *numero = "00000001";
+    };
+    const Lancada lancadas[] = {
+        {"L1", "PA", "1"}, {"L2", "PA", "2"}, {" ", "PB", "3"}, {"D", "PA", "4"}, {"D", "PA", "5"},
+        {"Lc", "PA", "6"}, {"L7", "PZ", "7"}, {"L9", "PA ", "9"}, {"L1", "PA", "10", "00000002"},
+        // A document with a code beyond ASCII: each of its lines read on its own.
+        {"L8", "PÇ", "8", "00000003"}, {"L1", "PA", "11", "00000003"},
+    };
+    QList<qint32> numeros;
+    for (const Lancada &x : lancadas) {
+        Linha l;
+        l.terceiro = QStringLiteral("CAB");
+        l.numero = QLatin1String(x.numero);
+        l.identifica = QLatin1String(x.identifica);
+        l.codigo = QString::fromUtf8(x.produto);
+        l.quantidade = x.quantidade;
+        numeros << lancaLinha(l);
+    }
+    struct Pedido {
+        qint32 numRegisto;
+        const char *identifica, *produto;
+        const char *numero = "00000001";
+    };
+    const Pedido pedidos[] = {
+        {0, "L1", "PA"},        // by identifier
+        {numeros[1], "?", "PA"}, // by record number, whatever the identifier
+        {0, "", "PB"},          // blank identifier: by product alone
+        {0, "D", "PA"},         // two lines match: the first returned
+        {0, "LC", "PA"},        // the database's comparison ignores letter case
+        {0, "L7", "PZ"},        // no definitions
+        {0, "L9", "PA"},        // trailing blanks do not count
+        {0, "L1", "PB"},        // no such line
+        {numeros[2], "", "PA"}, // that record is another product's
+        {0, "L8", "PÇ", "00000003"},
+        {0, "L1", "PA", "00000003"},
+    };
+    const auto taxa = [&] {
+        for (const Pedido &p : pedidos)
+            impostos().CalculaImposto(QStringLiteral("C"), QStringLiteral("CAB"), QString::fromUtf8(p.produto),
+                                      QStringLiteral("MovProduto"), p.numRegisto, QLatin1String(p.identifica),
+                                      QStringLiteral("FAC"), QLatin1String(p.numero), QStringLiteral("2024"),
+                                      wd::gConnEmpresa());
+    };
+    taxa();
+    const QStringList sozinhas = impostosDoDocumento();
+    EXPECT_EQ(sozinhas, (QStringList{"L1 PA A 1", "L1 PA B 2", "L2 PA A 2", "L2 PA B 4", "  PB A 1.5",
+                                     "D PA A 4", "D PA B 8", "Lc PA A 6", "Lc PA B 12", "L9 PA  A 9",
+                                     "L9 PA  B 18", QString::fromUtf8("L8 PÇ B 24"), "L1 PA A 11", "L1 PA B 22"}));
+    exec(QStringLiteral("delete from ImpostosMovProduto"));
+    {
+        const wd::ado::ReadCacheScope documento;
+        taxa();
+    }
+    EXPECT_EQ(impostosDoDocumento(), sozinhas);
+}
+
+// The reads kept for a document follow this program's writes from the next
+// line on: a definition changed, a line of a product the document did not
+// have, a line another workstation added. Another workstation's change of a
+// definition is seen once the document ends.
+TEST_F(ImpostosLinha, WithinADocumentTheNextLineTakesTheDefinitionsAndLinesAsThisProgramLeftThem)
+{
+    entidade("Clientes", "CAB", QString::fromUtf8("§A§B"));
+    definicao(QStringLiteral("'PN','A',7,0,0,0,0,0,0,1,''"));
+    wd::test::OutroPosto outro(ficheiroDaEmpresa());
+    ASSERT_TRUE(outro.aberto());
+    struct Passo {
+        const char *nome;
+        std::function<void()> faz;
+        const char *identifica, *produto;
+        bool lancada; // the line posted by this program before the step
+        QStringList esperado;
+    };
+    const Passo passos[] = {
+        {"the first line", [] {}, "L1", "PA", true, {"A 0 3 0 0   0 0 0 S N", "B 0 6 0 0   0 0 0 S N"}},
+        {"this program's change of a definition",
+         [] { exec(QStringLiteral("update ProdutosImpostos set ValorUnitario=4 where Produto='PA' and Codigo='A'")); },
+         "L2", "PA", true, {"A 0 12 0 0   0 0 0 S N", "B 0 6 0 0   0 0 0 S N"}},
+        {"a product the document did not have", [] {}, "L3", "PN", true, {"A 0 21 0 0   0 0 0 S N"}},
+        {"a line another workstation added",
+         [&] {
+             // L1's values as the file holds them.
+             outro.executa("insert into MovProduto (Tipo,Numero,Ano,CliFor,Terceiro,Codigo,Identifica,QuantNormal,"
+                           "Preco,ValorIliq,TotalDesconto,IvaTabela,IvaTaxa) select Tipo,Numero,Ano,CliFor,"
+                           "Terceiro,Codigo,'L4',QuantNormal,Preco,ValorIliq,TotalDesconto,IvaTabela,IvaTaxa "
+                           "from MovProduto where Identifica='L1'");
+         },
+         "L4", "PA", false, {"A 0 12 0 0   0 0 0 S N", "B 0 6 0 0   0 0 0 S N"}},
+        {"another workstation's change of a definition",
+         [&] {
+             outro.executa("update ProdutosImpostos set ValorUnitario=ValorUnitario/2 where Produto='PA' "
+                           "and Codigo='B'");
+         },
+         "L5", "PA", true, {"A 0 12 0 0   0 0 0 S N", "B 0 6 0 0   0 0 0 S N"}},
+        {"the document ended", [] {}, "L6", "PA", true, {"A 0 12 0 0   0 0 0 S N", "B 0 3 0 0   0 0 0 S N"}},
+    };
+    std::optional<wd::ado::ReadCacheScope> documento(std::in_place);
+    for (const Passo &passo : passos) {
+        SCOPED_TRACE(passo.nome);
+        Linha l;
+        l.terceiro = QStringLiteral("CAB");
+        l.codigo = QLatin1String(passo.produto);
+        l.identifica = QLatin1String(passo.identifica);
+        l.quantidade = "3";
+        if (passo.lancada)
+            lancaLinha(l);
+        passo.faz();
+        if (&passo == &passos[std::size(passos) - 1])
+            documento.reset();
         calcula(l);
         EXPECT_EQ(linhasImpostos(l.identifica), passo.esperado);
     }

@@ -1,0 +1,374 @@
+#include "pricing/impostos_documento_leituras.h"
+
+#include "core/text/vb_text.h"
+#include "platform/db/ado/read_cache.h"
+#include "platform/db/sql_quote.h"
+
+#include <QHash>
+
+#include <array>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+namespace wd::pricing::impostos_detalhe {
+
+namespace leituras_documento {
+namespace {
+
+// The origin's selects: the document's lines, one line by record number, by
+// identifier or by product alone, and the document's products. Built once
+// for a table: the same texts for every line of every document.
+struct TextosDaOrigem {
+    QString tabela, documento, produtos;
+    std::array<QString, 3> linha;
+};
+
+const TextosDaOrigem &textosDe(const QString &tabela)
+{
+    thread_local TextosDaOrigem t;
+    if (t.tabela != tabela || t.documento.isEmpty()) {
+        const QString daOrigem = QStringLiteral(" from ") + db::sqlIdentifier(tabela)
+            + QStringLiteral(" With (NoLock) where Tipo=? and Numero=? and Ano=?");
+        t.tabela = tabela;
+        t.documento = QStringLiteral("Select Tipo,Numero,Ano,Codigo,Terceiro,Identifica,NumRegisto,QuantNormal,Preco,"
+                                     "ValorIliQ,TotalDesconto,IvaTabela,IvaTaxa,Aplic")
+            + daOrigem;
+        t.linha = {t.documento + QStringLiteral(" and NumRegisto=? and Codigo=?"),
+                   t.documento + QStringLiteral(" and Identifica=? and Codigo=?"),
+                   t.documento + QStringLiteral(" and Codigo=?")};
+        t.produtos = QStringLiteral("Select Codigo") + daOrigem;
+    }
+    return t;
+}
+
+// The document's keys as one list, the same list while they stay the same
+// (the read cache tells its recent reads apart by where their texts live).
+const QStringList &chavesDoDocumento(const PedidoLinha &p)
+{
+    thread_local QStringList chaves;
+    if (chaves.size() != 3 || chaves.at(0) != p.tipo || chaves.at(1) != p.numero || chaves.at(2) != p.ano)
+        chaves = {p.tipo, p.numero, p.ano};
+    return chaves;
+}
+
+// A key as the database may compare it: ASCII letters in one case, trailing
+// white space dropped (coarser than any of its collations, so that two rows
+// it could match never look apart). Nothing for a Null; `seguro` falls for
+// any other character, which a collation may compare otherwise.
+std::optional<QString> solta(const QString &s, bool &seguro)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    QString out(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c >= 0x80) {
+            seguro = false;
+            return std::nullopt;
+        }
+        out[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c);
+    }
+    return out;
+}
+
+std::optional<QString> solta(const Variant &v, bool &seguro)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (!v.isText()) {
+        seguro = false;
+        return std::nullopt;
+    }
+    return solta(v.toString(), seguro);
+}
+
+// A record number as the database compares it with an integer.
+std::optional<qint64> numeroDe(const Variant &v, bool &seguro)
+{
+    switch (v.type()) {
+    case Variant::Type::Null:
+        return std::nullopt;
+    case Variant::Type::Integer:
+    case Variant::Type::Long:
+        return v.toLong();
+    case Variant::Type::Decimal:
+    case Variant::Type::Double:
+    case Variant::Type::Currency: {
+        const double d = v.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return qint64(d);
+        break;
+    }
+    default:
+        break;
+    }
+    seguro = false;
+    return std::nullopt;
+}
+
+bool mesmoTexto(const Variant &v, const QString &s) { return v.isText() && v.toString() == s; }
+
+// How the line's own select finds it: by record number, by identifier, by product alone.
+enum Modo { PorNumero, PorIdentifica, PorProduto, Modos };
+using Chave = std::pair<QString, QString>; // the number or identifier (empty by product), the product
+
+Modo modoDe(const PedidoLinha &p)
+{
+    return p.numRegisto != 0 ? PorNumero : !text::isBlank(p.identifica) ? PorIdentifica : PorProduto;
+}
+
+// The document's lines, as the read cache keeps them (one list, a line's
+// columns after another's), by the keys of the line's own select exactly as
+// the rows hold them: only a row that no other could stand for to the
+// database (see solta) is there. Each way is indexed when first asked for.
+struct IndiceLinhas {
+    QList<Variant> fonte; // held, so that its values are the ones compared with
+    std::array<std::optional<QHash<Chave, qsizetype>>, Modos> porModo;
+};
+
+// The key of row i by `modo`; nothing for a row no select of that kind could find.
+std::optional<Chave> chaveDaLinha(const QList<Variant> &fonte, qsizetype i, Modo modo, bool solto, bool &seguro)
+{
+    const Variant &produto = fonte.at(i + origem::Codigo);
+    const auto texto = [&](const Variant &v) {
+        return solto ? solta(v, seguro) : std::optional<QString>(v.toString());
+    };
+    const auto p = texto(produto);
+    if (!p)
+        return std::nullopt;
+    if (modo == PorProduto)
+        return Chave{QString(), *p};
+    if (modo == PorIdentifica) {
+        const auto id = texto(fonte.at(i + origem::Identifica));
+        return id ? std::optional<Chave>(Chave{*id, *p}) : std::nullopt;
+    }
+    const auto n = numeroDe(fonte.at(i + origem::NumRegisto), seguro);
+    return n ? std::optional<Chave>(Chave{QString::number(*n), *p}) : std::nullopt;
+}
+
+const QHash<Chave, qsizetype> &indiceDasLinhas(const QList<Variant> &fonte, Modo modo)
+{
+    thread_local IndiceLinhas ind;
+    // The cache hands the very list again while it keeps it: indexed once.
+    if (ind.fonte.constData() != fonte.constData() || ind.fonte.size() != fonte.size())
+        ind = {fonte, {}};
+    auto &porModo = ind.porModo[modo];
+    if (porModo)
+        return *porModo;
+    porModo.emplace();
+    // The keys as the database may compare them: a row's place, or -1 when more than one row has it.
+    QHash<Chave, qsizetype> soltas;
+    bool seguro = true;
+    for (qsizetype i = 0; seguro && i + origem::Colunas <= fonte.size(); i += origem::Colunas)
+        if (const auto k = chaveDaLinha(fonte, i, modo, true, seguro)) {
+            const auto it = soltas.find(*k);
+            if (it == soltas.end())
+                soltas.insert(*k, i);
+            else
+                *it = -1;
+        }
+    if (!seguro)
+        return *porModo;
+    porModo->reserve(soltas.size());
+    for (const qsizetype i : std::as_const(soltas))
+        if (i >= 0)
+            porModo->insert(*chaveDaLinha(fonte, i, modo, false, seguro), i);
+    return *porModo;
+}
+
+// The line from the document's lines when they tell it for certain: the one
+// row with its keys, those exactly the ones asked.
+std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const PedidoLinha &p, const TextosDaOrigem &t)
+{
+    const QStringList &chaves = chavesDoDocumento(p);
+    ado::CachedRow linhasDoc;
+    try {
+        linhasDoc = ado::cachedRow(conn, p.tabela, t.documento, chaves, [&]() -> ado::CachedRow {
+            const QList<Row> rows = linhas(conn, t.documento, {p.tipo, p.numero, p.ano});
+            QList<Variant> out;
+            out.reserve(rows.size() * origem::Colunas);
+            for (const Row &r : rows) {
+                if (r.size() != origem::Colunas)
+                    return std::nullopt;
+                out.append(r);
+            }
+            return out;
+        });
+    } catch (const std::exception &) {
+        // The line's own read reports it.
+        return std::nullopt;
+    }
+    if (!linhasDoc)
+        return std::nullopt;
+    const Modo modo = modoDe(p);
+    const QString chave = modo == PorNumero ? QString::number(p.numRegisto)
+        : modo == PorIdentifica              ? p.identifica
+                                             : QString();
+    const qsizetype i = indiceDasLinhas(*linhasDoc, modo).value({chave, p.produto}, -1);
+    if (i < 0)
+        return std::nullopt;
+    return linhasDoc->mid(i, origem::Colunas);
+}
+
+// The line's own select, as outside a document's scope: within one, kept
+// until a statement writes the line's table.
+std::optional<Row> leituraDaLinha(const ado::Connection &conn, const PedidoLinha &p, const TextosDaOrigem &t)
+{
+    const bool porNumero = p.numRegisto != 0;
+    const bool porIdentifica = !porNumero && !text::isBlank(p.identifica);
+    const QString &sql = t.linha[porNumero ? 0 : porIdentifica ? 1 : 2];
+    Valores valores{p.tipo, p.numero, p.ano};
+    if (porNumero)
+        valores << Variant(p.numRegisto);
+    else if (porIdentifica)
+        valores << p.identifica;
+    valores << p.produto;
+    QStringList chaves;
+    for (const Variant &v : valores)
+        chaves << v.toStringOrEmpty();
+    return ado::cachedRow(conn, p.tabela, sql, chaves, [&] { return linha(conn, sql, valores); });
+}
+
+// The document's products with their definitions among the codes, as the
+// read cache keeps them: the count of products, the products, then each
+// definition's product and columns.
+constexpr qsizetype ColunasDoProduto = 1 + NumColunasDefinicao;
+
+struct IndiceDefinicoes {
+    QList<Variant> fonte;
+    // By product exactly as the document's lines hold it: its definitions,
+    // when every row the database could take for it has that very code.
+    QHash<QString, QList<Definicao>> porProduto;
+};
+
+const IndiceDefinicoes &indiceDasDefinicoes(const QList<Variant> &fonte)
+{
+    thread_local IndiceDefinicoes ind;
+    if (ind.fonte.constData() == fonte.constData() && ind.fonte.size() == fonte.size())
+        return ind;
+    ind = {};
+    ind.fonte = fonte;
+    bool seguro = true;
+    const qsizetype n = fonte.isEmpty() ? 0 : fonte.at(0).toLong();
+    QHash<QString, QString> produtos; // by solta: the code, or nothing when two differ
+    for (qsizetype i = 1; i <= n && i < fonte.size(); ++i)
+        if (const auto k = solta(fonte.at(i), seguro)) {
+            const auto it = produtos.constFind(*k);
+            if (it == produtos.cend())
+                produtos.insert(*k, fonte.at(i).toString());
+            else if (*it != fonte.at(i).toString())
+                produtos[*k].clear();
+        }
+    QHash<QString, QList<qsizetype>> linhasDe;
+    for (qsizetype i = 1 + n; i + ColunasDoProduto <= fonte.size(); i += ColunasDoProduto)
+        if (const auto k = solta(fonte.at(i), seguro))
+            linhasDe[*k].append(i);
+    if (!seguro)
+        return ind;
+    for (auto it = produtos.cbegin(); it != produtos.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        QList<Definicao> definicoes;
+        bool certas = true;
+        try {
+            for (const qsizetype i : linhasDe.value(it.key())) {
+                certas = certas && mesmoTexto(fonte.at(i), it.value());
+                if (certas)
+                    definicoes.append(definicaoDe(fonte, i + 1));
+            }
+        } catch (const std::exception &) {
+            // The product's own read fails on its line, as it would.
+            certas = false;
+        }
+        if (certas)
+            ind.porProduto.insert(it.value(), definicoes);
+    }
+    return ind;
+}
+
+const QString &seleccaoDasDefinicoes(const TextosDaOrigem &t, qsizetype codigos)
+{
+    struct Texto {
+        QString tabela;
+        qsizetype codigos = 0;
+        QString sql;
+    };
+    thread_local Texto texto;
+    if (texto.tabela != t.tabela || texto.codigos != codigos || texto.sql.isEmpty())
+        texto = {t.tabela, codigos,
+                 QStringLiteral("Select Produto,") + SeleccaoDefinicao
+                     + QStringLiteral(" from ProdutosImpostos With (NoLock) where Produto in (") + t.produtos
+                     + QStringLiteral(") and Codigo in") + marcadores(codigos) + CondicaoDefinicao};
+    return texto.sql;
+}
+
+std::optional<QList<Definicao>> definicoesDoDocumento(const ado::Connection &conn, const PedidoLinha &p,
+                                                      const QStringList &codigos)
+{
+    const TextosDaOrigem &t = textosDe(p.tabela);
+    const QString &sql = seleccaoDasDefinicoes(t, codigos.size());
+    thread_local QStringList chaves;
+    const QStringList &documento = chavesDoDocumento(p);
+    bool iguais = chaves.size() == 3 + codigos.size();
+    for (qsizetype i = 0; iguais && i < chaves.size(); ++i)
+        iguais = chaves.at(i) == (i < 3 ? documento.at(i) : codigos.at(i - 3));
+    if (!iguais)
+        chaves = documento + codigos;
+    ado::CachedRow lidas;
+    try {
+        lidas = ado::cachedRow(conn, QStringLiteral("ProdutosImpostos"), sql, chaves, [&]() -> ado::CachedRow {
+            const QList<Row> produtos = linhas(conn, t.produtos, {p.tipo, p.numero, p.ano});
+            Valores valores{p.tipo, p.numero, p.ano};
+            for (const QString &c : codigos)
+                valores << c;
+            const QList<Row> rows = linhas(conn, sql, valores);
+            QList<Variant> out;
+            out.reserve(1 + produtos.size() + rows.size() * ColunasDoProduto);
+            out << Variant(int(produtos.size()));
+            for (const Row &r : produtos)
+                out << (r.isEmpty() ? Variant::null() : r.at(0));
+            for (const Row &r : rows) {
+                if (r.size() != ColunasDoProduto)
+                    return std::nullopt;
+                out.append(r);
+            }
+            return out;
+        });
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (!lidas)
+        return std::nullopt;
+    const IndiceDefinicoes &ind = indiceDasDefinicoes(*lidas);
+    const auto it = ind.porProduto.constFind(p.produto);
+    if (it == ind.porProduto.cend())
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace
+} // namespace leituras_documento
+
+std::optional<Row> linhaDaOrigem(const ado::Connection &conn, const PedidoLinha &pedido)
+{
+    using namespace leituras_documento;
+    const TextosDaOrigem &t = textosDe(pedido.tabela);
+    if (ado::readCacheOpen())
+        if (auto l = daLeituraDoDocumento(conn, pedido, t))
+            return l;
+    return leituraDaLinha(conn, pedido, t);
+}
+
+QList<Definicao> definicoesDaLinha(const ado::Connection &conn, const PedidoLinha &pedido,
+                                   const QStringList &codigos)
+{
+    using namespace leituras_documento;
+    if (!codigos.isEmpty() && ado::readCacheOpen())
+        if (auto d = definicoesDoDocumento(conn, pedido, codigos))
+            return *d;
+    return definicoes(conn, pedido.produto, codigos);
+}
+
+} // namespace wd::pricing::impostos_detalhe
