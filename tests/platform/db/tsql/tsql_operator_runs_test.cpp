@@ -518,6 +518,23 @@ TEST_F(TsqlOperatorRuns, MixedOperatorsKeepTheirOrder)
         EXPECT_EQ(rows(QStringLiteral("select %1 from Corrida").arg(QLatin1String(c.sql))),
                   (std::vector<QStringList>{{QLatin1String(c.answer)}}))
             << c.sql;
+
+    // Untyped markers take SQLite's own - beside & and |.
+    const struct {
+        const char *sql;
+        int a, b;
+        const char *answer;
+    } marked[] = {
+        {"1 - ? & ?", 6, 3, "3"},   // (1 - 6) & 3
+        {"? | 1 - ?", 4, 2, "3"},   // (4 | 1) - 2
+        {"? - 1 - ?", 10, 3, "6"},  // (10 - 1) - 3
+        {"? & 7 | ?", 12, 8, "12"}, // (12 & 7) | 8
+    };
+    for (const auto &c : marked)
+        EXPECT_EQ(rows(*session, QStringLiteral("select %1").arg(QLatin1String(c.sql)),
+                       {param(wd::Variant(c.a), AdoType::Integer), param(wd::Variant(c.b), AdoType::Integer)}),
+                  (std::vector<QStringList>{{QLatin1String(c.answer)}}))
+            << c.sql;
 }
 
 // A money run in an update that overflows midway changes no row; one in
