@@ -2548,7 +2548,7 @@ private:
             }
             const qsizetype at = out.sql.indexOf(leftSide());
             Q_ASSERT(at >= 0);
-            run.push_back(RunStep{out.integerStep, out.plainStep, out.sql.left(at), out.sql.mid(at + leftSide().size())});
+            run.push_back(RunStep{out.integerStep, out.plainStep, std::move(out.sql), at});
             out.sql = leftSide();
             left = std::move(out);
         }
@@ -2559,11 +2559,12 @@ private:
         return left;
     }
 
-    // A step of a run of plain operands, its own text around its left side.
+    // A step of a run of plain operands: its own text, its left side at `at`.
     struct RunStep {
         std::shared_ptr<const IntegerStep> integer;
         std::shared_ptr<const PlainStep> plain;
-        QString open, close;
+        QString sql;
+        qsizetype at = 0;
     };
 
     // The run's text on `first`: its integer steps in tsql_int_chain calls,
@@ -2593,7 +2594,8 @@ private:
             while (end < run.size() && sameGroup(run[i], run[end]))
                 ++end;
             if (end - i == 1) {
-                calls.wrap(run[i].open, run[i].close);
+                const RunStep &s = run[i];
+                calls.wrap(s.sql.left(s.at), s.sql.mid(s.at + leftSide().size()));
             } else if (kindOf(run[i]) == Kind::Integer) {
                 std::vector<const IntegerStep *> steps;
                 for (size_t k = i; k < end; ++k)
