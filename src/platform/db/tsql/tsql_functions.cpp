@@ -577,16 +577,47 @@ void sqliteStep(char op, SqliteNumber &a, const SqliteNumber &b)
     a = std::isnan(r) ? SqliteNumber{} : SqliteNumber{SQLITE_FLOAT, 0, r};
 }
 
-// tsql_op_chain(ops, a, b1, b2, ...): a long run of SQLite's own operators
-// of one precedence (+ and -, *, or & and |) read left to right in one call,
-// so that SQLite's expression tree is not as deep as the run is long. `ops`:
-// per step its operator ("+-", "*" or "&|").
+// a / b or a % b into a as tsql_div and tsql_mod compute them; false when it
+// failed (the error given to ctx).
+bool divisionStep(sqlite3_context *ctx, char op, SqliteNumber &a, const SqliteNumber &b)
+{
+    if (a.type == SQLITE_NULL || b.type == SQLITE_NULL) {
+        a = {};
+        return true;
+    }
+    if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER) {
+        if (b.integer == 0) {
+            fail(ctx, errors::divideByZero());
+            return false;
+        }
+        const auto r = integer::apply(op == '/' ? integer::Op::Divide : integer::Op::Modulo, a.integer, b.integer, 64);
+        if (!r) {
+            fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type bigint")));
+            return false;
+        }
+        a.integer = *r;
+        return true;
+    }
+    const double y = b.asReal();
+    if (y == 0) {
+        fail(ctx, errors::divideByZero());
+        return false;
+    }
+    const double r = op == '/' ? a.asReal() / y : std::fmod(a.asReal(), y);
+    a = std::isnan(r) ? SqliteNumber{} : SqliteNumber{SQLITE_FLOAT, 0, r};
+    return true;
+}
+
+// tsql_op_chain(ops, a, b1, b2, ...): a run of operators of one precedence
+// (SQLite's own + and -, & and |, or * with tsql_div's / and tsql_mod's %)
+// read left to right in one call, so that SQLite's expression tree is not as
+// deep as the run is long. `ops`: per step its operator ("+-", "&|", "*/%").
 void fnOperatorChain(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const auto *ops = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
     const int count = ops ? sqlite3_value_bytes(argv[0]) : 0;
     const bool bitwise = count > 0 && (ops[0] == '&' || ops[0] == '|');
-    if (count != argc - 2 || count == 0 || std::strspn(ops, bitwise ? "&|" : "+-*") != size_t(count))
+    if (count != argc - 2 || count == 0 || std::strspn(ops, bitwise ? "&|" : "+-*/%") != size_t(count))
         return fail(ctx, errors::internal(QStringLiteral("tsql_op_chain: a bad description of its steps")));
     if (bitwise) {
         // As SQLite's & and |: NULL beside anything NULL, else both read as integers.
@@ -599,8 +630,14 @@ void fnOperatorChain(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return sqlite3_result_int64(ctx, current);
     }
     SqliteNumber current = sqliteNumber(argv[1]);
-    for (int i = 0; i < count && current.type != SQLITE_NULL; ++i)
-        sqliteStep(ops[i], current, sqliteNumber(argv[2 + i]));
+    for (int i = 0; i < count && current.type != SQLITE_NULL; ++i) {
+        if (ops[i] == '/' || ops[i] == '%') {
+            if (!divisionStep(ctx, ops[i], current, sqliteNumber(argv[2 + i])))
+                return;
+        } else {
+            sqliteStep(ops[i], current, sqliteNumber(argv[2 + i]));
+        }
+    }
     if (current.type == SQLITE_INTEGER)
         sqlite3_result_int64(ctx, current.integer);
     else if (current.type == SQLITE_FLOAT)

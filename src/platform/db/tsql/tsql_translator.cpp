@@ -140,10 +140,10 @@ struct MoneyStep {
     QString right;
 };
 
-// What another operator's step wrote beside its left side: a tsql_add call
-// (op "+", not infix) or SQLite's own operator, "(left op right)". A run of
-// tsql_add steps is given in one call, a run of SQLite operators of one
-// precedence with no brackets between.
+// What another operator's step wrote beside its left side: a tsql_add,
+// tsql_div or tsql_mod call (op "+", "/" or "%", not infix) or SQLite's own
+// operator, "(left op right)". A run of tsql_add steps is given in one call,
+// a run of SQLite operators of one precedence with no brackets between.
 struct PlainStep {
     bool infix = false;
     QString op;
@@ -432,7 +432,7 @@ int sqlitePrecedence(const QString &op)
 {
     if (op == QLatin1String("||"))
         return 4;
-    if (op == QLatin1String("*"))
+    if (op == QLatin1String("*") || op == QLatin1String("/") || op == QLatin1String("%"))
         return 3;
     if (op == QLatin1String("+") || op == QLatin1String("-"))
         return 2;
@@ -445,14 +445,16 @@ int sqlitePrecedence(const QString &op)
 // brackets. A longer run than a call takes goes past the depth of SQLite's
 // expression tree: one of a single associative operator (||, & or |) as
 // groups of a hundred right operands, each in brackets; any other in
-// tsql_op_chain calls of a hundred steps.
+// tsql_op_chain calls of a hundred steps, as is a run holding tsql_div or
+// tsql_mod steps (calls, which nest).
 void addInfixRun(ChainCalls &calls, const std::vector<const PlainStep *> &steps)
 {
     const QString &op = steps.front()->op;
     const bool associative = op == QLatin1String("||") || op == QLatin1String("&") || op == QLatin1String("|");
     const bool oneOperator = std::all_of(steps.begin(), steps.end(), [&](const PlainStep *s) { return s->op == op; });
     const bool longRun = steps.size() > ChainCalls::stepsPerCall;
-    if (longRun && !(associative && oneOperator)) {
+    const bool nests = std::any_of(steps.begin(), steps.end(), [](const PlainStep *s) { return !s->infix; });
+    if ((longRun && !(associative && oneOperator)) || nests) {
         for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
             const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
             QString description;
@@ -2423,8 +2425,8 @@ private:
             return left;
         QString first;
         std::vector<QString> opens;
-        QString closes;
-        bool marked = false; // left.sql is leftSide(): its text is first, opens and closes
+        QString closes; // a kept numeric's steps around first, while marked
+        bool marked = false; // left.sql is leftSide(): its text is first and run
         bool markedExact = false; // left.exact is leftSide(), the same way
         Expr unmarked;            // left before its stored form was marked, until a step takes it
         bool taken = false;
@@ -2577,10 +2579,10 @@ private:
         const auto kindOf = [](const RunStep &s) {
             if (s.integer)
                 return Kind::Integer;
-            if (s.plain && !s.plain->infix)
+            if (s.plain && !s.plain->infix && s.plain->op == QLatin1String("+"))
                 return Kind::Add;
             if (s.plain && sqlitePrecedence(s.plain->op))
-                return Kind::Infix;
+                return Kind::Infix; // or a tsql_div or tsql_mod call, beside SQLite's *
             return Kind::Alone;
         };
         const auto sameGroup = [&](const RunStep &a, const RunStep &b) {
@@ -2692,11 +2694,11 @@ private:
             return integerArithmetic(t.text, left, right);
         Expr out;
         out.kind = arithmeticKind(left.kind, right.kind);
-        if (t.isSymbol("/"))
-            out.sql = QStringLiteral("tsql_div(%1, %2)").arg(left.sql, right.sql);
-        else if (t.isSymbol("%"))
-            out.sql = QStringLiteral("tsql_mod(%1, %2)").arg(left.sql, right.sql);
-        else {
+        if (t.isSymbol("/") || t.isSymbol("%")) {
+            out.sql = QStringLiteral("%1(%2, %3)").arg(t.isSymbol("/") ? QLatin1String("tsql_div") : QLatin1String("tsql_mod"),
+                                                       left.sql, right.sql);
+            out.plainStep = std::make_shared<const PlainStep>(PlainStep{false, t.text, right.sql});
+        } else {
             const ValueKind kind = out.kind;
             out = infix(left, t.text, right);
             out.kind = kind;

@@ -169,7 +169,12 @@ Statement floatRun(int terms, const std::function<std::pair<QString, std::option
         r.sql += k ? QStringLiteral(" %1 ").arg(QLatin1Char(o)) + sql : sql;
         a.null = a.null || !value;
         const double x = value.value_or(0);
-        a.real = k == 0 ? x : o == '+' ? a.real + x : o == '-' ? a.real - x : a.real * x;
+        a.real = k == 0 ? x
+                 : o == '+' ? a.real + x
+                 : o == '-' ? a.real - x
+                 : o == '*' ? a.real * x
+                 : o == '/' ? a.real / x
+                            : std::fmod(a.real, x);
     }
     r.answer = a;
     return r;
@@ -337,6 +342,29 @@ const RunCase Cases[] = {
                               : std::pair{QStringLiteral("1.1e1"), std::optional<double>(11.0)};
              },
              [](int) { return '*'; });
+     }},
+    {"float products, quotients and remainders",
+     [](int terms) {
+         return floatRun(
+             terms,
+             [](int k) {
+                 return k % 3 == 0 ? std::pair{QStringLiteral("F"), std::optional<double>(F)}
+                        : k % 3 == 1 ? std::pair{QStringLiteral("3.3e1"), std::optional<double>(33.0)}
+                                     : std::pair{QStringLiteral("7e0"), std::optional<double>(7.0)};
+             },
+             [](int k) { return k % 3 == 0 ? '/' : k % 3 == 1 ? '*' : '%'; });
+     }},
+    {"a float divided by zero at a middle step",
+     [](int n) {
+         Statement s = floatRun(
+             n,
+             [n](int k) {
+                 return k == n / 2 ? std::pair{QStringLiteral("0e0"), std::optional<double>(0.0)}
+                                   : std::pair{QStringLiteral("F"), std::optional<double>(F)};
+             },
+             [n](int k) { return k == n / 2 ? '/' : '*'; });
+         s.answer.error = 8134;
+         return s;
      }},
     {"float NULL in the middle",
      [](int terms) {
