@@ -174,80 +174,150 @@ double roundHalfAway(double v, int decimals)
 }
 
 // ---- SQL functions -------------------------------------------------------------------
-void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+// A value as tsql_add reads and gives it.
+struct AddValue {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes; // a text's UTF-8, a blob's bytes
+
+    QString text() const { return QString::fromUtf8(bytes); }
+};
+
+AddValue addValueOf(sqlite3_value *v)
 {
-    sqlite3_value *a = argv[0], *b = argv[1];
-    if (isNull(a) || isNull(b)) {
-        sqlite3_result_null(ctx);
-        return;
+    AddValue out;
+    out.type = sqlite3_value_type(v);
+    switch (out.type) {
+    case SQLITE_INTEGER:
+        out.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        out.real = sqlite3_value_double(v);
+        break;
+    case SQLITE_TEXT:
+        out.bytes = textOf(v).toUtf8();
+        break;
+    case SQLITE_BLOB:
+        out.bytes = QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        break;
+    default:
+        break;
     }
-    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    return out;
+}
+
+void resultAddValue(sqlite3_context *ctx, const AddValue &v)
+{
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        return sqlite3_result_int64(ctx, v.integer);
+    case SQLITE_FLOAT:
+        return sqlite3_result_double(ctx, v.real);
+    case SQLITE_TEXT:
+        return sqlite3_result_text(ctx, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+    case SQLITE_BLOB:
+        return sqlite3_result_blob(ctx, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+    default:
+        return sqlite3_result_null(ctx);
+    }
+}
+
+// A text beside a number read as a number of the number's kind; false (the
+// error given to ctx) when it is none.
+bool addNumber(sqlite3_context *ctx, const AddValue &v, bool otherIsInteger, bool &isInt, qint64 &i, double &d)
+{
+    if (v.type == SQLITE_INTEGER) {
+        isInt = true;
+        i = v.integer;
+        return true;
+    }
+    if (v.type == SQLITE_FLOAT) {
+        isInt = false;
+        d = v.real;
+        return true;
+    }
+    const QString s = v.text();
+    if (otherIsInteger) {
+        const auto n = parseInteger(s);
+        if (!n) {
+            fail(ctx, errors::conversionFailed(s, QStringLiteral("int")));
+            return false;
+        }
+        isInt = true;
+        i = *n;
+        return true;
+    }
+    const auto n = parseFloat(s);
+    if (!n) {
+        fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
+        return false;
+    }
+    isInt = false;
+    d = *n;
+    return true;
+}
+
+// a + b into a as the server's + reads its operands: texts joined, numbers
+// added (a text beside one read as a number); false when it failed (the
+// error given to ctx).
+bool addStep(sqlite3_context *ctx, AddValue &a, const AddValue &b)
+{
+    const int ta = a.type, tb = b.type;
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) {
+        a = AddValue{};
+        return true;
+    }
+    if ((ta == SQLITE_TEXT && tb == SQLITE_TEXT) || (ta == SQLITE_BLOB && tb == SQLITE_BLOB)) {
+        a.bytes += b.bytes;
+        return true;
+    }
     const bool aNum = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT;
     const bool bNum = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
-    if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
-        resultText(ctx, textOf(a) + textOf(b));
-        return;
-    }
-    if (ta == SQLITE_BLOB && tb == SQLITE_BLOB) {
-        QByteArray out(static_cast<const char *>(sqlite3_value_blob(a)), sqlite3_value_bytes(a));
-        out.append(static_cast<const char *>(sqlite3_value_blob(b)), sqlite3_value_bytes(b));
-        sqlite3_result_blob(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
-        return;
-    }
     if (!aNum && !bNum) {
         fail(ctx, errors::make(402, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                QStringLiteral("The data types are incompatible in the add operator.")));
-        return;
+        return false;
     }
-    // A text beside a number is read as a number of the number's kind.
-    auto number = [&](sqlite3_value *v, bool otherIsInteger, bool &isInt, qint64 &i, double &d) -> bool {
-        const int t = sqlite3_value_type(v);
-        if (t == SQLITE_INTEGER) {
-            isInt = true;
-            i = sqlite3_value_int64(v);
-            return true;
-        }
-        if (t == SQLITE_FLOAT) {
-            isInt = false;
-            d = sqlite3_value_double(v);
-            return true;
-        }
-        const QString s = textOf(v);
-        if (otherIsInteger) {
-            const auto n = parseInteger(s);
-            if (!n) {
-                fail(ctx, errors::conversionFailed(s, QStringLiteral("int")));
-                return false;
-            }
-            isInt = true;
-            i = *n;
-            return true;
-        }
-        const auto n = parseFloat(s);
-        if (!n) {
-            fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("numeric")));
-            return false;
-        }
-        isInt = false;
-        d = *n;
-        return true;
-    };
     bool ia = false, ib = false;
     qint64 xa = 0, xb = 0;
     double da = 0, db = 0;
-    if (!number(a, tb == SQLITE_INTEGER, ia, xa, da) || !number(b, ta == SQLITE_INTEGER, ib, xb, db))
-        return;
+    if (!addNumber(ctx, a, tb == SQLITE_INTEGER, ia, xa, da) || !addNumber(ctx, b, ta == SQLITE_INTEGER, ib, xb, db))
+        return false;
+    a = AddValue{};
     if (ia && ib) {
-        qint64 r;
-        if (!__builtin_add_overflow(xa, xb, &r)) {
-            sqlite3_result_int64(ctx, r);
-            return;
+        if (__builtin_add_overflow(xa, xb, &a.integer)) {
+            fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
+                                   QStringLiteral("Arithmetic overflow error converting expression to data type bigint.")));
+            return false;
         }
-        fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
-                               QStringLiteral("Arithmetic overflow error converting expression to data type bigint.")));
-        return;
+        a.type = SQLITE_INTEGER;
+        return true;
     }
-    sqlite3_result_double(ctx, (ia ? double(xa) : da) + (ib ? double(xb) : db));
+    a.real = (ia ? double(xa) : da) + (ib ? double(xb) : db);
+    // SQLite makes a result that is no number NULL.
+    a.type = std::isnan(a.real) ? SQLITE_NULL : SQLITE_FLOAT;
+    return true;
+}
+
+void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    AddValue a = addValueOf(argv[0]);
+    if (addStep(ctx, a, addValueOf(argv[1])))
+        resultAddValue(ctx, a);
+}
+
+// tsql_add_chain(a, b1, b2, ...): a run of tsql_add steps read left to
+// right, as tsql_add nested step by step would compute it, in one call.
+void fnAddChain(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc < 2)
+        return fail(ctx, errors::internal(QStringLiteral("tsql_add_chain: no steps")));
+    AddValue current = addValueOf(argv[0]);
+    for (int i = 1; i < argc && current.type != SQLITE_NULL; ++i)
+        if (!addStep(ctx, current, addValueOf(argv[i])))
+            return;
+    resultAddValue(ctx, current);
 }
 
 void fnDiv(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -462,6 +532,120 @@ void fnIntegerChain(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultInteger(ctx, current);
 }
 
+// One operand of SQLite's own + - *: an integer, a double, or NULL (a text
+// read as SQLite reads a number from it).
+struct SqliteNumber {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+
+    double asReal() const { return type == SQLITE_INTEGER ? double(integer) : real; }
+};
+
+SqliteNumber sqliteNumber(sqlite3_value *v)
+{
+    switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return {SQLITE_INTEGER, sqlite3_value_int64(v), 0};
+    default:
+        return {SQLITE_FLOAT, 0, sqlite3_value_double(v)};
+    }
+}
+
+// a op b into a as SQLite's operator computes it: integers exact until they
+// overflow, then doubles; a result that is no number NULL.
+void sqliteStep(char op, SqliteNumber &a, const SqliteNumber &b)
+{
+    if (a.type == SQLITE_NULL || b.type == SQLITE_NULL) {
+        a = {};
+        return;
+    }
+    if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER) {
+        qint64 r = 0;
+        const bool overflow = op == '+'   ? __builtin_add_overflow(a.integer, b.integer, &r)
+                              : op == '-' ? __builtin_sub_overflow(a.integer, b.integer, &r)
+                                          : __builtin_mul_overflow(a.integer, b.integer, &r);
+        if (!overflow) {
+            a.integer = r;
+            return;
+        }
+    }
+    const double x = a.asReal(), y = b.asReal();
+    const double r = op == '+' ? x + y : op == '-' ? x - y : x * y;
+    a = std::isnan(r) ? SqliteNumber{} : SqliteNumber{SQLITE_FLOAT, 0, r};
+}
+
+// a / b or a % b into a as tsql_div and tsql_mod compute them; false when it
+// failed (the error given to ctx).
+bool divisionStep(sqlite3_context *ctx, char op, SqliteNumber &a, const SqliteNumber &b)
+{
+    if (a.type == SQLITE_NULL || b.type == SQLITE_NULL) {
+        a = {};
+        return true;
+    }
+    if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER) {
+        if (b.integer == 0) {
+            fail(ctx, errors::divideByZero());
+            return false;
+        }
+        const auto r = integer::apply(op == '/' ? integer::Op::Divide : integer::Op::Modulo, a.integer, b.integer, 64);
+        if (!r) {
+            fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type bigint")));
+            return false;
+        }
+        a.integer = *r;
+        return true;
+    }
+    const double y = b.asReal();
+    if (y == 0) {
+        fail(ctx, errors::divideByZero());
+        return false;
+    }
+    const double r = op == '/' ? a.asReal() / y : std::fmod(a.asReal(), y);
+    a = std::isnan(r) ? SqliteNumber{} : SqliteNumber{SQLITE_FLOAT, 0, r};
+    return true;
+}
+
+// tsql_op_chain(ops, a, b1, b2, ...): a run of operators of one precedence
+// (SQLite's own + and -, & and |, or * with tsql_div's / and tsql_mod's %)
+// read left to right in one call, so that SQLite's expression tree is not as
+// deep as the run is long. `ops`: per step its operator ("+-", "&|", "*/%").
+void fnOperatorChain(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const auto *ops = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int count = ops ? sqlite3_value_bytes(argv[0]) : 0;
+    const bool bitwise = count > 0 && (ops[0] == '&' || ops[0] == '|');
+    if (count != argc - 2 || count == 0 || std::strspn(ops, bitwise ? "&|" : "+-*/%") != size_t(count))
+        return fail(ctx, errors::internal(QStringLiteral("tsql_op_chain: a bad description of its steps")));
+    if (bitwise) {
+        // As SQLite's & and |: NULL beside anything NULL, else both read as integers.
+        for (int i = 1; i < argc; ++i)
+            if (isNull(argv[i]))
+                return sqlite3_result_null(ctx);
+        qint64 current = sqlite3_value_int64(argv[1]);
+        for (int i = 0; i < count; ++i)
+            current = ops[i] == '&' ? current & sqlite3_value_int64(argv[2 + i]) : current | sqlite3_value_int64(argv[2 + i]);
+        return sqlite3_result_int64(ctx, current);
+    }
+    SqliteNumber current = sqliteNumber(argv[1]);
+    for (int i = 0; i < count && current.type != SQLITE_NULL; ++i) {
+        if (ops[i] == '/' || ops[i] == '%') {
+            if (!divisionStep(ctx, ops[i], current, sqliteNumber(argv[2 + i])))
+                return;
+        } else {
+            sqliteStep(ops[i], current, sqliteNumber(argv[2 + i]));
+        }
+    }
+    if (current.type == SQLITE_INTEGER)
+        sqlite3_result_int64(ctx, current.integer);
+    else if (current.type == SQLITE_FLOAT)
+        sqlite3_result_double(ctx, current.real);
+    else
+        sqlite3_result_null(ctx);
+}
+
 // Unary minus and Abs on int or bigint.
 template <bool absolute>
 void fnIntegerSign(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -614,6 +798,56 @@ void fnMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (!r)
         return fail(ctx, moneyOverflow());
     sqlite3_result_int64(ctx, *r);
+}
+
+// "+-*" (see fnMoneyChain) as its operators; empty when it is no such text.
+std::vector<money::Op> parseMoneyChain(const char *text, int size)
+{
+    static const char ops[] = "+-*/%";
+    std::vector<money::Op> out;
+    for (int i = 0; i < size; ++i) {
+        const char *at = std::strchr(ops, text[i]);
+        if (!at || !*at)
+            return {};
+        out.push_back(static_cast<money::Op>(at - ops));
+    }
+    return out;
+}
+
+// tsql_money_chain(ops, a, b1, b2, ...): a run of money operators on
+// ten-thousandths read left to right, as tsql_money_* nested step by step
+// would compute it, in one call. `ops`: per step its operator ("+-*/%").
+void fnMoneyChain(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    using Ops = std::vector<money::Op>;
+    auto *ops = argc > 2 ? static_cast<Ops *>(sqlite3_get_auxdata(ctx, 0)) : nullptr;
+    if (!ops) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+        Ops parsed = parseMoneyChain(p ? p : "", p ? sqlite3_value_bytes(argv[0]) : 0);
+        if (argc < 3 || parsed.empty() || int(parsed.size()) != argc - 2)
+            return fail(ctx, errors::internal(QStringLiteral("tsql_money_chain: a bad description of its steps")));
+        sqlite3_set_auxdata(ctx, 0, new Ops(std::move(parsed)), [](void *o) { delete static_cast<Ops *>(o); });
+        ops = static_cast<Ops *>(sqlite3_get_auxdata(ctx, 0));
+        if (!ops)
+            return sqlite3_result_error_nomem(ctx);
+    }
+    qint64 current = 0;
+    for (size_t i = 0; i < ops->size(); ++i) {
+        const money::Op op = (*ops)[i];
+        sqlite3_value *right = argv[2 + i];
+        if (isNull(argv[1]) || isNull(right))
+            return sqlite3_result_null(ctx); // NULL from here on, with no step checked
+        qint64 b = 0;
+        if ((i == 0 && !storedMoney(ctx, argv[1], current)) || !storedMoney(ctx, right, b))
+            return;
+        if ((op == money::Op::Divide || op == money::Op::Modulo) && b == 0)
+            return fail(ctx, errors::divideByZero());
+        const auto r = money::apply(op, current, b);
+        if (!r)
+            return fail(ctx, moneyOverflow());
+        current = *r;
+    }
+    sqlite3_result_int64(ctx, current);
 }
 
 // An operand of decimal arithmetic, exact: an integer as it is (money's
@@ -2422,6 +2656,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
     };
     static const Def defs[] = {
         {"tsql_add", 2, fnAdd, true},
+        {"tsql_add_chain", -1, fnAddChain, true},
         {"tsql_div", 2, fnDiv, true},
         {"tsql_mod", 2, fnMod, true},
         {"tsql_len", 1, fnLen, true},
@@ -2454,6 +2689,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_int_divide", 3, fnInteger<integer::Op::Divide>, true},
         {"tsql_int_modulo", 3, fnInteger<integer::Op::Modulo>, true},
         {"tsql_int_chain", -1, fnIntegerChain, true},
+        {"tsql_op_chain", -1, fnOperatorChain, true},
         {"tsql_int_negate", 2, fnIntegerSign<false>, true},
         {"tsql_int_abs", 2, fnIntegerSign<true>, true},
         {"tsql_int_check", 2, fnIntegerCheck, true},
@@ -2469,6 +2705,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_money_multiply", 2, fnMoney<money::Op::Multiply>, true},
         {"tsql_money_divide", 2, fnMoney<money::Op::Divide>, true},
         {"tsql_money_modulo", 2, fnMoney<money::Op::Modulo>, true},
+        {"tsql_money_chain", -1, fnMoneyChain, true},
         {"tsql_to_numeric", 3, fnToNumeric, true},
         {"tsql_decimal_store", 3, fnDecimalStore, true},
         {"tsql_decimal_key", 3, fnDecimalKey, true},

@@ -132,6 +132,24 @@ struct IntegerStep {
     int width = 64;
 };
 
+// What a money operator's step wrote: tsql_money_<op>(left, right), both
+// sides as ten-thousandths. A run of them is given in one call too.
+struct MoneyStep {
+    QChar op;
+    QString left;
+    QString right;
+};
+
+// What another operator's step wrote beside its left side: a tsql_add,
+// tsql_div or tsql_mod call (op "+", "/" or "%", not infix) or SQLite's own
+// operator, "(left op right)". A run of tsql_add steps is given in one call,
+// a run of SQLite operators of one precedence with no brackets between.
+struct PlainStep {
+    bool infix = false;
+    QString op;
+    QString right;
+};
+
 // An expression made into SQLite text, with what is known of its type.
 struct Expr {
     QString sql;
@@ -162,6 +180,10 @@ struct Expr {
     std::shared_ptr<const DecimalStep> decimalStep;
     // Set by an integer operator (the step that made `sql`).
     std::shared_ptr<const IntegerStep> integerStep;
+    // Set by a money operator (the step that made `money`).
+    std::shared_ptr<const MoneyStep> moneyStep;
+    // Set by any other operator (the step that made `sql`).
+    std::shared_ptr<const PlainStep> plainStep;
 
     bool isBareTextColumn() const { return column && kind == ValueKind::Text; }
     bool hasExact() const { return !exact.isEmpty() && sql == exactValue; }
@@ -208,7 +230,10 @@ bool comparesAsMoney(ValueKind k)
 
 Expr moneyArithmetic(const QString &op, const Expr &l, const Expr &r)
 {
-    return moneyOf(QStringLiteral("%1(%2, %3)").arg(QLatin1String(moneyFunction(op)), scaledMoney(l), scaledMoney(r)));
+    const QString left = scaledMoney(l), right = scaledMoney(r);
+    Expr out = moneyOf(QStringLiteral("%1(%2, %3)").arg(QLatin1String(moneyFunction(op)), left, right));
+    out.moneyStep = std::make_shared<const MoneyStep>(MoneyStep{op.at(0), left, right});
+    return out;
 }
 
 // A numeric type whose columns keep something other than the value itself
@@ -322,17 +347,27 @@ Expr integerArithmetic(const QString &op, const Expr &l, const Expr &r)
     return out;
 }
 
-// Calls of a chain function, each taking the one before as its first operand:
-// written once around the first, so that their text costs its length.
+// Calls of a chain function (or other wrappings), each taking the one before
+// as its first operand: written once around the first, so that their text
+// costs its length.
 class ChainCalls {
 public:
     static constexpr size_t stepsPerCall = 100; // SQLite takes 127 arguments at most
 
     void add(const char *function, const QString &description, QString rights)
     {
-        m_opens.push_back(QLatin1String(function) + QLatin1Char('(') + sqlQuote(description) + QStringLiteral(", "));
-        m_closes.push_back(std::move(rights) + QLatin1Char(')'));
+        wrap(QLatin1String(function) + QLatin1Char('(') + sqlQuote(description) + QStringLiteral(", "),
+             std::move(rights) + QLatin1Char(')'));
     }
+
+    // `open` + the text so far + `close`.
+    void wrap(QString open, QString close)
+    {
+        m_opens.push_back(std::move(open));
+        m_closes.push_back(std::move(close));
+    }
+
+    bool empty() const { return m_opens.empty(); }
 
     QString around(const QString &first) const
     {
@@ -353,11 +388,9 @@ private:
     std::vector<QString> m_opens, m_closes;
 };
 
-// A run of integer steps on `first` as tsql_int_chain calls, each of at most
-// a hundred steps.
-QString integerChainSql(const QString &first, const std::vector<std::shared_ptr<const IntegerStep>> &steps)
+// A run of integer steps as tsql_int_chain calls, each of at most a hundred steps.
+void addIntegerChain(ChainCalls &calls, const std::vector<const IntegerStep *> &steps)
 {
-    ChainCalls calls;
     for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
         const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
         QString description;
@@ -370,7 +403,97 @@ QString integerChainSql(const QString &first, const std::vector<std::shared_ptr<
         }
         calls.add("tsql_int_chain", description, std::move(rights));
     }
+}
+
+// A run of money steps on `first` (ten-thousandths): one step as its
+// tsql_money_<op> call, more as tsql_money_chain calls of at most a hundred.
+QString moneyChainSql(const QString &first, const std::vector<std::shared_ptr<const MoneyStep>> &steps)
+{
+    if (steps.size() == 1)
+        return QStringLiteral("%1(%2, %3)").arg(QLatin1String(moneyFunction(QString(steps.front()->op))), first, steps.front()->right);
+    ChainCalls calls;
+    for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
+        const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
+        QString description;
+        QString rights;
+        for (size_t i = start; i < end; ++i) {
+            description += steps[i]->op;
+            rights += QStringLiteral(", ");
+            rights += steps[i]->right;
+        }
+        calls.add("tsql_money_chain", description, std::move(rights));
+    }
     return calls.around(first);
+}
+
+// A run of tsql_add steps as tsql_add_chain calls of at most a hundred.
+void addAddChain(ChainCalls &calls, const std::vector<const PlainStep *> &steps)
+{
+    for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
+        const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
+        QString rights;
+        for (size_t i = start; i < end; ++i)
+            rights += QStringLiteral(", ") + steps[i]->right;
+        calls.wrap(QStringLiteral("tsql_add_chain("), rights + QLatin1Char(')'));
+    }
+}
+
+// SQLite's precedence of an infix operator the steps write: operators of one
+// level read left to right, so a run of them needs no brackets between.
+int sqlitePrecedence(const QString &op)
+{
+    if (op == QLatin1String("||"))
+        return 4;
+    if (op == QLatin1String("*") || op == QLatin1String("/") || op == QLatin1String("%"))
+        return 3;
+    if (op == QLatin1String("+") || op == QLatin1String("-"))
+        return 2;
+    if (op == QLatin1String("&") || op == QLatin1String("|"))
+        return 1;
+    return 0; // none that a run may leave unbracketed
+}
+
+// A run of infix steps of one precedence on the text so far, in one pair of
+// brackets. A longer run than a call takes goes past the depth of SQLite's
+// expression tree: one of a single associative operator (||, & or |) as
+// groups of a hundred right operands, each in brackets; any other in
+// tsql_op_chain calls of a hundred steps, as is a run holding tsql_div or
+// tsql_mod steps (calls, which nest).
+void addInfixRun(ChainCalls &calls, const std::vector<const PlainStep *> &steps)
+{
+    const QString &op = steps.front()->op;
+    const bool associative = op == QLatin1String("||") || op == QLatin1String("&") || op == QLatin1String("|");
+    const bool oneOperator = std::all_of(steps.begin(), steps.end(), [&](const PlainStep *s) { return s->op == op; });
+    const bool longRun = steps.size() > ChainCalls::stepsPerCall;
+    const bool nests = std::any_of(steps.begin(), steps.end(), [](const PlainStep *s) { return !s->infix; });
+    if ((longRun && !(associative && oneOperator)) || nests) {
+        for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
+            const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
+            QString description;
+            QString rights;
+            for (size_t i = start; i < end; ++i) {
+                description += steps[i]->op;
+                rights += QStringLiteral(", ") + steps[i]->right;
+            }
+            calls.add("tsql_op_chain", description, std::move(rights));
+        }
+        return;
+    }
+    QString close;
+    if (longRun && associative && oneOperator) {
+        const QString joint = QLatin1Char(' ') + op + QLatin1Char(' ');
+        for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
+            const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
+            close += joint + QLatin1Char('(');
+            for (size_t i = start; i < end; ++i)
+                close += (i == start ? QString() : joint) + steps[i]->right;
+            close += QLatin1Char(')');
+        }
+    } else {
+        for (const PlainStep *s : steps)
+            close += QLatin1Char(' ') + s->op + QLatin1Char(' ') + s->right;
+    }
+    calls.wrap(QStringLiteral("("), close + QLatin1Char(')'));
 }
 
 // The decimal an operand is taken as beside a decimal (int as decimal(10,0),
@@ -2382,15 +2505,23 @@ private:
             return left;
         QString first;
         std::vector<QString> opens;
-        QString closes;
-        bool marked = false; // left.sql is leftSide(): its text is first, opens and closes
+        QString closes; // a kept numeric's steps around first, while marked
+        bool marked = false; // left.sql is leftSide(): its text is first and run
         bool markedExact = false; // left.exact is leftSide(), the same way
         Expr unmarked;            // left before its stored form was marked, until a step takes it
         bool taken = false;
         std::vector<std::shared_ptr<const DecimalStep>> steps; // taken, while each says what it did
         bool chained = true;
-        std::vector<std::shared_ptr<const IntegerStep>> integerSteps; // marked, while each is an integer operator's
-        bool integerChained = true;
+        std::vector<RunStep> run; // marked: the steps taken on it
+        bool moneyMarked = false; // left.money is leftSide(): its text is moneyFirst and moneySteps
+        QString moneyFirst;
+        Expr moneyUnmarked; // left before its ten-thousandths were marked, until a step takes them
+        std::vector<std::shared_ptr<const MoneyStep>> moneySteps;
+        const auto joinedMoney = [&] {
+            left = moneySteps.empty() ? std::move(moneyUnmarked) : moneyOf(moneyChainSql(moneyFirst, moneySteps));
+            moneySteps.clear();
+            moneyMarked = false;
+        };
         const auto wrapped = [&] {
             QString sql;
             qsizetype size = first.size() + closes.size();
@@ -2415,14 +2546,8 @@ private:
                 steps.clear();
                 return;
             }
-            if (integerChained && integerSteps.size() > 1) {
-                left.sql = integerChainSql(first, integerSteps);
-                opens.clear();
-                closes.clear();
-            } else {
-                left.sql = wrapped();
-            }
-            integerSteps.clear();
+            left.sql = runSql(first, run);
+            run.clear();
             marked = false;
         };
         while (isOperator(peek())) {
@@ -2452,6 +2577,26 @@ private:
                 left = step(t, left, right);
                 continue;
             }
+            if (moneyMarked || (left.kind == ValueKind::Money && !left.money.isEmpty() && !marked)) {
+                // A run of money steps on money's ten-thousandths, taken as
+                // the decimal ones are.
+                if (!moneyMarked) {
+                    moneyFirst = left.money;
+                    moneyUnmarked = left;
+                    left.money = leftSide();
+                    left.sql = moneyOf(leftSide()).sql;
+                    moneyMarked = true;
+                }
+                Expr out = step(t, left, right);
+                if (out.moneyStep && out.moneyStep->left == leftSide() && !out.moneyStep->right.contains(leftSide())) {
+                    moneySteps.push_back(out.moneyStep);
+                    left = moneyOf(leftSide());
+                    continue;
+                }
+                joinedMoney();
+                left = step(t, left, right);
+                continue;
+            }
             if (left.kind == ValueKind::Money || right.kind == ValueKind::Money || left.hasExact() || right.hasExact()
                 || left.wideIntegerLiteral) {
                 // Money keeps two texts (its units and its ten-thousandths), a
@@ -2467,7 +2612,6 @@ private:
                 first = left.sql;
                 left.sql = leftSide();
                 marked = true;
-                integerChained = true;
             }
             Expr out = step(t, left, right);
             if (out.hasExact() || !out.money.isEmpty()) {
@@ -2486,16 +2630,71 @@ private:
             }
             const qsizetype at = out.sql.indexOf(leftSide());
             Q_ASSERT(at >= 0);
-            integerChained = integerChained && out.integerStep;
-            integerSteps.push_back(out.integerStep);
-            opens.push_back(out.sql.left(at));
-            closes += QStringView(out.sql).mid(at + leftSide().size());
+            run.push_back(RunStep{out.integerStep, out.plainStep, std::move(out.sql), at});
             out.sql = leftSide();
             left = std::move(out);
         }
+        if (moneyMarked)
+            joinedMoney();
         if (marked || markedExact)
             joined();
         return left;
+    }
+
+    // A step of a run of plain operands: its own text, its left side at `at`.
+    struct RunStep {
+        std::shared_ptr<const IntegerStep> integer;
+        std::shared_ptr<const PlainStep> plain;
+        QString sql;
+        qsizetype at = 0;
+    };
+
+    // The run's text on `first`: its integer steps in tsql_int_chain calls,
+    // its tsql_add steps in tsql_add_chain calls, its SQLite operators of one
+    // precedence in one pair of brackets; a step of none of them alone (and a
+    // step alone as it wrote itself).
+    static QString runSql(const QString &first, const std::vector<RunStep> &run)
+    {
+        enum class Kind { Integer, Add, Infix, Alone };
+        const auto kindOf = [](const RunStep &s) {
+            if (s.integer)
+                return Kind::Integer;
+            if (s.plain && !s.plain->infix && s.plain->op == QLatin1String("+"))
+                return Kind::Add;
+            if (s.plain && sqlitePrecedence(s.plain->op))
+                return Kind::Infix; // or a tsql_div or tsql_mod call, beside SQLite's *
+            return Kind::Alone;
+        };
+        const auto sameGroup = [&](const RunStep &a, const RunStep &b) {
+            const Kind k = kindOf(a);
+            return k != Kind::Alone && k == kindOf(b)
+                && (k != Kind::Infix || sqlitePrecedence(a.plain->op) == sqlitePrecedence(b.plain->op));
+        };
+        ChainCalls calls;
+        for (size_t i = 0; i < run.size();) {
+            size_t end = i + 1;
+            while (end < run.size() && sameGroup(run[i], run[end]))
+                ++end;
+            if (end - i == 1) {
+                const RunStep &s = run[i];
+                calls.wrap(s.sql.left(s.at), s.sql.mid(s.at + leftSide().size()));
+            } else if (kindOf(run[i]) == Kind::Integer) {
+                std::vector<const IntegerStep *> steps;
+                for (size_t k = i; k < end; ++k)
+                    steps.push_back(run[k].integer.get());
+                addIntegerChain(calls, steps);
+            } else {
+                std::vector<const PlainStep *> steps;
+                for (size_t k = i; k < end; ++k)
+                    steps.push_back(run[k].plain.get());
+                if (kindOf(run[i]) == Kind::Add)
+                    addAddChain(calls, steps);
+                else
+                    addInfixRun(calls, steps);
+            }
+            i = end;
+        }
+        return calls.around(first);
     }
 
     // A step on a marked stored form that gave a kept numeric made of it
@@ -2538,16 +2737,17 @@ private:
             return integerArithmetic(t.text, left, right);
         Expr out;
         if (!t.isSymbol("+")) {
-            out.sql = QStringLiteral("(%1 %2 %3)").arg(left.sql, t.text, right.sql);
+            out = infix(left, t.text, right);
             out.kind = t.isSymbol("-") ? arithmeticKind(left.kind, right.kind) : ValueKind::Integer;
         } else if (isNumericKind(left.kind) && isNumericKind(right.kind)) {
-            out.sql = QStringLiteral("(%1 + %2)").arg(left.sql, right.sql);
+            out = infix(left, t.text, right);
             out.kind = arithmeticKind(left.kind, right.kind);
         } else if (left.kind == ValueKind::Text && right.kind == ValueKind::Text) {
-            out.sql = QStringLiteral("(%1 || %2)").arg(left.sql, right.sql);
+            out = infix(left, QStringLiteral("||"), right);
             out.kind = ValueKind::Text;
         } else {
             out.sql = QStringLiteral("tsql_add(%1, %2)").arg(left.sql, right.sql);
+            out.plainStep = std::make_shared<const PlainStep>(PlainStep{false, QStringLiteral("+"), right.sql});
             const auto textLike = [](ValueKind k) {
                 return k == ValueKind::Text || k == ValueKind::Null || k == ValueKind::Unknown;
             };
@@ -2574,12 +2774,24 @@ private:
             return integerArithmetic(t.text, left, right);
         Expr out;
         out.kind = arithmeticKind(left.kind, right.kind);
-        if (t.isSymbol("/"))
-            out.sql = QStringLiteral("tsql_div(%1, %2)").arg(left.sql, right.sql);
-        else if (t.isSymbol("%"))
-            out.sql = QStringLiteral("tsql_mod(%1, %2)").arg(left.sql, right.sql);
-        else
-            out.sql = QStringLiteral("(%1 * %2)").arg(left.sql, right.sql);
+        if (t.isSymbol("/") || t.isSymbol("%")) {
+            out.sql = QStringLiteral("%1(%2, %3)").arg(t.isSymbol("/") ? QLatin1String("tsql_div") : QLatin1String("tsql_mod"),
+                                                       left.sql, right.sql);
+            out.plainStep = std::make_shared<const PlainStep>(PlainStep{false, t.text, right.sql});
+        } else {
+            const ValueKind kind = out.kind;
+            out = infix(left, t.text, right);
+            out.kind = kind;
+        }
+        return out;
+    }
+
+    // left op right with SQLite's own operator.
+    static Expr infix(const Expr &left, const QString &op, const Expr &right)
+    {
+        Expr out;
+        out.sql = QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql + QLatin1Char(')');
+        out.plainStep = std::make_shared<const PlainStep>(PlainStep{true, op, right.sql});
         return out;
     }
 
