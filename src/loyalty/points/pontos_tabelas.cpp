@@ -9,7 +9,6 @@
 #include "platform/runtime/rt_error.h"
 #include "pricing/consultas.h"
 
-
 namespace wd::loyalty {
 
 namespace pontos_tabelas_cpp {
