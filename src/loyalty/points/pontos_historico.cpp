@@ -6,6 +6,7 @@
 #include "core/text/vb_text.h"
 #include "loyalty/points/pontos_internos.h"
 #include "loyalty/points/pontos_tabelas.h"
+#include "platform/db/ado/bound_execute.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/mouse_pointer.h"
 #include "platform/forms/prompt_service.h"
@@ -91,16 +92,23 @@ QString afectaDaLinha(const internos::MovimentoPontos &m, const QString &produto
 
 void insereProdutos(const internos::MovimentoPontos &m)
 {
+    // One insert a product row, bound as a Command binds its values, without
+    // a Command for each.
+    static const QString insere =
+        QStringLiteral("Insert Into PontosHistoricoProdutos (CliFor,Terceiro,NumCartao,Tipo,Numero,Data,Afecta,"
+                       "Produto,ValorIncid,Pontos) Values (?,?,?,?,?,?,?,?,?,?)");
+    std::vector<wd::db::BoundParameter> ligados;
     for (const LinhaProdutoPontos &linha : m.linhas) {
         const Currency pontos = montante(linha.pontos);
         if (pontos == Currency())
             continue;
-        pricing::consultas::executa(
-            gConnEmpresa(),
-            QStringLiteral("Insert Into PontosHistoricoProdutos (CliFor,Terceiro,NumCartao,Tipo,Numero,Data,Afecta,"
-                           "Produto,ValorIncid,Pontos) Values (?,?,?,?,?,?,?,?,?,?)"),
-            {QStringLiteral("C"), m.cliente, m.cartao, m.tipo, m.numero, m.data, afectaDaLinha(m, linha.produto),
-             linha.produto, absoluto(montante(linha.incidencia)), absoluto(pontos)});
+        ligados.clear();
+        for (const Variant &v : {Variant(QStringLiteral("C")), Variant(m.cliente), Variant(m.cartao), Variant(m.tipo),
+                                 Variant(m.numero), Variant(m.data), Variant(afectaDaLinha(m, linha.produto)),
+                                 Variant(linha.produto), Variant(absoluto(montante(linha.incidencia))),
+                                 Variant(absoluto(pontos))})
+            ligados.push_back(pricing::consultas::valorLigado(v));
+        ado::executeBound(gConnEmpresa(), insere, ligados);
     }
 }
 

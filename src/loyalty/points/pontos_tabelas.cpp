@@ -3,12 +3,11 @@
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/ado_error.h"
+#include "platform/db/ado/first_row.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/rt_error.h"
 #include "pricing/consultas.h"
-
-#include <QScopeGuard>
 
 namespace wd::loyalty {
 
@@ -147,14 +146,18 @@ std::optional<LinhaLida> primeiraLinha(const ado::Connection &conn, const QStrin
 
 QList<LinhaLida> linhasLidas(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
 {
-    ado::Recordset rs = pricing::consultas::abre(conn, sql, valores);
+    // Bound as a Command binds them, read without a Command or a Recordset:
+    // a document's lines read their rules by the hundred.
+    std::vector<wd::db::BoundParameter> ligados;
+    ligados.reserve(size_t(valores.size()));
+    for (const Variant &v : valores)
+        ligados.push_back(pricing::consultas::valorLigado(v));
+    QStringList nomes;
+    const QList<QList<Variant>> linhas = ado::allRows(conn, sql, ligados, nomes);
     QList<LinhaLida> out;
-    if (rs.State() != ado::adStateOpen)
-        return out;
-    const auto fecha = qScopeGuard([&rs] { rs.Close(); });
-    const QStringList nomes = pontos_tabelas_cpp::nomesDasColunas(rs);
-    for (; !rs.Eof(); rs.MoveNext())
-        out << pontos_tabelas_cpp::linhaActual(rs, nomes);
+    out.reserve(linhas.size());
+    for (const QList<Variant> &linha : linhas)
+        out << LinhaLida(nomes, linha);
     return out;
 }
 

@@ -57,17 +57,41 @@ std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sq
     return row;
 }
 
-QList<QList<Variant>> allRows(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params)
+namespace first_row_detail {
+namespace {
+
+// Every row, and the columns' names when asked for.
+QList<QList<Variant>> rowsOf(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params,
+                             QStringList *columnNames)
 {
     auto [c, result] = detail::runAsCommand(conn, sql, params);
     QList<QList<Variant>> rows;
+    if (columnNames)
+        columnNames->clear();
     if (result.resultSets.empty())
         return rows;
+    if (columnNames)
+        for (const wd::db::ColumnInfo &column : result.resultSets.front()->columns())
+            *columnNames << column.name;
     std::vector<Variant> values;
     QList<Variant> row;
-    while (first_row_detail::nextRow(c, *result.resultSets.front(), values, row))
+    while (nextRow(c, *result.resultSets.front(), values, row))
         rows.append(std::move(row));
     return rows;
+}
+
+} // namespace
+} // namespace first_row_detail
+
+QList<QList<Variant>> allRows(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params)
+{
+    return first_row_detail::rowsOf(conn, sql, params, nullptr);
+}
+
+QList<QList<Variant>> allRows(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params,
+                              QStringList &columnNames)
+{
+    return first_row_detail::rowsOf(conn, sql, params, &columnNames);
 }
 
 } // namespace wd::ado

@@ -33,5 +33,9 @@ std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sq
 // Every row of such a select, in the order it gives them; none when it gives
 // no row set. Failures raise as above.
 QList<QList<Variant>> allRows(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params);
+// The same, with the names of its columns as a recordset's fields give them
+// (none when it gives no row set).
+QList<QList<Variant>> allRows(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params,
+                              QStringList &columnNames);
 
 } // namespace wd::ado

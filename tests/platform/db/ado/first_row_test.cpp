@@ -155,6 +155,22 @@ TEST_F(UmaLinha, EveryRowWithTypedValuesIsWhatTheCommandGives)
         rs.Close();
         return out;
     };
+    const auto nomesPeloComando = [&](const QString &sql, const std::vector<BoundParameter> &valores) {
+        wd::ado::Command cmd;
+        cmd.setActiveConnection(conn);
+        cmd.setCommandText(sql);
+        for (const BoundParameter &p : valores)
+            cmd.Parameters().Append(cmd.CreateParameter({}, wd::ado::DataTypeEnum(p.type), wd::ado::adParamInput,
+                                                        p.size, p.value));
+        QStringList nomes;
+        wd::ado::Recordset rs = cmd.Execute();
+        if (rs.State() != wd::ado::adStateOpen)
+            return nomes;
+        for (int i = 0; i < rs.Fields().Count(); ++i)
+            nomes << rs(i).Name();
+        rs.Close();
+        return nomes;
+    };
     struct Caso {
         const char *sql;
         std::vector<BoundParameter> valores;
@@ -172,6 +188,8 @@ TEST_F(UmaLinha, EveryRowWithTypedValuesIsWhatTheCommandGives)
         {"Select Codigo from Artigos where Criado<?",
          {parametro(wd::ado::adDBTimeStamp, Variant(wd::Date::fromDate(QDate(2026, 1, 1))))},
          {"A3"}},
+        {"Select Codigo As Artigo, Nome+'!' from Artigos where Codigo=?", {texto("A3")}, {"A3"}},
+        {"Select * from Artigos where Codigo=?", {texto("A9")}, {}}, // no row, its columns still named
         {"update Taxas set Taxa=Taxa where Codigo=?", {texto("23")}, {}}, // no row set
     };
     for (const Caso &c : casos) {
@@ -190,6 +208,13 @@ TEST_F(UmaLinha, EveryRowWithTypedValuesIsWhatTheCommandGives)
                 EXPECT_EQ(lidas[r].at(i).toStringOrEmpty(), esperadas[r].at(i).toStringOrEmpty()) << r << ' ' << i;
             }
         }
+        // With its columns' names, those its recordset's fields give; none
+        // without a row set.
+        valores = c.valores;
+        QStringList nomes{QStringLiteral("de antes")};
+        EXPECT_EQ(wd::ado::allRows(conn, sql, valores, nomes).size(), lidas.size());
+        EXPECT_EQ(nomes, nomesPeloComando(sql, c.valores));
+        EXPECT_EQ(nomes.isEmpty(), QString::fromUtf8(c.sql).startsWith(QLatin1String("update")));
         // The first of them, read alone.
         valores = c.valores;
         const auto primeira = wd::ado::firstRow(conn, sql, valores);
