@@ -554,8 +554,10 @@ void DialogoDadosTransporte::pesquisaCodigo(Pesquisa membro, ControloAdiado &cai
     }
     // The lookup's own steps, on a box and a label of its own that hold the values.
     if (!m_caixaPesquisa) {
-        m_caixaPesquisa = std::make_unique<QLineEdit>();
+        m_caixaPesquisa = std::make_unique<QLabel>();
         m_rotuloPesquisa = std::make_unique<QLabel>();
+        m_caixaPesquisa->setTextFormat(Qt::PlainText);
+        m_rotuloPesquisa->setTextFormat(Qt::PlainText);
     }
     const QString antes = caixa.text();
     m_caixaPesquisa->setText(antes);

@@ -151,7 +151,9 @@ private:
     bool m_transaccaoAberta = false;
     std::deque<ControloAdiado> m_controlos;
     ControloAdiado *m_focoPedido = nullptr; // the box to take the focus once made
-    std::unique_ptr<QLineEdit> m_caixaPesquisa; // where a lookup runs before the widgets are made
+    // Where a lookup runs before the widgets are made: the code in a label,
+    // which holds a text as a box does without laying it out at each change.
+    std::unique_ptr<QLabel> m_caixaPesquisa;
     std::unique_ptr<QLabel> m_rotuloPesquisa;
     bool m_aspectoMontado = false;
     bool m_carregado = false; // Abrir has filled the controls
