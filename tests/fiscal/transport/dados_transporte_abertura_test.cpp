@@ -122,6 +122,33 @@ TEST_F(DadosTransporteAbertura, ASilentSaveMakesNoBoxesAndCutsWhatTheBoxesCut)
     EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_Localidade"), QStringLiteral("Lisboa"));
 }
 
+// A silent save keeps the codes as their lookups leave them: upper-cased,
+// and one its table lacks told (as upper-cased) and emptied.
+TEST_F(DadosTransporteAbertura, ASilentSaveKeepsTheCodesAsTheirLookupsLeaveThem)
+{
+    struct Caso {
+        const char *pais, *guardado, *mensagem;
+    } casos[] = {
+        {"pt", "PT", nullptr},
+        {"Pt", "PT", nullptr},
+        {"zz", "PT", "Código de País Inexistente (ZZ)"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.pais);
+        prompts().clear();
+        exec(QStringLiteral("Update Clientes Set Morada='Rua Dois, 2',Local='Lisboa',Pais=%1 Where Codigo='C2'")
+                 .arg(db::sqlQuote(QString::fromLatin1(c.pais))));
+        if (c.mensagem)
+            prompts().expectMessage(QString::fromUtf8(c.mensagem), forms::vbOK);
+        abre(QStringLiteral("GTC"), QStringLiteral("00000013"));
+        EXPECT_EQ(prompts().records().size(), c.mensagem ? 1U : 0U);
+        EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_Pais"),
+                  QString::fromLatin1(c.guardado));
+        EXPECT_EQ(campo(QStringLiteral("GTC"), QStringLiteral("00000013"), "Descarga_CodPostal"),
+                  QStringLiteral("1000-001"));
+    }
+}
+
 // A code the proposal brings that its table lacks is told while nothing is
 // shown yet; the dialog then opens on its emptied box, the rest as proposed.
 TEST_F(DadosTransporteAbertura, AnUnknownCodeOfTheProposalIsToldThenItsBoxAwaitsTheUser)
