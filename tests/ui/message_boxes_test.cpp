@@ -7,8 +7,10 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,100 @@ TEST_F(MessageBoxes, QuestionWithOwnCaptions)
                                           QStringLiteral("&Impressora"), true, QStringLiteral("Imprimir")),
               2);
     EXPECT_EQ(prompts().records().front().title, QStringLiteral("Imprimir"));
+}
+
+} // namespace
+
+namespace {
+
+// How often the question box itself is shown and painted.
+class BoxEvents : public QObject {
+public:
+    BoxEvents() { qApp->installEventFilter(this); }
+    ~BoxEvents() override { qApp->removeEventFilter(this); }
+    int shown = 0, painted = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || !w->isWindow() || w->objectName() != QLatin1String(wd::frmMsgBox::FormName))
+            return false;
+        if (e->type() == QEvent::Show)
+            ++shown;
+        else if (e->type() == QEvent::Paint)
+            ++painted;
+        return false;
+    }
+};
+
+// The question behind a form's click: shown once, painted once, answered once.
+TEST_F(MessageBoxes, AQuestionIsShownAndPaintedOnce)
+{
+    QWidget behind;
+    auto *layout = new QVBoxLayout(&behind);
+    for (int i = 0; i < 3; ++i)
+        layout->addWidget(new QLineEdit(&behind));
+    showActive(behind);
+    settle();
+    for (int vez = 0; vez < 2; ++vez) {
+        prompts().clear();
+        BoxEvents events;
+        prompts().expectWindowButton(QStringLiteral("Deseja Imprimir Documento?"), QStringLiteral("Não"));
+        EXPECT_EQ(wd::frmMsgBox::Mensagem_int(QStringLiteral("Deseja Imprimir Documento?"), 1, QStringLiteral("&Sim"),
+                                              QStringLiteral("&Não"), false, {}),
+                  2);
+        settle();
+        EXPECT_EQ(prompts().records().size(), 1U);
+        EXPECT_EQ(events.shown, 1) << vez;
+        EXPECT_EQ(events.painted, 1) << vez;
+    }
+}
+
+// One question after another: each box is sized for its own text and
+// buttons, whatever the one before held.
+TEST_F(MessageBoxes, EachQuestionIsSizedForWhatItHolds)
+{
+    const QString curta = QStringLiteral("Continuar?");
+    const QString longa = QStringLiteral("O documento seleccionado já foi comunicado e não pode ser alterado. Continuar?");
+    QList<QSize> sizes;
+    QList<bool> cancel;
+    for (const QString &texto : {curta, longa, curta}) {
+        prompts().clear();
+        prompts().expectWindow(QStringLiteral("frmMsgBox"), [&](QWidget &w) {
+            sizes << w.size();
+            cancel << message_box_button(w, "cmdCancelar")->isVisibleTo(&w);
+            EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lblMensagem"))->text(), texto);
+            QTest::mouseClick(message_box_button(w, "cmdBotao1"), Qt::LeftButton);
+        });
+        EXPECT_EQ(wd::frmMsgBox::Mensagem_int(texto, 1, QStringLiteral("&Sim"), QStringLiteral("&Não"), texto == longa),
+                  1);
+    }
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_GT(sizes[1].width(), sizes[0].width() + 100);
+    EXPECT_EQ(sizes[2], sizes[0]);
+    EXPECT_EQ(cancel, (QList<bool>{false, true, false}));
+}
+
+// A question asked while another is up (from a handler behind it) has a box of its own.
+TEST_F(MessageBoxes, AQuestionAskedDuringAnotherHasItsOwnBox)
+{
+    QWidget *primeira = nullptr;
+    int resposta = -1;
+    prompts().expectWindow(QStringLiteral("Primeira?"), [&](QWidget &w) {
+        primeira = &w;
+        prompts().expectWindow(QStringLiteral("Segunda?"), [&](QWidget &segunda) {
+            EXPECT_NE(&segunda, primeira);
+            EXPECT_TRUE(primeira->isVisible());
+            QTest::mouseClick(message_box_button(segunda, "cmdBotao2"), Qt::LeftButton);
+        });
+        resposta = wd::frmMsgBox::Mensagem_int(QStringLiteral("Segunda?"), 1, QStringLiteral("&Sim"),
+                                              QStringLiteral("&Não"), false);
+        EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lblMensagem"))->text(), QStringLiteral("Primeira?"));
+        QTest::mouseClick(message_box_button(w, "cmdCancelar"), Qt::LeftButton);
+    });
+    EXPECT_EQ(wd::frmMsgBox::Mensagem_int(QStringLiteral("Primeira?")), 0);
+    EXPECT_EQ(resposta, 2);
 }
 
 } // namespace
