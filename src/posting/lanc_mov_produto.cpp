@@ -4,6 +4,7 @@
 #include "core/money/dinheiro.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
+#include "core/sql/comando_valores.h"
 #include "core/text/vb_text.h"
 #include "core/xml/ms_xml.h"
 #include "platform/db/ado/command.h"
@@ -34,29 +35,7 @@ namespace {
 
 ado::Recordset abre(const ado::Connection &conn, const QString &sql, const Valores &valores)
 {
-    ado::Command cmd;
-    cmd.setActiveConnection(conn);
-    cmd.setCommandText(sql);
-    for (const Variant &v : valores) {
-        switch (v.type()) {
-        case Variant::Type::Integer:
-        case Variant::Type::Long:
-            cmd.Parameters().Append(cmd.CreateParameter({}, ado::adInteger, ado::adParamInput, 0, v));
-            break;
-        case Variant::Type::Currency:
-            cmd.Parameters().Append(cmd.CreateParameter({}, ado::adCurrency, ado::adParamInput, 0, v));
-            break;
-        case Variant::Type::Date:
-            cmd.Parameters().Append(cmd.CreateParameter({}, ado::adDBTimeStamp, ado::adParamInput, 0, v));
-            break;
-        default: {
-            const QString texto = v.toStringOrEmpty();
-            cmd.Parameters().Append(cmd.CreateParameter({}, ado::adVarWChar, ado::adParamInput,
-                                                        std::max<long>(1, texto.size()), Variant(texto)));
-        }
-        }
-    }
-    return cmd.Execute();
+    return comandoComValores(conn, sql, valores).Execute();
 }
 
 } // namespace

@@ -1,44 +1,12 @@
 #include "pricing/consultas.h"
 
+#include "core/sql/comando_valores.h"
 #include "platform/db/ado/command.h"
 #include "rules/ravo/ravo_pricing_reads.h"
 
-#include <algorithm>
-
 namespace wd::pricing::consultas {
 
-wd::db::BoundParameter valorLigado(const Variant &v)
-{
-    wd::db::BoundParameter b;
-    b.direction = ado::adParamInput;
-    switch (v.type()) {
-    case Variant::Type::Integer:
-    case Variant::Type::Long:
-        b.type = ado::adInteger;
-        b.value = v;
-        return b;
-    case Variant::Type::Currency:
-        b.type = ado::adCurrency;
-        b.value = v;
-        return b;
-    case Variant::Type::Double:
-        b.type = ado::adDouble;
-        b.value = v;
-        return b;
-    case Variant::Type::String:
-        b.type = ado::adVarWChar;
-        b.size = int(std::max<qsizetype>(1, v.toString().size()));
-        b.value = v;
-        return b;
-    default: {
-        const QString texto = v.toStringOrEmpty();
-        b.type = ado::adVarWChar;
-        b.size = int(std::max<qsizetype>(1, texto.size()));
-        b.value = Variant(texto);
-        return b;
-    }
-    }
-}
+wd::db::BoundParameter valorLigado(const Variant &v) { return parametroDoValor(v); }
 
 void ligaValor(ado::Parameter &p, const Variant &v)
 {

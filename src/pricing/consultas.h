@@ -1,7 +1,7 @@
 #pragma once
 
 // Reads of the prices and discounts with every value bound ("?" markers, in
-// order): texts as Unicode texts, whole numbers as integers, amounts as money.
+// order), each in the type of its value as comandoComValores binds it.
 
 #include "platform/db/ado/command.h"
 #include "platform/db/ado/connection.h"
@@ -19,7 +19,7 @@ using Linha = QList<Variant>;
 using Valores = QList<Variant>;
 
 // Sets a parameter's type, size and value as every read here binds the
-// value: whole numbers as integers, amounts as money, the rest as texts.
+// value: in its own type, Null and Empty as Null.
 void ligaValor(ado::Parameter &p, const Variant &v);
 // The same type, size and value as an input value bound without a parameter.
 wd::db::BoundParameter valorLigado(const Variant &v);

@@ -2,51 +2,25 @@
 
 #include "core/ediv/ediv.h"
 #include "core/parameters/parametros_gerais.h"
+#include "core/sql/comando_valores.h"
 #include "platform/db/ado/bound_execute.h"
 #include "platform/db/ado/first_row.h"
 #include "platform/db/ado/read_cache.h"
 #include "platform/db/hresults.h"
 #include "platform/runtime/rt_error.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace wd::pricing::impostos_detalhe {
 
 namespace {
 
-// A value bound as its type asks: money as Currency, dates as DBTimeStamp,
-// numbers as Integer, the rest as VarWChar of its length.
-wd::db::BoundParameter ligado(const Variant &v)
-{
-    wd::db::BoundParameter b;
-    b.direction = ado::adParamInput;
-    b.value = v;
-    switch (v.type()) {
-    case Variant::Type::Currency:
-        b.type = ado::adCurrency;
-        break;
-    case Variant::Type::Date:
-        b.type = ado::adDBTimeStamp;
-        break;
-    case Variant::Type::Integer:
-    case Variant::Type::Long:
-        b.type = ado::adInteger;
-        break;
-    default:
-        b.type = ado::adVarWChar;
-        b.size = v.isText() ? int(std::max<qsizetype>(1, v.toString().size())) : 1;
-        break;
-    }
-    return b;
-}
-
 std::vector<wd::db::BoundParameter> ligados(const Valores &valores)
 {
     std::vector<wd::db::BoundParameter> out;
     out.reserve(size_t(valores.size()));
     for (const Variant &v : valores)
-        out.push_back(ligado(v));
+        out.push_back(parametroDoValor(v));
     return out;
 }
 

@@ -25,6 +25,8 @@ struct Documento {
     QString numEnc = {};
     QString ficheiro = {};
     QByteArray xml = {};
+    Variant dataEnvio = QString();
+    Variant dataRecepcao = QString();
 };
 
 class EnviaFicheiros : public EdiTest {
@@ -53,7 +55,7 @@ protected:
             {"Movimento", d.movimento}, {"TipoFicheiroExportar", d.tipoFicheiro}, {"Tipo", d.tipo},
             {"Numero", d.numero},       {"Ano", d.ano},                           {"NumEnc", d.numEnc},
             {"Ficheiro", d.ficheiro},   {"FicheiroXML", d.xml},                   {"Situacao", QString()},
-            {"DataEnvio", QString()},   {"DataRecepcao", QString()}};
+            {"DataEnvio", d.dataEnvio}, {"DataRecepcao", d.dataRecepcao}};
         for (const auto &[campo, valor] : valores)
             rs(QLatin1String(campo)).setValue(valor);
         rs.Update();
@@ -181,6 +183,29 @@ TEST_F(EnviaFicheiros, ASemaphoreHeldThroughTheHandOverShowsTheBoxKeepsFlatTexts
               QStringList{QStringLiteral("Factura_") + carimbo + QStringLiteral(".txt")});
     EXPECT_EQ(conteudo(m_xml + QStringLiteral("/Invoice_2024_FAC_00000002.xml")), QByteArray("<factura/>"));
     EXPECT_EQ(relatorio(), QStringList());
+}
+
+// Rows the sender could not hand over get back what they held, Null included.
+TEST_F(EnviaFicheiros, FlatTextsThatCannotBeHandedOverGetBackTheirNullOrEarlierDates)
+{
+    configura();
+    pendente({.ficheiro = QStringLiteral("FAC A"), .dataEnvio = Variant::null(), .dataRecepcao = Variant::null()});
+    pendente({.numero = QStringLiteral("00000002"), .ficheiro = QStringLiteral("FAC B"),
+              .dataEnvio = QStringLiteral("2024-02-01"), .dataRecepcao = QStringLiteral("2024-02-02")});
+    QTimer::singleShot(0, [this] { writeTempFile(QStringLiteral("txt/Semaforo.txt"), "do outro programa"); });
+    prompts().expectMessage(QStringLiteral("Não foi possível passar o Ficheiro Factura/Orders_") + carimbo
+                                + QStringLiteral(".txt \r\npara a Pasta \"") + m_txt + u'"',
+                            forms::vbOK);
+
+    edi().EDI_Envia_Ficheiros();
+
+    ASSERT_EQ(prompts().records().size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("select Numero, Situacao, IsNull(DataEnvio,'<null>'), IsNull(DataRecepcao,'<null>') "
+                                  "from EDI_HistoricoDocumentos order by NumRegisto")),
+              (QList<QStringList>{{QStringLiteral("00000001"), QString(), QStringLiteral("<null>"),
+                                   QStringLiteral("<null>")},
+                                  {QStringLiteral("00000002"), QString(), QStringLiteral("2024-02-01"),
+                                   QStringLiteral("2024-02-02")}}));
 }
 
 TEST_F(EnviaFicheiros, XmlDocumentsGoByteForByteToTheWorkTheSafeAndTheSendFolders)

@@ -2,52 +2,43 @@
 
 namespace wd {
 
-namespace comando_valores_cpp {
-
-struct ValorLigado {
-    ado::DataTypeEnum tipo = ado::adVarWChar;
-    long tamanho = 0;
-    Variant valor;
-};
-
-ValorLigado ligacaoDe(const Variant &v)
+db::BoundParameter parametroDoValor(const Variant &v)
 {
-    ValorLigado l{ado::adVarWChar, 0, v};
+    db::BoundParameter b;
+    b.direction = ado::adParamInput;
+    b.type = ado::adVarWChar;
+    b.value = v;
     switch (v.type()) {
     case Variant::Type::Integer:
     case Variant::Type::Long:
     case Variant::Type::Byte:
     case Variant::Type::Boolean:
-        l.tipo = ado::adInteger;
+        b.type = ado::adInteger;
         break;
     case Variant::Type::Currency:
-        l.tipo = ado::adCurrency;
+        b.type = ado::adCurrency;
         break;
     case Variant::Type::Date:
-        l.tipo = ado::adDBTimeStamp;
+        b.type = ado::adDBTimeStamp;
         break;
     case Variant::Type::Decimal:
-        l.tipo = ado::adNumeric;
+        b.type = ado::adNumeric;
         break;
     case Variant::Type::Single:
     case Variant::Type::Double:
-        l.tipo = ado::adDouble;
+        b.type = ado::adDouble;
         break;
     case Variant::Type::Null:
     case Variant::Type::Empty:
-        l.tamanho = 1;
-        l.valor = Variant::null();
+        b.size = 1;
+        b.value = Variant::null();
         break;
     default:
-        l.valor = Variant(v.toString());
-        l.tamanho = qMax<long>(1, long(l.valor.toStringOrEmpty().size()));
+        b.value = Variant(v.toString());
+        b.size = qMax(1, int(b.value.toStringOrEmpty().size()));
     }
-    return l;
+    return b;
 }
-
-} // namespace comando_valores_cpp
-
-using namespace comando_valores_cpp;
 
 ado::Command comandoComValores(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
 {
@@ -55,8 +46,8 @@ ado::Command comandoComValores(const ado::Connection &conn, const QString &sql, 
     cmd.setActiveConnection(conn);
     cmd.setCommandText(sql);
     for (const Variant &v : valores) {
-        const ValorLigado l = ligacaoDe(v);
-        cmd.Parameters().Append(cmd.CreateParameter(QString(), l.tipo, ado::adParamInput, l.tamanho, l.valor));
+        const db::BoundParameter l = parametroDoValor(v);
+        cmd.Parameters().Append(cmd.CreateParameter(QString(), l.type, ado::adParamInput, l.size, l.value));
     }
     return cmd;
 }
@@ -65,11 +56,11 @@ void ligaValores(ado::Command &cmd, const QList<Variant> &valores)
 {
     ado::Parameters parametros = cmd.Parameters();
     for (qsizetype i = 0; i < valores.size(); ++i) {
-        const ValorLigado l = ligacaoDe(valores[i]);
+        const db::BoundParameter l = parametroDoValor(valores[i]);
         ado::Parameter p = parametros.Item(long(i));
-        p.setType(l.tipo);
-        p.setSize(l.tamanho);
-        p.setValue(l.valor);
+        p.setType(l.type);
+        p.setSize(l.size);
+        p.setValue(l.value);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/ado/command.h"
+#include "platform/db/engine.h"
 #include "platform/runtime/variant.h"
 
 #include <QList>
@@ -17,5 +18,9 @@ ado::Command comandoComValores(const ado::Connection &conn, const QString &sql, 
 // The same values bound again, as comandoComValores binds them, to a command
 // it made with as many markers: a statement made once and run for many rows.
 void ligaValores(ado::Command &cmd, const QList<Variant> &valores);
+
+// The input type, size and value comandoComValores binds a value with, for
+// the statements run without a Command.
+db::BoundParameter parametroDoValor(const Variant &v);
 
 } // namespace wd

@@ -1,7 +1,7 @@
 #pragma once
 
 // The layout printer's own statements with their values bound ("?" markers,
-// in order): texts as Unicode texts, amounts as money.
+// in order), each in the type of its value as comandoComValores binds it.
 
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/recordset.h"
