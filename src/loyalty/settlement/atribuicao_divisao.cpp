@@ -5,6 +5,7 @@
 #include "core/session/session_state.h"
 #include "pricing/impostos.h"
 #include "rules/ravo/ravo.h"
+#include "rules/ravo/ravo_cash_vat_split.h"
 #include "rules/ravo/ravo_reads.h"
 
 namespace wd::loyalty {
@@ -259,10 +260,15 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
             "(Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,Montante,DescontoPP,"
             "OutImpostosSemIva,DescontoFinanceiro,ValorIRS,Processado,Identifica,Utilizador,"
             "DataSys)  VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'N',?,?,Getdate() ) ");
+        // The open balances the next code reads follow the row written.
+        const ado::ReadCacheMark antes = ado::readCacheMark(connLeitura);
         atribuicao_detalhe::escreve(connGravacao, insere,
                                     {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo,
                                      taxa, linha.incidencia, linha.montante, descontoPP, outImpostos, descFinanceiro,
                                      irs, strIdentificaAtrib, gUtilizador()});
+        ravo_cash_vat::linhaInserida(connLeitura, connGravacao, antes,
+                                     {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo,
+                                      linha.incidencia, linha.montante});
     }
     Completa(par, resto, colocaResto, descontoPP);
 }
