@@ -18,6 +18,8 @@
 #include "rules/ravo/ravo_reads.h"
 #include "ui/dialogs/msg_box.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace wd::loyalty {
@@ -43,8 +45,15 @@ QString Atribuicao::campoGuardado(const QString &tabela, const QString &coluna, 
     if (connLeitura.State() != ado::adStateOpen)
         connLeitura = gConnEmpresa();
     // As LeCampoTabela reads it, the code bound: a failure reads as "" and is kept for nothing.
-    const QString sql = QStringLiteral("select ") + db::sqlIdentifier(coluna) + QStringLiteral(" from ")
-                        + db::sqlTableName(tabela) + QStringLiteral(" with (nolock) where Codigo = ?");
+    // The text of each column's read is made once (the same few for every document).
+    thread_local QHash<QString, QString> textos;
+    const QString chaveTexto = tabela + u'\n' + coluna;
+    auto feito = textos.constFind(chaveTexto);
+    if (feito == textos.cend())
+        feito = textos.insert(chaveTexto, QStringLiteral("select ") + db::sqlIdentifier(coluna)
+                                              + QStringLiteral(" from ") + db::sqlTableName(tabela)
+                                              + QStringLiteral(" with (nolock) where Codigo = ?"));
+    const QString &sql = *feito;
     const QStringList chaves{codigo};
     try {
         const auto row =
