@@ -2,6 +2,7 @@
 
 #include "platform/db/ado/read_cache.h"
 #include "rules/ravo/ravo_cash_vat_split.h"
+#include "rules/ravo/ravo_pricing_reads.h"
 #include "platform/forms/constants.h"
 #include "platform/runtime/rt_error.h"
 
@@ -184,6 +185,33 @@ TEST_F(RavoIvaCaixa, OpenBalancesKeptAfterARowWrittenFollowItOrAreReadAgain)
         par("45", "2.7"), par("40", "9.2"), par("41", "2.46"), par("40", "9.2"), par("41", "2.46"),
         par("38", "8.74"), par("37", "2.22"), par("38", "8.74"), par("37", "2.22"), saldo("23")};
     EXPECT_EQ(vistos, esperados);
+}
+
+TEST_F(RavoIvaCaixa, SlotsTakenFromAHeaderJustReadStandUntilTheHeaderIsWritten)
+{
+    wd::ado::Connection conn = wd::gConnEmpresa();
+    QStringList colunas;
+    for (const char *coluna : {"TabIva", "TaxIva", "Valor", "Desconto", "ValIva"})
+        for (int n = 1; n <= 4; ++n)
+            colunas << QString::fromLatin1(coluna) + QString::number(n);
+    const wd::ado::ReadCacheScope leituras;
+    const auto cabecalho = wd::ravo_pricing::linha(conn,
+                                                   QStringLiteral("Select ") + colunas.join(u',')
+                                                       + QStringLiteral(" from MovCliente where Tipo=? and Numero=?"),
+                                                   {QStringLiteral("FIC"), QStringLiteral("00000001")});
+    ASSERT_TRUE(cabecalho);
+    wd::ravo_cash_vat::escaloesLidos(conn, "C", "FIC", "00000001", "2024", *cabecalho);
+    EXPECT_EQ(saldo("23"), par("40", "9.2"));
+    EXPECT_EQ(saldo("06"), par("45", "2.7"));
+    // The header written: its slots are read again.
+    exec("update MovCliente set Valor2=60, Desconto2=5 where Tipo='FIC'");
+    EXPECT_EQ(saldo("06"), par("50", "2.7"));
+    // A slot's amount that is not money read as such is left to the read.
+    exec("update MovCliente set ValIva2=3.5 where Tipo='FIC'");
+    auto semValor = *cabecalho;
+    semValor[9] = wd::Variant::null();
+    wd::ravo_cash_vat::escaloesLidos(conn, "C", "FIC", "00000001", "2024", semValor);
+    EXPECT_EQ(saldo("06"), par("50", "3.2"));
 }
 
 TEST_F(RavoIvaCaixa, OpenBalanceAgainstABase)

@@ -15,6 +15,7 @@
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
 #include "rules/ravo/ravo.h"
+#include "rules/ravo/ravo_cash_vat_split.h"
 #include "rules/ravo/ravo_reads.h"
 #include "ui/dialogs/msg_box.h"
 
@@ -232,6 +233,10 @@ void Atribuicao::CarregarDocumentos()
             continue;
         // The split reads the header it was listed from while nothing writes it.
         m_cabecalhoLido = {{outroTipo, outroNumero, outroAno}, *doc};
+        // Its open balances read its VAT slots by the keys the header gives.
+        if (texto(doc->at(2)) == outroTipo && texto(doc->at(3)) == outroNumero
+            && texto(doc->at(1)).left(4) == outroAno)
+            ravo_cash_vat::escaloesLidos(connLeitura, strCliForAtrib, outroTipo, outroNumero, outroAno, doc->mid(9));
         const Currency valorLigacao = dinheiro(l[6]);
         curTotalAtribuido += valorLigacao;
         lvmDocumentos.adiciona();

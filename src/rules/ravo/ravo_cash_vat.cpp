@@ -51,23 +51,30 @@ struct Escalao {
 };
 using Escaloes = std::array<Escalao, 4>;
 
-// The four VAT slots of a document; nothing when it is not found.
-std::optional<Escaloes> escaloesDoDocumento(const QString &strCliFor, const QString &tipo, const QString &numero,
-                                            const QString &ano, const ado::Connection &conn)
+const QString &sqlEscaloes(bool cliente)
 {
-    const bool cliente = strCliFor == QLatin1String("C");
-    const QString tabela = cliente ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece");
     static const QString colunas = QStringLiteral("Select TabIva1,TabIva2,TabIva3,TabIva4  ,MIncid1=Valor1-Desconto1,"
                                                   "MIncid2=Valor2-Desconto2,MIncid3=Valor3-Desconto3,"
                                                   "MIncid4=Valor4-Desconto4 ,ValIva1,ValIva2,ValIva3,ValIva4 from ");
     static const QString fim = QStringLiteral(" With (NoLock) Where Tipo=? and Numero=? and Ano=? ");
     static const QString deClientes = colunas + QStringLiteral("MovCliente") + fim;
     static const QString deFornecedores = colunas + QStringLiteral("MovFornece") + fim;
-    const QString &sql = cliente ? deClientes : deFornecedores;
+    return cliente ? deClientes : deFornecedores;
+}
+
+QString tabelaEscaloes(bool cliente) { return cliente ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece"); }
+
+// The four VAT slots of a document; nothing when it is not found.
+std::optional<Escaloes> escaloesDoDocumento(const QString &strCliFor, const QString &tipo, const QString &numero,
+                                            const QString &ano, const ado::Connection &conn)
+{
+    const bool cliente = strCliFor == QLatin1String("C");
+    const QString &sql = sqlEscaloes(cliente);
     // A settlement asks for the slots of one document code after code:
     // within its read scope they are read once, until the table is written.
     const QStringList chaves{tipo, numero, ano};
-    const auto row = ado::cachedRow(conn, tabela, sql, chaves, [&] { return linha(conn, sql, chaves); });
+    const auto row =
+        ado::cachedRow(conn, tabelaEscaloes(cliente), sql, chaves, [&] { return linha(conn, sql, chaves); });
     if (!row)
         return std::nullopt;
     Escaloes e;
@@ -415,6 +422,29 @@ void ravo_cash_vat::linhaInserida(const ado::Connection &leitura, const ado::Con
             }
     }
     lida.marca = agora;
+}
+
+void ravo_cash_vat::escaloesLidos(const ado::Connection &conn, const QString &strCliFor, const QString &tipo,
+                                  const QString &numero, const QString &ano, const QList<Variant> &colunas)
+{
+    using namespace ravo_cash_vat_detail;
+    if (!ado::readCacheOpen() || colunas.size() < 20)
+        return;
+    // The incidences as the read works them out, of amounts read as money only.
+    for (int n = 8; n < 20; ++n)
+        if (colunas.at(n).type() != Variant::Type::Currency)
+            return;
+    QList<Variant> row;
+    row.reserve(12);
+    for (int n = 0; n < 4; ++n)
+        row << colunas.at(n);
+    for (int n = 0; n < 4; ++n)
+        row << Variant(dinheiro(colunas.at(8 + n)) - dinheiro(colunas.at(12 + n)));
+    for (int n = 0; n < 4; ++n)
+        row << colunas.at(16 + n);
+    const bool cliente = strCliFor == QLatin1String("C");
+    ado::cachedRow(conn, tabelaEscaloes(cliente), sqlEscaloes(cliente), {tipo, numero, ano},
+                   [&] { return ado::CachedRow(row); });
 }
 
 } // namespace wd

@@ -7,6 +7,9 @@
 #include "platform/db/ado/connection.h"
 #include "platform/db/ado/read_cache.h"
 #include "platform/runtime/currency.h"
+#include "platform/runtime/variant.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -26,5 +29,12 @@ struct LinhaInserida {
 // equal or unequal to theirs for certain; otherwise they are read again.
 void linhaInserida(const ado::Connection &leitura, const ado::Connection &escrita, const ado::ReadCacheMark &antes,
                    const LinhaInserida &linha);
+
+// The document's header was just read on `conn` by its type, number and
+// year as given, nothing written since: its VAT slots' columns as read
+// (TabIva, TaxIva, Valor, Desconto and ValIva, 1 to 4 each) stand for the
+// slots' own read within the read scope.
+void escaloesLidos(const ado::Connection &conn, const QString &strCliFor, const QString &tipo, const QString &numero,
+                   const QString &ano, const QList<Variant> &colunas);
 
 } // namespace wd::ravo_cash_vat
