@@ -209,7 +209,7 @@ TEST_F(RavoIvaCaixa, SlotsTakenFromAHeaderJustReadStandUntilTheHeaderIsWritten)
     // A slot's amount that is not money read as such is left to the read.
     exec("update MovCliente set ValIva2=3.5 where Tipo='FIC'");
     auto semValor = *cabecalho;
-    semValor[9] = wd::Variant::null();
+    semValor[9] = wd::Variant(QStringLiteral("60"));
     wd::ravo_cash_vat::escaloesLidos(conn, "C", "FIC", "00000001", "2024", semValor);
     EXPECT_EQ(saldo("06"), par("50", "3.2"));
 }

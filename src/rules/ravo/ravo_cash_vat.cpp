@@ -430,16 +430,21 @@ void ravo_cash_vat::escaloesLidos(const ado::Connection &conn, const QString &st
     using namespace ravo_cash_vat_detail;
     if (!ado::readCacheOpen() || colunas.size() < 20)
         return;
-    // The incidences as the read works them out, of amounts read as money only.
-    for (int n = 8; n < 20; ++n)
-        if (colunas.at(n).type() != Variant::Type::Currency)
-            return;
+    // The incidences as the read works them out: of amounts read as money, or
+    // none when either is null.
     QList<Variant> row;
     row.reserve(12);
     for (int n = 0; n < 4; ++n)
         row << colunas.at(n);
-    for (int n = 0; n < 4; ++n)
-        row << Variant(dinheiro(colunas.at(8 + n)) - dinheiro(colunas.at(12 + n)));
+    for (int n = 0; n < 4; ++n) {
+        const Variant &valor = colunas.at(8 + n), &desconto = colunas.at(12 + n);
+        if (valor.isNull() || desconto.isNull())
+            row << Variant::null();
+        else if (valor.type() == Variant::Type::Currency && desconto.type() == Variant::Type::Currency)
+            row << Variant(dinheiro(valor) - dinheiro(desconto));
+        else
+            return;
+    }
     for (int n = 0; n < 4; ++n)
         row << colunas.at(16 + n);
     const bool cliente = strCliFor == QLatin1String("C");
