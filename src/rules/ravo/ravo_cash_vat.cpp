@@ -110,18 +110,18 @@ const QString &atribuidoDosCodigos(qsizetype codigos)
     static const std::array<QString, 4> sql = [] {
         std::array<QString, 4> s;
         for (size_t n = 0; n < s.size(); ++n) {
-            QString lados[2];
-            for (int lado = 0; lado < 2; ++lado) {
-                QString colunas;
+            QString colunas;
+            for (int lado = 0; lado < 2; ++lado)
                 for (size_t c = 0; c <= n; ++c)
                     for (const char *coluna : {"Incidencia", "Montante"})
-                        colunas += QStringLiteral("%1IsNull(sum(case when TabIva=? then %2 end),0)")
-                                       .arg(colunas.isEmpty() ? QString() : QStringLiteral(","), QLatin1String(coluna));
-                lados[lado] = QStringLiteral("(Select %1 from AtribuiIvaCaixa With (NoLock) Where Tipo%2=? and "
-                                             "Num%2=? and Ano%2=?) Lado%2")
-                                  .arg(colunas, QString::number(lado));
-            }
-            s[n] = QStringLiteral("Select * from ") + lados[0] + QStringLiteral(" cross join ") + lados[1];
+                        colunas += QStringLiteral("%1IsNull(sum(case when Lado=%2 and TabIva=? then %3 end),0)")
+                                       .arg(colunas.isEmpty() ? QString() : QStringLiteral(","),
+                                            QString::number(lado), QLatin1String(coluna));
+            s[n] = QStringLiteral("Select %1 from (Select Lado=0,TabIva,Incidencia,Montante from AtribuiIvaCaixa "
+                                  "With (NoLock) Where Tipo0=? and Num0=? and Ano0=? union all Select 1,TabIva,"
+                                  "Incidencia,Montante from AtribuiIvaCaixa With (NoLock) Where Tipo1=? and Num1=? "
+                                  "and Ano1=?) Linhas")
+                       .arg(colunas);
         }
         return s;
     }();
@@ -179,11 +179,10 @@ std::array<Atribuido, 2> atribuidoNosLados(const QString &tipo, const QString &n
         const QString &sql = atribuidoDosCodigos(codigos.size());
         QStringList chaves;
         chaves.reserve(codigos.size() * 4 + 6);
-        for (int lado = 0; lado < 2; ++lado) {
+        for (int lado = 0; lado < 2; ++lado)
             for (const QString &codigo : std::as_const(codigos))
                 chaves << codigo << codigo;
-            chaves << tipo << numero << ano;
-        }
+        chaves << tipo << numero << ano << tipo << numero << ano;
         const auto row = ado::cachedRow(conn, tabela, sql, chaves, [&] { return linha(conn, sql, chaves); });
         lida = {};
         if (row && ado::readCacheMark(conn) == marca) {
