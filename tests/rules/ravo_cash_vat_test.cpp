@@ -1,5 +1,8 @@
 #include "pricing_rules_fixture.h"
 
+#include "platform/db/ado/read_cache.h"
+#include "rules/ravo/ravo_cash_vat_split.h"
+#include "rules/ravo/ravo_pricing_reads.h"
 #include "platform/forms/constants.h"
 #include "platform/runtime/rt_error.h"
 
@@ -114,6 +117,101 @@ TEST_F(RavoIvaCaixa, OpenBalanceOfACode)
     EXPECT_EQ(saldo("23", "2024-01-31"), par("90", "20.7"));
     EXPECT_EQ(saldo("23", "2024-02-01"), par("40", "9.2"));
     EXPECT_EQ(saldo("06", "2024-12-31"), par("50", "3"));
+}
+
+TEST_F(RavoIvaCaixa, OpenBalancesReadTogetherWithinAScopeFollowEveryWrite)
+{
+    // Each code of FIC 1's slots (the empty one too) and one in none, as read
+    // without a scope, and within one, where the slots' codes are read at once.
+    const QList<const char *> codigos{"23", "06", "", "13"};
+    const auto semEscopo = [&] {
+        QList<std::pair<Currency, Currency>> s;
+        for (const char *c : codigos)
+            s << saldo(c);
+        return s;
+    };
+    const auto noEscopo = [&] {
+        const wd::ado::ReadCacheScope leituras;
+        QList<std::pair<Currency, Currency>> s;
+        for (const char *c : codigos)
+            s << saldo(c);
+        // A write between two reads of the scope is seen by the second.
+        exec("insert into AtribuiIvaCaixa (Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,Incidencia,Montante) values "
+             "('REC','00000008','2024','FIC','00000001','2024','06',4,0.24)");
+        s << saldo("06") << saldo("23");
+        exec("delete from AtribuiIvaCaixa where Num0='00000008'");
+        s << saldo("06");
+        return s;
+    };
+    const auto antes = semEscopo();
+    EXPECT_EQ(antes, (QList<std::pair<Currency, Currency>>{par("40", "9.2"), par("45", "2.7"), par("0", "0"),
+                                                           par("0", "0")}));
+    const QList<std::pair<Currency, Currency>> depois{par("41", "2.46"), par("40", "9.2"), par("45", "2.7")};
+    EXPECT_EQ(noEscopo(), antes + depois);
+    EXPECT_EQ(semEscopo(), antes);
+}
+
+TEST_F(RavoIvaCaixa, OpenBalancesKeptAfterARowWrittenFollowItOrAreReadAgain)
+{
+    wd::ado::Connection conn = wd::gConnEmpresa();
+    QList<std::pair<Currency, Currency>> vistos;
+    const auto le = [&] { vistos << saldo("06") << saldo("23"); };
+    // The row written, then told (FIC 1 on the second side unless named first).
+    const auto escreve = [&](const char *tipo0, const char *num0, const char *tipo1, const char *num1,
+                             const char *tabIva, const char *inc, const char *mont, const char *depois = nullptr) {
+        const auto antes = wd::ado::readCacheMark(conn);
+        exec(QStringLiteral("insert into AtribuiIvaCaixa (Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,Incidencia,Montante) "
+                            "values ('%1','%2','2024','%3','%4','2024','%5',%6,%7)")
+                 .arg(tipo0, num0, tipo1, num1, tabIva, inc, mont));
+        // Another write before the row is told: what was kept is read again.
+        if (depois)
+            exec(QString::fromLatin1(depois));
+        wd::ravo_cash_vat::linhaInserida(conn, conn, antes,
+                                         {tipo0, num0, "2024", tipo1, num1, "2024", tabIva, money(inc), money(mont)});
+        le();
+    };
+    {
+        const wd::ado::ReadCacheScope leituras;
+        le();
+        escreve("REC", "00000008", "FIC", "00000001", "06", "4", "0.24");
+        escreve("FIC", "00000001", "ZZZ", "00000006", "23", "2", "0.46");
+        escreve("REC", "00000008", "FIC", "00000001", "06", "1", "0.06",
+                "insert into AtribuiIvaCaixa (Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,Incidencia,Montante) values "
+                "('REC','00000009','2024','FIC','00000001','2024','06',3,0.18)");
+        // A code that may or may not compare equal to 23 is not worked out.
+        escreve("REC", "00000008", "FIC", "00000001", "23 ", "5", "1.15");
+    }
+    const QList<std::pair<Currency, Currency>> esperados{
+        par("45", "2.7"), par("40", "9.2"), par("41", "2.46"), par("40", "9.2"), par("41", "2.46"),
+        par("38", "8.74"), par("37", "2.22"), par("38", "8.74"), par("37", "2.22"), saldo("23")};
+    EXPECT_EQ(vistos, esperados);
+}
+
+TEST_F(RavoIvaCaixa, SlotsTakenFromAHeaderJustReadStandUntilTheHeaderIsWritten)
+{
+    wd::ado::Connection conn = wd::gConnEmpresa();
+    QStringList colunas;
+    for (const char *coluna : {"TabIva", "TaxIva", "Valor", "Desconto", "ValIva"})
+        for (int n = 1; n <= 4; ++n)
+            colunas << QString::fromLatin1(coluna) + QString::number(n);
+    const wd::ado::ReadCacheScope leituras;
+    const auto cabecalho = wd::ravo_pricing::linha(conn,
+                                                   QStringLiteral("Select ") + colunas.join(u',')
+                                                       + QStringLiteral(" from MovCliente where Tipo=? and Numero=?"),
+                                                   {QStringLiteral("FIC"), QStringLiteral("00000001")});
+    ASSERT_TRUE(cabecalho);
+    wd::ravo_cash_vat::escaloesLidos(conn, "C", "FIC", "00000001", "2024", *cabecalho);
+    EXPECT_EQ(saldo("23"), par("40", "9.2"));
+    EXPECT_EQ(saldo("06"), par("45", "2.7"));
+    // The header written: its slots are read again.
+    exec("update MovCliente set Valor2=60, Desconto2=5 where Tipo='FIC'");
+    EXPECT_EQ(saldo("06"), par("50", "2.7"));
+    // A slot's amount that is not money read as such is left to the read.
+    exec("update MovCliente set ValIva2=3.5 where Tipo='FIC'");
+    auto semValor = *cabecalho;
+    semValor[9] = wd::Variant(QStringLiteral("60"));
+    wd::ravo_cash_vat::escaloesLidos(conn, "C", "FIC", "00000001", "2024", semValor);
+    EXPECT_EQ(saldo("06"), par("50", "3.2"));
 }
 
 TEST_F(RavoIvaCaixa, OpenBalanceAgainstABase)

@@ -129,8 +129,12 @@ private:
     QString formata(Currency valor, int casas) const;
     static Currency valorDe(const QString &texto);
 
-    // The completion of a pair's rows: shares spread, rests placed.
-    void Completa(const Par &par, Currency resto, bool colocaResto, Currency descontoPP);
+    // The completion of a pair's rows: shares spread, rests placed. Given the
+    // rows as this call wrote them (nothing else written since the pair's
+    // delete), a completion that changes none of them reads nothing back.
+    struct LinhaEscrita;
+    void Completa(const Par &par, Currency resto, bool colocaResto, Currency descontoPP,
+                  const QList<LinhaEscrita> *escritas = nullptr);
     std::optional<Cabecalho> leCabecalho(const QString &tipo, const QString &numero, const QString &ano);
     Currency outrosImpostosBase(const Par &par);
 

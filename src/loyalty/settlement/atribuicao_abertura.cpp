@@ -15,8 +15,11 @@
 #include "platform/forms/prompt_service.h"
 #include "platform/forms/run_time.h"
 #include "rules/ravo/ravo.h"
+#include "rules/ravo/ravo_cash_vat_split.h"
 #include "rules/ravo/ravo_reads.h"
 #include "ui/dialogs/msg_box.h"
+
+#include <QHash>
 
 #include <optional>
 
@@ -43,8 +46,15 @@ QString Atribuicao::campoGuardado(const QString &tabela, const QString &coluna, 
     if (connLeitura.State() != ado::adStateOpen)
         connLeitura = gConnEmpresa();
     // As LeCampoTabela reads it, the code bound: a failure reads as "" and is kept for nothing.
-    const QString sql = QStringLiteral("select ") + db::sqlIdentifier(coluna) + QStringLiteral(" from ")
-                        + db::sqlTableName(tabela) + QStringLiteral(" with (nolock) where Codigo = ?");
+    // The text of each column's read is made once (the same few for every document).
+    thread_local QHash<QString, QString> textos;
+    const QString chaveTexto = tabela + u'\n' + coluna;
+    auto feito = textos.constFind(chaveTexto);
+    if (feito == textos.cend())
+        feito = textos.insert(chaveTexto, QStringLiteral("select ") + db::sqlIdentifier(coluna)
+                                              + QStringLiteral(" from ") + db::sqlTableName(tabela)
+                                              + QStringLiteral(" with (nolock) where Codigo = ?"));
+    const QString &sql = *feito;
     const QStringList chaves{codigo};
     try {
         const auto row =
@@ -223,6 +233,10 @@ void Atribuicao::CarregarDocumentos()
             continue;
         // The split reads the header it was listed from while nothing writes it.
         m_cabecalhoLido = {{outroTipo, outroNumero, outroAno}, *doc};
+        // Its open balances read its VAT slots by the keys the header gives.
+        if (texto(doc->at(2)) == outroTipo && texto(doc->at(3)) == outroNumero
+            && texto(doc->at(1)).left(4) == outroAno)
+            ravo_cash_vat::escaloesLidos(connLeitura, strCliForAtrib, outroTipo, outroNumero, outroAno, doc->mid(9));
         const Currency valorLigacao = dinheiro(l[6]);
         curTotalAtribuido += valorLigacao;
         lvmDocumentos.adiciona();

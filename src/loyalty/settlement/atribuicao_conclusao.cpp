@@ -3,7 +3,9 @@
 
 #include "core/session/session_state.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
 namespace wd::loyalty {
 
@@ -24,23 +26,13 @@ struct LinhaPar {
     bool alterada = false;
 };
 
-} // namespace
-
-// The rows are taken in the order they were written (NumRegisto): rests and
-// the remainder go to the first that qualifies.
-void Atribuicao::Completa(const Par &par, Currency resto, bool colocaResto, Currency descontoPP)
+// The pair's rows completed in memory: shares spread, rests placed. Whether
+// any row changed.
+bool completaLinhas(QList<LinhaPar> &linhasPar, Currency resto, bool colocaResto, Currency descontoPP,
+                    const std::function<Currency(Currency, int)> &arredonda)
 {
-    QList<LinhaPar> linhasPar;
-    for (const Row &r : linhas(connGravacao,
-                               QStringLiteral("Select NumRegisto,Incidencia,Montante,DescontoPP,ValorIRS,"
-                                              "DescontoFinanceiro,OutImpostosSemIva from AtribuiIvaCaixa")
-                                   + QLatin1String(atribuicao_detalhe::kCondicaoPar)
-                                   + QStringLiteral(" Order By NumRegisto"),
-                               par.chaves(gUtilizador())))
-        linhasPar.append({texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]),
-                          {dinheiro(r[4]), dinheiro(r[5]), dinheiro(r[6])}});
     if (linhasPar.isEmpty())
-        return;
+        return false;
 
     // The pair's shares, spread by each row's incidence plus VAT.
     std::array<Currency, Quotas> restos = linhasPar.first().quotas;
@@ -104,6 +96,37 @@ void Atribuicao::Completa(const Par &par, Currency resto, bool colocaResto, Curr
             linhasPar.first().descontoPP += descontoPP - espalhado;
         }
     }
+
+    return std::any_of(linhasPar.cbegin(), linhasPar.cend(), [](const LinhaPar &l) { return l.alterada; });
+}
+
+} // namespace
+
+// The rows are taken in the order they were written (NumRegisto): rests and
+// the remainder go to the first that qualifies.
+void Atribuicao::Completa(const Par &par, Currency resto, bool colocaResto, Currency descontoPP,
+                          const QList<LinhaEscrita> *escritas)
+{
+    const auto arredondaAqui = [this](Currency valor, int nivel) { return arredonda(valor, nivel); };
+    if (escritas) {
+        QList<LinhaPar> conhecidas;
+        for (const LinhaEscrita &e : *escritas)
+            conhecidas.append({QString(), e.incidencia, e.montante, e.descontoPP,
+                               {e.valorIRS, e.descontoFinanceiro, e.outImpostos}});
+        if (!completaLinhas(conhecidas, resto, colocaResto, descontoPP, arredondaAqui))
+            return;
+    }
+    QList<LinhaPar> linhasPar;
+    for (const Row &r : linhas(connGravacao,
+                               QStringLiteral("Select NumRegisto,Incidencia,Montante,DescontoPP,ValorIRS,"
+                                              "DescontoFinanceiro,OutImpostosSemIva from AtribuiIvaCaixa")
+                                   + QLatin1String(atribuicao_detalhe::kCondicaoPar)
+                                   + QStringLiteral(" Order By NumRegisto"),
+                               par.chaves(gUtilizador())))
+        linhasPar.append({texto(r[0]), dinheiro(r[1]), dinheiro(r[2]), dinheiro(r[3]),
+                          {dinheiro(r[4]), dinheiro(r[5]), dinheiro(r[6])}});
+    if (!completaLinhas(linhasPar, resto, colocaResto, descontoPP, arredondaAqui))
+        return;
 
     for (const LinhaPar &l : linhasPar) {
         if (!l.alterada)

@@ -29,6 +29,11 @@ struct Atribuicao::Par {
     }
 };
 
+// A split row as inserted: its amounts and the pair's shares it carries.
+struct Atribuicao::LinhaEscrita {
+    Currency incidencia, montante, descontoPP, valorIRS, descontoFinanceiro, outImpostos;
+};
+
 namespace atribuicao_detalhe {
 
 // The rows of a pair (its seven keys bound in Par::chaves order).

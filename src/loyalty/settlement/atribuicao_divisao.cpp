@@ -2,10 +2,15 @@
 #include "loyalty/settlement/atribuicao_detalhe.h"
 
 #include "core/lookup/field_lookup.h"
+#include "platform/db/ado/read_cache.h"
 #include "core/session/session_state.h"
 #include "pricing/impostos.h"
 #include "rules/ravo/ravo.h"
+#include "rules/ravo/ravo_cash_vat_split.h"
 #include "rules/ravo/ravo_reads.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace wd::loyalty {
 
@@ -93,6 +98,24 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
         return;
     RemoveDocumento();
     const Par par{strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno};
+    // From the pair's delete on, while each statement is one of this call's
+    // inserts, the pair's rows are the ones written here (keys of nothing
+    // but text, which the read-back's condition finds as written).
+    std::optional<QList<LinhaEscrita>> escritas;
+    ado::ReadCacheMark ultimaEscrita = ado::readCacheMark(connGravacao);
+    const QStringList chavesPar = par.chaves(gUtilizador());
+    const Par apagado{strTipoAtrib,
+                      strNumeroAtrib,
+                      strAnoAtrib,
+                      lvmDocumentos.valor(QStringLiteral("Tipo")),
+                      lvmDocumentos.valor(QStringLiteral("Numero")),
+                      lvmDocumentos.valor(QStringLiteral("Data")).left(4)};
+    if (ultimaEscrita.valid() && apagado.chaves(gUtilizador()) == chavesPar
+        && std::none_of(chavesPar.cbegin(), chavesPar.cend(), [](const QString &c) { return c.isNull(); }))
+        escritas.emplace();
+    const auto conhecidas = [&]() -> const QList<LinhaEscrita> * {
+        return escritas && ado::readCacheMark(connGravacao) == ultimaEscrita ? &*escritas : nullptr;
+    };
     if (ravo_reads::numero(campoGuardado(QStringLiteral("TabTipoMov"), QStringLiteral("IVACaixa"), strTipo)) == 0)
         return;
     const QString classe =
@@ -100,7 +123,7 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
     const bool recibo = classe == QLatin1String("RG") || classe == QLatin1String("RC");
     const auto liquidado = leCabecalho(strTipo, strNumero, strAno);
     if (!liquidado) {
-        Completa(par, {}, false, {});
+        Completa(par, {}, false, {}, conhecidas());
         return;
     }
     Saldo comumLiquidado, comumLiquidante;
@@ -259,12 +282,27 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
             "(Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,Montante,DescontoPP,"
             "OutImpostosSemIva,DescontoFinanceiro,ValorIRS,Processado,Identifica,Utilizador,"
             "DataSys)  VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'N',?,?,Getdate() ) ");
+        // The open balances the next code reads follow the row written.
+        const ado::ReadCacheMark antes = ado::readCacheMark(connLeitura);
+        const ado::ReadCacheMark antesDaGravacao = ado::readCacheMark(connGravacao);
         atribuicao_detalhe::escreve(connGravacao, insere,
                                     {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo,
                                      taxa, linha.incidencia, linha.montante, descontoPP, outImpostos, descFinanceiro,
                                      irs, strIdentificaAtrib, gUtilizador()});
+        if (escritas) {
+            const ado::ReadCacheMark depois = ado::readCacheMark(connGravacao);
+            if (antesDaGravacao == ultimaEscrita && depois.oneStatementAfter(antesDaGravacao)) {
+                escritas->append({linha.incidencia, linha.montante, descontoPP, irs, descFinanceiro, outImpostos});
+                ultimaEscrita = depois;
+            } else {
+                escritas.reset();
+            }
+        }
+        ravo_cash_vat::linhaInserida(connLeitura, connGravacao, antes,
+                                     {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo,
+                                      linha.incidencia, linha.montante});
     }
-    Completa(par, resto, colocaResto, descontoPP);
+    Completa(par, resto, colocaResto, descontoPP, conhecidas());
 }
 
 } // namespace wd::loyalty

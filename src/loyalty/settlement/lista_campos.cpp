@@ -11,6 +11,24 @@ ListaCampos::ListaCampos(QStringList campos) : m_campos(std::move(campos))
         m_chaves.append(c.toUpper());
 }
 
+int ListaCampos::indice(const QString &campo) const
+{
+    // The settlement names its fields as the list has them: matched as they
+    // stand before any case is folded.
+    for (qsizetype i = 0; i < m_campos.size(); ++i)
+        if (m_campos.at(i) == campo)
+            return int(i);
+    return int(m_chaves.indexOf(campo.trimmed().toUpper()));
+}
+
+int ListaCampos::somaDe(int campo) const
+{
+    for (qsizetype i = 0; i < m_somas.size(); ++i)
+        if (m_somas.at(i).campo == campo)
+            return int(i);
+    return -1;
+}
+
 void ListaCampos::limpa()
 {
     m_linhas.clear();
@@ -21,9 +39,13 @@ void ListaCampos::limpa()
 
 int ListaCampos::adiciona()
 {
-    m_linhas.append(Linha{{}, true});
-    for (Soma &s : m_somas)
-        s.total += s.valor(QString());
+    Linha l{QStringList(m_campos.size()), {}, true};
+    l.parcelas.reserve(m_somas.size());
+    for (Soma &s : m_somas) {
+        l.parcelas.append(s.vazia);
+        s.total += s.vazia;
+    }
+    m_linhas.append(std::move(l));
     m_seleccionada = count();
     return m_seleccionada;
 }
@@ -37,19 +59,24 @@ int ListaCampos::posicao(int linha) const
 QString ListaCampos::valor(const QString &campo, int linha) const
 {
     const int p = posicao(linha);
-    return p < 0 ? QString() : m_linhas[p].celulas.value(campo.trimmed().toUpper());
+    const int c = p < 0 ? -1 : indice(campo);
+    return c < 0 ? QString() : m_linhas[p].celulas.at(c);
 }
 
 void ListaCampos::define(const QString &campo, const QString &texto, int linha)
 {
     const int p = posicao(linha);
-    const QString chave = campo.trimmed().toUpper();
-    if (p < 0 || !m_chaves.contains(chave))
+    const int c = p < 0 ? -1 : indice(campo);
+    if (c < 0)
         return;
-    QString &celula = m_linhas[p].celulas[chave];
-    if (const auto s = m_somas.find(chave); s != m_somas.end())
-        s->total = s->total - s->valor(celula) + s->valor(texto);
-    celula = texto;
+    Linha &l = m_linhas[p];
+    if (const int s = somaDe(c); s >= 0) {
+        Soma &soma = m_somas[s];
+        const Currency novo = soma.valor(texto);
+        soma.total = soma.total - l.parcelas[s] + novo;
+        l.parcelas[s] = novo;
+    }
+    l.celulas[c] = texto;
 }
 
 bool ListaCampos::marcada(int linha) const
@@ -72,39 +99,47 @@ void ListaCampos::selecciona(int linha)
 
 void ListaCampos::ordenaPorTexto(const QString &campo)
 {
-    const QString chave = campo.trimmed().toUpper();
+    const int c = indice(campo);
     const int antes = posicao(0);
     QList<int> ordem(count());
     for (int i = 0; i < count(); ++i)
         ordem[i] = i;
-    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
-        return QString::compare(m_linhas[a].celulas.value(chave), m_linhas[b].celulas.value(chave),
-                                Qt::CaseInsensitive)
-               < 0;
-    });
+    if (c >= 0)
+        std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+            return QString::compare(m_linhas[a].celulas.at(c), m_linhas[b].celulas.at(c), Qt::CaseInsensitive) < 0;
+        });
     QList<Linha> ordenadas;
     ordenadas.reserve(count());
     for (int i : ordem)
-        ordenadas.append(m_linhas[i]);
+        ordenadas.append(std::move(m_linhas[i]));
     m_linhas = std::move(ordenadas);
     m_seleccionada = antes < 0 ? 0 : int(ordem.indexOf(antes)) + 1;
 }
 
 void ListaCampos::somaCampo(const QString &campo, std::function<Currency(const QString &)> valor)
 {
-    const QString chave = campo.trimmed().toUpper();
-    if (!m_chaves.contains(chave))
+    const int c = indice(campo);
+    if (c < 0)
         return;
-    Soma s{std::move(valor), Currency()};
-    for (const Linha &l : std::as_const(m_linhas))
-        s.total += s.valor(l.celulas.value(chave));
-    m_somas.insert(chave, std::move(s));
+    // Kept again: the old total makes way.
+    if (const int antiga = somaDe(c); antiga >= 0) {
+        m_somas.removeAt(antiga);
+        for (Linha &l : m_linhas)
+            l.parcelas.removeAt(antiga);
+    }
+    Soma s{c, std::move(valor), {}, {}};
+    s.vazia = s.valor(QString());
+    for (Linha &l : m_linhas) {
+        l.parcelas.append(s.valor(l.celulas.at(c)));
+        s.total += l.parcelas.last();
+    }
+    m_somas.append(std::move(s));
 }
 
 Currency ListaCampos::soma(const QString &campo) const
 {
-    const auto s = m_somas.constFind(campo.trimmed().toUpper());
-    return s == m_somas.constEnd() ? Currency() : s->total;
+    const int s = somaDe(indice(campo));
+    return s < 0 ? Currency() : m_somas.at(s).total;
 }
 
 } // namespace wd::loyalty

@@ -6,9 +6,7 @@
 
 #include "platform/runtime/currency.h"
 
-#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -43,25 +41,30 @@ public:
 
     // Keeps the total over the rows of a known field's values, each cell read
     // by `valor` (an unwritten cell as ""), as its cells are written: the
-    // total then costs no pass over the rows.
+    // total then costs no pass over the rows. `valor` gives one text one value.
     void somaCampo(const QString &campo, std::function<Currency(const QString &)> valor);
     // That total; 0 for a field not kept.
     Currency soma(const QString &campo) const;
 
 private:
     struct Linha {
-        QMap<QString, QString> celulas; // by field in capitals
+        QStringList celulas; // by field, in the order of m_campos
+        QList<Currency> parcelas; // each kept total's value of its cell
         bool marcada = false;
     };
     int posicao(int linha) const; // -1 when the row does not exist
+    int indice(const QString &campo) const; // -1 for an unknown field
     struct Soma {
+        int campo = 0;
         std::function<Currency(const QString &)> valor;
+        Currency vazia; // the value of an unwritten cell
         Currency total;
     };
+    int somaDe(int campo) const; // -1 when the field's total is not kept
 
     QStringList m_campos;
     QStringList m_chaves; // the fields in capitals
-    QHash<QString, Soma> m_somas; // by field in capitals
+    QList<Soma> m_somas;
     QList<Linha> m_linhas;
     int m_seleccionada = 0;
 };

@@ -225,6 +225,24 @@ TEST_F(Divisao, ASingleRowKeepsTheWholeShares)
     EXPECT_EQ(divisao(), (QList<QStringList>{linha("23", "100", "23")}));
 }
 
+TEST_F(Divisao, APairLinkedTwiceIsSplitAgainByItsLastLinkBesideAnotherUsersRows)
+{
+    facturaExemplo();
+    // Another user's unconfirmed row of the pair: kept, and counted as paid.
+    exec(QStringLiteral("insert into AtribuiIvaCaixa (Tipo0,Num0,Ano0,Tipo1,Num1,Ano1,TabIva,TaxIva,Incidencia,"
+                        "Montante,Processado,Utilizador) values ('REC','00000001','2024','FAC','00000001','2024',"
+                        "'06',6,10,0.6,'N','02')"));
+    liga(kREC, k1, kFAC, k1, QStringLiteral("10"));
+    liga(kREC, k1, kFAC, k1, QStringLiteral("16.54"));
+    Atribuicao a;
+    carrega(a, kREC, k1);
+    EXPECT_EQ(a.lvmDocumentos.count(), 2);
+    // The second link's split replaces the first's: 10 % of 123.00 and 42.60 open.
+    EXPECT_EQ(divisao(), (QList<QStringList>{linha("06", "10", "0.6"), linha("23", "10", "2.3"),
+                                             linha("06", "4", "0.24")}));
+    EXPECT_EQ(a.lblTotalAPagar, QStringLiteral("16.54"));
+}
+
 TEST_F(Divisao, TheRemainderGoesToAPositiveVatElseToAPositiveIncidence)
 {
     // A 0 % code only: the cent left goes to the incidence.

@@ -76,6 +76,17 @@ public:
             && m_generation == o.m_generation && m_database == o.m_database && m_server == o.m_server;
     }
 
+    // Whether this mark was taken where `before` was with exactly one
+    // statement noted in between (one that may have written): a value kept
+    // with `before` and brought up to date by what that statement did may be
+    // kept with this one.
+    bool oneStatementAfter(const ReadCacheMark &before) const
+    {
+        return valid() && m_conn == before.m_conn && m_session == before.m_session && m_scope == before.m_scope
+            && m_generation == before.m_generation + 1 && m_database == before.m_database
+            && m_server == before.m_server;
+    }
+
 private:
     friend ReadCacheMark readCacheMark(const Connection &conn);
     const void *m_conn = nullptr;
