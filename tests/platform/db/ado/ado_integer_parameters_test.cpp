@@ -222,6 +222,19 @@ TEST_F(AdoIntegerParameters, StepsFollowTheBoundTypesAndOverflowAtTheirRange)
         check(textOf(c), c.params, answerOf(c));
 }
 
+TEST_F(AdoIntegerParameters, OneTextBoundAsIntThenAsBigIntIsTypedEachTime)
+{
+    // Seen again, a text is run by its kept translation (with a literal: by its shape).
+    for (int round = 0; round < 2; ++round) {
+        for (const DataTypeEnum type : {adInteger, adBigInt, adInteger}) {
+            const Case plain{{}, "+", {{type, intMax}, {type, 1}}};
+            const Case literal{7, "+-", {{type, intMax}, {type, 6}}};
+            for (const Case &c : {plain, literal})
+                check(textOf(c), c.params, answerOf(c));
+        }
+    }
+}
+
 TEST_F(AdoIntegerParameters, NegatedParameterOverflowsItsType)
 {
     check(QStringLiteral("select -?"), {{adInteger, intMin}}, Answer{true});
