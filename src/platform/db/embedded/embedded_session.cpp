@@ -585,8 +585,8 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     // A text run by its shape before names no server statement and no catalogue view.
     // Only a text seen before is looked up (and kept): most texts with literals
     // come once, and hashing and keeping them whole costs more than reading them.
-    // A "?" bound to a decimal or money is translated by its type: the
-    // translation is kept under the text and the types' key.
+    // A "?" bound to a decimal, money or an integer is translated by its type:
+    // the translation is kept under the text and the types' key.
     m_parameterTypesKey = parameterTypesKey(params);
     const QString typedText = m_parameterTypesKey.isEmpty() ? QString() : tsqlText + m_parameterTypesKey;
     const QString &cacheText = m_parameterTypesKey.isEmpty() ? tsqlText : typedText;

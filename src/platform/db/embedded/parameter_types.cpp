@@ -40,13 +40,15 @@ tsql::SqlType decimalType(const BoundParameter &p)
     return tsql::decimal::sqlType(own);
 }
 
-enum class Class { Unknown, Money, Decimal, Integer, Float };
+enum class Class { Unknown, Money, Decimal, Integer, BigInt, Float };
 
 Class classOf(const BoundParameter &p)
 {
     switch (p.type) {
     case AdoType::Currency:
         return Class::Money;
+    case AdoType::BigInt:
+        return Class::BigInt;
     case AdoType::Double:
     case AdoType::Single:
         return Class::Float;
@@ -82,11 +84,13 @@ Class classOf(const BoundParameter &p)
 
 namespace {
 
-bool anyExact(const std::vector<BoundParameter> &params)
+// Whether a value's type changes a translation: a decimal or money always;
+// an integer in integer arithmetic (int or bigint, each checked at its range).
+bool anyTyped(const std::vector<BoundParameter> &params)
 {
     return std::any_of(params.begin(), params.end(), [](const BoundParameter &p) {
         const Class c = classOf(p);
-        return c == Class::Money || c == Class::Decimal;
+        return c != Class::Unknown && c != Class::Float;
     });
 }
 
@@ -95,7 +99,7 @@ bool anyExact(const std::vector<BoundParameter> &params)
 QString parameterTypesKey(const std::vector<BoundParameter> &params)
 {
     QString key;
-    if (!anyExact(params))
+    if (!anyTyped(params))
         return key;
     key.reserve(qsizetype(params.size()) * 3 + 1);
     key.append(QChar(0x2)); // after the text: never part of one
@@ -114,6 +118,9 @@ QString parameterTypesKey(const std::vector<BoundParameter> &params)
         case Class::Integer:
             key.append(QLatin1Char('I'));
             break;
+        case Class::BigInt:
+            key.append(QLatin1Char('B'));
+            break;
         case Class::Float:
             key.append(QLatin1Char('F'));
             break;
@@ -128,10 +135,11 @@ QString parameterTypesKey(const std::vector<BoundParameter> &params)
 std::vector<tsql::SqlType> parameterTypeList(const std::vector<BoundParameter> &params)
 {
     std::vector<tsql::SqlType> types;
-    if (!anyExact(params))
+    if (!anyTyped(params))
         return types;
     static const tsql::SqlType money = tsql::SqlType::fromName(QStringLiteral("money"));
     static const tsql::SqlType integer = tsql::SqlType::fromName(QStringLiteral("int"));
+    static const tsql::SqlType bigInteger = tsql::SqlType::fromName(QStringLiteral("bigint"));
     static const tsql::SqlType floating = tsql::SqlType::fromName(QStringLiteral("float"));
     types.reserve(params.size());
     for (const BoundParameter &p : params) {
@@ -144,6 +152,9 @@ std::vector<tsql::SqlType> parameterTypeList(const std::vector<BoundParameter> &
             break;
         case Class::Integer:
             types.push_back(integer);
+            break;
+        case Class::BigInt:
+            types.push_back(bigInteger);
             break;
         case Class::Float:
             types.push_back(floating);

@@ -528,25 +528,39 @@ bool hasParameterType(const Expr &e)
     return !e.parameterType.name.isEmpty() && e.kind == ValueKind::Unknown;
 }
 
+// A "?" taken as the type of its bound value.
+Expr asParameterType(const Expr &e)
+{
+    Expr out = e;
+    out.kind = e.parameterType.kind();
+    out.type = e.parameterType;
+    return out;
+}
+
+// A "?" bound as an integer (int or bigint), whose arithmetic is checked at
+// its type's range.
+bool isIntegerParameter(const Expr &e)
+{
+    return hasParameterType(e) && e.parameterType.kind() == ValueKind::Integer;
+}
+
 // A "?" in arithmetic taken as the type of its bound value, as the server
 // types a parameter: a decimal or money always (its digits kept, the result of
 // the server's type), another number beside a decimal or money (an int stays
-// exact there, a float outranks them). Anything else as it was.
+// exact there, a float outranks them), an integer beside an integer or bit
+// (int op int is int, bigint when either side is). Anything else as it was.
 Expr typedParameter(const Expr &e, const Expr &other)
 {
     if (e.parameterType.name.isEmpty() || e.kind != ValueKind::Unknown)
         return e;
     const ValueKind kind = e.parameterType.kind();
-    const auto exactNumber = [](const Expr &x) {
-        const ValueKind k = x.kind != ValueKind::Unknown ? x.kind : x.parameterType.kind();
-        return k == ValueKind::Numeric || k == ValueKind::Money;
-    };
-    if (kind != ValueKind::Numeric && kind != ValueKind::Money && !exactNumber(other))
+    const auto otherKind = other.kind != ValueKind::Unknown ? other.kind : other.parameterType.kind();
+    const bool exactOther = otherKind == ValueKind::Numeric || otherKind == ValueKind::Money;
+    const bool integerOther = otherKind == ValueKind::Integer || otherKind == ValueKind::Bit;
+    if (kind != ValueKind::Numeric && kind != ValueKind::Money && !exactOther
+        && !(kind == ValueKind::Integer && integerOther))
         return e;
-    Expr out = e;
-    out.kind = kind;
-    out.type = e.parameterType;
-    return out;
+    return asParameterType(e);
 }
 
 // The SQL of an exact number's value with no double between: an integer
@@ -2831,6 +2845,8 @@ private:
                 e.defaultName.clear();
                 return e;
             }
+            if (op == QLatin1String("-") && isIntegerParameter(e))
+                e = asParameterType(e); // -? of int's smallest value overflows int
             if (op == QLatin1String("-") && integerWidth(e) && !e.integerLiteral) {
                 // A literal's negation always fits its type (2147483648 is already bigint).
                 e.sql = QStringLiteral("tsql_int_negate(%1, %2)").arg(e.sql, QString::number(integerWidth(e)));

@@ -34,6 +34,11 @@ BoundParameter longParam(int v)
     return param(wd::Variant(v), AdoType::Integer);
 }
 
+BoundParameter bigIntParam(qint64 v)
+{
+    return param(wd::Variant(v), AdoType::BigInt);
+}
+
 class TsqlTypedParameters : public EmbeddedFixture {
 protected:
     void SetUp() override
@@ -142,6 +147,10 @@ TEST_F(TsqlTypedParameters, ArithmeticWithABoundDecimalOrMoneyIsExactOfTheServer
         {"? * ?", {moneyParam("1.5"), decimalParam("0.333")}, "0.4995000", 23, 7},
         // An int parameter beside a decimal parameter is decimal(10,0).
         {"? * ?", {decimalParam("2.5"), longParam(3)}, "7.5", 13, 1},
+        // Alone beside a decimal too: int as decimal(10,0), bigint as decimal(19,0).
+        {"Cast(1.5 as decimal(5,1)) * ?", {longParam(3)}, "4.5", 16, 1},
+        {"Cast(1.5 as decimal(5,1)) * ?", {bigIntParam(3)}, "4.5", 25, 1},
+        {"? + Cast(0.5 as decimal(2,1))", {bigIntParam(9223372036854775807)}, "9223372036854775807.5", 21, 1},
         // Beyond the result type: 8115, not a rounded double.
         {"Cast(99999999999999999999999999999999999999 as decimal(38,0)) + ?", {decimalParam("1")}, nullptr, 0, 0},
     };
