@@ -1,5 +1,5 @@
-// What the user waits for: a customer's address window with its tree of 1,000 addresses, each with its lines and postal place.
-// The plainest fast way: two queries and a prepared postal look-up on SQLite itself, filling a plain tree widget built whole.
+// What the user waits for: a customer's address window shown with its tree of 1,000 addresses, each with its lines and postal place.
+// The plainest fast way: two queries and a prepared postal look-up on SQLite itself, a plain tree widget built whole, shown as a plain window, painted once and hidden.
 
 #include "bench_company.h"
 #include "bench_prompts.h"
@@ -43,6 +43,23 @@ QStringList treeTexts(const QTreeWidget &tree)
     }
     return out;
 }
+
+// Counts the paints of each side's tree: the window's tree and the plain one.
+class PaintCount : public QObject {
+public:
+    int ours = 0;
+    int plain = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (auto *tree = qobject_cast<QTreeWidget *>(watched->parent()); tree && watched == tree->viewport())
+                ++(qobject_cast<wd::forms::TreeView *>(tree) ? ours : plain);
+        }
+        return false;
+    }
+};
 
 QString text(sqlite3_stmt *st, int c)
 {
@@ -189,22 +206,29 @@ int main(int argc, char **argv)
     // for the check before timing only.
     bool checking = true;
     QStringList oursTree;
+    QSize oursTreeSize;
     class LookAndClose : public wd::forms::PromptAnswerer {
     public:
-        LookAndClose(QStringList &tree, const bool &checking) : m_tree(tree), m_checking(checking) {}
+        LookAndClose(QStringList &tree, QSize &size, const bool &checking)
+            : m_tree(tree), m_size(size), m_checking(checking)
+        {
+        }
         int answerMessage(const wd::forms::Prompt &) override { return 1; }
         void answerWindow(const wd::forms::Prompt &prompt) override
         {
             auto *w = dynamic_cast<wd::records::JanelaMoradas *>(prompt.window);
-            if (w && m_checking)
+            if (w && m_checking) {
                 m_tree = treeTexts(w->trvMoradas());
+                m_size = w->trvMoradas().size();
+            }
             prompt.window->hide();
         }
 
     private:
         QStringList &m_tree;
+        QSize &m_size;
         const bool &m_checking;
-    } answerer(oursTree, checking);
+    } answerer(oursTree, oursTreeSize, checking);
     wd::forms::PromptService::instance().setAnswerer(&answerer);
 
     auto ours = [&] {
@@ -217,16 +241,29 @@ int main(int argc, char **argv)
     int status = 0;
     {
         PlainTree plain(direct);
+        // A plain window: the tree alone, shown, given the events the window
+        // gets while it shows, and hidden.
         auto reference = [&] {
             QTreeWidget tree;
             tree.setHeaderHidden(true);
+            tree.resize(oursTreeSize);
             plain.fill(tree, "C1");
+            tree.show();
+            tree.activateWindow();
+            QCoreApplication::processEvents();
             if (checking)
                 referenceTree = treeTexts(tree);
+            tree.hide();
         };
+        PaintCount paints;
+        app.installEventFilter(&paints);
         ours();
         reference();
-        if (oursTree != referenceTree || oursTree.size() < addressCount * 5) {
+        app.removeEventFilter(&paints);
+        if (paints.ours == 0 || paints.plain == 0) {
+            std::fprintf(stderr, "address tree: painted %d times, the plain tree %d\n", paints.ours, paints.plain);
+            status = 1;
+        } else if (oursTree != referenceTree || oursTree.size() < addressCount * 5) {
             std::fprintf(stderr, "address tree: %lld lines, the plain tree %lld\n", static_cast<long long>(oursTree.size()),
                          static_cast<long long>(referenceTree.size()));
             for (qsizetype i = 0; i < std::max(oursTree.size(), referenceTree.size()); ++i) {
@@ -241,7 +278,8 @@ int main(int argc, char **argv)
             checking = false;
             wd::bench::compare("records.address_tree_1000", 7, ours, reference,
                                "addresses=1000 nodes=" + std::to_string(oursTree.size())
-                                   + " postal_lookups=1001 reference=sqlite_prepared+plain_tree_built_whole");
+                                   + " postal_lookups=1001 reference=sqlite_prepared+plain_tree_built_whole_shown"
+                                   + " paints=" + std::to_string(paints.ours) + "/" + std::to_string(paints.plain));
         }
     }
     sqlite3_close(direct);
