@@ -50,9 +50,14 @@ std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sq
     auto [c, result] = detail::runAsCommand(conn, sql, params);
     if (result.resultSets.empty())
         return std::nullopt;
-    std::vector<Variant> values;
+    // The fetch buffer of this thread's last one-row read, its storage reused
+    // (taken out while in use, so a read within this one gets its own).
+    thread_local std::vector<Variant> kept;
+    std::vector<Variant> values = std::move(kept);
     QList<Variant> row;
-    if (!first_row_detail::nextRow(c, *result.resultSets.front(), values, row))
+    const bool found = first_row_detail::nextRow(c, *result.resultSets.front(), values, row);
+    kept = std::move(values);
+    if (!found)
         return std::nullopt;
     return row;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace wd::db::embedded {
 
@@ -41,6 +42,53 @@ wd::Variant byStorage(sqlite3_value *v)
     default:
         return wd::Variant(sqlite_text::valueText(v));
     }
+}
+
+// Two to four digits at `p`, as a number; -1 when one is not a digit.
+int digitsAt(const char *p, int count)
+{
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const unsigned d = unsigned(p[i]) - unsigned('0');
+        if (d > 9)
+            return -1;
+        n = n * 10 + int(d);
+    }
+    return n;
+}
+
+// The forms a datetime column is kept in ("yyyy-mm-dd", with " HH:mm:ss" or
+// "THH:mm:ss", and ".zzz"), read straight from SQLite's bytes; nullopt for any
+// other text, which the general reading of the run time's Date then takes.
+std::optional<wd::Date> keptDate(const char *p, int size)
+{
+    if (size != 10 && size != 19 && size != 23)
+        return std::nullopt;
+    if (p[4] != '-' || p[7] != '-')
+        return std::nullopt;
+    const int y = digitsAt(p, 4), mo = digitsAt(p + 5, 2), d = digitsAt(p + 8, 2);
+    if (y < 100 || mo < 0 || d < 0)
+        return std::nullopt;
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+        return std::nullopt;
+    if (size == 10)
+        return wd::Date::fromDate(date);
+    if ((p[10] != ' ' && p[10] != 'T') || p[13] != ':' || p[16] != ':')
+        return std::nullopt;
+    const int h = digitsAt(p + 11, 2), mi = digitsAt(p + 14, 2), sec = digitsAt(p + 17, 2);
+    int ms = 0;
+    if (size == 23) {
+        if (p[19] != '.')
+            return std::nullopt;
+        ms = digitsAt(p + 20, 3);
+    }
+    if (h < 0 || mi < 0 || sec < 0 || ms < 0)
+        return std::nullopt;
+    const QTime time(h, mi, sec, ms);
+    if (!time.isValid())
+        return std::nullopt;
+    return wd::Date::fromDate(date, time);
 }
 
 } // namespace
@@ -219,6 +267,8 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
         return storage == SQLITE_TEXT ? byStorage(v) : wd::Variant::fromSingle(float(sqlite3_value_double(v)));
     case Kind::DateTime:
         if (storage == SQLITE_TEXT) {
+            if (const auto d = keptDate(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)))
+                return wd::Variant(*d);
             if (auto d = wd::Date::parseIso(sqlite_text::valueText(v)))
                 return wd::Variant(*d);
         }

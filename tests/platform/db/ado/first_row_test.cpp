@@ -129,6 +129,65 @@ TEST_F(UmaLinha, GivesTheValuesARecordsetGivesOfTheFirstRow)
     EXPECT_EQ(a1->at(2).toString(), QStringLiteral("Parafuso"));
 }
 
+// Stored values of every kind, at their edges, read by position straight from
+// the engine and through a Recordset: the same value and type, field by field;
+// each datetime as the general reading of its own text gives it.
+TEST_F(UmaLinha, EveryStoredKindReadsAsARecordsetReadsIt)
+{
+    executa("create table Tipos (Id int primary key, Texto nvarchar(20), Dinheiro money, Pequeno smallmoney, "
+            "Largo numeric(38,10), Curto decimal(18,4), Quando datetime, Inteiro bigint, Marca bit, Real float)");
+    const char *linhas[] = {
+        "insert into Tipos values (1, 'Porca', 922337203685477.5807, 214748.3647, "
+        "1234567890123456789012345678.0123456789, 12345678901234.5678, '2026-03-01 10:20:30.123', "
+        "9223372036854775807, 1, 0.1)",
+        "insert into Tipos values (2, '', -922337203685477.5808, -214748.3648, "
+        "-0.0000000001, -0.0001, '1900-01-01', -9223372036854775808, 0, -1e300)",
+        "insert into Tipos values (3, N'Ação à €', 0, 0, 99999999999999999.9999999999, 0, "
+        "'2024-02-29T23:59:59.997', 0, 0, 0)",
+        "insert into Tipos values (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+        "insert into Tipos values (5, 'x', 0.0001, -0.0001, 0, 1, '9999-12-31 23:59:59', 1, 1, 1)",
+    };
+    for (const char *linha : linhas)
+        executa(linha);
+    const QString sql = QStringLiteral("Select Texto,Dinheiro,Pequeno,Largo,Curto,Quando,Inteiro,Marca,Real,"
+                                       "convert(varchar(23),Quando,121) from Tipos where Id=?");
+    for (const char *id : {"1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(id);
+        const auto esperado = peloRecordset(sql, {QString::fromLatin1(id)});
+        const auto lido = wd::ado::firstRow(conn, sql, {QString::fromLatin1(id)});
+        ASSERT_TRUE(esperado && lido);
+        ASSERT_EQ(lido->size(), 10);
+        ASSERT_EQ(esperado->size(), 10);
+        for (qsizetype i = 0; i < lido->size(); ++i) {
+            EXPECT_EQ(lido->at(i).type(), esperado->at(i).type()) << i;
+            EXPECT_TRUE(lido->at(i) == esperado->at(i)) << i << ": " << lido->at(i).toStringOrEmpty().toStdString()
+                                                       << " / " << esperado->at(i).toStringOrEmpty().toStdString();
+        }
+        const Variant &quando = lido->at(5);
+        if (quando.isNull()) {
+            EXPECT_TRUE(lido->at(9).isNull());
+            continue;
+        }
+        ASSERT_EQ(quando.type(), Variant::Type::Date);
+        const auto geral = wd::Date::parseIso(lido->at(9).toString());
+        ASSERT_TRUE(geral) << lido->at(9).toString().toStdString();
+        EXPECT_EQ(quando.toDate(), *geral) << lido->at(9).toString().toStdString();
+    }
+    // The edges themselves.
+    const auto um = wd::ado::firstRow(conn, sql, {QStringLiteral("1")});
+    const auto dois = wd::ado::firstRow(conn, sql, {QStringLiteral("2")});
+    const auto tres = wd::ado::firstRow(conn, sql, {QStringLiteral("3")});
+    ASSERT_TRUE(um && dois && tres);
+    EXPECT_EQ(um->at(1).toCurrency(), Currency::fromScaled(INT64_MAX));
+    EXPECT_EQ(dois->at(1).toCurrency(), Currency::fromScaled(INT64_MIN));
+    EXPECT_EQ(um->at(3).toStringOrEmpty(), QStringLiteral("1234567890123456789012345678.0123456789"));
+    EXPECT_EQ(um->at(5).toDate(), wd::Date::fromDate(QDate(2026, 3, 1), QTime(10, 20, 30, 123)));
+    EXPECT_EQ(dois->at(5).toDate(), wd::Date::fromDate(QDate(1900, 1, 1)));
+    EXPECT_EQ(dois->at(0).type(), Variant::Type::String);
+    EXPECT_TRUE(dois->at(0).toString().isEmpty());
+    EXPECT_EQ(tres->at(0).toString(), QStringLiteral("Ação à €"));
+}
+
 // Every row of a read whose values keep their own types: the rows a
 // Command's forward-only recordset gives, in its order, and its errors.
 TEST_F(UmaLinha, EveryRowWithTypedValuesIsWhatTheCommandGives)
