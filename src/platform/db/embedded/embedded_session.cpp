@@ -104,6 +104,21 @@ QString storedDate(const wd::Date &value)
     return tsql::formatDateTime(value.date(), value.time());
 }
 
+// A Date bound as its stored text, written straight into `inPlace` when it has room.
+void bindDate(sqlite3_stmt *st, int index, const wd::Date &value, InPlaceTexts *inPlace)
+{
+    constexpr size_t size = tsql::StoredDateTimeSize;
+    if (!inPlace || inPlace->bytes.size() - inPlace->used < size) {
+        bindText(st, index, storedDate(value), inPlace);
+        return;
+    }
+    char *out = inPlace->bytes.data() + inPlace->used;
+    tsql::writeStoredDateTime(out, value.date(), value.time());
+    inPlace->used += size;
+    inPlace->any = true;
+    sqlite3_bind_text(st, index, out, int(size), SQLITE_STATIC);
+}
+
 // Money bound as a number in units: a double while it holds the four
 // decimals exactly (the layer reads back the digits written), else its exact text.
 void bindCurrency(sqlite3_stmt *st, int index, const wd::Currency &value)
@@ -150,7 +165,7 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p, InPlaceText
     case AdoType::DBTimeStamp:
     case AdoType::Date:
     case AdoType::DBDate:
-        bindText(st, index, storedDate(v.toDate()), inPlace);
+        bindDate(st, index, v.toDate(), inPlace);
         return;
     case AdoType::Boolean:
         sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
@@ -169,7 +184,10 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p, InPlaceText
         break;
     }
     if (isTextType(p.type) && v.type() != wd::Variant::Type::Bytes) {
-        bindText(st, index, v.type() == wd::Variant::Type::Date ? storedDate(v.toDate()) : v.toString(), inPlace);
+        if (v.type() == wd::Variant::Type::Date)
+            bindDate(st, index, v.toDate(), inPlace);
+        else
+            bindText(st, index, v.toString(), inPlace);
         return;
     }
     switch (v.type()) {
@@ -192,7 +210,7 @@ void bindValue(sqlite3_stmt *st, int index, const BoundParameter &p, InPlaceText
         bindDecimal(st, index, v.toDecimal());
         return;
     case wd::Variant::Type::Date:
-        bindText(st, index, storedDate(v.toDate()), inPlace);
+        bindDate(st, index, v.toDate(), inPlace);
         return;
     case wd::Variant::Type::Bytes: {
         const QByteArray b = v.toBytes();

@@ -2211,12 +2211,19 @@ int collateAscii(const unsigned char *a, int na, const unsigned char *b, int nb,
     return caseSensitive ? tertiary : 0;
 }
 
+// Eight bytes at a time: a key compared on each step of an index's insert.
 bool isAscii(const unsigned char *p, int n)
 {
-    for (int i = 0; i < n; ++i)
-        if (p[i] >= 0x80)
-            return false;
-    return true;
+    quint64 any = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        any |= word;
+    }
+    for (; i < n; ++i)
+        any |= p[i];
+    return (any & 0x8080808080808080ULL) == 0;
 }
 
 template <bool AccentInsensitive, bool CaseSensitive>
@@ -2421,9 +2428,14 @@ void writeDateTime(char *text, QDate date, QTime time)
 
 QString formatDateTime(const QDate &date, const QTime &time)
 {
-    char text[23];
+    char text[StoredDateTimeSize];
     functions_detail::writeDateTime(text, date, time);
-    return QString::fromLatin1(text, 23);
+    return QString::fromLatin1(text, StoredDateTimeSize);
+}
+
+void writeStoredDateTime(char *text, const QDate &date, const QTime &time)
+{
+    functions_detail::writeDateTime(text, date, time);
 }
 
 QString formatDateTime(const QDateTime &dateTime)

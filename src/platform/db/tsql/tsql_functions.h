@@ -55,6 +55,9 @@ std::optional<QString> parseDateTime(const QString &text, int style, bool *shape
 // The stored form of a date and time, from its fields (no local time on the way).
 QString formatDateTime(const QDate &date, const QTime &time);
 QString formatDateTime(const QDateTime &dateTime);
+// The same stored form written into `text` (its 23 characters, no terminator).
+constexpr int StoredDateTimeSize = 23;
+void writeStoredDateTime(char *text, const QDate &date, const QTime &time);
 // Whether a text already is a datetime's stored form, one the conversion of a
 // datetime column gives back unchanged.
 bool isStoredDateTime(QStringView text);

@@ -79,6 +79,30 @@ protected:
         return out;
     }
 
+    // SQLite's own types and quoted values of a row of Datas, read past the layer.
+    std::vector<std::string> storedRow(int n)
+    {
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(tempFile(QStringLiteral("Pravenor0001.sqlite")).toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        const QByteArray sql = QStringLiteral("SELECT typeof(\"Enche\") || ':' || quote(\"Enche\"), typeof(\"Quando\") || ':' || "
+                                              "quote(\"Quando\"), typeof(\"Texto\") || ':' || quote(\"Texto\") "
+                                              "FROM \"Datas\" WHERE \"N\" = %1")
+                                   .arg(n)
+                                   .toUtf8();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        std::vector<std::string> out;
+        if (st && sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < 3; ++i)
+                out.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        out.resize(3, "none");
+        return out;
+    }
+
     long errorOfBound(const QString &sql, const BoundParameter &p)
     {
         try {
@@ -417,6 +441,48 @@ TEST_F(TsqlStoredFormBinds, WideWritesGoBarePastTheirSixtyFourthColumn)
     EXPECT_EQ(rows(QStringLiteral("select C90, C89, C88 from Largo where N = 1")),
               (std::vector<QStringList>{{QStringLiteral("90.0125"), QStringLiteral("2024-03-05T10:20:29"),
                                          QStringLiteral("t88")}}));
+}
+
+
+// A date is bound as its stored text written straight into the write's room
+// for texts, or made apart once that room is full: either way, and whatever
+// the parameter's declared type, the row keeps what the same value written as
+// a literal keeps.
+TEST_F(TsqlStoredFormBinds, DatesBoundInAndPastTheRoomForTextsAreStoredAsLiterals)
+{
+    run(QStringLiteral("create table Datas (N int, Enche varchar(8000), Quando datetime, Texto varchar(30))"));
+    struct DateCase {
+        wd::Variant value;
+        const char *literal; // the stored text the date is written as
+    };
+    const DateCase dates[] = {
+        {quando(2024, 3, 5, 10, 20, 30, 253), "2024-03-05 10:20:30.253"},
+        {quando(2024, 3, 5, 10, 20, 30, 998), "2024-03-05 10:20:30.997"},
+        {quando(2024, 3, 5, 10, 20, 30, 1), "2024-03-05 10:20:30.000"},
+        {quando(2024, 3, 5, 10, 20, 30, 5), "2024-03-05 10:20:30.007"},
+        {quando(2024, 2, 29, 23, 59, 59, 999), "2024-03-01 00:00:00.000"},
+        {quando(1753, 1, 1, 0, 0, 0, 0), "1753-01-01 00:00:00.000"},
+        {quando(9999, 12, 31, 23, 59, 59, 997), "9999-12-31 23:59:59.997"},
+    };
+    const AdoType types[] = {AdoType::DBTimeStamp, AdoType::Date, AdoType::DBDate, AdoType::VarChar, AdoType::Variant};
+    // Room left for no date once this text is bound in place, and room for all.
+    const QString fills[] = {QString(2040, u'f'), QStringLiteral("f")};
+    const QString insert = QStringLiteral("insert into Datas (N, Enche, Quando, Texto) values (?, ?, ?, ?)");
+    int n = 0;
+    for (const QString &fill : fills)
+        for (const AdoType type : types)
+            for (const DateCase &d : dates) {
+                const int bound = ++n, literal = ++n;
+                SCOPED_TRACE(QStringLiteral("%1 as %2, fill %3").arg(QLatin1String(d.literal)).arg(int(type)).arg(fill.size())
+                                 .toStdString());
+                run(*session, insert,
+                    {param(wd::Variant(bound), AdoType::Integer), param(fill), param(d.value, type), param(d.value, type)});
+                run(QStringLiteral("insert into Datas (N, Enche, Quando, Texto) values (%1, '%2', '%3', '%3')")
+                        .arg(literal)
+                        .arg(fill, QLatin1String(d.literal)));
+                EXPECT_EQ(storedRow(bound), storedRow(literal));
+                EXPECT_EQ(storedRow(bound)[1], "text:'" + std::string(d.literal) + "'");
+            }
 }
 
 } // namespace
