@@ -2029,18 +2029,45 @@ QString dateStyled(const QString &stored, int style)
         }
     } const dt{date, time};
     switch (style) {
+    case 1:
+        return dt.toString(QStringLiteral("MM/dd/yy"));
+    case 2:
+        return dt.toString(QStringLiteral("yy.MM.dd"));
+    case 3:
+        return dt.toString(QStringLiteral("dd/MM/yy"));
+    case 4:
+        return dt.toString(QStringLiteral("dd.MM.yy"));
+    case 5:
+        return dt.toString(QStringLiteral("dd-MM-yy"));
+    case 10:
+        return dt.toString(QStringLiteral("MM-dd-yy"));
+    case 11:
+        return dt.toString(QStringLiteral("yy/MM/dd"));
+    case 12:
+        return dt.toString(QStringLiteral("yyMMdd"));
+    case 101:
+        return dt.toString(QStringLiteral("MM/dd/yyyy"));
+    case 102:
+        return dt.toString(QStringLiteral("yyyy.MM.dd"));
+    case 110:
+        return dt.toString(QStringLiteral("MM-dd-yyyy"));
+    case 111:
+        return dt.toString(QStringLiteral("yyyy/MM/dd"));
     case 103:
         return dt.toString(QStringLiteral("dd/MM/yyyy"));
     case 104:
         return dt.toString(QStringLiteral("dd.MM.yyyy"));
     case 105:
         return dt.toString(QStringLiteral("dd-MM-yyyy"));
+    case 8:
     case 108:
         return dt.toString(QStringLiteral("HH:mm:ss"));
     case 112:
         return dt.toString(QStringLiteral("yyyyMMdd"));
+    case 20:
     case 120:
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case 21:
     case 121:
         return stored;
     case 126:
@@ -2058,6 +2085,22 @@ QString dateStyled(const QString &stored, int style)
             .arg(dt.time().hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
     }
     }
+}
+
+// A float as text: six digits (style 0), eight or sixteen in exponent form
+// (styles 1 and 2); the exponent has at least three digits.
+QString floatStyled(double v, int style)
+{
+    QString out = style == 1 ? QString::number(v, 'e', 7)
+                  : style == 2 ? QString::number(v, 'e', 15)
+                               : QString::number(v, 'g', 6);
+    const qsizetype e = out.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        qsizetype digits = out.size() - (e + 2);
+        for (; digits < 3; ++digits)
+            out.insert(e + 2, QLatin1Char('0'));
+    }
+    return out;
 }
 
 // CONVERT(varchar(n), value, style): the source's declared kind decides the form
@@ -2088,7 +2131,7 @@ void fnConvertText(sqlite3_context *ctx, int, sqlite3_value **argv)
     } else if (source == QLatin1String("datetime") && t == SQLITE_TEXT) {
         out = dateStyled(textOf(argv[0]), style);
     } else if ((source == QLatin1String("float") || source == QLatin1String("real")) && t == SQLITE_FLOAT) {
-        out = QString::number(sqlite3_value_double(argv[0]), 'g', 6);
+        out = floatStyled(sqlite3_value_double(argv[0]), style);
     } else if (t == SQLITE_INTEGER) {
         out = QString::number(sqlite3_value_int64(argv[0]));
         if (size >= 0 && out.size() > size)
@@ -2598,9 +2641,10 @@ std::optional<QString> parseDateTime(const QString &text, int style, bool *shape
         ms = frac.isEmpty() ? 0 : frac.toInt();
     };
     const bool dayFirst = style == 103 || style == 104 || style == 105 || style == 3 || style == 4 || style == 5;
-    if (dayFirst && (m = dmy.match(t)).hasMatch()) {
-        d = m.captured(1).toInt();
-        mo = m.captured(2).toInt();
+    const bool monthFirst = style == 101 || style == 110 || style == 1 || style == 10;
+    if ((dayFirst || monthFirst) && (m = dmy.match(t)).hasMatch()) {
+        d = m.captured(dayFirst ? 1 : 2).toInt();
+        mo = m.captured(dayFirst ? 2 : 1).toInt();
         y = m.captured(3).toInt();
         timeParts(4);
     } else if ((m = iso.match(t)).hasMatch()) {
