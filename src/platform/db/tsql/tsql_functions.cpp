@@ -1537,6 +1537,20 @@ void fnToMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_int64(ctx, scaled);
 }
 
+// smallmoney: money within -214,748.3648 to 214,748.3647.
+void fnToSmallMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    qint64 scaled = 0;
+    if (!moneyValue(ctx, argv[0], scaled))
+        return;
+    if (scaled < std::numeric_limits<qint32>::min() || scaled > std::numeric_limits<qint32>::max())
+        return fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
+                                      QStringLiteral("Arithmetic overflow error converting expression to data type smallmoney.")));
+    sqlite3_result_int64(ctx, scaled);
+}
+
 void fnToNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const int precision = sqlite3_value_int(argv[1]);
@@ -2741,6 +2755,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_to_int", 2, fnToInt, true},
         {"tsql_to_bit", 1, fnToBit, true},
         {"tsql_to_money", 1, fnToMoney, true},
+        {"tsql_to_smallmoney", 1, fnToSmallMoney, true},
         {"tsql_money", 1, fnMoneyScaled, true},
         {"tsql_negate_text", 1, fnNegateText, true},
         {"tsql_money_value", 1, fnMoneyUnits, true},

@@ -702,6 +702,8 @@ QString wrapForColumn(const QString &sql, const ColumnDef &c)
     case ValueKind::Bit:
         return QStringLiteral("tsql_to_bit(%1)").arg(sql);
     case ValueKind::Money:
+        if (t.name == QLatin1String("smallmoney"))
+            return QStringLiteral("tsql_to_smallmoney(%1)").arg(sql);
         return QStringLiteral("tsql_to_money(%1)").arg(sql);
     case ValueKind::Numeric:
         return QStringLiteral("tsql_to_numeric(%1,%2,%3)").arg(sql, QString::number(t.precision), QString::number(t.scale));
@@ -770,6 +772,9 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
     }
     if (storedAsTheTargetKeepsIt(e, c))
         return e.sql;
+    // Money made an integer is rounded (half away from zero), as a conversion does.
+    if (c.type.kind() == ValueKind::Integer && e.kind == ValueKind::Money)
+        return wrapForColumn(QStringLiteral("round(%1)").arg(e.sql), c);
     return wrapForColumn(e.sql, c);
 }
 
@@ -3419,6 +3424,18 @@ private:
         if (integerWidth(first) && !integerWidth(replacement) && isNumericKind(replacement.kind)) {
             ColumnDef c;
             c.type = integerType(integerWidth(first));
+            return wrapForColumn(replacement.kind == ValueKind::Money ? QStringLiteral("round(%1)").arg(replacement.sql)
+                                                                      : replacement.sql,
+                                 c);
+        }
+        // An integer of another type: checked against the first's range (an
+        // int or narrower always fits int and bigint).
+        const bool typedFirst = first.kind == ValueKind::Integer && !first.type.name.isEmpty();
+        const bool alwaysFits = integerWidth(replacement) == 32
+                                && (first.type.name == QLatin1String("int") || first.type.name == QLatin1String("bigint"));
+        if (typedFirst && integerWidth(replacement) && replacement.type.name != first.type.name && !alwaysFits) {
+            ColumnDef c;
+            c.type = first.type;
             return wrapForColumn(replacement.sql, c);
         }
         if (first.kind == ValueKind::Numeric && first.type.kind() == ValueKind::Numeric && isNumericKind(replacement.kind)) {
