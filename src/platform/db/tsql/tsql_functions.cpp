@@ -2101,6 +2101,23 @@ QString dateStyled(const QString &stored, int style)
     }
 }
 
+// A count of 10^-scale as text with its scale's places, every digit kept.
+QString scaledDecimalText(__int128 scaled, int scale)
+{
+    const bool negative = scaled < 0;
+    unsigned __int128 magnitude = negative ? 0 - static_cast<unsigned __int128>(scaled) : static_cast<unsigned __int128>(scaled);
+    QString digits;
+    do {
+        digits.prepend(QLatin1Char(char('0' + int(magnitude % 10))));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (digits.size() <= scale)
+        digits.prepend(QLatin1Char('0'));
+    if (scale > 0)
+        digits.insert(digits.size() - scale, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
 // A float as text: six digits (style 0), eight or sixteen in exponent form
 // (styles 1 and 2); the exponent has at least three digits.
 QString floatStyled(double v, int style)
@@ -2140,6 +2157,13 @@ void fnConvertText(sqlite3_context *ctx, int, sqlite3_value **argv)
                 intPart.insert(i, QLatin1Char(','));
             out = (v < 0 ? QStringLiteral("-") : QString()) + intPart + digits.mid(digits.indexOf(QLatin1Char('.')));
         }
+    } else if (source.startsWith(QLatin1String("kept:"))) {
+        // A kept numeric in its stored form: its digits, not a double's.
+        const int scale = source.mid(5).toInt();
+        const auto scaled = storedDecimal(argv[0], scale);
+        if (!scaled)
+            return fail(ctx, errors::numericConversion(QStringLiteral("numeric"), QStringLiteral("varchar")));
+        out = scaledDecimalText(*scaled, scale);
     } else if (source.startsWith(QLatin1String("numeric:")) && t != SQLITE_TEXT) {
         out = QString::number(sqlite3_value_double(argv[0]), 'f', source.mid(8).toInt());
     } else if (source == QLatin1String("datetime") && t == SQLITE_TEXT) {

@@ -2891,6 +2891,13 @@ private:
                 e.defaultName.clear();
                 return e;
             }
+            if (op == QLatin1String("~") && e.kind == ValueKind::Bit) {
+                // A bit's complement is a bit: 1 for 0, 0 for 1.
+                e.sql = QStringLiteral("((%1) = 0)").arg(e.sql);
+                e.column = nullptr;
+                e.defaultName.clear();
+                return e;
+            }
             if (!e.money.isEmpty()) {
                 // Money negated exactly (the smallest value has no opposite: 8115).
                 if (op == QLatin1String("-"))
@@ -3308,7 +3315,13 @@ private:
             QString source = sourceKindName(value);
             if (value.kind == ValueKind::Numeric && value.type.kind() == ValueKind::Numeric && value.type.scale > 0)
                 source += QLatin1Char(':') + QString::number(value.type.scale);
-            e.sql = QStringLiteral("tsql_convert_text(%1, '%2', %3, %4)").arg(value.sql, source, st, QString::number(size));
+            QString given = value.sql;
+            if (value.kind == ValueKind::Numeric && value.hasExact()) {
+                // Its stored form: every digit of a numeric past a double's.
+                source = QStringLiteral("kept:%1").arg(value.type.scale);
+                given = value.exact;
+            }
+            e.sql = QStringLiteral("tsql_convert_text(%1, '%2', %3, %4)").arg(given, source, st, QString::number(size));
             break;
         }
         case ValueKind::DateTime:

@@ -1,7 +1,7 @@
 // Numbers written into integer and smallmoney columns, and IsNull's
 // replacement, take the target's type as a conversion does: money made an
 // integer is rounded, a value beyond the target's range raises the server's
-// error and writes nothing.
+// error and writes nothing. A bit's complement is a bit.
 
 #include "embedded_fixture.h"
 
@@ -76,6 +76,13 @@ TEST_F(TsqlStoredNumbers, IsNullTakesItsFirstArgumentsIntegerType)
         else
             EXPECT_EQ(errorOf(tsql).nativeError, c.error) << c.tsql;
     }
+}
+
+TEST_F(TsqlStoredNumbers, ABitsComplementIsABit)
+{
+    EXPECT_EQ(rows(QStringLiteral("select ~cast(1 as bit), ~cast(0 as bit), ~cast(null as bit), ~5, ~cast(1 as bit) + 1")),
+              (std::vector<QStringList>{{QStringLiteral("False"), QStringLiteral("True"), QStringLiteral("NULL"),
+                                         QStringLiteral("-6"), QStringLiteral("1")}}));
 }
 
 } // namespace

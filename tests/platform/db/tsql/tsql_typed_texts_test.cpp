@@ -39,6 +39,11 @@ TEST_F(TsqlTypedTexts, ConversionsToTextWithNoLengthTakeThirtyCharacters)
         {"select cast(cast(123.456789 as float) as varchar)", "123.457"},
         {"select cast(cast('2020-01-02 13:04:05' as datetime) as varchar)", "Jan  2 2020  1:04PM"},
         {"select cast(12345 as varchar)", "12345"},
+        // Every digit of a decimal, past a double's.
+        {"select cast(cast(12345678901234567.12 as decimal(20,2)) as varchar)", "12345678901234567.12"},
+        {"select convert(varchar(40), cast(-1234567890123456789.1234 as decimal(38,4)))", "-1234567890123456789.1234"},
+        {"select cast(cast(-0.05 as decimal(5,3)) as varchar)", "-0.050"},
+        {"select cast(cast(98765432109876543210 as decimal(20,0)) as varchar)", "98765432109876543210"},
         // A length given still cuts.
         {"select cast(cast('2020-01-02 13:04:05' as datetime) as varchar(3))", "Jan"},
         {"select cast('abcdef' as varchar(2))", "ab"},
