@@ -1982,6 +1982,18 @@ QString toMinute(const QString &stored)
     return formatDateTime(date, QTime(minutes / 60, minutes % 60));
 }
 
+// A smalldatetime lies from 1 January 1900 to 6 June 2079: beyond it a text
+// raises 242, a number 8115.
+void smallDateTimeResult(sqlite3_context *ctx, const QString &stored, bool fromText)
+{
+    const QString minute = toMinute(stored);
+    if (minute < QLatin1String("1900-01-01") || minute > QLatin1String("2079-06-06 23:59:00.000"))
+        return fail(ctx, fromText ? errors::dateOutOfRange()
+                                  : errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
+                                                 QStringLiteral("Arithmetic overflow error converting expression to data type smalldatetime.")));
+    resultText(ctx, minute);
+}
+
 // tsql_to_datetime(value, style[, minutes]): a datetime, or with `minutes` a smalldatetime.
 void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
@@ -1997,13 +2009,15 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const qint64 day = msecs >= 0 ? msecs / 86400000 : -((-msecs + 86400000 - 1) / 86400000);
         const QString stored = formatDateTime(QDate(1900, 1, 1).addDays(day),
                                               QTime::fromMSecsSinceStartOfDay(int(msecs - day * 86400000)));
-        return resultText(ctx, argc > 2 && sqlite3_value_int(argv[2]) ? toMinute(stored) : stored);
+        if (argc > 2 && sqlite3_value_int(argv[2]))
+            return smallDateTimeResult(ctx, stored, false);
+        return resultText(ctx, stored);
     }
     default: {
         char stored[23];
         if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && storedIsoDateTime(argv[0], stored)) {
             if (argc > 2 && sqlite3_value_int(argv[2]))
-                return resultText(ctx, toMinute(QString::fromLatin1(stored, int(sizeof stored))));
+                return smallDateTimeResult(ctx, QString::fromLatin1(stored, int(sizeof stored)), true);
             return sqlite3_result_text(ctx, stored, int(sizeof stored), SQLITE_TRANSIENT);
         }
         bool shaped = false;
@@ -2011,7 +2025,7 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         if (!parsed)
             return fail(ctx, shaped ? errors::dateOutOfRange() : errors::dateConversion());
         if (argc > 2 && sqlite3_value_int(argv[2]))
-            return resultText(ctx, toMinute(*parsed));
+            return smallDateTimeResult(ctx, *parsed, true);
         resultText(ctx, *parsed);
     }
     }

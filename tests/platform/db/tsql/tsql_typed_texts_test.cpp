@@ -97,6 +97,14 @@ TEST_F(TsqlTypedTexts, MonthFirstStylesReadTheMonthFirst)
     };
     for (const TextCase &c : cases)
         EXPECT_EQ(firstValue(QString::fromLatin1(c.tsql)), QString::fromLatin1(c.value)) << c.tsql;
+    // A smalldatetime lies from 1900-01-01 to 2079-06-06 23:59.
+    EXPECT_EQ(firstValue(QStringLiteral("select convert(varchar(16), cast('2079-06-06 23:59:29' as smalldatetime), 120)")),
+              QStringLiteral("2079-06-06 23:59"));
+    EXPECT_EQ(firstValue(QStringLiteral("select convert(varchar(16), cast('1900-01-01' as smalldatetime), 120)")),
+              QStringLiteral("1900-01-01 00:00"));
+    EXPECT_EQ(errorOf(QStringLiteral("select cast('2079-06-06 23:59:30' as smalldatetime)")).nativeError, 242);
+    EXPECT_EQ(errorOf(QStringLiteral("select cast('2079-06-07' as smalldatetime)")).nativeError, 242);
+    EXPECT_EQ(errorOf(QStringLiteral("select cast('1899-12-31 23:59' as smalldatetime)")).nativeError, 242);
     // A thirteenth month is out of range.
     EXPECT_EQ(errorOf(QStringLiteral("select convert(datetime, '13/02/2020', 101)")).nativeError, 242);
 }
