@@ -1537,6 +1537,20 @@ void fnToMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_int64(ctx, scaled);
 }
 
+// smallmoney: money within -214,748.3648 to 214,748.3647.
+void fnToSmallMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    qint64 scaled = 0;
+    if (!moneyValue(ctx, argv[0], scaled))
+        return;
+    if (scaled < std::numeric_limits<qint32>::min() || scaled > std::numeric_limits<qint32>::max())
+        return fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
+                                      QStringLiteral("Arithmetic overflow error converting expression to data type smallmoney.")));
+    sqlite3_result_int64(ctx, scaled);
+}
+
 void fnToNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const int precision = sqlite3_value_int(argv[1]);
@@ -1968,6 +1982,18 @@ QString toMinute(const QString &stored)
     return formatDateTime(date, QTime(minutes / 60, minutes % 60));
 }
 
+// A smalldatetime lies from 1 January 1900 to 6 June 2079: beyond it a text
+// raises 242, a number 8115.
+void smallDateTimeResult(sqlite3_context *ctx, const QString &stored, bool fromText)
+{
+    const QString minute = toMinute(stored);
+    if (minute < QLatin1String("1900-01-01") || minute > QLatin1String("2079-06-06 23:59:00.000"))
+        return fail(ctx, fromText ? errors::dateOutOfRange()
+                                  : errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
+                                                 QStringLiteral("Arithmetic overflow error converting expression to data type smalldatetime.")));
+    resultText(ctx, minute);
+}
+
 // tsql_to_datetime(value, style[, minutes]): a datetime, or with `minutes` a smalldatetime.
 void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
@@ -1983,13 +2009,15 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const qint64 day = msecs >= 0 ? msecs / 86400000 : -((-msecs + 86400000 - 1) / 86400000);
         const QString stored = formatDateTime(QDate(1900, 1, 1).addDays(day),
                                               QTime::fromMSecsSinceStartOfDay(int(msecs - day * 86400000)));
-        return resultText(ctx, argc > 2 && sqlite3_value_int(argv[2]) ? toMinute(stored) : stored);
+        if (argc > 2 && sqlite3_value_int(argv[2]))
+            return smallDateTimeResult(ctx, stored, false);
+        return resultText(ctx, stored);
     }
     default: {
         char stored[23];
         if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && storedIsoDateTime(argv[0], stored)) {
             if (argc > 2 && sqlite3_value_int(argv[2]))
-                return resultText(ctx, toMinute(QString::fromLatin1(stored, int(sizeof stored))));
+                return smallDateTimeResult(ctx, QString::fromLatin1(stored, int(sizeof stored)), true);
             return sqlite3_result_text(ctx, stored, int(sizeof stored), SQLITE_TRANSIENT);
         }
         bool shaped = false;
@@ -1997,7 +2025,7 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         if (!parsed)
             return fail(ctx, shaped ? errors::dateOutOfRange() : errors::dateConversion());
         if (argc > 2 && sqlite3_value_int(argv[2]))
-            return resultText(ctx, toMinute(*parsed));
+            return smallDateTimeResult(ctx, *parsed, true);
         resultText(ctx, *parsed);
     }
     }
@@ -2029,18 +2057,45 @@ QString dateStyled(const QString &stored, int style)
         }
     } const dt{date, time};
     switch (style) {
+    case 1:
+        return dt.toString(QStringLiteral("MM/dd/yy"));
+    case 2:
+        return dt.toString(QStringLiteral("yy.MM.dd"));
+    case 3:
+        return dt.toString(QStringLiteral("dd/MM/yy"));
+    case 4:
+        return dt.toString(QStringLiteral("dd.MM.yy"));
+    case 5:
+        return dt.toString(QStringLiteral("dd-MM-yy"));
+    case 10:
+        return dt.toString(QStringLiteral("MM-dd-yy"));
+    case 11:
+        return dt.toString(QStringLiteral("yy/MM/dd"));
+    case 12:
+        return dt.toString(QStringLiteral("yyMMdd"));
+    case 101:
+        return dt.toString(QStringLiteral("MM/dd/yyyy"));
+    case 102:
+        return dt.toString(QStringLiteral("yyyy.MM.dd"));
+    case 110:
+        return dt.toString(QStringLiteral("MM-dd-yyyy"));
+    case 111:
+        return dt.toString(QStringLiteral("yyyy/MM/dd"));
     case 103:
         return dt.toString(QStringLiteral("dd/MM/yyyy"));
     case 104:
         return dt.toString(QStringLiteral("dd.MM.yyyy"));
     case 105:
         return dt.toString(QStringLiteral("dd-MM-yyyy"));
+    case 8:
     case 108:
         return dt.toString(QStringLiteral("HH:mm:ss"));
     case 112:
         return dt.toString(QStringLiteral("yyyyMMdd"));
+    case 20:
     case 120:
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case 21:
     case 121:
         return stored;
     case 126:
@@ -2058,6 +2113,39 @@ QString dateStyled(const QString &stored, int style)
             .arg(dt.time().hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
     }
     }
+}
+
+// A count of 10^-scale as text with its scale's places, every digit kept.
+QString scaledDecimalText(__int128 scaled, int scale)
+{
+    const bool negative = scaled < 0;
+    unsigned __int128 magnitude = negative ? 0 - static_cast<unsigned __int128>(scaled) : static_cast<unsigned __int128>(scaled);
+    QString digits;
+    do {
+        digits.prepend(QLatin1Char(char('0' + int(magnitude % 10))));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (digits.size() <= scale)
+        digits.prepend(QLatin1Char('0'));
+    if (scale > 0)
+        digits.insert(digits.size() - scale, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+// A float as text: six digits (style 0), eight or sixteen in exponent form
+// (styles 1 and 2); the exponent has at least three digits.
+QString floatStyled(double v, int style)
+{
+    QString out = style == 1 ? QString::number(v, 'e', 7)
+                  : style == 2 ? QString::number(v, 'e', 15)
+                               : QString::number(v, 'g', 6);
+    const qsizetype e = out.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        qsizetype digits = out.size() - (e + 2);
+        for (; digits < 3; ++digits)
+            out.insert(e + 2, QLatin1Char('0'));
+    }
+    return out;
 }
 
 // CONVERT(varchar(n), value, style): the source's declared kind decides the form
@@ -2083,12 +2171,19 @@ void fnConvertText(sqlite3_context *ctx, int, sqlite3_value **argv)
                 intPart.insert(i, QLatin1Char(','));
             out = (v < 0 ? QStringLiteral("-") : QString()) + intPart + digits.mid(digits.indexOf(QLatin1Char('.')));
         }
+    } else if (source.startsWith(QLatin1String("kept:"))) {
+        // A kept numeric in its stored form: its digits, not a double's.
+        const int scale = source.mid(5).toInt();
+        const auto scaled = storedDecimal(argv[0], scale);
+        if (!scaled)
+            return fail(ctx, errors::numericConversion(QStringLiteral("numeric"), QStringLiteral("varchar")));
+        out = scaledDecimalText(*scaled, scale);
     } else if (source.startsWith(QLatin1String("numeric:")) && t != SQLITE_TEXT) {
         out = QString::number(sqlite3_value_double(argv[0]), 'f', source.mid(8).toInt());
     } else if (source == QLatin1String("datetime") && t == SQLITE_TEXT) {
         out = dateStyled(textOf(argv[0]), style);
     } else if ((source == QLatin1String("float") || source == QLatin1String("real")) && t == SQLITE_FLOAT) {
-        out = QString::number(sqlite3_value_double(argv[0]), 'g', 6);
+        out = floatStyled(sqlite3_value_double(argv[0]), style);
     } else if (t == SQLITE_INTEGER) {
         out = QString::number(sqlite3_value_int64(argv[0]));
         if (size >= 0 && out.size() > size)
@@ -2610,9 +2705,10 @@ std::optional<QString> parseDateTime(const QString &text, int style, bool *shape
         ms = frac.isEmpty() ? 0 : frac.toInt();
     };
     const bool dayFirst = style == 103 || style == 104 || style == 105 || style == 3 || style == 4 || style == 5;
-    if (dayFirst && (m = dmy.match(t)).hasMatch()) {
-        d = m.captured(1).toInt();
-        mo = m.captured(2).toInt();
+    const bool monthFirst = style == 101 || style == 110 || style == 1 || style == 10;
+    if ((dayFirst || monthFirst) && (m = dmy.match(t)).hasMatch()) {
+        d = m.captured(dayFirst ? 1 : 2).toInt();
+        mo = m.captured(dayFirst ? 2 : 1).toInt();
         y = m.captured(3).toInt();
         timeParts(4);
     } else if ((m = iso.match(t)).hasMatch()) {
@@ -2709,6 +2805,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_to_int", 2, fnToInt, true},
         {"tsql_to_bit", 1, fnToBit, true},
         {"tsql_to_money", 1, fnToMoney, true},
+        {"tsql_to_smallmoney", 1, fnToSmallMoney, true},
         {"tsql_money", 1, fnMoneyScaled, true},
         {"tsql_negate_text", 1, fnNegateText, true},
         {"tsql_money_value", 1, fnMoneyUnits, true},

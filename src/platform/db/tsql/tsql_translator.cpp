@@ -158,11 +158,13 @@ struct Expr {
     const ColumnDef *column = nullptr; // a bare column of a table
     QString baseTable;
     bool stringLiteral = false;
+    bool nationalLiteral = false; // N'...': two bytes a character
     bool integerLiteral = false;
     bool wideIntegerLiteral = false; // digits beyond bigint's range
     bool longDecimalLiteral = false; // more digits than a double keeps: given as its text
     bool numberLiteral = false; // a number with a point written in the statement
     bool nullLiteral = false;
+    QString derivedName;       // a derived table's column: its qualified name
     Collation collation = Collation::None; // explicit COLLATE
     QString defaultName;       // the name a select item gets without alias
     // Money: `sql` gives its value in units (a double) to what takes any
@@ -700,6 +702,8 @@ QString wrapForColumn(const QString &sql, const ColumnDef &c)
     case ValueKind::Bit:
         return QStringLiteral("tsql_to_bit(%1)").arg(sql);
     case ValueKind::Money:
+        if (t.name == QLatin1String("smallmoney"))
+            return QStringLiteral("tsql_to_smallmoney(%1)").arg(sql);
         return QStringLiteral("tsql_to_money(%1)").arg(sql);
     case ValueKind::Numeric:
         return QStringLiteral("tsql_to_numeric(%1,%2,%3)").arg(sql, QString::number(t.precision), QString::number(t.scale));
@@ -768,6 +772,9 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
     }
     if (storedAsTheTargetKeepsIt(e, c))
         return e.sql;
+    // Money made an integer is rounded (half away from zero), as a conversion does.
+    if (c.type.kind() == ValueKind::Integer && e.kind == ValueKind::Money)
+        return wrapForColumn(QStringLiteral("round(%1)").arg(e.sql), c);
     return wrapForColumn(e.sql, c);
 }
 
@@ -1305,7 +1312,7 @@ private:
             Scope &first = arms.front().scope;
             first.selectItems = &arms.front().columns;
             const bool distinct = arms.size() == 1 && arms.front().sql.startsWith(QLatin1String("SELECT DISTINCT "));
-            order = orderByList(first, arms.front().columns, arms.size() > 1, distinct);
+            order = orderByList(first, arms.front().columns, arms.size() > 1, distinct ? &arms.front().sql : nullptr);
         }
         QueryResult result;
         result.columns = arms.front().columns;
@@ -1882,7 +1889,19 @@ private:
         });
     }
 
-    QString orderByList(Scope &scope, const std::vector<ResultColumn> &items, bool compound, bool distinct = false)
+    // A derived table's column a SELECT DISTINCT sorts by: one of its items
+    // names it (its text is the select's own, which names every column it reads).
+    static bool derivedIsSelected(const Expr &e, const std::vector<ResultColumn> &items, const QString &selectSql)
+    {
+        return selectSql.contains(e.derivedName)
+            || std::any_of(items.begin(), items.end(), [&e](const ResultColumn &rc) {
+                   return rc.star || rc.name.compare(e.defaultName, Qt::CaseInsensitive) == 0;
+               });
+    }
+
+    // distinctSql: the text of a SELECT DISTINCT being sorted, else null.
+    QString orderByList(Scope &scope, const std::vector<ResultColumn> &items, bool compound,
+                        const QString *distinctSql = nullptr)
     {
         QStringList out;
         do {
@@ -1900,7 +1919,8 @@ private:
                     term += QStringLiteral(" COLLATE tsql_ci");
             } else {
                 Expr e = expression(scope);
-                if (distinct && e.column && !isSelected(e, items))
+                if (distinctSql && ((e.column && !isSelected(e, items))
+                                    || (!e.derivedName.isEmpty() && !derivedIsSelected(e, items, *distinctSql))))
                     throw errors::syntax(
                         QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."), 145);
                 // A union's term is one of its items: a column by its place (the
@@ -2147,6 +2167,7 @@ private:
         }
         for (const ResultColumn &rc : src.derived) {
             if (rc.name.compare(name, Qt::CaseInsensitive) == 0) {
+                e.derivedName = e.sql;
                 e.type = rc.type;
                 e.kind = rc.type.kind();
                 if (e.kind == ValueKind::Money && !rc.moneyUnits)
@@ -2870,6 +2891,13 @@ private:
                 e.defaultName.clear();
                 return e;
             }
+            if (op == QLatin1String("~") && e.kind == ValueKind::Bit) {
+                // A bit's complement is a bit: 1 for 0, 0 for 1.
+                e.sql = QStringLiteral("((%1) = 0)").arg(e.sql);
+                e.column = nullptr;
+                e.defaultName.clear();
+                return e;
+            }
             if (!e.money.isEmpty()) {
                 // Money negated exactly (the smallest value has no opposite: 8115).
                 if (op == QLatin1String("-"))
@@ -3010,6 +3038,7 @@ private:
             ++m_pos;
             Expr e = literal(m_bindLiterals ? boundLiteral() : sqlQuote(t.text), ValueKind::Text);
             e.stringLiteral = true;
+            e.nationalLiteral = t.kind == Token::Kind::NString;
             return e;
         }
         case Token::Kind::Binary: {
@@ -3189,7 +3218,33 @@ private:
         return out;
     }
 
-    SqlType typeSpec()
+    // A length left out is 1, but 30 in Cast and Convert (as the server has it).
+    // DataLength counts the bytes of the value's type: fixed for numbers and
+    // dates, two a character for Unicode text.
+    static Expr dataLength(const Expr &arg, const QString &counted)
+    {
+        Expr e;
+        e.kind = ValueKind::Integer;
+        e.type = SqlType::fromName(QStringLiteral("int"));
+        e.sql = counted;
+        const SqlType &t = arg.type;
+        static const std::pair<const char *, int> fixed[] = {
+            {"bigint", 8}, {"int", 4}, {"smallint", 2}, {"tinyint", 1}, {"bit", 1}, {"money", 8},
+            {"smallmoney", 4}, {"datetime", 8}, {"smalldatetime", 4}, {"float", 8}, {"real", 4}};
+        int bytes = 0;
+        for (const auto &[name, size] : fixed)
+            if (t.name == QLatin1String(name))
+                bytes = size;
+        if (t.name == QLatin1String("numeric") && t.precision > 0)
+            bytes = t.precision <= 9 ? 5 : t.precision <= 19 ? 9 : t.precision <= 28 ? 13 : 17;
+        if (bytes > 0 && t.kind() == arg.kind)
+            e.sql = QStringLiteral("(CASE WHEN (%1) IS NULL THEN NULL ELSE %2 END)").arg(arg.sql).arg(bytes);
+        else if ((t.isText() && t.isUnicode()) || arg.nationalLiteral)
+            e.sql = QStringLiteral("(%1 * 2)").arg(counted);
+        return e;
+    }
+
+    SqlType typeSpec(bool inConversion = false)
     {
         const QString name = expectName();
         int a = -2, b = -2;
@@ -3209,6 +3264,12 @@ private:
                 }
             }
             expectSymbol(")");
+        }
+        if (inConversion && a == -2) {
+            const SqlType bare = SqlType::fromName(name);
+            if ((bare.kind() == ValueKind::Text || bare.kind() == ValueKind::Binary) && bare.size != -1 &&
+                bare.name != QLatin1String("uniqueidentifier"))
+                a = 30;
         }
         SqlType type = SqlType::fromName(name, a, b);
         if (!type.isValid())
@@ -3254,7 +3315,13 @@ private:
             QString source = sourceKindName(value);
             if (value.kind == ValueKind::Numeric && value.type.kind() == ValueKind::Numeric && value.type.scale > 0)
                 source += QLatin1Char(':') + QString::number(value.type.scale);
-            e.sql = QStringLiteral("tsql_convert_text(%1, '%2', %3, %4)").arg(value.sql, source, st, QString::number(size));
+            QString given = value.sql;
+            if (value.kind == ValueKind::Numeric && value.hasExact()) {
+                // Its stored form: every digit of a numeric past a double's.
+                source = QStringLiteral("kept:%1").arg(value.type.scale);
+                given = value.exact;
+            }
+            e.sql = QStringLiteral("tsql_convert_text(%1, '%2', %3, %4)").arg(given, source, st, QString::number(size));
             break;
         }
         case ValueKind::DateTime:
@@ -3370,6 +3437,18 @@ private:
         if (integerWidth(first) && !integerWidth(replacement) && isNumericKind(replacement.kind)) {
             ColumnDef c;
             c.type = integerType(integerWidth(first));
+            return wrapForColumn(replacement.kind == ValueKind::Money ? QStringLiteral("round(%1)").arg(replacement.sql)
+                                                                      : replacement.sql,
+                                 c);
+        }
+        // An integer of another type: checked against the first's range (an
+        // int or narrower always fits int and bigint).
+        const bool typedFirst = first.kind == ValueKind::Integer && !first.type.name.isEmpty();
+        const bool alwaysFits = integerWidth(replacement) == 32
+                                && (first.type.name == QLatin1String("int") || first.type.name == QLatin1String("bigint"));
+        if (typedFirst && integerWidth(replacement) && replacement.type.name != first.type.name && !alwaysFits) {
+            ColumnDef c;
+            c.type = first.type;
             return wrapForColumn(replacement.sql, c);
         }
         if (first.kind == ValueKind::Numeric && first.type.kind() == ValueKind::Numeric && isNumericKind(replacement.kind)) {
@@ -3526,7 +3605,7 @@ private:
             return e;
         }
         if (fn == QLatin1String("convert")) {
-            const SqlType type = typeSpec();
+            const SqlType type = typeSpec(true);
             expectSymbol(",");
             Expr value = orExpr(scope);
             QString style;
@@ -3538,7 +3617,7 @@ private:
         if (fn == QLatin1String("cast")) {
             Expr value = orExpr(scope);
             expectKeyword("AS");
-            const SqlType type = typeSpec();
+            const SqlType type = typeSpec(true);
             expectSymbol(")");
             return conversion(type, value, QString());
         }
@@ -3592,6 +3671,8 @@ private:
             if (fn != QLatin1String(s.name))
                 continue;
             const auto list = args(s.min, s.max);
+            if (fn == QLatin1String("datalength"))
+                return dataLength(list[0], call(QString::fromLatin1(s.target), list));
             if (fn == QLatin1String("round") || fn == QLatin1String("floor") || fn == QLatin1String("ceiling"))
                 if (auto exact = exactRounding(fn, list))
                     return *exact;
@@ -4178,7 +4259,7 @@ private:
         return st;
     }
 
-    // A view's money and numeric columns given as tables keep them, and the
+    // A view's money, numeric and integer columns given as tables keep them, and the
     // number columns of a compound (SQLite declares its first arm's type),
     // have their types in the catalogue (SQLite declares none for a computed
     // column), by which they are read; its other columns are typed as SQLite
@@ -4193,7 +4274,9 @@ private:
             ++ordinal;
             const bool money = rc.type.kind() == ValueKind::Money && !rc.moneyUnits;
             const bool numeric = rc.type.kind() == ValueKind::Numeric && rc.decimalStored;
-            if (rc.star || rc.name.isEmpty() || (!money && !numeric && !rc.compoundNumber))
+            // SQLite declares every integer alike: the width is the catalogue's.
+            const bool integer = rc.type.kind() == ValueKind::Integer && !rc.type.name.isEmpty();
+            if (rc.star || rc.name.isEmpty() || (!money && !numeric && !integer && !rc.compoundNumber))
                 continue;
             ColumnDef c;
             c.name = rc.name;
