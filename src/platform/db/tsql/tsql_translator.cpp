@@ -362,6 +362,25 @@ public:
              std::move(rights) + QLatin1Char(')'));
     }
 
+    // A run's steps in calls of at most a hundred: each call's description
+    // starts as `begin(first step's index)`, `describe` adds each step to it,
+    // and the steps' right operands follow it.
+    template <typename Steps, typename Begin, typename Describe>
+    void addSteps(const char *function, const Steps &steps, Begin begin, Describe describe)
+    {
+        for (size_t start = 0; start < steps.size(); start += stepsPerCall) {
+            const size_t end = std::min(steps.size(), start + stepsPerCall);
+            QString description = begin(start);
+            QString rights;
+            for (size_t i = start; i < end; ++i) {
+                describe(description, *steps[i]);
+                rights += QStringLiteral(", ");
+                rights += steps[i]->right;
+            }
+            add(function, description, std::move(rights));
+        }
+    }
+
     // `open` + the text so far + `close`.
     void wrap(QString open, QString close)
     {
@@ -393,18 +412,11 @@ private:
 // A run of integer steps as tsql_int_chain calls, each of at most a hundred steps.
 void addIntegerChain(ChainCalls &calls, const std::vector<const IntegerStep *> &steps)
 {
-    for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
-        const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
-        QString description;
-        QString rights;
-        for (size_t i = start; i < end; ++i) {
-            description += steps[i]->op;
-            description += QString::number(steps[i]->width);
-            rights += QStringLiteral(", ");
-            rights += steps[i]->right;
-        }
-        calls.add("tsql_int_chain", description, std::move(rights));
-    }
+    calls.addSteps("tsql_int_chain", steps, [](size_t) { return QString(); },
+                   [](QString &description, const IntegerStep &step) {
+                       description += step.op;
+                       description += QString::number(step.width);
+                   });
 }
 
 // A run of money steps on `first` (ten-thousandths): one step as its
@@ -414,17 +426,8 @@ QString moneyChainSql(const QString &first, const std::vector<std::shared_ptr<co
     if (steps.size() == 1)
         return QStringLiteral("%1(%2, %3)").arg(QLatin1String(moneyFunction(QString(steps.front()->op))), first, steps.front()->right);
     ChainCalls calls;
-    for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
-        const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
-        QString description;
-        QString rights;
-        for (size_t i = start; i < end; ++i) {
-            description += steps[i]->op;
-            rights += QStringLiteral(", ");
-            rights += steps[i]->right;
-        }
-        calls.add("tsql_money_chain", description, std::move(rights));
-    }
+    calls.addSteps("tsql_money_chain", steps, [](size_t) { return QString(); },
+                   [](QString &description, const MoneyStep &step) { description += step.op; });
     return calls.around(first);
 }
 
@@ -628,20 +631,14 @@ QString decimalCall(const char *function, const Expr &l, const Expr &r, decimal:
 QString decimalChainSql(const QString &first, int scale, const std::vector<std::shared_ptr<const DecimalStep>> &steps)
 {
     ChainCalls calls;
-    for (size_t start = 0; start < steps.size(); start += ChainCalls::stepsPerCall) {
-        const size_t end = std::min(steps.size(), start + ChainCalls::stepsPerCall);
-        QString description = QString::number(scale);
-        QString rights;
-        for (size_t i = start; i < end; ++i) {
-            const DecimalStep &s = *steps[i];
-            description += QLatin1Char(';') + s.op + QLatin1Char(',') + QString::number(s.rightMask) + QLatin1Char(',')
-                + QString::number(s.rightScale) + QLatin1Char(',') + QString::number(s.type.precision) + QLatin1Char(',')
-                + QString::number(s.type.scale);
-            rights += QStringLiteral(", ") + s.right;
-        }
-        calls.add("tsql_dec_chain", description, std::move(rights));
-        scale = steps[end - 1]->type.scale;
-    }
+    // Each call starts at the scale the call before left.
+    calls.addSteps("tsql_dec_chain", steps,
+                   [&](size_t start) { return QString::number(start == 0 ? scale : steps[start - 1]->type.scale); },
+                   [](QString &description, const DecimalStep &s) {
+                       description += QLatin1Char(';') + s.op + QLatin1Char(',') + QString::number(s.rightMask)
+                           + QLatin1Char(',') + QString::number(s.rightScale) + QLatin1Char(',')
+                           + QString::number(s.type.precision) + QLatin1Char(',') + QString::number(s.type.scale);
+                   });
     return calls.around(first);
 }
 
