@@ -133,6 +133,38 @@ TEST_F(SqlcmdTool, ScriptsRunBatchByBatchAndErrorsCarryTheirNumber)
     EXPECT_FALSE(b.out.contains(QStringLiteral("3")));
 }
 
+// A batch in which a statement fails shows what its other statements gave,
+// before and after the one that failed alone, and before one that stopped it.
+TEST_F(SqlcmdTool, ABatchWithAFailedStatementShowsWhatTheOthersGave)
+{
+    ASSERT_EQ(init().exitCode, 0);
+    const QString script = writeTempFile(QStringLiteral("f.sql"),
+                                         "CREATE DATABASE Teste\nGO\nUse Teste\ncreate table U (K int primary key)\n"
+                                         "insert into U values (7)\nselect K from U\ninsert into U values (7)\n"
+                                         "select 'depois' as D\nGO\nselect 'antes' as A\nselect * from Falta\n");
+    const QStringList base = {QStringLiteral("-S"), folder(), QStringLiteral("-U"), QStringLiteral("admin"),
+                              QStringLiteral("-h"), QStringLiteral("-1"), QStringLiteral("-W"), QStringLiteral("-i"), script};
+    const ToolRun r = tool(base, QStringLiteral("Adm#2024"));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("7\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("depois\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("antes\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Msg 2627, "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Msg 208, Level 16"))) << r.err.toStdString();
+
+    // With -b the script ends after the batch that failed, its results shown.
+    QStringList stopping = base;
+    stopping.replace(stopping.size() - 1,
+                     writeTempFile(QStringLiteral("g.sql"), "Use Teste\nselect 'primeiro' as P\ninsert into U values (7)\n"
+                                                            "GO\nselect 'seguinte' as S\n"));
+    stopping << QStringLiteral("-b");
+    const ToolRun b = tool(stopping, QStringLiteral("Adm#2024"));
+    EXPECT_EQ(b.exitCode, 1);
+    EXPECT_TRUE(b.out.contains(QStringLiteral("primeiro\n"))) << b.out.toStdString();
+    EXPECT_FALSE(b.out.contains(QStringLiteral("seguinte"))) << b.out.toStdString();
+    EXPECT_TRUE(b.err.contains(QStringLiteral("Msg 2627, "))) << b.err.toStdString();
+}
+
 TEST_F(SqlcmdTool, TellsNoServerFromADamagedOneAndAFolderThatCannotBeWritten)
 {
     const QStringList query = {QStringLiteral("-S"), folder(), QStringLiteral("-U"), QStringLiteral("admin"),

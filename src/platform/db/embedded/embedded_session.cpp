@@ -557,6 +557,16 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
 
 StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<BoundParameter> &params)
 {
+    std::vector<NativeError> errors;
+    StatementResult result = executeKeepingResults(tsqlText, params, errors);
+    if (!errors.empty())
+        throw DbError(std::move(errors));
+    return result;
+}
+
+StatementResult EmbeddedSession::executeKeepingResults(const QString &tsqlText, std::vector<BoundParameter> &params,
+                                                       std::vector<NativeError> &errors)
+{
     // Part by part, in a loop: a batch may change database or mix server
     // statements with others any number of times.
     StatementResult result;
@@ -573,15 +583,12 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
             rest = executePart(rest, params, result);
         while (!rest.isEmpty());
     } catch (const DbError &e) {
-        if (!failed)
-            throw;
-        // The batch stopped after a statement had failed alone: that one first.
-        std::vector<NativeError> all = failed->errors();
-        all.insert(all.end(), e.errors().begin(), e.errors().end());
-        throw DbError(std::move(all));
+        // The batch stopped; a statement that had failed alone before comes first.
+        errors = failed ? failed->errors() : std::vector<NativeError>{};
+        errors.insert(errors.end(), e.errors().begin(), e.errors().end());
+        return result;
     }
-    if (failed)
-        throw *failed;
+    errors = failed ? failed->errors() : std::vector<NativeError>{};
     return result;
 }
 

@@ -41,6 +41,11 @@ public:
     bool isOpen() const override { return m_db != nullptr || m_ended; }
 
     StatementResult execute(const QString &tsql, std::vector<BoundParameter> &params) override;
+    // As execute, for a tool that shows all a batch gave: the errors of its
+    // failed statements come back in `errors`, beside the result sets of the
+    // statements that ran, instead of thrown in their place.
+    StatementResult executeKeepingResults(const QString &tsql, std::vector<BoundParameter> &params,
+                                          std::vector<NativeError> &errors);
     StatementResult callProcedure(const QString &name, std::vector<BoundParameter> &params) override;
 
     void beginTransaction() override;

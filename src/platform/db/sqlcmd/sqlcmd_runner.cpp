@@ -1,6 +1,7 @@
 #include "platform/db/sqlcmd/sqlcmd_runner.h"
 
 #include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/embedded/embedded_session.h"
 #include "platform/db/server/server_folder.h"
 #include "platform/db/sqlcmd/sqlcmd_output.h"
 #include "platform/db/tsql/tsql_errors.h"
@@ -125,9 +126,10 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
     params.userId = o.login;
     params.password = o.password;
     params.applicationName = QStringLiteral("wdomvar-sql");
-    auto session = engine.createSession();
+    const std::unique_ptr<wd::db::Session> opened = engine.createSession();
+    auto &session = dynamic_cast<wd::db::embedded::EmbeddedSession &>(*opened); // the embedded engine makes no other
     try {
-        session->open(params);
+        session.open(params);
     } catch (const wd::db::DbError &e) {
         printError(err, e);
         return 1;
@@ -139,7 +141,9 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
     for (const QString &batch : splitBatches(script)) {
         std::vector<wd::db::BoundParameter> none;
         try {
-            wd::db::StatementResult result = session->execute(batch, none);
+            // What the batch's other statements gave is shown beside its errors.
+            std::vector<wd::db::NativeError> errors;
+            wd::db::StatementResult result = session.executeKeepingResults(batch, none, errors);
             for (auto &rows : result.resultSets)
                 out << formatResultSet(*rows, style);
             if (result.resultSets.empty() && result.recordsAffected >= 0)
@@ -147,6 +151,8 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
                            .arg(result.recordsAffected)
                            .arg(result.recordsAffected == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
             out.flush();
+            if (!errors.empty())
+                throw wd::db::DbError(std::move(errors));
         } catch (const wd::db::DbError &e) {
             out.flush();
             printError(err, e);
@@ -164,7 +170,7 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
                 return 1;
         }
     }
-    session->close();
+    session.close();
     return 0;
 }
 
