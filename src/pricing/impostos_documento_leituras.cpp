@@ -110,6 +110,18 @@ std::optional<qint64> numeroDe(const Variant &v, bool &seguro)
 
 bool mesmoTexto(const Variant &v, const QString &s) { return v.isText() && v.toString() == s; }
 
+// Rows of `largura` columns one after another into `out`; false when a row
+// has another width (a read that is not kept).
+bool juntaLinhas(QList<Variant> &out, const QList<Row> &rows, qsizetype largura)
+{
+    for (const Row &r : rows) {
+        if (r.size() != largura)
+            return false;
+        out.append(r);
+    }
+    return true;
+}
+
 // How the line's own select finds it: by record number, by identifier, by product alone.
 enum Modo { PorNumero, PorIdentifica, PorProduto, Modos };
 using Chave = std::pair<QString, QString>; // the number or identifier (empty by product), the product
@@ -189,11 +201,8 @@ std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const Pedid
             const QList<Row> rows = linhas(conn, t.documento, {p.tipo, p.numero, p.ano});
             QList<Variant> out;
             out.reserve(rows.size() * origem::Colunas);
-            for (const Row &r : rows) {
-                if (r.size() != origem::Colunas)
-                    return std::nullopt;
-                out.append(r);
-            }
+            if (!juntaLinhas(out, rows, origem::Colunas))
+                return std::nullopt;
             return out;
         });
     } catch (const std::exception &) {
@@ -329,11 +338,8 @@ std::optional<QList<Definicao>> definicoesDoDocumento(const ado::Connection &con
             out << Variant(int(produtos.size()));
             for (const Row &r : produtos)
                 out << (r.isEmpty() ? Variant::null() : r.at(0));
-            for (const Row &r : rows) {
-                if (r.size() != ColunasDoProduto)
-                    return std::nullopt;
-                out.append(r);
-            }
+            if (!juntaLinhas(out, rows, ColunasDoProduto))
+                return std::nullopt;
             return out;
         });
     } catch (const std::exception &) {
