@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -608,17 +609,80 @@ bool divisionStep(sqlite3_context *ctx, char op, SqliteNumber &a, const SqliteNu
     return true;
 }
 
+// A text as SQLite's + and - read it: a number written whole (blanks about
+// it aside) an integer when it is one that fits, else a double; any other
+// text the double of the number it starts with (0 when none).
+SqliteNumber sqliteNumberOfText(const QByteArray &utf8)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[ \\t\\n\\f\\r\\v]*([+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?)([ \\t\\n\\f\\r\\v]*$)?"));
+    static const QRegularExpression integerText(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString text = QString::fromUtf8(utf8);
+    const auto m = number.match(text);
+    if (!m.hasMatch())
+        return {SQLITE_FLOAT, 0, 0.0};
+    const QString written = m.captured(1);
+    if (m.capturedStart(4) >= 0 && integerText.match(written).hasMatch()) {
+        bool ok = false;
+        const qint64 v = written.toLongLong(&ok);
+        if (ok)
+            return {SQLITE_INTEGER, v, 0};
+    }
+    return {SQLITE_FLOAT, 0, QLocale::c().toDouble(written)};
+}
+
+// A value of a run mixing tsql_add's + with SQLite's + and - as SQLite's read it.
+SqliteNumber sqliteNumberOf(const AddValue &v)
+{
+    switch (v.type) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return {SQLITE_INTEGER, v.integer, 0};
+    case SQLITE_FLOAT:
+        return {SQLITE_FLOAT, 0, v.real};
+    default:
+        return sqliteNumberOfText(v.bytes);
+    }
+}
+
+// A run of tsql_add's + ("a") and SQLite's + and - read left to right, each
+// step as it computes alone.
+void additiveChain(sqlite3_context *ctx, const char *ops, int count, sqlite3_value **argv)
+{
+    AddValue current = addValueOf(argv[1]);
+    for (int i = 0; i < count && current.type != SQLITE_NULL; ++i) {
+        if (ops[i] == 'a') {
+            if (!addStep(ctx, current, addValueOf(argv[2 + i])))
+                return;
+            continue;
+        }
+        SqliteNumber n = sqliteNumberOf(current);
+        sqliteStep(ops[i], n, sqliteNumber(argv[2 + i]));
+        current = AddValue{};
+        current.type = n.type;
+        current.integer = n.integer;
+        current.real = n.real;
+    }
+    resultAddValue(ctx, current);
+}
+
 // tsql_op_chain(ops, a, b1, b2, ...): a run of operators of one precedence
-// (SQLite's own + and -, & and |, or * with tsql_div's / and tsql_mod's %)
-// read left to right in one call, so that SQLite's expression tree is not as
-// deep as the run is long. `ops`: per step its operator ("+-", "&|", "*/%").
+// (SQLite's own + and -, with tsql_add's + or not; & and |; or * with
+// tsql_div's / and tsql_mod's %) read left to right in one call, so that
+// SQLite's expression tree is not as deep as the run is long. `ops`: per step
+// its operator ("+-", "+-a", "&|", "*/%").
 void fnOperatorChain(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const auto *ops = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
     const int count = ops ? sqlite3_value_bytes(argv[0]) : 0;
     const bool bitwise = count > 0 && (ops[0] == '&' || ops[0] == '|');
-    if (count != argc - 2 || count == 0 || std::strspn(ops, bitwise ? "&|" : "+-*/%") != size_t(count))
+    const bool adds = count > 0 && std::memchr(ops, 'a', size_t(count));
+    if (count != argc - 2 || count == 0
+        || std::strspn(ops, bitwise ? "&|" : adds ? "+-a" : "+-*/%") != size_t(count))
         return fail(ctx, errors::internal(QStringLiteral("tsql_op_chain: a bad description of its steps")));
+    if (adds)
+        return additiveChain(ctx, ops, count, argv);
     if (bitwise) {
         // As SQLite's & and |: NULL beside anything NULL, else both read as integers.
         for (int i = 1; i < argc; ++i)
@@ -2148,9 +2212,29 @@ QString floatStyled(double v, int style)
     return out;
 }
 
-// CONVERT(varchar(n), value, style): the source's declared kind decides the form
-// (money with two decimals, numeric with its scale).
-void fnConvertText(sqlite3_context *ctx, int, sqlite3_value **argv)
+// A number whose text is longer than the text type it is made: an integer
+// made char or varchar gives "*"; made nchar or nvarchar, and any other number
+// made any text, raises 8115. nullopt: no such number.
+std::optional<DbError> numberTooLong(const QString &source, int valueType, const QString &target)
+{
+    const bool integer = source == QLatin1String("int") || (source.isEmpty() && valueType == SQLITE_INTEGER);
+    const bool unicode = target.startsWith(QLatin1Char('n')) || target == QLatin1String("sysname");
+    if (integer && !unicode)
+        return std::nullopt;
+    if (source.startsWith(QLatin1String("numeric")) || source.startsWith(QLatin1String("kept:")))
+        return errors::numericOverflow(QStringLiteral("numeric to data type %1").arg(target));
+    if (source == QLatin1String("float") || source == QLatin1String("real") || (source.isEmpty() && valueType == SQLITE_FLOAT))
+        return errors::numericOverflow(QStringLiteral("float to data type %1").arg(target));
+    if (integer || source == QLatin1String("money"))
+        return errors::numericOverflow(QStringLiteral("expression to data type %1").arg(target));
+    return std::nullopt;
+}
+
+// CONVERT(varchar(n), value, style [, target]): the source's declared kind
+// decides the form (money with two decimals, numeric with its scale); a
+// number too long for n as numberTooLong says; char and nchar targets padded
+// with blanks to n.
+void fnConvertText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
@@ -2186,13 +2270,20 @@ void fnConvertText(sqlite3_context *ctx, int, sqlite3_value **argv)
         out = floatStyled(sqlite3_value_double(argv[0]), style);
     } else if (t == SQLITE_INTEGER) {
         out = QString::number(sqlite3_value_int64(argv[0]));
-        if (size >= 0 && out.size() > size)
-            out = QStringLiteral("*");
     } else {
         out = valueText(argv[0]);
     }
+    const QString target = argc > 4 ? textOf(argv[4]) : QStringLiteral("varchar");
+    if (size >= 0 && out.size() > size && t != SQLITE_TEXT) {
+        if (const auto error = numberTooLong(source, t, target))
+            return fail(ctx, *error);
+        if (t == SQLITE_INTEGER)
+            out = QStringLiteral("*");
+    }
     if (size >= 0 && out.size() > size)
         out.truncate(size);
+    if (size > 0 && (target == QLatin1String("char") || target == QLatin1String("nchar")))
+        out = out.leftJustified(size, QLatin1Char(' '));
     resultText(ctx, out);
 }
 
@@ -2839,6 +2930,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_to_datetime", 2, fnToDateTime, true},
         {"tsql_to_datetime", 3, fnToDateTime, true},
         {"tsql_convert_text", 4, fnConvertText, true},
+        {"tsql_convert_text", 5, fnConvertText, true},
         {"like", 2, fnLike, true},
         {"like", 3, fnLike, true},
         {"tsql_like_ai", 2, fnLikeAi, true},

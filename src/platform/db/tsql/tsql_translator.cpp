@@ -443,6 +443,17 @@ void addAddChain(ChainCalls &calls, const std::vector<const PlainStep *> &steps)
     }
 }
 
+// A run of tsql_add steps and SQLite's + and - as tsql_op_chain calls of at
+// most a hundred steps ("a" for a tsql_add step), so that it does not nest a
+// level at each change between them.
+void addAdditiveChain(ChainCalls &calls, const std::vector<const PlainStep *> &steps)
+{
+    calls.addSteps("tsql_op_chain", steps, [](size_t) { return QString(); },
+                   [](QString &description, const PlainStep &step) {
+                       description += step.infix ? step.op : QStringLiteral("a");
+                   });
+}
+
 // SQLite's precedence of an infix operator the steps write: operators of one
 // level read left to right, so a run of them needs no brackets between.
 int sqlitePrecedence(const QString &op)
@@ -2697,8 +2708,14 @@ private:
                 return Kind::Infix; // or a tsql_div or tsql_mod call, beside SQLite's *
             return Kind::Alone;
         };
+        // tsql_add's + beside SQLite's + and -: one run of one level.
+        const auto additive = [&](const RunStep &s) {
+            return kindOf(s) == Kind::Add || (kindOf(s) == Kind::Infix && sqlitePrecedence(s.plain->op) == 2);
+        };
         const auto sameGroup = [&](const RunStep &a, const RunStep &b) {
             const Kind k = kindOf(a);
+            if (additive(a) && additive(b))
+                return true;
             return k != Kind::Alone && k == kindOf(b)
                 && (k != Kind::Infix || sqlitePrecedence(a.plain->op) == sqlitePrecedence(b.plain->op));
         };
@@ -2719,7 +2736,11 @@ private:
                 std::vector<const PlainStep *> steps;
                 for (size_t k = i; k < end; ++k)
                     steps.push_back(run[k].plain.get());
-                if (kindOf(run[i]) == Kind::Add)
+                const bool adds = std::any_of(steps.begin(), steps.end(), [](const PlainStep *s) { return !s->infix; });
+                const bool infixes = std::any_of(steps.begin(), steps.end(), [](const PlainStep *s) { return s->infix; });
+                if (adds && infixes)
+                    addAdditiveChain(calls, steps);
+                else if (adds)
                     addAddChain(calls, steps);
                 else
                     addInfixRun(calls, steps);
@@ -3155,63 +3176,75 @@ private:
     Expr caseExpr(Scope *scope)
     {
         expectKeyword("CASE");
-        QString sql = QStringLiteral("CASE");
+        QString head = QStringLiteral("CASE");
         if (!peek().isKeyword("WHEN")) {
             Expr base = orExpr(scope);
-            sql += QLatin1Char(' ') + (base.isBareTextColumn() || isNumericKind(base.kind) ? base.sql : withCollation(base));
+            head += QLatin1Char(' ') + (base.isBareTextColumn() || isNumericKind(base.kind) ? base.sql : withCollation(base));
         }
-        Expr out;
-        bool first = true;
-        std::vector<Expr> values; // kind and type only: the highest type of numbers
-        const auto typeOnly = [](const Expr &value) {
-            Expr t;
-            t.kind = value.kind;
-            t.type = value.type;
-            return t;
-        };
-        const QString head = sql;
         QStringList conditions;      // each WHEN's text
         std::vector<Expr> branches;  // each THEN's value, then the ELSE's
         while (acceptKeyword("WHEN")) {
             conditions << orExpr(scope).sql;
-            sql += QStringLiteral(" WHEN ") + conditions.back();
             expectKeyword("THEN");
-            Expr value = orExpr(scope);
-            sql += QStringLiteral(" THEN ") + value.sql;
-            branches.push_back(value);
-            if (first || out.kind == ValueKind::Null) {
-                out.kind = value.kind;
-                out.type = value.type;
-            }
-            values.push_back(typeOnly(value));
-            first = false;
+            branches.push_back(orExpr(scope));
         }
-        if (first)
+        if (conditions.isEmpty())
             failNear(peek());
-        if (acceptKeyword("ELSE")) {
-            Expr value = orExpr(scope);
-            sql += QStringLiteral(" ELSE ") + value.sql;
-            branches.push_back(value);
-            if (out.kind == ValueKind::Null) {
+        if (acceptKeyword("ELSE"))
+            branches.push_back(orExpr(scope));
+        expectKeyword("END");
+        const Expr out = caseType(branches);
+        if (isNumericKind(out.kind))
+            for (Expr &branch : branches)
+                if (branch.kind == ValueKind::Text)
+                    branch = conversion(out.type, branch, QString()); // as the server converts it, when chosen
+        const auto whole = [&](const auto &valueOf) {
+            QString sql = head;
+            for (qsizetype i = 0; i < conditions.size(); ++i)
+                sql += QStringLiteral(" WHEN %1 THEN %2").arg(conditions[i], valueOf(branches[size_t(i)]));
+            if (branches.size() > size_t(conditions.size()))
+                sql += QStringLiteral(" ELSE ") + valueOf(branches.back());
+            return sql + QStringLiteral(" END");
+        };
+        if (anyExactChoice(branches, out))
+            // Each branch in the stored form of the Case's type.
+            return decimalOf(whole([&](const Expr &b) { return storedAs(b, out.type); }), out.type);
+        Expr e = out;
+        e.sql = whole([](const Expr &b) { return b.sql; });
+        return e;
+    }
+
+    // A Case's type: the highest of its branches' types (a number outranks a
+    // text, which is then converted to it); else the first branch's that is
+    // not Null.
+    static Expr caseType(const std::vector<Expr> &branches)
+    {
+        Expr out;
+        std::vector<Expr> values; // kind and type only
+        for (const Expr &value : branches) {
+            if (values.empty() || out.kind == ValueKind::Null) {
                 out.kind = value.kind;
                 out.type = value.type;
             }
-            values.push_back(typeOnly(value));
+            Expr t;
+            t.kind = value.kind;
+            t.type = value.type;
+            values.push_back(t);
         }
-        expectKeyword("END");
+        const auto isText = [](const Expr &v) { return v.kind == ValueKind::Text; };
+        const auto isNumber = [](const Expr &v) { return isNumericKind(v.kind); };
+        const bool mixed = std::any_of(values.begin(), values.end(), isText)
+                        && std::any_of(values.begin(), values.end(), isNumber)
+                        && std::all_of(values.begin(), values.end(), [&](const Expr &v) {
+                               return isText(v) || isNumber(v) || v.kind == ValueKind::Null;
+                           });
+        if (mixed)
+            values.erase(std::remove_if(values.begin(), values.end(), isText), values.end());
         highestNumericType(values, out);
-        out.sql = sql + QStringLiteral(" END");
         if (out.kind == ValueKind::Text)
             out.type = SqlType();
-        if (anyExactChoice(branches, out)) {
-            // Each branch in the stored form of the Case's type.
-            QString exact = head;
-            for (qsizetype i = 0; i < conditions.size(); ++i)
-                exact += QStringLiteral(" WHEN %1 THEN %2").arg(conditions[i], storedAs(branches[size_t(i)], out.type));
-            if (branches.size() > size_t(conditions.size()))
-                exact += QStringLiteral(" ELSE ") + storedAs(branches.back(), out.type);
-            return decimalOf(exact + QStringLiteral(" END"), out.type);
-        }
+        if (mixed && !out.type.isValid())
+            out.type = typeForKind(out.kind);
         return out;
     }
 
@@ -3300,7 +3333,7 @@ private:
     }
 
     // CONVERT(type, value [, style]) and CAST(value AS type).
-    Expr conversion(const SqlType &type, const Expr &value, const QString &style)
+    static Expr conversion(const SqlType &type, const Expr &value, const QString &style)
     {
         Expr e;
         e.type = type;
@@ -3318,7 +3351,7 @@ private:
                 source = QStringLiteral("kept:%1").arg(value.type.scale);
                 given = value.exact;
             }
-            e.sql = QStringLiteral("tsql_convert_text(%1, '%2', %3, %4)").arg(given, source, st, QString::number(size));
+            e.sql = QStringLiteral("tsql_convert_text(%1, '%2', %3, %4, '%5')").arg(given, source, st, QString::number(size), type.name);
             break;
         }
         case ValueKind::DateTime:
@@ -3426,11 +3459,15 @@ private:
     }
 
     // IsNull's replacement takes the first argument's type: a longer text is
-    // cut to its length, a number made an integer is cut to it.
+    // cut to its length (a number made a text as Cast makes it, a char padded
+    // to it), a number made an integer is cut to it.
     static QString asTypeOfFirst(const Expr &first, const Expr &replacement)
     {
-        if (first.type.kind() == ValueKind::Text && first.type.size > 0)
+        if (first.type.kind() == ValueKind::Text && first.type.size > 0) {
+            if (isNumericKind(replacement.kind) || first.type.isFixedLength())
+                return conversion(first.type, replacement, QString()).sql;
             return QStringLiteral("substr(%1, 1, %2)").arg(replacement.sql, QString::number(first.type.size));
+        }
         if (integerWidth(first) && !integerWidth(replacement) && isNumericKind(replacement.kind)) {
             ColumnDef c;
             c.type = integerType(integerWidth(first));
@@ -3540,6 +3577,8 @@ private:
             ++m_aggregateDepth;
             Expr arg = typedParameter(orExpr(scope), Expr());
             --m_aggregateDepth;
+            if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isIntegerParameter(arg))
+                arg = asParameterType(arg); // int summed as int, bigint as bigint
             expectSymbol(")");
             if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isDecimalValue(arg))
                 arg = decimalOf(storedDecimalValue(arg), arg.type); // summed on its exact digits
@@ -3648,11 +3687,26 @@ private:
             {"round", "tsql_round", 2, 3, ValueKind::Unknown},
         };
         if (fn == QLatin1String("abs")) {
-            const auto list = args(1, 1);
-            if (list[0].hasExact())
-                return decimalOf(QStringLiteral("tsql_decimal_abs(%1, %2, %3)")
-                                     .arg(list[0].exact, QString::number(list[0].type.precision), QString::number(list[0].type.scale)),
-                                 list[0].type);
+            // Of int for int, smallint and tinyint, bigint for bigint,
+            // decimal(38,s) for decimal(p,s), float for float, real and bit.
+            auto list = args(1, 1);
+            if (isIntegerParameter(list[0]))
+                list[0] = asParameterType(list[0]);
+            const bool decimal = list[0].kind == ValueKind::Numeric && list[0].type.kind() == ValueKind::Numeric;
+            const SqlType wide = SqlType::fromName(QStringLiteral("numeric"), 38, list[0].type.scale);
+            if (list[0].hasExact()) {
+                Expr absolute = decimalOf(QStringLiteral("tsql_decimal_abs(%1, %2, %3)")
+                                              .arg(list[0].exact, QString::number(list[0].type.precision),
+                                                   QString::number(list[0].type.scale)),
+                                          list[0].type);
+                return decimalOf(storedAs(absolute, wide), wide);
+            }
+            if (list[0].kind == ValueKind::Bit || list[0].kind == ValueKind::Real) {
+                e.sql = call(QStringLiteral("abs"), list);
+                e.kind = ValueKind::Float;
+                e.type = SqlType::fromName(QStringLiteral("float"));
+                return e;
+            }
             if (const int width = integerWidth(list[0])) {
                 e.sql = QStringLiteral("tsql_int_abs(%1, %2)").arg(list[0].sql, QString::number(width));
                 e.kind = ValueKind::Integer;
@@ -3660,7 +3714,9 @@ private:
             } else {
                 e.sql = call(QStringLiteral("abs"), list);
                 e.kind = list[0].kind;
-                e.type = list[0].type;
+                e.type = decimal && list[0].type.precision > 0 ? wide : list[0].type;
+                if (list[0].kind == ValueKind::Money)
+                    e.type = SqlType::fromName(QStringLiteral("money"));
             }
             return e;
         }

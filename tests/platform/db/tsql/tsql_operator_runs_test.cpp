@@ -565,6 +565,56 @@ TEST_F(TsqlOperatorRuns, MixedOperatorsKeepTheirOrder)
             << c.sql;
 }
 
+// Untyped markers (bound as texts) switching between + and - make one run:
+// each + as the server's + reads a text beside a number or a text, each - as
+// SQLite's, however often the operator changes.
+TEST_F(TsqlOperatorRuns, UntypedMarkersSwitchingBetweenPlusAndMinusMakeOneRun)
+{
+    const auto texts = [](std::initializer_list<const char *> values) {
+        std::vector<BoundParameter> out;
+        for (const char *v : values)
+            out.push_back(v ? param(wd::Variant(QString::fromLatin1(v))) : param(wd::Variant::null()));
+        return out;
+    };
+    const struct {
+        const char *sql;
+        std::vector<BoundParameter> params;
+        const char *answer; // nullptr: 245
+    } cases[] = {
+        {"? + ? - ?", texts({"1", "2", "3"}), "9"},   // '12' - 3
+        {"? + ? - ?", texts({"a", "b", "1"}), "-1"},  // 'ab' read as 0
+        {"1 + ? - ?", texts({"25", "5"}), "21"},
+        {"? - ? + ?", texts({"10", "4", "x"}), nullptr}, // 6 + 'x': no int
+        {"1 + ? - ? + ?", texts({"2", nullptr, "x"}), "NULL"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QStringLiteral("select %1").arg(QLatin1String(c.sql));
+        if (!c.answer) {
+            try {
+                std::vector<BoundParameter> params = c.params;
+                session->execute(text, params);
+                ADD_FAILURE() << c.sql << ": no error";
+            } catch (const wd::db::DbError &e) {
+                EXPECT_EQ(e.first().nativeError, 245) << c.sql;
+            }
+            continue;
+        }
+        EXPECT_EQ(rows(*session, text, c.params), (std::vector<QStringList>{{QLatin1String(c.answer)}})) << c.sql;
+    }
+
+    // 1 + ? - ? + ? ... of a thousand terms, the operator changing at each.
+    QString sql = QStringLiteral("select 1");
+    std::vector<BoundParameter> params;
+    qint64 expected = 1;
+    for (int k = 1; k < 1000; ++k) {
+        const bool plus = k % 2 == 1;
+        sql += plus ? QStringLiteral(" + ?") : QStringLiteral(" - ?");
+        params.push_back(param(wd::Variant(QString::number(k % 13))));
+        expected += plus ? k % 13 : -(k % 13);
+    }
+    EXPECT_EQ(rows(*session, sql, params), (std::vector<QStringList>{{QString::number(expected)}}));
+}
+
 // A money run in an update that overflows midway changes no row; one in
 // range writes its answer.
 TEST_F(TsqlOperatorRuns, AnUpdateThatOverflowsMidwayChangesNothing)
