@@ -2736,8 +2736,10 @@ private:
                 std::vector<const PlainStep *> steps;
                 for (size_t k = i; k < end; ++k)
                     steps.push_back(run[k].plain.get());
-                const bool adds = std::any_of(steps.begin(), steps.end(), [](const PlainStep *s) { return !s->infix; });
-                const bool infixes = std::any_of(steps.begin(), steps.end(), [](const PlainStep *s) { return s->infix; });
+                const bool adds = std::any_of(run.begin() + qsizetype(i), run.begin() + qsizetype(end),
+                                              [&](const RunStep &s) { return kindOf(s) == Kind::Add; });
+                const bool infixes = std::any_of(run.begin() + qsizetype(i), run.begin() + qsizetype(end),
+                                                 [&](const RunStep &s) { return kindOf(s) == Kind::Infix; });
                 if (adds && infixes)
                     addAdditiveChain(calls, steps);
                 else if (adds)

@@ -190,7 +190,7 @@ TEST_F(TsqlExactResults, ConversionsAndRoundingAreExact)
         {"Round(Cast(-12.345 as money), 2, 1)", "-12.3400 money", 0, 0},
         {"Abs(-W * 2)", "2469135780246913578.024691", 38, 6, true},
         {"Abs(Cast(-12345678901234567890.5 as decimal(38,1)))", "12345678901234567890.5", 38, 1},
-        {"Abs(D)", "12345678901234.5678", 18, 4, true},
+        {"Abs(D)", "12345678901234.5678", 38, 4, true}, // decimal(p,s) gives decimal(38,s)
         // Floor and Ceiling: the argument's precision, no places.
         {"Floor(Cast(-12345678901234567890.5 as decimal(38,1)))", "-12345678901234567891", 38, 0},
         {"Ceiling(Cast(-12345678901234567890.5 as decimal(38,1)))", "-12345678901234567890", 38, 0},
