@@ -3195,11 +3195,7 @@ private:
         if (acceptKeyword("ELSE"))
             branches.push_back(orExpr(scope));
         expectKeyword("END");
-        const Expr out = caseType(branches);
-        if (isNumericKind(out.kind))
-            for (Expr &branch : branches)
-                if (branch.kind == ValueKind::Text)
-                    branch = conversion(out.type, branch, QString()); // as the server converts it, when chosen
+        const Expr out = convertTextChoices(branches);
         const auto whole = [&](const auto &valueOf) {
             QString sql = head;
             for (qsizetype i = 0; i < conditions.size(); ++i)
@@ -3214,6 +3210,18 @@ private:
         Expr e = out;
         e.sql = whole([](const Expr &b) { return b.sql; });
         return e;
+    }
+
+    // The type of a choice among `values` (see caseType), its texts converted
+    // to it when it is a number, as the server converts the one chosen.
+    static Expr convertTextChoices(std::vector<Expr> &values)
+    {
+        const Expr type = caseType(values);
+        if (isNumericKind(type.kind))
+            for (Expr &value : values)
+                if (value.kind == ValueKind::Text)
+                    value = conversion(type.type, value, QString());
+        return type;
     }
 
     // A Case's type: the highest of its branches' types (a number outranks a
@@ -3245,7 +3253,11 @@ private:
         highestNumericType(values, out);
         if (out.kind == ValueKind::Text)
             out.type = SqlType();
-        if (mixed && !out.type.isValid())
+        if (mixed && std::all_of(values.begin(), values.end(), [](const Expr &v) {
+                return v.kind == ValueKind::Bit || v.kind == ValueKind::Null;
+            }))
+            out.kind = ValueKind::Bit; // bits alone beside texts: a bit, not the int of arithmetic
+        if (mixed && out.type.kind() != out.kind)
             out.type = typeForKind(out.kind);
         return out;
     }
@@ -3621,6 +3633,8 @@ private:
         }
         if (fn == QLatin1String("isnull") || fn == QLatin1String("coalesce") || fn == QLatin1String("nullif")) {
             auto list = args(2, fn == QLatin1String("coalesce") ? 64 : 2);
+            if (fn == QLatin1String("coalesce"))
+                convertTextChoices(list); // a Case of its arguments
             const std::vector<Expr> given = list;
             if (fn == QLatin1String("isnull"))
                 list[1].sql = asTypeOfFirst(list[0], list[1]);

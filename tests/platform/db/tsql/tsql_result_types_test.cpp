@@ -1,9 +1,9 @@
 // Result types of Case, Cast, Convert, IsNull, Sum and Abs as the server's
 // rules give them, each answer worked out here from those rules:
-// - a Case has the highest type of its branches: a number outranks varchar,
-//   so a text branch is converted to the number's type when it is the one
-//   chosen (245 for a text that is no int, 8114 for float and decimal, 235
-//   for money);
+// - a Case (and Coalesce) has the highest type of its branches: a number
+//   outranks varchar, so a text branch is converted to the number's type
+//   when it is the one chosen (245 for a text that is no int or bit, 8114
+//   for float and decimal, 235 for money);
 // - char(n) and nchar(n) are padded with blanks to n (Len leaves trailing
 //   blanks out, DataLength counts them);
 // - a number made a text too short for it: an int, smallint or tinyint made
@@ -99,11 +99,20 @@ TEST_F(TsqlResultTypes, ACaseOfTextsAndNumbersHasTheNumbersType)
         {"case when 1=1 then 'x' else 1e0 end", nullptr, 8114},
         {"case when 1=1 then 'x' else 2.5 end", nullptr, 8114},
         {"case when 1=1 then 'x' else Cast(1 as money) end", nullptr, 235},
+        {"case when 1=1 then '1' else Cast(0 as bit) end", "True"}, // bit outranks varchar
+        {"case when 1=1 then 'x' else Cast(0 as bit) end", nullptr, 245},
         {"case when 1=1 then '4' when 1=0 then null else 1 end - 1", "3"},
         {"case 2 when 1 then 'um' when 2 then '2' else 0 end + '0'", "2"},
         // Texts alone stay texts.
         {"case when 1=1 then 'a' else 'b' end + '1'", "a1"},
         {"case when 1=0 then null else 'x' end", "x"},
+    });
+    // Coalesce is a Case of its arguments.
+    check({
+        {"Coalesce('abc', 5)", nullptr, 245},
+        {"Coalesce('12', 5) + '1'", "13"},
+        {"Coalesce(null, '3', 1e0) * 2", "6"},
+        {"Coalesce('a', 'b') + '1'", "a1"},
     });
     // A decimal's type: 2.50 is numeric(3,2), '7' made 7.00.
     const Typed d = answer(QStringLiteral("select case when 1=1 then '7' else 2.50 end"));
