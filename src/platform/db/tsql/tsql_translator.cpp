@@ -3365,7 +3365,8 @@ private:
                 source = QStringLiteral("kept:%1").arg(value.type.scale);
                 given = value.exact;
             }
-            e.sql = QStringLiteral("tsql_convert_text(%1, '%2', %3, %4, '%5')").arg(given, source, st, QString::number(size), type.name);
+            e.sql = QStringLiteral("tsql_convert_text(%1, '%2', %3, %4, '%5')")
+                        .arg(given, source, st, QString::number(size), type.name);
             break;
         }
         case ValueKind::DateTime:
@@ -3549,6 +3550,42 @@ private:
         return common;
     }
 
+    // Abs: of int for int, smallint and tinyint, bigint for bigint,
+    // decimal(38,s) for decimal(p,s), money for money and smallmoney, float
+    // for float, real and bit; a "?" bound as an integer of its type.
+    static Expr absoluteValue(Expr arg)
+    {
+        if (isIntegerParameter(arg))
+            arg = asParameterType(arg);
+        const SqlType wide = SqlType::fromName(QStringLiteral("numeric"), 38, arg.type.scale);
+        if (arg.hasExact()) {
+            const Expr absolute = decimalOf(QStringLiteral("tsql_decimal_abs(%1, %2, %3)")
+                                                .arg(arg.exact, QString::number(arg.type.precision),
+                                                     QString::number(arg.type.scale)),
+                                            arg.type);
+            return decimalOf(storedAs(absolute, wide), wide);
+        }
+        Expr e;
+        if (const int width = integerWidth(arg); width && arg.kind != ValueKind::Bit) {
+            e.sql = QStringLiteral("tsql_int_abs(%1, %2)").arg(arg.sql, QString::number(width));
+            e.kind = ValueKind::Integer;
+            e.type = integerType(width);
+            return e;
+        }
+        e.sql = QStringLiteral("abs(%1)").arg(arg.sql);
+        e.kind = arg.kind;
+        e.type = arg.type;
+        if (arg.kind == ValueKind::Bit || arg.kind == ValueKind::Real) {
+            e.kind = ValueKind::Float;
+            e.type = SqlType::fromName(QStringLiteral("float"));
+        } else if (arg.kind == ValueKind::Numeric && arg.type.kind() == ValueKind::Numeric && arg.type.precision > 0) {
+            e.type = wide;
+        } else if (arg.kind == ValueKind::Money) {
+            e.type = SqlType::fromName(QStringLiteral("money"));
+        }
+        return e;
+    }
+
     Expr functionCall(Scope *scope, const QString &name)
     {
         const QString fn = name.toLower();
@@ -3702,40 +3739,8 @@ private:
             {"ceiling", "ceiling", 1, 1, ValueKind::Unknown},
             {"round", "tsql_round", 2, 3, ValueKind::Unknown},
         };
-        if (fn == QLatin1String("abs")) {
-            // Of int for int, smallint and tinyint, bigint for bigint,
-            // decimal(38,s) for decimal(p,s), float for float, real and bit.
-            auto list = args(1, 1);
-            if (isIntegerParameter(list[0]))
-                list[0] = asParameterType(list[0]);
-            const bool decimal = list[0].kind == ValueKind::Numeric && list[0].type.kind() == ValueKind::Numeric;
-            const SqlType wide = SqlType::fromName(QStringLiteral("numeric"), 38, list[0].type.scale);
-            if (list[0].hasExact()) {
-                Expr absolute = decimalOf(QStringLiteral("tsql_decimal_abs(%1, %2, %3)")
-                                              .arg(list[0].exact, QString::number(list[0].type.precision),
-                                                   QString::number(list[0].type.scale)),
-                                          list[0].type);
-                return decimalOf(storedAs(absolute, wide), wide);
-            }
-            if (list[0].kind == ValueKind::Bit || list[0].kind == ValueKind::Real) {
-                e.sql = call(QStringLiteral("abs"), list);
-                e.kind = ValueKind::Float;
-                e.type = SqlType::fromName(QStringLiteral("float"));
-                return e;
-            }
-            if (const int width = integerWidth(list[0])) {
-                e.sql = QStringLiteral("tsql_int_abs(%1, %2)").arg(list[0].sql, QString::number(width));
-                e.kind = ValueKind::Integer;
-                e.type = integerType(width);
-            } else {
-                e.sql = call(QStringLiteral("abs"), list);
-                e.kind = list[0].kind;
-                e.type = decimal && list[0].type.precision > 0 ? wide : list[0].type;
-                if (list[0].kind == ValueKind::Money)
-                    e.type = SqlType::fromName(QStringLiteral("money"));
-            }
-            return e;
-        }
+        if (fn == QLatin1String("abs"))
+            return absoluteValue(args(1, 1).front());
         for (const Simple &s : simple) {
             if (fn != QLatin1String(s.name))
                 continue;
