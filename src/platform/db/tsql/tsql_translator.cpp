@@ -3217,16 +3217,16 @@ private:
     static Expr convertTextChoices(std::vector<Expr> &values)
     {
         const Expr type = caseType(values);
-        if (isNumericKind(type.kind))
+        if (isNumericKind(type.kind) || type.kind == ValueKind::DateTime)
             for (Expr &value : values)
                 if (value.kind == ValueKind::Text)
                     value = conversion(type.type, value, QString());
         return type;
     }
 
-    // A Case's type: the highest of its branches' types (a number outranks a
-    // text, which is then converted to it); else the first branch's that is
-    // not Null.
+    // A Case's type: the highest of its branches' types (a number or a date
+    // outranks a text, which is then converted to it); else the first
+    // branch's that is not Null.
     static Expr caseType(const std::vector<Expr> &branches)
     {
         Expr out;
@@ -3248,6 +3248,22 @@ private:
                         && std::all_of(values.begin(), values.end(), [&](const Expr &v) {
                                return isText(v) || isNumber(v) || v.kind == ValueKind::Null;
                            });
+        const auto isDate = [](const Expr &v) { return v.kind == ValueKind::DateTime; };
+        const bool dated = std::any_of(values.begin(), values.end(), isText)
+                        && std::any_of(values.begin(), values.end(), isDate)
+                        && std::all_of(values.begin(), values.end(), [&](const Expr &v) {
+                               return isText(v) || isDate(v) || v.kind == ValueKind::Null;
+                           });
+        if (dated) {
+            // A date outranks a text too; datetime outranks smalldatetime.
+            const bool small = std::all_of(values.begin(), values.end(), [&](const Expr &v) {
+                return !isDate(v) || v.type.name == QLatin1String("smalldatetime");
+            });
+            out = Expr();
+            out.kind = ValueKind::DateTime;
+            out.type = SqlType::fromName(small ? QStringLiteral("smalldatetime") : QStringLiteral("datetime"));
+            return out;
+        }
         if (mixed)
             values.erase(std::remove_if(values.begin(), values.end(), isText), values.end());
         highestNumericType(values, out);

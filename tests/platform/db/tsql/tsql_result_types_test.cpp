@@ -107,6 +107,16 @@ TEST_F(TsqlResultTypes, ACaseOfTextsAndNumbersHasTheNumbersType)
         {"case when 1=1 then 'a' else 'b' end + '1'", "a1"},
         {"case when 1=0 then null else 'x' end", "x"},
     });
+    // A date outranks a text too: 241 for a text that is no date.
+    check({
+        {"case when 1=1 then 'abc' else Cast('2024-01-01' as datetime) end", nullptr, 241},
+        {"Convert(varchar(23), case when 1=1 then '20240102' else Cast('2024-01-01' as datetime) end, 121)",
+         "2024-01-02 00:00:00.000"},
+        {"Convert(varchar(23), case when 1=1 then '20240102 10:20:31' else Cast('2024-01-01' as smalldatetime) end, 121)",
+         "2024-01-02 10:21:00.000"}, // smalldatetime: to the minute
+        {"Convert(varchar(23), Coalesce('2024-03-05 10:20:30.251', Cast('2024-01-01' as datetime)), 121)",
+         "2024-03-05 10:20:30.250"}, // datetime: to .000, .003 or .007
+    });
     // Coalesce is a Case of its arguments.
     check({
         {"Coalesce('abc', 5)", nullptr, 245},
