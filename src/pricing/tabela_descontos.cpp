@@ -1,7 +1,9 @@
 #include "pricing/tabela_descontos.h"
 
+#include "core/connections/connection_texts.h"
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
+#include "platform/db/ado/connection_text.h"
 #include "platform/db/ado/read_cache.h"
 #include "rules/ravo/ravo.h"
 #include "rules/ravo/ravo_pricing_reads.h"
@@ -25,16 +27,22 @@ std::optional<Row> guardada(const ado::Connection &conn, const QString &tabela, 
     return ado::cachedRow(conn, tabela, sql, {chave}, [&] { return linha(conn, sql, {chave}); });
 }
 
-// The three percentages of a discount code; zeros for a code without a row.
-Triplo triploDoCodigo(const ado::Connection &conn, const QString &codigo)
+QString seleccaoDoTriplo()
 {
-    const auto row = guardada(conn, QStringLiteral("TabDescontosTabelados"),
-                              QStringLiteral("Select Desconto1,Desconto2,Desconto3 from TabDescontosTabelados "
-                                             "With (NoLock) where Codigo=?"),
-                              codigo);
+    return QStringLiteral("Select Desconto1,Desconto2,Desconto3 from TabDescontosTabelados With (NoLock) where Codigo=?");
+}
+
+// The three percentages of a discount code's row; zeros for no row.
+Triplo triploDaLinha(const std::optional<Row> &row)
+{
     if (!row)
         return {};
     return {dinheiro(row->at(0)), dinheiro(row->at(1)), dinheiro(row->at(2))};
+}
+
+Triplo triploDoCodigo(const ado::Connection &conn, const QString &codigo)
+{
+    return triploDaLinha(guardada(conn, QStringLiteral("TabDescontosTabelados"), seleccaoDoTriplo(), codigo));
 }
 
 // The select of a customer's or a product's discount code: the same text for every line.
@@ -89,10 +97,98 @@ void entrega(const Triplo &t, Currency &d1, Currency &d2, Currency &d3)
     d3 = t[2];
 }
 
+// Step 9: the smaller discount is granted; on a tie, the product's.
+void concedeMenor(const Triplo &cliente, const Triplo &produto, Currency &d1, Currency &d2, Currency &d3);
+
+// Where a line's own connection found the rows it read kept, within the
+// document's read scope: the company connection's mark when it was found to
+// ask the same database, and the text the own connection opened with. While
+// both stay the same (no write by this program since, the same company and
+// login), the company connection finds the very rows the own one would.
+struct BaseConferida {
+    ado::ReadCacheMark marca;
+    QString texto;
+};
+
+BaseConferida &baseConferida()
+{
+    thread_local BaseConferida conferida;
+    return conferida;
+}
+
+QString servidorDe(const ado::Connection &conn)
+{
+    try {
+        return ado::ConnectionText::parse(conn.ConnectionString()).params.server;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+// The text Abre_Connexao_Local opens the line's own connection with.
+QString textoDaPropria()
+{
+    return connectionTextFor(gTipoAutenticacao(), gServidor(), companyDatabaseName(gCodigoEmpresa()), gLoginSQL(),
+                             true);
+}
+
+// After the own connection's reads: whether the company connection asks the
+// same database, kept for the next lines of the document.
+void confere(const ado::Connection &propria, const ado::Connection &empresa)
+{
+    BaseConferida &conferida = baseConferida();
+    conferida = {};
+    if (!ado::readCacheOpen() || empresa.State() != ado::adStateOpen)
+        return;
+    const QString base = propria.DefaultDatabase();
+    if (base.isEmpty() || base != empresa.DefaultDatabase() || servidorDe(propria) != servidorDe(empresa))
+        return;
+    conferida = {ado::readCacheMark(empresa), textoDaPropria()};
+}
+
+// A later line of the document, answered from the rows its own connection's
+// reads would be handed without a statement: true when every read of steps 4
+// to 6 was kept (the discounts then set as the reads would set them), false
+// when one would have to run, and the line opens its own connection.
+bool respondeDoGuardado(const QString &strCliente, const QString &strProduto, Currency &d1, Currency &d2,
+                        Currency &d3)
+{
+    const BaseConferida &conferida = baseConferida();
+    if (!conferida.marca.valid())
+        return false;
+    const ado::Connection &empresa = gConnEmpresa();
+    if (!(ado::readCacheMark(empresa) == conferida.marca) || textoDaPropria() != conferida.texto)
+        return false;
+    const auto cliente = linhaJaGuardada(empresa, QStringLiteral("Clientes"), seleccaoDoCodigo(QStringLiteral("Clientes")),
+                                         {strCliente});
+    if (!cliente)
+        return false;
+    const auto produto =
+        colunaJaGuardada(empresa, QStringLiteral("Produtos"), strProduto, QStringLiteral("DescontoTabelado"));
+    if (!produto)
+        return false;
+    const QString doCliente = *cliente ? texto((*cliente)->at(0)) : QString();
+    const QString doProduto = *produto ? texto(**produto) : QString();
+    if (doCliente.trimmed().isEmpty() || doProduto.trimmed().isEmpty())
+        return true;
+    const QString sql = seleccaoDoTriplo();
+    const auto triploCliente = linhaJaGuardada(empresa, QStringLiteral("TabDescontosTabelados"), sql, {doCliente});
+    const auto triploProduto = linhaJaGuardada(empresa, QStringLiteral("TabDescontosTabelados"), sql, {doProduto});
+    if (!triploCliente || !triploProduto)
+        return false;
+    concedeMenor(triploDaLinha(*triploCliente), triploDaLinha(*triploProduto), d1, d2, d3);
+    return true;
+}
+
 // What the cascade of a triple takes off 100,000.
 Currency totalSobreCemMil(const Triplo &t)
 {
     return gRavo().Desconto_Calcular_cur(Currency::fromInt(100000), t[0], t[1], t[2], 4);
+}
+
+void concedeMenor(const Triplo &cliente, const Triplo &produto, Currency &d1, Currency &d2, Currency &d3)
+{
+    entrega(totalSobreCemMil(cliente) >= totalSobreCemMil(produto) ? produto : cliente, d1, d2, d3);
 }
 
 // Whether an optional money bound lets the price through.
@@ -109,6 +205,10 @@ void GET_DescontosTabelados(const QString &strCliente, const QString &strProduto
         return;
     if (regraDescontosDoUtilizador(gConnEmpresa()) != QLatin1String("T"))
         return;
+    // Within a document, the lines after one that opened its own connection
+    // need none while every row it would read is kept.
+    if (respondeDoGuardado(strCliente, strProduto, curDesconto1, curDesconto2, curDesconto3))
+        return;
     // A connection of its own per call; only the session behind it is kept
     // between calls (the login still checked at each open).
     ado::Connection propria;
@@ -117,13 +217,14 @@ void GET_DescontosTabelados(const QString &strCliente, const QString &strProduto
     const auto fecha = qScopeGuard([&] { gRavo().Fecha_Conneccao(propria); });
     const QString doCliente = codigoDesconto(propria, QStringLiteral("Clientes"), strCliente);
     const QString doProduto = codigoDesconto(propria, QStringLiteral("Produtos"), strProduto);
-    if (doCliente.trimmed().isEmpty() || doProduto.trimmed().isEmpty())
+    if (doCliente.trimmed().isEmpty() || doProduto.trimmed().isEmpty()) {
+        confere(propria, gConnEmpresa());
         return;
+    }
     const Triplo cliente = triploDoCodigo(propria, doCliente);
     const Triplo produto = triploDoCodigo(propria, doProduto);
-    // The smaller discount is granted; on a tie, the product's.
-    entrega(totalSobreCemMil(cliente) >= totalSobreCemMil(produto) ? produto : cliente, curDesconto1, curDesconto2,
-            curDesconto3);
+    confere(propria, gConnEmpresa());
+    concedeMenor(cliente, produto, curDesconto1, curDesconto2, curDesconto3);
 }
 
 void GET_DescontosPatamares(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,
