@@ -1,6 +1,5 @@
 #include "pricing/tabela_descontos.h"
 
-#include "core/connections/connection_texts.h"
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/connection_text.h"
@@ -8,9 +7,11 @@
 #include "rules/ravo/ravo.h"
 #include "rules/ravo/ravo_pricing_reads.h"
 
+#include <QHash>
 #include <QScopeGuard>
 
 #include <array>
+#include <optional>
 
 namespace wd::pricing {
 
@@ -102,12 +103,23 @@ void concedeMenor(const Triplo &cliente, const Triplo &produto, Currency &d1, Cu
 
 // Where a line's own connection found the rows it read kept, within the
 // document's read scope: the company connection's mark when it was found to
-// ask the same database, and the text the own connection opened with. While
-// both stay the same (no write by this program since, the same company and
-// login), the company connection finds the very rows the own one would.
+// ask the same database, and what the own connection opened with. While both
+// stay the same (no write by this program since, the same company and login),
+// the company connection finds the very rows the own one would, and what was
+// taken from them under that mark stands.
 struct BaseConferida {
     ado::ReadCacheMark marca;
-    QString texto;
+    QString tipoAutenticacao, servidor, empresa, login;
+    // Taken from the kept rows: the last customer's code, and the triples by code.
+    QString cliente;
+    std::optional<QString> codigoCliente;
+    QHash<QString, Triplo> triplos;
+
+    bool abreComoAntes() const
+    {
+        return empresa == gCodigoEmpresa() && servidor == gServidor() && login == gLoginSQL()
+            && tipoAutenticacao == gTipoAutenticacao();
+    }
 };
 
 BaseConferida &baseConferida()
@@ -125,13 +137,6 @@ QString servidorDe(const ado::Connection &conn)
     }
 }
 
-// The text Abre_Connexao_Local opens the line's own connection with.
-QString textoDaPropria()
-{
-    return connectionTextFor(gTipoAutenticacao(), gServidor(), companyDatabaseName(gCodigoEmpresa()), gLoginSQL(),
-                             true);
-}
-
 // After the own connection's reads: whether the company connection asks the
 // same database, kept for the next lines of the document.
 void confere(const ado::Connection &propria, const ado::Connection &empresa)
@@ -143,7 +148,37 @@ void confere(const ado::Connection &propria, const ado::Connection &empresa)
     const QString base = propria.DefaultDatabase();
     if (base.isEmpty() || base != empresa.DefaultDatabase() || servidorDe(propria) != servidorDe(empresa))
         return;
-    conferida = {ado::readCacheMark(empresa), textoDaPropria()};
+    conferida.marca = ado::readCacheMark(empresa);
+    conferida.tipoAutenticacao = gTipoAutenticacao();
+    conferida.servidor = gServidor();
+    conferida.empresa = gCodigoEmpresa();
+    conferida.login = gLoginSQL();
+}
+
+// The customer's discount code as its kept row gives it; nothing when not kept.
+std::optional<QString> codigoDoClienteGuardado(BaseConferida &conferida, const ado::Connection &empresa,
+                                               const QString &strCliente)
+{
+    if (conferida.codigoCliente && conferida.cliente == strCliente)
+        return conferida.codigoCliente;
+    const auto row =
+        linhaJaGuardada(empresa, QStringLiteral("Clientes"), seleccaoDoCodigo(QStringLiteral("Clientes")), {strCliente});
+    if (!row)
+        return std::nullopt;
+    conferida.cliente = strCliente;
+    conferida.codigoCliente = *row ? texto((*row)->at(0)) : QString();
+    return conferida.codigoCliente;
+}
+
+// A code's triple as its kept row gives it; nothing when not kept.
+std::optional<Triplo> triploGuardado(BaseConferida &conferida, const ado::Connection &empresa, const QString &codigo)
+{
+    if (const auto it = conferida.triplos.constFind(codigo); it != conferida.triplos.cend())
+        return *it;
+    const auto row = linhaJaGuardada(empresa, QStringLiteral("TabDescontosTabelados"), seleccaoDoTriplo(), {codigo});
+    if (!row)
+        return std::nullopt;
+    return *conferida.triplos.insert(codigo, triploDaLinha(*row));
 }
 
 // A later line of the document, answered from the rows its own connection's
@@ -153,30 +188,29 @@ void confere(const ado::Connection &propria, const ado::Connection &empresa)
 bool respondeDoGuardado(const QString &strCliente, const QString &strProduto, Currency &d1, Currency &d2,
                         Currency &d3)
 {
-    const BaseConferida &conferida = baseConferida();
+    BaseConferida &conferida = baseConferida();
     if (!conferida.marca.valid())
         return false;
     const ado::Connection &empresa = gConnEmpresa();
-    if (!(ado::readCacheMark(empresa) == conferida.marca) || textoDaPropria() != conferida.texto)
+    if (!(ado::readCacheMark(empresa) == conferida.marca) || !conferida.abreComoAntes())
         return false;
-    const auto cliente = linhaJaGuardada(empresa, QStringLiteral("Clientes"), seleccaoDoCodigo(QStringLiteral("Clientes")),
-                                         {strCliente});
-    if (!cliente)
+    const auto doCliente = codigoDoClienteGuardado(conferida, empresa, strCliente);
+    if (!doCliente)
         return false;
     const auto produto =
         colunaJaGuardada(empresa, QStringLiteral("Produtos"), strProduto, QStringLiteral("DescontoTabelado"));
     if (!produto)
         return false;
-    const QString doCliente = *cliente ? texto((*cliente)->at(0)) : QString();
     const QString doProduto = *produto ? texto(**produto) : QString();
-    if (doCliente.trimmed().isEmpty() || doProduto.trimmed().isEmpty())
+    if (doCliente->trimmed().isEmpty() || doProduto.trimmed().isEmpty())
         return true;
-    const QString sql = seleccaoDoTriplo();
-    const auto triploCliente = linhaJaGuardada(empresa, QStringLiteral("TabDescontosTabelados"), sql, {doCliente});
-    const auto triploProduto = linhaJaGuardada(empresa, QStringLiteral("TabDescontosTabelados"), sql, {doProduto});
-    if (!triploCliente || !triploProduto)
+    const auto cliente = triploGuardado(conferida, empresa, *doCliente);
+    if (!cliente)
         return false;
-    concedeMenor(triploDaLinha(*triploCliente), triploDaLinha(*triploProduto), d1, d2, d3);
+    const auto doProdutoTriplo = triploGuardado(conferida, empresa, doProduto);
+    if (!doProdutoTriplo)
+        return false;
+    concedeMenor(*cliente, *doProdutoTriplo, d1, d2, d3);
     return true;
 }
 
