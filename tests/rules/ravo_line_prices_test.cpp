@@ -255,6 +255,7 @@ TEST_F(RavoPrecoLinha, TabledDiscountsOfADocumentAnswerAsEachLineAlone)
         const char *produto;
         std::array<Currency, 3> esperado;
         int aberturasNoDocumento;
+        const char *cliente = "C1";
     };
     const Linha linhas[] = {
         {nullptr, "P1", tres("5", "5", "0"), 1},  // the first line opens its own
@@ -265,6 +266,9 @@ TEST_F(RavoPrecoLinha, TabledDiscountsOfADocumentAnswerAsEachLineAlone)
         {nullptr, "P5", tres("0", "0", "0"), 0},  // a blank one
         {nullptr, "P4", tres("0", "0", "0"), 1},  // a code without a row: zeros, once read
         {nullptr, "P4", tres("0", "0", "0"), 0},
+        {nullptr, "P1", tres("1", "0", "0"), 1, "C2"}, // another customer: its code read (DE, the smaller)
+        {nullptr, "P1", tres("1", "0", "0"), 0, "C2"},
+        {nullptr, "P1", tres("5", "5", "0"), 0},       // the first customer's code still kept
         {"update TabDescontosTabelados set Desconto1=50 where Codigo='DE'", "P2", tres("10", "0", "0"), 1},
         {nullptr, "P1", tres("5", "5", "0"), 1}, // every discount row was forgotten: DP read again
         {"update Clientes set DescontoTabelado=NULL where Codigo='C1'", "P1", tres("0", "0", "0"), 1},
@@ -278,18 +282,19 @@ TEST_F(RavoPrecoLinha, TabledDiscountsOfADocumentAnswerAsEachLineAlone)
         exec("update TabDescontosTabelados set Desconto1=10 where Codigo='DC'");
         exec("update Clientes set DescontoTabelado='DC' where Codigo='C1'");
         exec("update Produtos set DescontoTabelado='DP' where Codigo='P1'");
+        exec("update Clientes set DescontoTabelado='DE' where Codigo='C2'");
         std::optional<wd::ado::ReadCacheScope> documento;
         if (noDocumento)
             documento.emplace();
         for (const Linha &l : linhas) {
-            SCOPED_TRACE(std::string(noDocumento ? "within the document: " : "alone: ") + l.produto
+            SCOPED_TRACE(std::string(noDocumento ? "within the document: " : "alone: ") + l.cliente + "/" + l.produto
                          + (l.antes ? std::string(" after ") + l.antes : std::string()));
             if (l.antes)
                 exec(QString::fromLatin1(l.antes));
             aberturas = 0;
             qint16 nivel = 0;
-            (void)preco("C", "C1", nivel, l.produto);
-            EXPECT_EQ(descontos("C", "C1", l.produto), l.esperado);
+            (void)preco("C", l.cliente, nivel, l.produto);
+            EXPECT_EQ(descontos("C", l.cliente, l.produto), l.esperado);
             EXPECT_EQ(aberturas, noDocumento ? l.aberturasNoDocumento : 1);
         }
     };
