@@ -1,6 +1,7 @@
 #include "pricing/tabela_descontos.h"
 
 #include "core/lookup/field_lookup.h"
+#include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/connection_text.h"
 #include "platform/db/ado/read_cache.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -98,8 +100,28 @@ void entrega(const Triplo &t, Currency &d1, Currency &d2, Currency &d3)
     d3 = t[2];
 }
 
+// What the cascade of a triple takes off 100,000.
+Currency totalSobreCemMil(const Triplo &t);
+
+// A code's triple with its total, worked out for the company's decimals.
+struct TriploComTotal {
+    Triplo triplo;
+    Currency total;
+    int casasDoTotal = -1;
+};
+
 // Step 9: the smaller discount is granted; on a tie, the product's.
-void concedeMenor(const Triplo &cliente, const Triplo &produto, Currency &d1, Currency &d2, Currency &d3);
+void concedeMenor(const TriploComTotal &cliente, const TriploComTotal &produto, Currency &d1, Currency &d2,
+                  Currency &d3)
+{
+    entrega(cliente.total >= produto.total ? produto.triplo : cliente.triplo, d1, d2, d3);
+}
+
+// Whether a code is empty once trimmed, as QString::trimmed trims, with no copy made.
+bool vazioAparado(const QString &codigo)
+{
+    return std::all_of(codigo.cbegin(), codigo.cend(), [](QChar c) { return c.isSpace(); });
+}
 
 // Where a line's own connection found the rows it read kept, within the
 // document's read scope: the company connection's mark when it was found to
@@ -113,7 +135,7 @@ struct BaseConferida {
     // Taken from the kept rows: the last customer's code, and the triples by code.
     QString cliente;
     std::optional<QString> codigoCliente;
-    QHash<QString, Triplo> triplos;
+    QHash<QString, TriploComTotal> triplos;
 
     bool abreComoAntes() const
     {
@@ -170,15 +192,23 @@ std::optional<QString> codigoDoClienteGuardado(BaseConferida &conferida, const a
     return conferida.codigoCliente;
 }
 
-// A code's triple as its kept row gives it; nothing when not kept.
-std::optional<Triplo> triploGuardado(BaseConferida &conferida, const ado::Connection &empresa, const QString &codigo)
+// A code's triple as its kept row gives it, with its total; nothing when not kept.
+std::optional<TriploComTotal> triploGuardado(BaseConferida &conferida, const ado::Connection &empresa,
+                                             const QString &codigo)
 {
-    if (const auto it = conferida.triplos.constFind(codigo); it != conferida.triplos.cend())
-        return *it;
-    const auto row = linhaJaGuardada(empresa, QStringLiteral("TabDescontosTabelados"), seleccaoDoTriplo(), {codigo});
-    if (!row)
-        return std::nullopt;
-    return *conferida.triplos.insert(codigo, triploDaLinha(*row));
+    auto it = conferida.triplos.find(codigo);
+    if (it == conferida.triplos.end()) {
+        const auto row =
+            linhaJaGuardada(empresa, QStringLiteral("TabDescontosTabelados"), seleccaoDoTriplo(), {codigo});
+        if (!row)
+            return std::nullopt;
+        it = conferida.triplos.insert(codigo, TriploComTotal{triploDaLinha(*row), Currency(), -1});
+    }
+    if (const int casas = parametrosGerais().gCasasDecimais; it->casasDoTotal != casas) {
+        it->total = totalSobreCemMil(it->triplo);
+        it->casasDoTotal = casas;
+    }
+    return *it;
 }
 
 // A later line of the document, answered from the rows its own connection's
@@ -202,7 +232,7 @@ bool respondeDoGuardado(const QString &strCliente, const QString &strProduto, Cu
     if (!produto)
         return false;
     const QString doProduto = *produto ? texto(**produto) : QString();
-    if (doCliente->trimmed().isEmpty() || doProduto.trimmed().isEmpty())
+    if (vazioAparado(*doCliente) || vazioAparado(doProduto))
         return true;
     const auto cliente = triploGuardado(conferida, empresa, *doCliente);
     if (!cliente)
@@ -214,15 +244,9 @@ bool respondeDoGuardado(const QString &strCliente, const QString &strProduto, Cu
     return true;
 }
 
-// What the cascade of a triple takes off 100,000.
 Currency totalSobreCemMil(const Triplo &t)
 {
     return gRavo().Desconto_Calcular_cur(Currency::fromInt(100000), t[0], t[1], t[2], 4);
-}
-
-void concedeMenor(const Triplo &cliente, const Triplo &produto, Currency &d1, Currency &d2, Currency &d3)
-{
-    entrega(totalSobreCemMil(cliente) >= totalSobreCemMil(produto) ? produto : cliente, d1, d2, d3);
 }
 
 // Whether an optional money bound lets the price through.
@@ -235,7 +259,7 @@ void GET_DescontosTabelados(const QString &strCliente, const QString &strProduto
                             Currency &curDesconto2, Currency &curDesconto3)
 {
     using namespace tabela_descontos_detail;
-    if (strCliente.trimmed().isEmpty() || strProduto.trimmed().isEmpty())
+    if (vazioAparado(strCliente) || vazioAparado(strProduto))
         return;
     if (regraDescontosDoUtilizador(gConnEmpresa()) != QLatin1String("T"))
         return;
@@ -251,14 +275,15 @@ void GET_DescontosTabelados(const QString &strCliente, const QString &strProduto
     const auto fecha = qScopeGuard([&] { gRavo().Fecha_Conneccao(propria); });
     const QString doCliente = codigoDesconto(propria, QStringLiteral("Clientes"), strCliente);
     const QString doProduto = codigoDesconto(propria, QStringLiteral("Produtos"), strProduto);
-    if (doCliente.trimmed().isEmpty() || doProduto.trimmed().isEmpty()) {
+    if (vazioAparado(doCliente) || vazioAparado(doProduto)) {
         confere(propria, gConnEmpresa());
         return;
     }
     const Triplo cliente = triploDoCodigo(propria, doCliente);
     const Triplo produto = triploDoCodigo(propria, doProduto);
     confere(propria, gConnEmpresa());
-    concedeMenor(cliente, produto, curDesconto1, curDesconto2, curDesconto3);
+    concedeMenor({cliente, totalSobreCemMil(cliente)}, {produto, totalSobreCemMil(produto)}, curDesconto1,
+                 curDesconto2, curDesconto3);
 }
 
 void GET_DescontosPatamares(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,
