@@ -82,11 +82,15 @@ QString codigoDesconto(const ado::Connection &conn, const QString &tabela, const
 
 // The user's discount rule as LeCampoTabela reads it ("" for none or a failed
 // read, which is not kept), once a document within its read scope.
+QString seleccaoDaRegra()
+{
+    return QStringLiteral("select [Descontos] from [UtilConfGeral] with (nolock) where [Utilizador]=?");
+}
+
 QString regraDescontosDoUtilizador(const ado::Connection &conn)
 {
-    const QString sql = QStringLiteral("select [Descontos] from [UtilConfGeral] with (nolock) where [Utilizador]=?");
     try {
-        const auto row = guardada(conn, QStringLiteral("UtilConfGeral"), sql, gUtilizador());
+        const auto row = guardada(conn, QStringLiteral("UtilConfGeral"), seleccaoDaRegra(), gUtilizador());
         return row ? texto(row->at(0)) : QString();
     } catch (const std::exception &) {
         return {};
@@ -110,7 +114,7 @@ struct TriploComTotal {
     int casasDoTotal = -1;
 };
 
-// Step 9: the smaller discount is granted; on a tie, the product's.
+// The smaller discount is granted; on a tie, the product's.
 void concedeMenor(const TriploComTotal &cliente, const TriploComTotal &produto, Currency &d1, Currency &d2,
                   Currency &d3)
 {
@@ -125,13 +129,14 @@ bool vazioAparado(const QString &codigo)
 
 // Where a line's own connection found the rows it read kept, within the
 // document's read scope: the company connection's mark when it was found to
-// ask the same database, and what the own connection opened with. While both
-// stay the same (no write by this program since, the same company and login),
-// the company connection finds the very rows the own one would, and what was
-// taken from them under that mark stands.
+// ask the same database with the user's rule "T" kept, and what the own
+// connection opened with. While both stay the same (no write by this program
+// since, the same company, login and user), the company connection finds the
+// very rows the own one would, and what was taken from them under that mark
+// stands.
 struct BaseConferida {
     ado::ReadCacheMark marca;
-    QString tipoAutenticacao, servidor, empresa, login;
+    QString tipoAutenticacao, servidor, empresa, login, utilizador;
     // Taken from the kept rows: the last customer's code, and the triples by code.
     QString cliente;
     std::optional<QString> codigoCliente;
@@ -140,7 +145,7 @@ struct BaseConferida {
     bool abreComoAntes() const
     {
         return empresa == gCodigoEmpresa() && servidor == gServidor() && login == gLoginSQL()
-            && tipoAutenticacao == gTipoAutenticacao();
+            && tipoAutenticacao == gTipoAutenticacao() && utilizador == gUtilizador();
     }
 };
 
@@ -170,7 +175,12 @@ void confere(const ado::Connection &propria, const ado::Connection &empresa)
     const QString base = propria.DefaultDatabase();
     if (base.isEmpty() || base != empresa.DefaultDatabase() || servidorDe(propria) != servidorDe(empresa))
         return;
+    // The rule read before the connection opened, still kept under the mark.
+    const auto regra = linhaJaGuardada(empresa, QStringLiteral("UtilConfGeral"), seleccaoDaRegra(), {gUtilizador()});
+    if (!regra || !*regra || texto((*regra)->at(0)) != QLatin1String("T"))
+        return;
     conferida.marca = ado::readCacheMark(empresa);
+    conferida.utilizador = gUtilizador();
     conferida.tipoAutenticacao = gTipoAutenticacao();
     conferida.servidor = gServidor();
     conferida.empresa = gCodigoEmpresa();
@@ -212,9 +222,10 @@ std::optional<TriploComTotal> triploGuardado(BaseConferida &conferida, const ado
 }
 
 // A later line of the document, answered from the rows its own connection's
-// reads would be handed without a statement: true when every read of steps 4
-// to 6 was kept (the discounts then set as the reads would set them), false
-// when one would have to run, and the line opens its own connection.
+// reads would be handed without a statement: true when every read (the
+// user's rule, both codes, their triples) was kept, the discounts then set as
+// the reads would set them; false when one would have to run, and the line
+// opens its own connection.
 bool respondeDoGuardado(const QString &strCliente, const QString &strProduto, Currency &d1, Currency &d2,
                         Currency &d3)
 {
@@ -261,11 +272,11 @@ void GET_DescontosTabelados(const QString &strCliente, const QString &strProduto
     using namespace tabela_descontos_detail;
     if (vazioAparado(strCliente) || vazioAparado(strProduto))
         return;
-    if (regraDescontosDoUtilizador(gConnEmpresa()) != QLatin1String("T"))
-        return;
     // Within a document, the lines after one that opened its own connection
-    // need none while every row it would read is kept.
+    // need none while every row it would read (the user's rule first) is kept.
     if (respondeDoGuardado(strCliente, strProduto, curDesconto1, curDesconto2, curDesconto3))
+        return;
+    if (regraDescontosDoUtilizador(gConnEmpresa()) != QLatin1String("T"))
         return;
     // A connection of its own per call; only the session behind it is kept
     // between calls (the login still checked at each open).

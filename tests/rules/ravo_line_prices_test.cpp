@@ -350,6 +350,19 @@ TEST_F(RavoPrecoLinha, TabledDiscountsOfADocumentSeeAnotherWorkstationsChangeInT
         recusa = false;
         // The discount rows were not written by this program: still as kept.
         EXPECT_EQ(linha("P1"), tres("5", "5", "0"));
+        // Another user (without settings), then the user's rule written: each read again.
+        const auto tabelados = [] {
+            Currency d1 = money("3"), d2 = money("2"), d3 = money("1");
+            wd::pricing::GET_DescontosTabelados("C1", "P1", d1, d2, d3);
+            return std::array<Currency, 3>{d1, d2, d3};
+        };
+        wd::gUtilizador() = QStringLiteral("02");
+        EXPECT_EQ(tabelados(), tres("3", "2", "1"));
+        wd::gUtilizador() = QStringLiteral("01");
+        EXPECT_EQ(tabelados(), tres("5", "5", "0"));
+        regra("Descontos", "P");
+        EXPECT_EQ(tabelados(), tres("3", "2", "1"));
+        regra("Descontos", "T");
     }
     // Money is stored as ten-thousandths: 20000 is 2.
     outro.executa("update TabDescontosTabelados set Desconto1=20000 where Codigo='DP'");
