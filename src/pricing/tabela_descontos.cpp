@@ -1,14 +1,19 @@
 #include "pricing/tabela_descontos.h"
 
 #include "core/lookup/field_lookup.h"
+#include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
+#include "platform/db/ado/connection_text.h"
 #include "platform/db/ado/read_cache.h"
 #include "rules/ravo/ravo.h"
 #include "rules/ravo/ravo_pricing_reads.h"
 
+#include <QHash>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace wd::pricing {
 
@@ -25,16 +30,22 @@ std::optional<Row> guardada(const ado::Connection &conn, const QString &tabela, 
     return ado::cachedRow(conn, tabela, sql, {chave}, [&] { return linha(conn, sql, {chave}); });
 }
 
-// The three percentages of a discount code; zeros for a code without a row.
-Triplo triploDoCodigo(const ado::Connection &conn, const QString &codigo)
+QString seleccaoDoTriplo()
 {
-    const auto row = guardada(conn, QStringLiteral("TabDescontosTabelados"),
-                              QStringLiteral("Select Desconto1,Desconto2,Desconto3 from TabDescontosTabelados "
-                                             "With (NoLock) where Codigo=?"),
-                              codigo);
+    return QStringLiteral("Select Desconto1,Desconto2,Desconto3 from TabDescontosTabelados With (NoLock) where Codigo=?");
+}
+
+// The three percentages of a discount code's row; zeros for no row.
+Triplo triploDaLinha(const std::optional<Row> &row)
+{
     if (!row)
         return {};
     return {dinheiro(row->at(0)), dinheiro(row->at(1)), dinheiro(row->at(2))};
+}
+
+Triplo triploDoCodigo(const ado::Connection &conn, const QString &codigo)
+{
+    return triploDaLinha(guardada(conn, QStringLiteral("TabDescontosTabelados"), seleccaoDoTriplo(), codigo));
 }
 
 // The select of a customer's or a product's discount code: the same text for every line.
@@ -71,11 +82,15 @@ QString codigoDesconto(const ado::Connection &conn, const QString &tabela, const
 
 // The user's discount rule as LeCampoTabela reads it ("" for none or a failed
 // read, which is not kept), once a document within its read scope.
+QString seleccaoDaRegra()
+{
+    return QStringLiteral("select [Descontos] from [UtilConfGeral] with (nolock) where [Utilizador]=?");
+}
+
 QString regraDescontosDoUtilizador(const ado::Connection &conn)
 {
-    const QString sql = QStringLiteral("select [Descontos] from [UtilConfGeral] with (nolock) where [Utilizador]=?");
     try {
-        const auto row = guardada(conn, QStringLiteral("UtilConfGeral"), sql, gUtilizador());
+        const auto row = guardada(conn, QStringLiteral("UtilConfGeral"), seleccaoDaRegra(), gUtilizador());
         return row ? texto(row->at(0)) : QString();
     } catch (const std::exception &) {
         return {};
@@ -90,6 +105,156 @@ void entrega(const Triplo &t, Currency &d1, Currency &d2, Currency &d3)
 }
 
 // What the cascade of a triple takes off 100,000.
+Currency totalSobreCemMil(const Triplo &t);
+
+// A code's triple with its total, worked out for the company's decimals.
+struct TriploComTotal {
+    Triplo triplo;
+    Currency total;
+    int casasDoTotal = -1;
+};
+
+// The smaller discount is granted; on a tie, the product's.
+void concedeMenor(const TriploComTotal &cliente, const TriploComTotal &produto, Currency &d1, Currency &d2,
+                  Currency &d3)
+{
+    entrega(cliente.total >= produto.total ? produto.triplo : cliente.triplo, d1, d2, d3);
+}
+
+// Whether a code is empty once trimmed, as QString::trimmed trims, with no copy made.
+bool vazioAparado(const QString &codigo)
+{
+    return std::all_of(codigo.cbegin(), codigo.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+// Where a line's own connection found the rows it read kept, within the
+// document's read scope: the company connection's mark when it was found to
+// ask the same database with the user's rule "T" kept, and what the own
+// connection opened with. While both stay the same (no write by this program
+// since, the same company, login and user), the company connection finds the
+// very rows the own one would, and what was taken from them under that mark
+// stands.
+struct BaseConferida {
+    ado::ReadCacheMark marca;
+    QString tipoAutenticacao, servidor, empresa, login, utilizador;
+    // Taken from the kept rows: the last customer's code, and the triples by code.
+    QString cliente;
+    std::optional<QString> codigoCliente;
+    QHash<QString, TriploComTotal> triplos;
+
+    bool abreComoAntes() const
+    {
+        return empresa == gCodigoEmpresa() && servidor == gServidor() && login == gLoginSQL()
+            && tipoAutenticacao == gTipoAutenticacao() && utilizador == gUtilizador();
+    }
+};
+
+BaseConferida &baseConferida()
+{
+    thread_local BaseConferida conferida;
+    return conferida;
+}
+
+QString servidorDe(const ado::Connection &conn)
+{
+    try {
+        return ado::ConnectionText::parse(conn.ConnectionString()).params.server;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+// After the own connection's reads: whether the company connection asks the
+// same database, kept for the next lines of the document.
+void confere(const ado::Connection &propria, const ado::Connection &empresa)
+{
+    BaseConferida &conferida = baseConferida();
+    conferida = {};
+    if (!ado::readCacheOpen() || empresa.State() != ado::adStateOpen)
+        return;
+    const QString base = propria.DefaultDatabase();
+    if (base.isEmpty() || base != empresa.DefaultDatabase() || servidorDe(propria) != servidorDe(empresa))
+        return;
+    // The rule read before the connection opened, still kept under the mark.
+    const auto regra = linhaJaGuardada(empresa, QStringLiteral("UtilConfGeral"), seleccaoDaRegra(), {gUtilizador()});
+    if (!regra || !*regra || texto((*regra)->at(0)) != QLatin1String("T"))
+        return;
+    conferida.marca = ado::readCacheMark(empresa);
+    conferida.utilizador = gUtilizador();
+    conferida.tipoAutenticacao = gTipoAutenticacao();
+    conferida.servidor = gServidor();
+    conferida.empresa = gCodigoEmpresa();
+    conferida.login = gLoginSQL();
+}
+
+// The customer's discount code as its kept row gives it; nothing when not kept.
+std::optional<QString> codigoDoClienteGuardado(BaseConferida &conferida, const ado::Connection &empresa,
+                                               const QString &strCliente)
+{
+    if (conferida.codigoCliente && conferida.cliente == strCliente)
+        return conferida.codigoCliente;
+    const auto row =
+        linhaJaGuardada(empresa, QStringLiteral("Clientes"), seleccaoDoCodigo(QStringLiteral("Clientes")), {strCliente});
+    if (!row)
+        return std::nullopt;
+    conferida.cliente = strCliente;
+    conferida.codigoCliente = *row ? texto((*row)->at(0)) : QString();
+    return conferida.codigoCliente;
+}
+
+// A code's triple as its kept row gives it, with its total; nothing when not kept.
+std::optional<TriploComTotal> triploGuardado(BaseConferida &conferida, const ado::Connection &empresa,
+                                             const QString &codigo)
+{
+    auto it = conferida.triplos.find(codigo);
+    if (it == conferida.triplos.end()) {
+        const auto row =
+            linhaJaGuardada(empresa, QStringLiteral("TabDescontosTabelados"), seleccaoDoTriplo(), {codigo});
+        if (!row)
+            return std::nullopt;
+        it = conferida.triplos.insert(codigo, TriploComTotal{triploDaLinha(*row), Currency(), -1});
+    }
+    if (const int casas = parametrosGerais().gCasasDecimais; it->casasDoTotal != casas) {
+        it->total = totalSobreCemMil(it->triplo);
+        it->casasDoTotal = casas;
+    }
+    return *it;
+}
+
+// A later line of the document, answered from the rows its own connection's
+// reads would be handed without a statement: true when every read (the
+// user's rule, both codes, their triples) was kept, the discounts then set as
+// the reads would set them; false when one would have to run, and the line
+// opens its own connection.
+bool respondeDoGuardado(const QString &strCliente, const QString &strProduto, Currency &d1, Currency &d2,
+                        Currency &d3)
+{
+    BaseConferida &conferida = baseConferida();
+    if (!conferida.marca.valid())
+        return false;
+    const ado::Connection &empresa = gConnEmpresa();
+    if (!(ado::readCacheMark(empresa) == conferida.marca) || !conferida.abreComoAntes())
+        return false;
+    const auto doCliente = codigoDoClienteGuardado(conferida, empresa, strCliente);
+    if (!doCliente)
+        return false;
+    const auto produto =
+        colunaJaGuardada(empresa, QStringLiteral("Produtos"), strProduto, QStringLiteral("DescontoTabelado"));
+    if (!produto)
+        return false;
+    const QString doProduto = *produto ? texto(**produto) : QString();
+    if (vazioAparado(*doCliente) || vazioAparado(doProduto))
+        return true;
+    const auto cliente = triploGuardado(conferida, empresa, *doCliente);
+    if (!cliente)
+        return false;
+    const auto doProdutoTriplo = triploGuardado(conferida, empresa, doProduto);
+    if (!doProdutoTriplo)
+        return false;
+    concedeMenor(*cliente, *doProdutoTriplo, d1, d2, d3);
+    return true;
+}
+
 Currency totalSobreCemMil(const Triplo &t)
 {
     return gRavo().Desconto_Calcular_cur(Currency::fromInt(100000), t[0], t[1], t[2], 4);
@@ -105,7 +270,11 @@ void GET_DescontosTabelados(const QString &strCliente, const QString &strProduto
                             Currency &curDesconto2, Currency &curDesconto3)
 {
     using namespace tabela_descontos_detail;
-    if (strCliente.trimmed().isEmpty() || strProduto.trimmed().isEmpty())
+    if (vazioAparado(strCliente) || vazioAparado(strProduto))
+        return;
+    // Within a document, the lines after one that opened its own connection
+    // need none while every row it would read (the user's rule first) is kept.
+    if (respondeDoGuardado(strCliente, strProduto, curDesconto1, curDesconto2, curDesconto3))
         return;
     if (regraDescontosDoUtilizador(gConnEmpresa()) != QLatin1String("T"))
         return;
@@ -117,13 +286,15 @@ void GET_DescontosTabelados(const QString &strCliente, const QString &strProduto
     const auto fecha = qScopeGuard([&] { gRavo().Fecha_Conneccao(propria); });
     const QString doCliente = codigoDesconto(propria, QStringLiteral("Clientes"), strCliente);
     const QString doProduto = codigoDesconto(propria, QStringLiteral("Produtos"), strProduto);
-    if (doCliente.trimmed().isEmpty() || doProduto.trimmed().isEmpty())
+    if (vazioAparado(doCliente) || vazioAparado(doProduto)) {
+        confere(propria, gConnEmpresa());
         return;
+    }
     const Triplo cliente = triploDoCodigo(propria, doCliente);
     const Triplo produto = triploDoCodigo(propria, doProduto);
-    // The smaller discount is granted; on a tie, the product's.
-    entrega(totalSobreCemMil(cliente) >= totalSobreCemMil(produto) ? produto : cliente, curDesconto1, curDesconto2,
-            curDesconto3);
+    confere(propria, gConnEmpresa());
+    concedeMenor({cliente, totalSobreCemMil(cliente)}, {produto, totalSobreCemMil(produto)}, curDesconto1,
+                 curDesconto2, curDesconto3);
 }
 
 void GET_DescontosPatamares(const QString &strCliFor, const QString &strEntidade, const QString &strProduto,

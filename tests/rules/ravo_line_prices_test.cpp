@@ -1,8 +1,11 @@
 #include "pricing_rules_fixture.h"
 
+#include "pricing/impostos_fixture.h"
 #include "pricing/tabela_descontos.h"
 #include "core/session/session_state.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/session_pool.h"
+#include "ui/dialogs/msg_informa.h"
 #include "platform/runtime/rt_error.h"
 
 #include <functional>
@@ -232,6 +235,139 @@ TEST_F(RavoPrecoLinha, TabledDiscountsReuseOneSessionPerLineButStillLogInAndRead
     // The company's end closes what was kept.
     wd::fechaLigacoesEmpresa();
     EXPECT_EQ(wd::ado::SessionPool::instance().idleCount(), 0u);
+}
+
+// A document's lines, each priced then discounted as the document does:
+// within its read scope a line whose rows are all kept opens no connection of
+// its own and answers as the line alone would; a row not kept, or written by
+// this program since, opens one. Outside a scope every line opens its own.
+TEST_F(RavoPrecoLinha, TabledDiscountsOfADocumentAnswerAsEachLineAlone)
+{
+    int aberturas = 0;
+    engine().setLoginValidator([&](const wd::db::ConnectionParams &) { ++aberturas; });
+    exec("insert into TabDescontosTabelados (Codigo,Desconto1,Desconto2,Desconto3) values "
+         "('DC',10,0,0),('DP',5,5,0),('DE',1,0,0)");
+    exec("insert into Produtos (Codigo,Descricao,PrecoVenda2,DescontoTabelado) values "
+         "('P2','Porca',1,'DE'),('P3','Anilha',1,NULL),('P4','Prego',1,'ZZ'),('P5','Broca',1,' ')");
+    regra("Descontos", "T");
+    struct Linha {
+        const char *antes; // this program's write before the line, if any
+        const char *produto;
+        std::array<Currency, 3> esperado;
+        int aberturasNoDocumento;
+        const char *cliente = "C1";
+    };
+    const Linha linhas[] = {
+        {nullptr, "P1", tres("5", "5", "0"), 1},  // the first line opens its own
+        {nullptr, "P2", tres("1", "0", "0"), 1},  // DE not read yet
+        {nullptr, "P1", tres("5", "5", "0"), 0},
+        {nullptr, "P2", tres("1", "0", "0"), 0},
+        {nullptr, "P3", tres("0", "0", "0"), 0},  // no product code: the service's zeros
+        {nullptr, "P5", tres("0", "0", "0"), 0},  // a blank one
+        {nullptr, "P4", tres("0", "0", "0"), 1},  // a code without a row: zeros, once read
+        {nullptr, "P4", tres("0", "0", "0"), 0},
+        {nullptr, "P1", tres("1", "0", "0"), 1, "C2"}, // another customer: its code read (DE, the smaller)
+        {nullptr, "P1", tres("1", "0", "0"), 0, "C2"},
+        {nullptr, "P1", tres("5", "5", "0"), 0},       // the first customer's code still kept
+        {"update TabDescontosTabelados set Desconto1=50 where Codigo='DE'", "P2", tres("10", "0", "0"), 1},
+        {nullptr, "P1", tres("5", "5", "0"), 1}, // every discount row was forgotten: DP read again
+        {"update Clientes set DescontoTabelado=NULL where Codigo='C1'", "P1", tres("0", "0", "0"), 1},
+        {nullptr, "P2", tres("0", "0", "0"), 0},
+        {"update Clientes set DescontoTabelado='DE' where Codigo='C1'", "P1", tres("5", "5", "0"), 1},
+        {"update Produtos set DescontoTabelado='DC' where Codigo='P1'", "P1", tres("10", "0", "0"), 1},
+        {"update TabDescontosTabelados set Desconto1=1 where Codigo='DC'", "P2", tres("50", "0", "0"), 1},
+    };
+    const auto corre = [&](bool noDocumento) {
+        exec("update TabDescontosTabelados set Desconto1=1 where Codigo='DE'");
+        exec("update TabDescontosTabelados set Desconto1=10 where Codigo='DC'");
+        exec("update Clientes set DescontoTabelado='DC' where Codigo='C1'");
+        exec("update Produtos set DescontoTabelado='DP' where Codigo='P1'");
+        exec("update Clientes set DescontoTabelado='DE' where Codigo='C2'");
+        std::optional<wd::ado::ReadCacheScope> documento;
+        if (noDocumento)
+            documento.emplace();
+        for (const Linha &l : linhas) {
+            SCOPED_TRACE(std::string(noDocumento ? "within the document: " : "alone: ") + l.cliente + "/" + l.produto
+                         + (l.antes ? std::string(" after ") + l.antes : std::string()));
+            if (l.antes)
+                exec(QString::fromLatin1(l.antes));
+            aberturas = 0;
+            qint16 nivel = 0;
+            (void)preco("C", l.cliente, nivel, l.produto);
+            EXPECT_EQ(descontos("C", l.cliente, l.produto), l.esperado);
+            EXPECT_EQ(aberturas, noDocumento ? l.aberturasNoDocumento : 1);
+        }
+    };
+    corre(true);
+    corre(false);
+    EXPECT_EQ(wd::ado::SessionPool::instance().idleCount(), 1u) << "no connection left open";
+}
+
+// Another workstation's change is not seen within the document: a row kept
+// stands until this program writes its table or the document ends, as the
+// document's other kept reads do; the next document sees it. A line answered
+// from kept rows needs no login; one that needs its own connection does.
+TEST_F(RavoPrecoLinha, TabledDiscountsOfADocumentSeeAnotherWorkstationsChangeInTheNextDocument)
+{
+    wd::test::OutroPosto outro(engine().serverFolder(serverName()) + QLatin1Char('/') + companyDatabase()
+                               + QStringLiteral(".sqlite"));
+    ASSERT_TRUE(outro.aberto());
+    exec("insert into TabDescontosTabelados (Codigo,Desconto1,Desconto2,Desconto3) values "
+         "('DC',10,0,0),('DP',5,5,0)");
+    exec("insert into Produtos (Codigo,Descricao,PrecoVenda2,DescontoTabelado) values ('P2','Porca',1,'DC')");
+    regra("Descontos", "T");
+    const auto linha = [&](const char *produto) {
+        qint16 nivel = 0;
+        (void)preco("C", "C1", nivel, produto);
+        return descontos("C", "C1", produto);
+    };
+    bool recusa = false;
+    engine().setLoginValidator([&](const wd::db::ConnectionParams &p) {
+        if (recusa)
+            throw wd::db::DbError(wd::db::NativeError{18456, QStringLiteral("28000"),
+                                                      QStringLiteral("Login failed for user '%1'.").arg(p.userId),
+                                                      -2147217843});
+    });
+    {
+        const wd::ado::ReadCacheScope documento;
+        EXPECT_EQ(linha("P1"), tres("5", "5", "0"));
+        outro.executa("update TabDescontosTabelados set Desconto1=0, Desconto2=0 where Codigo='DP'");
+        recusa = true;
+        EXPECT_EQ(linha("P1"), tres("5", "5", "0")) << "kept: no connection of its own, no login";
+        // P2's code is the customer's, kept too.
+        EXPECT_EQ(linha("P2"), tres("10", "0", "0"));
+        exec("update Clientes set DescontoTabelado='DC' where Codigo='C1'");
+        bool mostrada = false;
+        prompts().expectWindow(QStringLiteral("frmMsgINFORMA"), [&](QWidget &w) {
+            mostrada = true;
+            EXPECT_EQ(w.windowTitle(),
+                      QStringLiteral("Ligação à Base de Dados (") + serverName() + QStringLiteral(") -> Abrir Ligação"));
+            EXPECT_TRUE(static_cast<wd::frmMsgINFORMA &>(w).message().contains(QStringLiteral("Login failed")));
+            w.close();
+        });
+        EXPECT_EQ(linha("P1"), tres("0", "0", "0")) << "the customer's row written: its own connection, refused";
+        EXPECT_TRUE(mostrada);
+        recusa = false;
+        // The discount rows were not written by this program: still as kept.
+        EXPECT_EQ(linha("P1"), tres("5", "5", "0"));
+        // Another user (without settings), then the user's rule written: each read again.
+        const auto tabelados = [] {
+            Currency d1 = money("3"), d2 = money("2"), d3 = money("1");
+            wd::pricing::GET_DescontosTabelados("C1", "P1", d1, d2, d3);
+            return std::array<Currency, 3>{d1, d2, d3};
+        };
+        wd::gUtilizador() = QStringLiteral("02");
+        EXPECT_EQ(tabelados(), tres("3", "2", "1"));
+        wd::gUtilizador() = QStringLiteral("01");
+        EXPECT_EQ(tabelados(), tres("5", "5", "0"));
+        regra("Descontos", "P");
+        EXPECT_EQ(tabelados(), tres("3", "2", "1"));
+        regra("Descontos", "T");
+    }
+    // Money is stored as ten-thousandths: 20000 is 2.
+    outro.executa("update TabDescontosTabelados set Desconto1=20000 where Codigo='DP'");
+    const wd::ado::ReadCacheScope seguinte;
+    EXPECT_EQ(linha("P1"), tres("2", "0", "0"));
 }
 
 TEST_F(RavoPrecoLinha, TierDiscounts)

@@ -231,7 +231,63 @@ QString seleccaoDe(const QString &tabela, const QStringList &colunas)
         + QStringLiteral(" With (NoLock) where Codigo=?");
 }
 
+// The row the line's last column came from: while the cache's mark, the
+// select and the code stay the same, the cache would hand that row again.
+struct UltimaLinha {
+    ado::ReadCacheMark marca;
+    QString tabela, sql, codigo;
+    std::optional<Row> row;
+
+    bool serve(const ado::ReadCacheMark &m, const QString &t, const QString &s, const QString &c) const
+    {
+        return marca == m && sql == s && codigo == c && tabela == t;
+    }
+};
+
+UltimaLinha &ultimaLinha()
+{
+    thread_local UltimaLinha ultima;
+    return ultima;
+}
+
+// Stands for the read a look-up among the kept rows must not make.
+struct NaoGuardada {};
+
 } // namespace
+
+std::optional<ado::CachedRow> linhaJaGuardada(const ado::Connection &conn, const QString &tabela, const QString &sql,
+                                              const QStringList &chaves)
+{
+    if (!ado::readCacheOpen())
+        return std::nullopt;
+    try {
+        return ado::cachedRow(conn, tabela, sql, chaves, []() -> ado::CachedRow { throw NaoGuardada{}; });
+    } catch (const NaoGuardada &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::optional<Variant>> colunaJaGuardada(const ado::Connection &conn, const QString &tabela,
+                                                       const QString &codigo, const QString &coluna)
+{
+    const QString nome = coluna.trimmed();
+    if (!ado::readCacheOpen() || nome.isEmpty())
+        return std::nullopt;
+    const ColunasJuntas &guardadas = colunasJuntas(tabela);
+    const qsizetype i = posicao(guardadas.colunas, nome);
+    if (i < 0)
+        return std::nullopt;
+    const auto daLinha = [i](const std::optional<Row> &row) {
+        return row ? std::optional<Variant>(row->at(i)) : std::nullopt;
+    };
+    const UltimaLinha &ultima = ultimaLinha();
+    if (ultima.serve(ado::readCacheMark(conn), tabela, guardadas.sql, codigo))
+        return daLinha(ultima.row);
+    const auto row = linhaJaGuardada(conn, tabela, guardadas.sql, {codigo});
+    if (!row)
+        return std::nullopt;
+    return daLinha(*row);
+}
 
 std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString &tabela, const QString &codigo,
                                       const QString &coluna,
@@ -255,16 +311,9 @@ std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString
         }
         sql = novas ? novas->sql : guardadas.sql;
     }
-    // The row the line's last column came from: while the cache's mark, the
-    // select and the code stay the same, the cache would hand that row again.
-    struct UltimaLinha {
-        ado::ReadCacheMark marca;
-        QString tabela, sql, codigo;
-        std::optional<Row> row;
-    };
-    thread_local UltimaLinha ultima;
+    UltimaLinha &ultima = ultimaLinha();
     const ado::ReadCacheMark marca = ado::readCacheMark(conn);
-    if (!novas && ultima.marca == marca && ultima.sql == sql && ultima.codigo == codigo && ultima.tabela == tabela)
+    if (!novas && ultima.serve(marca, tabela, sql, codigo))
         return ultima.row ? std::optional<Variant>(ultima.row->at(i)) : std::nullopt;
     // The code as the key, the one list while a line asks for its product's columns.
     thread_local QStringList chaves{QString()};

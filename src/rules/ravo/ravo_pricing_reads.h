@@ -71,6 +71,15 @@ std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString
                                       const QString &coluna,
                                       ado::BorrowedCall<std::optional<Variant>> umaSo);
 
+// What linhaGuardada or colunaGuardada would hand from the rows kept within
+// the document's read scope, asking nothing of the database: nothing when
+// they would have to read (no scope, a row not kept or written since, a
+// column not yet read with the others).
+std::optional<ado::CachedRow> linhaJaGuardada(const ado::Connection &conn, const QString &tabela, const QString &sql,
+                                              const QStringList &chaves);
+std::optional<std::optional<Variant>> colunaJaGuardada(const ado::Connection &conn, const QString &tabela,
+                                                       const QString &codigo, const QString &coluna);
+
 // One column (program text) of the first row of tabela whose colunaChave is
 // the value, as text: "" for no row or a Null. A failure raises as
 // linhaOuErro does.
