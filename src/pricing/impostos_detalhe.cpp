@@ -170,6 +170,34 @@ std::optional<EntidadeImpostos> entidade(const ado::Connection &conn, const QStr
     return e;
 }
 
+std::optional<QString> chaveSolta(const QString &s, bool &seguro)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    QString out(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c >= 0x80) {
+            seguro = false;
+            return std::nullopt;
+        }
+        out[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c);
+    }
+    return out;
+}
+
+std::optional<QString> chaveSolta(const Variant &v, bool &seguro)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (!v.isText()) {
+        seguro = false;
+        return std::nullopt;
+    }
+    return chaveSolta(v.toString(), seguro);
+}
+
 QList<Definicao> definicoes(const ado::Connection &conn, const QString &strProduto, const QStringList &codigos)
 {
     if (codigos.isEmpty())

@@ -79,6 +79,14 @@ struct EntidadeImpostos {
 std::optional<EntidadeImpostos> entidade(const ado::Connection &conn, const QString &strCliFor,
                                          const QString &strTerceiro);
 
+// A key as the database may compare it: ASCII letters in one case, trailing
+// white space dropped (coarser than any of its collations, so that two rows
+// it could match never look apart). Nothing for a Null; `seguro` falls for
+// any other character, which a collation may compare otherwise, and for a
+// value that is not a text.
+std::optional<QString> chaveSolta(const QString &s, bool &seguro);
+std::optional<QString> chaveSolta(const Variant &v, bool &seguro);
+
 // A product's definition of one tax.
 struct Definicao {
     QString codigo;

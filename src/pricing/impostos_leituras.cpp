@@ -183,15 +183,13 @@ private:
 
     void le(const ado::Connection &conn)
     {
-        // The lines as the database tells them apart.
-        const Leitura g = doDocumento("Distinct Produto,Identifica");
-        const auto contagem = linha(conn, QStringLiteral("Select Count(*) from (") + g.sql + QStringLiteral(") Linhas"),
-                                    g.valores);
-        const qsizetype grupos = contagem ? inteiroOuZero(contagem->at(0)) : -1;
         const Leitura l =
             doDocumento("Produto,Identifica,Case When TabIVA<>'' Then 1 When TabIVA='' Then 0 End,Imposto");
+        AParte aParte;
         for (const Row &r : linhas(conn, l.sql, l.valores)) {
-            Linha &linha = m_linhas[{texto(r.at(0)), texto(r.at(1))}];
+            const std::pair<QString, QString> chave{texto(r.at(0)), texto(r.at(1))};
+            Linha &linha = m_linhas[chave];
+            aParte.junta(r.at(0), r.at(1), chave);
             if (r.at(2).isNull())
                 continue;
             Tipo &t = inteiroOuZero(r.at(2)) == 1 ? linha.comIva : linha.semIva;
@@ -200,7 +198,39 @@ private:
             else
                 t.soma += dinheiro(r.at(3));
         }
-        m_valido = m_linhas.size() == grupos;
+        m_valido = aParte.certo || m_linhas.size() == linhasDoDocumento(conn);
+    }
+
+    // Whether the rows' spellings are lines apart for certain: no Null, and no
+    // two spellings the database could take for one (see chaveSolta).
+    struct AParte {
+        bool certo = true;
+        QHash<std::pair<QString, QString>, std::pair<QString, QString>> porSolta;
+        void junta(const Variant &produto, const Variant &identifica, const std::pair<QString, QString> &chave)
+        {
+            if (!certo)
+                return;
+            const auto p = chaveSolta(produto, certo);
+            const auto i = chaveSolta(identifica, certo);
+            if (!p || !i) {
+                certo = false;
+                return;
+            }
+            const auto it = porSolta.constFind({*p, *i});
+            if (it == porSolta.cend())
+                porSolta.insert({*p, *i}, chave);
+            else
+                certo = *it == chave;
+        }
+    };
+
+    // The lines as the database tells them apart; -1 when it tells nothing.
+    qsizetype linhasDoDocumento(const ado::Connection &conn) const
+    {
+        const Leitura g = doDocumento("Distinct Produto,Identifica");
+        const auto contagem = linha(conn, QStringLiteral("Select Count(*) from (") + g.sql + QStringLiteral(") Linhas"),
+                                    g.valores);
+        return contagem ? inteiroOuZero(contagem->at(0)) : -1;
     }
 
     ado::ReadCacheMark m_marca;
