@@ -145,10 +145,18 @@ std::optional<EntidadeImpostos> entidade(const ado::Connection &conn, const QStr
                                          const QString &strTerceiro)
 {
     const QString tabela = tabelaEntidade(strCliFor);
-    const QString sql = QStringLiteral("Select ArreIvaLin,DecIvaLin,Impostos from ") + tabela
-        + QStringLiteral(" With (NoLock) where codigo=? and Impostos<>''");
+    // The select of either table, built once: every line of a document asks it.
+    static const QString seleccoes[2] = {
+        QStringLiteral("Select ArreIvaLin,DecIvaLin,Impostos from Clientes With (NoLock) where codigo=? and "
+                       "Impostos<>''"),
+        QStringLiteral("Select ArreIvaLin,DecIvaLin,Impostos from Fornece With (NoLock) where codigo=? and "
+                       "Impostos<>''")};
+    const QString &sql = seleccoes[strCliFor == QLatin1String("C") ? 0 : 1];
+    thread_local QStringList chaves;
+    if (chaves.size() != 1 || chaves.at(0) != strTerceiro)
+        chaves = {strTerceiro};
     // Read once a document within its read scope: every line asks again.
-    const auto row = ado::cachedRow(conn, tabela, sql, {strTerceiro}, [&] { return linha(conn, sql, {strTerceiro}); });
+    const auto row = ado::cachedRow(conn, tabela, sql, chaves, [&] { return linha(conn, sql, {strTerceiro}); });
     if (!row)
         return std::nullopt;
     EntidadeImpostos e;
