@@ -46,6 +46,34 @@ void executa(const ado::Connection &conn, const QString &sql, const Valores &val
     ado::executeBound(conn, sql, bound);
 }
 
+Ligacoes &Ligacoes::operator<<(const Variant &v)
+{
+    m_params.push_back(parametroDoValor(v));
+    return *this;
+}
+
+// As parametroDoValor binds a text and an amount.
+Ligacoes &Ligacoes::operator<<(const QString &s)
+{
+    db::BoundParameter &b = m_params.emplace_back();
+    b.direction = ado::adParamInput;
+    b.type = ado::adVarWChar;
+    b.size = qMax(1, int(s.size()));
+    b.value = Variant(s);
+    return *this;
+}
+
+Ligacoes &Ligacoes::operator<<(Currency c)
+{
+    db::BoundParameter &b = m_params.emplace_back();
+    b.direction = ado::adParamInput;
+    b.type = ado::adCurrency;
+    b.value = Variant(c);
+    return *this;
+}
+
+void Ligacoes::executa(const ado::Connection &conn, const QString &sql) { ado::executeBound(conn, sql, m_params); }
+
 QString marcadores(qsizetype n)
 {
     QString out = QStringLiteral(" (");

@@ -5,6 +5,7 @@
 // formulas of a line's tax.
 
 #include "platform/db/ado/connection.h"
+#include "platform/db/engine.h"
 #include "platform/runtime/currency.h"
 #include "platform/runtime/variant.h"
 
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace wd::pricing::impostos_detalhe {
 
@@ -35,6 +37,21 @@ std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const 
 void executa(const ado::Connection &conn, const QString &sql, const Valores &valores);
 // " (?,?,?)" for n values.
 QString marcadores(qsizetype n);
+
+// The values of a write repeated line after line, bound as `executa` binds
+// them, each straight from its own type (no list of values between).
+class Ligacoes {
+public:
+    explicit Ligacoes(size_t n) { m_params.reserve(n); }
+    Ligacoes &operator<<(const Variant &v);
+    Ligacoes &operator<<(const QString &s);
+    Ligacoes &operator<<(Currency c);
+    // Runs `sql` with them, as `executa` runs it.
+    void executa(const ado::Connection &conn, const QString &sql);
+
+private:
+    std::vector<db::BoundParameter> m_params;
+};
 
 // A value of a row as it reaches an amount: Null raises the run time's
 // conversion error (94), Empty is 0.
