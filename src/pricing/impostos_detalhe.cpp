@@ -211,14 +211,22 @@ std::optional<QString> chaveSolta(const QString &s, bool &seguro)
     qsizetype n = s.size();
     while (n > 0 && s.at(n - 1).isSpace())
         --n;
-    QString out(n, Qt::Uninitialized);
+    // Letters go to upper case, as codes are most often spelt: such a key is the text itself.
+    bool igual = n == s.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s.at(i).unicode();
         if (c >= 0x80) {
             seguro = false;
             return std::nullopt;
         }
-        out[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c);
+        igual = igual && !(c >= 'a' && c <= 'z');
+    }
+    if (igual)
+        return s;
+    QString out(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        out[i] = QChar(c >= 'a' && c <= 'z' ? char16_t(c - 32) : c);
     }
     return out;
 }

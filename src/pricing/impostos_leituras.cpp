@@ -137,13 +137,17 @@ public:
         const ado::ReadCacheMark marca = ado::readCacheMark(conn);
         if (!marca.valid())
             return std::nullopt;
-        const QStringList documento{tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno};
-        if (!(m_marca == marca) || m_documento != documento) {
+        const auto mesmoDocumento = [&] {
+            const QStringList &d = m_documento;
+            return d.size() == 6 && d.at(0) == tabela && d.at(1) == strCliFor && d.at(2) == strTerceiro
+                && d.at(3) == strTipo && d.at(4) == strNumero && d.at(5) == strAno;
+        };
+        if (!(m_marca == marca) || !mesmoDocumento()) {
             // The first line under this mark reads itself: a document whose
             // lines are asked one at a time between writes reads no more.
             *this = {};
             m_marca = marca;
-            m_documento = documento;
+            m_documento = QStringList{tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno};
             return std::nullopt;
         }
         if (!m_lido) {
