@@ -78,14 +78,14 @@ std::optional<qint64> numeroDe(const Variant &v, bool &seguro)
 
 bool mesmoTexto(const Variant &v, const QString &s) { return v.isText() && v.toString() == s; }
 
-// Rows of `largura` columns one after another into `out`; false when a row
-// has another width (a read that is not kept).
-bool juntaLinhas(QList<Variant> &out, const QList<Row> &rows, qsizetype largura)
+// Rows of `largura` columns one after another into `out`, moved there;
+// false when a row has another width (a read that is not kept).
+bool juntaLinhas(QList<Variant> &out, QList<Row> &&rows, qsizetype largura)
 {
-    for (const Row &r : rows) {
+    for (Row &r : rows) {
         if (r.size() != largura)
             return false;
-        out.append(r);
+        out.append(std::move(r));
     }
     return true;
 }
@@ -166,10 +166,10 @@ std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const Pedid
     ado::CachedRow linhasDoc;
     try {
         linhasDoc = ado::cachedRow(conn, p.tabela, t.documento, chaves, [&]() -> ado::CachedRow {
-            const QList<Row> rows = linhas(conn, t.documento, {p.tipo, p.numero, p.ano});
+            QList<Row> rows = linhas(conn, t.documento, {p.tipo, p.numero, p.ano});
             QList<Variant> out;
             out.reserve(rows.size() * origem::Colunas);
-            if (!juntaLinhas(out, rows, origem::Colunas))
+            if (!juntaLinhas(out, std::move(rows), origem::Colunas))
                 return std::nullopt;
             return out;
         });
@@ -315,13 +315,13 @@ std::optional<QList<Definicao>> definicoesDoDocumento(const ado::Connection &con
             Valores valores{p.tipo, p.numero, p.ano};
             for (const QString &c : codigos)
                 valores << c;
-            const QList<Row> rows = linhas(conn, sql, valores);
+            QList<Row> rows = linhas(conn, sql, valores);
             QList<Variant> out;
             out.reserve(1 + produtos.size() + rows.size() * ColunasDoProduto);
             out << Variant(int(produtos.size()));
             for (const Row &r : produtos)
                 out << (r.isEmpty() ? Variant::null() : r.at(0));
-            if (!juntaLinhas(out, rows, ColunasDoProduto))
+            if (!juntaLinhas(out, std::move(rows), ColunasDoProduto))
                 return std::nullopt;
             return out;
         });
