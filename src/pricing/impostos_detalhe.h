@@ -5,6 +5,7 @@
 // formulas of a line's tax.
 
 #include "platform/db/ado/connection.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/engine.h"
 #include "platform/runtime/currency.h"
 #include "platform/runtime/variant.h"
@@ -135,5 +136,18 @@ struct Calculo {
     Currency incidencia, imposto, f1, f2, f3;
 };
 Calculo calcula(const Definicao &d, const ValoresLinha &linha);
+
+// The document's sums of line taxes its closing asks for, within a read
+// scope: read before a customer's line has its taxes written, and kept by
+// each row written (`antes`: the mark just before its insert).
+void somasAntesDaLinha(const ado::Connection &conn, const QString &strCliFor, const QString &strTerceiro,
+                       const QString &strTipo, const QString &strNumero, const QString &strAno);
+struct ImpostoLancado {
+    const Variant &tipo, &numero, &ano;
+    const QString &cliFor;
+    const Variant &terceiro, &produto, &identifica, &tabIva;
+    Currency imposto;
+};
+void somasComImposto(const ado::Connection &conn, const ado::ReadCacheMark &antes, const ImpostoLancado &l);
 
 } // namespace wd::pricing::impostos_detalhe
