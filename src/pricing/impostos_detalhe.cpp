@@ -46,6 +46,34 @@ void executa(const ado::Connection &conn, const QString &sql, const Valores &val
     ado::executeBound(conn, sql, bound);
 }
 
+Ligacoes &Ligacoes::operator<<(const Variant &v)
+{
+    m_params.push_back(parametroDoValor(v));
+    return *this;
+}
+
+// As parametroDoValor binds a text and an amount.
+Ligacoes &Ligacoes::operator<<(const QString &s)
+{
+    db::BoundParameter &b = m_params.emplace_back();
+    b.direction = ado::adParamInput;
+    b.type = ado::adVarWChar;
+    b.size = qMax(1, int(s.size()));
+    b.value = Variant(s);
+    return *this;
+}
+
+Ligacoes &Ligacoes::operator<<(Currency c)
+{
+    db::BoundParameter &b = m_params.emplace_back();
+    b.direction = ado::adParamInput;
+    b.type = ado::adCurrency;
+    b.value = Variant(c);
+    return *this;
+}
+
+void Ligacoes::executa(const ado::Connection &conn, const QString &sql) { ado::executeBound(conn, sql, m_params); }
+
 QString marcadores(qsizetype n)
 {
     QString out = QStringLiteral(" (");
@@ -145,10 +173,18 @@ std::optional<EntidadeImpostos> entidade(const ado::Connection &conn, const QStr
                                          const QString &strTerceiro)
 {
     const QString tabela = tabelaEntidade(strCliFor);
-    const QString sql = QStringLiteral("Select ArreIvaLin,DecIvaLin,Impostos from ") + tabela
-        + QStringLiteral(" With (NoLock) where codigo=? and Impostos<>''");
+    // The select of either table, built once: every line of a document asks it.
+    static const QString seleccoes[2] = {
+        QStringLiteral("Select ArreIvaLin,DecIvaLin,Impostos from Clientes With (NoLock) where codigo=? and "
+                       "Impostos<>''"),
+        QStringLiteral("Select ArreIvaLin,DecIvaLin,Impostos from Fornece With (NoLock) where codigo=? and "
+                       "Impostos<>''")};
+    const QString &sql = seleccoes[strCliFor == QLatin1String("C") ? 0 : 1];
+    thread_local QStringList chaves;
+    if (chaves.size() != 1 || chaves.at(0) != strTerceiro)
+        chaves = {strTerceiro};
     // Read once a document within its read scope: every line asks again.
-    const auto row = ado::cachedRow(conn, tabela, sql, {strTerceiro}, [&] { return linha(conn, sql, {strTerceiro}); });
+    const auto row = ado::cachedRow(conn, tabela, sql, chaves, [&] { return linha(conn, sql, {strTerceiro}); });
     if (!row)
         return std::nullopt;
     EntidadeImpostos e;
@@ -168,6 +204,42 @@ std::optional<EntidadeImpostos> entidade(const ado::Connection &conn, const QStr
         ultima = ListaLida{strCliFor, lista, entradasDaLista(strCliFor, lista)};
     e.entradas = ultima->entradas;
     return e;
+}
+
+std::optional<QString> chaveSolta(const QString &s, bool &seguro)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    // Letters go to upper case, as codes are most often spelt: such a key is the text itself.
+    bool igual = n == s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c >= 0x80) {
+            seguro = false;
+            return std::nullopt;
+        }
+        igual = igual && !(c >= 'a' && c <= 'z');
+    }
+    if (igual)
+        return s;
+    QString out(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        out[i] = QChar(c >= 'a' && c <= 'z' ? char16_t(c - 32) : c);
+    }
+    return out;
+}
+
+std::optional<QString> chaveSolta(const Variant &v, bool &seguro)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (!v.isText()) {
+        seguro = false;
+        return std::nullopt;
+    }
+    return chaveSolta(v.toString(), seguro);
 }
 
 QList<Definicao> definicoes(const ado::Connection &conn, const QString &strProduto, const QStringList &codigos)

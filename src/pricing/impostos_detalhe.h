@@ -5,6 +5,8 @@
 // formulas of a line's tax.
 
 #include "platform/db/ado/connection.h"
+#include "platform/db/ado/read_cache.h"
+#include "platform/db/engine.h"
 #include "platform/runtime/currency.h"
 #include "platform/runtime/variant.h"
 
@@ -13,6 +15,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace wd::pricing::impostos_detalhe {
 
@@ -35,6 +38,21 @@ std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const 
 void executa(const ado::Connection &conn, const QString &sql, const Valores &valores);
 // " (?,?,?)" for n values.
 QString marcadores(qsizetype n);
+
+// The values of a write repeated line after line, bound as `executa` binds
+// them, each straight from its own type (no list of values between).
+class Ligacoes {
+public:
+    explicit Ligacoes(size_t n) { m_params.reserve(n); }
+    Ligacoes &operator<<(const Variant &v);
+    Ligacoes &operator<<(const QString &s);
+    Ligacoes &operator<<(Currency c);
+    // Runs `sql` with them, as `executa` runs it.
+    void executa(const ado::Connection &conn, const QString &sql);
+
+private:
+    std::vector<db::BoundParameter> m_params;
+};
 
 // A value of a row as it reaches an amount: Null raises the run time's
 // conversion error (94), Empty is 0.
@@ -79,6 +97,14 @@ struct EntidadeImpostos {
 std::optional<EntidadeImpostos> entidade(const ado::Connection &conn, const QString &strCliFor,
                                          const QString &strTerceiro);
 
+// A key as the database may compare it: ASCII letters in one case, trailing
+// white space dropped (coarser than any of its collations, so that two rows
+// it could match never look apart). Nothing for a Null; `seguro` falls for
+// any other character, which a collation may compare otherwise, and for a
+// value that is not a text.
+std::optional<QString> chaveSolta(const QString &s, bool &seguro);
+std::optional<QString> chaveSolta(const Variant &v, bool &seguro);
+
 // A product's definition of one tax.
 struct Definicao {
     QString codigo;
@@ -110,5 +136,18 @@ struct Calculo {
     Currency incidencia, imposto, f1, f2, f3;
 };
 Calculo calcula(const Definicao &d, const ValoresLinha &linha);
+
+// The document's sums of line taxes its closing asks for, within a read
+// scope: read before a customer's line has its taxes written, and kept by
+// each row written (`antes`: the mark just before its insert).
+void somasAntesDaLinha(const ado::Connection &conn, const QString &strCliFor, const QString &strTerceiro,
+                       const QString &strTipo, const QString &strNumero, const QString &strAno);
+struct ImpostoLancado {
+    const Variant &tipo, &numero, &ano;
+    const QString &cliFor;
+    const Variant &terceiro, &produto, &identifica, &tabIva;
+    Currency imposto;
+};
+void somasComImposto(const ado::Connection &conn, const ado::ReadCacheMark &antes, const ImpostoLancado &l);
 
 } // namespace wd::pricing::impostos_detalhe

@@ -52,7 +52,7 @@ std::array<Grupo, MaxCodigosImposto + 1> agrupa(const QList<Row> &rows)
     int actual = 0;
     for (const Row &r : rows) {
         const QString codigo = texto(r.at(CodigoImposto)).trimmed();
-        if (grupos[actual].codigo.toUpper() != codigo.toUpper()) {
+        if (grupos[actual].codigo != codigo && grupos[actual].codigo.toUpper() != codigo.toUpper()) {
             if (++actual > MaxCodigosImposto)
                 throw RtError(rterr::SubscriptOutOfRange,
                               QString::fromUtf8("O documento tem mais de %1 códigos de outros impostos.")

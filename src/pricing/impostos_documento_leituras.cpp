@@ -52,38 +52,6 @@ const QStringList &chavesDoDocumento(const PedidoLinha &p)
     return chaves;
 }
 
-// A key as the database may compare it: ASCII letters in one case, trailing
-// white space dropped (coarser than any of its collations, so that two rows
-// it could match never look apart). Nothing for a Null; `seguro` falls for
-// any other character, which a collation may compare otherwise.
-std::optional<QString> solta(const QString &s, bool &seguro)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    QString out(n, Qt::Uninitialized);
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c >= 0x80) {
-            seguro = false;
-            return std::nullopt;
-        }
-        out[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c);
-    }
-    return out;
-}
-
-std::optional<QString> solta(const Variant &v, bool &seguro)
-{
-    if (v.isNull())
-        return std::nullopt;
-    if (!v.isText()) {
-        seguro = false;
-        return std::nullopt;
-    }
-    return solta(v.toString(), seguro);
-}
-
 // A record number as the database compares it with an integer.
 std::optional<qint64> numeroDe(const Variant &v, bool &seguro)
 {
@@ -110,14 +78,14 @@ std::optional<qint64> numeroDe(const Variant &v, bool &seguro)
 
 bool mesmoTexto(const Variant &v, const QString &s) { return v.isText() && v.toString() == s; }
 
-// Rows of `largura` columns one after another into `out`; false when a row
-// has another width (a read that is not kept).
-bool juntaLinhas(QList<Variant> &out, const QList<Row> &rows, qsizetype largura)
+// Rows of `largura` columns one after another into `out`, moved there;
+// false when a row has another width (a read that is not kept).
+bool juntaLinhas(QList<Variant> &out, QList<Row> &&rows, qsizetype largura)
 {
-    for (const Row &r : rows) {
+    for (Row &r : rows) {
         if (r.size() != largura)
             return false;
-        out.append(r);
+        out.append(std::move(r));
     }
     return true;
 }
@@ -134,7 +102,7 @@ Modo modoDe(const PedidoLinha &p)
 // The document's lines, as the read cache keeps them (one list, a line's
 // columns after another's), by the keys of the line's own select exactly as
 // the rows hold them: only a row that no other could stand for to the
-// database (see solta) is there. Each way is indexed when first asked for.
+// database (see chaveSolta) is there. Each way is indexed when first asked for.
 struct IndiceLinhas {
     QList<Variant> fonte; // held, so that its values are the ones compared with
     std::array<std::optional<QHash<Chave, qsizetype>>, Modos> porModo;
@@ -145,7 +113,7 @@ std::optional<Chave> chaveDaLinha(const QList<Variant> &fonte, qsizetype i, Modo
 {
     const Variant &produto = fonte.at(i + origem::Codigo);
     const auto texto = [&](const Variant &v) {
-        return solto ? solta(v, seguro) : std::optional<QString>(v.toString());
+        return solto ? chaveSolta(v, seguro) : std::optional<QString>(v.toString());
     };
     const auto p = texto(produto);
     if (!p)
@@ -198,10 +166,10 @@ std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const Pedid
     ado::CachedRow linhasDoc;
     try {
         linhasDoc = ado::cachedRow(conn, p.tabela, t.documento, chaves, [&]() -> ado::CachedRow {
-            const QList<Row> rows = linhas(conn, t.documento, {p.tipo, p.numero, p.ano});
+            QList<Row> rows = linhas(conn, t.documento, {p.tipo, p.numero, p.ano});
             QList<Variant> out;
             out.reserve(rows.size() * origem::Colunas);
-            if (!juntaLinhas(out, rows, origem::Colunas))
+            if (!juntaLinhas(out, std::move(rows), origem::Colunas))
                 return std::nullopt;
             return out;
         });
@@ -211,6 +179,19 @@ std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const Pedid
     }
     if (!linhasDoc)
         return std::nullopt;
+    // A line's taxes ask for it one after another: the last one found is
+    // found again while the cache hands the same list.
+    struct Achada {
+        QList<Variant> fonte; // held, so that no other list takes its place
+        qsizetype tamanho = 0;
+        qint32 numRegisto = 0;
+        QString identifica, produto;
+        Row linha;
+    };
+    thread_local Achada achada;
+    if (achada.fonte.constData() == linhasDoc->constData() && achada.tamanho == linhasDoc->size()
+        && achada.numRegisto == p.numRegisto && achada.identifica == p.identifica && achada.produto == p.produto)
+        return achada.linha;
     const Modo modo = modoDe(p);
     const QString chave = modo == PorNumero ? QString::number(p.numRegisto)
         : modo == PorIdentifica              ? p.identifica
@@ -218,7 +199,9 @@ std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const Pedid
     const qsizetype i = indiceDasLinhas(*linhasDoc, modo).value({chave, p.produto}, -1);
     if (i < 0)
         return std::nullopt;
-    return linhasDoc->mid(i, origem::Colunas);
+    achada = {*linhasDoc, linhasDoc->size(), p.numRegisto, p.identifica, p.produto,
+              linhasDoc->mid(i, origem::Colunas)};
+    return achada.linha;
 }
 
 // The line's own select, as outside a document's scope: within one, kept
@@ -261,9 +244,9 @@ const IndiceDefinicoes &indiceDasDefinicoes(const QList<Variant> &fonte)
     ind.fonte = fonte;
     bool seguro = true;
     const qsizetype n = fonte.isEmpty() ? 0 : fonte.at(0).toLong();
-    QHash<QString, QString> produtos; // by solta: the code, or nothing when two differ
+    QHash<QString, QString> produtos; // by chaveSolta: the code, or nothing when two differ
     for (qsizetype i = 1; i <= n && i < fonte.size(); ++i)
-        if (const auto k = solta(fonte.at(i), seguro)) {
+        if (const auto k = chaveSolta(fonte.at(i), seguro)) {
             const auto it = produtos.constFind(*k);
             if (it == produtos.cend())
                 produtos.insert(*k, fonte.at(i).toString());
@@ -272,7 +255,7 @@ const IndiceDefinicoes &indiceDasDefinicoes(const QList<Variant> &fonte)
         }
     QHash<QString, QList<qsizetype>> linhasDe;
     for (qsizetype i = 1 + n; i + ColunasDoProduto <= fonte.size(); i += ColunasDoProduto)
-        if (const auto k = solta(fonte.at(i), seguro))
+        if (const auto k = chaveSolta(fonte.at(i), seguro))
             linhasDe[*k].append(i);
     if (!seguro)
         return ind;
@@ -332,13 +315,13 @@ std::optional<QList<Definicao>> definicoesDoDocumento(const ado::Connection &con
             Valores valores{p.tipo, p.numero, p.ano};
             for (const QString &c : codigos)
                 valores << c;
-            const QList<Row> rows = linhas(conn, sql, valores);
+            QList<Row> rows = linhas(conn, sql, valores);
             QList<Variant> out;
             out.reserve(1 + produtos.size() + rows.size() * ColunasDoProduto);
             out << Variant(int(produtos.size()));
             for (const Row &r : produtos)
                 out << (r.isEmpty() ? Variant::null() : r.at(0));
-            if (!juntaLinhas(out, rows, ColunasDoProduto))
+            if (!juntaLinhas(out, std::move(rows), ColunasDoProduto))
                 return std::nullopt;
             return out;
         });

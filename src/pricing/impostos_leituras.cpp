@@ -126,6 +126,9 @@ Currency leDocumento(const char *colunaTotal, const char *colunaEscalao, const Q
 // of the document's rows are one line to the database (its comparison of
 // texts may ignore case or trailing blanks): then the rows summed for a line
 // are those its own read would match. Anything else reads the line itself.
+// Read before a customer's lines are taxed, the sums are also brought up to
+// date by each tax row this program writes, the one statement between two
+// marks (other workstations' rows are then seen as after any other write).
 class SomasDoDocumento {
 public:
     // The line's sum of one kind (with VAT or without), if kept.
@@ -137,13 +140,12 @@ public:
         const ado::ReadCacheMark marca = ado::readCacheMark(conn);
         if (!marca.valid())
             return std::nullopt;
-        const QStringList documento{tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno};
-        if (!(m_marca == marca) || m_documento != documento) {
+        if (!(m_marca == marca) || !mesmo(m_documento, tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno)) {
             // The first line under this mark reads itself: a document whose
             // lines are asked one at a time between writes reads no more.
-            *this = {};
+            reinicia();
             m_marca = marca;
-            m_documento = documento;
+            m_documento = QStringList{tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno};
             return std::nullopt;
         }
         if (!m_lido) {
@@ -159,10 +161,105 @@ public:
         // A Null amount fails the line's own read: it is read so.
         if (t.nulo)
             return std::nullopt;
+        if (m_daEscrita)
+            m_escritaUtil = true;
         return t.soma;
     }
 
+    // Before a customer's line has its taxes written within a document: the
+    // document's rows read now, and kept by the rows written next (see
+    // lancada), unless they are kept already. Read at most once for a
+    // document until those sums answer a line: a document whose lines are
+    // written and asked between other writes reads no more.
+    void antesDaLinha(const ado::Connection &conn, const QString &strCliFor, const QString &strTerceiro,
+                      const QString &strTipo, const QString &strNumero, const QString &strAno)
+    {
+        if (strCliFor != QLatin1String("C"))
+            return;
+        const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+        if (!marca.valid())
+            return;
+        const QString tabela = tabelaLinhas(false);
+        if (m_marca == marca && mesmo(m_documento, tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno))
+            return;
+        if (!m_escritaUtil
+            && mesmo(m_documentoEscrita, tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno))
+            return;
+        reinicia();
+        m_documento = QStringList{tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno};
+        m_documentoEscrita = m_documento;
+        m_escritaUtil = false;
+        m_marca = marca;
+        m_lido = true;
+        try {
+            le(conn);
+        } catch (const std::exception &) {
+            // A line's own read reports it.
+            m_valido = false;
+        }
+        if (!m_valido || !m_aParte.certo) {
+            reinicia();
+            return;
+        }
+        m_daEscrita = true;
+    }
+
+    // A row this program has just written, as one statement after `antes`:
+    // added to the line's sum when the database certainly counts it there;
+    // anything less leaves the sums behind, to be read again.
+    void lancada(const ado::Connection &conn, const ado::ReadCacheMark &antes, const ImpostoLancado &l)
+    {
+        if (!m_daEscrita || !m_valido || !(m_marca == antes))
+            return;
+        const ado::ReadCacheMark depois = ado::readCacheMark(conn);
+        if (!depois.oneStatementAfter(antes))
+            return;
+        const QStringList &d = m_documento;
+        const auto exacto = [](const Variant &v, const QString &s) { return v.isText() && v.toString() == s; };
+        if (l.cliFor != d.at(1) || !exacto(l.terceiro, d.at(2)) || !exacto(l.tipo, d.at(3))
+            || !exacto(l.numero, d.at(4)) || !exacto(l.ano, d.at(5)))
+            return;
+        const std::pair<QString, QString> chave{texto(l.produto), texto(l.identifica)};
+        m_aParte.junta(l.produto, l.identifica, chave);
+        if (!m_aParte.certo)
+            return;
+        // The kind as the read tells it: a Null code is neither; trailing blanks are left to the database.
+        Tipo *t = nullptr;
+        if (!l.tabIva.isNull()) {
+            if (!l.tabIva.isText())
+                return;
+            const QString tabIva = l.tabIva.toString();
+            if (!tabIva.isEmpty() && tabIva.back().isSpace())
+                return;
+            Linha &linha = m_linhas[chave];
+            t = tabIva.isEmpty() ? &linha.semIva : &linha.comIva;
+        } else {
+            m_linhas[chave];
+        }
+        if (t)
+            t->soma += l.imposto;
+        m_marca = depois;
+    }
+
 private:
+    static bool mesmo(const QStringList &d, const QString &tabela, const QString &strCliFor,
+                      const QString &strTerceiro, const QString &strTipo, const QString &strNumero,
+                      const QString &strAno)
+    {
+        return d.size() == 6 && d.at(0) == tabela && d.at(1) == strCliFor && d.at(2) == strTerceiro
+            && d.at(3) == strTipo && d.at(4) == strNumero && d.at(5) == strAno;
+    }
+
+    // The sums of another mark: nothing kept, but what the writes' reads learnt.
+    void reinicia()
+    {
+        QStringList documentoEscrita = std::move(m_documentoEscrita);
+        const bool util = m_escritaUtil;
+        *this = {};
+        m_documentoEscrita = std::move(documentoEscrita);
+        m_escritaUtil = util;
+    }
+
     struct Tipo {
         Currency soma;
         bool nulo = false;
@@ -183,15 +280,13 @@ private:
 
     void le(const ado::Connection &conn)
     {
-        // The lines as the database tells them apart.
-        const Leitura g = doDocumento("Distinct Produto,Identifica");
-        const auto contagem = linha(conn, QStringLiteral("Select Count(*) from (") + g.sql + QStringLiteral(") Linhas"),
-                                    g.valores);
-        const qsizetype grupos = contagem ? inteiroOuZero(contagem->at(0)) : -1;
         const Leitura l =
             doDocumento("Produto,Identifica,Case When TabIVA<>'' Then 1 When TabIVA='' Then 0 End,Imposto");
+        AParte aParte;
         for (const Row &r : linhas(conn, l.sql, l.valores)) {
-            Linha &linha = m_linhas[{texto(r.at(0)), texto(r.at(1))}];
+            const std::pair<QString, QString> chave{texto(r.at(0)), texto(r.at(1))};
+            Linha &linha = m_linhas[chave];
+            aParte.junta(r.at(0), r.at(1), chave);
             if (r.at(2).isNull())
                 continue;
             Tipo &t = inteiroOuZero(r.at(2)) == 1 ? linha.comIva : linha.semIva;
@@ -200,16 +295,76 @@ private:
             else
                 t.soma += dinheiro(r.at(3));
         }
-        m_valido = m_linhas.size() == grupos;
+        m_valido = aParte.certo || m_linhas.size() == linhasDoDocumento(conn);
+        m_aParte = std::move(aParte);
+    }
+
+    // Whether the rows' spellings are lines apart for certain: no Null, and no
+    // two spellings the database could take for one (see chaveSolta).
+    struct AParte {
+        bool certo = true;
+        QHash<std::pair<QString, QString>, std::pair<QString, QString>> porSolta;
+        void junta(const Variant &produto, const Variant &identifica, const std::pair<QString, QString> &chave)
+        {
+            if (!certo)
+                return;
+            const auto p = chaveSolta(produto, certo);
+            const auto i = chaveSolta(identifica, certo);
+            if (!p || !i) {
+                certo = false;
+                return;
+            }
+            const auto it = porSolta.constFind({*p, *i});
+            if (it == porSolta.cend())
+                porSolta.insert({*p, *i}, chave);
+            else
+                certo = *it == chave;
+        }
+    };
+
+    // The lines as the database tells them apart; -1 when it tells nothing.
+    qsizetype linhasDoDocumento(const ado::Connection &conn) const
+    {
+        const Leitura g = doDocumento("Distinct Produto,Identifica");
+        const auto contagem = linha(conn, QStringLiteral("Select Count(*) from (") + g.sql + QStringLiteral(") Linhas"),
+                                    g.valores);
+        return contagem ? inteiroOuZero(contagem->at(0)) : -1;
     }
 
     ado::ReadCacheMark m_marca;
     QStringList m_documento;
     bool m_lido = false, m_valido = false;
     QHash<std::pair<QString, QString>, Linha> m_linhas;
+    AParte m_aParte;
+    // Read before the writes and kept by them; the document last so read, and
+    // whether those sums have answered a line since.
+    bool m_daEscrita = false;
+    QStringList m_documentoEscrita;
+    bool m_escritaUtil = true;
 };
 
+SomasDoDocumento &somasDoDocumento()
+{
+    thread_local SomasDoDocumento somas;
+    return somas;
+}
+
 } // namespace impostos_leituras
+
+namespace impostos_detalhe {
+
+void somasAntesDaLinha(const ado::Connection &conn, const QString &strCliFor, const QString &strTerceiro,
+                       const QString &strTipo, const QString &strNumero, const QString &strAno)
+{
+    impostos_leituras::somasDoDocumento().antesDaLinha(conn, strCliFor, strTerceiro, strTipo, strNumero, strAno);
+}
+
+void somasComImposto(const ado::Connection &conn, const ado::ReadCacheMark &antes, const ImpostoLancado &l)
+{
+    impostos_leituras::somasDoDocumento().lancada(conn, antes, l);
+}
+
+} // namespace impostos_detalhe
 
 Currency Impostos::Get_Imposto_ImpostosMovProduto(const QString &strProduto, const QString &strIdentifica,
                                                   const QString &strCliFor, const QString &strTerceiro,
@@ -222,9 +377,8 @@ Currency Impostos::Get_Imposto_ImpostosMovProduto(const QString &strProduto, con
         ConnLanc = gConnEmpresa();
     const QString tabela = tabelaLinhas(blnDocAnulado);
     if (strSQL_Extra.isEmpty() && !text::isBlank(strProduto) && !text::isBlank(strIdentifica)) {
-        thread_local SomasDoDocumento documento;
-        if (const auto soma = documento.soma(ConnLanc, tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno,
-                                             blnComIVA, strProduto, strIdentifica))
+        if (const auto soma = somasDoDocumento().soma(ConnLanc, tabela, strCliFor, strTerceiro, strTipo, strNumero,
+                                                      strAno, blnComIVA, strProduto, strIdentifica))
             return *soma;
     }
     Leitura l = doDocumento("Imposto", tabela, strCliFor, strTerceiro, strTipo, strNumero, strAno);

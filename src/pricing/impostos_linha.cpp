@@ -8,6 +8,16 @@
 
 namespace wd::pricing {
 
+namespace {
+
+const QString InsercaoDoImposto =
+    QStringLiteral("Insert into ImpostosMovProduto (Tipo,Numero,Ano,CliFor,Terceiro,Produto,Identifica,CodigoImposto,"
+                   "ValorUnitario,Factor1,Factor2,Factor3,Incidencia,Imposto,ValorIVA,TaxaIVA,TabIVA,MotivoIseIva,"
+                   "Processa,Act_UPC,Utilizador,DataSys) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+constexpr size_t ColunasDoImposto = 22;
+
+} // namespace
+
 void Impostos::CalculaImposto(const QString &strCliFor, const QString &strTerceiro, const QString &strProduto,
                               const QString &strTabela_Origem_Para_Calculo, qint32 lngNumRegisto_Origem_Para_Calculo,
                               const QString &strIdentifica_Origem_Para_Calculo, const QString &strTipo,
@@ -22,6 +32,7 @@ void Impostos::CalculaImposto(const QString &strCliFor, const QString &strTercei
     const QStringList codigos = codigosTomados(strCliFor, ent->entradas, false);
     if (codigos.isEmpty())
         return;
+    somasAntesDaLinha(ConnLiga, strCliFor, strTerceiro, strTipo, strNumero, strAno);
     const PedidoLinha pedido{strTabela_Origem_Para_Calculo, lngNumRegisto_Origem_Para_Calculo,
                              strIdentifica_Origem_Para_Calculo, strTipo, strNumero, strAno, strProduto};
     const bool fornecedor = strCliFor == QLatin1String("F");
@@ -49,20 +60,23 @@ void Impostos::CalculaImposto(const QString &strCliFor, const QString &strTercei
             processa = e ? e->processa : QString();
         }
         const bool temIva = d.temIva();
-        executa(ConnLiga,
-                QStringLiteral("Insert into ImpostosMovProduto (Tipo,Numero,Ano,CliFor,Terceiro,Produto,Identifica,"
-                               "CodigoImposto,ValorUnitario,Factor1,Factor2,Factor3,Incidencia,Imposto,ValorIVA,"
-                               "TaxaIVA,TabIVA,MotivoIseIva,Processa,Act_UPC,Utilizador,DataSys) values "
-                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {coluna(origem::Tipo), coluna(origem::Numero), coluna(origem::Ano), strCliFor, coluna(origem::Terceiro),
-                 coluna(origem::Codigo), coluna(origem::Identifica), d.codigo, d.valorUnitario, c.f1, c.f2, c.f3,
-                 c.incidencia,
-                 ArredondaValor(c.imposto, ent->decimais, ent->modo),
-                 temIva ? ArredondaValor(ivaImposto, ent->decimais, ent->modo) : Currency(),
-                 temIva ? dinheiro(coluna(origem::IvaTaxa)) : Currency(),
-                 temIva ? coluna(origem::IvaTabela) : Variant(QString()),
-                 temIva ? Variant(QString()) : d.motivoIseIva, processa, actUpc, gUtilizador(),
-                 gRavo().Get_DataSysServer(ConnLiga)});
+        const Currency imposto = ArredondaValor(c.imposto, ent->decimais, ent->modo);
+        const Variant tabIva = temIva ? coluna(origem::IvaTabela) : Variant(QString());
+        Ligacoes valores(ColunasDoImposto);
+        valores << coluna(origem::Tipo) << coluna(origem::Numero) << coluna(origem::Ano) << strCliFor
+                << coluna(origem::Terceiro) << coluna(origem::Codigo) << coluna(origem::Identifica) << d.codigo
+                << d.valorUnitario << c.f1 << c.f2 << c.f3 << c.incidencia
+                << imposto
+                << (temIva ? ArredondaValor(ivaImposto, ent->decimais, ent->modo) : Currency())
+                << (temIva ? dinheiro(coluna(origem::IvaTaxa)) : Currency());
+        valores << tabIva << (temIva ? Variant(QString()) : d.motivoIseIva) << processa << actUpc << gUtilizador()
+                << Variant(gRavo().Get_DataSysServer(ConnLiga));
+        const ado::ReadCacheMark antes = ado::readCacheMark(ConnLiga);
+        valores.executa(ConnLiga, InsercaoDoImposto);
+        somasComImposto(ConnLiga, antes,
+                        {coluna(origem::Tipo), coluna(origem::Numero), coluna(origem::Ano), strCliFor,
+                         coluna(origem::Terceiro), coluna(origem::Codigo), coluna(origem::Identifica), tabIva,
+                         imposto});
     }
 }
 

@@ -356,4 +356,38 @@ TEST_F(ImpostosLeituras, EachLineWithinADocumentSumsItsOwnRowsUntilThisProgramWr
     EXPECT_THROW(linha("P1", "L2", "C", "C1", true), wd::RtError);
 }
 
+// Within a document, a row whose line differs from another's only by
+// trailing blanks, or whose line has no identifier, leaves each line the sum
+// its own read gives: the database takes "L1 " for "L1" and tells a Null apart.
+TEST_F(ImpostosLeituras, WithinADocumentLinesTheDatabaseTakesForOneSumTogether)
+{
+    struct Caso {
+        const char *nome, *linhaExtra;
+        const char *produto, *identifica;
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {"a trailing blank", "'P2','L1 ','T3','23',0.5", "P2", "L1", "10.5"},
+        {"a trailing blank asked", "'P2','L1 ','T3','23',0.5", "P2", "L1 ", "10.5"},
+        {"a Null identifier", "'P1',NULL,'T3','23',0.5", "P1", "L1", "1.5"},
+        {"an upper and a lower case", "'P1','l1','T3','23',0.5", "P1", "L1", "2"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("begin transaction"));
+        exec(QStringLiteral("insert into ImpostosMovProduto (Tipo,Numero,Ano,CliFor,Terceiro,Produto,Identifica,"
+                            "CodigoImposto,TabIVA,Imposto,ValorIVA,Processa,Act_UPC) values "
+                            "('FAC','00000001','2024','C','C1',%1,0,'S','N')")
+                 .arg(QLatin1String(c.linhaExtra)));
+        {
+            const wd::ado::ReadCacheScope documento;
+            // The first line under the scope reads itself; the next ones the document.
+            for (int vez = 0; vez < 3; ++vez)
+                EXPECT_EQ(linha(c.produto, c.identifica, "C", "C1", true), dinheiro(c.esperado)) << vez;
+            EXPECT_EQ(linha("P1", "L2", "C", "C1", true), dinheiro("2"));
+        }
+        exec(QStringLiteral("rollback transaction"));
+    }
+}
+
 } // namespace impostos_leituras_test

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace impostos_linha_test {
 
@@ -353,6 +354,110 @@ TEST_F(ImpostosLinha, ADocumentTaxedWithinItsScopeChargesWhatEachLineAloneCharge
         taxa();
     }
     EXPECT_EQ(impostosDoDocumento(), sozinhas);
+}
+
+// The closing asks each line's taxes of one kind after the document's lines
+// are taxed: within the document's scope each answer is the one the line's
+// own read gives, whatever rows the document had before, however its lines
+// and their VAT codes are spelt, and whatever this program writes between.
+TEST_F(ImpostosLinha, WithinADocumentEachLinesSumsAfterItsTaxesAreWhatItsOwnReadGives)
+{
+    entidade("Clientes", "CAB", QString::fromUtf8("§A§B"));
+    definicao(QStringLiteral("'PV','A',1,0,0,0,0,0,1,1,''")); // bears VAT
+    const auto linhaDe = [](const char *identifica, const char *produto, const char *quantidade,
+                            const char *ivaTabela = "23", const char *terceiro = "CAB") {
+        Linha l;
+        l.terceiro = QLatin1String(terceiro);
+        l.identifica = QLatin1String(identifica);
+        l.codigo = QLatin1String(produto);
+        l.quantidade = quantidade;
+        l.ivaTabela = ivaTabela;
+        return l;
+    };
+    struct Caso {
+        const char *nome;
+        std::vector<Linha> linhas;
+        std::function<void(int)> antesDaLinha; // before the line of that place is taxed
+    };
+    const std::vector<Caso> casos = {
+        {"lines with and without VAT", {linhaDe("L1", "PA", "1"), linhaDe("L2", "PV", "2")}, [](int) {}},
+        {"a Null VAT code and a blank one",
+         {linhaDe("L1", "PV", "1", nullptr), linhaDe("L2", "PV", "2", " "), linhaDe("L3", "PV", "3", "")},
+         [](int) {}},
+        {"rows the document had",
+         {linhaDe("L1", "PA", "1"), linhaDe("L2", "PV", "2")},
+         [](int i) {
+             if (i == 0)
+                 exec(QStringLiteral(
+                     "insert into ImpostosMovProduto (Tipo,Numero,Ano,CliFor,Terceiro,Produto,Identifica,"
+                     "CodigoImposto,TabIVA,Imposto,ValorIVA,Processa,Act_UPC) values "
+                     "('FAC','00000001','2024','C','CAB','PV','L2','X','23',5,0,'S','N'),"
+                     "('FAC','00000001','2024','C','CAB','PA','L1','Y','',7,0,'S','N')"));
+         }},
+        {"a line of the customer spelt otherwise", {linhaDe("L1", "PA", "1", "23", "cab"), linhaDe("L2", "PV", "2")},
+         [](int) {}},
+        {"a line spelt as another", {linhaDe("L1", "PV", "1"), linhaDe("l1", "PV", "2")}, [](int) {}},
+        {"this program's write between two lines",
+         {linhaDe("L1", "PV", "1"), linhaDe("L2", "PV", "2"), linhaDe("L3", "PV", "3")},
+         [](int i) {
+             if (i == 1)
+                 exec(QStringLiteral("update ImpostosMovProduto set Imposto=50 where Identifica='L1'"));
+         }},
+    };
+    // As the closing taxes them: for the document's customer, however its lines spell it.
+    const auto taxa = [](const Linha &l) {
+        impostos().CalculaImposto(QStringLiteral("C"), QStringLiteral("CAB"), l.codigo, QStringLiteral("MovProduto"),
+                                  0, l.identifica, l.tipo, l.numero, l.ano, wd::gConnEmpresa());
+    };
+    const auto soma = [](const Linha &l, bool comIva) {
+        wd::ado::Connection nenhuma;
+        return impostos().Get_Imposto_ImpostosMovProduto(l.codigo, l.identifica, QStringLiteral("C"),
+                                                         QStringLiteral("CAB"), QStringLiteral("FAC"),
+                                                         QStringLiteral("00000001"), QStringLiteral("2024"), comIva,
+                                                         {}, nenhuma, false);
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("delete from MovProduto"));
+        exec(QStringLiteral("delete from ImpostosMovProduto"));
+        for (const Linha &l : c.linhas)
+            lancaLinha(l);
+        std::vector<wd::Currency> noDocumento;
+        {
+            const wd::ado::ReadCacheScope documento;
+            for (size_t i = 0; i < c.linhas.size(); ++i) {
+                c.antesDaLinha(int(i));
+                taxa(c.linhas[i]);
+            }
+            // Asked twice: the first line under a mark reads itself.
+            for (int vez = 0; vez < 2; ++vez)
+                for (const Linha &l : c.linhas)
+                    for (bool comIva : {true, false})
+                        noDocumento.push_back(soma(l, comIva));
+        }
+        size_t k = 0;
+        for (int vez = 0; vez < 2; ++vez)
+            for (const Linha &l : c.linhas)
+                for (bool comIva : {true, false}) {
+                    SCOPED_TRACE(l.identifica.toStdString() + (comIva ? " with VAT" : " without"));
+                    EXPECT_EQ(noDocumento[k++], soma(l, comIva));
+                }
+    }
+    // The plain document's answers, as the line's own read gives them.
+    exec(QStringLiteral("delete from MovProduto"));
+    exec(QStringLiteral("delete from ImpostosMovProduto"));
+    const Linha l1 = linhaDe("L1", "PA", "1"), l2 = linhaDe("L2", "PV", "2");
+    lancaLinha(l1);
+    lancaLinha(l2);
+    {
+        const wd::ado::ReadCacheScope documento;
+        taxa(l1);
+        taxa(l2);
+        EXPECT_EQ(soma(l1, false), wd::test::dinheiro("3"));
+        EXPECT_EQ(soma(l1, true), wd::Currency());
+        EXPECT_EQ(soma(l2, true), wd::test::dinheiro("2"));
+        EXPECT_EQ(soma(l2, false), wd::Currency());
+    }
 }
 
 // The reads kept for a document follow this program's writes from the next
