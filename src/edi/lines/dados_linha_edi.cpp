@@ -75,13 +75,15 @@ qsizetype indiceCampo(const QList<CampoLinhaEdi> &campos, const char *controlo)
 
 // The columns the fields read, not the whole row: the product and its EAN,
 // then each field's default and ask flag in loading order.
-QString selectCarga(const QList<CampoLinhaEdi> &campos, const QList<qsizetype> &ordem, bool semBloqueio)
+QString selectCarga(const QList<CampoLinhaEdi> &campos, const QList<qsizetype> &ordem, bool semBloqueio,
+                    const QString &condicao)
 {
     QStringList colunas{QStringLiteral("Produto"), QStringLiteral("Produto_EAN")};
     for (qsizetype i : ordem)
         colunas << QLatin1String(campos.at(i).coluna) << QLatin1String(campos.at(i).pergunta);
     return QStringLiteral("Select ") + colunas.join(u',') + QStringLiteral(" from EDI_Produtos")
-           + (semBloqueio ? QStringLiteral(" with(nolock)") : QString()) + QStringLiteral(" Where Produto=?");
+           + (semBloqueio ? QStringLiteral(" with(nolock)") : QString()) + QStringLiteral(" Where Produto=?")
+           + condicao;
 }
 
 QList<qsizetype> indicesCarga(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga)
@@ -98,19 +100,22 @@ QList<qsizetype> indicesCarga(const QList<CampoLinhaEdi> &campos, const QList<co
 } // namespace
 
 CargaLinhaEdi::CargaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga,
-                             bool semBloqueio)
+                             bool semBloqueio, const QString &condicao)
     : m_campos(campos), m_ordem(indicesCarga(campos, ordemCarga)),
-      m_leitura(selectCarga(campos, m_ordem, semBloqueio))
+      m_leitura(selectCarga(campos, m_ordem, semBloqueio, condicao))
 {
 }
 
-LinhaEdi CargaLinhaEdi::carrega(const QString &strProduto)
+LinhaEdi CargaLinhaEdi::carrega(const QString &strProduto, const QStringList &daCondicao)
 {
     LinhaEdi linha;
     linha.campos = &m_campos;
     linha.valores.resize(m_campos.size());
     linha.pedidos.resize(m_campos.size(), false);
-    const std::optional<QList<Variant>> registo = m_leitura.primeiraLinha(gConnEmpresa(), {strProduto});
+    QList<Variant> chaves{strProduto};
+    for (const QString &valor : daCondicao)
+        chaves << valor;
+    const std::optional<QList<Variant>> registo = m_leitura.primeiraLinha(gConnEmpresa(), chaves);
     if (!registo)
         return linha;
     const QList<Variant> &rs = *registo;
