@@ -120,6 +120,11 @@ std::optional<QList<Variant>> ComandoEdi::primeiraLinha(const ado::Connection &c
     return primeiraDe(abre(conn, valores));
 }
 
+std::optional<QList<Variant>> ComandoEdi::primeiraLinha(const ado::Connection &conn, const QStringList &textos)
+{
+    return ado::firstRow(conn, m_sql, textos);
+}
+
 bool ligado(const Variant &valor)
 {
     if (valor.isNull() || valor.isEmpty() || !valor.isNumeric())

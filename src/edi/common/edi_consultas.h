@@ -40,6 +40,7 @@ public:
     void executa(const ado::Connection &conn, const QList<Variant> &valores);
     // As `primeiraLinha` does.
     std::optional<QList<Variant>> primeiraLinha(const ado::Connection &conn, const QList<Variant> &valores);
+    std::optional<QList<Variant>> primeiraLinha(const ado::Connection &conn, const QStringList &textos);
 
 private:
     ado::Recordset corre(const ado::Connection &conn, const QList<Variant> &valores, int opcoes);

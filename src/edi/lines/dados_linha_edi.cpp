@@ -112,9 +112,9 @@ LinhaEdi CargaLinhaEdi::carrega(const QString &strProduto, const QStringList &da
     linha.campos = &m_campos;
     linha.valores.resize(m_campos.size());
     linha.pedidos.resize(m_campos.size(), false);
-    QList<Variant> chaves{strProduto};
-    for (const QString &valor : daCondicao)
-        chaves << valor;
+    QStringList chaves;
+    chaves.reserve(1 + daCondicao.size());
+    chaves << strProduto << daCondicao;
     const std::optional<QList<Variant>> registo = m_leitura.primeiraLinha(gConnEmpresa(), chaves);
     if (!registo)
         return linha;
