@@ -127,6 +127,13 @@ TEST_F(LinhasDocumento, ALineTakesPartWhenTheCustomerAndTheProductEachHaveTheirE
 {
     exec(QStringLiteral("insert into EDI_Clientes (Cliente, Cliente_EAN) values ('CD', '5600000000028'), "
                         "('CD', '5600000000035')"));
+    // A product with two EDI rows: the first one written is the one read.
+    exec(QStringLiteral("insert into Produtos (Codigo, Descricao) values ('PD', 'Duplo')"));
+    produto("PD", {});
+    exec(QStringLiteral("insert into EDI_Produtos (Produto, Produto_EAN, QuantidadePorEmbalagem, TipoEmbalagem, "
+                        "TipoDesconto, TipoPercentagem, Para_QuantidadePorEmbalagem, Para_TipoEmbalagem, "
+                        "Para_TipoDesconto, Para_TipoPercentagem) values ('PD', '5601234567899', 6, 'CX', 'TD2', 'V', "
+                        "1, 1, 1, 1)"));
     struct Caso {
         const char *cliente;
         const char *produto;
@@ -134,6 +141,7 @@ TEST_F(LinhasDocumento, ALineTakesPartWhenTheCustomerAndTheProductEachHaveTheirE
     const Caso casos[] = {
         {"C1", "P1"}, {"C9", "P1"}, {"C9", "P2"}, {"C1", "P3"}, {"C9", "P3"}, {"C2", "P1"},
         {"CD", "P1"}, {"c1", "P1"}, {"C1 ", "P1"}, {"C1", "p1"}, {"", "P1"},  {"C1", ""},
+        {"C1", "PD"}, {"C9", "PD"},
     };
     qint16 ordem = 0;
     for (const Caso &c : casos) {
@@ -163,8 +171,10 @@ TEST_F(LinhasDocumento, ALineTakesPartWhenTheCustomerAndTheProductEachHaveTheirE
     EXPECT_EQ(rows(QStringLiteral("select Terceiro, Produto from EDI_MovProduto where Terceiro in ('C1','C2','CD') "
                                   "and OrdemLancamento in ('000001','000006','000007') order by NumRegisto")),
               (QList<QStringList>{{"C1", "P1"}, {"C2", "P1"}, {"CD", "P1"}}));
+    EXPECT_EQ(rows(QStringLiteral("select Terceiro, TipoEmbalagem from EDI_MovProduto where Produto='PD'")),
+              (QList<QStringList>{{"C1", "UN"}}));
     EXPECT_EQ(rows(QStringLiteral("select count(*) from EDI_MovProduto where OrdemLancamento in "
-                                  "('000002','000003','000004','000005','000011','000012')")),
+                                  "('000002','000003','000004','000005','000011','000012','000014')")),
               QList<QStringList>{{"0"}});
     EXPECT_EQ(prompts().records().size(), 0);
 }

@@ -74,14 +74,15 @@ qsizetype indiceCampo(const QList<CampoLinhaEdi> &campos, const char *controlo)
 }
 
 // The columns the fields read, not the whole row: the product and its EAN,
-// then each field's default and ask flag in loading order.
+// then each field's default and ask flag in loading order. Only the first
+// row counts: the read stops there instead of looking for another.
 QString selectCarga(const QList<CampoLinhaEdi> &campos, const QList<qsizetype> &ordem, bool semBloqueio,
                     const QString &condicao)
 {
     QStringList colunas{QStringLiteral("Produto"), QStringLiteral("Produto_EAN")};
     for (qsizetype i : ordem)
         colunas << QLatin1String(campos.at(i).coluna) << QLatin1String(campos.at(i).pergunta);
-    return QStringLiteral("Select ") + colunas.join(u',') + QStringLiteral(" from EDI_Produtos")
+    return QStringLiteral("Select Top 1 ") + colunas.join(u',') + QStringLiteral(" from EDI_Produtos")
            + (semBloqueio ? QStringLiteral(" with(nolock)") : QString()) + QStringLiteral(" Where Produto=?")
            + condicao;
 }
