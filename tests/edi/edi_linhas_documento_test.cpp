@@ -119,6 +119,66 @@ TEST_F(LinhasDocumento, WithoutFlagsOrWithoutEdiRowsNoWindowIsShown)
     EXPECT_EQ(prompts().records().size(), 0);
 }
 
+// Whether a line takes part is read with its product's defaults: each case
+// posts a record exactly when the customer's EDI row and the product's, each
+// found by a select of its own, are both there; a product that asks gives
+// no window to a customer without its row.
+TEST_F(LinhasDocumento, ALineTakesPartWhenTheCustomerAndTheProductEachHaveTheirEdiRow)
+{
+    exec(QStringLiteral("insert into EDI_Clientes (Cliente, Cliente_EAN) values ('CD', '5600000000028'), "
+                        "('CD', '5600000000035')"));
+    // A product with two EDI rows: the first one written is the one read.
+    exec(QStringLiteral("insert into Produtos (Codigo, Descricao) values ('PD', 'Duplo')"));
+    produto("PD", {});
+    exec(QStringLiteral("insert into EDI_Produtos (Produto, Produto_EAN, QuantidadePorEmbalagem, TipoEmbalagem, "
+                        "TipoDesconto, TipoPercentagem, Para_QuantidadePorEmbalagem, Para_TipoEmbalagem, "
+                        "Para_TipoDesconto, Para_TipoPercentagem) values ('PD', '5601234567899', 6, 'CX', 'TD2', 'V', "
+                        "1, 1, 1, 1)"));
+    struct Caso {
+        const char *cliente;
+        const char *produto;
+    };
+    const Caso casos[] = {
+        {"C1", "P1"}, {"C9", "P1"}, {"C9", "P2"}, {"C1", "P3"}, {"C9", "P3"}, {"C2", "P1"},
+        {"CD", "P1"}, {"c1", "P1"}, {"C1 ", "P1"}, {"C1", "p1"}, {"", "P1"},  {"C1", ""},
+        {"C1", "PD"}, {"C9", "PD"},
+    };
+    qint16 ordem = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.cliente) + "/" + c.produto);
+        const QString cliente = QLatin1String(c.cliente), produto = QLatin1String(c.produto);
+        const bool temCliente =
+            !rows(QStringLiteral("select Cliente_EAN from EDI_Clientes where Cliente='%1'").arg(cliente)).isEmpty();
+        const bool temProduto =
+            !rows(QStringLiteral("select Produto from EDI_Produtos where Produto='%1'").arg(produto)).isEmpty();
+        ++ordem;
+        {
+            TransaccaoEmpresa t(gConnEmpresa());
+            lancaFactura(c.cliente, c.produto, ordem);
+            t.commit();
+        }
+        const QString texto = QString::number(ordem).rightJustified(6, u'0');
+        QList<QStringList> esperado;
+        if (temCliente && temProduto)
+            esperado << QStringList{texto, produto, "FAC", "", "", cliente, "C", "N", "01", "12", "UN", "TD1", "P"};
+        EXPECT_EQ(rows(QStringLiteral("select OrdemLancamento, Produto, Tipo, Numero, Ano, Terceiro, CliFor, Fechado, "
+                                      "Utilizador, QuantidadePorEmbalagem, TipoEmbalagem, TipoDesconto, "
+                                      "TipoPercentagem from EDI_MovProduto where OrdemLancamento='%1'")
+                           .arg(texto)),
+                  esperado);
+    }
+    // The cases the engine's comparisons cannot blur, as they stand.
+    EXPECT_EQ(rows(QStringLiteral("select Terceiro, Produto from EDI_MovProduto where Terceiro in ('C1','C2','CD') "
+                                  "and OrdemLancamento in ('000001','000006','000007') order by NumRegisto")),
+              (QList<QStringList>{{"C1", "P1"}, {"C2", "P1"}, {"CD", "P1"}}));
+    EXPECT_EQ(rows(QStringLiteral("select Terceiro, TipoEmbalagem from EDI_MovProduto where Produto='PD'")),
+              (QList<QStringList>{{"C1", "UN"}}));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from EDI_MovProduto where OrdemLancamento in "
+                                  "('000002','000003','000004','000005','000011','000012','000014')")),
+              QList<QStringList>{{"0"}});
+    EXPECT_EQ(prompts().records().size(), 0);
+}
+
 TEST_F(LinhasDocumento, AnOrderLineKeepsTheObservationOnlyWhenTheSupplierAsks)
 {
     const QString obs = QStringLiteral("  Entregar de manhã\r\nna porta das traseiras\r\n") + QString(60, u'x');

@@ -7,7 +7,6 @@ db::BoundParameter parametroDoValor(const Variant &v)
     db::BoundParameter b;
     b.direction = ado::adParamInput;
     b.type = ado::adVarWChar;
-    b.value = v;
     switch (v.type()) {
     case Variant::Type::Integer:
     case Variant::Type::Long:
@@ -32,11 +31,16 @@ db::BoundParameter parametroDoValor(const Variant &v)
     case Variant::Type::Empty:
         b.size = 1;
         b.value = Variant::null();
-        break;
-    default:
-        b.value = Variant(v.toString());
-        b.size = qMax(1, int(b.value.toStringOrEmpty().size()));
+        return b;
+    default: {
+        // Written once: a statement repeated line after line binds many.
+        const QString texto = v.toString();
+        b.size = qMax(1, int(texto.size()));
+        b.value = Variant(texto);
+        return b;
     }
+    }
+    b.value = v;
     return b;
 }
 

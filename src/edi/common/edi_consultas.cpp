@@ -113,16 +113,16 @@ void ComandoEdi::executa(const ado::Connection &conn, const QList<Variant> &valo
     ado::executeBound(conn, m_sql, m_ligados);
 }
 
-bool ComandoEdi::existeLinha(const ado::Connection &conn, const QList<Variant> &valores)
-{
-    return primeiraLinha(conn, valores).has_value();
-}
-
 std::optional<QList<Variant>> ComandoEdi::primeiraLinha(const ado::Connection &conn, const QList<Variant> &valores)
 {
     if (const std::optional<QStringList> textos = soTextos(valores))
         return ado::firstRow(conn, m_sql, *textos);
     return primeiraDe(abre(conn, valores));
+}
+
+std::optional<QList<Variant>> ComandoEdi::primeiraLinha(const ado::Connection &conn, const QStringList &textos)
+{
+    return ado::firstRow(conn, m_sql, textos);
 }
 
 bool ligado(const Variant &valor)

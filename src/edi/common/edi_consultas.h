@@ -38,9 +38,9 @@ public:
     // A forward-only, read-only recordset.
     ado::Recordset abre(const ado::Connection &conn, const QList<Variant> &valores);
     void executa(const ado::Connection &conn, const QList<Variant> &valores);
-    bool existeLinha(const ado::Connection &conn, const QList<Variant> &valores);
     // As `primeiraLinha` does.
     std::optional<QList<Variant>> primeiraLinha(const ado::Connection &conn, const QList<Variant> &valores);
+    std::optional<QList<Variant>> primeiraLinha(const ado::Connection &conn, const QStringList &textos);
 
 private:
     ado::Recordset corre(const ado::Connection &conn, const QList<Variant> &valores, int opcoes);

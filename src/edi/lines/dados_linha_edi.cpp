@@ -74,14 +74,17 @@ qsizetype indiceCampo(const QList<CampoLinhaEdi> &campos, const char *controlo)
 }
 
 // The columns the fields read, not the whole row: the product and its EAN,
-// then each field's default and ask flag in loading order.
-QString selectCarga(const QList<CampoLinhaEdi> &campos, const QList<qsizetype> &ordem, bool semBloqueio)
+// then each field's default and ask flag in loading order. Only the first
+// row counts: the read stops there instead of looking for another.
+QString selectCarga(const QList<CampoLinhaEdi> &campos, const QList<qsizetype> &ordem, bool semBloqueio,
+                    const QString &condicao)
 {
     QStringList colunas{QStringLiteral("Produto"), QStringLiteral("Produto_EAN")};
     for (qsizetype i : ordem)
         colunas << QLatin1String(campos.at(i).coluna) << QLatin1String(campos.at(i).pergunta);
-    return QStringLiteral("Select ") + colunas.join(u',') + QStringLiteral(" from EDI_Produtos")
-           + (semBloqueio ? QStringLiteral(" with(nolock)") : QString()) + QStringLiteral(" Where Produto=?");
+    return QStringLiteral("Select Top 1 ") + colunas.join(u',') + QStringLiteral(" from EDI_Produtos")
+           + (semBloqueio ? QStringLiteral(" with(nolock)") : QString()) + QStringLiteral(" Where Produto=?")
+           + condicao;
 }
 
 QList<qsizetype> indicesCarga(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga)
@@ -98,19 +101,22 @@ QList<qsizetype> indicesCarga(const QList<CampoLinhaEdi> &campos, const QList<co
 } // namespace
 
 CargaLinhaEdi::CargaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga,
-                             bool semBloqueio)
+                             bool semBloqueio, const QString &condicao)
     : m_campos(campos), m_ordem(indicesCarga(campos, ordemCarga)),
-      m_leitura(selectCarga(campos, m_ordem, semBloqueio))
+      m_leitura(selectCarga(campos, m_ordem, semBloqueio, condicao))
 {
 }
 
-LinhaEdi CargaLinhaEdi::carrega(const QString &strProduto)
+LinhaEdi CargaLinhaEdi::carrega(const QString &strProduto, const QStringList &daCondicao)
 {
     LinhaEdi linha;
     linha.campos = &m_campos;
     linha.valores.resize(m_campos.size());
     linha.pedidos.resize(m_campos.size(), false);
-    const std::optional<QList<Variant>> registo = m_leitura.primeiraLinha(gConnEmpresa(), {strProduto});
+    QStringList chaves;
+    chaves.reserve(1 + daCondicao.size());
+    chaves << strProduto << daCondicao;
+    const std::optional<QList<Variant>> registo = m_leitura.primeiraLinha(gConnEmpresa(), chaves);
     if (!registo)
         return linha;
     const QList<Variant> &rs = *registo;

@@ -52,14 +52,17 @@ const QList<CampoLinhaEdi> &camposLinhaFactura();
 const QList<CampoLinhaEdi> &camposLinhaEncomenda();
 
 // How a line form loads its fields: the select of the columns they read,
-// made once, and the fields in their loading order.
+// made once, and the fields in their loading order. `condicao`, when given,
+// is more of the select's where clause (" and ..."), its "?" marks taking
+// the values `carrega` is given after the product's code.
 class CargaLinhaEdi {
 public:
-    CargaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga, bool semBloqueio);
+    CargaLinhaEdi(const QList<CampoLinhaEdi> &campos, const QList<const char *> &ordemCarga, bool semBloqueio,
+                  const QString &condicao = {});
     // Loads the product's defaults (boxes blank without its EDI_Produtos
-    // row); the product's name only when the form is to be shown. A NULL
-    // default is an error to the caller.
-    LinhaEdi carrega(const QString &strProduto);
+    // row, or when the condition fails); the product's name only when the
+    // form is to be shown. A NULL default is an error to the caller.
+    LinhaEdi carrega(const QString &strProduto, const QStringList &daCondicao = {});
 
 private:
     const QList<CampoLinhaEdi> &m_campos;

@@ -68,17 +68,15 @@ Variant EDI_FacturacaoElectronica::Lancamento_EDI_MovProduto(const QString &strC
                                                              qint16 intOrdem_EDI)
 {
     try {
-        // Made once, bound again for every line; only whether the customer has
-        // its EDI row counts.
-        static ComandoEdi cliente(QStringLiteral("Select Cliente_EAN from EDI_Clientes with(nolock) where Cliente=?"));
+        // Made once, bound again for every line.
         static ComandoEdi insere(insercao("EDI_MovProduto",
                                           {"OrdemLancamento", "Produto", "Tipo", "Numero", "Ano", "Terceiro", "CliFor",
                                            "Fechado", "Utilizador", "QuantidadePorEmbalagem", "TipoEmbalagem",
                                            "TipoDesconto", "TipoPercentagem"}));
-        if (!cliente.existeLinha(gConnEmpresa(), {strTerceiro}))
-            return {};
-        // A product without its EDI row loads nothing and takes no part.
-        const LinhaEdi linha = frmEDI_FacturacaoCli_Produtos::AbrirRegisto(strProduto);
+        // Only whether the customer has its EDI row counts: without it, or
+        // without the product's, nothing is loaded or asked and the line
+        // takes no part.
+        const LinhaEdi linha = frmEDI_FacturacaoCli_Produtos::AbrirRegistoDoCliente(strProduto, strTerceiro);
         if (!linha.existe)
             return {};
         insere.executa(gConnEmpresa(), {textoOrdem(intOrdem_EDI), strProduto, strTipo, QString(), QString(),

@@ -31,9 +31,10 @@ QLabel *rotuloEmMoldura(const char *nome, QWidget *pai)
     return l;
 }
 
-template <class F> LinhaEdi abre(CargaLinhaEdi &carga, const QString &strProduto)
+template <class F>
+LinhaEdi abre(CargaLinhaEdi &carga, const QString &strProduto, const QStringList &daCondicao = {})
 {
-    LinhaEdi linha = carga.carrega(strProduto);
+    LinhaEdi linha = carga.carrega(strProduto, daCondicao);
     if (!linha.mostra)
         return linha;
     F &janela = forms::global<F>();
@@ -169,12 +170,31 @@ frmEDI_FacturacaoCli_Produtos::frmEDI_FacturacaoCli_Produtos()
 {
 }
 
+namespace {
+
+const QList<const char *> &cargaFactura()
+{
+    static const QList<const char *> ordem{"txtQuantidadePorEmbalagem", "txtTipoEmbalagem", "txtTipoDesconto",
+                                           "txtTipoPercentagem"};
+    return ordem;
+}
+
+} // namespace
+
 LinhaEdi frmEDI_FacturacaoCli_Produtos::AbrirRegisto(const QString &strProduto)
 {
-    static CargaLinhaEdi carga(
-        camposLinhaFactura(), {"txtQuantidadePorEmbalagem", "txtTipoEmbalagem", "txtTipoDesconto", "txtTipoPercentagem"},
-        true);
+    static CargaLinhaEdi carga(camposLinhaFactura(), cargaFactura(), true);
     return abre<frmEDI_FacturacaoCli_Produtos>(carga, strProduto);
+}
+
+LinhaEdi frmEDI_FacturacaoCli_Produtos::AbrirRegistoDoCliente(const QString &strProduto, const QString &strCliente)
+{
+    // Uncorrelated, the customer's row is looked for once per read, as its own
+    // select would be, without a statement of its own for each line.
+    static CargaLinhaEdi carga(
+        camposLinhaFactura(), cargaFactura(), true,
+        QStringLiteral(" and Exists(Select Cliente_EAN from EDI_Clientes with(nolock) where Cliente=?)"));
+    return abre<frmEDI_FacturacaoCli_Produtos>(carga, strProduto, {strCliente});
 }
 
 frmEDI_Encomendas_Produtos::frmEDI_Encomendas_Produtos()

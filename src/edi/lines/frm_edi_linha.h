@@ -47,6 +47,9 @@ public:
     // The invoice line's EDI data: the product's defaults, asked for when an
     // ask flag is 1. Errors reach the caller.
     static LinhaEdi AbrirRegisto(const QString &strProduto);
+    // The same when the customer has its EDI_Clientes row, read in the one
+    // select with the product's; otherwise a line that does not exist.
+    static LinhaEdi AbrirRegistoDoCliente(const QString &strProduto, const QString &strCliente);
 };
 
 class frmEDI_Encomendas_Produtos : public FrmEdiLinha {

@@ -101,8 +101,9 @@ QString EDI_FacturacaoElectronica::CodigoEAN_to_CodigoGestao_str(const QString &
             break;
         case u'P':
             if (!ean.isEmpty())
+                // Read for each line of a received file: the first row only.
                 resultado = primeiroTexto(
-                    QStringLiteral("Select Produto from EDI_Produtos With (NoLock) where Produto_EAN=?"), {ean});
+                    QStringLiteral("Select Top 1 Produto from EDI_Produtos With (NoLock) where Produto_EAN=?"), {ean});
             break;
         default:
             break;
@@ -161,7 +162,7 @@ QString EDI_FacturacaoElectronica::Produto_to_ProdutoGestao_str(const QString &s
 QString EDI_FacturacaoElectronica::Equivalencias_Produtos_str(const QString &strCliFor, const QString &strTerceiro,
                                                               const QString &strCodigoProduto_EDI)
 {
-    return primeiroTexto(QStringLiteral("Select Produto from EDI_ProdutosCliFor With (NoLock) where CliFor=? and "
+    return primeiroTexto(QStringLiteral("Select Top 1 Produto from EDI_ProdutosCliFor With (NoLock) where CliFor=? and "
                                         "Terceiro=? and ProdutoEquivalente=?"),
                          {strCliFor.left(1), strTerceiro, strCodigoProduto_EDI});
 }

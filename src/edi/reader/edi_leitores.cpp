@@ -85,14 +85,15 @@ QString tabelaParceiro(const QString &strCliFor)
                   QStringLiteral("Tipo de entidade EDI inválido [%1]: deve ser \"C\" ou \"F\".").arg(strCliFor));
 }
 
-// The select of a code in a partner's or the products' table, made once for each.
+// The select of a code in a partner's or the products' table, made once for
+// each; the first row only (a received file's lines ask one by one).
 const QString &seleccaoCodigo(const QString &tabela, bool semBloqueio)
 {
     static QHash<QString, QString> feitas[2];
     QHash<QString, QString> &deste = feitas[semBloqueio ? 1 : 0];
     if (const auto it = deste.constFind(tabela); it != deste.cend())
         return *it;
-    return *deste.insert(tabela, QStringLiteral("Select Codigo from ") + tabela
+    return *deste.insert(tabela, QStringLiteral("Select Top 1 Codigo from ") + tabela
                                      + (semBloqueio ? QStringLiteral(" With (NoLock)") : QString())
                                      + QStringLiteral(" where Codigo=?"));
 }
