@@ -565,16 +565,17 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
 }
 
 StatementResult EmbeddedSession::executeKeepingResults(const QString &tsqlText, std::vector<BoundParameter> &params,
-                                                       std::vector<NativeError> &errors)
+                                                       std::vector<NativeError> &errors,
+                                                       std::vector<size_t> *resultSetsBefore)
 {
     // Part by part, in a loop: a batch may change database or mix server
     // statements with others any number of times.
     StatementResult result;
-    std::optional<DbError> failed;
-    std::optional<DbError> *const outer = std::exchange(m_failedStatement, &failed);
+    std::vector<FailedStatement> failed;
+    std::vector<FailedStatement> *const outer = std::exchange(m_failedStatement, &failed);
     struct Restore {
         EmbeddedSession *self;
-        std::optional<DbError> *outer;
+        std::vector<FailedStatement> *outer;
         ~Restore() { self->m_failedStatement = outer; }
     } restore{this, outer};
     QString rest = tsqlText;
@@ -583,12 +584,18 @@ StatementResult EmbeddedSession::executeKeepingResults(const QString &tsqlText, 
             rest = executePart(rest, params, result);
         while (!rest.isEmpty());
     } catch (const DbError &e) {
-        // The batch stopped; a statement that had failed alone before comes first.
-        errors = failed ? failed->errors() : std::vector<NativeError>{};
-        errors.insert(errors.end(), e.errors().begin(), e.errors().end());
-        return result;
+        // The batch stopped: the statements that had failed alone before come first.
+        failed.push_back({e, result.resultSets.size()});
     }
-    errors = failed ? failed->errors() : std::vector<NativeError>{};
+    errors.clear();
+    if (resultSetsBefore)
+        resultSetsBefore->clear();
+    for (const FailedStatement &f : failed)
+        for (const NativeError &n : f.error.errors()) {
+            errors.push_back(n);
+            if (resultSetsBefore)
+                resultSetsBefore->push_back(f.resultSetsBefore);
+        }
     return result;
 }
 
@@ -715,8 +722,7 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
         }
         if (!m_failedStatement || !session_detail::failsAlone(e))
             throw;
-        if (!*m_failedStatement)
-            *m_failedStatement = e;
+        m_failedStatement->push_back({e, result.resultSets.size()});
     }
 }
 

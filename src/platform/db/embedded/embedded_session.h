@@ -43,9 +43,11 @@ public:
     StatementResult execute(const QString &tsql, std::vector<BoundParameter> &params) override;
     // As execute, for a tool that shows all a batch gave: the errors of its
     // failed statements come back in `errors`, beside the result sets of the
-    // statements that ran, instead of thrown in their place.
+    // statements that ran, instead of thrown in their place; `resultSetsBefore`
+    // (when given) holds, for each error, how many result sets came before it.
     StatementResult executeKeepingResults(const QString &tsql, std::vector<BoundParameter> &params,
-                                          std::vector<NativeError> &errors);
+                                          std::vector<NativeError> &errors,
+                                          std::vector<size_t> *resultSetsBefore = nullptr);
     StatementResult callProcedure(const QString &name, std::vector<BoundParameter> &params) override;
 
     void beginTransaction() override;
@@ -166,8 +168,13 @@ private:
     bool m_inTransaction = false;
     bool m_xactAbort = false; // SET XACT_ABORT
     int m_nestedTransactions = 0; // BEGIN TRANs counted inside the open one
-    // The first statement of the running batch that failed alone (null outside a batch).
-    std::optional<DbError> *m_failedStatement = nullptr;
+    // The statements of the running batch that failed alone, each with the
+    // number of result sets before it (null outside a batch).
+    struct FailedStatement {
+        DbError error;
+        size_t resultSetsBefore = 0;
+    };
+    std::vector<FailedStatement> *m_failedStatement = nullptr;
     bool m_readTransaction = false; // the open transaction is a snapshot read
     quint64 m_schemaAtBegin = 0; // the database's schema generation when it began
     tsql::Isolation m_isolation = tsql::Isolation::ReadCommitted;

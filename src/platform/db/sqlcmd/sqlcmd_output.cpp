@@ -1,5 +1,7 @@
 #include "platform/db/sqlcmd/sqlcmd_output.h"
 
+#include "platform/db/tsql/tsql_errors.h"
+
 #include <algorithm>
 
 namespace wd::sqlcmd {
@@ -82,7 +84,10 @@ QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style)
 
 QString formatError(const wd::db::NativeError &error)
 {
-    return QStringLiteral("Msg %1, Level 16, State 1, Line 1\n%2\n").arg(error.nativeError).arg(error.description);
+    return QStringLiteral("Msg %1, Level %2, State 1, Line 1\n%3\n")
+        .arg(error.nativeError)
+        .arg(wd::db::tsql::errors::severity(error.nativeError))
+        .arg(error.description);
 }
 
 } // namespace wd::sqlcmd

@@ -21,7 +21,8 @@ QString displayValue(const wd::Variant &value);
 // noHeaders), one line a row, a blank line and "(N rows affected)".
 QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style);
 
-// "Msg 208, Level 16, State 1, Line 1" and the text, as the server tool prints errors.
+// "Msg 208, Level 16, State 1, Line 1" and the text, as the server tool prints errors
+// (with the level the server gives that number).
 QString formatError(const wd::db::NativeError &error);
 
 } // namespace wd::sqlcmd

@@ -68,6 +68,17 @@ void printError(QTextStream &err, const wd::db::DbError &e)
     err.flush();
 }
 
+// After a batch's errors were shown: damage ends the script, as does any error under -b.
+bool stopsTheScript(const wd::db::DbError &e, const Options &o, QTextStream &err)
+{
+    if (wd::db::tsql::errors::isDamage(e)) {
+        err << QStringLiteral("A base de dados está danificada: o resto do script não corre.\n");
+        err.flush();
+        return true;
+    }
+    return o.exitOnError;
+}
+
 int initServer(const Options &o, const QString &folder, QTextStream &out, QTextStream &err)
 {
     if (o.login.isEmpty() || !o.passwordGiven || o.password.isEmpty()) {
@@ -141,26 +152,34 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
     for (const QString &batch : splitBatches(script)) {
         std::vector<wd::db::BoundParameter> none;
         try {
-            // What the batch's other statements gave is shown beside its errors.
+            // What the batch's statements gave and the errors of those that
+            // failed, in the order they came.
             std::vector<wd::db::NativeError> errors;
-            wd::db::StatementResult result = session.executeKeepingResults(batch, none, errors);
-            for (auto &rows : result.resultSets)
-                out << formatResultSet(*rows, style);
+            std::vector<size_t> errorsAfter;
+            wd::db::StatementResult result = session.executeKeepingResults(batch, none, errors, &errorsAfter);
+            size_t shownError = 0;
+            auto showErrorsUpTo = [&](size_t resultSets) {
+                out.flush();
+                for (; shownError < errors.size() && errorsAfter[shownError] <= resultSets; ++shownError)
+                    err << formatError(errors[shownError]);
+                err.flush();
+            };
+            for (size_t i = 0; i < result.resultSets.size(); ++i) {
+                showErrorsUpTo(i);
+                out << formatResultSet(*result.resultSets[i], style);
+            }
             if (result.resultSets.empty() && result.recordsAffected >= 0)
                 out << QStringLiteral("\n(%1 %2 affected)\n")
                            .arg(result.recordsAffected)
                            .arg(result.recordsAffected == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
-            out.flush();
-            if (!errors.empty())
-                throw wd::db::DbError(std::move(errors));
+            showErrorsUpTo(result.resultSets.size());
+            if (!errors.empty() && stopsTheScript(wd::db::DbError(std::move(errors)), o, err))
+                return 1;
         } catch (const wd::db::DbError &e) {
+            // An error met while the rows of a result set were read.
             out.flush();
             printError(err, e);
-            if (wd::db::tsql::errors::isDamage(e)) {
-                err << QStringLiteral("A base de dados está danificada: o resto do script não corre.\n");
-                return 1;
-            }
-            if (o.exitOnError)
+            if (stopsTheScript(e, o, err))
                 return 1;
         } catch (const wd::RtError &e) {
             // A value the run time cannot hold: said, and the script goes on.

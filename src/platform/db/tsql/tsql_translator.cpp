@@ -3357,6 +3357,25 @@ private:
         return e;
     }
 
+    // The arguments of a function that reads text, a number among them made
+    // text first as Convert makes it (a decimal with its places, money with
+    // two, a float with six digits), as the server converts it implicitly.
+    std::vector<Expr> numbersReadAsText(const QString &fn, std::vector<Expr> list)
+    {
+        static const char *const readingText[] = {"len",   "left",      "right", "substring", "ltrim",    "rtrim",
+                                                  "upper", "lower",     "replicate", "replace", "charindex"};
+        if (std::none_of(std::begin(readingText), std::end(readingText), [&](const char *f) { return fn == QLatin1String(f); }))
+            return list;
+        // Replace reads its three arguments as text, Charindex its first two, the others their first.
+        const size_t texts = fn == QLatin1String("replace") ? 3 : fn == QLatin1String("charindex") ? 2 : 1;
+        for (size_t i = 0; i < std::min(texts, list.size()); ++i) {
+            const ValueKind k = list[i].kind;
+            if (k == ValueKind::Numeric || k == ValueKind::Money || k == ValueKind::Float || k == ValueKind::Real)
+                list[i] = conversion(SqlType::fromName(QStringLiteral("varchar"), 8000), list[i], QString());
+        }
+        return list;
+    }
+
     // A choice (Coalesce, IsNull, Case) of decimal type among whose values a
     // kept numeric is: made on the values' stored forms, so that no digit is lost.
     static bool anyExactChoice(const std::vector<Expr> &values, const Expr &choice)
@@ -3667,7 +3686,7 @@ private:
         for (const Simple &s : simple) {
             if (fn != QLatin1String(s.name))
                 continue;
-            const auto list = args(s.min, s.max);
+            const auto list = numbersReadAsText(fn, args(s.min, s.max));
             if (fn == QLatin1String("datalength"))
                 return dataLength(list[0], call(QString::fromLatin1(s.target), list));
             if (fn == QLatin1String("round") || fn == QLatin1String("floor") || fn == QLatin1String("ceiling"))
