@@ -2446,7 +2446,9 @@ private:
         }
         const QString notText = negated ? QStringLiteral("NOT ") : QString();
         if (acceptKeyword("LIKE")) {
-            Expr pattern = additive(scope);
+            // Like matches texts: a number on either side is made text first.
+            left = numberAsText(left);
+            const Expr pattern = numberAsText(additive(scope));
             QString escape;
             if (acceptKeyword("ESCAPE"))
                 escape = additive(scope).sql;
@@ -3319,6 +3321,8 @@ private:
                 given = value.exact;
             }
             e.sql = QStringLiteral("tsql_convert_text(%1, '%2', %3, %4)").arg(given, source, st, QString::number(size));
+            if (type.isFixedLength() && size > 0)
+                e.sql = QStringLiteral("tsql_to_text(%1,%2,1)").arg(e.sql, QString::number(size)); // char(n) is padded to n
             break;
         }
         case ValueKind::DateTime:
@@ -3368,12 +3372,18 @@ private:
             return list;
         // Replace reads its three arguments as text, Charindex its first two, the others their first.
         const size_t texts = fn == QLatin1String("replace") ? 3 : fn == QLatin1String("charindex") ? 2 : 1;
-        for (size_t i = 0; i < std::min(texts, list.size()); ++i) {
-            const ValueKind k = list[i].kind;
-            if (k == ValueKind::Numeric || k == ValueKind::Money || k == ValueKind::Float || k == ValueKind::Real)
-                list[i] = conversion(SqlType::fromName(QStringLiteral("varchar"), 8000), list[i], QString());
-        }
+        for (size_t i = 0; i < std::min(texts, list.size()); ++i)
+            list[i] = numberAsText(list[i]);
         return list;
+    }
+
+    // A decimal, money or a float where text is read: the text Convert makes of it.
+    Expr numberAsText(const Expr &value)
+    {
+        const ValueKind k = value.kind;
+        if (k == ValueKind::Numeric || k == ValueKind::Money || k == ValueKind::Float || k == ValueKind::Real)
+            return conversion(SqlType::fromName(QStringLiteral("varchar"), 8000), value, QString());
+        return value;
     }
 
     // A choice (Coalesce, IsNull, Case) of decimal type among whose values a

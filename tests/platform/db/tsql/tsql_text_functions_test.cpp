@@ -89,6 +89,15 @@ TEST_F(TsqlTextFunctions, NumbersReadAsTextKeepTheirConvertedForm)
         {"select len(cast(1 as money)), left(cast(2.5 as money), 10), substring(cast(-3 as money), 1, 3)", "4|2.50|-3."},
         {"select len(1e0), left(0.1e0, 10), left(123456.7e0, 10), upper(1.5e0)", "1|0.1|123457|1.5"},
         {"select len(5), left(12345, 2), replicate(7, 3)", "1|12|777"},
+        // Like too, on either side.
+        {"select case when 12.50 like '12.50' then 1 else 0 end, case when cast(2.5 as money) like '2.50' then 1 else 0 end, "
+         "case when '12.50' like 12.50 then 1 else 0 end, case when 12.5 like '12.5_' then 1 else 0 end, "
+         "case when 5 like '5' then 1 else 0 end",
+         "1|1|1|0|1"},
+        // A char(n) made by Cast or Convert is padded to n; a varchar is not.
+        {"select '[' + cast('ab' as char(4)) + ']', datalength(cast('ab' as char(4))), datalength(convert(nchar(3), 'a')), "
+         "'[' + cast('abcdef' as char(4)) + ']', '[' + cast(12.5 as char(6)) + ']', '[' + cast('ab' as varchar(4)) + ']'",
+         "[ab  ]|4|6|[abcd]|[12.5  ]|[ab]"},
     });
 }
 
