@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -2252,6 +2253,134 @@ void fnConvertText(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, out);
 }
 
+// ---- parts of dates ------------------------------------------------------------------
+// A stored datetime's day and its milliseconds into the day.
+bool storedFields(sqlite3_value *v, QDate &date, qint64 &msecs)
+{
+    const QString s = textOf(v);
+    if (s.size() < 19)
+        return false;
+    date = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime t = QTime::fromString(s.mid(11, 12), s.size() >= 23 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !t.isValid())
+        return false;
+    msecs = t.msecsSinceStartOfDay();
+    return true;
+}
+
+// The part of a date by its name ("year", "quarter", "month", "dayofyear",
+// "day", "hour", "minute", "second", "millisecond"), counted from a fixed
+// origin for DateDiff: the boundaries between two values are the difference.
+qint64 datePartCount(const QString &part, QDate date, qint64 msecs)
+{
+    const qint64 days = QDate(1900, 1, 1).daysTo(date);
+    if (part == QLatin1String("year"))
+        return date.year();
+    if (part == QLatin1String("quarter"))
+        return date.year() * 4 + (date.month() - 1) / 3;
+    if (part == QLatin1String("month"))
+        return date.year() * 12 + date.month() - 1;
+    if (part == QLatin1String("hour"))
+        return days * 24 + msecs / 3600000;
+    if (part == QLatin1String("minute"))
+        return days * 1440 + msecs / 60000;
+    if (part == QLatin1String("second"))
+        return days * 86400 + msecs / 1000;
+    if (part == QLatin1String("millisecond"))
+        return days * 86400000 + msecs;
+    return days; // day, dayofyear
+}
+
+// tsql_datepart(part, date): Year, Month, Day and DatePart.
+void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    QDate date;
+    qint64 msecs = 0;
+    if (isNull(argv[1]) || !storedFields(argv[1], date, msecs))
+        return sqlite3_result_null(ctx);
+    const QString part = textOf(argv[0]);
+    qint64 value = 0;
+    if (part == QLatin1String("year"))
+        value = date.year();
+    else if (part == QLatin1String("quarter"))
+        value = (date.month() - 1) / 3 + 1;
+    else if (part == QLatin1String("month"))
+        value = date.month();
+    else if (part == QLatin1String("dayofyear"))
+        value = date.dayOfYear();
+    else if (part == QLatin1String("day"))
+        value = date.day();
+    else if (part == QLatin1String("hour"))
+        value = msecs / 3600000;
+    else if (part == QLatin1String("minute"))
+        value = msecs / 60000 % 60;
+    else if (part == QLatin1String("second"))
+        value = msecs / 1000 % 60;
+    else
+        value = msecs % 1000;
+    sqlite3_result_int64(ctx, value);
+}
+
+// tsql_datediff(part, start, end): the part's boundaries crossed from start to end, an int.
+void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    QDate from, to;
+    qint64 fromMsecs = 0, toMsecs = 0;
+    if (isNull(argv[1]) || isNull(argv[2]) || !storedFields(argv[1], from, fromMsecs) || !storedFields(argv[2], to, toMsecs))
+        return sqlite3_result_null(ctx);
+    const QString part = textOf(argv[0]);
+    const qint64 n = datePartCount(part, to, toMsecs) - datePartCount(part, from, fromMsecs);
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        return fail(ctx, errors::make(535, QStringLiteral("22003"), hresult::DoesNotFit,
+                                      QStringLiteral("The datediff function resulted in an overflow. The number of dateparts "
+                                                     "separating two date/time instances is too large. Try to use datediff with "
+                                                     "a less precise datepart.")));
+    sqlite3_result_int64(ctx, n);
+}
+
+// tsql_dateadd(part, number, date): the date moved by a whole number of the part;
+// a month past the end of a shorter one ends on its last day.
+void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    QDate date;
+    qint64 msecs = 0;
+    if (isNull(argv[1]) || isNull(argv[2]) || !storedFields(argv[2], date, msecs))
+        return sqlite3_result_null(ctx);
+    const QString part = textOf(argv[0]);
+    const double given = sqlite3_value_double(argv[1]);
+    if (given < std::numeric_limits<qint32>::min() || given >= 2147483648.0)
+        return fail(ctx, errors::numericOverflow(QStringLiteral("int")));
+    const qint64 n = qint64(given); // cut toward zero, as the server makes the number an int
+    if (part == QLatin1String("year")) {
+        date = date.addYears(int(std::clamp<qint64>(n, -10000, 10000)));
+    } else if (part == QLatin1String("quarter") || part == QLatin1String("month")) {
+        const qint64 months = part == QLatin1String("month") ? n : n * 3;
+        date = date.addMonths(int(std::clamp<qint64>(months, -120000, 120000)));
+    } else {
+        qint64 unit = 86400000; // day, dayofyear
+        if (part == QLatin1String("hour"))
+            unit = 3600000;
+        else if (part == QLatin1String("minute"))
+            unit = 60000;
+        else if (part == QLatin1String("second"))
+            unit = 1000;
+        else if (part == QLatin1String("millisecond"))
+            unit = 1;
+        const qint64 total = msecs + n * unit;
+        const qint64 days = total >= 0 ? total / 86400000 : -((-total + 86400000 - 1) / 86400000);
+        date = date.addDays(days);
+        msecs = total - days * 86400000;
+    }
+    if (!date.isValid() || date.year() < 1753 || date.year() > 9999)
+        return fail(ctx, errors::make(517, QStringLiteral("22007"), hresult::DoesNotFit,
+                                      QStringLiteral("Adding a value to a 'datetime' column caused an overflow.")));
+    const QString stored = formatDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    if (stored > QLatin1String("9999-12-31 23:59:59.997"))
+        return fail(ctx, errors::make(517, QStringLiteral("22007"), hresult::DoesNotFit,
+                                      QStringLiteral("Adding a value to a 'datetime' column caused an overflow.")));
+    resultText(ctx, stored);
+}
+
 // ---- LIKE --------------------------------------------------------------------------
 void likeWith(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool accentInsensitive, bool caseSensitive)
 {
@@ -2842,6 +2971,9 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_isnumeric", 1, fnIsNumeric, true},
         {"tsql_round", 2, fnRound, true},
         {"tsql_round", 3, fnRound, true},
+        {"tsql_datepart", 2, fnDatePart, true},
+        {"tsql_datediff", 3, fnDateDiff, true},
+        {"tsql_dateadd", 3, fnDateAdd, true},
         {"tsql_getdate", 0, fnGetDate, false},
         {"tsql_identity", 0, fnIdentity, false},
         {"tsql_rowcount", 0, fnRowCount, false},

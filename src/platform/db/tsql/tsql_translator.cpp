@@ -3361,6 +3361,57 @@ private:
         return e;
     }
 
+    // The part DatePart, DateDiff and DateAdd name first ("yy", "month", "dd"...), by its full name.
+    QString datePartName()
+    {
+        static const char *const names[][4] = {
+            {"year", "yy", "yyyy", nullptr}, {"quarter", "qq", "q", nullptr},   {"month", "mm", "m", nullptr},
+            {"dayofyear", "dy", "y", nullptr}, {"day", "dd", "d", nullptr},   {"hour", "hh", nullptr, nullptr},
+            {"minute", "mi", "n", nullptr},  {"second", "ss", "s", nullptr},   {"millisecond", "ms", nullptr, nullptr},
+        };
+        // Weeks and weekdays follow the login's language; the finer parts datetime does not hold.
+        static const char *const lacking[] = {"week", "wk", "ww", "weekday", "dw", "w", "iso_week", "isowk", "isoww",
+                                              "microsecond", "mcs", "nanosecond", "ns", "tzoffset", "tz"};
+        const QString written = expectName();
+        const QString name = written.toLower();
+        for (const auto &part : names)
+            for (const char *n : part)
+                if (n && name == QLatin1String(n))
+                    return QLatin1String(part[0]);
+        for (const char *n : lacking)
+            if (name == QLatin1String(n))
+                throw errors::notSupported(QStringLiteral("the datepart %1").arg(written));
+        throw errors::make(155, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                           QStringLiteral("'%1' is not a recognized datepart option.").arg(written));
+    }
+
+    // tsql_datepart(part, date), tsql_datediff(part, start, end) or
+    // tsql_dateadd(part, number, date); a text or a number where a date is read
+    // is made a datetime first. DateAdd gives its date's type, the others an int.
+    Expr datePartCall(const QString &target, const QString &part, std::vector<Expr> list)
+    {
+        const bool adding = target == QLatin1String("tsql_dateadd");
+        const SqlType datetime = SqlType::fromName(QStringLiteral("datetime"));
+        for (size_t i = adding ? 1 : 0; i < list.size(); ++i)
+            if (list[i].kind != ValueKind::DateTime)
+                list[i] = conversion(datetime, list[i], QString());
+        QStringList sql{QStringLiteral("'%1'").arg(part)};
+        for (const Expr &a : list)
+            sql << a.sql;
+        Expr e;
+        e.sql = QStringLiteral("%1(%2)").arg(target, sql.join(QStringLiteral(", ")));
+        if (!adding) {
+            e.kind = ValueKind::Integer;
+            e.type = integerType(32);
+            return e;
+        }
+        e.kind = ValueKind::DateTime;
+        e.type = list[1].type.kind() == ValueKind::DateTime ? list[1].type : datetime;
+        if (e.type.name == QLatin1String("smalldatetime"))
+            e.sql = QStringLiteral("tsql_to_datetime(%1, 0, 1)").arg(e.sql);
+        return e;
+    }
+
     // The arguments of a function that reads text, a number among them made
     // text first as Convert makes it (a decimal with its places, money with
     // two, a float with six digits), as the server converts it implicitly.
@@ -3629,6 +3680,14 @@ private:
                                  e.type);
             }
             return e;
+        }
+        if (fn == QLatin1String("year") || fn == QLatin1String("month") || fn == QLatin1String("day"))
+            return datePartCall(QStringLiteral("tsql_datepart"), fn, args(1, 1));
+        if (fn == QLatin1String("datepart") || fn == QLatin1String("datediff") || fn == QLatin1String("dateadd")) {
+            const QString part = datePartName();
+            expectSymbol(",");
+            const int given = fn == QLatin1String("datepart") ? 1 : 2;
+            return datePartCall(QStringLiteral("tsql_") + fn, part, args(given, given));
         }
         if (fn == QLatin1String("convert")) {
             const SqlType type = typeSpec(true);

@@ -156,6 +156,47 @@ TEST_F(TsqlTextFunctions, NullsComeFirstInAscendingOrder)
     EXPECT_EQ((QStringList{descending[0][0], descending[1][0], descending[2][0]}), (QStringList{"b", "a", "NULL"}));
 }
 
+// DateDiff counts the part's boundaries crossed; DatePart, Year, Month and Day
+// read a part; DateAdd moves by whole parts, a month's end kept within the month.
+TEST_F(TsqlTextFunctions, DatePartsAcrossTheirBoundaries)
+{
+    expectAnswers({
+        {"select datediff(day, '2024-12-31 23:59', '2025-01-01 00:01'), datediff(year, '2024-12-31', '2025-01-01'), "
+         "datediff(month, '2024-01-31', '2024-02-01'), datediff(hour, '2024-01-01 10:59', '2024-01-01 11:00'), "
+         "datediff(minute, '2024-01-01 10:59:59', '2024-01-01 11:00:00'), datediff(second, '2024-01-01 00:00:00.997', '2024-01-01 00:00:01')",
+         "1|1|1|1|1|1"},
+        {"select datediff(day, '2025-01-01', '2024-12-31'), datediff(quarter, '2024-03-31', '2024-04-01'), "
+         "datediff(dd, '2024-02-28', '2024-03-01'), datediff(dy, '2023-02-28', '2023-03-01'), datediff(yy, '2000-06-01', '2001-05-01'), "
+         "datediff(ms, '2024-01-01', '2024-01-01 00:00:00.100'), datediff(mm, '2024-03-15', '2023-03-16')",
+         "-1|1|2|1|1|100|-12"},
+        {"select datediff(day, null, '2024-01-01'), datepart(year, null), year(null), dateadd(day, 1, null), dateadd(day, null, '2024-01-01')",
+         "NULL|NULL|NULL|NULL|NULL"},
+        {"select datepart(year, '2024-02-29'), datepart(mm, '2024-02-29'), datepart(d, '2024-02-29'), datepart(dayofyear, '2024-12-31'), "
+         "datepart(qq, '2024-10-01'), datepart(hh, '2024-01-01 13:45:10'), datepart(mi, '2024-01-01 13:45:10'), "
+         "datepart(ss, '2024-01-01 13:45:10'), datepart(ms, '2024-01-01 13:45:10.123')",
+         "2024|2|29|366|4|13|45|10|123"},
+        {"select year('2024-02-29'), month('2024-02-29'), day('2024-02-29'), year(0), month(0), day(0), day(convert(datetime, '2023-12-31'))",
+         "2024|2|29|1900|1|1|31"},
+        {"select dateadd(month, 1, '2024-01-31'), dateadd(year, 1, '2024-02-29'), dateadd(day, -1, '2024-03-01'), "
+         "dateadd(month, -1, '2024-03-31'), dateadd(quarter, 1, '2024-11-30')",
+         "2024-02-29T00:00:00|2025-02-28T00:00:00|2024-02-29T00:00:00|2024-02-29T00:00:00|2025-02-28T00:00:00"},
+        {"select dateadd(hour, 25, '2024-12-31'), dateadd(minute, -1, '2024-01-01'), dateadd(dd, 1.9, '2024-01-01'), "
+         "datediff(ms, '2024-01-01', dateadd(ms, 2, '2024-01-01'))",
+         "2025-01-01T01:00:00|2023-12-31T23:59:00|2024-01-02T00:00:00|3"},
+        {"select dateadd(second, 30, cast('2024-01-01 10:00' as smalldatetime)), dateadd(day, 1, getdate())",
+         "2024-01-01T10:01:00|2024-03-06T10:20:30"},
+    });
+    expectRefusals({
+        {"select datediff(ms, '2000-01-01', '2024-01-01')", 535},
+        {"select dateadd(year, 1, '9999-06-01')", 517},
+        {"select dateadd(day, -1, '1753-01-01')", 517},
+        {"select datepart(xyz, '2024-01-01')", 155},
+        {"select datepart(week, '2024-01-01')", 40000},
+        {"select datediff(dw, '2024-01-01', '2024-01-02')", 40000},
+        {"select year('2024-02-30')", 242},
+    });
+}
+
 TEST_F(TsqlTextFunctions, DatesInEveryConvertStyleAndBack)
 {
     const char *const when = "convert(datetime, '2024-02-09 13:05:09.123')";
