@@ -2446,9 +2446,9 @@ private:
         }
         const QString notText = negated ? QStringLiteral("NOT ") : QString();
         if (acceptKeyword("LIKE")) {
-            // Like matches texts: a number on either side is made text first.
-            left = numberAsText(left);
-            const Expr pattern = numberAsText(additive(scope));
+            // Like matches texts: a number or a date on either side is made text first.
+            left = readAsText(left);
+            const Expr pattern = readAsText(additive(scope));
             QString escape;
             if (acceptKeyword("ESCAPE"))
                 escape = additive(scope).sql;
@@ -3412,9 +3412,9 @@ private:
         return e;
     }
 
-    // The arguments of a function that reads text, a number among them made
-    // text first as Convert makes it (a decimal with its places, money with
-    // two, a float with six digits), as the server converts it implicitly.
+    // The arguments of a function that reads text, a number or a date among
+    // them made text first as Convert makes it (a decimal with its places,
+    // money with two, a float with six digits), as the server converts it implicitly.
     std::vector<Expr> numbersReadAsText(const QString &fn, std::vector<Expr> list)
     {
         static const char *const readingText[] = {"len",   "left",      "right", "substring", "ltrim",    "rtrim",
@@ -3424,15 +3424,17 @@ private:
         // Replace reads its three arguments as text, Charindex its first two, the others their first.
         const size_t texts = fn == QLatin1String("replace") ? 3 : fn == QLatin1String("charindex") ? 2 : 1;
         for (size_t i = 0; i < std::min(texts, list.size()); ++i)
-            list[i] = numberAsText(list[i]);
+            list[i] = readAsText(list[i]);
         return list;
     }
 
-    // A decimal, money or a float where text is read: the text Convert makes of it.
-    Expr numberAsText(const Expr &value)
+    // A decimal, money, a float or a date where text is read: the text Convert
+    // makes of it (a date as "Feb  9 2024  1:05PM").
+    Expr readAsText(const Expr &value)
     {
         const ValueKind k = value.kind;
-        if (k == ValueKind::Numeric || k == ValueKind::Money || k == ValueKind::Float || k == ValueKind::Real)
+        if (k == ValueKind::Numeric || k == ValueKind::Money || k == ValueKind::Float || k == ValueKind::Real
+            || k == ValueKind::DateTime)
             return conversion(SqlType::fromName(QStringLiteral("varchar"), 8000), value, QString());
         return value;
     }

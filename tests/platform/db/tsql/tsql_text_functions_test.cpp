@@ -79,8 +79,8 @@ TEST_F(TsqlTextFunctions, LengthsTrimsReplaceAndCharindex)
     });
 }
 
-// A number read as text is the text Convert makes of it: a decimal with its
-// places, money with two, a float with six digits.
+// A number or a date read as text is the text Convert makes of it: a decimal
+// with its places, money with two, a float with six digits, a date in style 0.
 TEST_F(TsqlTextFunctions, NumbersReadAsTextKeepTheirConvertedForm)
 {
     expectAnswers({
@@ -94,6 +94,11 @@ TEST_F(TsqlTextFunctions, NumbersReadAsTextKeepTheirConvertedForm)
          "case when '12.50' like 12.50 then 1 else 0 end, case when 12.5 like '12.5_' then 1 else 0 end, "
          "case when 5 like '5' then 1 else 0 end",
          "1|1|1|0|1"},
+        // A date is read as the text of Convert's style 0.
+        {"select left(convert(datetime, '2024-02-09 13:05'), 11), len(getdate()), right(getdate(), 7), "
+         "case when convert(datetime, '2024-02-09') like 'Feb%' then 1 else 0 end, "
+         "case when convert(datetime, '2024-02-09') like '2024%' then 1 else 0 end",
+         "Feb  9 2024|19|10:20AM|1|0"},
         // A char(n) made by Cast or Convert is padded to n; a varchar is not.
         {"select '[' + cast('ab' as char(4)) + ']', datalength(cast('ab' as char(4))), datalength(convert(nchar(3), 'a')), "
          "'[' + cast('abcdef' as char(4)) + ']', '[' + cast(12.5 as char(6)) + ']', '[' + cast('ab' as varchar(4)) + ']'",
