@@ -203,6 +203,13 @@ TEST_F(SqlcmdTool, ResultsAndErrorsComeInTheOrderOfTheStatements)
         {"select 'antes'\ninsert into P values (7, 'x')\nselect 'depois'", false, 0,
          "antes\n\n(1 row affected)\nMsg 2627, Level 14, State 1, Line 1\n"
          "Violation of PRIMARY KEY constraint 'PK__P'. Cannot insert duplicate key in object 'dbo.P'.\ndepois\n\n(1 row affected)\n"},
+        // Each write's count of rows where it ran.
+        {"insert into P values (8, 'oito')\ninsert into P values (8, 'x')\nselect K from P where K = 8\n"
+         "update P set N = 'nada' where K = 99\ndelete from P where K = 8",
+         false, 0,
+         "\n(1 row affected)\nMsg 2627, Level 14, State 1, Line 1\n"
+         "Violation of PRIMARY KEY constraint 'PK__P'. Cannot insert duplicate key in object 'dbo.P'.\n"
+         "8\n\n(1 row affected)\n\n(0 rows affected)\n\n(1 row affected)\n"},
         {"insert into P values (8, 'sete')", false, 0,
          "Msg 2601, Level 14, State 1, Line 1\nCannot insert duplicate key row in object 'dbo.P' with unique index 'IxN'.\n"},
         {"insert into P values (9, null)", false, 0,

@@ -565,18 +565,17 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
 }
 
 StatementResult EmbeddedSession::executeKeepingResults(const QString &tsqlText, std::vector<BoundParameter> &params,
-                                                       std::vector<NativeError> &errors,
-                                                       std::vector<size_t> *resultSetsBefore)
+                                                       std::vector<NativeError> &errors, std::vector<BatchMessage> *messages)
 {
     // Part by part, in a loop: a batch may change database or mix server
     // statements with others any number of times.
     StatementResult result;
-    std::vector<FailedStatement> failed;
-    std::vector<FailedStatement> *const outer = std::exchange(m_failedStatement, &failed);
+    std::vector<BatchStep> steps;
+    std::vector<BatchStep> *const outer = std::exchange(m_batchSteps, &steps);
     struct Restore {
         EmbeddedSession *self;
-        std::vector<FailedStatement> *outer;
-        ~Restore() { self->m_failedStatement = outer; }
+        std::vector<BatchStep> *outer;
+        ~Restore() { self->m_batchSteps = outer; }
     } restore{this, outer};
     QString rest = tsqlText;
     try {
@@ -585,17 +584,23 @@ StatementResult EmbeddedSession::executeKeepingResults(const QString &tsqlText, 
         while (!rest.isEmpty());
     } catch (const DbError &e) {
         // The batch stopped: the statements that had failed alone before come first.
-        failed.push_back({e, result.resultSets.size()});
+        steps.push_back({e, -1, result.resultSets.size()});
     }
     errors.clear();
-    if (resultSetsBefore)
-        resultSetsBefore->clear();
-    for (const FailedStatement &f : failed)
-        for (const NativeError &n : f.error.errors()) {
-            errors.push_back(n);
-            if (resultSetsBefore)
-                resultSetsBefore->push_back(f.resultSetsBefore);
+    if (messages)
+        messages->clear();
+    for (const BatchStep &step : steps) {
+        if (!step.error) {
+            if (messages)
+                messages->push_back({std::nullopt, step.rowsAffected, step.resultSetsBefore});
+            continue;
         }
+        for (const NativeError &n : step.error->errors()) {
+            errors.push_back(n);
+            if (messages)
+                messages->push_back({n, -1, step.resultSetsBefore});
+        }
+    }
     return result;
 }
 
@@ -720,9 +725,9 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
                 rollbackTransaction();
             throw;
         }
-        if (!m_failedStatement || !session_detail::failsAlone(e))
+        if (!m_batchSteps || !session_detail::failsAlone(e))
             throw;
-        m_failedStatement->push_back({e, result.resultSets.size()});
+        m_batchSteps->push_back({e, -1, result.resultSets.size()});
     }
 }
 
@@ -801,6 +806,8 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             m_identity = sqlite3_last_insert_rowid(db.handle());
         m_rowCount = changed;
         result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + long(changed);
+        if (m_batchSteps)
+            m_batchSteps->push_back({std::nullopt, long(changed), result.resultSets.size()});
         return;
     }
     case Kind::Schema: {

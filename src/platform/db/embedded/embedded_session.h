@@ -43,11 +43,16 @@ public:
     StatementResult execute(const QString &tsql, std::vector<BoundParameter> &params) override;
     // As execute, for a tool that shows all a batch gave: the errors of its
     // failed statements come back in `errors`, beside the result sets of the
-    // statements that ran, instead of thrown in their place; `resultSetsBefore`
-    // (when given) holds, for each error, how many result sets came before it.
+    // statements that ran, instead of thrown in their place. `messages` (when
+    // given) has each error and each write's count of rows in the order they
+    // came, with the number of result sets before each.
+    struct BatchMessage {
+        std::optional<NativeError> error; // else a write's count of rows
+        long rowsAffected = -1;
+        size_t resultSetsBefore = 0;
+    };
     StatementResult executeKeepingResults(const QString &tsql, std::vector<BoundParameter> &params,
-                                          std::vector<NativeError> &errors,
-                                          std::vector<size_t> *resultSetsBefore = nullptr);
+                                          std::vector<NativeError> &errors, std::vector<BatchMessage> *messages = nullptr);
     StatementResult callProcedure(const QString &name, std::vector<BoundParameter> &params) override;
 
     void beginTransaction() override;
@@ -168,13 +173,14 @@ private:
     bool m_inTransaction = false;
     bool m_xactAbort = false; // SET XACT_ABORT
     int m_nestedTransactions = 0; // BEGIN TRANs counted inside the open one
-    // The statements of the running batch that failed alone, each with the
-    // number of result sets before it (null outside a batch).
-    struct FailedStatement {
-        DbError error;
+    // The running batch's statements that failed alone and its writes' counts
+    // of rows, each with the number of result sets before it (null outside a batch).
+    struct BatchStep {
+        std::optional<DbError> error;
+        long rowsAffected = -1;
         size_t resultSetsBefore = 0;
     };
-    std::vector<FailedStatement> *m_failedStatement = nullptr;
+    std::vector<BatchStep> *m_batchSteps = nullptr;
     bool m_readTransaction = false; // the open transaction is a snapshot read
     quint64 m_schemaAtBegin = 0; // the database's schema generation when it began
     tsql::Isolation m_isolation = tsql::Isolation::ReadCommitted;

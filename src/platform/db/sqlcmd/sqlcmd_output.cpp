@@ -76,10 +76,12 @@ QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style)
     }
     for (const QStringList &cells : lines)
         out += renderLine(cells);
-    out += QStringLiteral("\n(%1 %2 affected)\n")
-               .arg(lines.size())
-               .arg(lines.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
-    return out;
+    return out + rowsAffected(long(lines.size()));
+}
+
+QString rowsAffected(long rows)
+{
+    return QStringLiteral("\n(%1 %2 affected)\n").arg(rows).arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
 }
 
 QString formatError(const wd::db::NativeError &error)

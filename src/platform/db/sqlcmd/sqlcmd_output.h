@@ -20,6 +20,8 @@ QString displayValue(const wd::Variant &value);
 // Prints a whole result set: the header line and its dashes (unless
 // noHeaders), one line a row, a blank line and "(N rows affected)".
 QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style);
+// A blank line and "(N rows affected)", after a result set or a write.
+QString rowsAffected(long rows);
 
 // "Msg 208, Level 16, State 1, Line 1" and the text, as the server tool prints errors
 // (with the level the server gives that number).

@@ -152,27 +152,30 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
     for (const QString &batch : splitBatches(script)) {
         std::vector<wd::db::BoundParameter> none;
         try {
-            // What the batch's statements gave and the errors of those that
-            // failed, in the order they came.
+            // What the batch's statements gave, the errors of those that
+            // failed and the counts of rows written, in the order they came.
             std::vector<wd::db::NativeError> errors;
-            std::vector<size_t> errorsAfter;
-            wd::db::StatementResult result = session.executeKeepingResults(batch, none, errors, &errorsAfter);
-            size_t shownError = 0;
-            auto showErrorsUpTo = [&](size_t resultSets) {
+            std::vector<wd::db::embedded::EmbeddedSession::BatchMessage> messages;
+            wd::db::StatementResult result = session.executeKeepingResults(batch, none, errors, &messages);
+            size_t shown = 0;
+            auto showMessagesUpTo = [&](size_t resultSets) {
+                for (; shown < messages.size() && messages[shown].resultSetsBefore <= resultSets; ++shown) {
+                    const auto &m = messages[shown];
+                    if (m.error) {
+                        out.flush();
+                        err << formatError(*m.error);
+                        err.flush();
+                    } else {
+                        out << rowsAffected(m.rowsAffected);
+                    }
+                }
                 out.flush();
-                for (; shownError < errors.size() && errorsAfter[shownError] <= resultSets; ++shownError)
-                    err << formatError(errors[shownError]);
-                err.flush();
             };
             for (size_t i = 0; i < result.resultSets.size(); ++i) {
-                showErrorsUpTo(i);
+                showMessagesUpTo(i);
                 out << formatResultSet(*result.resultSets[i], style);
             }
-            if (result.resultSets.empty() && result.recordsAffected >= 0)
-                out << QStringLiteral("\n(%1 %2 affected)\n")
-                           .arg(result.recordsAffected)
-                           .arg(result.recordsAffected == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
-            showErrorsUpTo(result.resultSets.size());
+            showMessagesUpTo(result.resultSets.size());
             if (!errors.empty() && stopsTheScript(wd::db::DbError(std::move(errors)), o, err))
                 return 1;
         } catch (const wd::db::DbError &e) {
