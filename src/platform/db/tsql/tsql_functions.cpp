@@ -1315,6 +1315,15 @@ void fnReplicate(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, s.repeated(n));
 }
 
+void fnReverse(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    QString s = valueText(argv[0]);
+    std::reverse(s.begin(), s.end());
+    resultText(ctx, s);
+}
+
 void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
@@ -2965,6 +2974,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_lower", 1, fnLower, true},
         {"tsql_replicate", 2, fnReplicate, true},
         {"tsql_space", 1, fnSpace, true},
+        {"tsql_reverse", 1, fnReverse, true},
         {"tsql_replace", 3, fnReplace, true},
         {"tsql_charindex", 2, fnCharIndex, true},
         {"tsql_charindex", 3, fnCharIndex, true},

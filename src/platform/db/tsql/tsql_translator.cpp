@@ -3418,7 +3418,7 @@ private:
     std::vector<Expr> numbersReadAsText(const QString &fn, std::vector<Expr> list)
     {
         static const char *const readingText[] = {"len",   "left",      "right", "substring", "ltrim",    "rtrim",
-                                                  "upper", "lower",     "replicate", "replace", "charindex"};
+                                                  "upper", "lower",     "replicate", "replace", "charindex", "reverse"};
         if (std::none_of(std::begin(readingText), std::end(readingText), [&](const char *f) { return fn == QLatin1String(f); }))
             return list;
         // Replace reads its three arguments as text, Charindex its first two, the others their first.
@@ -3726,6 +3726,7 @@ private:
             {"lower", "tsql_lower", 1, 1, ValueKind::Text},
             {"replicate", "tsql_replicate", 2, 2, ValueKind::Text},
             {"space", "tsql_space", 1, 1, ValueKind::Text},
+            {"reverse", "tsql_reverse", 1, 1, ValueKind::Text},
             {"replace", "tsql_replace", 3, 3, ValueKind::Text},
             {"charindex", "tsql_charindex", 2, 3, ValueKind::Integer},
             {"isnumeric", "tsql_isnumeric", 1, 1, ValueKind::Integer},

@@ -73,6 +73,7 @@ TEST_F(TsqlTextFunctions, LengthsTrimsReplaceAndCharindex)
          "charindex('b', 'abcb', 10), charindex('z', 'abc'), charindex('', 'abc'), charindex('B', 'abc')",
          "2|4|2|2|0|0|0|2"},
         {"select charindex(null, 'abc'), charindex('b', null)", "NULL|NULL"},
+        {"select reverse('abc'), '[' + reverse('') + ']', reverse(null), reverse('ab  '), reverse(12.50)", "cba|[]|NULL|  ba|05.21"},
         {"select replicate('ab', 3), '[' + replicate('ab', 0) + ']', replicate('ab', -1), '[' + space(3) + ']', space(-1), "
          "'[' + space(0) + ']'",
          "ababab|[]|NULL|[   ]|NULL|[]"},
