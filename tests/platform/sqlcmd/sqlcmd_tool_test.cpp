@@ -219,6 +219,7 @@ TEST_F(SqlcmdTool, ResultsAndErrorsComeInTheOrderOfTheStatements)
          "Msg 245, Level 16, State 1, Line 1\nConversion failed when converting the varchar value 'a' to data type int.\n"},
         {"select from P", false, 0, "Msg 102, Level 15, State 1, Line 1\nIncorrect syntax near 'from'.\n"},
         {"select nada(1)", false, 0, "Msg 195, Level 15, State 1, Line 1\n'nada' is not a recognized built-in function name.\n"},
+        {"raiserror('Falhou', 16, 1)", false, 0, "Msg 40000, Level 16, State 1, Line 1\nThe embedded server does not support RAISERROR statements.\n"},
         {"select K from P\nselect * from Falta", true, 1,
          "7\n\n(1 row affected)\nMsg 208, Level 16, State 1, Line 1\nInvalid object name 'Falta'.\n"},
         {"select 'um'\nGO\nselect 1/0\nGO\nselect 'dois'", true, 1,

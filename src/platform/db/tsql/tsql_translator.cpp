@@ -993,7 +993,7 @@ private:
         if (t.isKeyword("DBCC"))
             return dbccStatement();
         if (t.isKeyword("DECLARE") || t.isKeyword("IF") || t.isKeyword("WHILE") || t.isKeyword("RETURN")
-            || t.isKeyword("PRINT") || t.isKeyword("TRUNCATE") || t.isKeyword("GO")
+            || t.isKeyword("PRINT") || t.isKeyword("RAISERROR") || t.isKeyword("THROW") || t.isKeyword("TRUNCATE") || t.isKeyword("GO")
             || t.isKeyword("MERGE") || t.isKeyword("GRANT"))
             throw errors::notSupported(t.text.toUpper() + QStringLiteral(" statements"));
         failNear(t);
