@@ -572,11 +572,17 @@ StatementResult EmbeddedSession::executeKeepingResults(const QString &tsqlText, 
     StatementResult result;
     std::vector<BatchStep> steps;
     std::vector<BatchStep> *const outer = std::exchange(m_batchSteps, &steps);
+    const bool outerCounts = std::exchange(m_stepsCountWrites, messages != nullptr);
     struct Restore {
         EmbeddedSession *self;
         std::vector<BatchStep> *outer;
-        ~Restore() { self->m_batchSteps = outer; }
-    } restore{this, outer};
+        bool outerCounts;
+        ~Restore()
+        {
+            self->m_batchSteps = outer;
+            self->m_stepsCountWrites = outerCounts;
+        }
+    } restore{this, outer, outerCounts};
     QString rest = tsqlText;
     try {
         do
@@ -806,7 +812,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             m_identity = sqlite3_last_insert_rowid(db.handle());
         m_rowCount = changed;
         result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + long(changed);
-        if (m_batchSteps)
+        if (m_batchSteps && m_stepsCountWrites)
             m_batchSteps->push_back({std::nullopt, long(changed), result.resultSets.size()});
         return;
     }

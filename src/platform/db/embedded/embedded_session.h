@@ -181,6 +181,7 @@ private:
         size_t resultSetsBefore = 0;
     };
     std::vector<BatchStep> *m_batchSteps = nullptr;
+    bool m_stepsCountWrites = false; // only a caller that shows the counts has them kept
     bool m_readTransaction = false; // the open transaction is a snapshot read
     quint64 m_schemaAtBegin = 0; // the database's schema generation when it began
     tsql::Isolation m_isolation = tsql::Isolation::ReadCommitted;
