@@ -210,6 +210,10 @@ TEST_F(SqlcmdTool, ResultsAndErrorsComeInTheOrderOfTheStatements)
          "\n(1 row affected)\nMsg 2627, Level 14, State 1, Line 1\n"
          "Violation of PRIMARY KEY constraint 'PK__P'. Cannot insert duplicate key in object 'dbo.P'.\n"
          "8\n\n(1 row affected)\n\n(0 rows affected)\n\n(1 row affected)\n"},
+        // Under SET NOCOUNT ON no counts, of rows read or written, until it is set off.
+        {"set nocount on\ninsert into P values (20, 'vinte')\nselect K from P where K = 20\nset nocount off\n"
+         "select N from P where K = 20\ndelete from P where K = 20",
+         false, 0, "20\nvinte\n\n(1 row affected)\n\n(1 row affected)\n"},
         {"insert into P values (8, 'sete')", false, 0,
          "Msg 2601, Level 14, State 1, Line 1\nCannot insert duplicate key row in object 'dbo.P' with unique index 'IxN'.\n"},
         {"insert into P values (9, null)", false, 0,

@@ -373,6 +373,7 @@ bool EmbeddedSession::resetForReuse()
         m_listedTempObjects = false;
     }
     m_xactAbort = false;
+    m_noCount = false;
     m_isolation = tsql::Isolation::ReadCommitted;
     m_identity.reset();
     m_rowCount = 0;
@@ -598,7 +599,7 @@ StatementResult EmbeddedSession::executeKeepingResults(const QString &tsqlText, 
     for (const BatchStep &step : steps) {
         if (!step.error) {
             if (messages)
-                messages->push_back({std::nullopt, step.rowsAffected, step.resultSetsBefore});
+                messages->push_back({std::nullopt, step.rowsAffected, step.resultSetsBefore, step.countless});
             continue;
         }
         for (const NativeError &n : step.error->errors()) {
@@ -764,6 +765,8 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             db.release(s);
             throw e;
         }
+        if (m_batchSteps && m_stepsCountWrites && m_noCount)
+            m_batchSteps->push_back({std::nullopt, -1, result.resultSets.size(), true});
         result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last, description));
         return;
     }
@@ -812,7 +815,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             m_identity = sqlite3_last_insert_rowid(db.handle());
         m_rowCount = changed;
         result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + long(changed);
-        if (m_batchSteps && m_stepsCountWrites)
+        if (m_batchSteps && m_stepsCountWrites && !m_noCount)
             m_batchSteps->push_back({std::nullopt, long(changed), result.resultSets.size()});
         return;
     }
@@ -901,6 +904,8 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
     case Kind::Session:
         if (st.xactAbort)
             m_xactAbort = *st.xactAbort;
+        if (st.noCount)
+            m_noCount = *st.noCount;
         return;
     case Kind::Isolation:
         m_isolation = st.isolation;

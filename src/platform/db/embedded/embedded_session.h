@@ -50,6 +50,7 @@ public:
         std::optional<NativeError> error; // else a write's count of rows
         long rowsAffected = -1;
         size_t resultSetsBefore = 0;
+        bool countless = false; // the result set after those, made under SET NOCOUNT ON
     };
     StatementResult executeKeepingResults(const QString &tsql, std::vector<BoundParameter> &params,
                                           std::vector<NativeError> &errors, std::vector<BatchMessage> *messages = nullptr);
@@ -172,6 +173,7 @@ private:
     qint64 m_registrySeen = -1;
     bool m_inTransaction = false;
     bool m_xactAbort = false; // SET XACT_ABORT
+    bool m_noCount = false;   // SET NOCOUNT: no counts of rows for the command tool
     int m_nestedTransactions = 0; // BEGIN TRANs counted inside the open one
     // The running batch's statements that failed alone and its writes' counts
     // of rows, each with the number of result sets before it (null outside a batch).
@@ -179,6 +181,7 @@ private:
         std::optional<DbError> error;
         long rowsAffected = -1;
         size_t resultSetsBefore = 0;
+        bool countless = false;
     };
     std::vector<BatchStep> *m_batchSteps = nullptr;
     bool m_stepsCountWrites = false; // only a caller that shows the counts has them kept

@@ -76,7 +76,7 @@ QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style)
     }
     for (const QStringList &cells : lines)
         out += renderLine(cells);
-    return out + rowsAffected(long(lines.size()));
+    return style.noCount ? out : out + rowsAffected(long(lines.size()));
 }
 
 QString rowsAffected(long rows)

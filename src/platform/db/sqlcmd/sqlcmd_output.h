@@ -11,6 +11,7 @@ struct OutputStyle {
     bool noHeaders = false;
     QString separator = QStringLiteral(" ");
     bool trimTrailing = false;
+    bool noCount = false; // no "(N rows affected)" after the rows (SET NOCOUNT ON)
 };
 
 // A value as the command tool prints it: NULL as "NULL", money with four

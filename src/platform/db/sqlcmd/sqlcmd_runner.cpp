@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace wd::sqlcmd {
 
 QString embeddedServerRoot()
@@ -161,6 +163,8 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
             auto showMessagesUpTo = [&](size_t resultSets) {
                 for (; shown < messages.size() && messages[shown].resultSetsBefore <= resultSets; ++shown) {
                     const auto &m = messages[shown];
+                    if (m.countless)
+                        continue;
                     if (m.error) {
                         out.flush();
                         err << formatError(*m.error);
@@ -173,7 +177,10 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
             };
             for (size_t i = 0; i < result.resultSets.size(); ++i) {
                 showMessagesUpTo(i);
-                out << formatResultSet(*result.resultSets[i], style);
+                OutputStyle shownAs = style;
+                shownAs.noCount = std::any_of(messages.begin(), messages.end(),
+                                              [i](const auto &m) { return m.countless && m.resultSetsBefore == i; });
+                out << formatResultSet(*result.resultSets[i], shownAs);
             }
             showMessagesUpTo(result.resultSets.size());
             if (!errors.empty() && stopsTheScript(wd::db::DbError(std::move(errors)), o, err))

@@ -1035,6 +1035,8 @@ private:
         st.kind = TranslatedStatement::Kind::Session;
         if (opt.isKeyword("XACT_ABORT") && (peek().isKeyword("ON") || peek().isKeyword("OFF")))
             st.xactAbort = peek().isKeyword("ON");
+        if (opt.isKeyword("NOCOUNT") && (peek().isKeyword("ON") || peek().isKeyword("OFF")))
+            st.noCount = peek().isKeyword("ON");
         // The option's value: ON, OFF, a name or a number.
         if (peek().kind == Token::Kind::Name || peek().kind == Token::Kind::Number || peek().kind == Token::Kind::String
             || peek().kind == Token::Kind::QuotedName)
