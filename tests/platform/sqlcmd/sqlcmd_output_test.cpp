@@ -85,3 +85,19 @@ TEST(SqlcmdOutput, ErrorsCarryTheirNativeNumber)
     e.description = QStringLiteral("Invalid object name 'Nada'.");
     EXPECT_EQ(wd::sqlcmd::formatError(e), QStringLiteral("Msg 208, Level 16, State 1, Line 1\nInvalid object name 'Nada'.\n"));
 }
+
+// Each number with the level the server gives it.
+TEST(SqlcmdOutput, ErrorsCarryTheServersLevelForTheirNumber)
+{
+    const std::pair<long, int> levels[] = {
+        {2627, 14}, {2601, 14}, {18456, 14}, {926, 14},  {102, 15},  {105, 15}, {156, 15}, {195, 15}, {174, 15},
+        {155, 15},  {208, 16},  {207, 16},   {8115, 16}, {8134, 16}, {245, 16}, {547, 16}, {515, 16}, {8152, 16},
+        {50000, 16}, {40000, 16}, {3701, 11}, {4060, 11}, {824, 24},  {823, 24},
+    };
+    for (const auto &[number, level] : levels) {
+        wd::db::NativeError e;
+        e.nativeError = number;
+        e.description = QStringLiteral("Texto.");
+        EXPECT_EQ(wd::sqlcmd::formatError(e), QStringLiteral("Msg %1, Level %2, State 1, Line 1\nTexto.\n").arg(number).arg(level));
+    }
+}

@@ -28,10 +28,13 @@ protected:
     QString folder() const { return tempFile(QStringLiteral("srv")); }
 
     // `asUser`: the tool runs under that user id (the test being root).
+    // `channels`: MergedChannels gives the output and the errors in one text, in the order written.
     ToolRun tool(const QStringList &args, const QString &password = QString(), const QString &root = QString(),
-                 std::optional<uid_t> asUser = std::nullopt) const
+                 std::optional<uid_t> asUser = std::nullopt,
+                 QProcess::ProcessChannelMode channels = QProcess::SeparateChannels) const
     {
         QProcess p;
+        p.setProcessChannelMode(channels);
         if (asUser)
             p.setChildProcessModifier([user = *asUser] {
                 if (::setgid(user) != 0 || ::setuid(user) != 0)
@@ -47,7 +50,8 @@ protected:
         p.setStandardInputFile(QProcess::nullDevice()); // not interactive: no prompt
         p.start(QStringLiteral(WD_SQLCMD_PATH), args);
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        return {p.exitCode(), out, channels == QProcess::MergedChannels ? QString() : QString::fromUtf8(p.readAllStandardError())};
     }
     ToolRun init() const { return tool({QStringLiteral("--init"), QStringLiteral("-S"), folder(), QStringLiteral("-U"), QStringLiteral("admin")}, QStringLiteral("Adm#2024")); }
 };
@@ -68,7 +72,7 @@ TEST_F(SqlcmdTool, InitCreatesAServerThatChecksItsLogin)
     EXPECT_TRUE(right.out.startsWith(QStringLiteral("admin\n"))) << right.out.toStdString();
     const ToolRun wrong = tool(query, QStringLiteral("adm#2024"));
     EXPECT_EQ(wrong.exitCode, 1);
-    EXPECT_TRUE(wrong.err.contains(QStringLiteral("Msg 18456, Level 16, State 1, Line 1"))) << wrong.err.toStdString();
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("Msg 18456, Level 14, State 1, Line 1"))) << wrong.err.toStdString();
     EXPECT_FALSE(wrong.err.contains(QStringLiteral("adm#2024")));
     // -P too, and a login changed through the tool.
     const ToolRun changed = tool({QStringLiteral("-S"), folder(), QStringLiteral("-U"), QStringLiteral("admin"),
@@ -165,6 +169,83 @@ TEST_F(SqlcmdTool, ABatchWithAFailedStatementShowsWhatTheOthersGave)
     EXPECT_TRUE(b.err.contains(QStringLiteral("Msg 2627, "))) << b.err.toStdString();
 }
 
+// Each batch's results and the errors of its statements, in the order they
+// came, each error with the level the server gives its number; the exit status
+// as before (an error stops the script under -b only).
+TEST_F(SqlcmdTool, ResultsAndErrorsComeInTheOrderOfTheStatements)
+{
+    ASSERT_EQ(init().exitCode, 0);
+    const QStringList login = {QStringLiteral("-S"), folder(), QStringLiteral("-U"), QStringLiteral("admin")};
+    const ToolRun made = tool(login + QStringList{QStringLiteral("-b"), QStringLiteral("-Q"),
+                                                  QStringLiteral("CREATE DATABASE Teste")},
+                              QStringLiteral("Adm#2024"));
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const ToolRun tables = tool(login + QStringList{QStringLiteral("-d"), QStringLiteral("Teste"), QStringLiteral("-b"), QStringLiteral("-Q"),
+                                                    QStringLiteral("create table P (K int primary key, N varchar(5) not null)\n"
+                                                                   
+                                                                   "create unique index IxN on P (N)\n"
+                                                                   "insert into P values (7, 'sete')")},
+                                QStringLiteral("Adm#2024"));
+    ASSERT_EQ(tables.exitCode, 0) << tables.err.toStdString();
+    struct Case {
+        const char *script;
+        bool stopOnError;
+        int exitCode;
+        const char *output;
+    };
+    const Case cases[] = {
+        {"select 1; select 1/0; select 2", false, 0,
+         "1\n\n(1 row affected)\nMsg 8134, Level 16, State 1, Line 1\nDivide by zero error encountered.\n2\n\n(1 row affected)\n"},
+        {"select 1/0; select 'a'; select 2147483647 + 1; select 'b'", false, 0,
+         "Msg 8134, Level 16, State 1, Line 1\nDivide by zero error encountered.\na\n\n(1 row affected)\n"
+         "Msg 8115, Level 16, State 1, Line 1\nArithmetic overflow error converting expression to data type int.\n"
+         "b\n\n(1 row affected)\n"},
+        {"select 'antes'\ninsert into P values (7, 'x')\nselect 'depois'", false, 0,
+         "antes\n\n(1 row affected)\nMsg 2627, Level 14, State 1, Line 1\n"
+         "Violation of PRIMARY KEY constraint 'PK__P'. Cannot insert duplicate key in object 'dbo.P'.\ndepois\n\n(1 row affected)\n"},
+        // Each write's count of rows where it ran.
+        {"insert into P values (8, 'oito')\ninsert into P values (8, 'x')\nselect K from P where K = 8\n"
+         "update P set N = 'nada' where K = 99\ndelete from P where K = 8",
+         false, 0,
+         "\n(1 row affected)\nMsg 2627, Level 14, State 1, Line 1\n"
+         "Violation of PRIMARY KEY constraint 'PK__P'. Cannot insert duplicate key in object 'dbo.P'.\n"
+         "8\n\n(1 row affected)\n\n(0 rows affected)\n\n(1 row affected)\n"},
+        // Under SET NOCOUNT ON no counts, of rows read or written, until it is set off.
+        {"set nocount on\ninsert into P values (20, 'vinte')\nselect K from P where K = 20\nset nocount off\n"
+         "select N from P where K = 20\ndelete from P where K = 20",
+         false, 0, "20\nvinte\n\n(1 row affected)\n\n(1 row affected)\n"},
+        {"insert into P values (8, 'sete')", false, 0,
+         "Msg 2601, Level 14, State 1, Line 1\nCannot insert duplicate key row in object 'dbo.P' with unique index 'IxN'.\n"},
+        {"insert into P values (9, null)", false, 0,
+         "Msg 515, Level 16, State 1, Line 1\nCannot insert the value NULL into column 'N', table 'Teste.dbo.P'; "
+         "column does not allow nulls. INSERT fails.\n"},
+        {"select 1 + 'a'", false, 0,
+         "Msg 245, Level 16, State 1, Line 1\nConversion failed when converting the varchar value 'a' to data type int.\n"},
+        {"select from P", false, 0, "Msg 102, Level 15, State 1, Line 1\nIncorrect syntax near 'from'.\n"},
+        {"select nada(1)", false, 0, "Msg 195, Level 15, State 1, Line 1\n'nada' is not a recognized built-in function name.\n"},
+        {"raiserror('Falhou', 16, 1)", false, 0, "Msg 40000, Level 16, State 1, Line 1\nThe embedded server does not support RAISERROR statements.\n"},
+        {"select K from P\nselect * from Falta", true, 1,
+         "7\n\n(1 row affected)\nMsg 208, Level 16, State 1, Line 1\nInvalid object name 'Falta'.\n"},
+        {"select 'um'\nGO\nselect 1/0\nGO\nselect 'dois'", true, 1,
+         "um\n\n(1 row affected)\nMsg 8134, Level 16, State 1, Line 1\nDivide by zero error encountered.\n"},
+        {"select 'um'\nGO\nselect 1/0\nGO\nselect 'dois'", false, 0,
+         "um\n\n(1 row affected)\nMsg 8134, Level 16, State 1, Line 1\nDivide by zero error encountered.\n"
+         "dois\n\n(1 row affected)\n"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        QStringList args = login + QStringList{QStringLiteral("-d"), QStringLiteral("Teste"), QStringLiteral("-h"), QStringLiteral("-1"),
+                                               QStringLiteral("-W"), QStringLiteral("-i"),
+                                               writeTempFile(QStringLiteral("o%1.sql").arg(++n), c.script)};
+        if (c.stopOnError)
+            args << QStringLiteral("-b");
+        const ToolRun r = tool(args, QStringLiteral("Adm#2024"), QString(), std::nullopt, QProcess::MergedChannels);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out.toStdString(), c.output);
+    }
+}
+
 TEST_F(SqlcmdTool, TellsNoServerFromADamagedOneAndAFolderThatCannotBeWritten)
 {
     const QStringList query = {QStringLiteral("-S"), folder(), QStringLiteral("-U"), QStringLiteral("admin"),
@@ -235,7 +316,7 @@ TEST_F(SqlcmdTool, ADamagedDatabaseEndsTheToolWithAFailure)
                                                   QStringLiteral("select count(*) from G")},
                               QStringLiteral("Adm#2024"));
     EXPECT_EQ(read.exitCode, 1);
-    EXPECT_TRUE(read.err.contains(QStringLiteral("Msg 824, Level 16, State 1, Line 1"))) << read.err.toStdString();
+    EXPECT_TRUE(read.err.contains(QStringLiteral("Msg 824, Level 24, State 1, Line 1"))) << read.err.toStdString();
     EXPECT_TRUE(read.err.contains(QStringLiteral("database disk image is malformed"))) << read.err.toStdString();
     EXPECT_TRUE(read.err.contains(QStringLiteral("A base de dados está danificada"))) << read.err.toStdString();
     {
@@ -247,7 +328,7 @@ TEST_F(SqlcmdTool, ADamagedDatabaseEndsTheToolWithAFailure)
                                                     QStringLiteral("select 1")},
                                 QStringLiteral("Adm#2024"));
     EXPECT_EQ(opened.exitCode, 1);
-    EXPECT_TRUE(opened.err.contains(QStringLiteral("Msg 926, Level 16, State 1, Line 1\nDatabase 'Teste' cannot be opened.")))
+    EXPECT_TRUE(opened.err.contains(QStringLiteral("Msg 926, Level 14, State 1, Line 1\nDatabase 'Teste' cannot be opened.")))
         << opened.err.toStdString();
     EXPECT_TRUE(opened.err.contains(QStringLiteral("file is not a database"))) << opened.err.toStdString();
 }

@@ -373,6 +373,7 @@ bool EmbeddedSession::resetForReuse()
         m_listedTempObjects = false;
     }
     m_xactAbort = false;
+    m_noCount = false;
     m_isolation = tsql::Isolation::ReadCommitted;
     m_identity.reset();
     m_rowCount = 0;
@@ -565,30 +566,48 @@ StatementResult EmbeddedSession::execute(const QString &tsqlText, std::vector<Bo
 }
 
 StatementResult EmbeddedSession::executeKeepingResults(const QString &tsqlText, std::vector<BoundParameter> &params,
-                                                       std::vector<NativeError> &errors)
+                                                       std::vector<NativeError> &errors, std::vector<BatchMessage> *messages)
 {
     // Part by part, in a loop: a batch may change database or mix server
     // statements with others any number of times.
     StatementResult result;
-    std::optional<DbError> failed;
-    std::optional<DbError> *const outer = std::exchange(m_failedStatement, &failed);
+    std::vector<BatchStep> steps;
+    std::vector<BatchStep> *const outer = std::exchange(m_batchSteps, &steps);
+    const bool outerCounts = std::exchange(m_stepsCountWrites, messages != nullptr);
     struct Restore {
         EmbeddedSession *self;
-        std::optional<DbError> *outer;
-        ~Restore() { self->m_failedStatement = outer; }
-    } restore{this, outer};
+        std::vector<BatchStep> *outer;
+        bool outerCounts;
+        ~Restore()
+        {
+            self->m_batchSteps = outer;
+            self->m_stepsCountWrites = outerCounts;
+        }
+    } restore{this, outer, outerCounts};
     QString rest = tsqlText;
     try {
         do
             rest = executePart(rest, params, result);
         while (!rest.isEmpty());
     } catch (const DbError &e) {
-        // The batch stopped; a statement that had failed alone before comes first.
-        errors = failed ? failed->errors() : std::vector<NativeError>{};
-        errors.insert(errors.end(), e.errors().begin(), e.errors().end());
-        return result;
+        // The batch stopped: the statements that had failed alone before come first.
+        steps.push_back({e, -1, result.resultSets.size()});
     }
-    errors = failed ? failed->errors() : std::vector<NativeError>{};
+    errors.clear();
+    if (messages)
+        messages->clear();
+    for (const BatchStep &step : steps) {
+        if (!step.error) {
+            if (messages)
+                messages->push_back({std::nullopt, step.rowsAffected, step.resultSetsBefore, step.countless});
+            continue;
+        }
+        for (const NativeError &n : step.error->errors()) {
+            errors.push_back(n);
+            if (messages)
+                messages->push_back({n, -1, step.resultSetsBefore});
+        }
+    }
     return result;
 }
 
@@ -713,10 +732,9 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
                 rollbackTransaction();
             throw;
         }
-        if (!m_failedStatement || !session_detail::failsAlone(e))
+        if (!m_batchSteps || !session_detail::failsAlone(e))
             throw;
-        if (!*m_failedStatement)
-            *m_failedStatement = e;
+        m_batchSteps->push_back({e, -1, result.resultSets.size()});
     }
 }
 
@@ -747,6 +765,8 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             db.release(s);
             throw e;
         }
+        if (m_batchSteps && m_stepsCountWrites && m_noCount)
+            m_batchSteps->push_back({std::nullopt, -1, result.resultSets.size(), true});
         result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last, description));
         return;
     }
@@ -795,6 +815,8 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             m_identity = sqlite3_last_insert_rowid(db.handle());
         m_rowCount = changed;
         result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + long(changed);
+        if (m_batchSteps && m_stepsCountWrites && !m_noCount)
+            m_batchSteps->push_back({std::nullopt, long(changed), result.resultSets.size()});
         return;
     }
     case Kind::Schema: {
@@ -882,6 +904,8 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
     case Kind::Session:
         if (st.xactAbort)
             m_xactAbort = *st.xactAbort;
+        if (st.noCount)
+            m_noCount = *st.noCount;
         return;
     case Kind::Isolation:
         m_isolation = st.isolation;

@@ -43,9 +43,17 @@ public:
     StatementResult execute(const QString &tsql, std::vector<BoundParameter> &params) override;
     // As execute, for a tool that shows all a batch gave: the errors of its
     // failed statements come back in `errors`, beside the result sets of the
-    // statements that ran, instead of thrown in their place.
+    // statements that ran, instead of thrown in their place. `messages` (when
+    // given) has each error and each write's count of rows in the order they
+    // came, with the number of result sets before each.
+    struct BatchMessage {
+        std::optional<NativeError> error; // else a write's count of rows
+        long rowsAffected = -1;
+        size_t resultSetsBefore = 0;
+        bool countless = false; // the result set after those, made under SET NOCOUNT ON
+    };
     StatementResult executeKeepingResults(const QString &tsql, std::vector<BoundParameter> &params,
-                                          std::vector<NativeError> &errors);
+                                          std::vector<NativeError> &errors, std::vector<BatchMessage> *messages = nullptr);
     StatementResult callProcedure(const QString &name, std::vector<BoundParameter> &params) override;
 
     void beginTransaction() override;
@@ -165,9 +173,18 @@ private:
     qint64 m_registrySeen = -1;
     bool m_inTransaction = false;
     bool m_xactAbort = false; // SET XACT_ABORT
+    bool m_noCount = false;   // SET NOCOUNT: no counts of rows for the command tool
     int m_nestedTransactions = 0; // BEGIN TRANs counted inside the open one
-    // The first statement of the running batch that failed alone (null outside a batch).
-    std::optional<DbError> *m_failedStatement = nullptr;
+    // The running batch's statements that failed alone and its writes' counts
+    // of rows, each with the number of result sets before it (null outside a batch).
+    struct BatchStep {
+        std::optional<DbError> error;
+        long rowsAffected = -1;
+        size_t resultSetsBefore = 0;
+        bool countless = false;
+    };
+    std::vector<BatchStep> *m_batchSteps = nullptr;
+    bool m_stepsCountWrites = false; // only a caller that shows the counts has them kept
     bool m_readTransaction = false; // the open transaction is a snapshot read
     quint64 m_schemaAtBegin = 0; // the database's schema generation when it began
     tsql::Isolation m_isolation = tsql::Isolation::ReadCommitted;

@@ -1,5 +1,7 @@
 #include "platform/db/sqlcmd/sqlcmd_output.h"
 
+#include "platform/db/tsql/tsql_errors.h"
+
 #include <algorithm>
 
 namespace wd::sqlcmd {
@@ -74,15 +76,20 @@ QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style)
     }
     for (const QStringList &cells : lines)
         out += renderLine(cells);
-    out += QStringLiteral("\n(%1 %2 affected)\n")
-               .arg(lines.size())
-               .arg(lines.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
-    return out;
+    return style.noCount ? out : out + rowsAffected(long(lines.size()));
+}
+
+QString rowsAffected(long rows)
+{
+    return QStringLiteral("\n(%1 %2 affected)\n").arg(rows).arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
 }
 
 QString formatError(const wd::db::NativeError &error)
 {
-    return QStringLiteral("Msg %1, Level 16, State 1, Line 1\n%2\n").arg(error.nativeError).arg(error.description);
+    return QStringLiteral("Msg %1, Level %2, State 1, Line 1\n%3\n")
+        .arg(error.nativeError)
+        .arg(wd::db::tsql::errors::severity(error.nativeError))
+        .arg(error.description);
 }
 
 } // namespace wd::sqlcmd

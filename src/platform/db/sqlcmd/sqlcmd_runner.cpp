@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace wd::sqlcmd {
 
 QString embeddedServerRoot()
@@ -66,6 +68,17 @@ void printError(QTextStream &err, const wd::db::DbError &e)
     for (const wd::db::NativeError &n : e.errors())
         err << formatError(n);
     err.flush();
+}
+
+// After a batch's errors were shown: damage ends the script, as does any error under -b.
+bool stopsTheScript(const wd::db::DbError &e, const Options &o, QTextStream &err)
+{
+    if (wd::db::tsql::errors::isDamage(e)) {
+        err << QStringLiteral("A base de dados está danificada: o resto do script não corre.\n");
+        err.flush();
+        return true;
+    }
+    return o.exitOnError;
 }
 
 int initServer(const Options &o, const QString &folder, QTextStream &out, QTextStream &err)
@@ -141,26 +154,42 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
     for (const QString &batch : splitBatches(script)) {
         std::vector<wd::db::BoundParameter> none;
         try {
-            // What the batch's other statements gave is shown beside its errors.
+            // What the batch's statements gave, the errors of those that
+            // failed and the counts of rows written, in the order they came.
             std::vector<wd::db::NativeError> errors;
-            wd::db::StatementResult result = session.executeKeepingResults(batch, none, errors);
-            for (auto &rows : result.resultSets)
-                out << formatResultSet(*rows, style);
-            if (result.resultSets.empty() && result.recordsAffected >= 0)
-                out << QStringLiteral("\n(%1 %2 affected)\n")
-                           .arg(result.recordsAffected)
-                           .arg(result.recordsAffected == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
-            out.flush();
-            if (!errors.empty())
-                throw wd::db::DbError(std::move(errors));
+            std::vector<wd::db::embedded::EmbeddedSession::BatchMessage> messages;
+            wd::db::StatementResult result = session.executeKeepingResults(batch, none, errors, &messages);
+            size_t shown = 0;
+            auto showMessagesUpTo = [&](size_t resultSets) {
+                for (; shown < messages.size() && messages[shown].resultSetsBefore <= resultSets; ++shown) {
+                    const auto &m = messages[shown];
+                    if (m.countless)
+                        continue;
+                    if (m.error) {
+                        out.flush();
+                        err << formatError(*m.error);
+                        err.flush();
+                    } else {
+                        out << rowsAffected(m.rowsAffected);
+                    }
+                }
+                out.flush();
+            };
+            for (size_t i = 0; i < result.resultSets.size(); ++i) {
+                showMessagesUpTo(i);
+                OutputStyle shownAs = style;
+                shownAs.noCount = std::any_of(messages.begin(), messages.end(),
+                                              [i](const auto &m) { return m.countless && m.resultSetsBefore == i; });
+                out << formatResultSet(*result.resultSets[i], shownAs);
+            }
+            showMessagesUpTo(result.resultSets.size());
+            if (!errors.empty() && stopsTheScript(wd::db::DbError(std::move(errors)), o, err))
+                return 1;
         } catch (const wd::db::DbError &e) {
+            // An error met while the rows of a result set were read.
             out.flush();
             printError(err, e);
-            if (wd::db::tsql::errors::isDamage(e)) {
-                err << QStringLiteral("A base de dados está danificada: o resto do script não corre.\n");
-                return 1;
-            }
-            if (o.exitOnError)
+            if (stopsTheScript(e, o, err))
                 return 1;
         } catch (const wd::RtError &e) {
             // A value the run time cannot hold: said, and the script goes on.

@@ -25,7 +25,7 @@ QString serverFolderFor(const QString &serverName);
 QStringList splitBatches(const QString &script);
 
 // Runs the tool with parsed options (password already resolved); results go
-// to out, errors ("Msg n, Level 16, ...") to err. The exit code: 0, or 1 on a
+// to out, errors ("Msg n, Level l, ...") to err, each flushed in the order they came. The exit code: 0, or 1 on a
 // failed connection, on a bad option, or on an error under -b.
 int runTool(const Options &options, QTextStream &out, QTextStream &err);
 

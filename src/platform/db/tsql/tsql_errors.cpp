@@ -12,6 +12,25 @@ DbError make(long native, const QString &sqlState, long hresult, const QString &
     return DbError(e);
 }
 
+int severity(long native)
+{
+    struct Level {
+        long native;
+        int severity;
+    };
+    // Syntax and names of functions 15; duplicate keys, logins and suspect
+    // databases 14; objects that are not there 11; damage 24.
+    static constexpr Level levels[] = {
+        {102, 15},  {105, 15},  {113, 15},  {145, 15},  {155, 15},  {156, 15},  {170, 15},  {174, 15},
+        {191, 15},  {195, 15},  {823, 24},  {824, 24},  {926, 14},  {942, 14},  {1105, 17}, {2601, 14},
+        {2627, 14}, {3701, 11}, {3703, 11}, {4060, 11}, {4064, 11}, {18456, 14},
+    };
+    for (const Level &l : levels)
+        if (l.native == native)
+            return l.severity;
+    return 16;
+}
+
 DbError syntaxNear(const QString &token)
 {
     return make(102, QStringLiteral("42000"), hresult::ErrorsInCommand,

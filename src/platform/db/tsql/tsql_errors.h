@@ -9,6 +9,9 @@ namespace wd::db::tsql::errors {
 
 DbError make(long native, const QString &sqlState, long hresult, const QString &text);
 
+// The severity the server gives the message of that number (16 unless it differs).
+int severity(long native);
+
 DbError syntaxNear(const QString &token);                 // 102
 DbError syntax(const QString &text, long native = 102);
 DbError unclosedQuote(const QString &rest);               // 105

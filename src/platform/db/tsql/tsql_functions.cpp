@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -1333,18 +1334,36 @@ void fnRtrim(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, rtrimmed(valueText(argv[0])));
 }
 
+// Upper or Lower a character at a time, as the server changes case: the length
+// kept ("ß" stays "ß"), and a character of the ANSI page never leaves it ("µ"
+// and "ƒ" have no capitals there).
+QString changedCase(const QString &text, bool upper)
+{
+    QString out = text;
+    QChar *c = out.data();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar was = c[i];
+        const QChar now = upper ? was.toUpper() : was.toLower();
+        // The page's two letters whose capitals it lacks.
+        if (now == was || was.isSurrogate() || was == QChar(0x00B5) || was == QChar(0x0192))
+            continue;
+        c[i] = now;
+    }
+    return out;
+}
+
 void fnUpper(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
-    resultText(ctx, valueText(argv[0]).toUpper());
+    resultText(ctx, changedCase(valueText(argv[0]), true));
 }
 
 void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
-    resultText(ctx, valueText(argv[0]).toLower());
+    resultText(ctx, changedCase(valueText(argv[0]), false));
 }
 
 void fnReplicate(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -1358,6 +1377,15 @@ void fnReplicate(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (s.size() * n > 8000 * 4)
         return fail(ctx, errors::truncated());
     resultText(ctx, s.repeated(n));
+}
+
+void fnReverse(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    QString s = valueText(argv[0]);
+    std::reverse(s.begin(), s.end());
+    resultText(ctx, s);
 }
 
 void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -2095,87 +2123,121 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
 }
 
-QString dateStyled(const QString &stored, int style)
+// The month's English abbreviation, as the server's styles write it.
+QLatin1String monthAbbreviation(int month)
+{
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return QLatin1String(months[month - 1]);
+}
+
+// "Feb  9 2024  1:05PM" (styles 0 and 100), with ":09:123" before AM/PM in 9 and 109.
+QString monthFirstClock(QDate d, QTime t, bool withSeconds)
+{
+    const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    QString clock = QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char(' ')).arg(t.minute(), 2, 10, QLatin1Char('0'));
+    if (withSeconds)
+        clock += QStringLiteral(":%1:%2").arg(t.second(), 2, 10, QLatin1Char('0')).arg(t.msec(), 3, 10, QLatin1Char('0'));
+    return QStringLiteral("%1 %2 %3 %4%5")
+        .arg(monthAbbreviation(d.month()))
+        .arg(d.day(), 2, 10, QLatin1Char(' '))
+        .arg(d.year())
+        .arg(clock, t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
+}
+
+// A stored datetime ("yyyy-mm-dd hh:mi:ss.mmm") in a style of Convert; a style
+// the server does not have raises its 281, one it has that this layer lacks 40000.
+std::optional<QString> dateStyled(const QString &stored, int style, NativeError &error)
 {
     // Read as fields, never as a local time: a stored time in a summer-time gap stays as it is.
     if (stored.size() < 19)
         return stored;
-    const QDate date = QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(stored.mid(11, 12), stored.size() >= 23 ? QStringLiteral("HH:mm:ss.zzz")
-                                                                                 : QStringLiteral("HH:mm:ss"));
-    if (!date.isValid() || !time.isValid())
+    const QDate d = QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime t = QTime::fromString(stored.mid(11, 12), stored.size() >= 23 ? QStringLiteral("HH:mm:ss.zzz")
+                                                                              : QStringLiteral("HH:mm:ss"));
+    if (!d.isValid() || !t.isValid())
         return stored;
-    struct Fields {
-        QDate d;
-        QTime t;
-        QDate date() const { return d; }
-        QTime time() const { return t; }
-        QString toString(const QString &format) const
-        {
-            if (format == QLatin1String("HH:mm:ss"))
-                return t.toString(format);
-            const qsizetype split = format.indexOf(QLatin1Char('H'));
-            if (split < 0)
-                return d.toString(format);
-            return d.toString(format.left(split)) + t.toString(format.mid(split));
-        }
-    } const dt{date, time};
+    const QString mon = monthAbbreviation(d.month());
     switch (style) {
+    case 0:
+    case 100:
+        return monthFirstClock(d, t, false);
     case 1:
-        return dt.toString(QStringLiteral("MM/dd/yy"));
+        return d.toString(QStringLiteral("MM/dd/yy"));
     case 2:
-        return dt.toString(QStringLiteral("yy.MM.dd"));
+        return d.toString(QStringLiteral("yy.MM.dd"));
     case 3:
-        return dt.toString(QStringLiteral("dd/MM/yy"));
+        return d.toString(QStringLiteral("dd/MM/yy"));
     case 4:
-        return dt.toString(QStringLiteral("dd.MM.yy"));
+        return d.toString(QStringLiteral("dd.MM.yy"));
     case 5:
-        return dt.toString(QStringLiteral("dd-MM-yy"));
-    case 10:
-        return dt.toString(QStringLiteral("MM-dd-yy"));
-    case 11:
-        return dt.toString(QStringLiteral("yy/MM/dd"));
-    case 12:
-        return dt.toString(QStringLiteral("yyMMdd"));
-    case 101:
-        return dt.toString(QStringLiteral("MM/dd/yyyy"));
-    case 102:
-        return dt.toString(QStringLiteral("yyyy.MM.dd"));
-    case 110:
-        return dt.toString(QStringLiteral("MM-dd-yyyy"));
-    case 111:
-        return dt.toString(QStringLiteral("yyyy/MM/dd"));
-    case 103:
-        return dt.toString(QStringLiteral("dd/MM/yyyy"));
-    case 104:
-        return dt.toString(QStringLiteral("dd.MM.yyyy"));
-    case 105:
-        return dt.toString(QStringLiteral("dd-MM-yyyy"));
+        return d.toString(QStringLiteral("dd-MM-yy"));
+    case 6:
+        return d.toString(QStringLiteral("dd ")) + mon + d.toString(QStringLiteral(" yy"));
+    case 7:
+        return mon + d.toString(QStringLiteral(" dd, yy"));
     case 8:
+    case 24:
     case 108:
-        return dt.toString(QStringLiteral("HH:mm:ss"));
-    case 112:
-        return dt.toString(QStringLiteral("yyyyMMdd"));
+        return t.toString(QStringLiteral("HH:mm:ss"));
+    case 9:
+    case 109:
+        return monthFirstClock(d, t, true);
+    case 10:
+        return d.toString(QStringLiteral("MM-dd-yy"));
+    case 11:
+        return d.toString(QStringLiteral("yy/MM/dd"));
+    case 12:
+        return d.toString(QStringLiteral("yyMMdd"));
+    case 13:
+    case 113:
+        return d.toString(QStringLiteral("dd ")) + mon + d.toString(QStringLiteral(" yyyy ")) + t.toString(QStringLiteral("HH:mm:ss:zzz"));
+    case 14:
+    case 114:
+        return t.toString(QStringLiteral("HH:mm:ss:zzz"));
     case 20:
     case 120:
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return d.toString(QStringLiteral("yyyy-MM-dd ")) + t.toString(QStringLiteral("HH:mm:ss"));
     case 21:
+    case 25:
     case 121:
-        return stored;
+        return d.toString(QStringLiteral("yyyy-MM-dd ")) + t.toString(QStringLiteral("HH:mm:ss.zzz"));
+    case 23:
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    case 101:
+        return d.toString(QStringLiteral("MM/dd/yyyy"));
+    case 102:
+        return d.toString(QStringLiteral("yyyy.MM.dd"));
+    case 103:
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    case 104:
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    case 105:
+        return d.toString(QStringLiteral("dd-MM-yyyy"));
+    case 106:
+        return d.toString(QStringLiteral("dd ")) + mon + d.toString(QStringLiteral(" yyyy"));
+    case 107:
+        return mon + d.toString(QStringLiteral(" dd, yyyy"));
+    case 110:
+        return d.toString(QStringLiteral("MM-dd-yyyy"));
+    case 111:
+        return d.toString(QStringLiteral("yyyy/MM/dd"));
+    case 112:
+        return d.toString(QStringLiteral("yyyyMMdd"));
     case 126:
-        return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    default: {
-        static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        const int h = dt.time().hour() % 12 == 0 ? 12 : dt.time().hour() % 12;
-        return QStringLiteral("%1 %2 %3 %4:%5%6")
-            .arg(QLatin1String(months[dt.date().month() - 1]))
-            .arg(dt.date().day(), 2, 10, QLatin1Char(' '))
-            .arg(dt.date().year())
-            .arg(h, 2, 10, QLatin1Char(' '))
-            .arg(dt.time().minute(), 2, 10, QLatin1Char('0'))
-            .arg(dt.time().hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
-    }
+        // No fraction when the milliseconds are nought.
+        return d.toString(QStringLiteral("yyyy-MM-ddT")) + t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    case 22:
+    case 127:
+    case 130:
+    case 131:
+        error = errors::notSupported(QStringLiteral("CONVERT style %1").arg(style)).first();
+        return std::nullopt;
+    default:
+        error = errors::make(281, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                             QStringLiteral("%1 is not a valid style number when converting from datetime to a character string.")
+                                 .arg(style))
+                    .first();
+        return std::nullopt;
     }
 }
 
@@ -2265,7 +2327,11 @@ void fnConvertText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     } else if (source.startsWith(QLatin1String("numeric:")) && t != SQLITE_TEXT) {
         out = QString::number(sqlite3_value_double(argv[0]), 'f', source.mid(8).toInt());
     } else if (source == QLatin1String("datetime") && t == SQLITE_TEXT) {
-        out = dateStyled(textOf(argv[0]), style);
+        NativeError styleError;
+        const std::optional<QString> styled = dateStyled(textOf(argv[0]), style, styleError);
+        if (!styled)
+            return fail(ctx, DbError(styleError));
+        out = *styled;
     } else if ((source == QLatin1String("float") || source == QLatin1String("real")) && t == SQLITE_FLOAT) {
         out = floatStyled(sqlite3_value_double(argv[0]), style);
     } else if (t == SQLITE_INTEGER) {
@@ -2285,6 +2351,134 @@ void fnConvertText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (size > 0 && (target == QLatin1String("char") || target == QLatin1String("nchar")))
         out = out.leftJustified(size, QLatin1Char(' '));
     resultText(ctx, out);
+}
+
+// ---- parts of dates ------------------------------------------------------------------
+// A stored datetime's day and its milliseconds into the day.
+bool storedFields(sqlite3_value *v, QDate &date, qint64 &msecs)
+{
+    const QString s = textOf(v);
+    if (s.size() < 19)
+        return false;
+    date = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime t = QTime::fromString(s.mid(11, 12), s.size() >= 23 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !t.isValid())
+        return false;
+    msecs = t.msecsSinceStartOfDay();
+    return true;
+}
+
+// The part of a date by its name ("year", "quarter", "month", "dayofyear",
+// "day", "hour", "minute", "second", "millisecond"), counted from a fixed
+// origin for DateDiff: the boundaries between two values are the difference.
+qint64 datePartCount(const QString &part, QDate date, qint64 msecs)
+{
+    const qint64 days = QDate(1900, 1, 1).daysTo(date);
+    if (part == QLatin1String("year"))
+        return date.year();
+    if (part == QLatin1String("quarter"))
+        return date.year() * 4 + (date.month() - 1) / 3;
+    if (part == QLatin1String("month"))
+        return date.year() * 12 + date.month() - 1;
+    if (part == QLatin1String("hour"))
+        return days * 24 + msecs / 3600000;
+    if (part == QLatin1String("minute"))
+        return days * 1440 + msecs / 60000;
+    if (part == QLatin1String("second"))
+        return days * 86400 + msecs / 1000;
+    if (part == QLatin1String("millisecond"))
+        return days * 86400000 + msecs;
+    return days; // day, dayofyear
+}
+
+// tsql_datepart(part, date): Year, Month, Day and DatePart.
+void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    QDate date;
+    qint64 msecs = 0;
+    if (isNull(argv[1]) || !storedFields(argv[1], date, msecs))
+        return sqlite3_result_null(ctx);
+    const QString part = textOf(argv[0]);
+    qint64 value = 0;
+    if (part == QLatin1String("year"))
+        value = date.year();
+    else if (part == QLatin1String("quarter"))
+        value = (date.month() - 1) / 3 + 1;
+    else if (part == QLatin1String("month"))
+        value = date.month();
+    else if (part == QLatin1String("dayofyear"))
+        value = date.dayOfYear();
+    else if (part == QLatin1String("day"))
+        value = date.day();
+    else if (part == QLatin1String("hour"))
+        value = msecs / 3600000;
+    else if (part == QLatin1String("minute"))
+        value = msecs / 60000 % 60;
+    else if (part == QLatin1String("second"))
+        value = msecs / 1000 % 60;
+    else
+        value = msecs % 1000;
+    sqlite3_result_int64(ctx, value);
+}
+
+// tsql_datediff(part, start, end): the part's boundaries crossed from start to end, an int.
+void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    QDate from, to;
+    qint64 fromMsecs = 0, toMsecs = 0;
+    if (isNull(argv[1]) || isNull(argv[2]) || !storedFields(argv[1], from, fromMsecs) || !storedFields(argv[2], to, toMsecs))
+        return sqlite3_result_null(ctx);
+    const QString part = textOf(argv[0]);
+    const qint64 n = datePartCount(part, to, toMsecs) - datePartCount(part, from, fromMsecs);
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        return fail(ctx, errors::make(535, QStringLiteral("22003"), hresult::DoesNotFit,
+                                      QStringLiteral("The datediff function resulted in an overflow. The number of dateparts "
+                                                     "separating two date/time instances is too large. Try to use datediff with "
+                                                     "a less precise datepart.")));
+    sqlite3_result_int64(ctx, n);
+}
+
+// tsql_dateadd(part, number, date): the date moved by a whole number of the part;
+// a month past the end of a shorter one ends on its last day.
+void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    QDate date;
+    qint64 msecs = 0;
+    if (isNull(argv[1]) || isNull(argv[2]) || !storedFields(argv[2], date, msecs))
+        return sqlite3_result_null(ctx);
+    const QString part = textOf(argv[0]);
+    const double given = sqlite3_value_double(argv[1]);
+    if (given < std::numeric_limits<qint32>::min() || given >= 2147483648.0)
+        return fail(ctx, errors::numericOverflow(QStringLiteral("int")));
+    const qint64 n = qint64(given); // cut toward zero, as the server makes the number an int
+    if (part == QLatin1String("year")) {
+        date = date.addYears(int(std::clamp<qint64>(n, -10000, 10000)));
+    } else if (part == QLatin1String("quarter") || part == QLatin1String("month")) {
+        const qint64 months = part == QLatin1String("month") ? n : n * 3;
+        date = date.addMonths(int(std::clamp<qint64>(months, -120000, 120000)));
+    } else {
+        qint64 unit = 86400000; // day, dayofyear
+        if (part == QLatin1String("hour"))
+            unit = 3600000;
+        else if (part == QLatin1String("minute"))
+            unit = 60000;
+        else if (part == QLatin1String("second"))
+            unit = 1000;
+        else if (part == QLatin1String("millisecond"))
+            unit = 1;
+        const qint64 total = msecs + n * unit;
+        const qint64 days = total >= 0 ? total / 86400000 : -((-total + 86400000 - 1) / 86400000);
+        date = date.addDays(days);
+        msecs = total - days * 86400000;
+    }
+    if (!date.isValid() || date.year() < 1753 || date.year() > 9999)
+        return fail(ctx, errors::make(517, QStringLiteral("22007"), hresult::DoesNotFit,
+                                      QStringLiteral("Adding a value to a 'datetime' column caused an overflow.")));
+    const QString stored = formatDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    if (stored > QLatin1String("9999-12-31 23:59:59.997"))
+        return fail(ctx, errors::make(517, QStringLiteral("22007"), hresult::DoesNotFit,
+                                      QStringLiteral("Adding a value to a 'datetime' column caused an overflow.")));
+    resultText(ctx, stored);
 }
 
 // ---- LIKE --------------------------------------------------------------------------
@@ -2781,7 +2975,7 @@ std::optional<QString> parseDateTime(const QString &text, int style, bool *shape
     static const QRegularExpression iso(QStringLiteral(
         "^(\\d{4})-?(\\d{2})-?(\\d{2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?)?$"));
     static const QRegularExpression dmy(QStringLiteral(
-        "^(\\d{1,2})[-/.](\\d{1,2})[-/.](\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?)?$"));
+        "^(\\d{1,2})[-/.](\\d{1,2})[-/.](\\d{4}|\\d{2})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?)?$"));
     static const QRegularExpression ymdSlash(QStringLiteral(
         "^(\\d{4})/(\\d{1,2})/(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?)?$"));
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
@@ -2801,6 +2995,8 @@ std::optional<QString> parseDateTime(const QString &text, int style, bool *shape
         d = m.captured(dayFirst ? 1 : 2).toInt();
         mo = m.captured(dayFirst ? 2 : 1).toInt();
         y = m.captured(3).toInt();
+        if (m.captured(3).size() == 2)
+            y += y < 50 ? 2000 : 1900; // two-digit years end at 2049
         timeParts(4);
     } else if ((m = iso.match(t)).hasMatch()) {
         y = m.captured(1).toInt();
@@ -2869,12 +3065,16 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_lower", 1, fnLower, true},
         {"tsql_replicate", 2, fnReplicate, true},
         {"tsql_space", 1, fnSpace, true},
+        {"tsql_reverse", 1, fnReverse, true},
         {"tsql_replace", 3, fnReplace, true},
         {"tsql_charindex", 2, fnCharIndex, true},
         {"tsql_charindex", 3, fnCharIndex, true},
         {"tsql_isnumeric", 1, fnIsNumeric, true},
         {"tsql_round", 2, fnRound, true},
         {"tsql_round", 3, fnRound, true},
+        {"tsql_datepart", 2, fnDatePart, true},
+        {"tsql_datediff", 3, fnDateDiff, true},
+        {"tsql_dateadd", 3, fnDateAdd, true},
         {"tsql_getdate", 0, fnGetDate, false},
         {"tsql_identity", 0, fnIdentity, false},
         {"tsql_rowcount", 0, fnRowCount, false},

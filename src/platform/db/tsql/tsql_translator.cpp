@@ -1004,7 +1004,7 @@ private:
         if (t.isKeyword("DBCC"))
             return dbccStatement();
         if (t.isKeyword("DECLARE") || t.isKeyword("IF") || t.isKeyword("WHILE") || t.isKeyword("RETURN")
-            || t.isKeyword("PRINT") || t.isKeyword("TRUNCATE") || t.isKeyword("GO")
+            || t.isKeyword("PRINT") || t.isKeyword("RAISERROR") || t.isKeyword("THROW") || t.isKeyword("TRUNCATE") || t.isKeyword("GO")
             || t.isKeyword("MERGE") || t.isKeyword("GRANT"))
             throw errors::notSupported(t.text.toUpper() + QStringLiteral(" statements"));
         failNear(t);
@@ -1046,6 +1046,8 @@ private:
         st.kind = TranslatedStatement::Kind::Session;
         if (opt.isKeyword("XACT_ABORT") && (peek().isKeyword("ON") || peek().isKeyword("OFF")))
             st.xactAbort = peek().isKeyword("ON");
+        if (opt.isKeyword("NOCOUNT") && (peek().isKeyword("ON") || peek().isKeyword("OFF")))
+            st.noCount = peek().isKeyword("ON");
         // The option's value: ON, OFF, a name or a number.
         if (peek().kind == Token::Kind::Name || peek().kind == Token::Kind::Number || peek().kind == Token::Kind::String
             || peek().kind == Token::Kind::QuotedName)
@@ -2457,7 +2459,9 @@ private:
         }
         const QString notText = negated ? QStringLiteral("NOT ") : QString();
         if (acceptKeyword("LIKE")) {
-            Expr pattern = additive(scope);
+            // Like matches texts: a number or a date on either side is made text first.
+            left = readAsText(left);
+            const Expr pattern = readAsText(additive(scope));
             QString escape;
             if (acceptKeyword("ESCAPE"))
                 escape = additive(scope).sql;
@@ -3421,6 +3425,84 @@ private:
         return e;
     }
 
+    // The part DatePart, DateDiff and DateAdd name first ("yy", "month", "dd"...), by its full name.
+    QString datePartName()
+    {
+        static const char *const names[][4] = {
+            {"year", "yy", "yyyy", nullptr}, {"quarter", "qq", "q", nullptr},   {"month", "mm", "m", nullptr},
+            {"dayofyear", "dy", "y", nullptr}, {"day", "dd", "d", nullptr},   {"hour", "hh", nullptr, nullptr},
+            {"minute", "mi", "n", nullptr},  {"second", "ss", "s", nullptr},   {"millisecond", "ms", nullptr, nullptr},
+        };
+        // Weeks and weekdays follow the login's language; the finer parts datetime does not hold.
+        static const char *const lacking[] = {"week", "wk", "ww", "weekday", "dw", "w", "iso_week", "isowk", "isoww",
+                                              "microsecond", "mcs", "nanosecond", "ns", "tzoffset", "tz"};
+        const QString written = expectName();
+        const QString name = written.toLower();
+        for (const auto &part : names)
+            for (const char *n : part)
+                if (n && name == QLatin1String(n))
+                    return QLatin1String(part[0]);
+        for (const char *n : lacking)
+            if (name == QLatin1String(n))
+                throw errors::notSupported(QStringLiteral("the datepart %1").arg(written));
+        throw errors::make(155, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                           QStringLiteral("'%1' is not a recognized datepart option.").arg(written));
+    }
+
+    // tsql_datepart(part, date), tsql_datediff(part, start, end) or
+    // tsql_dateadd(part, number, date); a text or a number where a date is read
+    // is made a datetime first. DateAdd gives its date's type, the others an int.
+    Expr datePartCall(const QString &target, const QString &part, std::vector<Expr> list)
+    {
+        const bool adding = target == QLatin1String("tsql_dateadd");
+        const SqlType datetime = SqlType::fromName(QStringLiteral("datetime"));
+        for (size_t i = adding ? 1 : 0; i < list.size(); ++i)
+            if (list[i].kind != ValueKind::DateTime)
+                list[i] = conversion(datetime, list[i], QString());
+        QStringList sql{QStringLiteral("'%1'").arg(part)};
+        for (const Expr &a : list)
+            sql << a.sql;
+        Expr e;
+        e.sql = QStringLiteral("%1(%2)").arg(target, sql.join(QStringLiteral(", ")));
+        if (!adding) {
+            e.kind = ValueKind::Integer;
+            e.type = integerType(32);
+            return e;
+        }
+        e.kind = ValueKind::DateTime;
+        e.type = list[1].type.kind() == ValueKind::DateTime ? list[1].type : datetime;
+        if (e.type.name == QLatin1String("smalldatetime"))
+            e.sql = QStringLiteral("tsql_to_datetime(%1, 0, 1)").arg(e.sql);
+        return e;
+    }
+
+    // The arguments of a function that reads text, a number or a date among
+    // them made text first as Convert makes it (a decimal with its places,
+    // money with two, a float with six digits), as the server converts it implicitly.
+    std::vector<Expr> numbersReadAsText(const QString &fn, std::vector<Expr> list)
+    {
+        static const char *const readingText[] = {"len",   "left",      "right", "substring", "ltrim",    "rtrim",
+                                                  "upper", "lower",     "replicate", "replace", "charindex", "reverse"};
+        if (std::none_of(std::begin(readingText), std::end(readingText), [&](const char *f) { return fn == QLatin1String(f); }))
+            return list;
+        // Replace reads its three arguments as text, Charindex its first two, the others their first.
+        const size_t texts = fn == QLatin1String("replace") ? 3 : fn == QLatin1String("charindex") ? 2 : 1;
+        for (size_t i = 0; i < std::min(texts, list.size()); ++i)
+            list[i] = readAsText(list[i]);
+        return list;
+    }
+
+    // A decimal, money, a float or a date where text is read: the text Convert
+    // makes of it (a date as "Feb  9 2024  1:05PM").
+    Expr readAsText(const Expr &value)
+    {
+        const ValueKind k = value.kind;
+        if (k == ValueKind::Numeric || k == ValueKind::Money || k == ValueKind::Float || k == ValueKind::Real
+            || k == ValueKind::DateTime)
+            return conversion(SqlType::fromName(QStringLiteral("varchar"), 8000), value, QString());
+        return value;
+    }
+
     // A choice (Coalesce, IsNull, Case) of decimal type among whose values a
     // kept numeric is: made on the values' stored forms, so that no digit is lost.
     static bool anyExactChoice(const std::vector<Expr> &values, const Expr &choice)
@@ -3709,6 +3791,14 @@ private:
             }
             return e;
         }
+        if (fn == QLatin1String("year") || fn == QLatin1String("month") || fn == QLatin1String("day"))
+            return datePartCall(QStringLiteral("tsql_datepart"), fn, args(1, 1));
+        if (fn == QLatin1String("datepart") || fn == QLatin1String("datediff") || fn == QLatin1String("dateadd")) {
+            const QString part = datePartName();
+            expectSymbol(",");
+            const int given = fn == QLatin1String("datepart") ? 1 : 2;
+            return datePartCall(QStringLiteral("tsql_") + fn, part, args(given, given));
+        }
         if (fn == QLatin1String("convert")) {
             const SqlType type = typeSpec(true);
             expectSymbol(",");
@@ -3744,6 +3834,7 @@ private:
             {"lower", "tsql_lower", 1, 1, ValueKind::Text},
             {"replicate", "tsql_replicate", 2, 2, ValueKind::Text},
             {"space", "tsql_space", 1, 1, ValueKind::Text},
+            {"reverse", "tsql_reverse", 1, 1, ValueKind::Text},
             {"replace", "tsql_replace", 3, 3, ValueKind::Text},
             {"charindex", "tsql_charindex", 2, 3, ValueKind::Integer},
             {"isnumeric", "tsql_isnumeric", 1, 1, ValueKind::Integer},
@@ -3760,7 +3851,7 @@ private:
         for (const Simple &s : simple) {
             if (fn != QLatin1String(s.name))
                 continue;
-            const auto list = args(s.min, s.max);
+            const auto list = numbersReadAsText(fn, args(s.min, s.max));
             if (fn == QLatin1String("datalength"))
                 return dataLength(list[0], call(QString::fromLatin1(s.target), list));
             if (fn == QLatin1String("round") || fn == QLatin1String("floor") || fn == QLatin1String("ceiling"))

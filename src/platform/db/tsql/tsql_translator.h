@@ -65,6 +65,8 @@ struct TranslatedStatement {
     Isolation isolation = Isolation::ReadCommitted;
     // Session: SET XACT_ABORT ON (true) or OFF (false).
     std::optional<bool> xactAbort;
+    // Session: SET NOCOUNT ON (true) or OFF (false).
+    std::optional<bool> noCount;
     // Trigger: the trigger named (empty for ALL) of `table`, and whether it is enabled.
     QString trigger;
     bool enableTrigger = false;
