@@ -93,10 +93,6 @@ int frmMsgBox::ask(const QString &strMensagem, int intBotao_Default, const QStri
                    const QString &strCaption_Botao2, bool blnApareceBotCancelar, const QString &strFormCaption)
 {
     m_result = -1;
-    // Sized again for this question, not kept at the last one's size.
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setAttribute(Qt::WA_Resized, false);
     setCaption(strFormCaption.trimmed().isEmpty() ? QStringLiteral("Confirmação") : strFormCaption);
     QString text = strMensagem;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -119,6 +115,13 @@ int frmMsgBox::ask(const QString &strMensagem, int intBotao_Default, const QStri
         setFocus();
     }
     msg_box_cpp::invalidaDisposicao(*layout());
+    // The box kept from an earlier question takes the size this one asks;
+    // a new box is sized by its first show.
+    if (minimumSize() == maximumSize()) {
+        const QSize asked = sizeHint().expandedTo(minimumSizeHint());
+        if (asked != size())
+            setFixedSize(asked);
+    }
     showForm(forms::ShowMode::Modal);
     return m_result < 0 ? intBotao_Default : m_result;
 }
