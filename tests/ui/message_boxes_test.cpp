@@ -4,15 +4,19 @@
 #include "core/errors/error_reporter.h"
 #include "core/errors/information_box.h"
 #include "platform/forms/prompt_fixture.h"
+#include "platform/forms/prompt_service.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -221,6 +225,30 @@ TEST_F(MessageBoxes, AQuestionAskedDuringAnotherHasItsOwnBox)
     });
     EXPECT_EQ(wd::frmMsgBox::Mensagem_int(QStringLiteral("Primeira?")), 0);
     EXPECT_EQ(resposta, 2);
+}
+
+// Question after question is put in one box, kept hidden in between and
+// deleted with the prompt service's kept windows.
+TEST_F(MessageBoxes, OneBoxServesEveryQuestionAndGoesWithThePromptService)
+{
+    QList<QPointer<QWidget>> boxes;
+    const std::pair<const char *, int> answers[] = {{"cmdBotao2", 2}, {"cmdBotao1", 1}};
+    for (const auto &[press, expected] : answers) {
+        prompts().clear();
+        prompts().expectWindow(QStringLiteral("frmMsgBox"), [&](QWidget &w) {
+            boxes << &w;
+            QTest::mouseClick(message_box_button(w, press), Qt::LeftButton);
+        });
+        EXPECT_EQ(wd::frmMsgBox::Mensagem_int(QStringLiteral("Deseja Imprimir Documento?"), 1, QStringLiteral("&Sim"),
+                                              QStringLiteral("&Não"), false, {}),
+                  expected);
+    }
+    ASSERT_EQ(boxes.size(), 2);
+    ASSERT_TRUE(boxes[0]);
+    EXPECT_EQ(boxes[0], boxes[1]);
+    EXPECT_FALSE(boxes[0]->isVisible());
+    wd::forms::PromptService::instance().releaseKeptWindows();
+    EXPECT_TRUE(boxes[0].isNull());
 }
 
 } // namespace

@@ -183,8 +183,9 @@ void frmPontosCalculosNotaCredito::depoisDoCommit(const NotaCreditoPontos &n, bo
     passo([&] {
         ado::Connection lado;
         // A side connection that does not open is reported there; the
-        // settlement then reads on the company connection.
-        (void)gRavo().Abre_Connexao_Local(lado, 120, 60, false, false);
+        // settlement then reads on the company connection. A pooled session:
+        // note after note opens no new one.
+        (void)gRavo().Abre_Connexao_Local(lado, 120, 60, false, false, true);
         const auto fecha = qScopeGuard([&] { gRavo().Fecha_Conneccao(lado); });
         frmAtribuiNovo::Abrir(true, n.cliente, n.tipo, n.numero, n.ano, lado, gConnEmpresa());
     });

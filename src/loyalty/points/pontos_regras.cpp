@@ -91,8 +91,8 @@ bool Pontos::Controla_Data_Validade(const QString &strCliente, const QString &st
         return true;
     ado::Connection lado;
     // A connection that does not open is reported there; the read it was for
-    // fails, and that error goes to the caller.
-    if (!gRavo().Abre_Connexao_Local(lado, 120, 60, false, false))
+    // fails, and that error goes to the caller. Its session is pooled.
+    if (!gRavo().Abre_Connexao_Local(lado, 120, 60, false, false, true))
         ado::raiseAdoError(ado::adoerr::ObjectClosed, QStringLiteral("ADODB.Recordset"));
     const auto fecha = qScopeGuard([&lado] { gRavo().Fecha_Conneccao(lado); });
     const bool controla = ConfiguracaoPontos::le(lado).controlaDataValidade();

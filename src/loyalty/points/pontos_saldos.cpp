@@ -106,10 +106,11 @@ Currency Pontos::SaldoPontos_Cliente(const QString &strCliFor, const QString &st
     using namespace pontos_saldos_cpp;
     if (text::isBlank(strTerceiro))
         return {};
-    // One side connection serves the card list, every card's tests and sums.
-    // A connection that does not open is reported there: nothing to add up.
+    // One side connection serves the card list, every card's tests and sums;
+    // its session goes back to the pool for the next read. A connection that
+    // does not open is reported there: nothing to add up.
     ado::Connection lado;
-    if (!gRavo().Abre_Connexao_Local(lado, 120, 60, false, false))
+    if (!gRavo().Abre_Connexao_Local(lado, 120, 60, false, false, true))
         return {};
     const auto fecha = qScopeGuard([&lado] { gRavo().Fecha_Conneccao(lado); });
     Currency total;

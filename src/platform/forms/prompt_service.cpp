@@ -77,6 +77,28 @@ PromptService &PromptService::instance()
     return service;
 }
 
+PromptService::~PromptService() = default;
+
+QWidget *PromptService::keptWindow(const QString &name) const
+{
+    for (const auto &window : m_kept)
+        if (window->objectName() == name)
+            return window.get();
+    return nullptr;
+}
+
+QWidget &PromptService::keepWindow(std::unique_ptr<QWidget> window)
+{
+    // Widgets must go before the application does: its destructor runs the
+    // post routines first.
+    if (m_kept.empty())
+        qAddPostRoutine([] { PromptService::instance().releaseKeptWindows(); });
+    m_kept.push_back(std::move(window));
+    return *m_kept.back();
+}
+
+void PromptService::releaseKeptWindows() { m_kept.clear(); }
+
 QList<int> messageButtons(int style)
 {
     switch (style & 0x0F) {

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class QDialog;
 class QWidget;
 
@@ -56,8 +59,17 @@ public:
     // Tests of the modal loop itself allow waiting here.
     void setWaitingAllowedWithoutDisplay(bool allowed) { m_waitHeadless = allowed; }
 
+    // A window asked again and again (the question box) is kept hidden
+    // between uses rather than built each time. The service owns it and
+    // deletes it before the application goes. Null when none of that name.
+    QWidget *keptWindow(const QString &name) const;
+    QWidget &keepWindow(std::unique_ptr<QWidget> window);
+    void releaseKeptWindows();
+
 private:
     PromptService() = default;
+    ~PromptService();
+    std::vector<std::unique_ptr<QWidget>> m_kept;
     bool headless() const;
     bool m_waitHeadless = false;
     void answerWindow(QWidget &window, const QString &text);

@@ -1,13 +1,32 @@
 #include "ui/dialogs/msg_box.h"
 
 #include "platform/forms/mouse_pointer.h"
+#include "platform/forms/prompt_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace wd {
+
+namespace msg_box_cpp {
+
+// A layout caches its hint: a row whose button was hidden while the box was
+// would otherwise still count it.
+void invalidaDisposicao(QLayout &layout)
+{
+    layout.invalidate();
+    for (int i = 0; i < layout.count(); ++i)
+        if (QLayout *inner = layout.itemAt(i)->layout())
+            invalidaDisposicao(*inner);
+}
+
+} // namespace msg_box_cpp
 
 frmMsgBox::frmMsgBox() : Form(QString::fromLatin1(FormName))
 {
@@ -41,36 +60,70 @@ QString frmMsgBox::promptText() const
     return m_message->text();
 }
 
+frmMsgBox &frmMsgBox::keptBox()
+{
+    forms::PromptService &service = forms::PromptService::instance();
+    if (auto *kept = dynamic_cast<frmMsgBox *>(service.keptWindow(QString::fromLatin1(FormName))))
+        return *kept;
+    return static_cast<frmMsgBox &>(service.keepWindow(std::make_unique<frmMsgBox>()));
+}
+
 int frmMsgBox::Mensagem_int(const QString &strMensagem, int intBotao_Default, const QString &strCaption_Botao1,
                             const QString &strCaption_Botao2, bool blnApareceBotCancelar,
                             const QString &strFormCaption)
 {
     forms::SavedMousePointer arrow(forms::MousePointer::Default);
-    frmMsgBox box;
-    box.setCaption(strFormCaption.trimmed().isEmpty() ? QStringLiteral("Confirmação") : strFormCaption);
+    std::unique_ptr<frmMsgBox> own;
+    frmMsgBox *box = &keptBox();
+    if (box->m_asking) {
+        own = std::make_unique<frmMsgBox>();
+        box = own.get();
+    }
+    QPointer<frmMsgBox> guard(box);
+    box->m_asking = true;
+    const auto done = qScopeGuard([&guard] {
+        if (guard)
+            guard->m_asking = false;
+    });
+    return box->ask(strMensagem, intBotao_Default, strCaption_Botao1, strCaption_Botao2, blnApareceBotCancelar,
+                    strFormCaption);
+}
+
+int frmMsgBox::ask(const QString &strMensagem, int intBotao_Default, const QString &strCaption_Botao1,
+                   const QString &strCaption_Botao2, bool blnApareceBotCancelar, const QString &strFormCaption)
+{
+    m_result = -1;
+    setCaption(strFormCaption.trimmed().isEmpty() ? QStringLiteral("Confirmação") : strFormCaption);
     QString text = strMensagem;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    box.m_message->setText(text);
-    box.m_buttons[1]->setText(strCaption_Botao1);
-    box.m_buttons[2]->setText(strCaption_Botao2);
-    box.m_buttons[0]->setVisible(blnApareceBotCancelar);
-    if (blnApareceBotCancelar)
-        box.setCancelButton(box.m_buttons[0]);
+    m_message->setText(text);
+    m_buttons[1]->setText(strCaption_Botao1);
+    m_buttons[2]->setText(strCaption_Botao2);
+    m_buttons[0]->setVisible(blnApareceBotCancelar);
+    setCancelButton(blnApareceBotCancelar ? m_buttons[0] : nullptr);
     const bool defaultShown = intBotao_Default >= 0 && intBotao_Default <= 2
         && (intBotao_Default != 0 || blnApareceBotCancelar);
-    for (QPushButton *b : box.m_buttons)
+    for (QPushButton *b : m_buttons) {
         b->setDefault(false);
-    if (defaultShown) {
-        box.m_buttons[intBotao_Default]->setDefault(true);
-        box.m_buttons[intBotao_Default]->setFocus();
-    } else {
-        for (QPushButton *b : box.m_buttons)
-            b->setFocusPolicy(Qt::NoFocus);
-        box.setFocus();
+        b->setFocusPolicy(defaultShown ? Qt::StrongFocus : Qt::NoFocus);
     }
-    box.showForm(forms::ShowMode::Modal);
-    return box.m_result < 0 ? intBotao_Default : box.m_result;
+    if (defaultShown) {
+        m_buttons[intBotao_Default]->setDefault(true);
+        m_buttons[intBotao_Default]->setFocus();
+    } else {
+        setFocus();
+    }
+    msg_box_cpp::invalidaDisposicao(*layout());
+    // The box kept from an earlier question takes the size this one asks;
+    // a new box is sized by its first show.
+    if (minimumSize() == maximumSize()) {
+        const QSize asked = sizeHint().expandedTo(minimumSizeHint());
+        if (asked != size())
+            setFixedSize(asked);
+    }
+    showForm(forms::ShowMode::Modal);
+    return m_result < 0 ? intBotao_Default : m_result;
 }
 
 } // namespace wd

@@ -13,6 +13,7 @@ namespace wd {
 // closed by the window system answers intBotao_Default. The focus starts on
 // the button numbered intBotao_Default; a number naming no shown button
 // leaves every button without it. An empty caption gives "Confirmação".
+// One box serves question after question, sized each time for what it holds.
 class frmMsgBox : public forms::Form {
 public:
     static constexpr const char *FormName = "frmMsgBox";
@@ -27,6 +28,13 @@ public:
     QString promptText() const override;
 
 private:
+    // The box kept between questions, or a box of its own for a question
+    // asked while the kept one is up.
+    static frmMsgBox &keptBox();
+    int ask(const QString &text, int defaultButton, const QString &caption1, const QString &caption2, bool cancel,
+            const QString &formCaption);
+
+    bool m_asking = false;
     QLabel *m_message = nullptr;
     QPushButton *m_buttons[3] = {}; // by number: 0 cancel, 1, 2
     int m_result = -1;
