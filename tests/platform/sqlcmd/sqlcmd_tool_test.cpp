@@ -406,4 +406,29 @@ TEST(SqlcmdServerNames, NamesMeanFolders)
               (QStringList{QStringLiteral("select 1"), QStringLiteral("select 2; select 3\n")}));
 }
 
+TEST(SqlcmdScripts, GoAloneOnItsLineSeparatesBatches)
+{
+    struct Case {
+        const char *script;
+        QStringList batches;
+    };
+    const Case cases[] = {
+        {"select 1", {"select 1"}},
+        {"select 1\r\nGO\r\nselect 2\r\n", {"select 1\r", "select 2\r\n"}},
+        {"  go ; \nselect 1\n\tGo\t\nselect 2", {"select 1", "select 2"}},
+        {"GO\nGO;\n", {}},
+        {"select 1\ngo", {"select 1"}},
+        {"select 1\ngoto\nselect 'go'\ngo go\n", {"select 1\ngoto\nselect 'go'\ngo go\n"}},
+        {"select 1;\n\n   \ngo\n   \n", {"select 1;\n\n   "}},
+        {"select 1\n;GO\nselect 2\nGO;;\n", {"select 1\n;GO\nselect 2\nGO;;\n"}},
+        {"select 1\n\u00a0GO\n", {"select 1\n\u00a0GO\n"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wd::sqlcmd::splitBatches(QString::fromUtf8(c.script)), c.batches) << c.script;
+    // A long literal reaches its batch whole.
+    const QString literal = QStringLiteral("select '%1'").arg(QString(200000, QLatin1Char('a')));
+    EXPECT_EQ(wd::sqlcmd::splitBatches(literal + QStringLiteral("\nGO\nselect 2")),
+              (QStringList{literal, QStringLiteral("select 2")}));
+}
+
 } // namespace

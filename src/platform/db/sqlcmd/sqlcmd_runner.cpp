@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -38,26 +37,55 @@ QString serverFolderFor(const QString &serverName)
     return root.absoluteFilePath(name);
 }
 
+namespace {
+
+// The line without the ASCII spaces, tabs and line ends around it.
+QStringView withoutAsciiSpaces(QStringView line)
+{
+    const auto space = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    while (!line.isEmpty() && space(line.front()))
+        line = line.sliced(1);
+    while (!line.isEmpty() && space(line.back()))
+        line.chop(1);
+    return line;
+}
+
+// "GO" alone on its line, in any case, with spaces around it and an optional ";".
+bool isBatchSeparator(QStringView line)
+{
+    line = withoutAsciiSpaces(line);
+    if (!line.startsWith(u"GO", Qt::CaseInsensitive))
+        return false;
+    const QStringView rest = withoutAsciiSpaces(line.sliced(2));
+    return rest.isEmpty() || rest == u";";
+}
+
+} // namespace
+
 QStringList splitBatches(const QString &script)
 {
-    static const QRegularExpression go(QStringLiteral("^\\s*GO\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    // A batch is a slice of the script (its lines up to the separator, without
+    // the last line's end): a long literal is copied once, not per line.
     QStringList batches;
-    QStringList current;
-    const QStringList lines = script.split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (go.match(line).hasMatch()) {
-            batches << current.join(QLatin1Char('\n'));
-            current.clear();
-        } else {
-            current << line;
+    const auto keep = [&](qsizetype begin, qsizetype end) {
+        if (!QStringView(script).sliced(begin, end - begin).trimmed().isEmpty())
+            batches << script.mid(begin, end - begin);
+    };
+    qsizetype batchBegin = 0;
+    qsizetype lineBegin = 0;
+    while (true) {
+        const qsizetype newline = script.indexOf(QLatin1Char('\n'), lineBegin);
+        const qsizetype lineEnd = newline < 0 ? script.size() : newline;
+        if (isBatchSeparator(QStringView(script).sliced(lineBegin, lineEnd - lineBegin))) {
+            keep(batchBegin, std::max(batchBegin, lineBegin - 1));
+            batchBegin = newline < 0 ? script.size() : newline + 1;
         }
+        if (newline < 0)
+            break;
+        lineBegin = newline + 1;
     }
-    batches << current.join(QLatin1Char('\n'));
-    QStringList nonEmpty;
-    for (const QString &b : std::as_const(batches))
-        if (!b.trimmed().isEmpty())
-            nonEmpty << b;
-    return nonEmpty;
+    keep(batchBegin, script.size());
+    return batches;
 }
 
 namespace sqlcmd_runner_detail {
