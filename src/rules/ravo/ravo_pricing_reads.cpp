@@ -250,21 +250,12 @@ UltimaLinha &ultimaLinha()
     return ultima;
 }
 
-// Stands for the read a look-up among the kept rows must not make.
-struct NaoGuardada {};
-
 } // namespace
 
 std::optional<ado::CachedRow> linhaJaGuardada(const ado::Connection &conn, const QString &tabela, const QString &sql,
                                               const QStringList &chaves)
 {
-    if (!ado::readCacheOpen())
-        return std::nullopt;
-    try {
-        return ado::cachedRow(conn, tabela, sql, chaves, []() -> ado::CachedRow { throw NaoGuardada{}; });
-    } catch (const NaoGuardada &) {
-        return std::nullopt;
-    }
+    return ado::keptRow(conn, tabela, sql, chaves);
 }
 
 std::optional<std::optional<Variant>> colunaJaGuardada(const ado::Connection &conn, const QString &tabela,

@@ -261,13 +261,17 @@ ReadCacheMark readCacheMark(const Connection &conn)
     return mark;
 }
 
-CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
-                    RowRead read)
+namespace {
+
+// The row kept for this read, else the one `read` gives (kept for the next
+// time); without `read`, only a kept row answers and nothing is read.
+std::optional<CachedRow> keptOrRead(const Connection &conn, const QString &table, const QString &sql,
+                                    const QStringList &keys, const RowRead *read)
 {
     using namespace read_cache_detail;
     const detail::ConnectionImpl *c = detail::implOf(conn);
     if (cache.depth == 0 || !c || !c->isOpen())
-        return read();
+        return read ? std::optional<CachedRow>((*read)()) : std::nullopt;
     const auto [primeiro, segundo] = recentesDe(cache, sql, keys);
     if (mesmaLeitura(*primeiro, c, table, sql, keys))
         return primeiro->row;
@@ -291,13 +295,29 @@ CachedRow cachedRow(const Connection &conn, const QString &table, const QString 
         }
         before = generation;
     }
-    CachedRow row = read();
+    if (!read)
+        return std::nullopt;
+    CachedRow row = (*read)();
     std::lock_guard<std::mutex> lock(mutex);
     if (generation == before) {
         cache.tables[tabela].insert(key, row);
         lembra(recente, c, table, sql, keys, before, row);
     }
     return row;
+}
+
+} // namespace
+
+CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
+                    RowRead read)
+{
+    return *keptOrRead(conn, table, sql, keys, &read);
+}
+
+std::optional<CachedRow> keptRow(const Connection &conn, const QString &table, const QString &sql,
+                                 const QStringList &keys)
+{
+    return keptOrRead(conn, table, sql, keys, nullptr);
 }
 
 namespace detail {

@@ -62,6 +62,11 @@ using RowRead = BorrowedCall<CachedRow>;
 CachedRow cachedRow(const Connection &conn, const QString &table, const QString &sql, const QStringList &keys,
                     RowRead read);
 
+// The row `cachedRow` would answer from what it keeps, without reading:
+// nothing when no scope is open or the read is not kept.
+std::optional<CachedRow> keptRow(const Connection &conn, const QString &table, const QString &sql,
+                                 const QStringList &keys);
+
 // Where a connection's cached reads stand: while the mark stays equal (the
 // same scope, connection and database, and no statement noted since that
 // may have written anything), every read made under it answers the same,

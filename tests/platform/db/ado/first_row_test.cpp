@@ -471,6 +471,33 @@ TEST_F(UmaLinha, AKeptRowIsReadAgainOnceItsTableMayHaveBeenWritten)
     }
 }
 
+TEST_F(UmaLinha, AKeptRowIsGivenWithoutAReadOnlyWhileItIsKept)
+{
+    const QString tabela = QStringLiteral("Taxas");
+    const QString sql = QStringLiteral("Select Taxa from Taxas where Codigo=?");
+    const QStringList chaves{QStringLiteral("23")};
+    const auto guardada = [&]() -> Currency {
+        const auto row = wd::ado::keptRow(conn, tabela, sql, chaves);
+        if (!row)
+            return Currency::fromInt(-1);
+        return *row ? (*row)->at(0).toCurrency() : Currency::fromInt(-2);
+    };
+    executa("update Taxas set Taxa=23 where Codigo='23'");
+    EXPECT_EQ(guardada(), Currency::fromInt(-1)) << "no scope: nothing kept";
+    const wd::ado::ReadCacheScope documento;
+    EXPECT_EQ(guardada(), Currency::fromInt(-1)) << "not read yet, and not read by asking";
+    EXPECT_EQ(guardada(), Currency::fromInt(-1));
+    wd::ado::cachedRow(conn, tabela, sql, chaves, [&] { return wd::ado::firstRow(conn, sql, chaves); });
+    EXPECT_EQ(guardada(), Currency::fromInt(23));
+    const QStringList semLinha{QStringLiteral("99")};
+    wd::ado::cachedRow(conn, tabela, sql, semLinha, [&] { return wd::ado::firstRow(conn, sql, semLinha); });
+    const auto vazia = wd::ado::keptRow(conn, tabela, sql, semLinha);
+    ASSERT_TRUE(vazia.has_value()) << "a read that found no row is kept too";
+    EXPECT_FALSE(vazia->has_value());
+    executa("update Taxas set Taxa=13 where Codigo='23'");
+    EXPECT_EQ(guardada(), Currency::fromInt(-1)) << "its table written: no longer kept";
+}
+
 } // namespace first_row_test
 
 } // namespace wd::test
