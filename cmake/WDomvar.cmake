@@ -2,7 +2,10 @@
 
 set(WD_WARNINGS -Wall -Wextra)
 
-# Headers most of our translation units include: precompiled once per library.
+# Headers most of our translation units include, precompiled once for every
+# library and program (wd_platform's header, reused by the others) and once
+# more with GoogleTest for the tests (wd_testsupport's). Every library links
+# Qt Widgets through wd_platform, so the widgets' headers are safe here.
 set(WD_PCH_HEADERS
   <QtCore/QString>
   <QtCore/QStringList>
@@ -10,14 +13,44 @@ set(WD_PCH_HEADERS
   <QtCore/QList>
   <QtCore/QHash>
   <QtCore/QMap>
+  <QtCore/QSet>
+  <QtCore/QDate>
   <QtCore/QDateTime>
   <QtCore/QObject>
+  <QtCore/QPointer>
   <QtCore/QVariant>
+  <QtCore/QFile>
+  <QtCore/QFileInfo>
+  <QtCore/QDir>
+  <QtCore/QScopeGuard>
+  <QtCore/QRegularExpression>
+  <QtCore/QCoreApplication>
+  <QtCore/QTimer>
+  <QtWidgets/QApplication>
+  <QtWidgets/QWidget>
+  <QtWidgets/QLabel>
+  <QtWidgets/QPushButton>
+  <QtWidgets/QLineEdit>
+  <QtWidgets/QCheckBox>
+  <QtWidgets/QComboBox>
+  <QtWidgets/QFrame>
+  <QtWidgets/QBoxLayout>
+  <QtWidgets/QGridLayout>
+  <algorithm>
+  <array>
+  <cmath>
   <memory>
   <optional>
   <string>
+  <utility>
   <vector>
   <functional>)
+
+# Every library and program but wd_platform itself compiles with wd_platform's
+# precompiled header: their compile flags are the same.
+function(wd_reuse_pch target)
+  target_precompile_headers(${target} REUSE_FROM wd_platform)
+endfunction()
 
 function(wd_apply_common target)
   target_compile_options(${target} PRIVATE ${WD_WARNINGS})
@@ -63,7 +96,11 @@ function(wd_library folder)
     target_link_libraries(${target} PUBLIC wd_${dep})
   endforeach()
   wd_apply_common(${target})
-  target_precompile_headers(${target} PRIVATE ${WD_PCH_HEADERS})
+  if(folder STREQUAL "platform")
+    target_precompile_headers(${target} PRIVATE ${WD_PCH_HEADERS})
+  else()
+    wd_reuse_pch(${target})
+  endif()
 endfunction()
 
 # wd_test_folder(<folder> [DEPENDS <libs>...])
@@ -104,4 +141,5 @@ function(wd_bench name)
     target_link_libraries(${name} PRIVATE wd_${dep})
   endforeach()
   wd_apply_common(${name})
+  wd_reuse_pch(${name})
 endfunction()
