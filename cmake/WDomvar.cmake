@@ -3,9 +3,9 @@
 set(WD_WARNINGS -Wall -Wextra)
 
 # Headers most of our translation units include, precompiled once for every
-# library and program (wd_platform's header, reused by the others) and once
-# more with GoogleTest for the tests (wd_testsupport's). Every library links
-# Qt Widgets through wd_platform, so the widgets' headers are safe here.
+# library and program (wd_pch's header) and once more with GoogleTest for the
+# tests (wd_testsupport's). Every library links Qt Widgets through wd_platform,
+# so the widgets' headers are safe here.
 set(WD_PCH_HEADERS
   <QtCore/QString>
   <QtCore/QStringList>
@@ -46,10 +46,27 @@ set(WD_PCH_HEADERS
   <vector>
   <functional>)
 
-# Every library and program but wd_platform itself compiles with wd_platform's
-# precompiled header: their compile flags are the same.
+# The Qt modules of wd_platform, and so of every library above it.
+set(WD_PLATFORM_QT Gui Widgets Sql PrintSupport Network Xml Charts SerialPort)
+
+# wd_pch: an empty translation unit that owns the shared precompiled header.
+# It has only the flags every library and program shares: GCC refuses a
+# precompiled header made with a definition that the user of it lacks.
+function(wd_pch_target)
+  set(source ${PROJECT_BINARY_DIR}/generated/wd_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Owner of the shared precompiled header.\n")
+  add_library(wd_pch OBJECT ${source})
+  foreach(c Core ${ARGN})
+    target_link_libraries(wd_pch PRIVATE Qt6::${c})
+  endforeach()
+  set_target_properties(wd_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  wd_apply_common(wd_pch)
+  target_precompile_headers(wd_pch PRIVATE ${WD_PCH_HEADERS})
+endfunction()
+
+# Libraries and programs compile with wd_pch's precompiled header.
 function(wd_reuse_pch target)
-  target_precompile_headers(${target} REUSE_FROM wd_platform)
+  target_precompile_headers(${target} REUSE_FROM wd_pch)
 endfunction()
 
 function(wd_apply_common target)
@@ -96,11 +113,7 @@ function(wd_library folder)
     target_link_libraries(${target} PUBLIC wd_${dep})
   endforeach()
   wd_apply_common(${target})
-  if(folder STREQUAL "platform")
-    target_precompile_headers(${target} PRIVATE ${WD_PCH_HEADERS})
-  else()
-    wd_reuse_pch(${target})
-  endif()
+  wd_reuse_pch(${target})
 endfunction()
 
 # wd_test_folder(<folder> [DEPENDS <libs>...])
