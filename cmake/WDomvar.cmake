@@ -2,7 +2,10 @@
 
 set(WD_WARNINGS -Wall -Wextra)
 
-# Headers most of our translation units include: precompiled once per library.
+# Headers most of our translation units include, precompiled once for every
+# library and program (wd_pch's header) and once more with GoogleTest for the
+# tests (wd_testsupport's). Every library links Qt Widgets through wd_platform,
+# so the widgets' headers are safe here.
 set(WD_PCH_HEADERS
   <QtCore/QString>
   <QtCore/QStringList>
@@ -10,14 +13,61 @@ set(WD_PCH_HEADERS
   <QtCore/QList>
   <QtCore/QHash>
   <QtCore/QMap>
+  <QtCore/QSet>
+  <QtCore/QDate>
   <QtCore/QDateTime>
   <QtCore/QObject>
+  <QtCore/QPointer>
   <QtCore/QVariant>
+  <QtCore/QFile>
+  <QtCore/QFileInfo>
+  <QtCore/QDir>
+  <QtCore/QScopeGuard>
+  <QtCore/QRegularExpression>
+  <QtCore/QCoreApplication>
+  <QtCore/QTimer>
+  <QtWidgets/QApplication>
+  <QtWidgets/QWidget>
+  <QtWidgets/QLabel>
+  <QtWidgets/QPushButton>
+  <QtWidgets/QLineEdit>
+  <QtWidgets/QCheckBox>
+  <QtWidgets/QComboBox>
+  <QtWidgets/QFrame>
+  <QtWidgets/QBoxLayout>
+  <QtWidgets/QGridLayout>
+  <algorithm>
+  <array>
+  <cmath>
   <memory>
   <optional>
   <string>
+  <utility>
   <vector>
   <functional>)
+
+# The Qt modules of wd_platform, and so of every library above it.
+set(WD_PLATFORM_QT Gui Widgets Sql PrintSupport Network Xml Charts SerialPort)
+
+# wd_pch: an empty translation unit that owns the shared precompiled header.
+# It has only the flags every library and program shares: GCC refuses a
+# precompiled header made with a definition that the user of it lacks.
+function(wd_pch_target)
+  set(source ${PROJECT_BINARY_DIR}/generated/wd_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Owner of the shared precompiled header.\n")
+  add_library(wd_pch OBJECT ${source})
+  foreach(c Core ${ARGN})
+    target_link_libraries(wd_pch PRIVATE Qt6::${c})
+  endforeach()
+  set_target_properties(wd_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  wd_apply_common(wd_pch)
+  target_precompile_headers(wd_pch PRIVATE ${WD_PCH_HEADERS})
+endfunction()
+
+# Libraries and programs compile with wd_pch's precompiled header.
+function(wd_reuse_pch target)
+  target_precompile_headers(${target} REUSE_FROM wd_pch)
+endfunction()
 
 function(wd_apply_common target)
   target_compile_options(${target} PRIVATE ${WD_WARNINGS})
@@ -63,7 +113,7 @@ function(wd_library folder)
     target_link_libraries(${target} PUBLIC wd_${dep})
   endforeach()
   wd_apply_common(${target})
-  target_precompile_headers(${target} PRIVATE ${WD_PCH_HEADERS})
+  wd_reuse_pch(${target})
 endfunction()
 
 # wd_test_folder(<folder> [DEPENDS <libs>...])
@@ -104,4 +154,5 @@ function(wd_bench name)
     target_link_libraries(${name} PRIVATE wd_${dep})
   endforeach()
   wd_apply_common(${name})
+  wd_reuse_pch(${name})
 endfunction()
