@@ -118,6 +118,14 @@ public:
     // Forgets them too when another process changed the schema since; true then.
     bool checkSchemaVersion();
 
+    // What a cached statement's runs keep: a query's result columns as its
+    // first run described them (none where a first row typed them), and a
+    // write's column conversions, one for each of its SQLite statements, found
+    // once by their texts instead of at every run.
+    struct StatementKeeps {
+        std::shared_ptr<const ResultDescription> description;
+        std::vector<std::shared_ptr<StoredForms>> storedForms;
+    };
     // Translations of batches without DDL, by text.
     struct CachedBatch {
         std::vector<tsql::TranslatedStatement> statements;
@@ -126,9 +134,8 @@ public:
         std::vector<int> boundLiterals;
         std::vector<int> literalPlaces;
         int parameterCount = 0;
-        // Each query's result columns as its first run described them, kept for
-        // the next runs (filled under the call lock; none where a first row typed them).
-        mutable std::vector<std::shared_ptr<const ResultDescription>> descriptions;
+        // What each statement's first run found, kept for the next runs (filled under the call lock).
+        mutable std::vector<StatementKeeps> kept;
     };
     // What a statement shape's first translation showed: whether its literals
     // may be bound, and which are.

@@ -85,14 +85,14 @@ private:
     // DATABASE ... WITH ROLLBACK): what SQL Server's client meets as a broken connection.
     void requireNotEnded();
     void endSession();
-    // `description`: where the cached translation keeps a query's result columns.
     // One statement of a batch. One that fails alone (a duplicate key, an
     // overflow...) is kept for the end of the batch and the batch goes on, as
     // on the server; with XACT_ABORT on, the batch stops and its transaction rolls back.
+    // `kept`: what the statement's cached translation keeps of its runs.
     void run(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
-             StatementResult &result, std::shared_ptr<const ResultDescription> *description = nullptr);
+             StatementResult &result, Database::StatementKeeps *kept = nullptr);
     void runStatement(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
-                      StatementResult &result, std::shared_ptr<const ResultDescription> *description);
+                      StatementResult &result, Database::StatementKeeps *kept);
     // Runs every statement of a cached translation.
     void runCached(const Database::CachedBatch &batch, std::vector<BoundParameter> &params, StatementResult &result);
     // With `keptTexts`, the literals' texts are bound in place from it (see bindLiteral).
@@ -186,6 +186,7 @@ private:
     bool m_textSeenBefore = false;
     // The key of the running batch's bound values' types (see parameter_types.h).
     QString m_parameterTypesKey;
+    QString m_typedTextRoom; // room for the text and that key together
     // The batch being run when it reads catalogue views: they are filled again
     // after a statement of it makes or drops a "#name" table.
     std::vector<tsql::Token> m_viewsBatch;

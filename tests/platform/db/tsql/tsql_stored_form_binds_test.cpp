@@ -151,12 +151,25 @@ TEST_F(TsqlStoredFormBinds, BoundValuesAreStoredAsTheirConversionsStoreThem)
         {"Valor", "12.3456", money("12.3456"), true},
         {"Valor", "-0.0001", money("-0.0001"), true},
         {"Valor", "0", money("0"), true},
+        // Either side of 10^10 units (taken without the double's round trip
+        // below it) and of 2^53 ten-thousandths (the double's exact integers).
+        {"Valor", "9999999999.9999", money("9999999999.9999"), true},
+        {"Valor", "-9999999999.9999", money("-9999999999.9999"), true},
+        {"Valor", "10000000000.0001", money("10000000000.0001"), true},
+        {"Valor", "-10000000000.0000", money("-10000000000.0000"), true},
+        {"Valor", "900719925474.0991", money("900719925474.0991"), true},
+        {"Valor", "900719925474.0992", money("900719925474.0992"), false},
+        {"Valor", "-900719925474.0992", money("-900719925474.0992"), false},
         {"Valor", "922337203685477.5807", money("922337203685477.5807"), false},
+        {"Valor", "-922337203685477.5808", money("-922337203685477.5808"), false},
         {"Valor", "7.5", param(QStringLiteral("7.5")), false},
         {"Quando", "'2024-03-05 10:20:30.253'", date(quando(2024, 3, 5, 10, 20, 30, 253)), true},
         {"Quando", "'2024-03-05 10:20:30.997'", date(quando(2024, 3, 5, 10, 20, 30, 998)), true},
         {"Quando", "'2024-03-06 00:00:00.000'", date(quando(2024, 3, 5, 23, 59, 59, 999)), true},
         {"Quando", "'1753-01-01 00:00:00.000'", date(quando(1753, 1, 1, 0, 0, 0, 0)), true},
+        {"Quando", "'9998-12-31 23:59:59.997'", date(quando(9998, 12, 31, 23, 59, 59, 997)), true},
+        {"Quando", "'9999-01-01 00:00:00.000'", date(quando(9999, 1, 1, 0, 0, 0, 0)), false},
+        {"Quando", "'1752-12-31 23:59:59.997'", date(quando(1752, 12, 31, 23, 59, 59, 997)), false, 242},
         {"Quando", "'9999-12-31 23:59:59.997'", date(quando(9999, 12, 31, 23, 59, 59, 997)), false},
         {"Quando", "'1700-01-01'", date(quando(1700, 1, 1, 0, 0, 0, 0)), false, 242},
         {"Duplo", "1.5", param(wd::Variant(1.5), AdoType::Double), true},
@@ -369,6 +382,41 @@ TEST_F(TsqlStoredFormBinds, TextsOfAWriteAreStoredWholeWhateverTheirSizes)
     for (size_t i = 0; i < stored.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(stored[i], (QStringList{cases[i].a, cases[i].b, cases[i].c}));
+    }
+}
+
+// A write's literal texts share the room of its bound ones: literals and
+// parameters past it, texts that are not plain ASCII, quotes written twice,
+// and the same shape run again with other literals all store what was written.
+TEST_F(TsqlStoredFormBinds, LiteralTextsOfAWriteAreStoredWholeBesideBoundOnes)
+{
+    run(QStringLiteral("create table Textos (N int, A varchar(8000), B varchar(8000), C char(3), D nvarchar(20))"));
+    struct TextCase {
+        QString a, b, c, d; // a and c written as literals, b bound, d a Unicode literal
+    };
+    const TextCase cases[] = {
+        {QString(1500, u'a'), QString(1500, u'b'), QStringLiteral("fim"), QStringLiteral("d")},
+        {QStringLiteral("curto"), QString(2100, u'c'), QString::fromUtf8("ção"), QString::fromUtf8("€uro")},
+        {QStringLiteral("it's"), QString(), QStringLiteral("x"), QString()},
+        {QString(2048, u'e'), QStringLiteral("f"), QStringLiteral("g''"), QStringLiteral("h")},
+        {QString(), QStringLiteral("i"), QStringLiteral("  "), QString::fromUtf8("ünï")},
+        {QString(3000, u'j'), QString(10, u'k'), QStringLiteral("l"), QString(20, u'm')},
+    };
+    const auto quoted = [](const QString &t) { return QStringLiteral("'") + QString(t).replace(u'\'', QStringLiteral("''")) + QStringLiteral("'"); };
+    int n = 0;
+    for (const TextCase &c : cases) {
+        const QString insert = QStringLiteral("insert into Textos (N, A, B, C, D) values (%1, %2, ?, %3, N%4)")
+                                   .arg(++n)
+                                   .arg(quoted(c.a), quoted(c.c), quoted(c.d));
+        run(*session, insert, {param(c.b)});
+    }
+    const auto stored = rows(QStringLiteral("select A, B, C, D from Textos order by N"));
+    ASSERT_EQ(stored.size(), std::size(cases));
+    for (size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TextCase &c = cases[i];
+        // char(3) pads; the rest as written.
+        EXPECT_EQ(stored[i], (QStringList{c.a, c.b, c.c.leftJustified(3, u' '), c.d}));
     }
 }
 
