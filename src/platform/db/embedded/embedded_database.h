@@ -118,6 +118,21 @@ public:
     // Forgets them too when another process changed the schema since; true then.
     bool checkSchemaVersion();
 
+    struct CachedStatement {
+        sqlite3_stmt *statement = nullptr;
+        bool busy = false; // handed out and not yet released
+        bool clearBindings = false; // holds large bound values: let them go when it comes back
+        bool parametersRead = false;
+        std::vector<int> parameters{}; // see parameterIndexes
+    };
+    // Where the cache keeps the statement of a text, remembered by the caller
+    // that runs it again and again: found there, without reading the text,
+    // while no statement has left the cache since.
+    struct StatementPlace {
+        const QString *sql = nullptr; // the text object it was found for
+        quint64 epoch = 0;
+        SegmentedLru<QString, CachedStatement>::Place where{};
+    };
     // What a cached statement's runs keep: a query's result columns as its
     // first run described them (none where a first row typed them), and a
     // write's column conversions, one for each of its SQLite statements, found
@@ -125,6 +140,8 @@ public:
     struct StatementKeeps {
         std::shared_ptr<const ResultDescription> description;
         std::vector<std::shared_ptr<StoredForms>> storedForms;
+        // Where the prepared statements are, one for each SQLite statement.
+        std::vector<StatementPlace> places;
     };
     // Translations of batches without DDL, by text.
     struct CachedBatch {
@@ -166,6 +183,7 @@ public:
     // Prepared statements are kept for reuse; release() gives one back. A
     // statement that writes first has every open read take its rest of rows.
     sqlite3_stmt *prepare(const QString &sql);
+    sqlite3_stmt *prepare(const QString &sql, StatementPlace &place);
     void release(sqlite3_stmt *statement);
     // sqlite3_step, run again while another process's schema change keeps the
     // statement from starting (SQLite gives up after its own retries; the server
@@ -254,14 +272,10 @@ private:
     QHash<QString, AliasInfo> m_aliases; // lower-case alias
     QHash<QString, QString> m_attached;      // lower-case database name -> alias
     SegmentedLru<QString, std::shared_ptr<const CachedBatch>> m_translations{512, 2048};
-    struct CachedStatement {
-        sqlite3_stmt *statement = nullptr;
-        bool busy = false; // handed out and not yet released
-        bool clearBindings = false; // holds large bound values: let them go when it comes back
-        bool parametersRead = false;
-        std::vector<int> parameters{}; // see parameterIndexes
-    };
     SegmentedLru<QString, CachedStatement> m_statements{128, 512};
+    // Changed (to a number no database had before) whenever a statement leaves the cache.
+    quint64 m_statementsEpoch = 0;
+    void newStatementsEpoch();
     SegmentedLru<QString, std::shared_ptr<StoredForms>> m_storedForms{128, 512};
     // The statements the cache holds, and where (a node of the cache stays put until evicted).
     QHash<sqlite3_stmt *, CachedStatement *> m_cachedSql;

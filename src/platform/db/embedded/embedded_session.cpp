@@ -752,7 +752,9 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
     case Kind::Query: {
         // The later rows are read after the statement's run: they read the clock anew.
         const Database::StatementMoment moment(db);
-        sqlite3_stmt *s = db.prepare(st.sql.last());
+        if (kept && kept->places.size() != 1)
+            kept->places.assign(1, {});
+        sqlite3_stmt *s = kept ? db.prepare(st.sql.last(), kept->places[0]) : db.prepare(st.sql.last());
         try {
             bind(s, params);
         } catch (...) {
@@ -775,8 +777,10 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         waitForOwner(false);
         const Database::StatementMoment moment(db);
         qint64 changed = 0;
-        if (kept && kept->storedForms.size() != size_t(st.sql.size()))
+        if (kept && kept->storedForms.size() != size_t(st.sql.size())) {
             kept->storedForms.assign(size_t(st.sql.size()), nullptr);
+            kept->places.assign(size_t(st.sql.size()), {});
+        }
         for (qsizetype k = 0; k < st.sql.size(); ++k) {
             const QString &sql = st.sql[k];
             // The literals' texts are bound in place: kept until the statement,
@@ -795,7 +799,8 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
                             m_literals.bound && !m_literals.bound->empty()
                                 ? LiteralParameters{m_literals.values, m_literals.bound, m_literals.first}
                                 : LiteralParameters{});
-            sqlite3_stmt *s = db.prepare(withBareHoles(sql, forms, bare));
+            const QString &text = withBareHoles(sql, forms, bare);
+            sqlite3_stmt *s = kept ? db.prepare(text, kept->places[size_t(k)]) : db.prepare(text);
             try {
                 bind(s, params, &keptTexts, moneyAsScaled(forms, bare), &inPlace);
             } catch (...) {

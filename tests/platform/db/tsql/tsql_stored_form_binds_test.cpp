@@ -402,7 +402,9 @@ TEST_F(TsqlStoredFormBinds, LiteralTextsOfAWriteAreStoredWholeBesideBoundOnes)
         {QString(), QStringLiteral("i"), QStringLiteral("  "), QString::fromUtf8("ünï")},
         {QString(3000, u'j'), QString(10, u'k'), QStringLiteral("l"), QString(20, u'm')},
     };
-    const auto quoted = [](const QString &t) { return QStringLiteral("'") + QString(t).replace(u'\'', QStringLiteral("''")) + QStringLiteral("'"); };
+    const auto quoted = [](const QString &t) {
+        return QStringLiteral("'") + QString(t).replace(u'\'', QStringLiteral("''")) + QStringLiteral("'");
+    };
     int n = 0;
     for (const TextCase &c : cases) {
         const QString insert = QStringLiteral("insert into Textos (N, A, B, C, D) values (%1, %2, ?, %3, N%4)")
@@ -418,6 +420,44 @@ TEST_F(TsqlStoredFormBinds, LiteralTextsOfAWriteAreStoredWholeBesideBoundOnes)
         // char(3) pads; the rest as written.
         EXPECT_EQ(stored[i], (QStringList{c.a, c.b, c.c.leftJustified(3, u' '), c.d}));
     }
+}
+
+// A cached write or query finds its prepared statement again where it was
+// kept: after every statement has been pushed out of the cache, on two
+// databases running the same texts, and while its own earlier result is still open.
+TEST_F(TsqlStoredFormBinds, KeptStatementsRunTheirOwnTextsAfterOthersLeaveTheCache)
+{
+    std::unique_ptr<wd::db::Session> other = openSession(QStringLiteral("Pravenor0002"));
+    const QString create = QStringLiteral("create table Lugar (N int, A varchar(10))");
+    run(create);
+    run(*other, create);
+    const QString insert = QStringLiteral("insert into Lugar (N, A) values (?, ?)");
+    const QString select = QStringLiteral("select A from Lugar where N = ?");
+    const auto number = [](int n) { return param(wd::Variant(n), AdoType::Integer); };
+    for (int round = 0; round < 3; ++round) {
+        for (wd::db::Session *s : {session.get(), other.get()}) {
+            const QString tag = QStringLiteral("%1%2").arg(QChar(s == session.get() ? u'a' : u'b')).arg(round);
+            run(*s, insert, {number(round), param(tag)});
+            EXPECT_EQ(rows(*s, select, {number(round)}), (std::vector<QStringList>{{tag}}));
+        }
+        // Statements of other texts enough to push every earlier one out.
+        for (int k = 0; k < 700; ++k)
+            rows(QStringLiteral("select N as c%1 from Lugar where N = -1").arg(k));
+    }
+    std::vector<BoundParameter> first{number(0)};
+    wd::db::StatementResult open = session->execute(select, first);
+    ASSERT_EQ(open.resultSets.size(), 1u);
+    EXPECT_EQ(rows(*session, select, {number(2)}), (std::vector<QStringList>{{QStringLiteral("a2")}}));
+    std::vector<wd::Variant> row;
+    ASSERT_TRUE(open.resultSets[0]->fetch(row));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].toString(), QStringLiteral("a0"));
+    EXPECT_FALSE(open.resultSets[0]->fetch(row));
+    open.resultSets.clear();
+    const QString all = QStringLiteral("select A from Lugar order by N");
+    EXPECT_EQ(rows(all), (std::vector<QStringList>{{QStringLiteral("a0")}, {QStringLiteral("a1")}, {QStringLiteral("a2")}}));
+    EXPECT_EQ(rows(*other, all),
+              (std::vector<QStringList>{{QStringLiteral("b0")}, {QStringLiteral("b1")}, {QStringLiteral("b2")}}));
 }
 
 TEST_F(TsqlStoredFormBinds, WideWritesGoBarePastTheirSixtyFourthColumn)
