@@ -839,6 +839,25 @@ const std::vector<int> &Database::parameterIndexes(sqlite3_stmt *statement, std:
     return out;
 }
 
+std::unique_ptr<InPlaceTexts> Database::takeTextRoom()
+{
+    if (m_textRooms.empty())
+        return std::make_unique<InPlaceTexts>();
+    std::unique_ptr<InPlaceTexts> room = std::move(m_textRooms.back());
+    m_textRooms.pop_back();
+    return room;
+}
+
+void Database::giveBackTextRoom(std::unique_ptr<InPlaceTexts> room)
+{
+    constexpr size_t keptAtMost = 8; // the queries open at once, nearly always
+    if (!room || m_textRooms.size() >= keptAtMost)
+        return;
+    room->used = 0;
+    room->any = false;
+    m_textRooms.push_back(std::move(room));
+}
+
 void Database::clearBindingsOnRelease(sqlite3_stmt *statement)
 {
     if (const auto cached = m_cachedSql.constFind(statement); cached != m_cachedSql.constEnd())

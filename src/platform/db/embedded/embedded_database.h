@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -39,6 +40,15 @@ namespace wd::db::embedded {
 // Other processes meet SQLite's own file locks, waited for by the busy timeout.
 struct ResultDescription;
 struct StoredForms;
+
+// Room for the texts of one statement, bound where they stand instead of
+// copied by SQLite (a copy is an allocation per value). It must outlive the
+// run: the statement is released, and lets go of its bindings, before it goes.
+struct InPlaceTexts {
+    std::array<char, 2048> bytes;
+    size_t used = 0;
+    bool any = false; // a text is bound from it
+};
 
 class Database : public tsql::Schema {
 public:
@@ -195,6 +205,10 @@ public:
     // The parameter (from 0) each place of a statement binds, "?n" binding the
     // n-th; read once for a statement the cache keeps (into `scratch` for another).
     const std::vector<int> &parameterIndexes(sqlite3_stmt *statement, std::vector<int> &scratch);
+    // Room for a query's texts, kept while its rows are read and given back
+    // once its statement is released; the rooms are reused from query to query.
+    std::unique_ptr<InPlaceTexts> takeTextRoom();
+    void giveBackTextRoom(std::unique_ptr<InPlaceTexts> room);
     // A write's column conversions that bare parameters may stand for, by its text.
     std::shared_ptr<StoredForms> storedForms(const QString &sql);
 
@@ -277,6 +291,7 @@ private:
     quint64 m_statementsEpoch = 0;
     void newStatementsEpoch();
     SegmentedLru<QString, std::shared_ptr<StoredForms>> m_storedForms{128, 512};
+    std::vector<std::unique_ptr<InPlaceTexts>> m_textRooms;
     // The statements the cache holds, and where (a node of the cache stays put until evicted).
     QHash<sqlite3_stmt *, CachedStatement *> m_cachedSql;
     std::vector<OpenRead *> m_openReads;

@@ -755,20 +755,30 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         if (kept && kept->places.size() != 1)
             kept->places.assign(1, {});
         sqlite3_stmt *s = kept ? db.prepare(st.sql.last(), kept->places[0]) : db.prepare(st.sql.last());
-        try {
-            bind(s, params);
-        } catch (...) {
+        // Its texts are bound in place, from a room the result keeps until it releases the statement.
+        std::unique_ptr<InPlaceTexts> texts = db.takeTextRoom();
+        const auto releaseHere = [&] {
             db.release(s);
+            db.giveBackTextRoom(std::move(texts));
+        };
+        try {
+            bind(s, params, nullptr, {}, texts.get());
+        } catch (...) {
+            if (texts->any)
+                db.clearBindingsOnRelease(s);
+            releaseHere();
             throw;
         }
+        if (texts->any)
+            db.clearBindingsOnRelease(s);
         const int rc = db.step(s);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             const DbError e = db.errorFor(rc, &st);
-            db.release(s);
+            releaseHere();
             throw e;
         }
-        result.resultSets.push_back(
-            std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last, kept ? &kept->description : nullptr));
+        result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(
+            m_db, s, rc, st.columns, !last, kept ? &kept->description : nullptr, std::move(texts)));
         return;
     }
     case Kind::Insert:

@@ -20,15 +20,6 @@ class ServerFolder;
 
 namespace wd::db::embedded {
 
-// Room for the texts of one write, bound where they stand instead of copied
-// by SQLite (a copy is an allocation per value). It must outlive the run: the
-// statement is released, and lets go of its bindings, before it goes.
-struct InPlaceTexts {
-    std::array<char, 2048> bytes;
-    size_t used = 0;
-    bool any = false; // a text is bound from it
-};
-
 // One connection of the program to an embedded server's database.
 class EmbeddedSession : public Session {
 public:

@@ -460,6 +460,59 @@ TEST_F(TsqlStoredFormBinds, KeptStatementsRunTheirOwnTextsAfterOthersLeaveTheCac
               (std::vector<QStringList>{{QStringLiteral("b0")}, {QStringLiteral("b1")}, {QStringLiteral("b2")}}));
 }
 
+// A query's texts and dates are bound in place from a room its result keeps
+// while it is read: the rows it finds are those of the same query written with
+// literals, whatever the texts' sizes and letters, with another query's
+// result open meanwhile.
+TEST_F(TsqlStoredFormBinds, QueriesBoundInPlaceFindTheRowsOfTheirLiteralForms)
+{
+    run(QStringLiteral("create table Busca (N int, A varchar(8000), B nvarchar(50), Quando datetime)"));
+    struct SearchCase {
+        QString a, b;
+    };
+    const SearchCase cases[] = {
+        {QStringLiteral("abc"), QStringLiteral("x")},
+        {QString(), QString::fromUtf8("ção")},
+        {QString(1500, u'p'), QString(40, u'q')},
+        {QString(2100, u'r'), QStringLiteral("s")},
+        {QString::fromUtf8("€uro"), QString()},
+        {QStringLiteral("it's"), QStringLiteral("t ")},
+    };
+    const auto quoted = [](const QString &t) {
+        return QStringLiteral("'") + QString(t).replace(u'\'', QStringLiteral("''")) + QStringLiteral("'");
+    };
+    int n = 0;
+    for (const SearchCase &c : cases) {
+        ++n;
+        run(QStringLiteral("insert into Busca (N, A, B, Quando) values (%1, %2, N%3, '2024-03-%4 10:20:30.250')")
+                .arg(n)
+                .arg(quoted(c.a), quoted(c.b))
+                .arg(n, 2, 10, QLatin1Char('0')));
+    }
+    // Every row (in the order written), read as fetched: its statement and room stay taken meanwhile.
+    const QString everyRow = QStringLiteral("select N from Busca where A <> ?");
+    std::vector<BoundParameter> none{param(QStringLiteral("none"))};
+    wd::db::StatementResult open = session->execute(everyRow, none);
+    ASSERT_EQ(open.resultSets.size(), 1u);
+    n = 0;
+    for (const SearchCase &c : cases) {
+        SCOPED_TRACE(++n);
+        const QString day = QStringLiteral("2024-03-%1 10:20:30.250").arg(n, 2, 10, QLatin1Char('0'));
+        const auto asLiterals = rows(QStringLiteral("select N from Busca where A = %1 and B = N%2 and Quando = '%3'")
+                                         .arg(quoted(c.a), quoted(c.b), day));
+        const auto bound = rows(*session, QStringLiteral("select N from Busca where A = ? and B = ? and Quando = ?"),
+                                {param(c.a), param(c.b), param(wd::Variant(*wd::Date::parseIso(day)), AdoType::DBTimeStamp)});
+        EXPECT_EQ(bound, asLiterals);
+        EXPECT_EQ(bound, (std::vector<QStringList>{{QString::number(n)}}));
+    }
+    std::vector<wd::Variant> row;
+    for (int expected = 1; expected <= n; ++expected) {
+        ASSERT_TRUE(open.resultSets[0]->fetch(row));
+        EXPECT_EQ(row[0].toString(), QString::number(expected));
+    }
+    EXPECT_FALSE(open.resultSets[0]->fetch(row));
+}
+
 TEST_F(TsqlStoredFormBinds, WideWritesGoBarePastTheirSixtyFourthColumn)
 {
     // A write of 150 conversions: every hole is taken, the last money one too.
