@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <new>
@@ -237,6 +238,7 @@ std::shared_ptr<Database> Database::openFile(const QString &folder, const QStrin
 Database::Database(const QString &folder, const QString &name, const QString &file)
     : m_folder(folder), m_name(name), m_file(file), m_writers(file + QStringLiteral("-writers"))
 {
+    newStatementsEpoch(); // no place another database handed out is taken for one of this one's
     // Every call on the connection is made under m_call, so SQLite's own mutex would
     // only be taken a second time (it costs a tenth of a list load).
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -711,20 +713,46 @@ void Database::drainOpenReads()
 
 sqlite3_stmt *Database::prepare(const QString &sql)
 {
+    StatementPlace none;
+    return prepare(sql, none);
+}
+
+void Database::newStatementsEpoch()
+{
+    static std::atomic<quint64> last{0};
+    m_statementsEpoch = ++last;
+}
+
+sqlite3_stmt *Database::prepare(const QString &sql, StatementPlace &place)
+{
     sqlite3_stmt *st = nullptr;
-    if (CachedStatement *cached = m_statements.find(sql); cached && !cached->busy) {
-        cached->busy = true;
-        st = cached->statement;
-    } else {
-        st = prepareUncached(sql);
-        if (!cached) {
-            m_statements.insert(sql, CachedStatement{st, true}, [this](CachedStatement &evicted) {
-                m_cachedSql.remove(evicted.statement);
-                // One in use is finalized when it comes back (release finds it no more).
-                if (!evicted.busy)
-                    sqlite3_finalize(evicted.statement);
-            });
-            m_cachedSql.insert(st, m_statements.peek(sql));
+    if (place.sql == &sql && place.epoch == m_statementsEpoch) {
+        if (CachedStatement &cached = m_statements.use(place.where); !cached.busy) {
+            cached.busy = true;
+            st = cached.statement;
+        }
+    }
+    if (!st) {
+        place = StatementPlace{};
+        SegmentedLru<QString, CachedStatement>::Place where;
+        if (CachedStatement *cached = m_statements.find(sql, &where); cached && !cached->busy) {
+            cached->busy = true;
+            st = cached->statement;
+            place = StatementPlace{&sql, m_statementsEpoch, where};
+        } else {
+            st = prepareUncached(sql);
+            if (!cached) {
+                m_statements.insert(sql, CachedStatement{st, true}, [this](CachedStatement &evicted) {
+                    newStatementsEpoch(); // the places handed out before may be this one's
+                    m_cachedSql.remove(evicted.statement);
+                    // One in use is finalized when it comes back (release finds it no more).
+                    if (!evicted.busy)
+                        sqlite3_finalize(evicted.statement);
+                });
+                m_cachedSql.insert(st, m_statements.peek(sql));
+                if (m_statements.placeOf(sql, where))
+                    place = StatementPlace{&sql, m_statementsEpoch, where};
+            }
         }
     }
     if (!m_openReads.empty() && !sqlite3_stmt_readonly(st))
@@ -809,6 +837,25 @@ const std::vector<int> &Database::parameterIndexes(sqlite3_stmt *statement, std:
     if (entry)
         entry->parametersRead = true;
     return out;
+}
+
+std::unique_ptr<InPlaceTexts> Database::takeTextRoom()
+{
+    if (m_textRooms.empty())
+        return std::make_unique<InPlaceTexts>();
+    std::unique_ptr<InPlaceTexts> room = std::move(m_textRooms.back());
+    m_textRooms.pop_back();
+    return room;
+}
+
+void Database::giveBackTextRoom(std::unique_ptr<InPlaceTexts> room)
+{
+    constexpr size_t keptAtMost = 8; // the queries open at once, nearly always
+    if (!room || m_textRooms.size() >= keptAtMost)
+        return;
+    room->used = 0;
+    room->any = false;
+    m_textRooms.push_back(std::move(room));
 }
 
 void Database::clearBindingsOnRelease(sqlite3_stmt *statement)

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -39,6 +40,15 @@ namespace wd::db::embedded {
 // Other processes meet SQLite's own file locks, waited for by the busy timeout.
 struct ResultDescription;
 struct StoredForms;
+
+// Room for the texts of one statement, bound where they stand instead of
+// copied by SQLite (a copy is an allocation per value). It must outlive the
+// run: the statement is released, and lets go of its bindings, before it goes.
+struct InPlaceTexts {
+    std::array<char, 2048> bytes;
+    size_t used = 0;
+    bool any = false; // a text is bound from it
+};
 
 class Database : public tsql::Schema {
 public:
@@ -118,6 +128,31 @@ public:
     // Forgets them too when another process changed the schema since; true then.
     bool checkSchemaVersion();
 
+    struct CachedStatement {
+        sqlite3_stmt *statement = nullptr;
+        bool busy = false; // handed out and not yet released
+        bool clearBindings = false; // holds large bound values: let them go when it comes back
+        bool parametersRead = false;
+        std::vector<int> parameters{}; // see parameterIndexes
+    };
+    // Where the cache keeps the statement of a text, remembered by the caller
+    // that runs it again and again: found there, without reading the text,
+    // while no statement has left the cache since.
+    struct StatementPlace {
+        const QString *sql = nullptr; // the text object it was found for
+        quint64 epoch = 0;
+        SegmentedLru<QString, CachedStatement>::Place where{};
+    };
+    // What a cached statement's runs keep: a query's result columns as its
+    // first run described them (none where a first row typed them), and a
+    // write's column conversions, one for each of its SQLite statements, found
+    // once by their texts instead of at every run.
+    struct StatementKeeps {
+        std::shared_ptr<const ResultDescription> description;
+        std::vector<std::shared_ptr<StoredForms>> storedForms;
+        // Where the prepared statements are, one for each SQLite statement.
+        std::vector<StatementPlace> places;
+    };
     // Translations of batches without DDL, by text.
     struct CachedBatch {
         std::vector<tsql::TranslatedStatement> statements;
@@ -126,9 +161,8 @@ public:
         std::vector<int> boundLiterals;
         std::vector<int> literalPlaces;
         int parameterCount = 0;
-        // Each query's result columns as its first run described them, kept for
-        // the next runs (filled under the call lock; none where a first row typed them).
-        mutable std::vector<std::shared_ptr<const ResultDescription>> descriptions;
+        // What each statement's first run found, kept for the next runs (filled under the call lock).
+        mutable std::vector<StatementKeeps> kept;
     };
     // What a statement shape's first translation showed: whether its literals
     // may be bound, and which are.
@@ -159,6 +193,7 @@ public:
     // Prepared statements are kept for reuse; release() gives one back. A
     // statement that writes first has every open read take its rest of rows.
     sqlite3_stmt *prepare(const QString &sql);
+    sqlite3_stmt *prepare(const QString &sql, StatementPlace &place);
     void release(sqlite3_stmt *statement);
     // sqlite3_step, run again while another process's schema change keeps the
     // statement from starting (SQLite gives up after its own retries; the server
@@ -170,6 +205,10 @@ public:
     // The parameter (from 0) each place of a statement binds, "?n" binding the
     // n-th; read once for a statement the cache keeps (into `scratch` for another).
     const std::vector<int> &parameterIndexes(sqlite3_stmt *statement, std::vector<int> &scratch);
+    // Room for a query's texts, kept while its rows are read and given back
+    // once its statement is released; the rooms are reused from query to query.
+    std::unique_ptr<InPlaceTexts> takeTextRoom();
+    void giveBackTextRoom(std::unique_ptr<InPlaceTexts> room);
     // A write's column conversions that bare parameters may stand for, by its text.
     std::shared_ptr<StoredForms> storedForms(const QString &sql);
 
@@ -247,15 +286,12 @@ private:
     QHash<QString, AliasInfo> m_aliases; // lower-case alias
     QHash<QString, QString> m_attached;      // lower-case database name -> alias
     SegmentedLru<QString, std::shared_ptr<const CachedBatch>> m_translations{512, 2048};
-    struct CachedStatement {
-        sqlite3_stmt *statement = nullptr;
-        bool busy = false; // handed out and not yet released
-        bool clearBindings = false; // holds large bound values: let them go when it comes back
-        bool parametersRead = false;
-        std::vector<int> parameters{}; // see parameterIndexes
-    };
     SegmentedLru<QString, CachedStatement> m_statements{128, 512};
+    // Changed (to a number no database had before) whenever a statement leaves the cache.
+    quint64 m_statementsEpoch = 0;
+    void newStatementsEpoch();
     SegmentedLru<QString, std::shared_ptr<StoredForms>> m_storedForms{128, 512};
+    std::vector<std::unique_ptr<InPlaceTexts>> m_textRooms;
     // The statements the cache holds, and where (a node of the cache stays put until evicted).
     QHash<sqlite3_stmt *, CachedStatement *> m_cachedSql;
     std::vector<OpenRead *> m_openReads;

@@ -328,8 +328,10 @@ bool ResultDescription::fits(sqlite3_stmt *statement) const
 
 EmbeddedResultSet::EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt *statement, int firstStep,
                                      const std::vector<tsql::ResultColumn> &columns, bool readAll,
-                                     std::shared_ptr<const ResultDescription> *known)
-    : m_db(std::move(db)), m_statement(statement), m_rowReady(firstStep == SQLITE_ROW), m_readAll(readAll)
+                                     std::shared_ptr<const ResultDescription> *known,
+                                     std::unique_ptr<InPlaceTexts> texts)
+    : m_db(std::move(db)), m_statement(statement), m_texts(std::move(texts)), m_rowReady(firstStep == SQLITE_ROW),
+      m_readAll(readAll)
 {
     if (known && *known && (*known)->fits(m_statement)) {
         m_description = *known;
@@ -403,6 +405,8 @@ void EmbeddedResultSet::finish()
         m_db->release(m_statement);
     m_statement = nullptr;
     m_rowReady = false;
+    if (m_texts)
+        m_db->giveBackTextRoom(std::move(m_texts));
 }
 
 // Column types: the translator's where it knows them, else the catalogue's

@@ -39,9 +39,11 @@ public:
     // `statement` has been stepped once with `firstStep` (SQLITE_ROW or SQLITE_DONE).
     // `known`, when given, holds the description of an earlier run of the same
     // translation (taken when it fits) and gets this one's.
+    // `texts`: the room the statement's texts are bound from, given back once it is released.
     EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt *statement, int firstStep,
                       const std::vector<tsql::ResultColumn> &columns, bool readAll,
-                      std::shared_ptr<const ResultDescription> *known = nullptr);
+                      std::shared_ptr<const ResultDescription> *known = nullptr,
+                      std::unique_ptr<InPlaceTexts> texts = nullptr);
     ~EmbeddedResultSet() override;
 
     const std::vector<ColumnInfo> &columns() const override { return m_description->columns; }
@@ -64,6 +66,7 @@ private:
 
     std::shared_ptr<Database> m_db;
     sqlite3_stmt *m_statement = nullptr;
+    std::unique_ptr<InPlaceTexts> m_texts;
     bool m_rowReady = false;
     std::shared_ptr<const ResultDescription> m_description;
     bool m_readAll = false;

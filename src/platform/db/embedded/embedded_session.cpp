@@ -504,8 +504,9 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
                            std::vector<QByteArray> *keptTexts, const HoleMask &moneyScaled, InPlaceTexts *inPlace)
 {
     const int count = sqlite3_bind_parameter_count(statement);
-    // Room for every text at once: the list is not regrown literal by literal.
-    if (keptTexts)
+    // Room for every text at once: the list is not regrown literal by literal
+    // (and none is made for a statement without literals).
+    if (keptTexts && m_literals.bound && !m_literals.bound->empty() && !inPlace)
         keptTexts->reserve(size_t(count));
     // Texts and bytes bound, in characters or bytes: SQLite keeps its copies
     // with the cached statement until they are bound over or let go.
@@ -531,7 +532,11 @@ void EmbeddedSession::bind(sqlite3_stmt *statement, const std::vector<BoundParam
             if (literal < m_literals.bound->size()) {
                 const tsql::Token &value = (*m_literals.values)[size_t((*m_literals.bound)[literal])];
                 boundSize += value.text.size();
-                tsql::bindLiteral(statement, i, value, keptTexts);
+                // A literal text is bound as its UTF-8 either way: in place when it fits.
+                if (inPlace && value.kind != tsql::Token::Kind::Number)
+                    session_detail::bindText(statement, i, value.text, inPlace);
+                else
+                    tsql::bindLiteral(statement, i, value, keptTexts);
                 continue;
             }
         }
@@ -631,9 +636,23 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
     // come once, and hashing and keeping them whole costs more than reading them.
     // A "?" bound to a decimal, money or an integer is translated by its type:
     // the translation is kept under the text and the types' key.
-    m_parameterTypesKey = parameterTypesKey(params);
-    const QString typedText = m_parameterTypesKey.isEmpty() ? QString() : tsqlText + m_parameterTypesKey;
-    const QString &cacheText = m_parameterTypesKey.isEmpty() ? tsqlText : typedText;
+    parameterTypesKey(params, m_parameterTypesKey);
+    // The typed text is written into room kept from run to run, taken while this
+    // part runs (a procedure's batch may run in between and needs its own).
+    struct TypedText {
+        QString &room;
+        QString text = std::exchange(room, QString());
+        ~TypedText() { room = std::move(text); }
+    } typed{m_typedTextRoom};
+    if (!m_parameterTypesKey.isEmpty()) {
+        if (!typed.text.isDetached())
+            typed.text = QString(); // kept by a cache since: not written over
+        typed.text.resize(0);
+        typed.text.reserve(tsqlText.size() + m_parameterTypesKey.size());
+        typed.text.append(tsqlText);
+        typed.text.append(m_parameterTypesKey);
+    }
+    const QString &cacheText = m_parameterTypesKey.isEmpty() ? tsqlText : typed.text;
     m_textSeenBefore = seenBefore(cacheText);
     const std::optional<Database::TextShape> known =
         m_textSeenBefore ? db->textShape(cacheText) : std::optional<Database::TextShape>();
@@ -722,10 +741,10 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
 }
 
 void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
-                          StatementResult &result, std::shared_ptr<const ResultDescription> *description)
+                          StatementResult &result, Database::StatementKeeps *kept)
 {
     try {
-        runStatement(st, params, last, result, description);
+        runStatement(st, params, last, result, kept);
     } catch (const DbError &e) {
         if (m_xactAbort) {
             if (m_inTransaction)
@@ -739,8 +758,7 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
 }
 
 void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params,
-                                   bool last, StatementResult &result,
-                                   std::shared_ptr<const ResultDescription> *description)
+                                   bool last, StatementResult &result, Database::StatementKeeps *kept)
 {
     using Kind = tsql::TranslatedStatement::Kind;
     Database &db = *m_db;
@@ -752,22 +770,35 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
     case Kind::Query: {
         // The later rows are read after the statement's run: they read the clock anew.
         const Database::StatementMoment moment(db);
-        sqlite3_stmt *s = db.prepare(st.sql.last());
-        try {
-            bind(s, params);
-        } catch (...) {
+        if (kept && kept->places.size() != 1)
+            kept->places.assign(1, {});
+        sqlite3_stmt *s = kept ? db.prepare(st.sql.last(), kept->places[0]) : db.prepare(st.sql.last());
+        // Its texts are bound in place, from a room the result keeps until it releases the statement.
+        std::unique_ptr<InPlaceTexts> texts = db.takeTextRoom();
+        const auto releaseHere = [&] {
             db.release(s);
+            db.giveBackTextRoom(std::move(texts));
+        };
+        try {
+            bind(s, params, nullptr, {}, texts.get());
+        } catch (...) {
+            if (texts->any)
+                db.clearBindingsOnRelease(s);
+            releaseHere();
             throw;
         }
+        if (texts->any)
+            db.clearBindingsOnRelease(s);
         const int rc = db.step(s);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             const DbError e = db.errorFor(rc, &st);
-            db.release(s);
+            releaseHere();
             throw e;
         }
         if (m_batchSteps && m_stepsCountWrites && m_noCount)
             m_batchSteps->push_back({std::nullopt, -1, result.resultSets.size(), true});
-        result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last, description));
+        result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(
+            m_db, s, rc, st.columns, !last, kept ? &kept->description : nullptr, std::move(texts)));
         return;
     }
     case Kind::Insert:
@@ -776,22 +807,32 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         waitForOwner(false);
         const Database::StatementMoment moment(db);
         qint64 changed = 0;
-        for (const QString &sql : st.sql) {
+        if (kept && kept->storedForms.size() != size_t(st.sql.size())) {
+            kept->storedForms.assign(size_t(st.sql.size()), nullptr);
+            kept->places.assign(size_t(st.sql.size()), {});
+        }
+        for (qsizetype k = 0; k < st.sql.size(); ++k) {
+            const QString &sql = st.sql[k];
             // The literals' texts are bound in place: kept until the statement,
             // run to its end here, is released and lets go of its bindings.
             std::vector<QByteArray> keptTexts;
             InPlaceTexts inPlace;
             // The values that already are what their column keeps go in bare.
-            const std::shared_ptr<StoredForms> forms = db.storedForms(sql);
-            const HoleMask bare = forms->holes.empty()
+            std::shared_ptr<StoredForms> uncached;
+            std::shared_ptr<StoredForms> &formsOfSql = kept ? kept->storedForms[size_t(k)] : uncached;
+            if (!formsOfSql)
+                formsOfSql = db.storedForms(sql);
+            StoredForms &forms = *formsOfSql;
+            const HoleMask bare = forms.holes.empty()
                 ? HoleMask()
-                : bareHoles(*forms, params,
+                : bareHoles(forms, params,
                             m_literals.bound && !m_literals.bound->empty()
                                 ? LiteralParameters{m_literals.values, m_literals.bound, m_literals.first}
                                 : LiteralParameters{});
-            sqlite3_stmt *s = db.prepare(withBareHoles(sql, *forms, bare));
+            const QString &text = withBareHoles(sql, forms, bare);
+            sqlite3_stmt *s = kept ? db.prepare(text, kept->places[size_t(k)]) : db.prepare(text);
             try {
-                bind(s, params, &keptTexts, moneyAsScaled(*forms, bare), &inPlace);
+                bind(s, params, &keptTexts, moneyAsScaled(forms, bare), &inPlace);
             } catch (...) {
                 if (!keptTexts.empty() || inPlace.any)
                     db.clearBindingsOnRelease(s);
@@ -1096,10 +1137,10 @@ void EmbeddedSession::runCached(const Database::CachedBatch &batch, std::vector<
                                 StatementResult &result)
 {
     const size_t n = batch.statements.size();
-    if (batch.descriptions.size() != n)
-        batch.descriptions.resize(n);
+    if (batch.kept.size() != n)
+        batch.kept.resize(n);
     for (size_t i = 0; i < n; ++i)
-        run(batch.statements[i], params, i + 1 == n, result, &batch.descriptions[i]);
+        run(batch.statements[i], params, i + 1 == n, result, &batch.kept[i]);
 }
 
 std::shared_ptr<const Database::CachedBatch> EmbeddedSession::translateShape(const std::vector<tsql::Token> &tokens,

@@ -20,15 +20,6 @@ class ServerFolder;
 
 namespace wd::db::embedded {
 
-// Room for the texts of one write, bound where they stand instead of copied
-// by SQLite (a copy is an allocation per value). It must outlive the run: the
-// statement is released, and lets go of its bindings, before it goes.
-struct InPlaceTexts {
-    std::array<char, 2048> bytes;
-    size_t used = 0;
-    bool any = false; // a text is bound from it
-};
-
 // One connection of the program to an embedded server's database.
 class EmbeddedSession : public Session {
 public:
@@ -93,14 +84,14 @@ private:
     // DATABASE ... WITH ROLLBACK): what SQL Server's client meets as a broken connection.
     void requireNotEnded();
     void endSession();
-    // `description`: where the cached translation keeps a query's result columns.
     // One statement of a batch. One that fails alone (a duplicate key, an
     // overflow...) is kept for the end of the batch and the batch goes on, as
     // on the server; with XACT_ABORT on, the batch stops and its transaction rolls back.
+    // `kept`: what the statement's cached translation keeps of its runs.
     void run(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
-             StatementResult &result, std::shared_ptr<const ResultDescription> *description = nullptr);
+             StatementResult &result, Database::StatementKeeps *kept = nullptr);
     void runStatement(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
-                      StatementResult &result, std::shared_ptr<const ResultDescription> *description);
+                      StatementResult &result, Database::StatementKeeps *kept);
     // Runs every statement of a cached translation.
     void runCached(const Database::CachedBatch &batch, std::vector<BoundParameter> &params, StatementResult &result);
     // With `keptTexts`, the literals' texts are bound in place from it (see bindLiteral).
@@ -203,6 +194,7 @@ private:
     bool m_textSeenBefore = false;
     // The key of the running batch's bound values' types (see parameter_types.h).
     QString m_parameterTypesKey;
+    QString m_typedTextRoom; // room for the text and that key together
     // The batch being run when it reads catalogue views: they are filled again
     // after a statement of it makes or drops a "#name" table.
     std::vector<tsql::Token> m_viewsBatch;

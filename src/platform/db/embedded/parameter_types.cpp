@@ -96,11 +96,12 @@ bool anyTyped(const std::vector<BoundParameter> &params)
 
 } // namespace
 
-QString parameterTypesKey(const std::vector<BoundParameter> &params)
+void parameterTypesKey(const std::vector<BoundParameter> &params, QString &key)
 {
-    QString key;
+    // resize, not clear: a text of its own keeps its room.
+    key.resize(0);
     if (!anyTyped(params))
-        return key;
+        return;
     key.reserve(qsizetype(params.size()) * 3 + 1);
     key.append(QChar(0x2)); // after the text: never part of one
     for (const BoundParameter &p : params) {
@@ -129,7 +130,6 @@ QString parameterTypesKey(const std::vector<BoundParameter> &params)
             break;
         }
     }
-    return key;
 }
 
 std::vector<tsql::SqlType> parameterTypeList(const std::vector<BoundParameter> &params)

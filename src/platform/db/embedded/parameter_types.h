@@ -19,8 +19,8 @@ namespace wd::db::embedded {
 // The key of the values' types, put after the text a translation is kept
 // under; empty when no value is a decimal, money or an integer (the "?"s are
 // then translated as untyped, as ever). Made at each run: it reads no more than
-// each value's type.
-QString parameterTypesKey(const std::vector<BoundParameter> &params);
+// each value's type. Written into `key`, whose room is kept from run to run.
+void parameterTypesKey(const std::vector<BoundParameter> &params, QString &key);
 
 // The types themselves, per parameter (a name left empty: not known), for a
 // text's translation; none when the key is empty.

@@ -183,6 +183,11 @@ bool fitsMoney(const BoundParameter &p)
     const qint64 scaled = p.value.toCurrency().scaled();
     if (scaled >= exactLimit || scaled <= -exactLimit)
         return false;
+    // Below 10^10 units the double's error is far under half a ten-thousandth:
+    // the conversion's round trip gives the same ten-thousandths back.
+    constexpr qint64 roundTripLimit = qint64(100'000'000'000'000);
+    if (scaled < roundTripLimit && scaled > -roundTripLimit)
+        return true;
     return tsql::money::fromDouble(double(scaled) / 10000.0) == scaled;
 }
 
@@ -200,8 +205,10 @@ bool fitsDateTime(const BoundParameter &p)
     default:
         return false;
     }
-    const QDate d = p.value.toDate().date();
-    return d.isValid() && d.year() >= 1753 && d.year() < 9999;
+    // Compared as moments: the first of 1753 and of 9999 (the years kept as bound).
+    static const wd::Date first = wd::Date::fromDate(QDate(1753, 1, 1)), past = wd::Date::fromDate(QDate(9999, 1, 1));
+    const wd::Date d = p.value.toDate();
+    return d >= first && d < past;
 }
 
 // A double bound as one: the float conversion gives a double back unchanged.

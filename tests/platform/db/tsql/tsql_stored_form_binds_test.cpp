@@ -151,12 +151,25 @@ TEST_F(TsqlStoredFormBinds, BoundValuesAreStoredAsTheirConversionsStoreThem)
         {"Valor", "12.3456", money("12.3456"), true},
         {"Valor", "-0.0001", money("-0.0001"), true},
         {"Valor", "0", money("0"), true},
+        // Either side of 10^10 units (taken without the double's round trip
+        // below it) and of 2^53 ten-thousandths (the double's exact integers).
+        {"Valor", "9999999999.9999", money("9999999999.9999"), true},
+        {"Valor", "-9999999999.9999", money("-9999999999.9999"), true},
+        {"Valor", "10000000000.0001", money("10000000000.0001"), true},
+        {"Valor", "-10000000000.0000", money("-10000000000.0000"), true},
+        {"Valor", "900719925474.0991", money("900719925474.0991"), true},
+        {"Valor", "900719925474.0992", money("900719925474.0992"), false},
+        {"Valor", "-900719925474.0992", money("-900719925474.0992"), false},
         {"Valor", "922337203685477.5807", money("922337203685477.5807"), false},
+        {"Valor", "-922337203685477.5808", money("-922337203685477.5808"), false},
         {"Valor", "7.5", param(QStringLiteral("7.5")), false},
         {"Quando", "'2024-03-05 10:20:30.253'", date(quando(2024, 3, 5, 10, 20, 30, 253)), true},
         {"Quando", "'2024-03-05 10:20:30.997'", date(quando(2024, 3, 5, 10, 20, 30, 998)), true},
         {"Quando", "'2024-03-06 00:00:00.000'", date(quando(2024, 3, 5, 23, 59, 59, 999)), true},
         {"Quando", "'1753-01-01 00:00:00.000'", date(quando(1753, 1, 1, 0, 0, 0, 0)), true},
+        {"Quando", "'9998-12-31 23:59:59.997'", date(quando(9998, 12, 31, 23, 59, 59, 997)), true},
+        {"Quando", "'9999-01-01 00:00:00.000'", date(quando(9999, 1, 1, 0, 0, 0, 0)), false},
+        {"Quando", "'1752-12-31 23:59:59.997'", date(quando(1752, 12, 31, 23, 59, 59, 997)), false, 242},
         {"Quando", "'9999-12-31 23:59:59.997'", date(quando(9999, 12, 31, 23, 59, 59, 997)), false},
         {"Quando", "'1700-01-01'", date(quando(1700, 1, 1, 0, 0, 0, 0)), false, 242},
         {"Duplo", "1.5", param(wd::Variant(1.5), AdoType::Double), true},
@@ -370,6 +383,134 @@ TEST_F(TsqlStoredFormBinds, TextsOfAWriteAreStoredWholeWhateverTheirSizes)
         SCOPED_TRACE(i);
         EXPECT_EQ(stored[i], (QStringList{cases[i].a, cases[i].b, cases[i].c}));
     }
+}
+
+// A write's literal texts share the room of its bound ones: literals and
+// parameters past it, texts that are not plain ASCII, quotes written twice,
+// and the same shape run again with other literals all store what was written.
+TEST_F(TsqlStoredFormBinds, LiteralTextsOfAWriteAreStoredWholeBesideBoundOnes)
+{
+    run(QStringLiteral("create table Textos (N int, A varchar(8000), B varchar(8000), C char(3), D nvarchar(20))"));
+    struct TextCase {
+        QString a, b, c, d; // a and c written as literals, b bound, d a Unicode literal
+    };
+    const TextCase cases[] = {
+        {QString(1500, u'a'), QString(1500, u'b'), QStringLiteral("fim"), QStringLiteral("d")},
+        {QStringLiteral("curto"), QString(2100, u'c'), QString::fromUtf8("ção"), QString::fromUtf8("€uro")},
+        {QStringLiteral("it's"), QString(), QStringLiteral("x"), QString()},
+        {QString(2048, u'e'), QStringLiteral("f"), QStringLiteral("g''"), QStringLiteral("h")},
+        {QString(), QStringLiteral("i"), QStringLiteral("  "), QString::fromUtf8("ünï")},
+        {QString(3000, u'j'), QString(10, u'k'), QStringLiteral("l"), QString(20, u'm')},
+    };
+    const auto quoted = [](const QString &t) {
+        return QStringLiteral("'") + QString(t).replace(u'\'', QStringLiteral("''")) + QStringLiteral("'");
+    };
+    int n = 0;
+    for (const TextCase &c : cases) {
+        const QString insert = QStringLiteral("insert into Textos (N, A, B, C, D) values (%1, %2, ?, %3, N%4)")
+                                   .arg(++n)
+                                   .arg(quoted(c.a), quoted(c.c), quoted(c.d));
+        run(*session, insert, {param(c.b)});
+    }
+    const auto stored = rows(QStringLiteral("select A, B, C, D from Textos order by N"));
+    ASSERT_EQ(stored.size(), std::size(cases));
+    for (size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TextCase &c = cases[i];
+        // char(3) pads; the rest as written.
+        EXPECT_EQ(stored[i], (QStringList{c.a, c.b, c.c.leftJustified(3, u' '), c.d}));
+    }
+}
+
+// A cached write or query finds its prepared statement again where it was
+// kept: after every statement has been pushed out of the cache, on two
+// databases running the same texts, and while its own earlier result is still open.
+TEST_F(TsqlStoredFormBinds, KeptStatementsRunTheirOwnTextsAfterOthersLeaveTheCache)
+{
+    std::unique_ptr<wd::db::Session> other = openSession(QStringLiteral("Pravenor0002"));
+    const QString create = QStringLiteral("create table Lugar (N int, A varchar(10))");
+    run(create);
+    run(*other, create);
+    const QString insert = QStringLiteral("insert into Lugar (N, A) values (?, ?)");
+    const QString select = QStringLiteral("select A from Lugar where N = ?");
+    const auto number = [](int n) { return param(wd::Variant(n), AdoType::Integer); };
+    for (int round = 0; round < 3; ++round) {
+        for (wd::db::Session *s : {session.get(), other.get()}) {
+            const QString tag = QStringLiteral("%1%2").arg(QChar(s == session.get() ? u'a' : u'b')).arg(round);
+            run(*s, insert, {number(round), param(tag)});
+            EXPECT_EQ(rows(*s, select, {number(round)}), (std::vector<QStringList>{{tag}}));
+        }
+        // Statements of other texts enough to push every earlier one out.
+        for (int k = 0; k < 700; ++k)
+            rows(QStringLiteral("select N as c%1 from Lugar where N = -1").arg(k));
+    }
+    std::vector<BoundParameter> first{number(0)};
+    wd::db::StatementResult open = session->execute(select, first);
+    ASSERT_EQ(open.resultSets.size(), 1u);
+    EXPECT_EQ(rows(*session, select, {number(2)}), (std::vector<QStringList>{{QStringLiteral("a2")}}));
+    std::vector<wd::Variant> row;
+    ASSERT_TRUE(open.resultSets[0]->fetch(row));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].toString(), QStringLiteral("a0"));
+    EXPECT_FALSE(open.resultSets[0]->fetch(row));
+    open.resultSets.clear();
+    const QString all = QStringLiteral("select A from Lugar order by N");
+    EXPECT_EQ(rows(all), (std::vector<QStringList>{{QStringLiteral("a0")}, {QStringLiteral("a1")}, {QStringLiteral("a2")}}));
+    EXPECT_EQ(rows(*other, all),
+              (std::vector<QStringList>{{QStringLiteral("b0")}, {QStringLiteral("b1")}, {QStringLiteral("b2")}}));
+}
+
+// A query's texts and dates are bound in place from a room its result keeps
+// while it is read: the rows it finds are those of the same query written with
+// literals, whatever the texts' sizes and letters, with another query's
+// result open meanwhile.
+TEST_F(TsqlStoredFormBinds, QueriesBoundInPlaceFindTheRowsOfTheirLiteralForms)
+{
+    run(QStringLiteral("create table Busca (N int, A varchar(8000), B nvarchar(50), Quando datetime)"));
+    struct SearchCase {
+        QString a, b;
+    };
+    const SearchCase cases[] = {
+        {QStringLiteral("abc"), QStringLiteral("x")},
+        {QString(), QString::fromUtf8("ção")},
+        {QString(1500, u'p'), QString(40, u'q')},
+        {QString(2100, u'r'), QStringLiteral("s")},
+        {QString::fromUtf8("€uro"), QString()},
+        {QStringLiteral("it's"), QStringLiteral("t ")},
+    };
+    const auto quoted = [](const QString &t) {
+        return QStringLiteral("'") + QString(t).replace(u'\'', QStringLiteral("''")) + QStringLiteral("'");
+    };
+    int n = 0;
+    for (const SearchCase &c : cases) {
+        ++n;
+        run(QStringLiteral("insert into Busca (N, A, B, Quando) values (%1, %2, N%3, '2024-03-%4 10:20:30.250')")
+                .arg(n)
+                .arg(quoted(c.a), quoted(c.b))
+                .arg(n, 2, 10, QLatin1Char('0')));
+    }
+    // Every row (in the order written), read as fetched: its statement and room stay taken meanwhile.
+    const QString everyRow = QStringLiteral("select N from Busca where A <> ?");
+    std::vector<BoundParameter> none{param(QStringLiteral("none"))};
+    wd::db::StatementResult open = session->execute(everyRow, none);
+    ASSERT_EQ(open.resultSets.size(), 1u);
+    n = 0;
+    for (const SearchCase &c : cases) {
+        SCOPED_TRACE(++n);
+        const QString day = QStringLiteral("2024-03-%1 10:20:30.250").arg(n, 2, 10, QLatin1Char('0'));
+        const auto asLiterals = rows(QStringLiteral("select N from Busca where A = %1 and B = N%2 and Quando = '%3'")
+                                         .arg(quoted(c.a), quoted(c.b), day));
+        const auto bound = rows(*session, QStringLiteral("select N from Busca where A = ? and B = ? and Quando = ?"),
+                                {param(c.a), param(c.b), param(wd::Variant(*wd::Date::parseIso(day)), AdoType::DBTimeStamp)});
+        EXPECT_EQ(bound, asLiterals);
+        EXPECT_EQ(bound, (std::vector<QStringList>{{QString::number(n)}}));
+    }
+    std::vector<wd::Variant> row;
+    for (int expected = 1; expected <= n; ++expected) {
+        ASSERT_TRUE(open.resultSets[0]->fetch(row));
+        EXPECT_EQ(row[0].toString(), QString::number(expected));
+    }
+    EXPECT_FALSE(open.resultSets[0]->fetch(row));
 }
 
 TEST_F(TsqlStoredFormBinds, WideWritesGoBarePastTheirSixtyFourthColumn)
