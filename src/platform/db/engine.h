@@ -83,6 +83,9 @@ public:
     // Fills the next row; false at the end. Values follow ColumnInfo types:
     // money Currency, numeric Decimal, datetime Date, bit Boolean, NULL Null.
     virtual bool fetch(std::vector<wd::Variant> &row) = 0;
+    // Fills the next row as fetch does and lets the rest go unread: for a
+    // caller that wants that one row only. The set gives no rows after it.
+    virtual bool fetchOnly(std::vector<wd::Variant> &row) { return fetch(row); }
     // True when the rows are read from the server as they are fetched (a caller
     // that only moves forward then need not keep them); false when they are all
     // in memory already, and any failure reading them has been raised.

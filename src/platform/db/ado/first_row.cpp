@@ -11,11 +11,13 @@ namespace wd::ado {
 namespace first_row_detail {
 namespace {
 
-// The next row of `set` as a forward-only recordset holds it; false past the last.
-bool nextRow(detail::ConnectionImpl *c, wd::db::ResultSet &set, std::vector<Variant> &values, QList<Variant> &row)
+// The next row of `set` as a forward-only recordset holds it; false past the
+// last. `only`: the rest of the set is let go unread.
+bool nextRow(detail::ConnectionImpl *c, wd::db::ResultSet &set, std::vector<Variant> &values, QList<Variant> &row,
+             bool only = false)
 {
     try {
-        if (!set.fetch(values))
+        if (!(only ? set.fetchOnly(values) : set.fetch(values)))
             return false;
     } catch (const wd::db::DbError &e) {
         c->raiseProviderError(e);
@@ -55,7 +57,7 @@ std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sq
     thread_local std::vector<Variant> kept;
     std::vector<Variant> values = std::move(kept);
     QList<Variant> row;
-    const bool found = first_row_detail::nextRow(c, *result.resultSets.front(), values, row);
+    const bool found = first_row_detail::nextRow(c, *result.resultSets.front(), values, row, true);
     kept = std::move(values);
     if (!found)
         return std::nullopt;

@@ -20,7 +20,8 @@ namespace wd::ado {
 // Runs `sql` with `keys` bound in order to its "?" markers, as a Command's
 // adVarWChar input parameters are, and gives the values of its first row as
 // a forward-only recordset holds them; nothing when it gives no row or no
-// row set. The rest is let go unread. A failure raises as Command::Execute
+// row set. The rest is let go unread (a later row that would fail does not
+// fail this read). A failure raises as Command::Execute
 // raises it: RtError 3709 on a closed connection, the provider's error with
 // the connection's Errors filled.
 std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sql, const QStringList &keys);

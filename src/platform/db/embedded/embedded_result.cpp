@@ -540,4 +540,38 @@ bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
     return filled > 0;
 }
 
+bool EmbeddedResultSet::fetchOnly(std::vector<wd::Variant> &row)
+{
+    // One step at most: no reading ahead for rows nobody takes.
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    if (m_next < m_count) {
+        row.swap(m_rows[m_next]);
+        m_next = m_count = 0;
+        finish();
+        return true;
+    }
+    if (m_error) {
+        const DbError e = *m_error;
+        m_error.reset();
+        throw e;
+    }
+    if (m_readAll || !m_statement)
+        return false;
+    if (!m_rowReady) {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_DONE) {
+            finish();
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            const DbError e = m_db->errorFor(rc, nullptr);
+            finish();
+            throw e;
+        }
+    }
+    readRow(row);
+    finish();
+    return true;
+}
+
 } // namespace wd::db::embedded

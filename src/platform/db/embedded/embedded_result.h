@@ -52,6 +52,7 @@ public:
         return {m_description, &m_description->columns};
     }
     bool fetch(std::vector<wd::Variant> &row) override;
+    bool fetchOnly(std::vector<wd::Variant> &row) override;
     bool readsAsFetched() const override { return m_statement != nullptr; }
 
 private:

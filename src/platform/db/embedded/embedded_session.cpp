@@ -488,8 +488,14 @@ QString EmbeddedSession::currentDatabase() const
 
 std::optional<wd::Date> EmbeddedSession::clockNow() const
 {
-    // The text GetDate() writes, read back as a datetime column is.
+    // What GetDate() writes, read back as a datetime column is: its fields
+    // taken straight where the text has four digits of year, else the text read.
     const auto [date, time] = m_engine->nowFields();
+    QDate kept = date;
+    QTime keptTime = time;
+    tsql::roundToStoredTicks(kept, keptTime);
+    if (kept.year() >= 1000 && kept.year() <= 9999 && keptTime.isValid())
+        return wd::Date::fromDate(kept, keptTime);
     return wd::Date::parseIso(tsql::formatDateTime(date, time));
 }
 

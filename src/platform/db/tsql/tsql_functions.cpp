@@ -1461,7 +1461,11 @@ void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 void fnGetDate(sqlite3_context *ctx, int, sqlite3_value **)
 {
     FunctionContext *c = contextOf(ctx);
-    resultText(ctx, formatDateTime(c->clock ? c->clock() : QDateTime::currentDateTime()));
+    const QDateTime moment = c->clock ? c->clock() : QDateTime::currentDateTime();
+    // The stored form's bytes straight to SQLite: its digits are the same in UTF-8.
+    char text[StoredDateTimeSize];
+    writeStoredDateTime(text, moment.date(), moment.time());
+    sqlite3_result_text(ctx, text, StoredDateTimeSize, SQLITE_TRANSIENT);
 }
 
 void fnIdentity(sqlite3_context *ctx, int, sqlite3_value **)
@@ -2816,6 +2820,11 @@ QString formatDateTime(const QDate &date, const QTime &time)
 void writeStoredDateTime(char *text, const QDate &date, const QTime &time)
 {
     functions_detail::writeDateTime(text, date, time);
+}
+
+void roundToStoredTicks(QDate &date, QTime &time)
+{
+    functions_detail::roundToTicks(date, time);
 }
 
 QString formatDateTime(const QDateTime &dateTime)

@@ -58,6 +58,8 @@ QString formatDateTime(const QDateTime &dateTime);
 // The same stored form written into `text` (its 23 characters, no terminator).
 constexpr int StoredDateTimeSize = 23;
 void writeStoredDateTime(char *text, const QDate &date, const QTime &time);
+// The fields that stored form keeps: the time rounded to a datetime's ticks.
+void roundToStoredTicks(QDate &date, QTime &time);
 // Whether a text already is a datetime's stored form, one the conversion of a
 // datetime column gives back unchanged.
 bool isStoredDateTime(QStringView text);

@@ -334,6 +334,54 @@ TEST_F(UmaLinha, FailsAsTheCommandFails)
     EXPECT_EQ(fechadaErro->number(), wd::ado::adoerr::InvalidConnection);
 }
 
+// One row is read and no more: a later row that fails does not fail the read
+// of the first, though a Command reading them all fails at it; a batch's
+// earlier select (read whole before the next statement runs) gives its first.
+TEST_F(UmaLinha, TheFirstRowIsReadWithoutTheRowsAfterIt)
+{
+    // A3 keeps 0 in Casas: its row fails the division.
+    const QString sql = QStringLiteral("Select Codigo, 10/Casas from Artigos order by Codigo");
+    const auto lido = wd::ado::firstRow(conn, sql, {});
+    ASSERT_TRUE(lido);
+    ASSERT_EQ(lido->size(), 2);
+    EXPECT_EQ(lido->at(0).toString(), QStringLiteral("A1"));
+    EXPECT_EQ(lido->at(1).toLong(), 5);
+    const auto todas = raisedError([&] {
+        wd::ado::Recordset rs;
+        rs.Open(sql, conn, wd::ado::adOpenForwardOnly, wd::ado::adLockReadOnly);
+        while (!rs.Eof())
+            rs.MoveNext();
+    });
+    ASSERT_TRUE(todas);
+
+    struct Caso {
+        const char *sql;
+        const char *primeiro; // nullptr: no row
+    };
+    const Caso casos[] = {
+        {"Select Codigo from Artigos order by Codigo desc; Select 1", "A3"},
+        {"Select Codigo from Artigos where Codigo='A9'; Select 1", nullptr},
+        {"Select Codigo from Artigos order by Codigo", "A1"},
+        {"Select Codigo from Artigos where Codigo>'A1' order by Codigo", "A2"},
+        {"Select Codigo from Artigos where Codigo>'A3'", nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.sql);
+        const auto primeira = wd::ado::firstRow(conn, QString::fromUtf8(c.sql), {});
+        ASSERT_EQ(primeira.has_value(), c.primeiro != nullptr);
+        if (primeira) {
+            EXPECT_EQ(primeira->at(0).toString(), QString::fromUtf8(c.primeiro));
+        }
+    }
+    // The read holds nothing open: a write of the table that follows it ends.
+    wd::ado::firstRow(conn, QStringLiteral("Select Codigo from Artigos order by Codigo"), {});
+    executa("update Artigos set Nome='Anilha' where Codigo='A3'");
+    EXPECT_EQ(wd::ado::firstRow(conn, QStringLiteral("Select Nome from Artigos where Codigo=?"), {QStringLiteral("A3")})
+                  ->at(0)
+                  .toString(),
+              QStringLiteral("Anilha"));
+}
+
 // A write run without a Command: the rows a Command given the same
 // parameters writes, its count, and its errors.
 TEST_F(UmaLinha, ABoundWriteWritesWhatTheCommandWrites)

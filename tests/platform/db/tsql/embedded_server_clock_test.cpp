@@ -3,6 +3,9 @@
 
 #include "embedded_fixture.h"
 
+#include "platform/db/tsql/tsql_functions.h"
+#include "platform/runtime/date.h"
+
 #include <QDateTime>
 
 #include <ctime>
@@ -106,6 +109,55 @@ TEST_F(EmbeddedServerClock, EachQueryReadsTheClockAgain)
     const QDateTime outra(QDate(2026, 10, 25), QTime(1, 59, 59, 990));
     engine->setClock([outra] { return outra; });
     EXPECT_EQ(rows(texto), (std::vector<QStringList>{{"2026-10-25T01:59:59", "2026-10-25T01:59:59"}}));
+}
+
+// The session's moment is the value a datetime column keeps of GetDate() at
+// the same moment: rounded to its ticks, into the next day at a day's last
+// instant, the last day of 9999 and a year of three digits as the text gives.
+TEST_F(EmbeddedServerClock, TheSessionsMomentIsWhatAColumnKeepsOfGetDate)
+{
+    run(QStringLiteral("create table Momentos (Id int primary key, Quando datetime)"));
+    const QDateTime momentos[] = {
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30, 0)),
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30, 1)),
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30, 2)),
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30, 5)),
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30, 998)),
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 59, 999)),
+        QDateTime(QDate(2024, 2, 28), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(1753, 1, 1), QTime(0, 0, 0, 0)),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 997)),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(999, 12, 31), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(999, 6, 1), QTime(12, 0, 0, 500)),
+    };
+    int id = 0;
+    for (const QDateTime &m : momentos) {
+        SCOPED_TRACE(m.toString(Qt::ISODateWithMs).toStdString());
+        engine->setClock([m] { return m; });
+        const auto lido = session->clockNow();
+        const auto texto = wd::Date::parseIso(wd::db::tsql::formatDateTime(m.date(), m.time()));
+        ASSERT_EQ(lido.has_value(), texto.has_value());
+        if (!lido)
+            continue;
+        EXPECT_EQ(lido->toDateTime(), texto->toDateTime());
+        if (m.date().year() < 1753)
+            continue; // no datetime column holds it
+        run(QStringLiteral("insert into Momentos values (%1, GetDate())").arg(++id));
+        std::vector<wd::db::BoundParameter> none;
+        auto r = session->execute(QStringLiteral("select Quando from Momentos where Id = %1").arg(id), none);
+        ASSERT_EQ(r.resultSets.size(), 1u);
+        std::vector<wd::Variant> row;
+        ASSERT_TRUE(r.resultSets.front()->fetch(row));
+        ASSERT_EQ(row.front().type(), wd::Variant::Type::Date);
+        EXPECT_EQ(row.front().toDate().toDateTime(), lido->toDateTime());
+    }
+    // Rounded as the column rounds: .002 to .003, a day's last instant to the next midnight.
+    engine->setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30, 2)); });
+    EXPECT_EQ(session->clockNow()->toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30, 3)));
+    engine->setClock([] { return QDateTime(QDate(2024, 2, 28), QTime(23, 59, 59, 999)); });
+    EXPECT_EQ(session->clockNow()->toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
 }
 
 } // namespace
