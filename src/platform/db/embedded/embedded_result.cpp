@@ -508,32 +508,13 @@ bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
             m_next = m_count = 0;
         return true;
     }
-    if (m_error) {
-        const DbError e = *m_error;
-        m_error.reset();
-        throw e;
-    }
-    if (m_readAll || !m_statement)
+    if (!stepsLeft())
         return false;
     // Rows are read a few dozen at a time, the first straight into the caller's.
     constexpr size_t batch = 64;
     m_next = m_count = 0;
     size_t filled = 0;
-    while (filled < batch) {
-        if (!m_rowReady) {
-            const int rc = sqlite3_step(m_statement);
-            if (rc == SQLITE_DONE) {
-                finish();
-                break;
-            }
-            if (rc != SQLITE_ROW) {
-                const DbError e = m_db->errorFor(rc, nullptr);
-                finish();
-                m_count = 0;
-                throw e;
-            }
-        }
-        m_rowReady = false;
+    while (filled < batch && stepToRow()) {
         readRow(filled == 0 ? row : nextBuffered());
         ++filled;
     }
@@ -550,28 +531,40 @@ bool EmbeddedResultSet::fetchOnly(std::vector<wd::Variant> &row)
         finish();
         return true;
     }
+    if (!stepsLeft() || !stepToRow())
+        return false;
+    readRow(row);
+    finish();
+    return true;
+}
+
+bool EmbeddedResultSet::stepsLeft()
+{
     if (m_error) {
         const DbError e = *m_error;
         m_error.reset();
         throw e;
     }
-    if (m_readAll || !m_statement)
-        return false;
-    if (!m_rowReady) {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_DONE) {
-            finish();
-            return false;
-        }
-        if (rc != SQLITE_ROW) {
-            const DbError e = m_db->errorFor(rc, nullptr);
-            finish();
-            throw e;
-        }
+    return !m_readAll && m_statement;
+}
+
+bool EmbeddedResultSet::stepToRow()
+{
+    if (m_rowReady) {
+        m_rowReady = false;
+        return true;
     }
-    readRow(row);
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE) {
+        finish();
+        return false;
+    }
+    const DbError e = m_db->errorFor(rc, nullptr);
     finish();
-    return true;
+    m_count = 0;
+    throw e;
 }
 
 } // namespace wd::db::embedded

@@ -61,6 +61,11 @@ private:
     // The next free place of the read-ahead buffer, its storage reused.
     std::vector<wd::Variant> &nextBuffered();
     void finish();
+    // Throws an error read ahead; whether the statement has rows left to step.
+    bool stepsLeft();
+    // The next row stepped to (or the one already stepped); false at the end,
+    // an error ends the result.
+    bool stepToRow();
     void readRest() override;
     bool m_registered = false;
     std::optional<DbError> m_error; // met reading ahead; raised once the rows before it are fetched
