@@ -984,12 +984,16 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             beginTransaction();
         return;
     case Kind::Commit:
-        if (m_inTransaction && m_nestedTransactions > 0)
+        if (!m_inTransaction)
+            throw tsql::errors::commitWithoutBegin();
+        if (m_nestedTransactions > 0)
             --m_nestedTransactions;
         else
             commitTransaction();
         return;
     case Kind::Rollback:
+        if (!m_inTransaction)
+            throw tsql::errors::rollbackWithoutBegin();
         rollbackTransaction();
         return;
     case Kind::Exec: {

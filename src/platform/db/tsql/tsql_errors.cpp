@@ -148,10 +148,11 @@ DbError moneyConversion()
                 QStringLiteral("Cannot convert a char value to money. The char value has incorrect syntax."));
 }
 
-DbError dateOutOfRange()
+DbError dateOutOfRange(const QString &typeName)
 {
     return make(242, QStringLiteral("22007"), hresult::CannotConvert,
-                QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."));
+                QStringLiteral("The conversion of a varchar data type to a %1 data type resulted in an out-of-range value.")
+                    .arg(typeName));
 }
 
 DbError dateConversion()
@@ -266,6 +267,18 @@ DbError transactionExists()
 DbError noTransaction()
 {
     return make(0, QString(), hresult::NoTransaction, QStringLiteral("No transaction is active."));
+}
+
+DbError commitWithoutBegin()
+{
+    return make(3902, QStringLiteral("25000"), hresult::ErrorsInCommand,
+                QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+}
+
+DbError rollbackWithoutBegin()
+{
+    return make(3903, QStringLiteral("25000"), hresult::ErrorsInCommand,
+                QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
 }
 
 DbError internal(const QString &what)

@@ -32,7 +32,7 @@ DbError conversionFailed(const QString &value, const QString &typeName); // 245
 DbError numericConversion(const QString &fromType, const QString &toType); // 8114
 DbError moneyConversion();                                // 235
 DbError dateConversion();                                 // 241
-DbError dateOutOfRange();                                 // 242
+DbError dateOutOfRange(const QString &typeName = QStringLiteral("datetime")); // 242
 DbError divideByZero();                                   // 8134
 DbError duplicateKeyIndex(const QString &table, const QString &index, const QString &value); // 2601
 DbError duplicateKeyConstraint(const QString &constraint, const QString &table, const QString &value); // 2627
@@ -52,6 +52,8 @@ DbError serverNotFound();                                 // 17: no server by th
 DbError timeout();
 DbError transactionExists();
 DbError noTransaction();
+DbError commitWithoutBegin();                            // 3902
+DbError rollbackWithoutBegin();                          // 3903
 DbError internal(const QString &what);
 
 } // namespace wd::db::tsql::errors

@@ -1548,7 +1548,9 @@ struct IntRange {
     qint64 min, max;
 };
 
-void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
+// tsql_to_int(x, type[, source]): x made the integer type; with a source
+// (a decimal or money) past the type is its overflow (8115), not a float's.
+void fnToInt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
@@ -1562,6 +1564,12 @@ void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
     for (const IntRange &r : ranges)
         if (typeName == r.name)
             range = &r;
+    const bool exactSource = argc > 2;
+    const auto overflow = [range] {
+        return errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
+                            QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
+                                .arg(QLatin1String(range->name)));
+    };
     qint64 v = 0;
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_INTEGER:
@@ -1570,7 +1578,10 @@ void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
     case SQLITE_FLOAT: {
         const double d = std::trunc(sqlite3_value_double(argv[0]));
         // 2^63 is a double too: the bound is checked below it.
-        if (d < double(range->min) || d >= double(range->max) + (range->max < (qint64(1) << 53) ? 1.0 : 0.0))
+        const bool beyond = d < double(range->min) || d >= double(range->max) + (range->max < (qint64(1) << 53) ? 1.0 : 0.0);
+        if (beyond && exactSource)
+            return fail(ctx, overflow());
+        if (beyond)
             return fail(ctx, errors::make(232, QStringLiteral("22003"), hresult::DoesNotFit,
                                           QStringLiteral("Arithmetic overflow error for type %1, value = %2.")
                                               .arg(QLatin1String(range->name))
@@ -1589,15 +1600,13 @@ void fnToInt(sqlite3_context *ctx, int, sqlite3_value **argv)
         v = *n;
     }
     }
-    if ((v < range->min || v > range->max) && range->max < 65536)
+    if ((v < range->min || v > range->max) && range->max < 65536 && !exactSource)
         return fail(ctx, errors::make(220, QStringLiteral("22003"), hresult::DoesNotFit,
                                       QStringLiteral("Arithmetic overflow error for data type %1, value = %2.")
                                           .arg(QLatin1String(range->name))
                                           .arg(v)));
     if (v < range->min || v > range->max)
-        return fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
-                                      QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
-                                          .arg(QLatin1String(range->name))));
+        return fail(ctx, overflow());
     sqlite3_result_int64(ctx, v);
 }
 
@@ -1951,9 +1960,10 @@ void fnDecimalFloor(sqlite3_context *ctx, int, sqlite3_value **argv)
     decimalResult(ctx, decimal::floorOf(*scaled, scale, sqlite3_value_int(argv[3]) != 0), decimal::Type{precision, 0});
 }
 
-// tsql_decimal_int(x, s): a kept numeric(.,s) value made an integer, cut
-// toward zero as the server converts a decimal; 8115 beyond bigint.
-void fnDecimalInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
+// tsql_decimal_int(x, s[, type]): a kept numeric(.,s) value made an integer, cut
+// toward zero as the server converts a decimal; 8115 beyond bigint (naming
+// the integer type it is made).
+void fnDecimalInteger(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
@@ -1963,7 +1973,8 @@ void fnDecimalInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
         return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), QStringLiteral("bigint")));
     const __int128 units = scale > decimal::MaxPrecision ? 0 : *scaled / __int128(wd::i128::pow10(scale));
     if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
-        return fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type bigint")));
+        return fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type %1")
+                                                     .arg(argc > 2 ? textOf(argv[2]) : QStringLiteral("bigint"))));
     sqlite3_result_int64(ctx, qint64(units));
 }
 
@@ -2084,7 +2095,7 @@ void smallDateTimeResult(sqlite3_context *ctx, const QString &stored, bool fromT
 {
     const QString minute = toMinute(stored);
     if (minute < QLatin1String("1900-01-01") || minute > QLatin1String("2079-06-06 23:59:00.000"))
-        return fail(ctx, fromText ? errors::dateOutOfRange()
+        return fail(ctx, fromText ? errors::dateOutOfRange(QStringLiteral("smalldatetime"))
                                   : errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
                                                  QStringLiteral("Arithmetic overflow error converting expression to data type smalldatetime.")));
     resultText(ctx, minute);
@@ -2110,18 +2121,28 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return resultText(ctx, stored);
     }
     default: {
+        const bool minutes = argc > 2 && sqlite3_value_int(argv[2]);
+        // The formatter leaves the last day's .999 as it is (it cannot go on to
+        // year 10000): as a value it rounds past the type's last tick.
+        const QLatin1String lastTick("9999-12-31 23:59:59.997");
         char stored[23];
         if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && storedIsoDateTime(argv[0], stored)) {
-            if (argc > 2 && sqlite3_value_int(argv[2]))
+            if (minutes)
                 return smallDateTimeResult(ctx, QString::fromLatin1(stored, int(sizeof stored)), true);
+            if (QLatin1String(stored, int(sizeof stored)) > lastTick)
+                return fail(ctx, errors::dateOutOfRange());
             return sqlite3_result_text(ctx, stored, int(sizeof stored), SQLITE_TRANSIENT);
         }
         bool shaped = false;
         const auto parsed = parseDateTime(textOf(argv[0]), style, &shaped);
         if (!parsed)
-            return fail(ctx, shaped ? errors::dateOutOfRange() : errors::dateConversion());
-        if (argc > 2 && sqlite3_value_int(argv[2]))
+            return fail(ctx, !shaped  ? errors::dateConversion()
+                             : minutes ? errors::dateOutOfRange(QStringLiteral("smalldatetime"))
+                                       : errors::dateOutOfRange());
+        if (minutes)
             return smallDateTimeResult(ctx, *parsed, true);
+        if (*parsed > lastTick)
+            return fail(ctx, errors::dateOutOfRange());
         resultText(ctx, *parsed);
     }
     }
@@ -3103,6 +3124,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_int_check", 2, fnIntegerCheck, true},
         {"tsql_to_text", 3, fnToText, true},
         {"tsql_to_int", 2, fnToInt, true},
+        {"tsql_to_int", 3, fnToInt, true},
         {"tsql_to_bit", 1, fnToBit, true},
         {"tsql_to_money", 1, fnToMoney, true},
         {"tsql_to_smallmoney", 1, fnToSmallMoney, true},
@@ -3128,6 +3150,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_money_floor", 2, fnMoneyFloor, true},
         {"tsql_decimal_money", 2, fnDecimalMoney, true},
         {"tsql_decimal_int", 2, fnDecimalInteger, true},
+        {"tsql_decimal_int", 3, fnDecimalInteger, true},
         {"tsql_decimal_abs", 3, fnDecimalAbs, true},
         {"tsql_dec_add", 7, fnDecimal<decimal::Op::Add>, true},
         {"tsql_dec_chain", -1, fnDecimalChain, true},

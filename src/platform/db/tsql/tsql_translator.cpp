@@ -692,6 +692,7 @@ struct Scope {
     Scope *outer = nullptr;
     bool hasAggregate = false;
     const std::vector<ResultColumn> *selectItems = nullptr; // aliases usable in ORDER BY
+    QStringList itemExpressions; // each item's expression as translated: what a DISTINCT may sort by
 };
 
 // Wraps a value written into a column so it is converted and checked as the server would.
@@ -1603,8 +1604,10 @@ private:
         std::vector<std::pair<size_t, QString>> itemUses; // first column use of each item, and the item's text
         do {
             const size_t uses = m_columnUses.size();
+            m_lastItemSql.clear();
             selectItem(scope, distinct, targets, targetIndex, items, columns, armTypes);
             itemUses.emplace_back(uses, m_lastItemSql);
+            scope.itemExpressions << m_lastItemSql;
         } while (acceptSymbol(","));
         m_selects.pop_back();
         if (m_pos != listEnd)
@@ -1929,8 +1932,10 @@ private:
                     term += QStringLiteral(" COLLATE tsql_ci");
             } else {
                 Expr e = expression(scope);
+                // Any other expression must be one of the items' own.
                 if (distinctSql && ((e.column && !isSelected(e, items))
-                                    || (!e.derivedName.isEmpty() && !derivedIsSelected(e, items, *distinctSql))))
+                                    || (!e.derivedName.isEmpty() && !derivedIsSelected(e, items, *distinctSql))
+                                    || (!e.column && e.derivedName.isEmpty() && !scope.itemExpressions.contains(e.sql))))
                     throw errors::syntax(
                         QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."), 145);
                 // A union's term is one of its items: a column by its place (the
@@ -3409,9 +3414,19 @@ private:
                 e = decimalOf(storedAs(value, type), type);
                 break;
             }
-            if (type.kind() == ValueKind::Integer && value.hasExact()) {
+            if (type.kind() == ValueKind::Integer && (value.hasExact() || isDecimalValue(value) || isDecimalLiteral(value))) {
                 // Cut toward zero on every digit, then checked against the integer type.
-                e.sql = wrapForColumn(QStringLiteral("tsql_decimal_int(%1, %2)").arg(value.exact, QString::number(value.type.scale)), c);
+                e.sql = QStringLiteral("tsql_to_int(tsql_decimal_int(%1, %2, '%3'),'%3','numeric')")
+                            .arg(value.hasExact() ? value.exact : storedDecimalValue(value), QString::number(value.type.scale),
+                                 type.name);
+                break;
+            }
+            if (type.kind() == ValueKind::Integer && (value.kind == ValueKind::Money || value.kind == ValueKind::Numeric)) {
+                // Beyond the type a decimal's overflow, not a float's. Money is
+                // rounded (half away from zero), a decimal cut.
+                e.sql = QStringLiteral("tsql_to_int(%1,'%2','%3')")
+                            .arg(value.kind == ValueKind::Money ? QStringLiteral("round(%1)").arg(value.sql) : value.sql,
+                                 type.name, value.kind == ValueKind::Money ? QStringLiteral("money") : QStringLiteral("numeric"));
                 break;
             }
             // Money made an integer is rounded (half away from zero); floats and decimals are cut.
@@ -3744,8 +3759,14 @@ private:
             } else {
                 e.kind = arg.kind == ValueKind::Bit ? ValueKind::Integer : arg.kind;
                 e.type = arg.type;
-                if (fn == QLatin1String("avg") && arg.kind == ValueKind::Integer)
-                    e.sql = QStringLiteral("CAST(avg(%1%2) AS INTEGER)").arg(distinct, argSql);
+                if (fn == QLatin1String("avg") && arg.kind == ValueKind::Integer) {
+                    // Avg of int sums in int (of bigint in bigint, which tsql_sum checks)
+                    // and divides cut toward zero.
+                    const QString sum = QStringLiteral("tsql_sum(%1%2)").arg(distinct, argSql);
+                    e.sql = QStringLiteral("CAST(%1 / count(%2%3) AS INTEGER)")
+                                .arg(integerWidth(arg) == 32 ? QStringLiteral("tsql_int_check(%1, 32)").arg(sum) : sum,
+                                     distinct, argSql);
+                }
                 if (arg.kind == ValueKind::Money && fn != QLatin1String("count")) {
                     const QString aggregate = fn == QLatin1String("avg")   ? QStringLiteral("tsql_money_avg")
                                               : fn == QLatin1String("sum") ? QStringLiteral("tsql_money_sum")
