@@ -142,7 +142,7 @@ TEST_F(EmbeddedServerClock, TheSessionsMomentIsWhatAColumnKeepsOfGetDate)
         if (!lido)
             continue;
         EXPECT_EQ(lido->toDateTime(), texto->toDateTime());
-        if (m.date().year() < 1753)
+        if (m.date().year() < 1753 || lido->toDateTime() > QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 997)))
             continue; // no datetime column holds it
         run(QStringLiteral("insert into Momentos values (%1, GetDate())").arg(++id));
         std::vector<wd::db::BoundParameter> none;
