@@ -2169,6 +2169,37 @@ QString monthFirstClock(QDate d, QTime t, bool withSeconds)
         .arg(clock, t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
 }
 
+// The styles of a date alone: n with a year of two digits, 100 + n with four.
+std::optional<QString> dateOnlyStyled(const QDate &d, const QString &mon, int style)
+{
+    const bool century = style > 100;
+    const QString yy = century ? QStringLiteral("yyyy") : QStringLiteral("yy");
+    switch (century ? style - 100 : style) {
+    case 1:
+        return d.toString(QStringLiteral("MM/dd/") + yy);
+    case 2:
+        return d.toString(yy + QStringLiteral(".MM.dd"));
+    case 3:
+        return d.toString(QStringLiteral("dd/MM/") + yy);
+    case 4:
+        return d.toString(QStringLiteral("dd.MM.") + yy);
+    case 5:
+        return d.toString(QStringLiteral("dd-MM-") + yy);
+    case 6:
+        return d.toString(QStringLiteral("dd ")) + mon + QLatin1Char(' ') + d.toString(yy);
+    case 7:
+        return mon + d.toString(QStringLiteral(" dd, ") + yy);
+    case 10:
+        return d.toString(QStringLiteral("MM-dd-") + yy);
+    case 11:
+        return d.toString(yy + QStringLiteral("/MM/dd"));
+    case 12:
+        return d.toString(yy + QStringLiteral("MMdd"));
+    default:
+        return std::nullopt;
+    }
+}
+
 // A stored datetime ("yyyy-mm-dd hh:mi:ss.mmm") in a style of Convert; a style
 // the server does not have raises its 281, one it has that this layer lacks 40000.
 std::optional<QString> dateStyled(const QString &stored, int style, NativeError &error)
@@ -2182,24 +2213,12 @@ std::optional<QString> dateStyled(const QString &stored, int style, NativeError 
     if (!d.isValid() || !t.isValid())
         return stored;
     const QString mon = monthAbbreviation(d.month());
+    if (auto dateOnly = dateOnlyStyled(d, mon, style))
+        return dateOnly;
     switch (style) {
     case 0:
     case 100:
         return monthFirstClock(d, t, false);
-    case 1:
-        return d.toString(QStringLiteral("MM/dd/yy"));
-    case 2:
-        return d.toString(QStringLiteral("yy.MM.dd"));
-    case 3:
-        return d.toString(QStringLiteral("dd/MM/yy"));
-    case 4:
-        return d.toString(QStringLiteral("dd.MM.yy"));
-    case 5:
-        return d.toString(QStringLiteral("dd-MM-yy"));
-    case 6:
-        return d.toString(QStringLiteral("dd ")) + mon + d.toString(QStringLiteral(" yy"));
-    case 7:
-        return mon + d.toString(QStringLiteral(" dd, yy"));
     case 8:
     case 24:
     case 108:
@@ -2207,12 +2226,6 @@ std::optional<QString> dateStyled(const QString &stored, int style, NativeError 
     case 9:
     case 109:
         return monthFirstClock(d, t, true);
-    case 10:
-        return d.toString(QStringLiteral("MM-dd-yy"));
-    case 11:
-        return d.toString(QStringLiteral("yy/MM/dd"));
-    case 12:
-        return d.toString(QStringLiteral("yyMMdd"));
     case 13:
     case 113:
         return d.toString(QStringLiteral("dd ")) + mon + d.toString(QStringLiteral(" yyyy ")) + t.toString(QStringLiteral("HH:mm:ss:zzz"));
@@ -2228,26 +2241,6 @@ std::optional<QString> dateStyled(const QString &stored, int style, NativeError 
         return d.toString(QStringLiteral("yyyy-MM-dd ")) + t.toString(QStringLiteral("HH:mm:ss.zzz"));
     case 23:
         return d.toString(QStringLiteral("yyyy-MM-dd"));
-    case 101:
-        return d.toString(QStringLiteral("MM/dd/yyyy"));
-    case 102:
-        return d.toString(QStringLiteral("yyyy.MM.dd"));
-    case 103:
-        return d.toString(QStringLiteral("dd/MM/yyyy"));
-    case 104:
-        return d.toString(QStringLiteral("dd.MM.yyyy"));
-    case 105:
-        return d.toString(QStringLiteral("dd-MM-yyyy"));
-    case 106:
-        return d.toString(QStringLiteral("dd ")) + mon + d.toString(QStringLiteral(" yyyy"));
-    case 107:
-        return mon + d.toString(QStringLiteral(" dd, yyyy"));
-    case 110:
-        return d.toString(QStringLiteral("MM-dd-yyyy"));
-    case 111:
-        return d.toString(QStringLiteral("yyyy/MM/dd"));
-    case 112:
-        return d.toString(QStringLiteral("yyyyMMdd"));
     case 126:
         // No fraction when the milliseconds are nought.
         return d.toString(QStringLiteral("yyyy-MM-ddT")) + t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
