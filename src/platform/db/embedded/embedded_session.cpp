@@ -851,7 +851,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             while ((rc = db.step(s)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) {
-                const DbError e = db.errorFor(rc, &st);
+                const DbError e = db.errorFor(rc, &st, s);
                 db.release(s);
                 throw e;
             }

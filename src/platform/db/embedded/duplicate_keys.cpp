@@ -1,0 +1,210 @@
+#include "platform/db/embedded/duplicate_keys.h"
+
+#include "platform/db/embedded/embedded_database.h"
+#include "platform/db/tsql/sqlite_text.h"
+#include "platform/db/tsql/tsql_errors.h"
+#include "platform/db/tsql/tsql_functions.h"
+#include "platform/db/tsql/tsql_translator.h"
+
+#include <QScopeGuard>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+
+namespace wd::db::embedded {
+
+namespace duplicate_keys_detail {
+namespace {
+
+struct FreeValue {
+    void operator()(sqlite3_value *v) const { sqlite3_value_free(v); }
+};
+using OwnedValue = std::unique_ptr<sqlite3_value, FreeValue>;
+
+// Where the noting trigger leaves the key of the row it saw last: set only
+// while this thread runs a refused statement again.
+thread_local std::vector<OwnedValue> *noted = nullptr;
+
+constexpr const char *NotingFunction = "__wd_note_key";
+constexpr const char *NotingName = "\"__wd_duplicate_key\"";
+
+void noteKey(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (noted) {
+        noted->clear();
+        for (int i = 0; i < argc; ++i)
+            noted->emplace_back(sqlite3_value_dup(argv[i]));
+    }
+    sqlite3_result_null(ctx);
+}
+
+enum class KeyKind { Primary, UniqueConstraint, UniqueIndex };
+
+struct Key {
+    KeyKind kind = KeyKind::Primary;
+    QString name;
+};
+
+bool sameColumns(const QStringList &a, const QStringList &b)
+{
+    return a.join(QLatin1Char(',')).compare(b.join(QLatin1Char(',')), Qt::CaseInsensitive) == 0;
+}
+
+QString createSqlOf(Database &db, const QString &schemaAlias, const QString &table)
+{
+    QString sql;
+    sqlite3_stmt *st = nullptr;
+    const QString query = QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+                              .arg(tsql::quoteName(schemaAlias));
+    if (sqlite3_prepare_v2(db.handle(), query.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite_text::bindText(st, 1, table);
+        if (db.step(st) == SQLITE_ROW)
+            sql = sqlite_text::columnText(st, 0);
+    }
+    sqlite3_finalize(st);
+    return sql;
+}
+
+// The primary key's name as the catalogue keeps it.
+QString primaryKeyName(Database &db, const QString &schemaAlias, const QString &table, const QStringList &columns)
+{
+    if (const tsql::TableDef *def = db.table(schemaAlias, table))
+        for (const tsql::ColumnDef &c : def->columns)
+            if (c.isKey && !c.keyName.isEmpty())
+                return c.keyName;
+    return tsql::systemKeyName(QStringLiteral("PK"), table, columns, 0);
+}
+
+// Which of the table's keys is over exactly these columns: SQLite's index of
+// a primary key ("pk"), of a UNIQUE constraint ("u") or a CREATE UNIQUE INDEX
+// ("c", named "<table>$<index>").
+Key findKey(Database &db, int rc, const QString &schemaAlias, const QString &table, const QStringList &columns)
+{
+    Key key;
+    if (rc == SQLITE_CONSTRAINT_UNIQUE) {
+        key.kind = KeyKind::UniqueIndex;
+        sqlite3_stmt *st = nullptr;
+        const char *sql = "SELECT il.name, il.origin, (SELECT group_concat(ii.name, ',') FROM pragma_index_info(il.name, ?2) ii) "
+                          "FROM pragma_index_list(?1, ?2) il WHERE il.\"unique\"";
+        QString index, origin;
+        if (sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr) == SQLITE_OK) {
+            sqlite_text::bindText(st, 1, table);
+            sqlite_text::bindText(st, 2, schemaAlias);
+            while (db.step(st) == SQLITE_ROW)
+                if (sameColumns(sqlite_text::columnText(st, 2).split(QLatin1Char(',')), columns)) {
+                    index = sqlite_text::columnText(st, 0);
+                    origin = sqlite_text::columnText(st, 1);
+                    break;
+                }
+        }
+        sqlite3_finalize(st);
+        if (origin == QLatin1String("u")) {
+            key.kind = KeyKind::UniqueConstraint;
+            for (const tsql::UniqueKeyDef &u : uniqueConstraints(db, schemaAlias, table))
+                if (sameColumns(u.columns, columns)) {
+                    key.name = u.name;
+                    break;
+                }
+            return key;
+        }
+        if (origin != QLatin1String("pk")) {
+            key.name = index.mid(index.indexOf(QLatin1Char('$')) + 1);
+            return key;
+        }
+        key.kind = KeyKind::Primary;
+    }
+    key.name = primaryKeyName(db, schemaAlias, table, columns);
+    return key;
+}
+
+int execQuietly(sqlite3 *db, const QString &sql)
+{
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+// The key of the row the refused statement stops at, run again with a
+// trigger that notes every row's key before SQLite checks it: the last one
+// noted is the refused one. Nothing of the run stays; nullopt when it cannot
+// be found (the run again is refused otherwise, or not at all).
+std::optional<std::vector<OwnedValue>> refusedKey(Database &db, const QString &schemaAlias, const QString &table,
+                                                  const QStringList &columns, sqlite3_stmt *failed, bool update)
+{
+    sqlite3 *h = db.handle();
+    QStringList values;
+    for (const QString &c : columns)
+        values << QStringLiteral("NEW.") + tsql::quoteName(c);
+    const QString target = tsql::quoteName(schemaAlias) + QLatin1Char('.') + tsql::quoteName(table);
+    const QString event = update ? QStringLiteral("UPDATE") : QStringLiteral("INSERT");
+    sqlite3_reset(failed);
+    // The trigger is made outside the savepoint: rolling back a schema change
+    // would stop the connection's other statements.
+    db.drainOpenReads();
+    if (execQuietly(h, QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT %4(%5); END")
+                           .arg(QLatin1String(NotingName), event, target, QLatin1String(NotingFunction),
+                                values.join(QStringLiteral(", "))))
+        != SQLITE_OK)
+        return std::nullopt;
+    const auto dropTrigger = qScopeGuard([&] { execQuietly(h, QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(QLatin1String(NotingName))); });
+    if (execQuietly(h, QStringLiteral("SAVEPOINT %1").arg(QLatin1String(NotingName))) != SQLITE_OK)
+        return std::nullopt;
+    std::vector<OwnedValue> key;
+    int rc = SQLITE_OK;
+    {
+        noted = &key;
+        const auto stopNoting = qScopeGuard([] { noted = nullptr; });
+        while ((rc = db.step(failed)) == SQLITE_ROW) {
+        }
+        sqlite3_reset(failed);
+    }
+    execQuietly(h, QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(QLatin1String(NotingName)));
+    db.functions().error.reset();
+    if ((rc & 0xff) != SQLITE_CONSTRAINT || key.size() != size_t(columns.size()))
+        return std::nullopt;
+    return key;
+}
+
+// "1", "a, 2": each value as the server writes its column's type.
+QString keyText(Database &db, const QString &schemaAlias, const QString &table, const QStringList &columns,
+                const std::vector<OwnedValue> &values)
+{
+    const tsql::TableDef *def = db.table(schemaAlias, table);
+    QStringList texts;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const tsql::ColumnDef *column = def ? def->column(columns[i]) : nullptr;
+        texts << tsql::serverValueText(values[size_t(i)].get(), column ? column->type : tsql::SqlType{});
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+} // namespace
+} // namespace duplicate_keys_detail
+
+void registerKeyNoting(sqlite3 *db)
+{
+    using namespace duplicate_keys_detail;
+    sqlite3_create_function_v2(db, NotingFunction, -1, SQLITE_UTF8, nullptr, noteKey, nullptr, nullptr, nullptr);
+}
+
+std::vector<tsql::UniqueKeyDef> uniqueConstraints(Database &db, const QString &schemaAlias, const QString &table)
+{
+    const QString sql = duplicate_keys_detail::createSqlOf(db, schemaAlias, table);
+    return sql.isEmpty() ? std::vector<tsql::UniqueKeyDef>{} : tsql::uniqueKeys(table, sql);
+}
+
+DbError duplicateKeyError(Database &db, int rc, const QString &schemaAlias, const QString &table, const QStringList &columns,
+                          sqlite3_stmt *failed, bool update)
+{
+    using namespace duplicate_keys_detail;
+    const Key key = findKey(db, rc, schemaAlias, table, columns);
+    QString value;
+    if (failed)
+        if (const auto values = refusedKey(db, schemaAlias, table, columns, failed, update))
+            value = keyText(db, schemaAlias, table, columns, *values);
+    if (key.kind == KeyKind::UniqueIndex)
+        return tsql::errors::duplicateKeyIndex(table, key.name, value);
+    return tsql::errors::duplicateKeyConstraint(key.kind == KeyKind::Primary, key.name, table, value);
+}
+
+} // namespace wd::db::embedded
