@@ -178,8 +178,40 @@ QString keyText(Database &db, const QString &schemaAlias, const QString &table, 
     return texts.join(QStringLiteral(", "));
 }
 
+// The lowest key that more than one row holds (SQLite's unique indexes take
+// rows with a NULL in the key as distinct); empty when none does.
+QString lowestRepeatedKey(Database &db, const QString &schemaAlias, const QString &table, const QStringList &columns)
+{
+    QStringList quoted, present;
+    for (const QString &c : columns) {
+        quoted << tsql::quoteName(c);
+        present << tsql::quoteName(c) + QStringLiteral(" IS NOT NULL");
+    }
+    const QString list = quoted.join(QStringLiteral(", "));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2.%3 WHERE %4 GROUP BY %1 HAVING count(*) > 1 ORDER BY %1 LIMIT 1")
+                            .arg(list, tsql::quoteName(schemaAlias), tsql::quoteName(table),
+                                 present.join(QStringLiteral(" AND ")));
+    const tsql::TableDef *def = db.table(schemaAlias, table);
+    QStringList texts;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && db.step(st) == SQLITE_ROW)
+        for (int i = 0; i < int(columns.size()); ++i) {
+            const tsql::ColumnDef *column = def ? def->column(columns[i]) : nullptr;
+            texts << tsql::serverValueText(sqlite3_column_value(st, i), column ? column->type : tsql::SqlType{});
+        }
+    sqlite3_finalize(st);
+    return texts.join(QStringLiteral(", "));
+}
+
 } // namespace
 } // namespace duplicate_keys_detail
+
+DbError duplicateRowsError(Database &db, const QString &schemaAlias, const QString &table, const QString &index,
+                           const QStringList &columns)
+{
+    return tsql::errors::duplicateKeyCreatingIndex(
+        table, index, duplicate_keys_detail::lowestRepeatedKey(db, schemaAlias, table, columns));
+}
 
 void registerKeyNoting(sqlite3 *db)
 {

@@ -25,6 +25,11 @@ class Database;
 DbError duplicateKeyError(Database &db, int rc, const QString &schemaAlias, const QString &table,
                           const QStringList &columns, sqlite3_stmt *failed, bool update);
 
+// The server's 1505 for a CREATE UNIQUE INDEX `index` over rows that
+// already repeat its key: the text names the lowest key value repeated.
+DbError duplicateRowsError(Database &db, const QString &schemaAlias, const QString &table, const QString &index,
+                           const QStringList &columns);
+
 // The function the noting trigger calls; once per connection.
 void registerKeyNoting(sqlite3 *db);
 

@@ -952,6 +952,8 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement, s
         if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE) {
             const QString schemaAlias = statement && !statement->schemaAlias.isEmpty() ? statement->schemaAlias
                                                                                        : QStringLiteral("main");
+            if (statement && !statement->uniqueIndex.isEmpty())
+                return duplicateRowsError(*this, schemaAlias, table, statement->uniqueIndex, names);
             const bool update = statement && statement->kind == tsql::TranslatedStatement::Kind::Update;
             return duplicateKeyError(*this, rc, schemaAlias, table, names, statement ? failed : nullptr, update);
         }

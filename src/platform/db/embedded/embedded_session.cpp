@@ -63,7 +63,7 @@ void shareGlobalTemporaryTables(Database &db, const QString &folder, const std::
 bool failsAlone(const DbError &e)
 {
     static const long statementErrors[] = {
-        220,  232,  235,  241,  242,  245,  515,  544,  547,  2601, 2627,
+        220,  232,  235,  241,  242,  245,  515,  544,  547,  1505, 2601, 2627,
         8114, 8115, 8134, 8152,
     };
     const long n = e.first().nativeError;

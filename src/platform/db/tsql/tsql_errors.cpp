@@ -181,6 +181,15 @@ DbError duplicateKeyConstraint(bool primaryKey, const QString &constraint, const
                 value.isEmpty() ? text : text + QStringLiteral(" The duplicate key value is (%1).").arg(value));
 }
 
+DbError duplicateKeyCreatingIndex(const QString &table, const QString &index, const QString &value)
+{
+    const QString text = QStringLiteral("The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for "
+                                        "the object name 'dbo.%1' and the index name '%2'.")
+                             .arg(table, index);
+    return make(1505, QStringLiteral("23000"), hresult::IntegrityViolation,
+                value.isEmpty() ? text : text + QStringLiteral(" The duplicate key value is (%1).").arg(value));
+}
+
 DbError nullNotAllowed(const QString &column, const QString &table, const QString &statement)
 {
     return make(515, QStringLiteral("23000"), hresult::IntegrityViolation,

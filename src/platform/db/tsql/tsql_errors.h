@@ -37,6 +37,7 @@ DbError divideByZero();                                   // 8134
 DbError duplicateKeyIndex(const QString &table, const QString &index, const QString &value); // 2601
 // 2627; `primaryKey` false: a UNIQUE constraint's. An empty `value`: the text names none.
 DbError duplicateKeyConstraint(bool primaryKey, const QString &constraint, const QString &table, const QString &value);
+DbError duplicateKeyCreatingIndex(const QString &table, const QString &index, const QString &value); // 1505
 DbError nullNotAllowed(const QString &column, const QString &table, const QString &statement); // 515
 DbError identityInsert(const QString &table);             // 544
 DbError procedureNotFound(const QString &name);           // 2812

@@ -4449,6 +4449,8 @@ private:
         }
         skipIndexOptions();
         skipFileGroup();
+        if (unique)
+            st.uniqueIndex = index;
         st.sql << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                       .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
                            qualified(st.schemaAlias, def->name + QLatin1Char('$') + index), quoteName(def->name),

@@ -2,7 +2,8 @@
 // PRIMARY KEY or UNIQUE constraint, 2601 for a unique index, level 14, the key
 // named as the catalogue lists it (a name of the server's kind for one declared
 // without a name) and the refused row's key value; the statement does nothing
-// and the batch goes on.
+// and the batch goes on. A unique index over rows that already repeat its key
+// is not made (1505, naming the lowest key repeated).
 
 #include "embedded_fixture.h"
 
@@ -132,6 +133,39 @@ TEST_F(TsqlDuplicateKeys, BoundValuesAndTransactionsAreKept)
     run(QStringLiteral("rollback"));
     EXPECT_EQ(count(QStringLiteral("Clientes")), 3);
     EXPECT_EQ(run(QStringLiteral("insert into Clientes values (3, 'Rita'), (4, 'Luís')")), 2);
+}
+
+TEST_F(TsqlDuplicateKeys, AUniqueIndexOverRepeatedKeysIsNotMade)
+{
+    run(QStringLiteral("create table Moradas (Cliente int, Codigo varchar(3), Desde datetime)"));
+    run(QStringLiteral("insert into Moradas values (7, 'a', '20240301'), (5, 'b', '20240301'), (5, 'B', null), "
+                       "(9, null, null), (9, null, null)"));
+    struct Case {
+        const char *index;
+        const char *value;
+    };
+    // The lowest key repeated, without regard to case; rows with a NULL in the key do not repeat it.
+    const Case cases[] = {
+        {"IX_Cliente on Moradas (Cliente)", "5"},
+        {"IX_Codigo on Moradas (Codigo)", "b"},
+        {"IX_ClienteCodigo on Moradas (Cliente, Codigo)", "5, b"},
+        {"IX_Desde on Moradas (Desde)", "Mar  1 2024 12:00AM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        const QString name = QString::fromLatin1(c.index).section(QLatin1Char(' '), 0, 0);
+        const wd::db::NativeError e =
+            errorOf(QStringLiteral("create unique index %1; insert into Moradas values (1, 'z', null)").arg(QLatin1String(c.index)));
+        EXPECT_EQ(e.nativeError, 1505);
+        EXPECT_EQ(wd::db::tsql::errors::severity(e.nativeError), 16);
+        EXPECT_EQ(e.description, QStringLiteral("The CREATE UNIQUE INDEX statement terminated because a duplicate key was "
+                                                "found for the object name 'dbo.Moradas' and the index name '%1'. The "
+                                                "duplicate key value is (%2).")
+                                     .arg(name, QLatin1String(c.value)));
+        EXPECT_TRUE(rows(QStringLiteral("sp_helpindex Moradas")).empty());
+        EXPECT_EQ(count(QStringLiteral("Moradas where Cliente = 1")), 1);
+        run(QStringLiteral("delete from Moradas where Cliente = 1"));
+    }
 }
 
 TEST_F(TsqlDuplicateKeys, NamesOfTheServersKind)
