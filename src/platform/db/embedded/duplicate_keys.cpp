@@ -119,6 +119,12 @@ Key findKey(Database &db, int rc, const QString &schemaAlias, const QString &tab
     return key;
 }
 
+// The table as the server's texts name it: a "#name" without the session it is kept for.
+QString shownName(const QString &table)
+{
+    return table.startsWith(QLatin1Char('#')) ? table.section(QLatin1Char('$'), 0, 0) : table;
+}
+
 int execQuietly(sqlite3 *db, const QString &sql)
 {
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
@@ -209,8 +215,8 @@ QString lowestRepeatedKey(Database &db, const QString &schemaAlias, const QStrin
 DbError duplicateRowsError(Database &db, const QString &schemaAlias, const QString &table, const QString &index,
                            const QStringList &columns)
 {
-    return tsql::errors::duplicateKeyCreatingIndex(
-        table, index, duplicate_keys_detail::lowestRepeatedKey(db, schemaAlias, table, columns));
+    using namespace duplicate_keys_detail;
+    return tsql::errors::duplicateKeyCreatingIndex(shownName(table), index, lowestRepeatedKey(db, schemaAlias, table, columns));
 }
 
 void registerKeyNoting(sqlite3 *db)
@@ -235,8 +241,8 @@ DbError duplicateKeyError(Database &db, int rc, const QString &schemaAlias, cons
         if (const auto values = refusedKey(db, schemaAlias, table, columns, failed, update))
             value = keyText(db, schemaAlias, table, columns, *values);
     if (key.kind == KeyKind::UniqueIndex)
-        return tsql::errors::duplicateKeyIndex(table, key.name, value);
-    return tsql::errors::duplicateKeyConstraint(key.kind == KeyKind::Primary, key.name, table, value);
+        return tsql::errors::duplicateKeyIndex(shownName(table), key.name, value);
+    return tsql::errors::duplicateKeyConstraint(key.kind == KeyKind::Primary, key.name, shownName(table), value);
 }
 
 } // namespace wd::db::embedded

@@ -33,6 +33,8 @@ protected:
                                   "IX_Artigos_Peso on Artigos (Peso)", "IX_Artigos_Taxa on Artigos (Taxa)",
                                   "IX_Artigos_Foto on Artigos (Foto)"})
             run(QStringLiteral("create unique index ") + QLatin1String(index));
+        run(QStringLiteral("create table #Vistos (K int constraint PK_Vistos primary key, Nome varchar(5) unique)"));
+        run(QStringLiteral("insert into #Vistos values (1, 'a')"));
         run(QStringLiteral("insert into Clientes values (1, 'Ana'), (2, 'Rui'), (12, 'Eva')"));
         run(QStringLiteral("insert into Linhas values ('A1', 1, 10), ('A1', 2, 20)"));
         run(QStringLiteral("insert into Contas values (1, 'PT50000201231234567890154', 'CGD', 7)"));
@@ -90,6 +92,9 @@ TEST_F(TsqlDuplicateKeys, TheRefusedWriteIsNamedWithItsKeyValue)
         {"insert into Artigos (Id, Peso) values (3, 2.5)", 2601, artigos.arg(QStringLiteral("IX_Artigos_Peso"), QStringLiteral("2.5"))},
         {"insert into Artigos (Id, Taxa) values (3, 3.1)", 2601, artigos.arg(QStringLiteral("IX_Artigos_Taxa"), QStringLiteral("3.100"))},
         {"insert into Artigos (Id, Foto) values (3, 0x0A0B)", 2601, artigos.arg(QStringLiteral("IX_Artigos_Foto"), QStringLiteral("0x0a0b"))},
+        {"insert into #Vistos values (1, 'b')", 2627,
+         QStringLiteral("Violation of PRIMARY KEY constraint 'PK_Vistos'. Cannot insert duplicate key in object "
+                        "'dbo.#Vistos'. The duplicate key value is (1).")},
         {"insert into Artigos (Id) values (2)", 2627,
          QStringLiteral("Violation of PRIMARY KEY constraint 'PK_Artigos'. Cannot insert duplicate key in object "
                         "'dbo.Artigos'. The duplicate key value is (2).")},
