@@ -164,10 +164,15 @@ std::optional<std::vector<OwnedValue>> refusedKey(Database &db, const QString &s
         }
         sqlite3_reset(failed);
     }
-    execQuietly(h, QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(QLatin1String(NotingName)));
+    // Each on its own: the savepoint is released even if the rollback to it failed.
+    execQuietly(h, QStringLiteral("ROLLBACK TO %1").arg(QLatin1String(NotingName)));
+    execQuietly(h, QStringLiteral("RELEASE %1").arg(QLatin1String(NotingName)));
     db.functions().error.reset();
     if ((rc & 0xff) != SQLITE_CONSTRAINT || key.size() != size_t(columns.size()))
         return std::nullopt;
+    for (const OwnedValue &v : key)
+        if (!v)
+            return std::nullopt; // out of memory copying it
     return key;
 }
 
