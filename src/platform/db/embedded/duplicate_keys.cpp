@@ -6,6 +6,7 @@
 #include "platform/db/tsql/tsql_functions.h"
 #include "platform/db/tsql/tsql_translator.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <sqlite3.h>
@@ -214,8 +215,77 @@ QString lowestRepeatedKey(Database &db, const QString &schemaAlias, const QStrin
     return texts.join(QStringLiteral(", "));
 }
 
+// The unique index of a CREATE UNIQUE INDEX of `table` over exactly these
+// columns, and its text; empty when the key is not one.
+std::pair<QString, QString> createdUniqueIndex(Database &db, const QString &table, const QStringList &columns)
+{
+    sqlite3_stmt *st = nullptr;
+    const char *sql = "SELECT il.name, m.sql, (SELECT group_concat(ii.name, ',') FROM pragma_index_info(il.name, 'main') ii) "
+                      "FROM pragma_index_list(?1, 'main') il JOIN main.sqlite_master m ON m.type = 'index' AND m.name = il.name "
+                      "WHERE il.\"unique\" AND il.origin = 'c'";
+    std::pair<QString, QString> found;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr) == SQLITE_OK) {
+        sqlite_text::bindText(st, 1, table);
+        while (db.step(st) == SQLITE_ROW)
+            if (sameColumns(sqlite_text::columnText(st, 2).split(QLatin1Char(',')), columns)) {
+                found = {sqlite_text::columnText(st, 0), sqlite_text::columnText(st, 1)};
+                break;
+            }
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
 } // namespace
 } // namespace duplicate_keys_detail
+
+bool updateCheckedAtEnd(Database &db, sqlite3_stmt *failed, int &rc, qint64 &changed)
+{
+    using namespace duplicate_keys_detail;
+    if (rc != SQLITE_CONSTRAINT_UNIQUE)
+        return false;
+    static const QRegularExpression form(QStringLiteral("^UNIQUE constraint failed: (.*)$"));
+    const QRegularExpressionMatch m = form.match(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+    if (!m.hasMatch())
+        return false;
+    QString table;
+    QStringList columns;
+    for (const QString &c : m.captured(1).split(QStringLiteral(", "))) {
+        table = c.section(QLatin1Char('.'), 0, 0);
+        columns << c.section(QLatin1Char('.'), 1);
+    }
+    const auto [index, indexSql] = createdUniqueIndex(db, table, columns);
+    if (index.isEmpty() || indexSql.isEmpty())
+        return false;
+    sqlite3 *h = db.handle();
+    const QString savepoint = QStringLiteral("\"__wd_update_at_end\"");
+    db.drainOpenReads();
+    sqlite3_reset(failed);
+    if (execQuietly(h, QStringLiteral("SAVEPOINT ") + savepoint) != SQLITE_OK)
+        return false;
+    bool made = execQuietly(h, QStringLiteral("DROP INDEX main.") + tsql::quoteName(index)) == SQLITE_OK;
+    if (made) {
+        int step;
+        while ((step = db.step(failed)) == SQLITE_ROW) {
+        }
+        made = step == SQLITE_DONE;
+        if (made)
+            changed = sqlite3_changes64(h);
+        sqlite3_reset(failed);
+    }
+    made = made && execQuietly(h, indexSql) == SQLITE_OK;
+    if (!made) {
+        execQuietly(h, QStringLiteral("ROLLBACK TO ") + savepoint);
+        db.functions().error.reset();
+    }
+    execQuietly(h, QStringLiteral("RELEASE ") + savepoint);
+    if (made)
+        return true;
+    // Refused as before, for the error to read.
+    while ((rc = db.step(failed)) == SQLITE_ROW) {
+    }
+    return false;
+}
 
 DbError duplicateRowsError(Database &db, const QString &schemaAlias, const QString &table, const QString &index,
                            const QStringList &columns)

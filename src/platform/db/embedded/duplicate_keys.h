@@ -30,6 +30,14 @@ DbError duplicateKeyError(Database &db, int rc, const QString &schemaAlias, cons
 DbError duplicateRowsError(Database &db, const QString &schemaAlias, const QString &table, const QString &index,
                            const QStringList &columns);
 
+// An UPDATE SQLite refused (rc) over a unique index of a table of the current
+// database because a row met another row's old key on the way: the server
+// checks the key once the statement is done. The update is made again in a
+// savepoint without that index, and kept if the index can then be made again.
+// True: made, `changed` its rows. False: nothing changed; when it was tried,
+// `failed` has been run again and refused as before (rc its code again).
+bool updateCheckedAtEnd(Database &db, sqlite3_stmt *failed, int &rc, qint64 &changed);
+
 // The function the noting trigger calls; once per connection.
 void registerKeyNoting(sqlite3 *db);
 

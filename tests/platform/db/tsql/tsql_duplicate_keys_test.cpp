@@ -3,7 +3,8 @@
 // named as the catalogue lists it (a name of the server's kind for one declared
 // without a name) and the refused row's key value; the statement does nothing
 // and the batch goes on. A unique index over rows that already repeat its key
-// is not made (1505, naming the lowest key repeated).
+// is not made (1505, naming the lowest key repeated). An update meets a unique
+// index as the server checks it, once the statement is done.
 
 #include "embedded_fixture.h"
 
@@ -138,6 +139,34 @@ TEST_F(TsqlDuplicateKeys, BoundValuesAndTransactionsAreKept)
     run(QStringLiteral("rollback"));
     EXPECT_EQ(count(QStringLiteral("Clientes")), 3);
     EXPECT_EQ(run(QStringLiteral("insert into Clientes values (3, 'Rita'), (4, 'Luís')")), 2);
+}
+
+TEST_F(TsqlDuplicateKeys, AnUpdateMeetsAUniqueIndexOnceItIsDone)
+{
+    run(QStringLiteral("insert into Artigos (Id, Codigo) values (3, 'x3')"));
+    // Keys swapped or moved along: on the way a row meets another's old key, at the end none repeats.
+    EXPECT_EQ(run(QStringLiteral("update Artigos set Codigo = case Codigo when 'x1' then 'x2' when 'x2' then 'x1' "
+                                 "else Codigo end")),
+              3);
+    EXPECT_EQ(run(QStringLiteral("update Artigos set Codigo = 'x' + cast(Id + 1 as varchar(5))")), 3);
+    EXPECT_EQ(rows(QStringLiteral("select Id, Codigo from Artigos order by Id")),
+              (std::vector<QStringList>{{QStringLiteral("1"), QStringLiteral("x2")},
+                                        {QStringLiteral("2"), QStringLiteral("x3")},
+                                        {QStringLiteral("3"), QStringLiteral("x4")}}));
+    // The index is there as it was.
+    EXPECT_EQ(errorOf(QStringLiteral("insert into Artigos (Id, Codigo) values (4, 'x2')")).nativeError, 2601);
+    EXPECT_EQ(listedKey(QStringLiteral("Artigos"), QStringLiteral("Codigo")), QStringLiteral("IX_Artigos_Codigo"));
+    // Keys that do repeat at the end are refused, and the statement changes nothing.
+    const wd::db::NativeError e = errorOf(QStringLiteral("update Artigos set Codigo = 'x9' where Id >= 2"));
+    EXPECT_EQ(e.nativeError, 2601);
+    EXPECT_EQ(e.description, QStringLiteral("Cannot insert duplicate key row in object 'dbo.Artigos' with unique index "
+                                            "'IX_Artigos_Codigo'. The duplicate key value is (x9)."));
+    EXPECT_EQ(count(QStringLiteral("Artigos where Codigo = 'x9'")), 0);
+    // Inside a transaction too, which goes on afterwards.
+    run(QStringLiteral("begin tran"));
+    EXPECT_EQ(run(QStringLiteral("update Artigos set Codigo = case Id when 1 then 'x3' when 2 then 'x2' else Codigo end")), 3);
+    run(QStringLiteral("rollback"));
+    EXPECT_EQ(rows(QStringLiteral("select Codigo from Artigos where Id = 1")), std::vector<QStringList>{{QStringLiteral("x2")}});
 }
 
 TEST_F(TsqlDuplicateKeys, AUniqueIndexOverRepeatedKeysIsNotMade)
