@@ -239,7 +239,7 @@ std::pair<QString, QString> createdUniqueIndex(Database &db, const QString &tabl
 } // namespace
 } // namespace duplicate_keys_detail
 
-bool updateCheckedAtEnd(Database &db, sqlite3_stmt *failed, int &rc, qint64 &changed)
+bool updateCheckedAtEnd(Database &db, sqlite3_stmt *failed, int &rc, qint64 &changed, std::optional<DbError> &refusal)
 {
     using namespace duplicate_keys_detail;
     if (rc != SQLITE_CONSTRAINT_UNIQUE)
@@ -273,14 +273,18 @@ bool updateCheckedAtEnd(Database &db, sqlite3_stmt *failed, int &rc, qint64 &cha
             changed = sqlite3_changes64(h);
         sqlite3_reset(failed);
     }
+    const bool updated = made;
     made = made && execQuietly(h, indexSql) == SQLITE_OK;
+    if (updated && !made)
+        refusal = tsql::errors::duplicateKeyIndex(shownName(table), index.mid(index.indexOf(QLatin1Char('$')) + 1),
+                                                  lowestRepeatedKey(db, QStringLiteral("main"), table, columns));
     if (!made) {
         execQuietly(h, QStringLiteral("ROLLBACK TO ") + savepoint);
         db.functions().error.reset();
     }
     execQuietly(h, QStringLiteral("RELEASE ") + savepoint);
-    if (made)
-        return true;
+    if (made || refusal)
+        return made;
     // Refused as before, for the error to read.
     while ((rc = db.step(failed)) == SQLITE_ROW) {
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -34,9 +35,10 @@ DbError duplicateRowsError(Database &db, const QString &schemaAlias, const QStri
 // database because a row met another row's old key on the way: the server
 // checks the key once the statement is done. The update is made again in a
 // savepoint without that index, and kept if the index can then be made again.
-// True: made, `changed` its rows. False: nothing changed; when it was tried,
-// `failed` has been run again and refused as before (rc its code again).
-bool updateCheckedAtEnd(Database &db, sqlite3_stmt *failed, int &rc, qint64 &changed);
+// True: made, `changed` its rows. False: nothing changed; `refusal` holds the
+// 2601 naming the key the rows repeat at the end, or when the update failed
+// otherwise, `failed` has been run again and refused as before (rc its code).
+bool updateCheckedAtEnd(Database &db, sqlite3_stmt *failed, int &rc, qint64 &changed, std::optional<DbError> &refusal);
 
 // The function the noting trigger calls; once per connection.
 void registerKeyNoting(sqlite3 *db);

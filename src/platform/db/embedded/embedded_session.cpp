@@ -853,11 +853,12 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             }
             // A unique index is checked as the server checks it, once the update is done.
             qint64 rows = sqlite3_changes64(db.handle());
+            std::optional<DbError> refusal;
             if (rc != SQLITE_DONE && st.kind == Kind::Update && st.schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0
-                && updateCheckedAtEnd(db, s, rc, rows))
+                && updateCheckedAtEnd(db, s, rc, rows, refusal))
                 rc = SQLITE_DONE;
             if (rc != SQLITE_DONE) {
-                const DbError e = db.errorFor(rc, &st, s);
+                const DbError e = refusal ? *refusal : db.errorFor(rc, &st, s);
                 db.release(s);
                 throw e;
             }

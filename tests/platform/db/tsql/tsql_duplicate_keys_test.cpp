@@ -162,6 +162,10 @@ TEST_F(TsqlDuplicateKeys, AnUpdateMeetsAUniqueIndexOnceItIsDone)
     EXPECT_EQ(e.description, QStringLiteral("Cannot insert duplicate key row in object 'dbo.Artigos' with unique index "
                                             "'IX_Artigos_Codigo'. The duplicate key value is (x9)."));
     EXPECT_EQ(count(QStringLiteral("Artigos where Codigo = 'x9'")), 0);
+    // The key named is one the rows repeat at the end, not one met on the way.
+    EXPECT_TRUE(errorOf(QStringLiteral("update Artigos set Codigo = case Id when 1 then 'x3' else 'x4' end"))
+                    .description.endsWith(QStringLiteral("The duplicate key value is (x4).")));
+    EXPECT_EQ(rows(QStringLiteral("select Codigo from Artigos where Id = 1")), std::vector<QStringList>{{QStringLiteral("x2")}});
     // Inside a transaction too, which goes on afterwards.
     run(QStringLiteral("begin tran"));
     EXPECT_EQ(run(QStringLiteral("update Artigos set Codigo = case Id when 1 then 'x3' when 2 then 'x2' else Codigo end")), 3);
