@@ -202,20 +202,23 @@ TEST_F(SqlcmdTool, ResultsAndErrorsComeInTheOrderOfTheStatements)
          "b\n\n(1 row affected)\n"},
         {"select 'antes'\ninsert into P values (7, 'x')\nselect 'depois'", false, 0,
          "antes\n\n(1 row affected)\nMsg 2627, Level 14, State 1, Line 1\n"
-         "Violation of PRIMARY KEY constraint 'PK__P'. Cannot insert duplicate key in object 'dbo.P'.\ndepois\n\n(1 row affected)\n"},
+         "Violation of PRIMARY KEY constraint 'PK__P__69025136D8A765D9'. Cannot insert duplicate key in object 'dbo.P'. "
+         "The duplicate key value is (7).\ndepois\n\n(1 row affected)\n"},
         // Each write's count of rows where it ran.
         {"insert into P values (8, 'oito')\ninsert into P values (8, 'x')\nselect K from P where K = 8\n"
          "update P set N = 'nada' where K = 99\ndelete from P where K = 8",
          false, 0,
          "\n(1 row affected)\nMsg 2627, Level 14, State 1, Line 1\n"
-         "Violation of PRIMARY KEY constraint 'PK__P'. Cannot insert duplicate key in object 'dbo.P'.\n"
+         "Violation of PRIMARY KEY constraint 'PK__P__69025136D8A765D9'. Cannot insert duplicate key in object 'dbo.P'. "
+         "The duplicate key value is (8).\n"
          "8\n\n(1 row affected)\n\n(0 rows affected)\n\n(1 row affected)\n"},
         // Under SET NOCOUNT ON no counts, of rows read or written, until it is set off.
         {"set nocount on\ninsert into P values (20, 'vinte')\nselect K from P where K = 20\nset nocount off\n"
          "select N from P where K = 20\ndelete from P where K = 20",
          false, 0, "20\nvinte\n\n(1 row affected)\n\n(1 row affected)\n"},
         {"insert into P values (8, 'sete')", false, 0,
-         "Msg 2601, Level 14, State 1, Line 1\nCannot insert duplicate key row in object 'dbo.P' with unique index 'IxN'.\n"},
+         "Msg 2601, Level 14, State 1, Line 1\nCannot insert duplicate key row in object 'dbo.P' with unique index 'IxN'. "
+         "The duplicate key value is (sete).\n"},
         {"insert into P values (9, null)", false, 0,
          "Msg 515, Level 16, State 1, Line 1\nCannot insert the value NULL into column 'N', table 'Teste.dbo.P'; "
          "column does not allow nulls. INSERT fails.\n"},

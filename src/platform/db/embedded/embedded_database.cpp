@@ -1,6 +1,7 @@
 #include "platform/db/embedded/embedded_database.h"
 #include "platform/runtime/never_destroyed.h"
 
+#include "platform/db/embedded/duplicate_keys.h"
 #include "platform/db/embedded/exact_money.h"
 
 #include "platform/db/server/sqlite_db.h"
@@ -249,6 +250,7 @@ Database::Database(const QString &folder, const QString &name, const QString &fi
     }
     sqlite3_extended_result_codes(m_db, 1);
     tsql::registerFunctions(m_db, &m_functions);
+    registerKeyNoting(m_db);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
     server::applyCommitDurability(m_db);
     // The rest reads the file: a file this process found whole and has not
@@ -912,7 +914,7 @@ const void *Database::owner() const
     return m_owner;
 }
 
-DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
+DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement, sqlite3_stmt *failed)
 {
     namespace errors = tsql::errors;
     if (m_functions.error) {
@@ -930,8 +932,8 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
     if (primary == SQLITE_IOERR)
         return errors::databaseIoError(m_name, m_file, message);
     if (primary == SQLITE_CONSTRAINT) {
-        static const QRegularExpression failed(QStringLiteral("constraint failed: (.*)$"));
-        const auto m = failed.match(message);
+        static const QRegularExpression failedColumns(QStringLiteral("constraint failed: (.*)$"));
+        const auto m = failedColumns.match(message);
         const QStringList cols = m.hasMatch() ? m.captured(1).split(QStringLiteral(", ")) : QStringList();
         QString table = statement ? statement->table : QString();
         QStringList names;
@@ -947,45 +949,13 @@ DbError Database::errorFor(int rc, const tsql::TranslatedStatement *statement)
                 : QStringLiteral("INSERT");
             return errors::nullNotAllowed(names.value(0), m_name + QStringLiteral(".dbo.") + table, statementName);
         }
-        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
-            const tsql::TableDef *def = table.isEmpty() ? nullptr : this->table(QStringLiteral("main"), table);
-            QString keyName = QStringLiteral("PK__%1").arg(table);
-            if (def)
-                for (const tsql::ColumnDef &c : def->columns)
-                    if (c.isKey && !c.keyName.isEmpty())
-                        keyName = c.keyName;
-            return errors::duplicateKeyConstraint(keyName, table, QString());
-        }
-        if (rc == SQLITE_CONSTRAINT_UNIQUE) {
-            // Which of the table's unique indexes: the one over exactly these columns.
-            QString index;
-            sqlite3_stmt *st = nullptr;
-            const QString sql = QStringLiteral("SELECT il.name, il.origin, (SELECT group_concat(ii.name, ',') FROM "
-                                               "pragma_index_info(il.name) ii) FROM pragma_index_list(?1) il WHERE il.\"unique\"");
-            if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-                sqlite_text::bindText(st, 1, table);
-                while (step(st) == SQLITE_ROW) {
-                    const QString cols2 = sqlite_text::columnText(st, 2);
-                    if (cols2.compare(names.join(QLatin1Char(',')), Qt::CaseInsensitive) == 0) {
-                        index = sqlite_text::columnText(st, 0);
-                        if (sqlite_text::columnText(st, 1) == QLatin1String("pk")) {
-                            sqlite3_finalize(st);
-                            return errors::duplicateKeyConstraint(QStringLiteral("PK__%1").arg(table), table, QString());
-                        }
-                        break;
-                    }
-                }
-            }
-            sqlite3_finalize(st);
-            const int dollar = int(index.indexOf(QLatin1Char('$')));
-            if (dollar >= 0)
-                index = index.mid(dollar + 1);
-            else if (index.startsWith(QLatin1String("sqlite_autoindex")))
-                return errors::make(2627, QStringLiteral("23000"), hresult::IntegrityViolation,
-                                    QStringLiteral("Violation of UNIQUE KEY constraint 'UQ__%1'. Cannot insert duplicate key "
-                                                   "in object 'dbo.%1'.")
-                                        .arg(table));
-            return errors::duplicateKeyIndex(table, index, QString());
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE) {
+            const QString schemaAlias = statement && !statement->schemaAlias.isEmpty() ? statement->schemaAlias
+                                                                                       : QStringLiteral("main");
+            if (statement && !statement->uniqueIndex.isEmpty())
+                return duplicateRowsError(*this, schemaAlias, table, statement->uniqueIndex, names);
+            const bool update = statement && statement->kind == tsql::TranslatedStatement::Kind::Update;
+            return duplicateKeyError(*this, rc, schemaAlias, table, names, statement ? failed : nullptr, update);
         }
         return errors::make(547, QStringLiteral("23000"), hresult::IntegrityViolation,
                             QStringLiteral("The statement conflicted with a constraint of table 'dbo.%1'.").arg(table));

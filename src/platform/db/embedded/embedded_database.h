@@ -235,7 +235,9 @@ public:
     WriterQueue &writers() { return m_writers; }
 
     // The server's error for a SQLite failure of a statement.
-    DbError errorFor(int rc, const tsql::TranslatedStatement *statement);
+    // `failed`: the INSERT or UPDATE of `statement` SQLite refused, not yet
+    // released; a duplicate key's text then names the refused row's key value.
+    DbError errorFor(int rc, const tsql::TranslatedStatement *statement, sqlite3_stmt *failed = nullptr);
     // CHECKPOINT: the write-ahead log into the file, then the whole file read
     // for damage (error 824 when any is found).
     void checkpoint();

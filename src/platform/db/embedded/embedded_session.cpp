@@ -1,4 +1,5 @@
 #include "platform/db/embedded/embedded_session.h"
+#include "platform/db/embedded/duplicate_keys.h"
 
 #include "platform/db/tsql/sqlite_text.h"
 
@@ -63,7 +64,7 @@ void shareGlobalTemporaryTables(Database &db, const QString &folder, const std::
 bool failsAlone(const DbError &e)
 {
     static const long statementErrors[] = {
-        220,  232,  235,  241,  242,  245,  515,  544,  547,  2601, 2627,
+        220,  232,  235,  241,  242,  245,  515,  544,  547,  1505, 2601, 2627,
         8114, 8115, 8134, 8152,
     };
     const long n = e.first().nativeError;
@@ -850,13 +851,19 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             int rc;
             while ((rc = db.step(s)) == SQLITE_ROW) {
             }
+            // A unique index is checked as the server checks it, once the update is done.
+            qint64 rows = sqlite3_changes64(db.handle());
+            std::optional<DbError> refusal;
+            if (rc != SQLITE_DONE && st.kind == Kind::Update && st.schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0
+                && updateCheckedAtEnd(db, s, rc, rows, refusal))
+                rc = SQLITE_DONE;
             if (rc != SQLITE_DONE) {
-                const DbError e = db.errorFor(rc, &st);
+                const DbError e = refusal ? *refusal : db.errorFor(rc, &st, s);
                 db.release(s);
                 throw e;
             }
             db.release(s);
-            changed += sqlite3_changes64(db.handle());
+            changed += rows;
         }
         if (st.kind == Kind::Insert && st.targetHasIdentity && changed > 0)
             m_identity = sqlite3_last_insert_rowid(db.handle());

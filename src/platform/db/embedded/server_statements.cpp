@@ -1,5 +1,7 @@
 #include "platform/db/embedded/server_statements.h"
 
+#include "platform/db/embedded/duplicate_keys.h"
+
 #include "platform/db/tsql/sqlite_text.h"
 
 #include "platform/db/server/catalogue_rows.h"
@@ -287,6 +289,9 @@ StatementResult spHelpIndex(Database &db, const std::vector<ProcedureArgument> &
     if (!keyName.isEmpty())
         out.rows.push_back({keyName, QStringLiteral("clustered, unique, primary key located on PRIMARY"),
                             keyColumns.join(QStringLiteral(", "))});
+    for (const tsql::UniqueKeyDef &u : uniqueConstraints(db, QStringLiteral("main"), def->name))
+        out.rows.push_back({u.name, QStringLiteral("nonclustered, unique, unique key located on PRIMARY"),
+                            u.columns.join(QStringLiteral(", "))});
     sqlite3_stmt *st = nullptr;
     const QString sql = QStringLiteral("SELECT il.name, il.\"unique\", (SELECT group_concat(ii.name, ', ') FROM "
                                        "pragma_index_info(il.name) ii) FROM pragma_index_list(?1) il "

@@ -173,11 +173,20 @@ DbError duplicateKeyIndex(const QString &table, const QString &index, const QStr
                 value.isEmpty() ? text : text + QStringLiteral(" The duplicate key value is (%1).").arg(value));
 }
 
-DbError duplicateKeyConstraint(const QString &constraint, const QString &table, const QString &value)
+DbError duplicateKeyConstraint(bool primaryKey, const QString &constraint, const QString &table, const QString &value)
 {
-    const QString text = QStringLiteral("Violation of PRIMARY KEY constraint '%1'. Cannot insert duplicate key in object "
-                                        "'dbo.%2'.").arg(constraint, table);
+    const QString text = QStringLiteral("Violation of %1 constraint '%2'. Cannot insert duplicate key in object 'dbo.%3'.")
+                             .arg(primaryKey ? QLatin1String("PRIMARY KEY") : QLatin1String("UNIQUE KEY"), constraint, table);
     return make(2627, QStringLiteral("23000"), hresult::IntegrityViolation,
+                value.isEmpty() ? text : text + QStringLiteral(" The duplicate key value is (%1).").arg(value));
+}
+
+DbError duplicateKeyCreatingIndex(const QString &table, const QString &index, const QString &value)
+{
+    const QString text = QStringLiteral("The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for "
+                                        "the object name 'dbo.%1' and the index name '%2'.")
+                             .arg(table, index);
+    return make(1505, QStringLiteral("23000"), hresult::IntegrityViolation,
                 value.isEmpty() ? text : text + QStringLiteral(" The duplicate key value is (%1).").arg(value));
 }
 

@@ -35,7 +35,9 @@ DbError dateConversion();                                 // 241
 DbError dateOutOfRange(const QString &typeName = QStringLiteral("datetime")); // 242
 DbError divideByZero();                                   // 8134
 DbError duplicateKeyIndex(const QString &table, const QString &index, const QString &value); // 2601
-DbError duplicateKeyConstraint(const QString &constraint, const QString &table, const QString &value); // 2627
+// 2627; `primaryKey` false: a UNIQUE constraint's. An empty `value`: the text names none.
+DbError duplicateKeyConstraint(bool primaryKey, const QString &constraint, const QString &table, const QString &value);
+DbError duplicateKeyCreatingIndex(const QString &table, const QString &index, const QString &value); // 1505
 DbError nullNotAllowed(const QString &column, const QString &table, const QString &statement); // 515
 DbError identityInsert(const QString &table);             // 544
 DbError procedureNotFound(const QString &name);           // 2812

@@ -2760,6 +2760,49 @@ bool likeMatches(const QString &pattern, const QString &value, QChar escape, boo
     return trimmed.size() != folded.size() && matchItems(items, trimmed);
 }
 
+QString serverValueText(sqlite3_value *v, const SqlType &type)
+{
+    using namespace functions_detail;
+    if (isNull(v))
+        return QStringLiteral("<NULL>");
+    const int storage = sqlite3_value_type(v);
+    switch (type.kind()) {
+    case ValueKind::Money: {
+        // Kept as ten-thousandths (a double in a file written before), shown with two places.
+        const std::optional<__int128> scaled = storage == SQLITE_INTEGER ? std::optional<__int128>(sqlite3_value_int64(v))
+                                               : storage == SQLITE_FLOAT ? money::scaledHalfAway(sqlite3_value_double(v), 4)
+                                                                         : std::nullopt;
+        if (const auto cents = scaled ? decimal::rescaled(*scaled, 4, 2) : std::nullopt)
+            return scaledDecimalText(*cents, 2);
+        break;
+    }
+    case ValueKind::Numeric:
+        if (const auto scaled = storedDecimal(v, type.scale))
+            return scaledDecimalText(*scaled, type.scale);
+        break;
+    case ValueKind::Float:
+    case ValueKind::Real:
+        if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
+            return floatStyled(sqlite3_value_double(v), 0);
+        break;
+    case ValueKind::DateTime:
+        if (storage == SQLITE_TEXT) {
+            NativeError unused;
+            if (const auto text = dateStyled(textOf(v), 0, unused))
+                return *text;
+        }
+        break;
+    case ValueKind::Binary:
+        if (storage == SQLITE_BLOB)
+            return QStringLiteral("0x")
+                + QString::fromLatin1(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex());
+        break;
+    default:
+        break;
+    }
+    return valueText(v);
+}
+
 int compareCaseInsensitive(const QString &a, const QString &b, bool accentInsensitive)
 {
     return functions_detail::compareStrings(a, b, accentInsensitive, false);

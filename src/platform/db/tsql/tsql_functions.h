@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/engine.h"
+#include "platform/db/tsql/tsql_types.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <optional>
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace wd::db::tsql {
 
@@ -36,6 +38,11 @@ void registerFunctions(sqlite3 *db, FunctionContext *context);
 // (anywhere in a driver's message).
 QString functionErrorText(const NativeError &error);
 std::optional<NativeError> readFunctionErrorText(const QString &text);
+
+// A stored value of a column of `type` as the server writes it in a message
+// (as Convert(nvarchar, value) gives it): numbers plain, money with two
+// places, datetime as "Feb  9 2024  1:05PM", binary as 0x..., NULL as <NULL>.
+QString serverValueText(sqlite3_value *v, const SqlType &type);
 
 // The server's collations as comparisons of two texts (<0, 0, >0).
 int compareCaseInsensitive(const QString &a, const QString &b, bool accentInsensitive);

@@ -5,6 +5,7 @@
 #include "platform/db/tsql/tsql_decimal_type.h"
 #include "platform/db/tsql/tsql_errors.h"
 #include "platform/db/tsql/tsql_integer.h"
+#include "platform/db/tsql/tsql_key_names.h"
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_literal_shape.h"
 
@@ -4135,6 +4136,7 @@ private:
         QString defaultSql;
         QString defaultLiteral; // the default when it is a plain literal: NULL, 'text', -1.5
         bool unique = false;
+        QString uniqueName; // the UNIQUE constraint's, when it is named
         bool primaryKey = false;
         int seed = 1;
     };
@@ -4146,6 +4148,7 @@ private:
         if (peek().isKeyword("AS"))
             throw errors::notSupported(QStringLiteral("computed columns"));
         spec.def.type = typeSpec();
+        QString constraintName;
         while (true) {
             if (acceptKeyword("IDENTITY")) {
                 spec.def.identity = true;
@@ -4170,17 +4173,21 @@ private:
                 if (!c.toUpper().contains(QLatin1String("_CI_AS")))
                     throw errors::notSupported(QStringLiteral("the column collation %1").arg(c));
             } else if (acceptKeyword("CONSTRAINT")) {
-                spec.def.keyName = expectName();
+                // The name belongs to the constraint that follows it alone.
+                constraintName = expectName();
+                continue;
             } else if (acceptKeyword("PRIMARY")) {
                 expectKeyword("KEY");
                 if (!acceptKeyword("CLUSTERED"))
                     acceptKeyword("NONCLUSTERED");
                 spec.primaryKey = true;
+                spec.def.keyName = constraintName;
                 spec.def.nullable = false;
             } else if (acceptKeyword("UNIQUE")) {
                 if (!acceptKeyword("CLUSTERED"))
                     acceptKeyword("NONCLUSTERED");
                 spec.unique = true;
+                spec.uniqueName = constraintName;
             } else if (acceptKeyword("DEFAULT")) {
                 // A plain literal, with its parentheses and sign.
                 size_t k = m_pos;
@@ -4210,6 +4217,7 @@ private:
             } else {
                 break;
             }
+            constraintName.clear();
         }
         return spec;
     }
@@ -4296,7 +4304,7 @@ private:
         QStringList constraints;
         QStringList keyColumns;
         QString keyName;
-        std::vector<QStringList> uniques;
+        std::vector<UniqueKeyDef> uniques;
         do {
             if (peek().isKeyword("CONSTRAINT") || peek().isKeyword("PRIMARY") || peek().isKeyword("UNIQUE")) {
                 QString name;
@@ -4311,7 +4319,7 @@ private:
                 } else if (acceptKeyword("UNIQUE")) {
                     if (!acceptKeyword("CLUSTERED"))
                         acceptKeyword("NONCLUSTERED");
-                    uniques.push_back(columnList());
+                    uniques.push_back({name, columnList()});
                 } else {
                     throw errors::notSupported(QStringLiteral("%1 constraints").arg(peek().text.toUpper()));
                 }
@@ -4344,8 +4352,10 @@ private:
         }
         for (QString &k : keyColumns)
             k.remove(QChar(1));
+        // Constraints declared without a name get the server's kind of name.
+        const QString nameOfTable = tn.temporary.isEmpty() ? tn.name : tn.temporary;
         if (keyName.isEmpty() && !keyColumns.isEmpty())
-            keyName = QStringLiteral("PK__%1").arg(tn.name);
+            keyName = systemKeyName(QStringLiteral("PK"), nameOfTable, keyColumns, 0);
         for (ColumnSpec &s : specs) {
             s.def.keyName.clear();
             for (const QString &k : keyColumns) {
@@ -4389,15 +4399,18 @@ private:
                     }
             }
         }
-        for (const QStringList &u : uniques) {
-            QStringList quoted;
-            for (QString k : u)
-                quoted << quoteName(k.remove(QChar(1)));
-            defs << QStringLiteral("UNIQUE (%1)").arg(quoted.join(QStringLiteral(", ")));
-        }
         for (const ColumnSpec &s : specs)
             if (s.unique)
-                defs << QStringLiteral("UNIQUE (%1)").arg(quoteName(s.def.name));
+                uniques.push_back({s.uniqueName, QStringList{s.def.name}});
+        int uniqueOrdinal = 0;
+        for (UniqueKeyDef &u : uniques) {
+            for (QString &k : u.columns)
+                k.remove(QChar(1));
+            ++uniqueOrdinal;
+            if (u.name.isEmpty())
+                u.name = systemKeyName(QStringLiteral("UQ"), nameOfTable, u.columns, uniqueOrdinal);
+            defs << uniqueKeySql(u.name, u.columns);
+        }
         st.sql << catalogueCreateSql(st.schemaAlias);
         st.sql << QStringLiteral("CREATE TABLE ") + qualified(st.schemaAlias, tn.name) + QStringLiteral(" (")
                 + defs.join(QStringLiteral(", ")) + QStringLiteral(")");
@@ -4436,6 +4449,8 @@ private:
         }
         skipIndexOptions();
         skipFileGroup();
+        if (unique)
+            st.uniqueIndex = index;
         st.sql << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                       .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
                            qualified(st.schemaAlias, def->name + QLatin1Char('$') + index), quoteName(def->name),

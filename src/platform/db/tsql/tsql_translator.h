@@ -70,6 +70,8 @@ struct TranslatedStatement {
     // Trigger: the trigger named (empty for ALL) of `table`, and whether it is enabled.
     QString trigger;
     bool enableTrigger = false;
+    // Schema: the index a CREATE UNIQUE INDEX makes on `table`.
+    QString uniqueIndex;
     // Schema: the table to rebuild before `sql` runs (an ALTER COLUMN).
     std::optional<TableRebuild> rebuild;
 

@@ -179,8 +179,9 @@ TEST_F(TsqlSchema, KeysAndGroupsFollowTheCollation)
         const auto e = errorOf(QStringLiteral("insert into TabPolos (Codigo) values ('%1')").arg(QLatin1String(code)));
         EXPECT_EQ(e.nativeError, 2601);
         EXPECT_EQ(e.hresult, -2147217873);
-        EXPECT_EQ(e.description,
-                  QStringLiteral("Cannot insert duplicate key row in object 'dbo.TabPolos' with unique index 'IDX_TabPolos'."));
+        EXPECT_EQ(e.description, QStringLiteral("Cannot insert duplicate key row in object 'dbo.TabPolos' with unique index "
+                                                "'IDX_TabPolos'. The duplicate key value is (%1).")
+                                     .arg(QLatin1String(code)));
     }
     run(QStringLiteral("create table Chaves (Codigo varchar(5) not null, Nome varchar(10), constraint PK_Chaves primary key (Codigo))"));
     run(QStringLiteral("insert into Chaves (Codigo) values ('a')"));
