@@ -50,20 +50,27 @@ QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style)
             if (c < size_t(cells.size()))
                 widths[c] = std::max(widths[c], cells.at(c).size());
     }
-    auto renderLine = [&](const QStringList &cells) -> QString {
-        QString line;
+    // Each line written straight into the result: a long value is copied once.
+    QString out;
+    auto renderLine = [&](const QStringList &cells) {
+        const qsizetype lineStart = out.size();
         for (size_t c = 0; c < columns.size(); ++c) {
             if (c)
-                line += style.separator;
+                out += style.separator;
             const QString cell = c < size_t(cells.size()) ? cells.at(c) : QString();
-            line += style.trimTrailing ? cell.trimmed() : cell.leftJustified(widths[c]);
+            if (style.trimTrailing) {
+                out += QStringView(cell).trimmed();
+                continue;
+            }
+            out += cell;
+            if (cell.size() < widths[c])
+                out.resize(out.size() + widths[c] - cell.size(), QLatin1Char(' '));
         }
         if (style.trimTrailing)
-            while (line.endsWith(QLatin1Char(' ')))
-                line.chop(1);
-        return line + QLatin1Char('\n');
+            while (out.size() > lineStart && out.endsWith(QLatin1Char(' ')))
+                out.chop(1);
+        out += QLatin1Char('\n');
     };
-    QString out;
     if (!style.noHeaders) {
         QStringList names, dashes;
         for (size_t c = 0; c < columns.size(); ++c) {
@@ -71,12 +78,14 @@ QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style)
             dashes << QString(style.trimTrailing ? std::max<qsizetype>(columns[c].name.size(), 1) : widths[c],
                               QLatin1Char('-'));
         }
-        out += renderLine(names);
-        out += renderLine(dashes);
+        renderLine(names);
+        renderLine(dashes);
     }
     for (const QStringList &cells : lines)
-        out += renderLine(cells);
-    return style.noCount ? out : out + rowsAffected(long(lines.size()));
+        renderLine(cells);
+    if (!style.noCount)
+        out += rowsAffected(long(lines.size()));
+    return out;
 }
 
 QString rowsAffected(long rows)
