@@ -168,7 +168,28 @@ LiteralShape literalShape(const QString &text)
     key.append(QChar(u'A' + int(Token::Kind::End)));
     key.append(Separator);
     shape.key = QString(key.constData(), key.size());
+    shape.tokenCount = index;
     return shape;
+}
+
+std::vector<Token> tokenize(const QString &text, const LiteralShape &shape)
+{
+    std::vector<Token> tokens;
+    tokens.reserve(size_t(shape.tokenCount) + 1);
+    size_t literal = 0;
+    int i = 0;
+    TokenSpan span;
+    while (nextTokenSpan(text, i, span)) {
+        if (literal < shape.literals.size() && shape.literals[literal] == int(tokens.size()))
+            tokens.push_back(shape.values[literal++]);
+        else
+            tokens.push_back(tokenAt(text, span));
+    }
+    Token end;
+    end.kind = Token::Kind::End;
+    end.pos = int(text.size());
+    tokens.push_back(end);
+    return tokens;
 }
 
 QString boundShapeKey(const LiteralShape &shape, const std::vector<int> &bound)
@@ -258,8 +279,7 @@ void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal, std::
     using namespace literal_shape_detail;
     if (literal.kind != Token::Kind::Number && kept) {
         // Moved with the vector as it grows, a text keeps its bytes where they are.
-        const QByteArray &utf8 = kept->emplace_back(literal.text.toUtf8());
-        sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        sqlite_text::bindKeptUtf8(statement, index, kept->emplace_back(literal.text.toUtf8()));
         return;
     }
     if (literal.kind != Token::Kind::Number) {
