@@ -32,6 +32,35 @@ QString displayValue(const wd::Variant &value)
     }
 }
 
+namespace {
+
+// The most the lines of a result set take, headers and the count of rows
+// with them: the room the output is made in.
+// `names`: the columns' names, whose widths trimmed headers take.
+qsizetype outputRoom(const std::vector<QStringList> &lines, const std::vector<qsizetype> &widths, const QStringList &names,
+                     const OutputStyle &style)
+{
+    const qsizetype separators = style.separator.size() * std::max<qsizetype>(qsizetype(widths.size()) - 1, 0);
+    qsizetype padded = separators + 1;
+    for (const qsizetype w : widths)
+        padded += w;
+    constexpr qsizetype countRoom = 40;
+    if (!style.trimTrailing)
+        return padded * (qsizetype(lines.size()) + (style.noHeaders ? 0 : 2)) + countRoom;
+    // Trimmed lines are no longer than their cells, a header's dashes than its name (or one).
+    qsizetype room = 2 * (separators + 1) + countRoom;
+    for (const QString &name : names)
+        room += 2 * std::max<qsizetype>(name.size(), 1);
+    for (const QStringList &cells : lines) {
+        room += separators + 1;
+        for (const QString &cell : cells)
+            room += cell.size();
+    }
+    return room;
+}
+
+} // namespace
+
 QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style)
 {
     const auto &columns = rows.columns();
@@ -50,8 +79,13 @@ QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style)
             if (c < size_t(cells.size()))
                 widths[c] = std::max(widths[c], cells.at(c).size());
     }
-    // Each line written straight into the result: a long value is copied once.
+    // Each line written straight into the result, its room made once: a long
+    // value is copied once.
+    QStringList names;
+    for (const auto &column : columns)
+        names << column.name;
     QString out;
+    out.reserve(outputRoom(lines, widths, names, style));
     auto renderLine = [&](const QStringList &cells) {
         const qsizetype lineStart = out.size();
         for (size_t c = 0; c < columns.size(); ++c) {
@@ -72,14 +106,14 @@ QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style)
         out += QLatin1Char('\n');
     };
     if (!style.noHeaders) {
-        QStringList names, dashes;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            names << columns[c].name;
-            dashes << QString(style.trimTrailing ? std::max<qsizetype>(columns[c].name.size(), 1) : widths[c],
-                              QLatin1Char('-'));
-        }
         renderLine(names);
-        renderLine(dashes);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (c)
+                out += style.separator;
+            const qsizetype dashes = style.trimTrailing ? std::max<qsizetype>(columns[c].name.size(), 1) : widths[c];
+            out.resize(out.size() + dashes, QLatin1Char('-'));
+        }
+        out += QLatin1Char('\n');
     }
     for (const QStringList &cells : lines)
         renderLine(cells);
