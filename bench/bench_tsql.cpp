@@ -133,6 +133,16 @@ void literal50mb(wd::db::EmbeddedEngine &engine, const QString &folder, sqlite3 
     params.password = password;
     session.open(params);
     const QString expected = QString::number(literalSize);
+    // Each run reads a literal of its own (its first two characters changed
+    // after the run): a text run before would be known by its text, not read.
+    int run = 0;
+    const auto nextLiteral = [&] {
+        ++run;
+        QFile f(scriptFile);
+        const char first[2] = {char('a' + run / 26 % 26), char('a' + run % 26)};
+        if (!f.open(QIODevice::ReadWrite) || !f.seek(qstrlen("Select Len('")) || f.write(first, 2) != 2)
+            std::exit(1);
+    };
     wd::bench::compare(
         "tsql.literal_50mb", 5,
         [&] {
@@ -149,6 +159,7 @@ void literal50mb(wd::db::EmbeddedEngine &engine, const QString &folder, sqlite3 
                 std::exit(1);
             }
             checksum += size_t(shown.size());
+            nextLiteral();
         },
         [&] {
             QFile f(scriptFile);
