@@ -130,6 +130,7 @@ LiteralShape literalShape(const QString &text)
     // A row's worth of values without growing.
     shape.literals.reserve(16);
     shape.values.reserve(16);
+    shape.literalEnds.reserve(16);
     // Built on the stack, made a text once.
     QVarLengthArray<QChar, 512> key;
     const auto append = [&key](QStringView part) { key.append(part.data(), part.size()); };
@@ -151,6 +152,7 @@ LiteralShape literalShape(const QString &text)
             }
             shape.literals.push_back(index);
             shape.values.push_back(std::move(literal));
+            shape.literalEnds.push_back(i);
         } else if (span.kind == Token::Kind::QuotedName && span.escaped) {
             append(tokenAt(text, span).text);
         } else if (span.kind == Token::Kind::QuotedName) {
@@ -179,11 +181,16 @@ std::vector<Token> tokenize(const QString &text, const LiteralShape &shape)
     size_t literal = 0;
     int i = 0;
     TokenSpan span;
-    while (nextTokenSpan(text, i, span)) {
-        if (literal < shape.literals.size() && shape.literals[literal] == int(tokens.size()))
+    while (true) {
+        // A literal is taken from the shape and not read again: a long one's text is not scanned twice.
+        if (literal < shape.literals.size() && shape.literals[literal] == int(tokens.size())) {
+            i = shape.literalEnds[literal];
             tokens.push_back(shape.values[literal++]);
-        else
-            tokens.push_back(tokenAt(text, span));
+            continue;
+        }
+        if (!nextTokenSpan(text, i, span))
+            break;
+        tokens.push_back(tokenAt(text, span));
     }
     Token end;
     end.kind = Token::Kind::End;

@@ -23,7 +23,8 @@ struct LiteralShape {
     QString key;
     std::vector<int> literals; // token indexes of the literals, in order
     std::vector<Token> values; // the literal tokens themselves, in that order
-    int tokenCount = 0;        // the text's tokens, End not counted
+    std::vector<int> literalEnds; // where each literal's token ends in the text
+    int tokenCount = 0;           // the text's tokens, End not counted
 };
 
 // The shape read straight from the text: only the literals' tokens are made.
