@@ -87,7 +87,16 @@ qsizetype roundTripLength(const unsigned char *p, int n)
         return -1;
     qsizetype units = 0;
     for (int i = 0; i < n;) {
-        // Plain ASCII eight bytes at a time: one unit each.
+        // Plain ASCII 32 and then eight bytes at a time: one unit each.
+        if (n - i >= 32) {
+            quint64 words[4];
+            std::memcpy(words, p + i, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+                i += 32;
+                units += 32;
+                continue;
+            }
+        }
         if (n - i >= 8) {
             quint64 word = 0;
             std::memcpy(&word, p + i, sizeof word);
