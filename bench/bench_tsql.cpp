@@ -13,14 +13,18 @@
 #include "platform/db/ado/recordset.h"
 #include "platform/db/ado/session_pool.h"
 #include "platform/db/embedded/embedded_engine.h"
+#include "platform/db/embedded/embedded_session.h"
 #include "platform/db/server/server_folder.h"
+#include "platform/db/sqlcmd/sqlcmd_runner.h"
 #include "platform/db/tsql/tsql_functions.h"
 
 #include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <cmath>
 #include <cstdio>
@@ -106,6 +110,76 @@ void readListRow(sqlite3_stmt *st, std::vector<wd::Variant> &row)
     row[9] = money(9);
     row[10] = wd::Variant(sqlite3_column_double(st, 10));
     row[11] = text(11);
+}
+
+void literal50mb(wd::db::EmbeddedEngine &engine, const QString &folder, sqlite3 *direct, size_t &checksum)
+{
+    constexpr qsizetype literalSize = 50000000;
+    const QString scriptFile = folder + QStringLiteral("/literal.sql");
+    {
+        QFile f(scriptFile);
+        if (!f.open(QIODevice::WriteOnly))
+            std::exit(1);
+        f.write("Select Len('");
+        f.write(QByteArray(literalSize, 'x'));
+        f.write("')\n");
+    }
+    const std::unique_ptr<wd::db::Session> opened = engine.createSession();
+    auto &session = dynamic_cast<wd::db::embedded::EmbeddedSession &>(*opened);
+    wd::db::ConnectionParams params;
+    params.server = QStringLiteral("BENCH");
+    params.database = QStringLiteral("Pravenor0001");
+    params.userId = QStringLiteral("sa");
+    params.password = password;
+    session.open(params);
+    const QString expected = QString::number(literalSize);
+    // Each run reads a literal of its own (its first two characters changed
+    // after the run): a text run before would be known by its text, not read.
+    int run = 0;
+    const auto nextLiteral = [&] {
+        ++run;
+        QFile f(scriptFile);
+        const char first[2] = {char('a' + run / 26 % 26), char('a' + run % 26)};
+        if (!f.open(QIODevice::ReadWrite) || !f.seek(qstrlen("Select Len('")) || f.write(first, 2) != 2)
+            std::exit(1);
+    };
+    wd::bench::compare(
+        "tsql.literal_50mb", 5,
+        [&] {
+            QString script;
+            if (!wd::sqlcmd::readScript(scriptFile, script))
+                std::exit(1);
+            QString shown;
+            QTextStream out(&shown);
+            QTextStream err(stderr);
+            wd::sqlcmd::Options options;
+            options.noHeaders = true;
+            if (wd::sqlcmd::runScript(session, script, options, out, err) != 0 || !shown.contains(expected)) {
+                std::fprintf(stderr, "tsql.literal_50mb: %s\n", qPrintable(shown.left(200)));
+                std::exit(1);
+            }
+            checksum += size_t(shown.size());
+            nextLiteral();
+        },
+        [&] {
+            QFile f(scriptFile);
+            if (!f.open(QIODevice::ReadOnly))
+                std::exit(1);
+            QByteArray bytes = f.readAll();
+            const qsizetype begin = bytes.indexOf('\'') + 1;
+            const qsizetype end = bytes.lastIndexOf('\'');
+            // Ended by a NUL in place of its closing quote: length() reads it without a copy.
+            bytes[end] = '\0';
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(direct, "SELECT length(?1)", -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, bytes.constData() + begin, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int64(st, 0) != literalSize)
+                std::exit(1);
+            checksum += size_t(sqlite3_column_int64(st, 0));
+            sqlite3_finalize(st);
+        },
+        "bytes=50000000 reference=file_read+one_prepared_select");
+    session.close();
 }
 
 } // namespace
@@ -447,6 +521,13 @@ int main(int argc, char **argv)
             },
             "terms=4x1200 reference=20x240_terms");
     }
+
+    // ---- A script of one statement with a 50 MB literal, run as the command
+    // tool runs a file (read, split into batches, run, its answer shown) on an
+    // open session; the reference reads the file and binds the literal's bytes
+    // to one prepared statement.
+    if (wanted("tsql.literal_50mb"))
+        literal50mb(*engine, dir.path(), direct, checksum);
 
     std::printf("checksum %zu\n", checksum);
     conn.Close();

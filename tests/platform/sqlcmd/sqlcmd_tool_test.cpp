@@ -137,6 +137,28 @@ TEST_F(SqlcmdTool, ScriptsRunBatchByBatchAndErrorsCarryTheirNumber)
     EXPECT_FALSE(b.out.contains(QStringLiteral("3")));
 }
 
+// A script file with a long literal (quotes doubled, characters past ASCII,
+// a long run of pairs of surrogates) is read, run and shown exactly.
+TEST_F(SqlcmdTool, ALongLiteralOfAScriptFileIsShownExactly)
+{
+    ASSERT_EQ(init().exitCode, 0);
+    const QString pairs = QString::fromUtf8("\U0001F600").repeated(70000);
+    // Three units before the pairs: every pair starts at an odd place of the output.
+    const QString value = QString::fromUtf8("a'\u00e7") + pairs + QString::fromUtf8("\u20ac\u4e2d'z");
+    const QString literal = QString(value).replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString script = writeTempFile(
+        QStringLiteral("longo.sql"),
+        QStringLiteral("Select '%1'\nGO\nSelect Len('%1  '), Len(N'%1')\n").arg(literal).toUtf8());
+    const ToolRun r = tool({QStringLiteral("-S"), folder(), QStringLiteral("-U"), QStringLiteral("admin"), QStringLiteral("-h"),
+                            QStringLiteral("-1"), QStringLiteral("-W"), QStringLiteral("-i"), script},
+                           QStringLiteral("Adm#2024"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString length = QString::number(value.size());
+    EXPECT_TRUE(r.out == value + QStringLiteral("\n\n(1 row affected)\n") + length + QLatin1Char(' ') + length
+                    + QStringLiteral("\n\n(1 row affected)\n"))
+        << r.out.left(40).toStdString() << " ... " << r.out.right(80).toStdString();
+}
+
 // A batch in which a statement fails shows what its other statements gave,
 // before and after the one that failed alone, and before one that stopped it.
 TEST_F(SqlcmdTool, ABatchWithAFailedStatementShowsWhatTheOthersGave)

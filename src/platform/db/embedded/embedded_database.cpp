@@ -857,6 +857,7 @@ void Database::giveBackTextRoom(std::unique_ptr<InPlaceTexts> room)
         return;
     room->used = 0;
     room->any = false;
+    room->whole.clear();
     m_textRooms.push_back(std::move(room));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/embedded/segmented_lru.h"
 #include "platform/db/embedded/writer_queue.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -48,6 +50,7 @@ struct InPlaceTexts {
     std::array<char, 2048> bytes;
     size_t used = 0;
     bool any = false; // a text is bound from it
+    std::vector<QByteArray> whole; // the UTF-8 of texts longer than the room, bound from here
 };
 
 class Database : public tsql::Schema {

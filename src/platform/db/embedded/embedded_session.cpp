@@ -80,6 +80,12 @@ DbError closedError()
 void bindText(sqlite3_stmt *st, int index, const QString &text, InPlaceTexts *inPlace = nullptr)
 {
     const qsizetype n = text.size();
+    if (inPlace && n > qsizetype(inPlace->bytes.size())) {
+        // A long text's UTF-8 is made once and kept with the room, not copied again by SQLite.
+        sqlite_text::bindKeptUtf8(st, index, inPlace->whole.emplace_back(text.toUtf8()));
+        inPlace->any = true;
+        return;
+    }
     if (inPlace && n <= qsizetype(inPlace->bytes.size() - inPlace->used)) {
         char *out = inPlace->bytes.data() + inPlace->used;
         const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
@@ -1038,7 +1044,7 @@ bool EmbeddedSession::runServerStatements(const QString &text, std::vector<Bound
     const tsql::LiteralShape &shape = lexed->shape;
     if (m_db->isPlainText(shape.literals.empty() ? text : shape.key))
         return false;
-    lexed->tokens = tsql::tokenize(text);
+    lexed->tokens = tsql::tokenize(text, lexed->shape);
     const std::vector<tsql::Token> &tokens = lexed->tokens;
     // Server statements and the catalogue views they fill write the connection.
     m_db->drainOpenReads();
@@ -1104,7 +1110,7 @@ bool EmbeddedSession::runByShape(const QString &text, std::optional<Lexed> &lexe
     if (!batch) {
         // The whole text is read only for its first translation.
         if (lexed->tokens.empty())
-            lexed->tokens = tsql::tokenize(text);
+            lexed->tokens = tsql::tokenize(text, lexed->shape);
         batch = translateShape(lexed->tokens, params, shape);
     }
     if (!batch)

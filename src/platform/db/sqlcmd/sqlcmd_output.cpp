@@ -32,6 +32,35 @@ QString displayValue(const wd::Variant &value)
     }
 }
 
+namespace {
+
+// The most the lines of a result set take, headers and the count of rows
+// with them: the room the output is made in.
+// `names`: the columns' names, whose widths trimmed headers take.
+qsizetype outputRoom(const std::vector<QStringList> &lines, const std::vector<qsizetype> &widths, const QStringList &names,
+                     const OutputStyle &style)
+{
+    const qsizetype separators = style.separator.size() * std::max<qsizetype>(qsizetype(widths.size()) - 1, 0);
+    qsizetype padded = separators + 1;
+    for (const qsizetype w : widths)
+        padded += w;
+    constexpr qsizetype countRoom = 40;
+    if (!style.trimTrailing)
+        return padded * (qsizetype(lines.size()) + (style.noHeaders ? 0 : 2)) + countRoom;
+    // Trimmed lines are no longer than their cells, a header's dashes than its name (or one).
+    qsizetype room = 2 * (separators + 1) + countRoom;
+    for (const QString &name : names)
+        room += 2 * std::max<qsizetype>(name.size(), 1);
+    for (const QStringList &cells : lines) {
+        room += separators + 1;
+        for (const QString &cell : cells)
+            room += cell.size();
+    }
+    return room;
+}
+
+} // namespace
+
 QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style)
 {
     const auto &columns = rows.columns();
@@ -50,33 +79,47 @@ QString formatResultSet(wd::db::ResultSet &rows, const OutputStyle &style)
             if (c < size_t(cells.size()))
                 widths[c] = std::max(widths[c], cells.at(c).size());
     }
-    auto renderLine = [&](const QStringList &cells) -> QString {
-        QString line;
+    // Each line written straight into the result, its room made once: a long
+    // value is copied once.
+    QStringList names;
+    for (const auto &column : columns)
+        names << column.name;
+    QString out;
+    out.reserve(outputRoom(lines, widths, names, style));
+    auto renderLine = [&](const QStringList &cells) {
+        const qsizetype lineStart = out.size();
         for (size_t c = 0; c < columns.size(); ++c) {
             if (c)
-                line += style.separator;
+                out += style.separator;
             const QString cell = c < size_t(cells.size()) ? cells.at(c) : QString();
-            line += style.trimTrailing ? cell.trimmed() : cell.leftJustified(widths[c]);
+            if (style.trimTrailing) {
+                out += QStringView(cell).trimmed();
+                continue;
+            }
+            out += cell;
+            if (cell.size() < widths[c])
+                out.resize(out.size() + widths[c] - cell.size(), QLatin1Char(' '));
         }
         if (style.trimTrailing)
-            while (line.endsWith(QLatin1Char(' ')))
-                line.chop(1);
-        return line + QLatin1Char('\n');
+            while (out.size() > lineStart && out.endsWith(QLatin1Char(' ')))
+                out.chop(1);
+        out += QLatin1Char('\n');
     };
-    QString out;
     if (!style.noHeaders) {
-        QStringList names, dashes;
+        renderLine(names);
         for (size_t c = 0; c < columns.size(); ++c) {
-            names << columns[c].name;
-            dashes << QString(style.trimTrailing ? std::max<qsizetype>(columns[c].name.size(), 1) : widths[c],
-                              QLatin1Char('-'));
+            if (c)
+                out += style.separator;
+            const qsizetype dashes = style.trimTrailing ? std::max<qsizetype>(columns[c].name.size(), 1) : widths[c];
+            out.resize(out.size() + dashes, QLatin1Char('-'));
         }
-        out += renderLine(names);
-        out += renderLine(dashes);
+        out += QLatin1Char('\n');
     }
     for (const QStringList &cells : lines)
-        out += renderLine(cells);
-    return style.noCount ? out : out + rowsAffected(long(lines.size()));
+        renderLine(cells);
+    if (!style.noCount)
+        out += rowsAffected(long(lines.size()));
+    return out;
 }
 
 QString rowsAffected(long rows)

@@ -128,6 +128,109 @@ int initServer(const Options &o, const QString &folder, QTextStream &out, QTextS
 } // namespace
 } // namespace sqlcmd_runner_detail
 
+bool readScript(const QString &path, QString &script)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // A file on disk is decoded from its mapped pages: no copy of its bytes
+    // is made first (a long literal is read once, into the script itself).
+    const qint64 size = f.isSequential() ? 0 : f.size();
+    if (size > 0) {
+        if (uchar *bytes = f.map(0, size)) {
+            script = QString::fromUtf8(reinterpret_cast<const char *>(bytes), qsizetype(size));
+            f.unmap(bytes);
+            return true;
+        }
+    }
+    script = QString::fromUtf8(f.readAll());
+    return f.error() == QFileDevice::NoError;
+}
+
+namespace sqlcmd_runner_detail {
+namespace {
+
+// A long text written a piece at a time: the stream's buffer and its encoding
+// never hold a copy of the whole (its encoder carries a pair of surrogates
+// parted between two pieces).
+void writeInPieces(QTextStream &out, const QString &text)
+{
+    constexpr qsizetype piece = 64 * 1024;
+    const QStringView all(text);
+    for (qsizetype at = 0; at < all.size(); at += piece)
+        out << all.sliced(at, std::min(piece, all.size() - at));
+}
+
+// One batch run and shown: its result sets with the counts and errors of its
+// statements in the order they came. False when the script must stop.
+bool runBatch(wd::db::embedded::EmbeddedSession &session, const QString &batch, const Options &o, const OutputStyle &style,
+              QTextStream &out, QTextStream &err)
+{
+    std::vector<wd::db::BoundParameter> none;
+    try {
+        // What the batch's statements gave, the errors of those that
+        // failed and the counts of rows written, in the order they came.
+        std::vector<wd::db::NativeError> errors;
+        std::vector<wd::db::embedded::EmbeddedSession::BatchMessage> messages;
+        wd::db::StatementResult result = session.executeKeepingResults(batch, none, errors, &messages);
+        size_t shown = 0;
+        auto showMessagesUpTo = [&](size_t resultSets) {
+            for (; shown < messages.size() && messages[shown].resultSetsBefore <= resultSets; ++shown) {
+                const auto &m = messages[shown];
+                if (m.countless)
+                    continue;
+                if (m.error) {
+                    out.flush();
+                    err << formatError(*m.error);
+                    err.flush();
+                } else {
+                    out << rowsAffected(m.rowsAffected);
+                }
+            }
+            out.flush();
+        };
+        for (size_t i = 0; i < result.resultSets.size(); ++i) {
+            showMessagesUpTo(i);
+            OutputStyle shownAs = style;
+            shownAs.noCount = std::any_of(messages.begin(), messages.end(),
+                                          [i](const auto &m) { return m.countless && m.resultSetsBefore == i; });
+            writeInPieces(out, formatResultSet(*result.resultSets[i], shownAs));
+        }
+        showMessagesUpTo(result.resultSets.size());
+        if (!errors.empty() && stopsTheScript(wd::db::DbError(std::move(errors)), o, err))
+            return false;
+    } catch (const wd::db::DbError &e) {
+        // An error met while the rows of a result set were read.
+        out.flush();
+        printError(err, e);
+        if (stopsTheScript(e, o, err))
+            return false;
+    } catch (const wd::RtError &e) {
+        // A value the run time cannot hold: said, and the script goes on.
+        out.flush();
+        err << QStringLiteral("Erro %1: %2\n").arg(e.number()).arg(e.description());
+        if (o.exitOnError)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+} // namespace sqlcmd_runner_detail
+
+int runScript(wd::db::embedded::EmbeddedSession &session, const QString &script, const Options &o, QTextStream &out,
+              QTextStream &err)
+{
+    OutputStyle style;
+    style.noHeaders = o.noHeaders;
+    style.separator = o.separator;
+    style.trimTrailing = o.trimTrailing;
+    for (const QString &batch : splitBatches(script))
+        if (!sqlcmd_runner_detail::runBatch(session, batch, o, style, out, err))
+            return 1;
+    return 0;
+}
+
 int runTool(const Options &o, QTextStream &out, QTextStream &err)
 {
     using namespace sqlcmd_runner_detail;
@@ -149,13 +252,9 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
         break;
     }
     QString script = o.query;
-    if (!o.inputFile.isEmpty()) {
-        QFile f(o.inputFile);
-        if (!f.open(QIODevice::ReadOnly)) {
-            err << QStringLiteral("Não foi possível ler %1.\n").arg(o.inputFile);
-            return 1;
-        }
-        script = QString::fromUtf8(f.readAll());
+    if (!o.inputFile.isEmpty() && !readScript(o.inputFile, script)) {
+        err << QStringLiteral("Não foi possível ler %1.\n").arg(o.inputFile);
+        return 1;
     }
     wd::db::EmbeddedEngine engine;
     const QString serverName = QStringLiteral("wdomvar-sql");
@@ -175,58 +274,8 @@ int runTool(const Options &o, QTextStream &out, QTextStream &err)
         printError(err, e);
         return 1;
     }
-    OutputStyle style;
-    style.noHeaders = o.noHeaders;
-    style.separator = o.separator;
-    style.trimTrailing = o.trimTrailing;
-    for (const QString &batch : splitBatches(script)) {
-        std::vector<wd::db::BoundParameter> none;
-        try {
-            // What the batch's statements gave, the errors of those that
-            // failed and the counts of rows written, in the order they came.
-            std::vector<wd::db::NativeError> errors;
-            std::vector<wd::db::embedded::EmbeddedSession::BatchMessage> messages;
-            wd::db::StatementResult result = session.executeKeepingResults(batch, none, errors, &messages);
-            size_t shown = 0;
-            auto showMessagesUpTo = [&](size_t resultSets) {
-                for (; shown < messages.size() && messages[shown].resultSetsBefore <= resultSets; ++shown) {
-                    const auto &m = messages[shown];
-                    if (m.countless)
-                        continue;
-                    if (m.error) {
-                        out.flush();
-                        err << formatError(*m.error);
-                        err.flush();
-                    } else {
-                        out << rowsAffected(m.rowsAffected);
-                    }
-                }
-                out.flush();
-            };
-            for (size_t i = 0; i < result.resultSets.size(); ++i) {
-                showMessagesUpTo(i);
-                OutputStyle shownAs = style;
-                shownAs.noCount = std::any_of(messages.begin(), messages.end(),
-                                              [i](const auto &m) { return m.countless && m.resultSetsBefore == i; });
-                out << formatResultSet(*result.resultSets[i], shownAs);
-            }
-            showMessagesUpTo(result.resultSets.size());
-            if (!errors.empty() && stopsTheScript(wd::db::DbError(std::move(errors)), o, err))
-                return 1;
-        } catch (const wd::db::DbError &e) {
-            // An error met while the rows of a result set were read.
-            out.flush();
-            printError(err, e);
-            if (stopsTheScript(e, o, err))
-                return 1;
-        } catch (const wd::RtError &e) {
-            // A value the run time cannot hold: said, and the script goes on.
-            out.flush();
-            err << QStringLiteral("Erro %1: %2\n").arg(e.number()).arg(e.description());
-            if (o.exitOnError)
-                return 1;
-        }
-    }
+    if (runScript(session, script, o, out, err) != 0)
+        return 1;
     session.close();
     return 0;
 }

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace wd::db::embedded {
+class EmbeddedSession;
+}
+
 namespace wd::sqlcmd {
 
 inline constexpr const char *DefaultServerName = "WDOMVAR";
@@ -23,6 +27,15 @@ QString serverFolderFor(const QString &serverName);
 // A script's batches: "GO" alone on a line separates them; one batch may hold
 // several statements, with or without semicolons.
 QStringList splitBatches(const QString &script);
+
+// The text of a script file (UTF-8), decoded in one pass straight from the
+// file's bytes; false when the file cannot be read.
+bool readScript(const QString &path, QString &script);
+
+// Runs a script's batches on an open session: each batch's results and
+// errors shown as runTool shows them. The exit code as runTool's.
+int runScript(wd::db::embedded::EmbeddedSession &session, const QString &script, const Options &options,
+              QTextStream &out, QTextStream &err);
 
 // Runs the tool with parsed options (password already resolved); results go
 // to out, errors ("Msg n, Level l, ...") to err, each flushed in the order they came. The exit code: 0, or 1 on a

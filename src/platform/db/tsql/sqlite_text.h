@@ -46,6 +46,16 @@ inline void bindText(sqlite3_stmt *st, int index, const QString &text)
     sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// Binds UTF-8 that the caller keeps until the binding is cleared or bound
+// over, without SQLite's copy. Told that the text ends in its NUL where it
+// holds none before (a QByteArray always ends in one): a function reading it
+// as text then takes it as it is instead of copying it to add one.
+inline void bindKeptUtf8(sqlite3_stmt *st, int index, const QByteArray &utf8)
+{
+    const bool nulInside = utf8.contains('\0');
+    sqlite3_bind_text(st, index, utf8.constData(), nulInside ? int(utf8.size()) : -1, SQLITE_STATIC);
+}
+
 // Shortest text of a double as the server writes implicit conversions.
 inline QString numberText(double d)
 {

@@ -87,7 +87,16 @@ qsizetype roundTripLength(const unsigned char *p, int n)
         return -1;
     qsizetype units = 0;
     for (int i = 0; i < n;) {
-        // Plain ASCII eight bytes at a time: one unit each.
+        // Plain ASCII 32 and then eight bytes at a time: one unit each.
+        if (n - i >= 32) {
+            quint64 words[4];
+            std::memcpy(words, p + i, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+                i += 32;
+                units += 32;
+                continue;
+            }
+        }
         if (n - i >= 8) {
             quint64 word = 0;
             std::memcpy(&word, p + i, sizeof word);
@@ -1250,13 +1259,28 @@ void sumFinal(sqlite3_context *ctx)
     sqlite3_result_double(ctx, s->anyDouble ? exact + s->doubles : exact);
 }
 
+// The length of a text SQLite holds, counted on its UTF-8 without making a
+// QString of it (trailing blanks left out when `trailingBlanks` is false);
+// -1 where the QString's length may differ (see roundTripLength).
+qsizetype storedTextLength(sqlite3_value *v, bool trailingBlanks)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return -1;
+    const unsigned char *bytes = sqlite3_value_text(v);
+    int n = sqlite3_value_bytes(v);
+    while (!trailingBlanks && n > 0 && bytes[n - 1] == ' ')
+        --n;
+    return roundTripLength(bytes, n);
+}
+
 void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     if (sqlite3_value_type(argv[0]) == SQLITE_BLOB)
         return sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
-    sqlite3_result_int64(ctx, rtrimmed(valueText(argv[0])).size());
+    const qsizetype length = storedTextLength(argv[0], false);
+    sqlite3_result_int64(ctx, length >= 0 ? length : rtrimmed(valueText(argv[0])).size());
 }
 
 void fnDataLength(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -1265,7 +1289,8 @@ void fnDataLength(sqlite3_context *ctx, int, sqlite3_value **argv)
         return sqlite3_result_null(ctx);
     if (sqlite3_value_type(argv[0]) == SQLITE_BLOB)
         return sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
-    sqlite3_result_int64(ctx, valueText(argv[0]).size());
+    const qsizetype length = storedTextLength(argv[0], true);
+    sqlite3_result_int64(ctx, length >= 0 ? length : valueText(argv[0]).size());
 }
 
 void fnSubstring(sqlite3_context *ctx, int, sqlite3_value **argv)

@@ -130,6 +130,7 @@ LiteralShape literalShape(const QString &text)
     // A row's worth of values without growing.
     shape.literals.reserve(16);
     shape.values.reserve(16);
+    shape.literalEnds.reserve(16);
     // Built on the stack, made a text once.
     QVarLengthArray<QChar, 512> key;
     const auto append = [&key](QStringView part) { key.append(part.data(), part.size()); };
@@ -151,6 +152,7 @@ LiteralShape literalShape(const QString &text)
             }
             shape.literals.push_back(index);
             shape.values.push_back(std::move(literal));
+            shape.literalEnds.push_back(i);
         } else if (span.kind == Token::Kind::QuotedName && span.escaped) {
             append(tokenAt(text, span).text);
         } else if (span.kind == Token::Kind::QuotedName) {
@@ -168,7 +170,33 @@ LiteralShape literalShape(const QString &text)
     key.append(QChar(u'A' + int(Token::Kind::End)));
     key.append(Separator);
     shape.key = QString(key.constData(), key.size());
+    shape.tokenCount = index;
     return shape;
+}
+
+std::vector<Token> tokenize(const QString &text, const LiteralShape &shape)
+{
+    std::vector<Token> tokens;
+    tokens.reserve(size_t(shape.tokenCount) + 1);
+    size_t literal = 0;
+    int i = 0;
+    TokenSpan span;
+    while (true) {
+        // A literal is taken from the shape and not read again: a long one's text is not scanned twice.
+        if (literal < shape.literals.size() && shape.literals[literal] == int(tokens.size())) {
+            i = shape.literalEnds[literal];
+            tokens.push_back(shape.values[literal++]);
+            continue;
+        }
+        if (!nextTokenSpan(text, i, span))
+            break;
+        tokens.push_back(tokenAt(text, span));
+    }
+    Token end;
+    end.kind = Token::Kind::End;
+    end.pos = int(text.size());
+    tokens.push_back(end);
+    return tokens;
 }
 
 QString boundShapeKey(const LiteralShape &shape, const std::vector<int> &bound)
@@ -258,8 +286,7 @@ void bindLiteral(sqlite3_stmt *statement, int index, const Token &literal, std::
     using namespace literal_shape_detail;
     if (literal.kind != Token::Kind::Number && kept) {
         // Moved with the vector as it grows, a text keeps its bytes where they are.
-        const QByteArray &utf8 = kept->emplace_back(literal.text.toUtf8());
-        sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        sqlite_text::bindKeptUtf8(statement, index, kept->emplace_back(literal.text.toUtf8()));
         return;
     }
     if (literal.kind != Token::Kind::Number) {

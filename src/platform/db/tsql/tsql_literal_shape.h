@@ -23,11 +23,17 @@ struct LiteralShape {
     QString key;
     std::vector<int> literals; // token indexes of the literals, in order
     std::vector<Token> values; // the literal tokens themselves, in that order
+    std::vector<int> literalEnds; // where each literal's token ends in the text
+    int tokenCount = 0;           // the text's tokens, End not counted
 };
 
 // The shape read straight from the text: only the literals' tokens are made.
 // Fails as tokenize does.
 LiteralShape literalShape(const QString &text);
+
+// The text's tokens, as tokenize gives them, its literals the shape's own
+// values (shared, not made again: a long literal's text is made once).
+std::vector<Token> tokenize(const QString &text, const LiteralShape &shape);
 
 // The shape's key with the values of the literals that are not bound (`bound`:
 // token indexes).

@@ -63,12 +63,22 @@ TEST(TsqlLiteralShapeKeys, TheLiteralsAreTheTokensOfTheText)
         "insert into T (a, b, c, d) values ('x''y', N'ção', 12, 3.25)",
         "select '' , N'', 1e5, .5, 7. from [T ] where [a]]b] = 'z' -- 'not a literal'",
         "select a from T where b = '/* inside */' /* 'outside' */ and c = ?",
+        "'a''b'+N'c'--x\n+1/*y*/2 'd'",
     };
     for (const char *text : texts) {
         const QString t = QString::fromUtf8(text);
         const std::vector<Token> tokens = tokenize(t);
         const LiteralShape shape = literalShape(t);
         ASSERT_EQ(shape.literals.size(), shape.values.size()) << text;
+        // The tokens made with the shape's literals are the text's own.
+        const std::vector<Token> withShape = tokenize(t, shape);
+        ASSERT_EQ(withShape.size(), tokens.size()) << text;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            EXPECT_EQ(withShape[i].kind, tokens[i].kind) << text << " token " << i;
+            EXPECT_EQ(withShape[i].text, tokens[i].text) << text << " token " << i;
+            EXPECT_EQ(withShape[i].text.isNull(), tokens[i].text.isNull()) << text << " token " << i;
+            EXPECT_EQ(withShape[i].pos, tokens[i].pos) << text << " token " << i;
+        }
         size_t n = 0;
         for (size_t i = 0; i < tokens.size(); ++i) {
             const Token &token = tokens[i];
