@@ -78,18 +78,6 @@ std::optional<qint64> numeroDe(const Variant &v, bool &seguro)
 
 bool mesmoTexto(const Variant &v, const QString &s) { return v.isText() && v.toString() == s; }
 
-// Rows of `largura` columns one after another into `out`, moved there;
-// false when a row has another width (a read that is not kept).
-bool juntaLinhas(QList<Variant> &out, QList<Row> &&rows, qsizetype largura)
-{
-    for (Row &r : rows) {
-        if (r.size() != largura)
-            return false;
-        out.append(std::move(r));
-    }
-    return true;
-}
-
 // How the line's own select finds it: by record number, by identifier, by product alone.
 enum Modo { PorNumero, PorIdentifica, PorProduto, Modos };
 using Chave = std::pair<QString, QString>; // the number or identifier (empty by product), the product
@@ -166,10 +154,8 @@ std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const Pedid
     ado::CachedRow linhasDoc;
     try {
         linhasDoc = ado::cachedRow(conn, p.tabela, t.documento, chaves, [&]() -> ado::CachedRow {
-            QList<Row> rows = linhas(conn, t.documento, {p.tipo, p.numero, p.ano});
             QList<Variant> out;
-            out.reserve(rows.size() * origem::Colunas);
-            if (!juntaLinhas(out, std::move(rows), origem::Colunas))
+            if (!linhasSeguidas(conn, t.documento, {p.tipo, p.numero, p.ano}, origem::Colunas, out))
                 return std::nullopt;
             return out;
         });
@@ -311,17 +297,17 @@ std::optional<QList<Definicao>> definicoesDoDocumento(const ado::Connection &con
     ado::CachedRow lidas;
     try {
         lidas = ado::cachedRow(conn, QStringLiteral("ProdutosImpostos"), sql, chaves, [&]() -> ado::CachedRow {
-            const QList<Row> produtos = linhas(conn, t.produtos, {p.tipo, p.numero, p.ano});
+            QList<Variant> produtos;
+            if (!linhasSeguidas(conn, t.produtos, {p.tipo, p.numero, p.ano}, 1, produtos))
+                return std::nullopt;
             Valores valores{p.tipo, p.numero, p.ano};
             for (const QString &c : codigos)
                 valores << c;
-            QList<Row> rows = linhas(conn, sql, valores);
             QList<Variant> out;
-            out.reserve(1 + produtos.size() + rows.size() * ColunasDoProduto);
+            out.reserve(1 + produtos.size() + produtos.size() * codigos.size() * ColunasDoProduto);
             out << Variant(int(produtos.size()));
-            for (const Row &r : produtos)
-                out << (r.isEmpty() ? Variant::null() : r.at(0));
-            if (!juntaLinhas(out, std::move(rows), ColunasDoProduto))
+            out.append(std::move(produtos));
+            if (!linhasSeguidas(conn, sql, valores, ColunasDoProduto, out))
                 return std::nullopt;
             return out;
         });
