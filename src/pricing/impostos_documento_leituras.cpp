@@ -148,21 +148,25 @@ const QHash<Chave, qsizetype> &indiceDasLinhas(const QList<Variant> &fonte, Modo
 
 // The line from the document's lines when they tell it for certain: the one
 // row with its keys, those exactly the ones asked.
-std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const PedidoLinha &p, const TextosDaOrigem &t)
+// The document's lines as the read cache keeps them; nothing when they are
+// not kept or their read fails (a line's own read reports it).
+ado::CachedRow linhasDoDocumento(const ado::Connection &conn, const PedidoLinha &p, const TextosDaOrigem &t)
 {
-    const QStringList &chaves = chavesDoDocumento(p);
-    ado::CachedRow linhasDoc;
     try {
-        linhasDoc = ado::cachedRow(conn, p.tabela, t.documento, chaves, [&]() -> ado::CachedRow {
+        return ado::cachedRow(conn, p.tabela, t.documento, chavesDoDocumento(p), [&]() -> ado::CachedRow {
             QList<Variant> out;
             if (!linhasSeguidas(conn, t.documento, {p.tipo, p.numero, p.ano}, origem::Colunas, out))
                 return std::nullopt;
             return out;
         });
     } catch (const std::exception &) {
-        // The line's own read reports it.
         return std::nullopt;
     }
+}
+
+std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const PedidoLinha &p, const TextosDaOrigem &t)
+{
+    const ado::CachedRow linhasDoc = linhasDoDocumento(conn, p, t);
     if (!linhasDoc)
         return std::nullopt;
     // A line's taxes ask for it one after another: the last one found is
@@ -297,9 +301,16 @@ std::optional<QList<Definicao>> definicoesDoDocumento(const ado::Connection &con
     ado::CachedRow lidas;
     try {
         lidas = ado::cachedRow(conn, QStringLiteral("ProdutosImpostos"), sql, chaves, [&]() -> ado::CachedRow {
+            // The products are those of the document's lines, which the line
+            // reads next: taken from that read (the same rows) when it is kept.
             QList<Variant> produtos;
-            if (!linhasSeguidas(conn, t.produtos, {p.tipo, p.numero, p.ano}, 1, produtos))
+            if (const ado::CachedRow doc = linhasDoDocumento(conn, p, t)) {
+                produtos.reserve(doc->size() / origem::Colunas);
+                for (qsizetype i = 0; i + origem::Colunas <= doc->size(); i += origem::Colunas)
+                    produtos << doc->at(i + origem::Codigo);
+            } else if (!linhasSeguidas(conn, t.produtos, {p.tipo, p.numero, p.ano}, 1, produtos)) {
                 return std::nullopt;
+            }
             Valores valores{p.tipo, p.numero, p.ano};
             for (const QString &c : codigos)
                 valores << c;
