@@ -4,6 +4,7 @@
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "pricing/impostos_detalhe.h"
+#include "pricing/impostos_documento_leituras.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo.h"
 
@@ -91,11 +92,15 @@ void Impostos::Calcula_Impostos_MovTerceiro(const QString &strCliFor, const QStr
         QStringLiteral("Select CodigoImposto,TabIVA,TaxaIVA,Incidencia,Imposto,ValorIVA from ImpostosMovProduto "
                        "With (NoLock) where Processa='S' and Tipo=? and Numero=? and Ano=? "
                        "order by CodigoImposto,NumRegisto");
-    QList<Variant> valores;
-    const bool lidas = linhasSeguidas(
-        ConnLanc, leitura,
-        {daGuia ? strTipoGuia : strTipo, daGuia ? strNumGuia : strNumero, daGuia ? strAnoGuia : strAno}, Colunas,
-        valores);
+    // The rows this program has just written, when it keeps them; else read.
+    std::optional<QList<Variant>> lancadas =
+        daGuia ? std::nullopt : lancadosDoDocumento(ConnLanc, strTipo, strNumero, strAno);
+    QList<Variant> valores = lancadas ? std::move(*lancadas) : QList<Variant>();
+    const bool lidas = lancadas
+        || linhasSeguidas(
+               ConnLanc, leitura,
+               {daGuia ? strTipoGuia : strTipo, daGuia ? strNumGuia : strNumero, daGuia ? strAnoGuia : strAno},
+               Colunas, valores);
     if (!lidas)
         throw RtError(rterr::SubscriptOutOfRange,
                       QString::fromUtf8("A leitura dos outros impostos do documento não deu as colunas pedidas."),

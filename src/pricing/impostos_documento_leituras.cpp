@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -336,6 +337,147 @@ std::optional<QList<Definicao>> definicoesDoDocumento(const ado::Connection &con
 
 } // namespace
 } // namespace leituras_documento
+
+namespace lancados_documento {
+namespace {
+
+// The widths of ImpostosMovProduto's CodigoImposto and TabIVA: a longer
+// value would not be kept as written.
+constexpr qsizetype LarguraCodigo = 10, LarguraTabIva = 2;
+
+// A tax code that every collation orders as its characters' codes do:
+// upper-case ASCII letters and digits only.
+bool codigoSeguro(const QString &c)
+{
+    if (c.isEmpty() || c.size() > LarguraCodigo)
+        return false;
+    for (const QChar ch : c) {
+        const char16_t u = ch.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// A VAT code read back as written: Null, or printable ASCII without a trailing blank.
+bool tabIvaSegura(const Variant &v)
+{
+    if (v.isNull())
+        return true;
+    if (!v.isText())
+        return false;
+    const QString s = v.toString();
+    if (s.size() > LarguraTabIva || (!s.isEmpty() && s.back() == u' '))
+        return false;
+    for (const QChar ch : s)
+        if (ch.unicode() < 0x20 || ch.unicode() >= 0x7F)
+            return false;
+    return true;
+}
+
+struct Lancado {
+    QString codigo;
+    Variant tabIva;
+    Currency taxa, incidencia, imposto, valorIva;
+};
+
+struct Lancados {
+    QStringList documento; // Tipo, Numero, Ano
+    ado::ReadCacheMark marca;
+    bool valido = false;
+    QList<Lancado> linhas;
+    // The document last started, and whether its rows have answered a closing since.
+    QStringList tentado;
+    bool util = true;
+};
+
+Lancados &lancados()
+{
+    thread_local Lancados l;
+    return l;
+}
+
+bool mesmoDocumento(const QStringList &d, const QString &tipo, const QString &numero, const QString &ano)
+{
+    return d.size() == 3 && d.at(0) == tipo && d.at(1) == numero && d.at(2) == ano;
+}
+
+} // namespace
+} // namespace lancados_documento
+
+void lancadosAntesDaLinha(const ado::Connection &conn, const QString &strTipo, const QString &strNumero,
+                          const QString &strAno)
+{
+    using namespace lancados_documento;
+    Lancados &l = lancados();
+    const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+    if (!marca.valid())
+        return;
+    if (l.valido && l.marca == marca && mesmoDocumento(l.documento, strTipo, strNumero, strAno))
+        return;
+    if (!l.util && mesmoDocumento(l.tentado, strTipo, strNumero, strAno))
+        return;
+    l = Lancados{};
+    l.tentado = QStringList{strTipo, strNumero, strAno};
+    l.util = false;
+    static const QString contagem = QStringLiteral(
+        "Select Count(*) from ImpostosMovProduto With (NoLock) where Processa='S' and Tipo=? and Numero=? and Ano=?");
+    try {
+        const auto n = linha(conn, contagem, {strTipo, strNumero, strAno});
+        if (!n || n->isEmpty() || inteiroOuZero(n->at(0)) != 0)
+            return;
+    } catch (const std::exception &) {
+        // The closing's own read reports it.
+        return;
+    }
+    l.documento = l.tentado;
+    l.marca = marca;
+    l.valido = true;
+}
+
+void lancadosComImposto(const ado::Connection &conn, const ado::ReadCacheMark &antes, const LinhaLancada &r)
+{
+    using namespace lancados_documento;
+    Lancados &l = lancados();
+    if (!l.valido)
+        return;
+    const ado::ReadCacheMark depois = ado::readCacheMark(conn);
+    const auto exacto = [](const Variant &v, const QString &s) { return v.isText() && v.toString() == s; };
+    const bool conta = r.processa == QLatin1String("S");
+    const bool fora = r.processa.isEmpty() || r.processa == QLatin1String("N");
+    if (!(l.marca == antes) || !depois.oneStatementAfter(antes) || !exacto(r.tipo, l.documento.at(0))
+        || !exacto(r.numero, l.documento.at(1)) || !exacto(r.ano, l.documento.at(2)) || !(conta || fora)
+        || (conta && (!codigoSeguro(r.codigo) || !tabIvaSegura(r.tabIva)))) {
+        l.valido = false;
+        return;
+    }
+    if (conta)
+        l.linhas.append({r.codigo, r.tabIva, r.taxa, r.incidencia, r.imposto, r.valorIva});
+    l.marca = depois;
+}
+
+std::optional<QList<Variant>> lancadosDoDocumento(const ado::Connection &conn, const QString &strTipo,
+                                                  const QString &strNumero, const QString &strAno)
+{
+    using namespace lancados_documento;
+    Lancados &l = lancados();
+    if (!l.valido || !(l.marca == ado::readCacheMark(conn)) || !mesmoDocumento(l.documento, strTipo, strNumero, strAno))
+        return std::nullopt;
+    // By code, and within a code as written (the record numbers' order).
+    QList<const Lancado *> ordem;
+    ordem.reserve(l.linhas.size());
+    for (const Lancado &x : std::as_const(l.linhas))
+        ordem.append(&x);
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [](const Lancado *a, const Lancado *b) { return a->codigo < b->codigo; });
+    QList<Variant> out;
+    out.reserve(ordem.size() * 6);
+    for (const Lancado *x : std::as_const(ordem))
+        out << Variant(x->codigo) << x->tabIva << Variant(x->taxa) << Variant(x->incidencia) << Variant(x->imposto)
+            << Variant(x->valorIva);
+    l.util = true;
+    return out;
+}
 
 std::optional<Row> linhaDaOrigem(const ado::Connection &conn, const PedidoLinha &pedido)
 {
