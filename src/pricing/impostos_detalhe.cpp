@@ -57,6 +57,11 @@ void executa(const ado::Connection &conn, const QString &sql, const Valores &val
 
 Ligacoes &Ligacoes::operator<<(const Variant &v)
 {
+    // A text or an amount made in its place, as parametroDoValor binds it.
+    if (v.isText())
+        return *this << v.toString();
+    if (v.type() == Variant::Type::Currency)
+        return *this << v.toCurrency();
     m_params.push_back(parametroDoValor(v));
     return *this;
 }
