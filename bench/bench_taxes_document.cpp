@@ -34,6 +34,23 @@ const char *const taxasIva[] = {"23", "13", "6"};
 QString produto(int i) { return QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')); }
 QString identifica(int i) { return QStringLiteral("{L%1}").arg(i, 4, 10, QLatin1Char('0')); }
 
+// The document's lines as the closing holds them: their product codes and identifiers in hand.
+struct LinhasEmMemoria {
+    QStringList produtos, identificas;
+    LinhasEmMemoria()
+    {
+        for (int i = 0; i < linhas; ++i) {
+            produtos << produto(i);
+            identificas << identifica(i);
+        }
+    }
+};
+const LinhasEmMemoria &linhasEmMemoria()
+{
+    static const LinhasEmMemoria l;
+    return l;
+}
+
 void executa(wd::ado::Connection &conn, const QString &sql)
 {
     conn.Execute(sql, nullptr, wd::ado::adExecuteNoRecords);
@@ -80,12 +97,14 @@ Documento nosso(wd::ado::Connection &conn, bool guarda = false)
     auto &imp = wd::pricing::gImpostos();
     const QString c = QStringLiteral("C"), c1 = QStringLiteral("C1"), fac = QStringLiteral("FAC"),
                   num = QStringLiteral("00000001"), ano = QStringLiteral("2024");
+    const QString origem = QStringLiteral("MovProduto");
+    const LinhasEmMemoria &l = linhasEmMemoria();
     Documento d;
     conn.BeginTrans();
     for (int i = 0; i < linhas; ++i)
-        imp.CalculaImposto(c, c1, produto(i), QStringLiteral("MovProduto"), 0, identifica(i), fac, num, ano, conn);
+        imp.CalculaImposto(c, c1, l.produtos[i], origem, 0, l.identificas[i], fac, num, ano, conn);
     for (int i = 0; i < linhas; ++i)
-        d.linhas += imp.Get_Imposto_ImpostosMovProduto(produto(i), identifica(i), c, c1, fac, num, ano, true, {},
+        d.linhas += imp.Get_Imposto_ImpostosMovProduto(l.produtos[i], l.identificas[i], c, c1, fac, num, ano, true, {},
                                                        conn);
     imp.Calcula_Impostos_MovTerceiro(c, c1, fac, num, ano, {}, {}, {}, conn);
     for (int k = 0; k < 3; ++k) {

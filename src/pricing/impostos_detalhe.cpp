@@ -40,6 +40,15 @@ std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const 
     return ado::firstRow(conn, sql, bound);
 }
 
+bool linhasSeguidas(const ado::Connection &conn, const QString &sql, const Valores &valores, qsizetype largura,
+                    QList<Variant> &out)
+{
+    auto bound = ligados(valores);
+    const qsizetype antes = out.size();
+    const qsizetype lida = ado::appendAllRows(conn, sql, bound, out);
+    return out.size() == antes || lida == largura;
+}
+
 void executa(const ado::Connection &conn, const QString &sql, const Valores &valores)
 {
     auto bound = ligados(valores);
@@ -48,6 +57,11 @@ void executa(const ado::Connection &conn, const QString &sql, const Valores &val
 
 Ligacoes &Ligacoes::operator<<(const Variant &v)
 {
+    // A text or an amount made in its place, as parametroDoValor binds it.
+    if (v.isText())
+        return *this << v.toString();
+    if (v.type() == Variant::Type::Currency)
+        return *this << v.toCurrency();
     m_params.push_back(parametroDoValor(v));
     return *this;
 }

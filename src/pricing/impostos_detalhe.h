@@ -36,6 +36,10 @@ inline const QString Nao = QStringLiteral("N");
 QList<Row> linhas(const ado::Connection &conn, const QString &sql, const Valores &valores);
 std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const Valores &valores);
 void executa(const ado::Connection &conn, const QString &sql, const Valores &valores);
+// The rows of such a select one after another into `out`; false when they
+// are not `largura` values wide (a read that is not to be kept).
+bool linhasSeguidas(const ado::Connection &conn, const QString &sql, const Valores &valores, qsizetype largura,
+                    QList<Variant> &out);
 // " (?,?,?)" for n values.
 QString marcadores(qsizetype n);
 

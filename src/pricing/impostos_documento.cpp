@@ -4,6 +4,7 @@
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "pricing/impostos_detalhe.h"
+#include "pricing/impostos_documento_leituras.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo.h"
 
@@ -30,7 +31,7 @@ struct Grupo {
     std::array<Escalao, Escaloes> escaloes;
 };
 
-enum Coluna { CodigoImposto, TabIVA, TaxaIVA, Incidencia, Imposto, ValorIVA };
+enum Coluna { CodigoImposto, TabIVA, TaxaIVA, Incidencia, Imposto, ValorIVA, Colunas };
 
 // The slot of a row's VAT code: the first free one or the one that holds
 // the same code exactly (case and blanks count); none for a row without a
@@ -45,13 +46,14 @@ Escalao *escalaoDe(Grupo &g, const QString &tabIva)
     return nullptr;
 }
 
-// The runs of rows per tax code, in the order read.
-std::array<Grupo, MaxCodigosImposto + 1> agrupa(const QList<Row> &rows)
+// The runs of rows per tax code, in the order read (one row's columns after another's).
+std::array<Grupo, MaxCodigosImposto + 1> agrupa(const QList<Variant> &valores)
 {
     std::array<Grupo, MaxCodigosImposto + 1> grupos;
     int actual = 0;
-    for (const Row &r : rows) {
-        const QString codigo = texto(r.at(CodigoImposto)).trimmed();
+    for (qsizetype i = 0; i + Colunas <= valores.size(); i += Colunas) {
+        const auto r = [&](Coluna c) -> const Variant & { return valores.at(i + c); };
+        const QString codigo = texto(r(CodigoImposto)).trimmed();
         if (grupos[actual].codigo != codigo && grupos[actual].codigo.toUpper() != codigo.toUpper()) {
             if (++actual > MaxCodigosImposto)
                 throw RtError(rterr::SubscriptOutOfRange,
@@ -61,16 +63,16 @@ std::array<Grupo, MaxCodigosImposto + 1> agrupa(const QList<Row> &rows)
             grupos[actual].codigo = codigo;
         }
         Grupo &g = grupos[actual];
-        const Variant tabIva = r.at(TabIVA);
+        const Variant &tabIva = r(TabIVA);
         if (Escalao *e = escalaoDe(g, texto(tabIva))) {
             e->tabIva = texto(tabIva);
-            e->taxa = dinheiro(r.at(TaxaIVA));
-            e->incidencia += dinheiro(r.at(Imposto));
-            e->iva += dinheiro(r.at(ValorIVA));
+            e->taxa = dinheiro(r(TaxaIVA));
+            e->incidencia += dinheiro(r(Imposto));
+            e->iva += dinheiro(r(ValorIVA));
         }
-        g.incidencia += dinheiro(r.at(Incidencia));
-        g.imposto += dinheiro(r.at(Imposto));
-        g.valorIva += dinheiro(r.at(ValorIVA));
+        g.incidencia += dinheiro(r(Incidencia));
+        g.imposto += dinheiro(r(Imposto));
+        g.valorIva += dinheiro(r(ValorIVA));
     }
     return grupos;
 }
@@ -86,14 +88,25 @@ void Impostos::Calcula_Impostos_MovTerceiro(const QString &strCliFor, const QStr
     if (ConnLanc.State() != ado::adStateOpen)
         ConnLanc = gConnEmpresa();
     const bool daGuia = !text::isBlank(strTipoGuia);
-    const QList<Row> rows =
-        linhas(ConnLanc,
-               QStringLiteral("Select CodigoImposto,TabIVA,TaxaIVA,Incidencia,Imposto,ValorIVA from "
-                              "ImpostosMovProduto With (NoLock) where Processa='S' and Tipo=? and Numero=? and Ano=? "
-                              "order by CodigoImposto,NumRegisto"),
-               {daGuia ? strTipoGuia : strTipo, daGuia ? strNumGuia : strNumero, daGuia ? strAnoGuia : strAno});
+    static const QString leitura =
+        QStringLiteral("Select CodigoImposto,TabIVA,TaxaIVA,Incidencia,Imposto,ValorIVA from ImpostosMovProduto "
+                       "With (NoLock) where Processa='S' and Tipo=? and Numero=? and Ano=? "
+                       "order by CodigoImposto,NumRegisto");
+    // The rows this program has just written, when it keeps them; else read.
+    std::optional<QList<Variant>> lancadas =
+        daGuia ? std::nullopt : lancadosDoDocumento(ConnLanc, strTipo, strNumero, strAno);
+    QList<Variant> valores = lancadas ? std::move(*lancadas) : QList<Variant>();
+    const bool lidas = lancadas
+        || linhasSeguidas(
+               ConnLanc, leitura,
+               {daGuia ? strTipoGuia : strTipo, daGuia ? strNumGuia : strNumero, daGuia ? strAnoGuia : strAno},
+               Colunas, valores);
+    if (!lidas)
+        throw RtError(rterr::SubscriptOutOfRange,
+                      QString::fromUtf8("A leitura dos outros impostos do documento não deu as colunas pedidas."),
+                      QStringLiteral("Impostos"));
     // Before anything is written: a 21st tax code fails here.
-    const auto grupos = agrupa(rows);
+    const auto grupos = agrupa(valores);
 
     // The kind is upper-cased only to choose the table; it is written as passed.
     const QString tabela = tabelaEntidade(strCliFor.toUpper());

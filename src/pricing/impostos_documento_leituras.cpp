@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -78,18 +79,6 @@ std::optional<qint64> numeroDe(const Variant &v, bool &seguro)
 
 bool mesmoTexto(const Variant &v, const QString &s) { return v.isText() && v.toString() == s; }
 
-// Rows of `largura` columns one after another into `out`, moved there;
-// false when a row has another width (a read that is not kept).
-bool juntaLinhas(QList<Variant> &out, QList<Row> &&rows, qsizetype largura)
-{
-    for (Row &r : rows) {
-        if (r.size() != largura)
-            return false;
-        out.append(std::move(r));
-    }
-    return true;
-}
-
 // How the line's own select finds it: by record number, by identifier, by product alone.
 enum Modo { PorNumero, PorIdentifica, PorProduto, Modos };
 using Chave = std::pair<QString, QString>; // the number or identifier (empty by product), the product
@@ -160,23 +149,25 @@ const QHash<Chave, qsizetype> &indiceDasLinhas(const QList<Variant> &fonte, Modo
 
 // The line from the document's lines when they tell it for certain: the one
 // row with its keys, those exactly the ones asked.
-std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const PedidoLinha &p, const TextosDaOrigem &t)
+// The document's lines as the read cache keeps them; nothing when they are
+// not kept or their read fails (a line's own read reports it).
+ado::CachedRow linhasDoDocumento(const ado::Connection &conn, const PedidoLinha &p, const TextosDaOrigem &t)
 {
-    const QStringList &chaves = chavesDoDocumento(p);
-    ado::CachedRow linhasDoc;
     try {
-        linhasDoc = ado::cachedRow(conn, p.tabela, t.documento, chaves, [&]() -> ado::CachedRow {
-            QList<Row> rows = linhas(conn, t.documento, {p.tipo, p.numero, p.ano});
+        return ado::cachedRow(conn, p.tabela, t.documento, chavesDoDocumento(p), [&]() -> ado::CachedRow {
             QList<Variant> out;
-            out.reserve(rows.size() * origem::Colunas);
-            if (!juntaLinhas(out, std::move(rows), origem::Colunas))
+            if (!linhasSeguidas(conn, t.documento, {p.tipo, p.numero, p.ano}, origem::Colunas, out))
                 return std::nullopt;
             return out;
         });
     } catch (const std::exception &) {
-        // The line's own read reports it.
         return std::nullopt;
     }
+}
+
+std::optional<Row> daLeituraDoDocumento(const ado::Connection &conn, const PedidoLinha &p, const TextosDaOrigem &t)
+{
+    const ado::CachedRow linhasDoc = linhasDoDocumento(conn, p, t);
     if (!linhasDoc)
         return std::nullopt;
     // A line's taxes ask for it one after another: the last one found is
@@ -311,17 +302,24 @@ std::optional<QList<Definicao>> definicoesDoDocumento(const ado::Connection &con
     ado::CachedRow lidas;
     try {
         lidas = ado::cachedRow(conn, QStringLiteral("ProdutosImpostos"), sql, chaves, [&]() -> ado::CachedRow {
-            const QList<Row> produtos = linhas(conn, t.produtos, {p.tipo, p.numero, p.ano});
+            // The products are those of the document's lines, which the line
+            // reads next: taken from that read (the same rows) when it is kept.
+            QList<Variant> produtos;
+            if (const ado::CachedRow doc = linhasDoDocumento(conn, p, t)) {
+                produtos.reserve(doc->size() / origem::Colunas);
+                for (qsizetype i = 0; i + origem::Colunas <= doc->size(); i += origem::Colunas)
+                    produtos << doc->at(i + origem::Codigo);
+            } else if (!linhasSeguidas(conn, t.produtos, {p.tipo, p.numero, p.ano}, 1, produtos)) {
+                return std::nullopt;
+            }
             Valores valores{p.tipo, p.numero, p.ano};
             for (const QString &c : codigos)
                 valores << c;
-            QList<Row> rows = linhas(conn, sql, valores);
             QList<Variant> out;
-            out.reserve(1 + produtos.size() + rows.size() * ColunasDoProduto);
+            out.reserve(1 + produtos.size() + produtos.size() * codigos.size() * ColunasDoProduto);
             out << Variant(int(produtos.size()));
-            for (const Row &r : produtos)
-                out << (r.isEmpty() ? Variant::null() : r.at(0));
-            if (!juntaLinhas(out, std::move(rows), ColunasDoProduto))
+            out.append(std::move(produtos));
+            if (!linhasSeguidas(conn, sql, valores, ColunasDoProduto, out))
                 return std::nullopt;
             return out;
         });
@@ -339,6 +337,147 @@ std::optional<QList<Definicao>> definicoesDoDocumento(const ado::Connection &con
 
 } // namespace
 } // namespace leituras_documento
+
+namespace lancados_documento {
+namespace {
+
+// The widths of ImpostosMovProduto's CodigoImposto and TabIVA: a longer
+// value would not be kept as written.
+constexpr qsizetype LarguraCodigo = 10, LarguraTabIva = 2;
+
+// A tax code that every collation orders as its characters' codes do:
+// upper-case ASCII letters and digits only.
+bool codigoSeguro(const QString &c)
+{
+    if (c.isEmpty() || c.size() > LarguraCodigo)
+        return false;
+    for (const QChar ch : c) {
+        const char16_t u = ch.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// A VAT code read back as written: Null, or printable ASCII without a trailing blank.
+bool tabIvaSegura(const Variant &v)
+{
+    if (v.isNull())
+        return true;
+    if (!v.isText())
+        return false;
+    const QString s = v.toString();
+    if (s.size() > LarguraTabIva || (!s.isEmpty() && s.back() == u' '))
+        return false;
+    for (const QChar ch : s)
+        if (ch.unicode() < 0x20 || ch.unicode() >= 0x7F)
+            return false;
+    return true;
+}
+
+struct Lancado {
+    QString codigo;
+    Variant tabIva;
+    Currency taxa, incidencia, imposto, valorIva;
+};
+
+struct Lancados {
+    QStringList documento; // Tipo, Numero, Ano
+    ado::ReadCacheMark marca;
+    bool valido = false;
+    QList<Lancado> linhas;
+    // The document last started, and whether its rows have answered a closing since.
+    QStringList tentado;
+    bool util = true;
+};
+
+Lancados &lancados()
+{
+    thread_local Lancados l;
+    return l;
+}
+
+bool mesmoDocumento(const QStringList &d, const QString &tipo, const QString &numero, const QString &ano)
+{
+    return d.size() == 3 && d.at(0) == tipo && d.at(1) == numero && d.at(2) == ano;
+}
+
+} // namespace
+} // namespace lancados_documento
+
+void lancadosAntesDaLinha(const ado::Connection &conn, const QString &strTipo, const QString &strNumero,
+                          const QString &strAno)
+{
+    using namespace lancados_documento;
+    Lancados &l = lancados();
+    const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+    if (!marca.valid())
+        return;
+    if (l.valido && l.marca == marca && mesmoDocumento(l.documento, strTipo, strNumero, strAno))
+        return;
+    if (!l.util && mesmoDocumento(l.tentado, strTipo, strNumero, strAno))
+        return;
+    l = Lancados{};
+    l.tentado = QStringList{strTipo, strNumero, strAno};
+    l.util = false;
+    static const QString contagem = QStringLiteral(
+        "Select Count(*) from ImpostosMovProduto With (NoLock) where Processa='S' and Tipo=? and Numero=? and Ano=?");
+    try {
+        const auto n = linha(conn, contagem, {strTipo, strNumero, strAno});
+        if (!n || n->isEmpty() || inteiroOuZero(n->at(0)) != 0)
+            return;
+    } catch (const std::exception &) {
+        // The closing's own read reports it.
+        return;
+    }
+    l.documento = l.tentado;
+    l.marca = marca;
+    l.valido = true;
+}
+
+void lancadosComImposto(const ado::Connection &conn, const ado::ReadCacheMark &antes, const LinhaLancada &r)
+{
+    using namespace lancados_documento;
+    Lancados &l = lancados();
+    if (!l.valido)
+        return;
+    const ado::ReadCacheMark depois = ado::readCacheMark(conn);
+    const auto exacto = [](const Variant &v, const QString &s) { return v.isText() && v.toString() == s; };
+    const bool conta = r.processa == QLatin1String("S");
+    const bool fora = r.processa.isEmpty() || r.processa == QLatin1String("N");
+    if (!(l.marca == antes) || !depois.oneStatementAfter(antes) || !exacto(r.tipo, l.documento.at(0))
+        || !exacto(r.numero, l.documento.at(1)) || !exacto(r.ano, l.documento.at(2)) || !(conta || fora)
+        || (conta && (!codigoSeguro(r.codigo) || !tabIvaSegura(r.tabIva)))) {
+        l.valido = false;
+        return;
+    }
+    if (conta)
+        l.linhas.append({r.codigo, r.tabIva, r.taxa, r.incidencia, r.imposto, r.valorIva});
+    l.marca = depois;
+}
+
+std::optional<QList<Variant>> lancadosDoDocumento(const ado::Connection &conn, const QString &strTipo,
+                                                  const QString &strNumero, const QString &strAno)
+{
+    using namespace lancados_documento;
+    Lancados &l = lancados();
+    if (!l.valido || !(l.marca == ado::readCacheMark(conn)) || !mesmoDocumento(l.documento, strTipo, strNumero, strAno))
+        return std::nullopt;
+    // By code, and within a code as written (the record numbers' order).
+    QList<const Lancado *> ordem;
+    ordem.reserve(l.linhas.size());
+    for (const Lancado &x : std::as_const(l.linhas))
+        ordem.append(&x);
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [](const Lancado *a, const Lancado *b) { return a->codigo < b->codigo; });
+    QList<Variant> out;
+    out.reserve(ordem.size() * 6);
+    for (const Lancado *x : std::as_const(ordem))
+        out << Variant(x->codigo) << x->tabIva << Variant(x->taxa) << Variant(x->incidencia) << Variant(x->imposto)
+            << Variant(x->valorIva);
+    l.util = true;
+    return out;
+}
 
 std::optional<Row> linhaDaOrigem(const ado::Connection &conn, const PedidoLinha &pedido)
 {

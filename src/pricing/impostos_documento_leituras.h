@@ -38,4 +38,28 @@ std::optional<Row> linhaDaOrigem(const ado::Connection &conn, const PedidoLinha 
 QList<Definicao> definicoesDaLinha(const ado::Connection &conn, const PedidoLinha &pedido,
                                    const QStringList &codigos);
 
+// The document's processed line taxes that this program writes within a read
+// scope, kept for the closing's read of them (Calcula_Impostos_MovTerceiro):
+// started before a document's first line when the database holds none of
+// its processed rows, then kept by each row written, each the one statement
+// after the one before. Anything else (another write between, a key spelt
+// otherwise, a code or VAT code the database may order or keep otherwise, a
+// Processa it may take either way) drops them, and the closing reads the
+// database. Started at most once for a document until they answer a closing.
+void lancadosAntesDaLinha(const ado::Connection &conn, const QString &strTipo, const QString &strNumero,
+                          const QString &strAno);
+struct LinhaLancada {
+    const Variant &tipo, &numero, &ano;
+    const QString &processa, &codigo;
+    const Variant &tabIva;
+    Currency taxa, incidencia, imposto, valorIva;
+};
+// A row just written, as one statement after `antes`.
+void lancadosComImposto(const ado::Connection &conn, const ado::ReadCacheMark &antes, const LinhaLancada &l);
+// The processed rows of the document as its closing's read gives them
+// (CodigoImposto, TabIVA, TaxaIVA, Incidencia, Imposto, ValorIVA, one row
+// after another, by code and then as written), when they are kept.
+std::optional<QList<Variant>> lancadosDoDocumento(const ado::Connection &conn, const QString &strTipo,
+                                                  const QString &strNumero, const QString &strAno);
+
 } // namespace wd::pricing::impostos_detalhe

@@ -304,9 +304,15 @@ private:
     struct AParte {
         bool certo = true;
         QHash<std::pair<QString, QString>, std::pair<QString, QString>> porSolta;
+        // The texts last joined: a line's taxes come one after another, and
+        // joining the same two texts again changes nothing.
+        std::optional<std::pair<QString, QString>> ultima;
         void junta(const Variant &produto, const Variant &identifica, const std::pair<QString, QString> &chave)
         {
             if (!certo)
+                return;
+            const bool textos = produto.isText() && identifica.isText();
+            if (textos && ultima == chave)
                 return;
             const auto p = chaveSolta(produto, certo);
             const auto i = chaveSolta(identifica, certo);
@@ -319,6 +325,8 @@ private:
                 porSolta.insert({*p, *i}, chave);
             else
                 certo = *it == chave;
+            if (certo && textos)
+                ultima = chave;
         }
     };
 

@@ -33,6 +33,7 @@ void Impostos::CalculaImposto(const QString &strCliFor, const QString &strTercei
     if (codigos.isEmpty())
         return;
     somasAntesDaLinha(ConnLiga, strCliFor, strTerceiro, strTipo, strNumero, strAno);
+    lancadosAntesDaLinha(ConnLiga, strTipo, strNumero, strAno);
     const PedidoLinha pedido{strTabela_Origem_Para_Calculo, lngNumRegisto_Origem_Para_Calculo,
                              strIdentifica_Origem_Para_Calculo, strTipo, strNumero, strAno, strProduto};
     const bool fornecedor = strCliFor == QLatin1String("F");
@@ -62,13 +63,12 @@ void Impostos::CalculaImposto(const QString &strCliFor, const QString &strTercei
         const bool temIva = d.temIva();
         const Currency imposto = ArredondaValor(c.imposto, ent->decimais, ent->modo);
         const Variant tabIva = temIva ? coluna(origem::IvaTabela) : Variant(QString());
+        const Currency valorIva = temIva ? ArredondaValor(ivaImposto, ent->decimais, ent->modo) : Currency();
+        const Currency taxa = temIva ? dinheiro(coluna(origem::IvaTaxa)) : Currency();
         Ligacoes valores(ColunasDoImposto);
         valores << coluna(origem::Tipo) << coluna(origem::Numero) << coluna(origem::Ano) << strCliFor
                 << coluna(origem::Terceiro) << coluna(origem::Codigo) << coluna(origem::Identifica) << d.codigo
-                << d.valorUnitario << c.f1 << c.f2 << c.f3 << c.incidencia
-                << imposto
-                << (temIva ? ArredondaValor(ivaImposto, ent->decimais, ent->modo) : Currency())
-                << (temIva ? dinheiro(coluna(origem::IvaTaxa)) : Currency());
+                << d.valorUnitario << c.f1 << c.f2 << c.f3 << c.incidencia << imposto << valorIva << taxa;
         valores << tabIva << (temIva ? Variant(QString()) : d.motivoIseIva) << processa << actUpc << gUtilizador()
                 << Variant(gRavo().Get_DataSysServer(ConnLiga));
         const ado::ReadCacheMark antes = ado::readCacheMark(ConnLiga);
@@ -77,6 +77,9 @@ void Impostos::CalculaImposto(const QString &strCliFor, const QString &strTercei
                         {coluna(origem::Tipo), coluna(origem::Numero), coluna(origem::Ano), strCliFor,
                          coluna(origem::Terceiro), coluna(origem::Codigo), coluna(origem::Identifica), tabIva,
                          imposto});
+        lancadosComImposto(ConnLiga, antes,
+                           {coluna(origem::Tipo), coluna(origem::Numero), coluna(origem::Ano), processa, d.codigo,
+                            tabIva, taxa, c.incidencia, imposto, valorIva});
     }
 }
 

@@ -4,7 +4,11 @@
 
 #include "impostos_fixture.h"
 
+#include "platform/db/ado/read_cache.h"
 #include "platform/runtime/rt_error.h"
+
+#include <functional>
+#include <optional>
 
 namespace impostos_documento_test {
 
@@ -208,6 +212,67 @@ TEST_F(ImpostosDocumento, RowsBelongToTheCallersTransaction)
                                             QStringLiteral("00000001"), QStringLiteral("2024"), {}, {}, {}, fecho);
     EXPECT_EQ(fecho, wd::gConnEmpresa());
     EXPECT_EQ(contagem(QStringLiteral("ImpostosMovTerceiro")), 1);
+}
+
+TEST_F(ImpostosDocumento, WithinADocumentsReadScopeTheClosingSumsTheRowsTheDatabaseHolds)
+{
+    // A document's lines taxed and closed within a read scope, as the
+    // posting does, give the rows they give outside one: whether the closing
+    // answers from the rows just written or reads them.
+    entidade("Clientes", "C2", QString::fromUtf8("§B2§T1"), 2, 1, 2, 1);
+    entidade("Clientes", "C3", QString::fromUtf8("§t1"), 2, 1, 2, 1);
+    entidade("Fornece", "F2", QString::fromUtf8("§T1-SS§B2-SN"), 2, 1, 2, 1);
+    for (const char *p : {"P1", "P2"})
+        for (const char *d : {"'T1',0,5,0,0,1,1,1,1,''", "'B2',0.10,0,0,0,0,0,0,1,'M99'"})
+            definicao(QStringLiteral("'%1',%2").arg(QLatin1String(p), QLatin1String(d)));
+    for (const char *p : {"P3", "P4"})
+        definicao(QStringLiteral("'%1','t1',0,2,0,0,1,0,1,1,''").arg(QLatin1String(p)));
+    struct Caso {
+        const char *nome, *cliFor, *terceiro, *produto1, *produto2;
+        std::function<void()> antes, entreLinhas;
+    };
+    const auto nada = [] {};
+    const Caso casos[] = {
+        {"upper-case codes, two VAT codes", "C", "C2", "P1", "P2", nada, nada},
+        {"a code in lower case", "C", "C3", "P3", "P4", nada, nada},
+        {"a processed row there before", "C", "C2", "P1", "P2",
+         [] { imposto("FAC", "B2", "23", "23", "0", "1", "0.23"); }, nada},
+        {"a supplier's code not processed", "F", "F2", "P1", "P2", nada, nada},
+        {"another write between the lines", "C", "C2", "P1", "P2", nada,
+         [] { exec(QStringLiteral("update TabIva set Taxa=Taxa where Codigo='23'")); }},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Linha l1, l2;
+        l1.cliFor = l2.cliFor = QLatin1String(c.cliFor);
+        l1.terceiro = l2.terceiro = QLatin1String(c.terceiro);
+        l1.codigo = QLatin1String(c.produto1);
+        l2.codigo = QLatin1String(c.produto2);
+        l1.identifica = QStringLiteral("{A%1}").arg(++n);
+        l2.identifica = QStringLiteral("{B%1}").arg(n);
+        l2.ivaTabela = "06";
+        l2.ivaTaxa = "6";
+        l2.valorIliquido = "30";
+        lancaLinha(l1);
+        lancaLinha(l2);
+        const auto fechoDoDocumento = [&](bool noAmbito) {
+            std::optional<wd::ado::ReadCacheScope> ambito;
+            if (noAmbito)
+                ambito.emplace();
+            c.antes();
+            calcula(l1);
+            c.entreLinhas();
+            calcula(l2);
+            fecha(c.cliFor, c.terceiro);
+            const QStringList out = documento() + linhasImpostos(l1.identifica) + linhasImpostos(l2.identifica);
+            exec(QStringLiteral("delete from ImpostosMovProduto; delete from ImpostosMovTerceiro"));
+            return out;
+        };
+        const QStringList lidas = fechoDoDocumento(false);
+        EXPECT_FALSE(lidas.isEmpty());
+        EXPECT_EQ(fechoDoDocumento(true), lidas);
+    }
 }
 
 } // namespace impostos_documento_test

@@ -90,6 +90,28 @@ QList<QList<Variant>> rowsOf(const Connection &conn, const QString &sql, std::ve
 } // namespace
 } // namespace first_row_detail
 
+qsizetype appendAllRows(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params,
+                        QList<Variant> &out)
+{
+    auto [c, result] = detail::runAsCommand(conn, sql, params);
+    if (result.resultSets.empty())
+        return -1;
+    wd::db::ResultSet &set = *result.resultSets.front();
+    std::vector<Variant> values;
+    while (true) {
+        try {
+            if (!set.fetch(values))
+                break;
+        } catch (const wd::db::DbError &e) {
+            c->raiseProviderError(e);
+        }
+        values.resize(set.columns().size());
+        for (Variant &v : values)
+            out.append(std::move(v));
+    }
+    return qsizetype(set.columns().size());
+}
+
 QList<QList<Variant>> allRows(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params)
 {
     return first_row_detail::rowsOf(conn, sql, params, nullptr);

@@ -34,6 +34,11 @@ std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sq
 // Every row of such a select, in the order it gives them; none when it gives
 // no row set. Failures raise as above.
 QList<QList<Variant>> allRows(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params);
+// The same rows one after another into `out`, each value moved there as
+// read (no list per row): for the reads of a whole document kept as one list.
+// The width of its rows; -1 when it gives no row set.
+qsizetype appendAllRows(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params,
+                        QList<Variant> &out);
 // The same, with the names of its columns as a recordset's fields give them
 // (none when it gives no row set).
 QList<QList<Variant>> allRows(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params,

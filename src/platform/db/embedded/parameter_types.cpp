@@ -98,38 +98,42 @@ bool anyTyped(const std::vector<BoundParameter> &params)
 
 void parameterTypesKey(const std::vector<BoundParameter> &params, QString &key)
 {
-    // resize, not clear: a text of its own keeps its room.
-    key.resize(0);
-    if (!anyTyped(params))
-        return;
-    key.reserve(qsizetype(params.size()) * 3 + 1);
-    key.append(QChar(0x2)); // after the text: never part of one
+    // Written in place, each value's class read once: a line's write makes
+    // this key at every run. resize, not clear: a text of its own keeps its room.
+    key.resize(qsizetype(params.size()) * 3 + 1);
+    char16_t *out = reinterpret_cast<char16_t *>(key.data());
+    qsizetype n = 0;
+    out[n++] = 0x2; // after the text: never part of one
+    bool typed = false;
     for (const BoundParameter &p : params) {
-        switch (classOf(p)) {
+        const Class c = classOf(p);
+        typed = typed || (c != Class::Unknown && c != Class::Float);
+        switch (c) {
         case Class::Money:
-            key.append(QLatin1Char('M'));
+            out[n++] = u'M';
             break;
         case Class::Decimal: {
             const tsql::SqlType t = decimalType(p);
-            key.append(QLatin1Char('D'));
-            key.append(QChar(u'A' + t.precision));
-            key.append(QChar(u'A' + t.scale));
+            out[n++] = u'D';
+            out[n++] = char16_t(u'A' + t.precision);
+            out[n++] = char16_t(u'A' + t.scale);
             break;
         }
         case Class::Integer:
-            key.append(QLatin1Char('I'));
+            out[n++] = u'I';
             break;
         case Class::BigInt:
-            key.append(QLatin1Char('B'));
+            out[n++] = u'B';
             break;
         case Class::Float:
-            key.append(QLatin1Char('F'));
+            out[n++] = u'F';
             break;
         case Class::Unknown:
-            key.append(QLatin1Char('-'));
+            out[n++] = u'-';
             break;
         }
     }
+    key.resize(typed ? n : 0);
 }
 
 std::vector<tsql::SqlType> parameterTypeList(const std::vector<BoundParameter> &params)

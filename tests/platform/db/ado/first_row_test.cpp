@@ -282,6 +282,16 @@ TEST_F(UmaLinha, EveryRowWithTypedValuesIsWhatTheCommandGives)
             EXPECT_EQ(primeira->size(), lidas.front().size());
             EXPECT_EQ(primeira->at(0).toString(), c.codigos.front());
         }
+        // The same rows one after another in one list, after what it held;
+        // the width of the rows, -1 without a row set.
+        valores = c.valores;
+        const Variant antes(QStringLiteral("de antes"));
+        QList<Variant> seguidas{antes};
+        EXPECT_EQ(wd::ado::appendAllRows(conn, sql, valores, seguidas), nomes.isEmpty() ? -1 : nomes.size());
+        QList<Variant> esperadasSeguidas{antes};
+        for (const QList<Variant> &r : lidas)
+            esperadasSeguidas << r;
+        EXPECT_EQ(seguidas, esperadasSeguidas);
     }
     // A failure raises as the Command's does, with the provider's error.
     std::vector<BoundParameter> um = {texto("A1")};
@@ -291,6 +301,12 @@ TEST_F(UmaLinha, EveryRowWithTypedValuesIsWhatTheCommandGives)
     ASSERT_TRUE(erro);
     ASSERT_GT(conn.Errors().Count(), 0);
     EXPECT_EQ(conn.Errors().Item(0).NativeError(), 207);
+    QList<Variant> nada;
+    const auto erroSeguidas = raisedError([&] {
+        wd::ado::appendAllRows(conn, QStringLiteral("Select NaoHa from Artigos where Codigo=?"), um, nada);
+    });
+    ASSERT_TRUE(erroSeguidas);
+    EXPECT_TRUE(nada.isEmpty());
     Connection fechada;
     const auto fechadaErro = raisedError([&] { wd::ado::allRows(fechada, QStringLiteral("Select 1"), um); });
     ASSERT_TRUE(fechadaErro);
