@@ -72,6 +72,44 @@ Currency Atribuicao::outrosImpostosBase(const Par &par)
                                                       par.numeroBase, par.anoBase, false, {}, connLeitura, false);
 }
 
+std::optional<QString> Atribuicao::chaveComparada(const Par &par)
+{
+    QString chave;
+    for (const QString *k : {&par.tipoBase, &par.numeroBase, &par.anoBase, &par.tipo, &par.numero, &par.ano}) {
+        if (k->isNull())
+            return std::nullopt;
+        QStringView t(*k);
+        while (!t.isEmpty() && t.back() == u' ')
+            t.chop(1);
+        for (const QChar c : t) {
+            if (c.unicode() >= 0x80)
+                return std::nullopt;
+            chave += c.unicode() >= 'A' && c.unicode() <= 'Z' ? QChar(c.unicode() + 32) : c;
+        }
+        chave += u'\n';
+    }
+    return chave;
+}
+
+bool Atribuicao::podeTerLinhas(const Par &par) const
+{
+    if (!m_paresEscritos)
+        return true;
+    const auto chave = chaveComparada(par);
+    return !chave || m_paresEscritos->contains(*chave);
+}
+
+void Atribuicao::escreveLinhasDe(const Par &par)
+{
+    if (!m_paresEscritos)
+        return;
+    // A pair not told apart for certain may be any other: every delete runs from here.
+    if (const auto chave = chaveComparada(par))
+        m_paresEscritos->insert(*chave);
+    else
+        m_paresEscritos.reset();
+}
+
 void Atribuicao::RemoveDocumento()
 {
     if (lvmDocumentos.vazia())
@@ -81,6 +119,8 @@ void Atribuicao::RemoveDocumento()
     const QString ano = lvmDocumentos.valor(QStringLiteral("Data")).left(4);
     lvmDocumentos.define(QStringLiteral("Atribuir"), formata(Currency()));
     const Par par{strTipoAtrib, strNumeroAtrib, strAnoAtrib, tipo, numero, ano};
+    if (!podeTerLinhas(par))
+        return;
     static const QString elimina =
         QStringLiteral("Delete from AtribuiIvaCaixa") + QLatin1String(atribuicao_detalhe::kCondicaoPar);
     QList<Variant> chaves;
@@ -285,6 +325,7 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
         // The open balances the next code reads follow the row written.
         const ado::ReadCacheMark antes = ado::readCacheMark(connLeitura);
         const ado::ReadCacheMark antesDaGravacao = ado::readCacheMark(connGravacao);
+        escreveLinhasDe(par);
         atribuicao_detalhe::escreve(connGravacao, insere,
                                     {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo,
                                      taxa, linha.incidencia, linha.montante, descontoPP, outImpostos, descFinanceiro,
