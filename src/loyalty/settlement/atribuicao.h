@@ -153,8 +153,9 @@ private:
     // A pair's keys as any collation may find them equal (ASCII lower case,
     // no trailing blanks); nothing for a null key or one beyond ASCII.
     static std::optional<QString> chaveComparada(const Par &par);
-    bool podeTerLinhas(const Par &par) const;
-    void escreveLinhasDe(const Par &par);
+    // Counts the pair as one whose rows may be written from here on (before
+    // any is): whether some may be there already, for its delete to find.
+    bool registaPar(const Par &par);
 
     bool m_confirmado = false;
     // While the list loads: the header of the document being split, as listed

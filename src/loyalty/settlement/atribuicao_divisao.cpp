@@ -75,6 +75,7 @@ Currency Atribuicao::outrosImpostosBase(const Par &par)
 std::optional<QString> Atribuicao::chaveComparada(const Par &par)
 {
     QString chave;
+    chave.reserve(32);
     for (const QString *k : {&par.tipoBase, &par.numeroBase, &par.anoBase, &par.tipo, &par.numero, &par.ano}) {
         if (k->isNull())
             return std::nullopt;
@@ -91,23 +92,19 @@ std::optional<QString> Atribuicao::chaveComparada(const Par &par)
     return chave;
 }
 
-bool Atribuicao::podeTerLinhas(const Par &par) const
+bool Atribuicao::registaPar(const Par &par)
 {
     if (!m_paresEscritos)
         return true;
     const auto chave = chaveComparada(par);
-    return !chave || m_paresEscritos->contains(*chave);
-}
-
-void Atribuicao::escreveLinhasDe(const Par &par)
-{
-    if (!m_paresEscritos)
-        return;
     // A pair not told apart for certain may be any other: every delete runs from here.
-    if (const auto chave = chaveComparada(par))
-        m_paresEscritos->insert(*chave);
-    else
+    if (!chave) {
         m_paresEscritos.reset();
+        return true;
+    }
+    const qsizetype antes = m_paresEscritos->size();
+    m_paresEscritos->insert(*chave);
+    return m_paresEscritos->size() == antes;
 }
 
 void Atribuicao::RemoveDocumento()
@@ -119,7 +116,7 @@ void Atribuicao::RemoveDocumento()
     const QString ano = lvmDocumentos.valor(QStringLiteral("Data")).left(4);
     lvmDocumentos.define(QStringLiteral("Atribuir"), formata(Currency()));
     const Par par{strTipoAtrib, strNumeroAtrib, strAnoAtrib, tipo, numero, ano};
-    if (!podeTerLinhas(par))
+    if (!registaPar(par))
         return;
     static const QString elimina =
         QStringLiteral("Delete from AtribuiIvaCaixa") + QLatin1String(atribuicao_detalhe::kCondicaoPar);
@@ -150,7 +147,10 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
                       lvmDocumentos.valor(QStringLiteral("Tipo")),
                       lvmDocumentos.valor(QStringLiteral("Numero")),
                       lvmDocumentos.valor(QStringLiteral("Data")).left(4)};
-    if (ultimaEscrita.valid() && apagado.chaves(gUtilizador()) == chavesPar
+    const bool oApagado = apagado.chaves(gUtilizador()) == chavesPar;
+    if (!oApagado)
+        registaPar(par); // its rows are written below
+    if (ultimaEscrita.valid() && oApagado
         && std::none_of(chavesPar.cbegin(), chavesPar.cend(), [](const QString &c) { return c.isNull(); }))
         escritas.emplace();
     const auto conhecidas = [&]() -> const QList<LinhaEscrita> * {
@@ -325,7 +325,6 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
         // The open balances the next code reads follow the row written.
         const ado::ReadCacheMark antes = ado::readCacheMark(connLeitura);
         const ado::ReadCacheMark antesDaGravacao = ado::readCacheMark(connGravacao);
-        escreveLinhasDe(par);
         atribuicao_detalhe::escreve(connGravacao, insere,
                                     {strTipo_Base, strNumero_Base, strAno_Base, strTipo, strNumero, strAno, codigo,
                                      taxa, linha.incidencia, linha.montante, descontoPP, outImpostos, descFinanceiro,
