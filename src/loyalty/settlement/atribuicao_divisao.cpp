@@ -147,10 +147,10 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
                       lvmDocumentos.valor(QStringLiteral("Tipo")),
                       lvmDocumentos.valor(QStringLiteral("Numero")),
                       lvmDocumentos.valor(QStringLiteral("Data")).left(4)};
-    const bool oApagado = apagado.chaves(gUtilizador()) == chavesPar;
-    if (!oApagado)
+    const bool mesmoQueOApagado = apagado.chaves(gUtilizador()) == chavesPar;
+    if (!mesmoQueOApagado)
         registaPar(par); // its rows are written below
-    if (ultimaEscrita.valid() && oApagado
+    if (ultimaEscrita.valid() && mesmoQueOApagado
         && std::none_of(chavesPar.cbegin(), chavesPar.cend(), [](const QString &c) { return c.isNull(); }))
         escritas.emplace();
     const auto conhecidas = [&]() -> const QList<LinhaEscrita> * {
