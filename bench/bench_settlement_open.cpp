@@ -88,8 +88,8 @@ void flushToDisk(const QString &path)
     }
 }
 
-// The copy is on the disk before a side is timed: the first commit of the
-// run would otherwise write back the copy's pages with its own log.
+// The copy is on the disk before a side is timed: its pages are not written
+// back while the run waits on the disk for its own commits.
 void freshCopy(const QString &pristine, const QString &target)
 {
     QDir().mkpath(target);
