@@ -36,6 +36,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int documents = 2000;
@@ -75,13 +78,28 @@ void fill(wd::db::Session &session)
     run(QStringLiteral("CHECKPOINT"));
 }
 
+// A file or folder written through to the disk.
+void flushToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The copy is on the disk before a side is timed: its pages are not written
+// back while the run waits on the disk for its own commits.
 void freshCopy(const QString &pristine, const QString &target)
 {
     QDir().mkpath(target);
     for (const QString &name : QDir(target).entryList(QDir::Files))
         QFile::remove(target + u'/' + name);
-    for (const QString &name : QDir(pristine).entryList(QDir::Files))
+    for (const QString &name : QDir(pristine).entryList(QDir::Files)) {
         QFile::copy(pristine + u'/' + name, target + u'/' + name);
+        flushToDisk(target + u'/' + name);
+    }
+    flushToDisk(target);
 }
 
 // What the window shows: each list's rows of cells, then the two labels and
@@ -809,7 +827,9 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const int runs = wd::bench::runsWanted(3);
+    // A run of the reference is a fifth of a second, as short as a busy
+    // machine's stalls are long: the median of seven a side.
+    const int runs = wd::bench::runsWanted(7);
     std::vector<double> a, b;
     for (int r = 0; r < runs; ++r) {
         freshCopy(pristine, oursFolder);

@@ -99,11 +99,17 @@ Currency TextoParaValor(const QString &Texto, const QString &SepMilhares, const 
 {
     const QString trimmed = Texto.trimmed();
     QString joined;
+    joined.reserve(trimmed.size());
     for (const QChar c : trimmed) {
-        const QString one = QString(c).trimmed();
+        // Each character compared as a text of its own, a blank as an empty one
+        // (lists parse their cells' amounts by the thousand: nothing allocated).
+        const QStringView one = c.isSpace() ? QStringView() : QStringView(&c, 1);
         if (one == SepMilhares)
             continue;
-        joined += one == SepDecimal ? QStringLiteral(".") : QString(c);
+        if (one == SepDecimal)
+            joined += u'.';
+        else
+            joined += c;
     }
     const QString number = amounts_detail::leadingNumber(joined);
     if (number.isEmpty())

@@ -12,6 +12,7 @@
 #include "platform/runtime/currency.h"
 #include "platform/runtime/variant.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -117,6 +118,9 @@ private:
     // the caller has open); a failure is rolled back and reported with the
     // window's caption and the action. False then.
     bool passo(const QString &strAccao, const std::function<void()> &corpo);
+    // All the user's unconfirmed rows deleted, then the list loaded (in the
+    // caller's transaction).
+    void carregaDeNovo();
     void confirmaLinhas();
     void eliminaPorConfirmar();
     void corre() const
@@ -141,6 +145,17 @@ private:
     // A column of a row of tabela by its code, as LeCampoTabela reads it on
     // the read connection; within the load's read scope, once until tabela is written.
     QString campoGuardado(const QString &tabela, const QString &coluna, const QString &codigo);
+
+    // From the deletion of all the user's unconfirmed rows to the end of the
+    // load that follows it, nothing else let run: the pairs the load wrote
+    // rows of. A pair not among them has no row for its delete to find.
+    std::optional<QSet<QString>> m_paresEscritos;
+    // A pair's keys as any collation may find them equal (ASCII lower case,
+    // no trailing blanks); nothing for a null key or one beyond ASCII.
+    static std::optional<QString> chaveComparada(const Par &par);
+    // Counts the pair as one whose rows may be written from here on (before
+    // any is): whether some may be there already, for its delete to find.
+    bool registaPar(const Par &par);
 
     bool m_confirmado = false;
     // While the list loads: the header of the document being split, as listed

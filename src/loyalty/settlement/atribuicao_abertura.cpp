@@ -20,6 +20,7 @@
 #include "ui/dialogs/msg_box.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -174,15 +175,25 @@ bool Atribuicao::CarregaAbertura()
 {
     m_confirmado = false;
     return passo(QStringLiteral("Carregar Documentos"), [this] {
-        executa(connGravacao, QStringLiteral("Delete from AtribuiIvaCaixa where Processado='N' and Utilizador=?"),
-                {gUtilizador()});
-        CarregarDocumentos();
+        carregaDeNovo();
         // Unseen and consistent: confirmed within the loading's transaction.
         if (!blnMostraForm && !lvmDocumentos.vazia() && valorDe(lblDiferenca) == Currency()) {
             confirmaLinhas();
             m_confirmado = true;
         }
     });
+}
+
+void Atribuicao::carregaDeNovo()
+{
+    executa(connGravacao, QStringLiteral("Delete from AtribuiIvaCaixa where Processado='N' and Utilizador=?"),
+            {gUtilizador()});
+    // With no window messages let run, the load's own rows are the only ones
+    // written from here on (its transaction holds the writing).
+    if (!deixaCorrer)
+        m_paresEscritos.emplace();
+    const auto fim = qScopeGuard([this] { m_paresEscritos.reset(); });
+    CarregarDocumentos();
 }
 
 void Atribuicao::CarregarDocumentos()

@@ -72,6 +72,41 @@ Currency Atribuicao::outrosImpostosBase(const Par &par)
                                                       par.numeroBase, par.anoBase, false, {}, connLeitura, false);
 }
 
+std::optional<QString> Atribuicao::chaveComparada(const Par &par)
+{
+    QString chave;
+    chave.reserve(32);
+    for (const QString *k : {&par.tipoBase, &par.numeroBase, &par.anoBase, &par.tipo, &par.numero, &par.ano}) {
+        if (k->isNull())
+            return std::nullopt;
+        QStringView t(*k);
+        while (!t.isEmpty() && t.back() == u' ')
+            t.chop(1);
+        for (const QChar c : t) {
+            if (c.unicode() >= 0x80)
+                return std::nullopt;
+            chave += c.unicode() >= 'A' && c.unicode() <= 'Z' ? QChar(c.unicode() + 32) : c;
+        }
+        chave += u'\n';
+    }
+    return chave;
+}
+
+bool Atribuicao::registaPar(const Par &par)
+{
+    if (!m_paresEscritos)
+        return true;
+    const auto chave = chaveComparada(par);
+    // A pair not told apart for certain may be any other: every delete runs from here.
+    if (!chave) {
+        m_paresEscritos.reset();
+        return true;
+    }
+    const qsizetype antes = m_paresEscritos->size();
+    m_paresEscritos->insert(*chave);
+    return m_paresEscritos->size() == antes;
+}
+
 void Atribuicao::RemoveDocumento()
 {
     if (lvmDocumentos.vazia())
@@ -81,6 +116,8 @@ void Atribuicao::RemoveDocumento()
     const QString ano = lvmDocumentos.valor(QStringLiteral("Data")).left(4);
     lvmDocumentos.define(QStringLiteral("Atribuir"), formata(Currency()));
     const Par par{strTipoAtrib, strNumeroAtrib, strAnoAtrib, tipo, numero, ano};
+    if (!registaPar(par))
+        return;
     static const QString elimina =
         QStringLiteral("Delete from AtribuiIvaCaixa") + QLatin1String(atribuicao_detalhe::kCondicaoPar);
     QList<Variant> chaves;
@@ -110,7 +147,10 @@ void Atribuicao::AdicionaDocumento(const QString &strTipo_Base, const QString &s
                       lvmDocumentos.valor(QStringLiteral("Tipo")),
                       lvmDocumentos.valor(QStringLiteral("Numero")),
                       lvmDocumentos.valor(QStringLiteral("Data")).left(4)};
-    if (ultimaEscrita.valid() && apagado.chaves(gUtilizador()) == chavesPar
+    const bool mesmoQueOApagado = apagado.chaves(gUtilizador()) == chavesPar;
+    if (!mesmoQueOApagado)
+        registaPar(par); // its rows are written below
+    if (ultimaEscrita.valid() && mesmoQueOApagado
         && std::none_of(chavesPar.cbegin(), chavesPar.cend(), [](const QString &c) { return c.isNull(); }))
         escritas.emplace();
     const auto conhecidas = [&]() -> const QList<LinhaEscrita> * {

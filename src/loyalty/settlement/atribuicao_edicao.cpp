@@ -94,9 +94,7 @@ bool Atribuicao::RecalcularValores()
          {&lvmDocumentos, &lvmIvasLanc, &lvmIvasPago, &lvmIvasPendentes, &lvmIvasPagar, &lvmIvasTotal})
         l->limpa();
     const bool feito = passo(QStringLiteral("Recalcular Valores"), [this] {
-        executa(connGravacao, QStringLiteral("Delete from AtribuiIvaCaixa where Processado='N' and Utilizador=?"),
-                {gUtilizador()});
-        CarregarDocumentos();
+        carregaDeNovo();
     });
     if (!feito) {
         *this = antes;

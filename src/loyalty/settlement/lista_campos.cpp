@@ -63,6 +63,15 @@ QString ListaCampos::valor(const QString &campo, int linha) const
     return c < 0 ? QString() : m_linhas[p].celulas.at(c);
 }
 
+Currency ListaCampos::Soma::valorDe(const QString &texto)
+{
+    if (ultimoTexto.isNull() || texto != ultimoTexto) {
+        ultimoValor = valor(texto);
+        ultimoTexto = texto.isNull() ? QStringLiteral("") : texto;
+    }
+    return ultimoValor;
+}
+
 void ListaCampos::define(const QString &campo, const QString &texto, int linha)
 {
     const int p = posicao(linha);
@@ -72,7 +81,7 @@ void ListaCampos::define(const QString &campo, const QString &texto, int linha)
     Linha &l = m_linhas[p];
     if (const int s = somaDe(c); s >= 0) {
         Soma &soma = m_somas[s];
-        const Currency novo = soma.valor(texto);
+        const Currency novo = soma.valorDe(texto);
         soma.total = soma.total - l.parcelas[s] + novo;
         l.parcelas[s] = novo;
     }
@@ -127,7 +136,9 @@ void ListaCampos::somaCampo(const QString &campo, std::function<Currency(const Q
         for (Linha &l : m_linhas)
             l.parcelas.removeAt(antiga);
     }
-    Soma s{c, std::move(valor), {}, {}};
+    Soma s;
+    s.campo = c;
+    s.valor = std::move(valor);
     s.vazia = s.valor(QString());
     for (Linha &l : m_linhas) {
         l.parcelas.append(s.valor(l.celulas.at(c)));

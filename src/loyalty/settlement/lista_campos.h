@@ -59,6 +59,10 @@ private:
         std::function<Currency(const QString &)> valor;
         Currency vazia; // the value of an unwritten cell
         Currency total;
+        // The last text read and its value: a list's cells repeat few texts.
+        QString ultimoTexto;
+        Currency ultimoValor;
+        Currency valorDe(const QString &texto);
     };
     int somaDe(int campo) const; // -1 when the field's total is not kept
 

@@ -59,6 +59,10 @@ TEST(TextoParaValor, TrimmedTextAndSeparators)
         {"0.00005", ",", ".", "0"},
         {"0.00015", ",", ".", "0.0002"},
         {"99999999999999999999", ",", ".", "0"},
+        // A blank inside matches an empty separator.
+        {"1 5", ",", "", "1.5"},
+        {"1 234,5", "", ",", "1234.5"},
+        {"1,5", ", ", ",", "1.5"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(wd::TextoParaValor(QString::fromUtf8(c.text), QString::fromLatin1(c.thousands),

@@ -57,6 +57,13 @@ TEST(ListaCamposSoma, TheTotalFollowsEveryWriteOfTheRows)
     l.adiciona();
     l.define(QStringLiteral("ValorIRS"), QStringLiteral("2.5"));
     EXPECT_EQ(l.soma(QStringLiteral("ValorIRS")), centimos(250));
+    // One text again and again, between others.
+    for (const char *texto : {"2.5", "", "2.5", "abc", "2.5"}) {
+        l.adiciona();
+        l.define(QStringLiteral("ValorIRS"), QString::fromLatin1(texto));
+    }
+    EXPECT_EQ(l.soma(QStringLiteral("ValorIRS")), centimos(1000));
+    EXPECT_EQ(l.soma(QStringLiteral("ValorIRS")), passagem(l, QStringLiteral("ValorIRS")));
 }
 
 TEST(ListaCamposSoma, ManyRowsWrittenTwiceAddUpAsAPassOverThem)

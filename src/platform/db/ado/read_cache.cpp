@@ -327,14 +327,21 @@ void noteStatement(QStringView tsql)
     using namespace read_cache_detail;
     if (openScopes == 0 || readsOnly(tsql))
         return;
-    // What a text writes, worked out once while a line's statements come again and again.
+    // What a text writes, worked out once while a line's statements come
+    // again and again (a few kinds in turn: a delete, inserts, updates).
     struct Escrita {
         QString sql;
         std::string texto, alvo;
         bool todas = false;
     };
-    thread_local Escrita ultima;
-    if (tsql != ultima.sql || ultima.sql.isNull()) {
+    thread_local std::array<Escrita, 8> vistas;
+    thread_local size_t proxima = 0;
+    auto vista = std::find_if(vistas.begin(), vistas.end(),
+                              [tsql](const Escrita &e) { return !e.sql.isNull() && e.sql == tsql; });
+    if (vista == vistas.end()) {
+        vista = vistas.begin() + std::ptrdiff_t(proxima);
+        proxima = (proxima + 1) % vistas.size();
+        Escrita &ultima = *vista;
         const std::string_view text = lowered(tsql);
         ultima.sql = tsql.toString();
         ultima.texto.assign(text);
@@ -343,9 +350,9 @@ void noteStatement(QStringView tsql)
         // An insert writes its one table ("ImpostosMovProduto" is not "MovProduto").
         ultima.alvo.assign(insertTarget(text));
     }
-    if (ultima.todas)
+    if (vista->todas)
         return forgetAll();
-    const std::string_view text = ultima.texto, alvo = ultima.alvo;
+    const std::string_view text = vista->texto, alvo = vista->alvo;
     std::lock_guard<std::mutex> lock(mutex);
     ++generation;
     for (ThreadCache *c : open)
