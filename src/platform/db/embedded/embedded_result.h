@@ -54,6 +54,8 @@ public:
     bool fetch(std::vector<wd::Variant> &row) override;
     bool fetchOnly(std::vector<wd::Variant> &row) override;
     bool readsAsFetched() const override { return m_statement != nullptr; }
+    // The rows read ahead and not yet fetched (all of them when it was made to read all).
+    size_t rowsReadAhead() const { return m_count - m_next; }
 
 private:
     std::shared_ptr<const ResultDescription> describe(const std::vector<tsql::ResultColumn> &columns) const;

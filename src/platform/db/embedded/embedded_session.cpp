@@ -803,8 +803,13 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         }
         if (m_batchSteps && m_stepsCountWrites && m_noCount)
             m_batchSteps->push_back({std::nullopt, -1, result.resultSets.size(), true});
-        result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(
-            m_db, s, rc, st.columns, !last, kept ? &kept->description : nullptr, std::move(texts)));
+        auto rows = std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last,
+                                                        kept ? &kept->description : nullptr, std::move(texts));
+        // A query the batch goes on after is read whole here: the rest of the
+        // batch sees its rows in @@ROWCOUNT.
+        if (!last)
+            m_rowCount = qint64(rows->rowsReadAhead());
+        result.resultSets.push_back(std::move(rows));
         return;
     }
     case Kind::Insert:
@@ -945,17 +950,21 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         }
         return;
     }
+    // USE, SET, BEGIN TRAN and COMMIT leave @@ROWCOUNT at 0, as the server's do.
     case Kind::Use:
         useDatabase(st.database);
+        m_rowCount = 0;
         return;
     case Kind::Session:
         if (st.xactAbort)
             m_xactAbort = *st.xactAbort;
         if (st.noCount)
             m_noCount = *st.noCount;
+        m_rowCount = 0;
         return;
     case Kind::Isolation:
         m_isolation = st.isolation;
+        m_rowCount = 0;
         return;
     case Kind::Shrink:
         shrink(st.database);
@@ -982,6 +991,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             ++m_nestedTransactions;
         else
             beginTransaction();
+        m_rowCount = 0;
         return;
     case Kind::Commit:
         if (!m_inTransaction)
@@ -990,6 +1000,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             --m_nestedTransactions;
         else
             commitTransaction();
+        m_rowCount = 0;
         return;
     case Kind::Rollback:
         if (!m_inTransaction)

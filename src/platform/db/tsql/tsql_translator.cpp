@@ -781,6 +781,9 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
     }
     if (storedAsTheTargetKeepsIt(e, c))
         return e.sql;
+    // Bytes past a binary column's size are refused (a Cast cuts them, a write does not).
+    if (c.type.kind() == ValueKind::Binary && c.type.size > 0)
+        return QStringLiteral("tsql_to_binary(%1,%2)").arg(e.sql, QString::number(c.type.size));
     // Money made an integer is rounded (half away from zero), as a conversion does.
     if (c.type.kind() == ValueKind::Integer && e.kind == ValueKind::Money)
         return wrapForColumn(QStringLiteral("round(%1)").arg(e.sql), c);
@@ -1594,9 +1597,11 @@ private:
             } while (acceptSymbol(","));
             group = items.join(QStringLiteral(", "));
         }
+        const size_t havingUses = m_columnUses.size();
         if (acceptKeyword("HAVING"))
             having = expression(scope).sql;
         const size_t afterClauses = m_pos;
+        checkHavingGrouped(scope, grouped, having, havingUses);
 
         m_pos = listStart;
         QStringList items;
@@ -1645,6 +1650,24 @@ private:
             sql += QStringLiteral(" GROUP BY ") + group;
         if (!having.isEmpty())
             sql += QStringLiteral(" HAVING ") + having;
+    }
+
+    // A column HAVING reads outside its aggregates must be one the rows are
+    // grouped by (an expression grouped by as a whole is left to SQLite).
+    void checkHavingGrouped(const Scope &scope, const QStringList &grouped, const QString &having, size_t firstUse) const
+    {
+        if (having.isEmpty()
+            || std::any_of(grouped.begin(), grouped.end(),
+                           [&having](const QString &g) { return g.contains(QLatin1Char('(')) && having.contains(g); }))
+            return;
+        for (size_t k = firstUse; k < m_columnUses.size(); ++k) {
+            const ColumnUse &u = m_columnUses[k];
+            if (u.scope == &scope && u.aggregateDepth == 0 && !grouped.contains(u.sql))
+                throw errors::make(8121, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                                   QStringLiteral("Column '%1' is invalid in the HAVING clause because it is not "
+                                                  "contained in either an aggregate function or the GROUP BY clause.")
+                                       .arg(u.written));
+        }
     }
 
     void selectItem(Scope &scope, bool distinct, const TargetColumns *targets, size_t &targetIndex, QStringList &items,
@@ -1922,6 +1945,7 @@ private:
             const Token &t = peek();
             if (t.kind == Token::Kind::Number && !t.text.contains(QLatin1Char('.'))) {
                 term = next().text; // by position
+                checkOrderPosition(term, items);
             } else if (t.isName() && !peek(1).isSymbol(".") && !peek(1).isSymbol("(") && aliasIndex(items, t.text) >= 0
                        && (compound || !resolvesAsColumn(scope, t.text))) {
                 // A union's bare names are its result columns, whatever its tables hold.
@@ -1954,6 +1978,20 @@ private:
             out << term;
         } while (acceptSymbol(","));
         return out.join(QStringLiteral(", "));
+    }
+
+    // A sort by position names one of the items (a star of unknown columns counts them all).
+    static void checkOrderPosition(const QString &position, const std::vector<ResultColumn> &items)
+    {
+        bool ok = false;
+        const qint64 place = position.toLongLong(&ok);
+        const bool unknownWidth = std::any_of(items.begin(), items.end(), [](const ResultColumn &rc) { return rc.star; });
+        if (!ok || unknownWidth || (place >= 1 && place <= qint64(items.size())))
+            return;
+        throw errors::make(108, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                           QStringLiteral("The ORDER BY position number %1 is out of range of the number of items in "
+                                          "the select list.")
+                               .arg(position));
     }
 
     static int aliasIndex(const std::vector<ResultColumn> &items, const QString &name)
@@ -3405,13 +3443,25 @@ private:
             if (type.kind() == ValueKind::Text)
                 c.type.size = -1;
             if (type.kind() == ValueKind::Money) {
-                // smallmoney too: its ten-thousandths, as its columns keep them.
-                e = moneyOf(scaledMoney(value));
+                // smallmoney too: its ten-thousandths, as its columns keep them, within its range.
+                e = type.name == QLatin1String("smallmoney")
+                        ? moneyOf(QStringLiteral("tsql_small_money(%1)").arg(scaledMoney(value)))
+                        : moneyOf(scaledMoney(value));
                 e.type = type;
                 break;
             }
             if (type.kind() == ValueKind::Numeric) {
                 e = decimalOf(storedAs(value, type), type);
+                break;
+            }
+            if (value.kind == ValueKind::DateTime && (type.kind() == ValueKind::Integer || type.kind() == ValueKind::Float
+                                                      || type.kind() == ValueKind::Real)) {
+                // Its days since 1900 with the time of day as their fraction;
+                // an integer takes the nearest day.
+                const QString days = QStringLiteral("tsql_datetime_days(%1)").arg(value.sql);
+                e.sql = type.kind() == ValueKind::Integer
+                            ? QStringLiteral("tsql_to_int(round(%1),'%2','datetime')").arg(days, type.name)
+                            : wrapForColumn(days, c);
                 break;
             }
             if (type.kind() == ValueKind::Integer && (value.hasExact() || isDecimalValue(value) || isDecimalLiteral(value))) {
@@ -3497,7 +3547,8 @@ private:
     std::vector<Expr> numbersReadAsText(const QString &fn, std::vector<Expr> list)
     {
         static const char *const readingText[] = {"len",   "left",      "right", "substring", "ltrim",    "rtrim",
-                                                  "upper", "lower",     "replicate", "replace", "charindex", "reverse"};
+                                                  "upper", "lower",     "replicate", "replace", "charindex", "reverse",
+                                                  "stuff"};
         if (std::none_of(std::begin(readingText), std::end(readingText), [&](const char *f) { return fn == QLatin1String(f); }))
             return list;
         // Replace reads its three arguments as text, Charindex its first two, the others their first.
@@ -3699,6 +3750,21 @@ private:
         return e;
     }
 
+    // Sum and Avg take numbers: a text, date or binary value is refused as the server refuses it.
+    static void checkSummable(const Expr &arg, const QString &fn)
+    {
+        if (arg.kind != ValueKind::Text && arg.kind != ValueKind::DateTime && arg.kind != ValueKind::Binary)
+            return;
+        const QString type = !arg.type.name.isEmpty() ? arg.type.name
+                             : !arg.stringLiteral     ? QString()
+                             : arg.nationalLiteral    ? QStringLiteral("nvarchar")
+                                                      : QStringLiteral("varchar");
+        if (hasParameterType(arg) || type.isEmpty())
+            return;
+        throw errors::make(8117, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                           QStringLiteral("Operand data type %1 is invalid for %2 operator.").arg(type, fn));
+    }
+
     Expr functionCall(Scope *scope, const QString &name)
     {
         const QString fn = name.toLower();
@@ -3744,6 +3810,8 @@ private:
             if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isIntegerParameter(arg))
                 arg = asParameterType(arg); // int summed as int, bigint as bigint
             expectSymbol(")");
+            if (fn == QLatin1String("sum") || fn == QLatin1String("avg"))
+                checkSummable(arg, fn);
             if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isDecimalValue(arg))
                 arg = decimalOf(storedDecimalValue(arg), arg.type); // summed on its exact digits
             QString argSql = arg.sql;
@@ -3789,6 +3857,11 @@ private:
         }
         if (fn == QLatin1String("isnull") || fn == QLatin1String("coalesce") || fn == QLatin1String("nullif")) {
             auto list = args(2, fn == QLatin1String("coalesce") ? 64 : 2);
+            if (fn == QLatin1String("coalesce")
+                && std::all_of(list.begin(), list.end(), [](const Expr &a) { return a.kind == ValueKind::Null; }))
+                throw errors::make(4127, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                                   QStringLiteral("At least one of the arguments to COALESCE must be an expression that "
+                                                  "is not the NULL constant."));
             if (fn == QLatin1String("coalesce"))
                 convertTextChoices(list); // a Case of its arguments
             const std::vector<Expr> given = list;
@@ -3857,6 +3930,7 @@ private:
             {"space", "tsql_space", 1, 1, ValueKind::Text},
             {"reverse", "tsql_reverse", 1, 1, ValueKind::Text},
             {"replace", "tsql_replace", 3, 3, ValueKind::Text},
+            {"stuff", "tsql_stuff", 4, 4, ValueKind::Text},
             {"charindex", "tsql_charindex", 2, 3, ValueKind::Integer},
             {"isnumeric", "tsql_isnumeric", 1, 1, ValueKind::Integer},
             {"getdate", "tsql_getdate", 0, 0, ValueKind::DateTime},
