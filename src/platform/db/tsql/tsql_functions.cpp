@@ -1372,7 +1372,9 @@ void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, changedCase(valueText(argv[0]), false));
 }
 
-void fnReplicate(sqlite3_context *ctx, int, sqlite3_value **argv)
+// tsql_replicate(s, n[, limit]): with a limit (a text not of a max type),
+// the result is cut at that many characters, as the server cuts it at 8,000 bytes.
+void fnReplicate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]) || isNull(argv[1]))
         return sqlite3_result_null(ctx);
@@ -1380,6 +1382,9 @@ void fnReplicate(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (n < 0)
         return sqlite3_result_null(ctx);
     const QString s = valueText(argv[0]);
+    const qint64 limit = argc > 2 ? sqlite3_value_int64(argv[2]) : -1;
+    if (limit >= 0 && !s.isEmpty())
+        return resultText(ctx, s.repeated(std::min<qint64>(n, limit / s.size() + 1)).left(qsizetype(limit)));
     if (s.size() * n > 8000 * 4)
         return fail(ctx, errors::truncated());
     resultText(ctx, s.repeated(n));
@@ -3196,6 +3201,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_upper", 1, fnUpper, true},
         {"tsql_lower", 1, fnLower, true},
         {"tsql_replicate", 2, fnReplicate, true},
+        {"tsql_replicate", 3, fnReplicate, true},
         {"tsql_space", 1, fnSpace, true},
         {"tsql_reverse", 1, fnReverse, true},
         {"tsql_replace", 3, fnReplace, true},

@@ -693,6 +693,8 @@ struct Scope {
     bool hasAggregate = false;
     const std::vector<ResultColumn> *selectItems = nullptr; // aliases usable in ORDER BY
     QStringList itemExpressions; // each item's expression as translated: what a DISTINCT may sort by
+    bool grouping = false; // grouped or aggregated: ORDER BY reads only grouped columns outside aggregates
+    QStringList grouped;   // the GROUP BY expressions as translated
 };
 
 // Wraps a value written into a column so it is converted and checked as the server would.
@@ -1633,6 +1635,8 @@ private:
                 }
             }
         }
+        scope.grouping = !group.isEmpty() || scope.hasAggregate;
+        scope.grouped = grouped;
         m_pos = afterClauses;
         if (targets && targetIndex != targets->size())
             throw errors::syntax(QStringLiteral("The select list for the INSERT statement contains %1 items than the "
@@ -1955,7 +1959,10 @@ private:
                 if (rc.type.kind() == ValueKind::Text && rc.baseColumn.isEmpty() && !compound)
                     term += QStringLiteral(" COLLATE tsql_ci");
             } else {
+                const size_t uses = m_columnUses.size();
                 Expr e = expression(scope);
+                if (!compound)
+                    checkOrderGrouped(scope, e.sql, uses);
                 // Any other expression must be one of the items' own.
                 if (distinctSql && ((e.column && !isSelected(e, items))
                                     || (!e.derivedName.isEmpty() && !derivedIsSelected(e, items, *distinctSql))
@@ -1978,6 +1985,32 @@ private:
             out << term;
         } while (acceptSymbol(","));
         return out.join(QStringLiteral(", "));
+    }
+
+    // A grouped select is sorted by what it groups by, its items and aggregates.
+    void checkOrderGrouped(const Scope &scope, const QString &term, size_t firstUse) const
+    {
+        if (!scope.grouping || scope.grouped.contains(term) || scope.itemExpressions.contains(term))
+            return;
+        for (size_t k = firstUse; k < m_columnUses.size(); ++k) {
+            const ColumnUse &u = m_columnUses[k];
+            if (u.scope == &scope && u.aggregateDepth == 0 && !scope.grouped.contains(u.sql))
+                throw errors::make(8127, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                                   QStringLiteral("Column '%1' is invalid in the ORDER BY clause because it is not "
+                                                  "contained in either an aggregate function or the GROUP BY clause.")
+                                       .arg(u.written));
+        }
+    }
+
+    // Replicate of a text not of a max type stops at 8,000 bytes (4,000 Unicode characters).
+    static QString replicateWithinItsType(const std::vector<Expr> &list)
+    {
+        const Expr &text = list[0];
+        const bool known = !text.type.name.isEmpty() || text.stringLiteral;
+        if (!known || text.type.size == -1 || (!text.type.name.isEmpty() && !text.type.isText()))
+            return QStringLiteral("tsql_replicate(%1, %2)").arg(text.sql, list[1].sql);
+        const bool unicode = text.type.name.isEmpty() ? text.nationalLiteral : text.type.isUnicode();
+        return QStringLiteral("tsql_replicate(%1, %2, %3)").arg(text.sql, list[1].sql, unicode ? QStringLiteral("4000") : QStringLiteral("8000"));
     }
 
     // A sort by position names one of the items (a star of unknown columns counts them all).
@@ -3953,6 +3986,8 @@ private:
                 if (auto exact = exactRounding(fn, list))
                     return *exact;
             e.sql = call(QString::fromLatin1(s.target), list);
+            if (fn == QLatin1String("replicate"))
+                e.sql = replicateWithinItsType(list);
             e.kind = s.kind;
             if (s.kind == ValueKind::Unknown && !list.empty()) {
                 e.kind = list[0].kind;

@@ -1,7 +1,8 @@
 // More answers the server documents: conversions past their type (texts of
 // digits, dates from numbers, smallmoney), the checks of a query before it
-// runs (ORDER BY positions, Sum of a text, Coalesce of NULLs, HAVING columns),
-// widths of binary columns, Stuff, and @@ROWCOUNT after each kind of statement.
+// runs (ORDER BY positions, Sum of a text, Coalesce of NULLs, the columns of a
+// grouped HAVING and ORDER BY), widths of binary columns, Stuff, Replicate's
+// limit, and @@ROWCOUNT after each kind of statement.
 
 #include "embedded_fixture.h"
 
@@ -154,6 +155,16 @@ TEST_F(TsqlServerAnswers, QueriesTheServerRefusesBeforeTheyRun)
         {"select S, Sum(V) from Linhas group by S having Sum(V) >= 30 and S <> 'b'", "a"},
         {"select Year(D), Count(*) from Linhas group by Year(D) having Year(D) > 2000", "2024"},
         {"select Count(*) from Linhas having Count(*) > 5", "(none)"},
+        {"select S from Linhas group by S order by K",
+         "8127 Column 'K' is invalid in the ORDER BY clause because it is not contained in either an aggregate function "
+         "or the GROUP BY clause."},
+        {"select Count(*) from Linhas order by V",
+         "8127 Column 'V' is invalid in the ORDER BY clause because it is not contained in either an aggregate function "
+         "or the GROUP BY clause."},
+        {"select S, Count(*) from Linhas group by S order by Max(K) desc", "b"},
+        {"select S, Count(*) from Linhas group by S order by Count(*) desc, S", "a"},
+        {"select S as Letra from Linhas group by S order by Letra desc", "b"},
+        {"select Year(D) from Linhas group by Year(D) order by Year(D)", "2024"},
     };
     check(cases);
 }
@@ -186,6 +197,24 @@ TEST_F(TsqlServerAnswers, StuffPutsATextInPlaceOfAPartOfAnother)
         {"select Stuff('abc', 0, 1, 'X')", "NULL"},
         {"select Stuff('abc', 2, -1, 'X')", "NULL"},
         {"select Stuff(NULL, 1, 1, 'X')", "NULL"},
+    };
+    check(cases);
+}
+
+TEST_F(TsqlServerAnswers, ReplicateOfAPlainTextStopsAtEightThousandBytes)
+{
+    run(QStringLiteral("create table Textos (V varchar(10), N nvarchar(10), M varchar(max))"));
+    run(QStringLiteral("insert into Textos values ('ab', N'ab', 'ab')"));
+    const ServerAnswer cases[] = {
+        {"select Len(Replicate('x', 9000))", "8000"},
+        {"select Len(Replicate('abc', 3000))", "8000"},
+        {"select Len(Replicate(N'x', 9000))", "4000"},
+        {"select Len(Replicate(V, 5000)) from Textos", "8000"},
+        {"select Len(Replicate(N, 5000)) from Textos", "4000"},
+        {"select Len(Replicate(M, 5000)) from Textos", "10000"},
+        {"select Len(Replicate(Cast('x' as varchar(max)), 9000))", "9000"},
+        {"select Len(Replicate('x', 8000))", "8000"},
+        {"select Replicate('ab', 3)", "ababab"},
     };
     check(cases);
 }
