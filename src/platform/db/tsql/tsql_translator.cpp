@@ -2863,6 +2863,8 @@ private:
             throw errors::notSupported(QStringLiteral("date arithmetic with + and -"));
         if (t.isSymbol("^"))
             throw errors::notSupported(QStringLiteral("the ^ operator"));
+        if (t.isSymbol("&") || t.isSymbol("|"))
+            checkBitwiseOperands(t.text, left, right);
         const bool arithmetic = t.isSymbol("+") || t.isSymbol("-");
         if (arithmetic && isDecimalArithmetic(left, right))
             return decimalArithmetic(t.text, left, right);
@@ -2890,6 +2892,26 @@ private:
             out.kind = anyText && textLike(left.kind) && textLike(right.kind) ? ValueKind::Text : ValueKind::Unknown;
         }
         return out;
+    }
+
+    // & and | take integers and bits: a decimal, money, float or date beside them is refused.
+    static void checkBitwiseOperands(const QString &op, const Expr &left, const Expr &right)
+    {
+        const auto refused = [](const Expr &e) {
+            const ValueKind k = e.kind;
+            return k == ValueKind::Numeric || k == ValueKind::Money || k == ValueKind::Float || k == ValueKind::Real
+                || k == ValueKind::DateTime;
+        };
+        if (!refused(left) && !refused(right))
+            return;
+        const auto name = [](const Expr &e) {
+            return !e.type.name.isEmpty() ? e.type.name : e.kind == ValueKind::Integer ? QStringLiteral("int") : sourceKindName(e);
+        };
+        if (name(left).isEmpty() || name(right).isEmpty())
+            return;
+        throw errors::make(402, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                           QStringLiteral("The data types %1 and %2 are incompatible in the '%3' operator.")
+                               .arg(name(left), name(right), op));
     }
 
     static Expr multiplicativeStep(const Token &t, const Expr &left, const Expr &right)
@@ -4025,6 +4047,13 @@ private:
         return *def;
     }
 
+    // DEFAULT as a value: the layer keeps no column's default to put in its place.
+    void refuseDefaultValue() const
+    {
+        if (peek().isKeyword("DEFAULT"))
+            throw errors::notSupported(QStringLiteral("DEFAULT as a value"));
+    }
+
     TranslatedStatement insertStatement()
     {
         expectKeyword("INSERT");
@@ -4073,6 +4102,7 @@ private:
                 QStringList values;
                 size_t i = 0;
                 do {
+                    refuseDefaultValue();
                     Expr v = expressionNoScope();
                     if (i < targets.size())
                         values << valueForColumn(v, *targets[i]);
@@ -4144,6 +4174,7 @@ private:
                 throw errors::make(8102, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                    QStringLiteral("Cannot update identity column '%1'.").arg(col->name));
             expectSymbol("=");
+            refuseDefaultValue();
             Expr v = expression(scope);
             sets << quoteName(col->name) + QStringLiteral(" = ") + valueForColumn(v, *col);
         } while (acceptSymbol(","));

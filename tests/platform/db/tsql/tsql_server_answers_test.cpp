@@ -165,6 +165,15 @@ TEST_F(TsqlServerAnswers, QueriesTheServerRefusesBeforeTheyRun)
         {"select S, Count(*) from Linhas group by S order by Count(*) desc, S", "a"},
         {"select S as Letra from Linhas group by S order by Letra desc", "b"},
         {"select Year(D) from Linhas group by Year(D) order by Year(D)", "2024"},
+        // & and | take integers and bits only.
+        {"select 1.5 & 1", "402 The data types numeric and int are incompatible in the '&' operator."},
+        {"select 1 | Cast(1 as money)", "402 The data types int and money are incompatible in the '|' operator."},
+        {"select 2.5e0 & 1", "402 The data types float and int are incompatible in the '&' operator."},
+        {"select 6 & 3", "2"},
+        {"select Cast(1 as bit) | 4", "5"},
+        // A DEFAULT the layer cannot put in place is refused, not taken for a column.
+        {"insert into Linhas (K, S) values (4, DEFAULT)", "40000 The embedded server does not support DEFAULT as a value."},
+        {"update Linhas set S = DEFAULT", "40000 The embedded server does not support DEFAULT as a value."},
     };
     check(cases);
 }
