@@ -377,6 +377,7 @@ bool EmbeddedSession::resetForReuse()
     m_isolation = tsql::Isolation::ReadCommitted;
     m_identity.reset();
     m_rowCount = 0;
+    m_queryRowTally.reset();
     // Watched from its first hand-back on, so that taking it back need not read
     // the path again; what happens to the file after that, take-back sees.
     return m_fileWatch || stillTheOpenedFile();
@@ -763,12 +764,26 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
     }
 }
 
+// The count a query read after its batch left (-1 while its rows are not all
+// read). A result still held is let go of: its later end is no statement's count.
+void EmbeddedSession::takeQueryRowTally()
+{
+    if (!m_queryRowTally)
+        return;
+    const qint64 rows = m_queryRowTally->exchange(-1);
+    if (rows >= 0)
+        m_rowCount = rows;
+    if (m_queryRowTally.use_count() > 1)
+        m_queryRowTally.reset();
+}
+
 void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params,
                                    bool last, StatementResult &result, Database::StatementKeeps *kept)
 {
     using Kind = tsql::TranslatedStatement::Kind;
     Database &db = *m_db;
     tsql::FunctionContext &fc = db.functions();
+    takeQueryRowTally();
     fc.identity = m_identity;
     fc.rowCount = m_rowCount;
     fc.transactionCount = m_inTransaction ? 1 + m_nestedTransactions : 0;
@@ -803,8 +818,13 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         }
         if (m_batchSteps && m_stepsCountWrites && m_noCount)
             m_batchSteps->push_back({std::nullopt, -1, result.resultSets.size(), true});
+        // The last query is read by the caller: the next batch sees its rows
+        // in @@ROWCOUNT once they are all read.
+        if (last && (!m_queryRowTally || m_queryRowTally.use_count() > 1))
+            m_queryRowTally = std::make_shared<std::atomic<qint64>>(-1);
         auto rows = std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last,
-                                                        kept ? &kept->description : nullptr, std::move(texts));
+                                                        kept ? &kept->description : nullptr, std::move(texts),
+                                                        last ? m_queryRowTally : nullptr);
         // A query the batch goes on after is read whole here: the rest of the
         // batch sees its rows in @@ROWCOUNT.
         if (!last)

@@ -249,6 +249,14 @@ TEST_F(TsqlServerAnswers, RowCountIsWhatTheStatementBeforeDid)
     };
     check(cases);
     EXPECT_FALSE(session->inTransaction());
+
+    // The last query of a batch, read to its end by the caller: the next batch sees its rows.
+    EXPECT_EQ(rows(QStringLiteral("select K from Contas where K > 1")).size(), 3u);
+    EXPECT_EQ(answer(QStringLiteral("select @@ROWCOUNT")), QStringLiteral("3"));
+    EXPECT_EQ(rows(QStringLiteral("select K from Contas where K > 9")).size(), 0u);
+    EXPECT_EQ(answer(QStringLiteral("select @@ROWCOUNT")), QStringLiteral("0"));
+    run(QStringLiteral("update Contas set K = K where K = 1"));
+    EXPECT_EQ(answer(QStringLiteral("select @@ROWCOUNT")), QStringLiteral("1"));
 }
 
 } // namespace
