@@ -3177,6 +3177,9 @@ std::optional<NativeError> readFunctionErrorText(const QString &text)
     return NativeError{m.captured(1).toLong(), m.captured(2), m.captured(4), m.captured(3).toLong()};
 }
 
+// SQLite's optimisation bit of the Bloom filters (its SQLITE_BloomFilter), for SQLITE_TESTCTRL_OPTIMIZATIONS.
+constexpr int SqliteBloomFilter = 0x00080000;
+
 void registerFunctions(sqlite3 *db, FunctionContext *context)
 {
     using namespace functions_detail;
@@ -3297,6 +3300,10 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
                                decimalAggregateStep, decimalSumFinal, nullptr);
     sqlite3_create_function_v2(db, "tsql_decimal_avg", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
                                decimalAggregateStep, decimalAverageFinal, nullptr);
+    // The Bloom filter of an automatic index hashes a key's bytes: texts these
+    // collations take as equal ('B' and 'b', 'b ' and 'b') would miss each
+    // other in a join. Off for the connection, every join sees them equal.
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, SqliteBloomFilter);
     sqlite3_create_collation_v2(db, "tsql_ci", SQLITE_UTF8, nullptr, collate<false, false>, nullptr);
     sqlite3_create_collation_v2(db, "tsql_ci_ai", SQLITE_UTF8, nullptr, collate<true, false>, nullptr);
     sqlite3_create_collation_v2(db, "tsql_cs", SQLITE_UTF8, nullptr, collate<false, true>, nullptr);

@@ -2,7 +2,8 @@
 // digits, dates from numbers, smallmoney), the checks of a query before it
 // runs (ORDER BY positions, Sum of a text, Coalesce of NULLs, the columns of a
 // grouped HAVING and ORDER BY), widths of binary columns, Stuff, Replicate's
-// limit, and @@ROWCOUNT after each kind of statement.
+// limit, joins on texts equal but for case or trailing blanks, and @@ROWCOUNT
+// after each kind of statement.
 
 #include "embedded_fixture.h"
 
@@ -224,6 +225,24 @@ TEST_F(TsqlServerAnswers, ReplicateOfAPlainTextStopsAtEightThousandBytes)
         {"select Len(Replicate(Cast('x' as varchar(max)), 9000))", "9000"},
         {"select Len(Replicate('x', 8000))", "8000"},
         {"select Replicate('ab', 3)", "ababab"},
+    };
+    check(cases);
+}
+
+TEST_F(TsqlServerAnswers, JoinsOnTextsMeetWhatTheCollationTakesAsEqual)
+{
+    // Unindexed columns: SQLite builds an automatic index for the join.
+    run(QStringLiteral("create table Artigos (Codigo varchar(10), Nome varchar(20))"));
+    run(QStringLiteral("insert into Artigos values ('a', 'um'), ('b', 'dois'), ('a  ', 'tres'), ('C', 'quatro')"));
+    run(QStringLiteral("create table Pedidos (Artigo varchar(10), N int)"));
+    run(QStringLiteral("insert into Pedidos values ('A', 1), ('b ', 2), ('c', 3), ('d', 4)"));
+    const ServerAnswer cases[] = {
+        // 'A' meets 'a' and 'a  ', 'b ' meets 'b', 'c' meets 'C'.
+        {"select Count(*) from Pedidos p join Artigos a on a.Codigo = p.Artigo", "4"},
+        {"select Count(*) from Pedidos p, Artigos a where p.Artigo = a.Codigo", "4"},
+        {"select Count(*) from Pedidos p join Artigos a on a.Codigo = p.Artigo + ' '", "4"},
+        {"select Sum(p.N) from Pedidos p join Artigos a on a.Codigo = p.Artigo where a.Nome = 'quatro'", "3"},
+        {"select Count(*) from Pedidos p left join Artigos a on a.Codigo = p.Artigo where a.Codigo is null", "1"},
     };
     check(cases);
 }
