@@ -3805,10 +3805,11 @@ private:
         return e;
     }
 
-    // Sum and Avg take numbers: a text, date or binary value is refused as the server refuses it.
+    // Sum and Avg take numbers: a text, date, binary or bit value is refused as the server refuses it.
     static void checkSummable(const Expr &arg, const QString &fn)
     {
-        if (arg.kind != ValueKind::Text && arg.kind != ValueKind::DateTime && arg.kind != ValueKind::Binary)
+        if (arg.kind != ValueKind::Text && arg.kind != ValueKind::DateTime && arg.kind != ValueKind::Binary
+            && arg.kind != ValueKind::Bit)
             return;
         const QString type = !arg.type.name.isEmpty() ? arg.type.name
                              : !arg.stringLiteral     ? QString()
