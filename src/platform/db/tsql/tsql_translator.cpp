@@ -3868,6 +3868,8 @@ private:
             expectSymbol(")");
             if (fn == QLatin1String("sum") || fn == QLatin1String("avg"))
                 checkSummable(arg, fn);
+            else if (fn != QLatin1String("count") && arg.kind == ValueKind::Bit)
+                checkSummable(arg, fn); // Min and Max of a bit too
             if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isDecimalValue(arg))
                 arg = decimalOf(storedDecimalValue(arg), arg.type); // summed on its exact digits
             QString argSql = arg.sql;

@@ -146,6 +146,8 @@ TEST_F(TsqlServerAnswers, QueriesTheServerRefusesBeforeTheyRun)
         {"select Sum(Cast(K as bit)) from Linhas", "8117 Operand data type bit is invalid for sum operator."},
         {"select Avg(Cast(K as bit)) from Linhas", "8117 Operand data type bit is invalid for avg operator."},
         {"select Sum(Cast(Cast(K as bit) as int)) from Linhas", "3"},
+        {"select Max(Cast(K as bit)) from Linhas", "8117 Operand data type bit is invalid for max operator."},
+        {"select Count(Cast(K as bit)) from Linhas", "3"},
         {"select Coalesce(NULL, NULL)",
          "4127 At least one of the arguments to COALESCE must be an expression that is not the NULL constant."},
         {"select Coalesce(NULL, NULL, 3)", "3"},
