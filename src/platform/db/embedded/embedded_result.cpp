@@ -329,9 +329,9 @@ bool ResultDescription::fits(sqlite3_stmt *statement) const
 EmbeddedResultSet::EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt *statement, int firstStep,
                                      const std::vector<tsql::ResultColumn> &columns, bool readAll,
                                      std::shared_ptr<const ResultDescription> *known,
-                                     std::unique_ptr<InPlaceTexts> texts)
+                                     std::unique_ptr<InPlaceTexts> texts, std::shared_ptr<std::atomic<qint64>> tally)
     : m_db(std::move(db)), m_statement(statement), m_texts(std::move(texts)), m_rowReady(firstStep == SQLITE_ROW),
-      m_readAll(readAll)
+      m_readAll(readAll), m_tally(std::move(tally))
 {
     if (known && *known && (*known)->fits(m_statement)) {
         m_description = *known;
@@ -350,6 +350,7 @@ EmbeddedResultSet::EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt 
         return;
     }
     if (!m_rowReady) {
+        m_stepsDone = firstStep == SQLITE_DONE;
         finish(); // no rows: nothing to keep open
         return;
     }
@@ -375,14 +376,17 @@ void EmbeddedResultSet::readRest()
     while (m_statement) {
         if (!m_rowReady) {
             const int rc = sqlite3_step(m_statement);
-            if (rc == SQLITE_DONE)
+            if (rc == SQLITE_DONE) {
+                m_stepsDone = true;
                 break;
+            }
             if (rc != SQLITE_ROW) {
                 m_error = m_db->errorFor(rc, nullptr);
                 break;
             }
         }
         m_rowReady = false;
+        ++m_rowsStepped;
         readRow(nextBuffered());
     }
     finish();
@@ -397,6 +401,9 @@ EmbeddedResultSet::~EmbeddedResultSet()
 
 void EmbeddedResultSet::finish()
 {
+    if (m_tally && m_stepsDone)
+        m_tally->store(m_rowsStepped);
+    m_tally.reset();
     if (m_registered) {
         m_db->removeOpenRead(this);
         m_registered = false;
@@ -552,12 +559,16 @@ bool EmbeddedResultSet::stepToRow()
 {
     if (m_rowReady) {
         m_rowReady = false;
+        ++m_rowsStepped;
         return true;
     }
     const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW) {
+        ++m_rowsStepped;
         return true;
+    }
     if (rc == SQLITE_DONE) {
+        m_stepsDone = true;
         finish();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/tsql/tsql_translator.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,10 +41,13 @@ public:
     // `known`, when given, holds the description of an earlier run of the same
     // translation (taken when it fits) and gets this one's.
     // `texts`: the room the statement's texts are bound from, given back once it is released.
+    // `tally`, when given, gets the number of rows once they are read to the end
+    // (the session's @@ROWCOUNT of a query read after its batch).
     EmbeddedResultSet(std::shared_ptr<Database> db, sqlite3_stmt *statement, int firstStep,
                       const std::vector<tsql::ResultColumn> &columns, bool readAll,
                       std::shared_ptr<const ResultDescription> *known = nullptr,
-                      std::unique_ptr<InPlaceTexts> texts = nullptr);
+                      std::unique_ptr<InPlaceTexts> texts = nullptr,
+                      std::shared_ptr<std::atomic<qint64>> tally = nullptr);
     ~EmbeddedResultSet() override;
 
     const std::vector<ColumnInfo> &columns() const override { return m_description->columns; }
@@ -54,6 +58,8 @@ public:
     bool fetch(std::vector<wd::Variant> &row) override;
     bool fetchOnly(std::vector<wd::Variant> &row) override;
     bool readsAsFetched() const override { return m_statement != nullptr; }
+    // The rows read ahead and not yet fetched (all of them when it was made to read all).
+    size_t rowsReadAhead() const { return m_count - m_next; }
 
 private:
     std::shared_ptr<const ResultDescription> describe(const std::vector<tsql::ResultColumn> &columns) const;
@@ -76,6 +82,9 @@ private:
     bool m_rowReady = false;
     std::shared_ptr<const ResultDescription> m_description;
     bool m_readAll = false;
+    bool m_stepsDone = false; // the statement was stepped to its end
+    qint64 m_rowsStepped = 0;
+    std::shared_ptr<std::atomic<qint64>> m_tally;
     // Rows read ahead (a batch under one lock, or all): m_rows[m_next..m_count)
     // are still to be handed out; the places past them keep their storage.
     std::vector<std::vector<wd::Variant>> m_rows;

@@ -384,6 +384,7 @@ bool EmbeddedSession::resetForReuse()
     m_isolation = tsql::Isolation::ReadCommitted;
     m_identity.reset();
     m_rowCount = 0;
+    m_queryRowTally.reset();
     // Watched from its first hand-back on, so that taking it back need not read
     // the path again; what happens to the file after that, take-back sees.
     return m_fileWatch || stillTheOpenedFile();
@@ -770,12 +771,26 @@ void EmbeddedSession::run(const tsql::TranslatedStatement &st, std::vector<Bound
     }
 }
 
+// The count a query read after its batch left (-1 while its rows are not all
+// read). A result still held is let go of: its later end is no statement's count.
+void EmbeddedSession::takeQueryRowTally()
+{
+    if (!m_queryRowTally)
+        return;
+    const qint64 rows = m_queryRowTally->exchange(-1);
+    if (rows >= 0)
+        m_rowCount = rows;
+    if (m_queryRowTally.use_count() > 1)
+        m_queryRowTally.reset();
+}
+
 void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params,
                                    bool last, StatementResult &result, Database::StatementKeeps *kept)
 {
     using Kind = tsql::TranslatedStatement::Kind;
     Database &db = *m_db;
     tsql::FunctionContext &fc = db.functions();
+    takeQueryRowTally();
     fc.identity = m_identity;
     fc.rowCount = m_rowCount;
     fc.transactionCount = m_inTransaction ? 1 + m_nestedTransactions : 0;
@@ -810,8 +825,18 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         }
         if (m_batchSteps && m_stepsCountWrites && m_noCount)
             m_batchSteps->push_back({std::nullopt, -1, result.resultSets.size(), true});
-        result.resultSets.push_back(std::make_unique<EmbeddedResultSet>(
-            m_db, s, rc, st.columns, !last, kept ? &kept->description : nullptr, std::move(texts)));
+        // The last query is read by the caller: the next batch sees its rows
+        // in @@ROWCOUNT once they are all read.
+        if (last && (!m_queryRowTally || m_queryRowTally.use_count() > 1))
+            m_queryRowTally = std::make_shared<std::atomic<qint64>>(-1);
+        auto rows = std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last,
+                                                        kept ? &kept->description : nullptr, std::move(texts),
+                                                        last ? m_queryRowTally : nullptr);
+        // A query the batch goes on after is read whole here: the rest of the
+        // batch sees its rows in @@ROWCOUNT.
+        if (!last)
+            m_rowCount = qint64(rows->rowsReadAhead());
+        result.resultSets.push_back(std::move(rows));
         return;
     }
     case Kind::Insert:
@@ -958,17 +983,21 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         }
         return;
     }
+    // USE, SET, BEGIN TRAN and COMMIT leave @@ROWCOUNT at 0, as the server's do.
     case Kind::Use:
         useDatabase(st.database);
+        m_rowCount = 0;
         return;
     case Kind::Session:
         if (st.xactAbort)
             m_xactAbort = *st.xactAbort;
         if (st.noCount)
             m_noCount = *st.noCount;
+        m_rowCount = 0;
         return;
     case Kind::Isolation:
         m_isolation = st.isolation;
+        m_rowCount = 0;
         return;
     case Kind::Shrink:
         shrink(st.database);
@@ -995,6 +1024,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             ++m_nestedTransactions;
         else
             beginTransaction();
+        m_rowCount = 0;
         return;
     case Kind::Commit:
         if (!m_inTransaction)
@@ -1003,6 +1033,7 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             --m_nestedTransactions;
         else
             commitTransaction();
+        m_rowCount = 0;
         return;
     case Kind::Rollback:
         if (!m_inTransaction)

@@ -11,6 +11,7 @@
 #include "platform/db/tsql/tsql_translator.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -181,6 +182,9 @@ private:
     tsql::Isolation m_isolation = tsql::Isolation::ReadCommitted;
     std::optional<qint64> m_identity;
     qint64 m_rowCount = 0;
+    // The rows of the last query of the batch before, once the caller has read them all.
+    std::shared_ptr<std::atomic<qint64>> m_queryRowTally;
+    void takeQueryRowTally();
     std::unique_lock<std::recursive_mutex> *m_callLock = nullptr; // held during execute()
     // While a batch runs by its shape: its literals, and those bound after its "?"s.
     struct BoundLiterals {

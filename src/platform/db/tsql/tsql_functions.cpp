@@ -160,6 +160,12 @@ std::optional<qint64> parseInteger(const QString &text)
     return v;
 }
 
+bool isIntegerText(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
+    return re.match(text.trimmed()).hasMatch();
+}
+
 std::optional<double> parseDecimal(const QString &text)
 {
     const QString t = text.trimmed();
@@ -1391,7 +1397,9 @@ void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, changedCase(valueText(argv[0]), false));
 }
 
-void fnReplicate(sqlite3_context *ctx, int, sqlite3_value **argv)
+// tsql_replicate(s, n[, limit]): with a limit (a text not of a max type),
+// the result is cut at that many characters, as the server cuts it at 8,000 bytes.
+void fnReplicate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]) || isNull(argv[1]))
         return sqlite3_result_null(ctx);
@@ -1399,6 +1407,9 @@ void fnReplicate(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (n < 0)
         return sqlite3_result_null(ctx);
     const QString s = valueText(argv[0]);
+    const qint64 limit = argc > 2 ? sqlite3_value_int64(argv[2]) : -1;
+    if (limit >= 0 && !s.isEmpty())
+        return resultText(ctx, s.repeated(std::min<qint64>(n, limit / s.size() + 1)).left(qsizetype(limit)));
     if (s.size() * n > 8000 * 4)
         return fail(ctx, errors::truncated());
     resultText(ctx, s.repeated(n));
@@ -1431,6 +1442,22 @@ void fnReplace(sqlite3_context *ctx, int, sqlite3_value **argv)
     const QString find = valueText(argv[1]);
     if (!find.isEmpty())
         s.replace(find, valueText(argv[2]), Qt::CaseInsensitive);
+    resultText(ctx, s);
+}
+
+// Stuff(s, start, length, with): `length` characters from `start` taken out and
+// `with` put in their place. A start outside the text or a negative length gives NULL.
+void fnStuff(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2]))
+        return sqlite3_result_null(ctx);
+    QString s = valueText(argv[0]);
+    const qint64 start = sqlite3_value_int64(argv[1]);
+    const qint64 length = sqlite3_value_int64(argv[2]);
+    if (start < 1 || start > s.size() || length < 0)
+        return sqlite3_result_null(ctx);
+    const qsizetype from = qsizetype(start - 1);
+    s.replace(from, qsizetype(std::min<qint64>(length, s.size() - from)), isNull(argv[3]) ? QString() : valueText(argv[3]));
     resultText(ctx, s);
 }
 
@@ -1568,6 +1595,31 @@ void fnToText(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, s);
 }
 
+// tsql_to_binary(x, size): bytes written into a binary column of `size`; more do not fit.
+void fnToBinary(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB && sqlite3_value_bytes(argv[0]) > sqlite3_value_int(argv[1]))
+        return fail(ctx, errors::truncated());
+    sqlite3_result_value(ctx, argv[0]);
+}
+
+// The server's answer to a text of digits that its integer type does not hold.
+DbError textIntegerOverflow(const QString &text, const char *typeName)
+{
+    const QLatin1String name(typeName);
+    if (name == QLatin1String("bigint"))
+        return errors::numericConversion(QStringLiteral("varchar"), name);
+    // smallint and tinyint by the server's own names for them.
+    const bool narrow = name != QLatin1String("int");
+    const QString column = name == QLatin1String("smallint") ? QStringLiteral("INT2")
+                           : narrow                           ? QStringLiteral("INT1")
+                                                              : QStringLiteral("int");
+    return errors::make(narrow ? 244 : 248, QStringLiteral("22003"), hresult::DoesNotFit,
+                        QStringLiteral("The conversion of the varchar value '%1' overflowed an %2 column. Use a larger "
+                                       "integer column.")
+                            .arg(text, column));
+}
+
 struct IntRange {
     const char *name;
     qint64 min, max;
@@ -1617,11 +1669,13 @@ void fnToInt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     default: {
         const QString s = textOf(argv[0]);
         const auto n = parseInteger(s);
-        if (!n) {
-            if (s.trimmed().isEmpty())
-                return sqlite3_result_int64(ctx, 0);
+        if (!n && s.trimmed().isEmpty())
+            return sqlite3_result_int64(ctx, 0);
+        // Digits past the type (or past any integer) overflow, by the text's own numbers.
+        if (!n && !isIntegerText(s))
             return fail(ctx, errors::conversionFailed(s, QLatin1String(range->name)));
-        }
+        if (!n || *n < range->min || *n > range->max)
+            return fail(ctx, textIntegerOverflow(s, range->name));
         v = *n;
     }
     }
@@ -1668,6 +1722,17 @@ void fnToMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // smallmoney: money within -214,748.3648 to 214,748.3647.
+bool fitsSmallMoney(qint64 scaled)
+{
+    return scaled >= std::numeric_limits<qint32>::min() && scaled <= std::numeric_limits<qint32>::max();
+}
+
+DbError smallMoneyOverflow()
+{
+    return errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
+                        QStringLiteral("Arithmetic overflow error converting expression to data type smallmoney."));
+}
+
 void fnToSmallMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
@@ -1675,9 +1740,21 @@ void fnToSmallMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
     qint64 scaled = 0;
     if (!moneyValue(ctx, argv[0], scaled))
         return;
-    if (scaled < std::numeric_limits<qint32>::min() || scaled > std::numeric_limits<qint32>::max())
-        return fail(ctx, errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
-                                      QStringLiteral("Arithmetic overflow error converting expression to data type smallmoney.")));
+    if (!fitsSmallMoney(scaled))
+        return fail(ctx, smallMoneyOverflow());
+    sqlite3_result_int64(ctx, scaled);
+}
+
+// Money's ten-thousandths made smallmoney: the same count, checked against its range.
+void fnSmallMoneyScaled(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    qint64 scaled = 0;
+    if (!storedMoney(ctx, argv[0], scaled))
+        return;
+    if (!fitsSmallMoney(scaled))
+        return fail(ctx, smallMoneyOverflow());
     sqlite3_result_int64(ctx, scaled);
 }
 
@@ -2088,7 +2165,9 @@ void fnToFloat(sqlite3_context *ctx, int, sqlite3_value **argv)
         v = sqlite3_value_double(argv[0]);
         break;
     default: {
-        const auto d = parseFloat(textOf(argv[0]));
+        // A blank text is 0, as it is for the integers.
+        const QString text = textOf(argv[0]);
+        const auto d = text.trimmed().isEmpty() ? std::optional<double>(0.0) : parseFloat(text);
         if (!d)
             return fail(ctx, errors::numericConversion(QStringLiteral("varchar"), single ? QStringLiteral("real") : QStringLiteral("float")));
         v = *d;
@@ -2127,6 +2206,30 @@ void smallDateTimeResult(sqlite3_context *ctx, const QString &stored, bool fromT
 }
 
 // tsql_to_datetime(value, style[, minutes]): a datetime, or with `minutes` a smalldatetime.
+// datetime's range in days from 1 January 1900 (1753-01-01 to 9999-12-31)
+// and its ticks of 1/300 s a day.
+constexpr qint64 FirstDatetimeDay = -53690;
+constexpr qint64 LastDatetimeDay = 2958463;
+constexpr qint64 TicksPerDay = 300LL * 86400;
+
+// tsql_datetime_days(d): a datetime as the number the server makes of it,
+// days since 1 January 1900 with the time of day as their fraction.
+void fnDateTimeDays(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER || sqlite3_value_type(argv[0]) == SQLITE_FLOAT)
+        return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+    const QString text = textOf(argv[0]);
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(11, 12), QStringLiteral("HH:mm:ss.zzz"));
+    if (!date.isValid() || !time.isValid())
+        return fail(ctx, errors::dateConversion());
+    // The time back in ticks (.003 is one, .007 two), then the fraction of the day.
+    const qint64 ticks = (qint64(time.msecsSinceStartOfDay()) * 3 + 5) / 10;
+    sqlite3_result_double(ctx, double(QDate(1900, 1, 1).daysTo(date)) + double(ticks) / double(TicksPerDay));
+}
+
 void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const int style = argc > 1 && !isNull(argv[1]) ? sqlite3_value_int(argv[1]) : 0;
@@ -2135,12 +2238,23 @@ void fnToDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return sqlite3_result_null(ctx);
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: {
-        // Day numbers count from 1 January 1900.
-        // Counted in fields: a local clock would move the result by its summer-time hour.
-        const qint64 msecs = std::llround(sqlite3_value_double(argv[0]) * 86400000.0);
-        const qint64 day = msecs >= 0 ? msecs / 86400000 : -((-msecs + 86400000 - 1) / 86400000);
+        // Day numbers count from 1 January 1900, the time of day in the
+        // type's ticks of 1/300 s. Counted in fields: a local clock would move
+        // the result by its summer-time hour.
+        const double days = sqlite3_value_double(argv[0]);
+        const auto overflow = [&] {
+            const bool small = argc > 2 && sqlite3_value_int(argv[2]);
+            fail(ctx, errors::numericOverflow(QStringLiteral("expression to data type %1")
+                                                  .arg(small ? QStringLiteral("smalldatetime") : QStringLiteral("datetime"))));
+        };
+        if (!(days > double(FirstDatetimeDay - 1) && days < double(LastDatetimeDay + 1)))
+            return overflow();
+        const qint64 ticks = std::llround(days * double(TicksPerDay));
+        const qint64 day = ticks >= 0 ? ticks / TicksPerDay : -((-ticks + TicksPerDay - 1) / TicksPerDay);
+        if (day < FirstDatetimeDay || day > LastDatetimeDay)
+            return overflow();
         const QString stored = formatDateTime(QDate(1900, 1, 1).addDays(day),
-                                              QTime::fromMSecsSinceStartOfDay(int(msecs - day * 86400000)));
+                                              QTime::fromMSecsSinceStartOfDay(int(((ticks - day * TicksPerDay) * 10 + 1) / 3)));
         if (argc > 2 && sqlite3_value_int(argv[2]))
             return smallDateTimeResult(ctx, stored, false);
         return resultText(ctx, stored);
@@ -3131,6 +3245,9 @@ std::optional<NativeError> readFunctionErrorText(const QString &text)
     return NativeError{m.captured(1).toLong(), m.captured(2), m.captured(4), m.captured(3).toLong()};
 }
 
+// SQLite's optimisation bit of the Bloom filters (its SQLITE_BloomFilter), for SQLITE_TESTCTRL_OPTIMIZATIONS.
+constexpr int SqliteBloomFilter = 0x00080000;
+
 void registerFunctions(sqlite3 *db, FunctionContext *context)
 {
     using namespace functions_detail;
@@ -3155,9 +3272,11 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_upper", 1, fnUpper, true},
         {"tsql_lower", 1, fnLower, true},
         {"tsql_replicate", 2, fnReplicate, true},
+        {"tsql_replicate", 3, fnReplicate, true},
         {"tsql_space", 1, fnSpace, true},
         {"tsql_reverse", 1, fnReverse, true},
         {"tsql_replace", 3, fnReplace, true},
+        {"tsql_stuff", 4, fnStuff, true},
         {"tsql_charindex", 2, fnCharIndex, true},
         {"tsql_charindex", 3, fnCharIndex, true},
         {"tsql_isnumeric", 1, fnIsNumeric, true},
@@ -3184,11 +3303,13 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_int_abs", 2, fnIntegerSign<true>, true},
         {"tsql_int_check", 2, fnIntegerCheck, true},
         {"tsql_to_text", 3, fnToText, true},
+        {"tsql_to_binary", 2, fnToBinary, true},
         {"tsql_to_int", 2, fnToInt, true},
         {"tsql_to_int", 3, fnToInt, true},
         {"tsql_to_bit", 1, fnToBit, true},
         {"tsql_to_money", 1, fnToMoney, true},
         {"tsql_to_smallmoney", 1, fnToSmallMoney, true},
+        {"tsql_small_money", 1, fnSmallMoneyScaled, true},
         {"tsql_money", 1, fnMoneyScaled, true},
         {"tsql_negate_text", 1, fnNegateText, true},
         {"tsql_money_value", 1, fnMoneyUnits, true},
@@ -3221,6 +3342,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_dec_modulo", 7, fnDecimal<decimal::Op::Modulo>, true},
         {"tsql_to_float", 2, fnToFloat, true},
         {"tsql_to_datetime", 2, fnToDateTime, true},
+        {"tsql_datetime_days", 1, fnDateTimeDays, true},
         {"tsql_to_datetime", 3, fnToDateTime, true},
         {"tsql_convert_text", 4, fnConvertText, true},
         {"tsql_convert_text", 5, fnConvertText, true},
@@ -3246,6 +3368,10 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
                                decimalAggregateStep, decimalSumFinal, nullptr);
     sqlite3_create_function_v2(db, "tsql_decimal_avg", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
                                decimalAggregateStep, decimalAverageFinal, nullptr);
+    // The Bloom filter of an automatic index hashes a key's bytes: texts these
+    // collations take as equal ('B' and 'b', 'b ' and 'b') would miss each
+    // other in a join. Off for the connection, every join sees them equal.
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, SqliteBloomFilter);
     sqlite3_create_collation_v2(db, "tsql_ci", SQLITE_UTF8, nullptr, collate<false, false>, nullptr);
     sqlite3_create_collation_v2(db, "tsql_ci_ai", SQLITE_UTF8, nullptr, collate<true, false>, nullptr);
     sqlite3_create_collation_v2(db, "tsql_cs", SQLITE_UTF8, nullptr, collate<false, true>, nullptr);

@@ -694,6 +694,8 @@ struct Scope {
     bool hasAggregate = false;
     const std::vector<ResultColumn> *selectItems = nullptr; // aliases usable in ORDER BY
     QStringList itemExpressions; // each item's expression as translated: what a DISTINCT may sort by
+    bool grouping = false; // grouped or aggregated: ORDER BY reads only grouped columns outside aggregates
+    QStringList grouped;   // the GROUP BY expressions as translated
 };
 
 // Wraps a value written into a column so it is converted and checked as the server would.
@@ -782,6 +784,9 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
     }
     if (storedAsTheTargetKeepsIt(e, c))
         return e.sql;
+    // Bytes past a binary column's size are refused (a Cast cuts them, a write does not).
+    if (c.type.kind() == ValueKind::Binary && c.type.size > 0)
+        return QStringLiteral("tsql_to_binary(%1,%2)").arg(e.sql, QString::number(c.type.size));
     // Money made an integer is rounded (half away from zero), as a conversion does.
     if (c.type.kind() == ValueKind::Integer && e.kind == ValueKind::Money)
         return wrapForColumn(QStringLiteral("round(%1)").arg(e.sql), c);
@@ -1595,9 +1600,11 @@ private:
             } while (acceptSymbol(","));
             group = items.join(QStringLiteral(", "));
         }
+        const size_t havingUses = m_columnUses.size();
         if (acceptKeyword("HAVING"))
             having = expression(scope).sql;
         const size_t afterClauses = m_pos;
+        checkHavingGrouped(scope, grouped, having, havingUses);
 
         m_pos = listStart;
         QStringList items;
@@ -1629,6 +1636,8 @@ private:
                 }
             }
         }
+        scope.grouping = !group.isEmpty() || scope.hasAggregate;
+        scope.grouped = grouped;
         m_pos = afterClauses;
         if (targets && targetIndex != targets->size())
             throw errors::syntax(QStringLiteral("The select list for the INSERT statement contains %1 items than the "
@@ -1646,6 +1655,24 @@ private:
             sql += QStringLiteral(" GROUP BY ") + group;
         if (!having.isEmpty())
             sql += QStringLiteral(" HAVING ") + having;
+    }
+
+    // A column HAVING reads outside its aggregates must be one the rows are
+    // grouped by (an expression grouped by as a whole is left to SQLite).
+    void checkHavingGrouped(const Scope &scope, const QStringList &grouped, const QString &having, size_t firstUse) const
+    {
+        if (having.isEmpty()
+            || std::any_of(grouped.begin(), grouped.end(),
+                           [&having](const QString &g) { return g.contains(QLatin1Char('(')) && having.contains(g); }))
+            return;
+        for (size_t k = firstUse; k < m_columnUses.size(); ++k) {
+            const ColumnUse &u = m_columnUses[k];
+            if (u.scope == &scope && u.aggregateDepth == 0 && !grouped.contains(u.sql))
+                throw errors::make(8121, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                                   QStringLiteral("Column '%1' is invalid in the HAVING clause because it is not "
+                                                  "contained in either an aggregate function or the GROUP BY clause.")
+                                       .arg(u.written));
+        }
     }
 
     void selectItem(Scope &scope, bool distinct, const TargetColumns *targets, size_t &targetIndex, QStringList &items,
@@ -1923,6 +1950,7 @@ private:
             const Token &t = peek();
             if (t.kind == Token::Kind::Number && !t.text.contains(QLatin1Char('.'))) {
                 term = next().text; // by position
+                checkOrderPosition(term, items);
             } else if (t.isName() && !peek(1).isSymbol(".") && !peek(1).isSymbol("(") && aliasIndex(items, t.text) >= 0
                        && (compound || !resolvesAsColumn(scope, t.text))) {
                 // A union's bare names are its result columns, whatever its tables hold.
@@ -1932,7 +1960,10 @@ private:
                 if (rc.type.kind() == ValueKind::Text && rc.baseColumn.isEmpty() && !compound)
                     term += QStringLiteral(" COLLATE tsql_ci");
             } else {
+                const size_t uses = m_columnUses.size();
                 Expr e = expression(scope);
+                if (!compound)
+                    checkOrderGrouped(scope, e.sql, uses);
                 // Any other expression must be one of the items' own.
                 if (distinctSql && ((e.column && !isSelected(e, items))
                                     || (!e.derivedName.isEmpty() && !derivedIsSelected(e, items, *distinctSql))
@@ -1955,6 +1986,46 @@ private:
             out << term;
         } while (acceptSymbol(","));
         return out.join(QStringLiteral(", "));
+    }
+
+    // A grouped select is sorted by what it groups by, its items and aggregates.
+    void checkOrderGrouped(const Scope &scope, const QString &term, size_t firstUse) const
+    {
+        if (!scope.grouping || scope.grouped.contains(term) || scope.itemExpressions.contains(term))
+            return;
+        for (size_t k = firstUse; k < m_columnUses.size(); ++k) {
+            const ColumnUse &u = m_columnUses[k];
+            if (u.scope == &scope && u.aggregateDepth == 0 && !scope.grouped.contains(u.sql))
+                throw errors::make(8127, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                                   QStringLiteral("Column '%1' is invalid in the ORDER BY clause because it is not "
+                                                  "contained in either an aggregate function or the GROUP BY clause.")
+                                       .arg(u.written));
+        }
+    }
+
+    // Replicate of a text not of a max type stops at 8,000 bytes (4,000 Unicode characters).
+    static QString replicateWithinItsType(const std::vector<Expr> &list)
+    {
+        const Expr &text = list[0];
+        const bool known = !text.type.name.isEmpty() || text.stringLiteral;
+        if (!known || text.type.size == -1 || (!text.type.name.isEmpty() && !text.type.isText()))
+            return QStringLiteral("tsql_replicate(%1, %2)").arg(text.sql, list[1].sql);
+        const bool unicode = text.type.name.isEmpty() ? text.nationalLiteral : text.type.isUnicode();
+        return QStringLiteral("tsql_replicate(%1, %2, %3)").arg(text.sql, list[1].sql, unicode ? QStringLiteral("4000") : QStringLiteral("8000"));
+    }
+
+    // A sort by position names one of the items (a star of unknown columns counts them all).
+    static void checkOrderPosition(const QString &position, const std::vector<ResultColumn> &items)
+    {
+        bool ok = false;
+        const qint64 place = position.toLongLong(&ok);
+        const bool unknownWidth = std::any_of(items.begin(), items.end(), [](const ResultColumn &rc) { return rc.star; });
+        if (!ok || unknownWidth || (place >= 1 && place <= qint64(items.size())))
+            return;
+        throw errors::make(108, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                           QStringLiteral("The ORDER BY position number %1 is out of range of the number of items in "
+                                          "the select list.")
+                               .arg(position));
     }
 
     static int aliasIndex(const std::vector<ResultColumn> &items, const QString &name)
@@ -2793,6 +2864,8 @@ private:
             throw errors::notSupported(QStringLiteral("date arithmetic with + and -"));
         if (t.isSymbol("^"))
             throw errors::notSupported(QStringLiteral("the ^ operator"));
+        if (t.isSymbol("&") || t.isSymbol("|"))
+            checkBitwiseOperands(t.text, left, right);
         const bool arithmetic = t.isSymbol("+") || t.isSymbol("-");
         if (arithmetic && isDecimalArithmetic(left, right))
             return decimalArithmetic(t.text, left, right);
@@ -2820,6 +2893,26 @@ private:
             out.kind = anyText && textLike(left.kind) && textLike(right.kind) ? ValueKind::Text : ValueKind::Unknown;
         }
         return out;
+    }
+
+    // & and | take integers and bits: a decimal, money, float or date beside them is refused.
+    static void checkBitwiseOperands(const QString &op, const Expr &left, const Expr &right)
+    {
+        const auto refused = [](const Expr &e) {
+            const ValueKind k = e.kind;
+            return k == ValueKind::Numeric || k == ValueKind::Money || k == ValueKind::Float || k == ValueKind::Real
+                || k == ValueKind::DateTime;
+        };
+        if (!refused(left) && !refused(right))
+            return;
+        const auto name = [](const Expr &e) {
+            return !e.type.name.isEmpty() ? e.type.name : e.kind == ValueKind::Integer ? QStringLiteral("int") : sourceKindName(e);
+        };
+        if (name(left).isEmpty() || name(right).isEmpty())
+            return;
+        throw errors::make(402, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                           QStringLiteral("The data types %1 and %2 are incompatible in the '%3' operator.")
+                               .arg(name(left), name(right), op));
     }
 
     static Expr multiplicativeStep(const Token &t, const Expr &left, const Expr &right)
@@ -3406,13 +3499,25 @@ private:
             if (type.kind() == ValueKind::Text)
                 c.type.size = -1;
             if (type.kind() == ValueKind::Money) {
-                // smallmoney too: its ten-thousandths, as its columns keep them.
-                e = moneyOf(scaledMoney(value));
+                // smallmoney too: its ten-thousandths, as its columns keep them, within its range.
+                e = type.name == QLatin1String("smallmoney")
+                        ? moneyOf(QStringLiteral("tsql_small_money(%1)").arg(scaledMoney(value)))
+                        : moneyOf(scaledMoney(value));
                 e.type = type;
                 break;
             }
             if (type.kind() == ValueKind::Numeric) {
                 e = decimalOf(storedAs(value, type), type);
+                break;
+            }
+            if (value.kind == ValueKind::DateTime && (type.kind() == ValueKind::Integer || type.kind() == ValueKind::Float
+                                                      || type.kind() == ValueKind::Real)) {
+                // Its days since 1900 with the time of day as their fraction;
+                // an integer takes the nearest day.
+                const QString days = QStringLiteral("tsql_datetime_days(%1)").arg(value.sql);
+                e.sql = type.kind() == ValueKind::Integer
+                            ? QStringLiteral("tsql_to_int(round(%1),'%2','datetime')").arg(days, type.name)
+                            : wrapForColumn(days, c);
                 break;
             }
             if (type.kind() == ValueKind::Integer && (value.hasExact() || isDecimalValue(value) || isDecimalLiteral(value))) {
@@ -3498,7 +3603,8 @@ private:
     std::vector<Expr> numbersReadAsText(const QString &fn, std::vector<Expr> list)
     {
         static const char *const readingText[] = {"len",   "left",      "right", "substring", "ltrim",    "rtrim",
-                                                  "upper", "lower",     "replicate", "replace", "charindex", "reverse"};
+                                                  "upper", "lower",     "replicate", "replace", "charindex", "reverse",
+                                                  "stuff"};
         if (std::none_of(std::begin(readingText), std::end(readingText), [&](const char *f) { return fn == QLatin1String(f); }))
             return list;
         // Replace reads its three arguments as text, Charindex its first two, the others their first.
@@ -3700,6 +3806,22 @@ private:
         return e;
     }
 
+    // Sum and Avg take numbers: a text, date, binary or bit value is refused as the server refuses it.
+    static void checkSummable(const Expr &arg, const QString &fn)
+    {
+        if (arg.kind != ValueKind::Text && arg.kind != ValueKind::DateTime && arg.kind != ValueKind::Binary
+            && arg.kind != ValueKind::Bit)
+            return;
+        const QString type = !arg.type.name.isEmpty() ? arg.type.name
+                             : !arg.stringLiteral     ? QString()
+                             : arg.nationalLiteral    ? QStringLiteral("nvarchar")
+                                                      : QStringLiteral("varchar");
+        if (hasParameterType(arg) || type.isEmpty())
+            return;
+        throw errors::make(8117, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                           QStringLiteral("Operand data type %1 is invalid for %2 operator.").arg(type, fn));
+    }
+
     Expr functionCall(Scope *scope, const QString &name)
     {
         const QString fn = name.toLower();
@@ -3745,6 +3867,10 @@ private:
             if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isIntegerParameter(arg))
                 arg = asParameterType(arg); // int summed as int, bigint as bigint
             expectSymbol(")");
+            if (fn == QLatin1String("sum") || fn == QLatin1String("avg"))
+                checkSummable(arg, fn);
+            else if (fn != QLatin1String("count") && arg.kind == ValueKind::Bit)
+                checkSummable(arg, fn); // Min and Max of a bit too
             if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isDecimalValue(arg))
                 arg = decimalOf(storedDecimalValue(arg), arg.type); // summed on its exact digits
             QString argSql = arg.sql;
@@ -3790,6 +3916,11 @@ private:
         }
         if (fn == QLatin1String("isnull") || fn == QLatin1String("coalesce") || fn == QLatin1String("nullif")) {
             auto list = args(2, fn == QLatin1String("coalesce") ? 64 : 2);
+            if (fn == QLatin1String("coalesce")
+                && std::all_of(list.begin(), list.end(), [](const Expr &a) { return a.kind == ValueKind::Null; }))
+                throw errors::make(4127, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                                   QStringLiteral("At least one of the arguments to COALESCE must be an expression that "
+                                                  "is not the NULL constant."));
             if (fn == QLatin1String("coalesce"))
                 convertTextChoices(list); // a Case of its arguments
             const std::vector<Expr> given = list;
@@ -3858,6 +3989,7 @@ private:
             {"space", "tsql_space", 1, 1, ValueKind::Text},
             {"reverse", "tsql_reverse", 1, 1, ValueKind::Text},
             {"replace", "tsql_replace", 3, 3, ValueKind::Text},
+            {"stuff", "tsql_stuff", 4, 4, ValueKind::Text},
             {"charindex", "tsql_charindex", 2, 3, ValueKind::Integer},
             {"isnumeric", "tsql_isnumeric", 1, 1, ValueKind::Integer},
             {"getdate", "tsql_getdate", 0, 0, ValueKind::DateTime},
@@ -3880,6 +4012,8 @@ private:
                 if (auto exact = exactRounding(fn, list))
                     return *exact;
             e.sql = call(QString::fromLatin1(s.target), list);
+            if (fn == QLatin1String("replicate"))
+                e.sql = replicateWithinItsType(list);
             e.kind = s.kind;
             if (s.kind == ValueKind::Unknown && !list.empty()) {
                 e.kind = list[0].kind;
@@ -3915,6 +4049,13 @@ private:
         if (def->isView)
             throw errors::notSupported(QStringLiteral("writing through a view (%1)").arg(tn.written));
         return *def;
+    }
+
+    // DEFAULT as a value: the layer keeps no column's default to put in its place.
+    void refuseDefaultValue() const
+    {
+        if (peek().isKeyword("DEFAULT"))
+            throw errors::notSupported(QStringLiteral("DEFAULT as a value"));
     }
 
     TranslatedStatement insertStatement()
@@ -3965,6 +4106,7 @@ private:
                 QStringList values;
                 size_t i = 0;
                 do {
+                    refuseDefaultValue();
                     Expr v = expressionNoScope();
                     if (i < targets.size())
                         values << valueForColumn(v, *targets[i]);
@@ -4036,6 +4178,7 @@ private:
                 throw errors::make(8102, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                    QStringLiteral("Cannot update identity column '%1'.").arg(col->name));
             expectSymbol("=");
+            refuseDefaultValue();
             Expr v = expression(scope);
             sets << quoteName(col->name) + QStringLiteral(" = ") + valueForColumn(v, *col);
         } while (acceptSymbol(","));

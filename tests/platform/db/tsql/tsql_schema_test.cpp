@@ -273,9 +273,10 @@ TEST_F(TsqlSchema, AlterColumnWidensAText)
     }
     EXPECT_EQ(columnsOf(QStringLiteral("select Nome from MovCliente")).front().definedSize, 80);
 
-    // To (max): the values stay and any length is taken.
+    // To (max): the values stay and any length is taken (a Replicate of max
+    // type: of a plain text it would stop at 8,000).
     run(QStringLiteral("ALTER TABLE [dbo].[MovCliente] ALTER COLUMN [Nome] varchar(max) NULL"));
-    run(*other, QStringLiteral("update MovCliente set Nome=replicate('w', 9000) where NumRegisto=2"));
+    run(*other, QStringLiteral("update MovCliente set Nome=replicate(cast('w' as varchar(max)), 9000) where NumRegisto=2"));
     EXPECT_EQ(rows(QStringLiteral("select len(Nome) from MovCliente where NumRegisto=2")),
               std::vector<QStringList>{{QStringLiteral("9000")}});
     EXPECT_EQ(rows(QStringLiteral("select Nome from MovCliente where NumRegisto=1")),
