@@ -1733,29 +1733,30 @@ DbError smallMoneyOverflow()
                         QStringLiteral("Arithmetic overflow error converting expression to data type smallmoney."));
 }
 
-void fnToSmallMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
+// A money count made smallmoney: the same count, checked against its range.
+// `read` is how the argument's ten-thousandths are found.
+template <typename Reader>
+void resultSmallMoney(sqlite3_context *ctx, sqlite3_value *arg, Reader read)
 {
-    if (isNull(argv[0]))
+    if (isNull(arg))
         return sqlite3_result_null(ctx);
     qint64 scaled = 0;
-    if (!moneyValue(ctx, argv[0], scaled))
+    if (!read(ctx, arg, scaled))
         return;
     if (!fitsSmallMoney(scaled))
         return fail(ctx, smallMoneyOverflow());
     sqlite3_result_int64(ctx, scaled);
 }
 
-// Money's ten-thousandths made smallmoney: the same count, checked against its range.
+void fnToSmallMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    resultSmallMoney(ctx, argv[0], [](sqlite3_context *c, sqlite3_value *v, qint64 &s) { return moneyValue(c, v, s); });
+}
+
+// Money's ten-thousandths made smallmoney.
 void fnSmallMoneyScaled(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (isNull(argv[0]))
-        return sqlite3_result_null(ctx);
-    qint64 scaled = 0;
-    if (!storedMoney(ctx, argv[0], scaled))
-        return;
-    if (!fitsSmallMoney(scaled))
-        return fail(ctx, smallMoneyOverflow());
-    sqlite3_result_int64(ctx, scaled);
+    resultSmallMoney(ctx, argv[0], [](sqlite3_context *c, sqlite3_value *v, qint64 &s) { return storedMoney(c, v, s); });
 }
 
 void fnToNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)

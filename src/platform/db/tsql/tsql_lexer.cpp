@@ -319,11 +319,16 @@ std::vector<Token> tokenize(const QString &text)
     TokenSpan span;
     while (nextTokenSpan(text, i, span))
         tokens.push_back(tokenAt(text, span));
+    tokens.push_back(endToken(text));
+    return tokens;
+}
+
+Token endToken(const QString &text)
+{
     Token end;
     end.kind = Token::Kind::End;
     end.pos = int(text.size());
-    tokens.push_back(end);
-    return tokens;
+    return end;
 }
 
 } // namespace wd::db::tsql

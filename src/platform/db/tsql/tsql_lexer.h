@@ -56,5 +56,7 @@ struct TokenSpan {
 bool nextTokenSpan(const QString &text, int &i, TokenSpan &span);
 // The token a span stands for, its text as tokenize gives it.
 Token tokenAt(const QString &text, const TokenSpan &span);
+// The End token that closes the tokens of `text`.
+Token endToken(const QString &text);
 
 } // namespace wd::db::tsql

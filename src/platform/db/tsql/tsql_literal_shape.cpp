@@ -192,10 +192,7 @@ std::vector<Token> tokenize(const QString &text, const LiteralShape &shape)
             break;
         tokens.push_back(tokenAt(text, span));
     }
-    Token end;
-    end.kind = Token::Kind::End;
-    end.pos = int(text.size());
-    tokens.push_back(end);
+    tokens.push_back(endToken(text));
     return tokens;
 }
 
