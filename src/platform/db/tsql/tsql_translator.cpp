@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -873,6 +874,16 @@ public:
     }
     int parameterCount() const { return m_parameters; }
     int position() const { return peek().pos; }
+
+    // See BatchTranslator::checkSyntaxOfRest: a translator of its own reads
+    // the rest, so this one's place and numbering stay as they are.
+    void checkSyntaxOfRest(const BatchTranslator::StatementStop &stopAt) const
+    {
+        Translator check(std::vector<Token>(m_tokens.begin() + std::ptrdiff_t(m_pos), m_tokens.end()), m_schema, false);
+        check.m_syntaxOnly = true;
+        check.setParameterTypes(m_parameterTypes);
+        check.checkSyntax(stopAt);
+    }
     bool atEnd() const
     {
         size_t k = m_pos;
@@ -882,6 +893,56 @@ public:
     }
 
 private:
+    // The errors the server finds compiling a batch, whatever its names stand for.
+    static bool isGrammarError(long native)
+    {
+        return native == 102 || native == 155 || native == 156 || native == 174 || native == 191;
+    }
+
+    void checkSyntax(const BatchTranslator::StatementStop &stopAt)
+    {
+        while (true) {
+            while (peek().isSymbol(";"))
+                ++m_pos;
+            if (peek().kind == Token::Kind::End || (stopAt && stopAt(m_tokens, m_pos)))
+                return;
+            try {
+                statement();
+            } catch (const DbError &e) {
+                if (isGrammarError(e.first().nativeError))
+                    throw;
+                return; // where this statement ends is not known: the rest waits for its turn
+            }
+        }
+    }
+
+    // A table the catalogue holds; none while only the syntax is checked (an
+    // earlier statement of the batch may make or drop any).
+    const TableDef *catalogued(const QString &schemaAlias, const QString &name)
+    {
+        return m_syntaxOnly ? nullptr : m_schema.table(schemaAlias, name);
+    }
+
+    // The table a statement works on; while only the syntax is checked, a
+    // stand-in with whatever columns the statement names, of no known type.
+    const TableDef *namedTable(const QString &schemaAlias, const QString &name)
+    {
+        if (!m_syntaxOnly)
+            return m_schema.table(schemaAlias, name);
+        TableDef &standIn = m_standInTables.emplace_back();
+        standIn.name = name;
+        return &standIn;
+    }
+
+    const ColumnDef *namedColumn(const TableDef &def, const QString &name)
+    {
+        if (!m_syntaxOnly)
+            return def.column(name);
+        ColumnDef &standIn = m_standInColumns.emplace_back();
+        standIn.name = name;
+        return &standIn;
+    }
+
     // One level of nesting for as long as it lives; error 191 past the bound,
     // before the recursion could exhaust the stack.
     class Nesting {
@@ -927,8 +988,8 @@ private:
     {
         if (t.kind == Token::Kind::End)
             throw errors::syntax(QStringLiteral("Incorrect syntax near the end of the statement."));
-        if (t.kind == Token::Kind::String || t.kind == Token::Kind::NString)
-            throw errors::syntaxNear(t.text);
+        if (isReserved(t) && !t.isKeyword("GO"))
+            throw errors::syntax(QStringLiteral("Incorrect syntax near the keyword '%1'.").arg(t.text), 156);
         throw errors::syntaxNear(t.text);
     }
     void expectKeyword(const char *kw)
@@ -1170,6 +1231,8 @@ private:
         TableName tn;
         QStringList parts;
         QString written;
+        if (isReserved(peek()))
+            failNear(peek()); // a keyword names a table only in brackets
         parts << expectName();
         written = parts.last();
         while (peek().isSymbol(".")) {
@@ -1190,7 +1253,7 @@ private:
             tn.database = parts.first();
         if (parts.size() >= 2) {
             const QString owner = parts.at(parts.size() - 2);
-            if (!owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0)
+            if (!owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0 && !m_syntaxOnly)
                 throw errors::invalidObject(written);
         }
         if (tn.name.startsWith(QLatin1Char('#'))) {
@@ -1213,7 +1276,7 @@ private:
     {
         if (!tn.temporary.isEmpty())
             return tn.temporary.startsWith(QLatin1String("##")) ? m_schema.globalTemporarySchema() : QStringLiteral("temp");
-        if (tn.database.isEmpty())
+        if (tn.database.isEmpty() || m_syntaxOnly)
             return QStringLiteral("main");
         const QString alias = m_schema.attach(tn.database);
         if (alias.isEmpty())
@@ -1922,9 +1985,10 @@ private:
             const Token &t = peek();
             if (t.kind == Token::Kind::Number && !t.text.contains(QLatin1Char('.'))) {
                 term = next().text; // by position
-            } else if (t.isName() && !peek(1).isSymbol(".") && !peek(1).isSymbol("(") && aliasIndex(items, t.text) >= 0
-                       && (compound || !resolvesAsColumn(scope, t.text))) {
+            } else if (t.isName() && !peek(1).isSymbol(".") && !peek(1).isSymbol("(") && !m_syntaxOnly
+                       && aliasIndex(items, t.text) >= 0 && (compound || !resolvesAsColumn(scope, t.text))) {
                 // A union's bare names are its result columns, whatever its tables hold.
+                // (Where names are not known, the expression below reads either.)
                 ++m_pos;
                 const ResultColumn &rc = items[size_t(aliasIndex(items, t.text))];
                 term = quoteName(rc.name);
@@ -2066,18 +2130,19 @@ private:
         if (peek().isSymbol("(") && !(peek(1).isKeyword("NOLOCK") || peek(1).isKeyword("READUNCOMMITTED")))
             throw errors::notSupported(QStringLiteral("table-valued functions (%1)").arg(tn.written));
         src.schemaAlias = schemaFor(tn);
-        src.def = m_schema.table(src.schemaAlias, tn.name);
-        if (!src.def)
+        src.def = catalogued(src.schemaAlias, tn.name);
+        if (!src.def && !m_syntaxOnly)
             throw errors::invalidObject(tn.written);
-        src.table = src.def->name;
-        src.lookup = src.def->name;
+        src.table = src.def ? src.def->name : tn.name;
+        src.lookup = src.table;
+        src.known = src.def != nullptr;
         tableHints();
         if (acceptKeyword("AS"))
             src.lookup = expectName();
         else if (peek().isName() && !isReserved(peek()) && !peek().isKeyword("NOLOCK"))
             src.lookup = next().text;
         tableHints();
-        sql = qualified(src.schemaAlias, src.def->name) + QStringLiteral(" AS ") + quoteName(src.lookup);
+        sql = qualified(src.schemaAlias, src.table) + QStringLiteral(" AS ") + quoteName(src.lookup);
         scope.sources.push_back(std::move(src));
         return sql;
     }
@@ -3908,7 +3973,7 @@ private:
     const TableDef &targetTable(const TableName &tn, QString &schemaAlias)
     {
         schemaAlias = schemaFor(tn);
-        const TableDef *def = m_schema.table(schemaAlias, tn.name);
+        const TableDef *def = namedTable(schemaAlias, tn.name);
         if (!def)
             throw errors::invalidObject(tn.written);
         if (def->isView)
@@ -3930,11 +3995,13 @@ private:
         st.targetHasIdentity = def.identityColumn() != nullptr;
         tableHints();
         TargetColumns targets;
+        // Without a list, a stand-in takes any number of values.
+        bool anyCount = false;
         if (peek().isSymbol("(") && !peek(1).isKeyword("SELECT")) {
             ++m_pos;
             do {
                 const QString c = expectName();
-                const ColumnDef *col = def.column(c);
+                const ColumnDef *col = namedColumn(def, c);
                 if (!col)
                     throw errors::invalidColumn(c);
                 if (col->identity)
@@ -3946,6 +4013,7 @@ private:
             for (const ColumnDef &c : def.columns)
                 if (!c.identity)
                     targets.push_back(&c);
+            anyCount = m_syntaxOnly;
         }
         QStringList names;
         for (const ColumnDef *c : targets)
@@ -3970,7 +4038,7 @@ private:
                     ++i;
                 } while (acceptSymbol(","));
                 expectSymbol(")");
-                if (i != targets.size())
+                if (i != targets.size() && !anyCount)
                     throw errors::syntax(i > targets.size()
                                              ? QStringLiteral("There are more columns in the INSERT statement than values "
                                                               "specified in the VALUES clause. The number of values in the "
@@ -3996,11 +4064,24 @@ private:
                 throw errors::notSupported(QStringLiteral("INSERT ... EXEC"));
             failNear(peek());
         }
-        QueryResult q = queryExpression(nullptr, &targets);
+        QueryResult q = queryExpression(nullptr, anyCount ? nullptr : &targets);
         if (paren)
             expectSymbol(")");
         st.sql << sql + q.sql;
         return st;
+    }
+
+    // The table an UPDATE or DELETE writes, as its WHERE reads it (a stand-in's
+    // columns are any the statement names).
+    Source targetSource(const TableDef &def, const QString &schemaAlias) const
+    {
+        Source src;
+        src.lookup = def.name;
+        src.table = def.name;
+        src.schemaAlias = schemaAlias;
+        src.def = m_syntaxOnly ? nullptr : &def;
+        src.known = !m_syntaxOnly;
+        return src;
     }
 
     TranslatedStatement updateStatement()
@@ -4017,18 +4098,13 @@ private:
         tableHints();
         expectKeyword("SET");
         Scope scope;
-        Source src;
-        src.lookup = def.name;
-        src.table = def.name;
-        src.schemaAlias = st.schemaAlias;
-        src.def = &def;
-        scope.sources.push_back(src);
+        scope.sources.push_back(targetSource(def, st.schemaAlias));
         QStringList sets;
         do {
             QStringList parts{expectName()};
             while (acceptSymbol("."))
                 parts << expectName();
-            const ColumnDef *col = def.column(parts.last());
+            const ColumnDef *col = namedColumn(def, parts.last());
             if (!col)
                 throw errors::invalidColumn(parts.join(QLatin1Char('.')));
             if (col->identity)
@@ -4066,12 +4142,7 @@ private:
         if (peek().isKeyword("FROM"))
             throw errors::notSupported(QStringLiteral("DELETE ... FROM with joins"));
         Scope scope;
-        Source src;
-        src.lookup = def.name;
-        src.table = def.name;
-        src.schemaAlias = st.schemaAlias;
-        src.def = &def;
-        scope.sources.push_back(src);
+        scope.sources.push_back(targetSource(def, st.schemaAlias));
         QString sql = QStringLiteral("DELETE FROM ") + qualified(st.schemaAlias, def.name) + QStringLiteral(" AS ")
             + quoteName(def.name);
         if (acceptKeyword("WHERE"))
@@ -4287,7 +4358,7 @@ private:
         st.kind = TranslatedStatement::Kind::Schema;
         st.schemaAlias = schemaFor(tn);
         st.table = tn.name;
-        if (m_schema.table(st.schemaAlias, tn.name))
+        if (catalogued(st.schemaAlias, tn.name))
             throw errors::objectExists(tn.temporary.isEmpty() ? tn.name : tn.temporary);
         if (!tn.temporary.isEmpty())
             st.createdTemporary << tn.temporary;
@@ -4418,21 +4489,22 @@ private:
         TranslatedStatement st;
         st.kind = TranslatedStatement::Kind::Schema;
         st.schemaAlias = schemaFor(tn);
-        const TableDef *def = m_schema.table(st.schemaAlias, tn.name);
+        const TableDef *def = namedTable(st.schemaAlias, tn.name);
         if (!def || def->isView)
             throw errors::invalidObject(tn.written);
         st.table = def->name;
-        if (m_schema.indexExists(st.schemaAlias, def->name, index))
+        if (!m_syntaxOnly && m_schema.indexExists(st.schemaAlias, def->name, index))
             throw errors::indexExists(def->name, index);
         const QStringList cols = columnList();
         QStringList quoted;
         for (QString c : cols) {
             const bool desc = c.endsWith(QChar(1));
             c.remove(QChar(1));
-            if (!def->column(c))
+            const ColumnDef *column = namedColumn(*def, c);
+            if (!column)
                 throw errors::make(1911, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                    QStringLiteral("Column name '%1' does not exist in the target table or view.").arg(c));
-            quoted << quoteName(def->column(c)->name) + (desc ? QStringLiteral(" DESC") : QString());
+            quoted << quoteName(column->name) + (desc ? QStringLiteral(" DESC") : QString());
         }
         skipIndexOptions();
         skipFileGroup();
@@ -4449,7 +4521,7 @@ private:
         TranslatedStatement st;
         st.kind = TranslatedStatement::Kind::Schema;
         st.schemaAlias = schemaFor(tn);
-        if (m_schema.table(st.schemaAlias, tn.name))
+        if (catalogued(st.schemaAlias, tn.name))
             throw errors::objectExists(tn.name);
         if (peek().isSymbol("("))
             throw errors::notSupported(QStringLiteral("column lists on views"));
@@ -4497,7 +4569,7 @@ private:
         TranslatedStatement st;
         st.kind = TranslatedStatement::Kind::Schema;
         st.schemaAlias = schemaFor(tn);
-        const TableDef *def = m_schema.table(st.schemaAlias, tn.name);
+        const TableDef *def = namedTable(st.schemaAlias, tn.name);
         if (!def || def->isView)
             throw errors::invalidObject(tn.written);
         st.table = def->name;
@@ -4567,7 +4639,7 @@ private:
     TranslatedStatement alterColumn(TranslatedStatement st, const TableDef &def)
     {
         const QString written = expectName();
-        const ColumnDef *old = def.column(written);
+        const ColumnDef *old = namedColumn(def, written);
         if (!old)
             throw errors::make(4924, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                QStringLiteral("ALTER TABLE ALTER COLUMN failed because column '%1' does not exist in "
@@ -4584,6 +4656,8 @@ private:
         } else {
             acceptKeyword("NULL");
         }
+        if (m_syntaxOnly)
+            return st; // what follows converts the values of a column known
         if (old->identity || old->isKey || !old->keyName.isEmpty())
             throw errors::notSupported(QStringLiteral("altering an identity or key column"));
         const SqlType &was = old->type;
@@ -4637,8 +4711,8 @@ private:
             do {
                 const TableName tn = tableName();
                 st.schemaAlias = schemaFor(tn);
-                const TableDef *def = m_schema.table(st.schemaAlias, tn.name);
-                if (!def || def->isView != view)
+                const TableDef *def = namedTable(st.schemaAlias, tn.name);
+                if (!def || (def->isView != view && !m_syntaxOnly))
                     throw view ? errors::make(3701, QStringLiteral("42S02"), hresult::NoSuchTable,
                                               QStringLiteral("Cannot drop the view '%1', because it does not exist or you "
                                                              "do not have permission.")
@@ -4671,8 +4745,8 @@ private:
                 written = table + QLatin1Char('.') + index;
             }
             st.schemaAlias = QStringLiteral("main");
-            const TableDef *def = m_schema.table(st.schemaAlias, table);
-            if (!def || !m_schema.indexExists(st.schemaAlias, def->name, index))
+            const TableDef *def = namedTable(st.schemaAlias, table);
+            if (!def || (!m_syntaxOnly && !m_schema.indexExists(st.schemaAlias, def->name, index)))
                 throw errors::cannotDropIndex(written);
             st.sql << QStringLiteral("DROP INDEX ") + quoteName(def->name + QLatin1Char('$') + index);
             return st;
@@ -4708,6 +4782,9 @@ private:
     std::vector<int> m_boundPlaces;    // per token: its place in m_boundTokens, or -1
     bool m_usesTemporary = false;
     int m_starItems = 0; // "*" items read so far
+    bool m_syntaxOnly = false; // reading for the grammar alone (see checkSyntaxOfRest)
+    std::deque<TableDef> m_standInTables;   // what namedTable gave, while m_syntaxOnly
+    std::deque<ColumnDef> m_standInColumns; // what namedColumn gave, while m_syntaxOnly
     const std::vector<SqlType> *m_armTypes = nullptr; // for the next select core (a compound's arm)
     std::unordered_map<size_t, std::vector<SqlType>> m_compoundTypes; // by the token a compound starts at
 };
@@ -4739,6 +4816,11 @@ bool BatchTranslator::next(TranslatedStatement &statement)
 void BatchTranslator::setParameterTypes(std::vector<SqlType> types)
 {
     d->setParameterTypes(std::move(types));
+}
+
+void BatchTranslator::checkSyntaxOfRest(const StatementStop &stopAt) const
+{
+    d->checkSyntaxOfRest(stopAt);
 }
 
 bool BatchTranslator::atEnd() const
