@@ -790,18 +790,30 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
 
 bool isReserved(const Token &t)
 {
-    static const char *const words[] = {
-        "SELECT", "FROM",  "WHERE", "GROUP",   "ORDER",  "HAVING", "UNION",  "EXCEPT", "INTERSECT", "INTO",
-        "AS",     "ON",    "JOIN",  "INNER",   "LEFT",   "RIGHT",  "FULL",   "OUTER",  "CROSS",     "WITH",
-        "AND",    "OR",    "NOT",   "INSERT",  "UPDATE", "DELETE", "CREATE", "ALTER",  "DROP",      "USE",
-        "SET",    "EXEC",  "EXECUTE", "VALUES", "BEGIN", "COMMIT", "ROLLBACK", "DECLARE", "IF",     "WHILE",
-        "RETURN", "PRINT", "WHEN",  "THEN",    "ELSE",   "END",    "CASE",   "BY",     "IS",        "IN",
-        "LIKE",   "BETWEEN", "COLLATE", "TOP", "DISTINCT", "ALL", "NULL",  "ASC",    "DESC",      "CHECKPOINT",
-        "OPTION", "FOR", "GO"};
+    // Read for every name that may be a table or an alias: the lengths are
+    // compared first, which rules out nearly every word at once.
+    static const QLatin1String words[] = {
+        QLatin1String("SELECT"), QLatin1String("FROM"),    QLatin1String("WHERE"),    QLatin1String("GROUP"),
+        QLatin1String("ORDER"),  QLatin1String("HAVING"),  QLatin1String("UNION"),    QLatin1String("EXCEPT"),
+        QLatin1String("INTERSECT"), QLatin1String("INTO"), QLatin1String("AS"),       QLatin1String("ON"),
+        QLatin1String("JOIN"),   QLatin1String("INNER"),   QLatin1String("LEFT"),     QLatin1String("RIGHT"),
+        QLatin1String("FULL"),   QLatin1String("OUTER"),   QLatin1String("CROSS"),    QLatin1String("WITH"),
+        QLatin1String("AND"),    QLatin1String("OR"),      QLatin1String("NOT"),      QLatin1String("INSERT"),
+        QLatin1String("UPDATE"), QLatin1String("DELETE"),  QLatin1String("CREATE"),   QLatin1String("ALTER"),
+        QLatin1String("DROP"),   QLatin1String("USE"),     QLatin1String("SET"),      QLatin1String("EXEC"),
+        QLatin1String("EXECUTE"), QLatin1String("VALUES"), QLatin1String("BEGIN"),    QLatin1String("COMMIT"),
+        QLatin1String("ROLLBACK"), QLatin1String("DECLARE"), QLatin1String("IF"),     QLatin1String("WHILE"),
+        QLatin1String("RETURN"), QLatin1String("PRINT"),   QLatin1String("WHEN"),     QLatin1String("THEN"),
+        QLatin1String("ELSE"),   QLatin1String("END"),     QLatin1String("CASE"),     QLatin1String("BY"),
+        QLatin1String("IS"),     QLatin1String("IN"),      QLatin1String("LIKE"),     QLatin1String("BETWEEN"),
+        QLatin1String("COLLATE"), QLatin1String("TOP"),    QLatin1String("DISTINCT"), QLatin1String("ALL"),
+        QLatin1String("NULL"),   QLatin1String("ASC"),     QLatin1String("DESC"),     QLatin1String("CHECKPOINT"),
+        QLatin1String("OPTION"), QLatin1String("FOR"),     QLatin1String("GO")};
     if (t.kind != Token::Kind::Name)
         return false;
-    for (const char *w : words)
-        if (t.isKeyword(w))
+    const qsizetype n = t.text.size();
+    for (const QLatin1String &w : words)
+        if (w.size() == n && t.text.compare(w, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
