@@ -231,11 +231,12 @@ TEST_F(SqlcmdTool, ResultsAndErrorsComeInTheOrderOfTheStatements)
         {"select 'um'\nGO\nselect 1/0\nGO\nselect 'dois'", false, 0,
          "um\n\n(1 row affected)\nMsg 8134, Level 16, State 1, Line 1\nDivide by zero error encountered.\n"
          "dois\n\n(1 row affected)\n"},
-        // An error of grammar runs none of its batch; the batches before stay done.
+        // An error of grammar runs none of its batch (the line is the batch's own);
+        // the batches before stay done.
         {"create table Q (K int); insert into Q values (1)\nGO\ninsert into Q values (2)\ninsert into Q values (3) where\n"
          "GO\nselect count(*) from Q",
          false, 0,
-         "\n(1 row affected)\nMsg 156, Level 15, State 1, Line 1\nIncorrect syntax near the keyword 'where'.\n"
+         "\n(1 row affected)\nMsg 156, Level 15, State 1, Line 2\nIncorrect syntax near the keyword 'where'.\n"
          "1\n\n(1 row affected)\n"},
     };
     int n = 0;

@@ -840,7 +840,7 @@ using TargetColumns = std::vector<const ColumnDef *>;
 
 class Translator {
 public:
-    Translator(const QString &text, Schema &schema) : m_tokens(tokenize(text)), m_schema(schema)
+    Translator(const QString &text, Schema &schema) : m_tokens(tokenize(text)), m_text(text), m_schema(schema)
     {
         requireParameterLimit(countParameters(m_tokens));
     }
@@ -880,7 +880,13 @@ public:
         if (peek().kind == Token::Kind::End)
             return false;
         m_usesTemporary = false;
-        out = statement();
+        try {
+            out = statement();
+        } catch (const DbError &e) {
+            if (m_text.isEmpty() || !isGrammarError(e.first().nativeError))
+                throw;
+            throw located(e);
+        }
         out.usesTemporary = m_usesTemporary;
         return true;
     }
@@ -893,6 +899,7 @@ public:
     {
         Translator check(std::vector<Token>(m_tokens.begin() + std::ptrdiff_t(m_pos), m_tokens.end()), m_schema, false);
         check.m_syntaxOnly = true;
+        check.m_text = m_text;
         check.setParameterTypes(m_parameterTypes);
         check.checkSyntax(stopAt);
     }
@@ -911,6 +918,19 @@ private:
         return native == 102 || native == 155 || native == 156 || native == 174 || native == 191;
     }
 
+    // An error of grammar names the line of the batch it was met on, as the server's do.
+    DbError located(const DbError &e) const
+    {
+        if (m_text.isEmpty())
+            return e;
+        const qsizetype at = std::min<qsizetype>(peek().pos, m_text.size());
+        const int line = 1 + int(QStringView(m_text).left(at).count(u'\n'));
+        std::vector<NativeError> errors = e.errors();
+        for (NativeError &n : errors)
+            n.line = line;
+        return DbError(std::move(errors));
+    }
+
     void checkSyntax(const BatchTranslator::StatementStop &stopAt)
     {
         while (true) {
@@ -922,7 +942,7 @@ private:
                 statement();
             } catch (const DbError &e) {
                 if (isGrammarError(e.first().nativeError))
-                    throw;
+                    throw located(e);
                 return; // where this statement ends is not known: the rest waits for its turn
             }
         }
@@ -4776,6 +4796,7 @@ private:
     };
 
     std::vector<Token> m_tokens;
+    QString m_text; // the batch, when translated from its text (for the lines of errors)
     size_t m_pos = 0;
     std::vector<ColumnUse> m_columnUses;   // every column named, to check grouped selects
     std::vector<Scope *> m_selects;        // the selects being read, innermost last
