@@ -1297,7 +1297,7 @@ private:
                 throw errors::invalidObject(written);
             tn.database.clear();
             tn.temporary = trimmed;
-            tn.name = m_schema.temporaryName(trimmed);
+            tn.name = m_syntaxOnly ? trimmed : m_schema.temporaryName(trimmed); // the catalogue is not read then
             m_usesTemporary = true;
         }
         return tn;
@@ -1307,7 +1307,8 @@ private:
     QString schemaFor(const TableName &tn)
     {
         if (!tn.temporary.isEmpty())
-            return tn.temporary.startsWith(QLatin1String("##")) ? m_schema.globalTemporarySchema() : QStringLiteral("temp");
+            return tn.temporary.startsWith(QLatin1String("##")) && !m_syntaxOnly ? m_schema.globalTemporarySchema()
+                                                                                : QStringLiteral("temp");
         if (tn.database.isEmpty() || m_syntaxOnly)
             return QStringLiteral("main");
         const QString alias = m_schema.attach(tn.database);

@@ -85,6 +85,21 @@ TEST_F(TsqlBatchSyntax, AnErrorOfGrammarAnywhereRunsNoneOfTheBatch)
     }
 }
 
+// Temporary tables, the session's own and the shared ones, are made by the
+// batch as any other: none is read or made before it runs.
+TEST_F(TsqlBatchSyntax, TemporaryTablesAreMadeAsTheBatchRuns)
+{
+    EXPECT_EQ(errorOf(QStringLiteral("create table #T (a int); insert #T values (1); insert Feitos select a from #T; "
+                                     "drop table #T"))
+                  .nativeError,
+              0);
+    EXPECT_EQ(errorOf(QStringLiteral("create table ##G (a int); insert ##G values (2); select a from ##G where")).nativeError,
+              102);
+    EXPECT_FALSE(exists(QStringLiteral("##G")));
+    EXPECT_FALSE(exists(QStringLiteral("#T")));
+    EXPECT_EQ(done(), QStringList{QStringLiteral("1")});
+}
+
 // A translation kept from an earlier run is not checked again, and still
 // answers; the same text with an error of grammar never is kept.
 TEST_F(TsqlBatchSyntax, ABatchRunAgainAnswersAsTheFirstTime)
