@@ -733,7 +733,7 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
             if ((n == 208 || n == 207) && batch->statements.empty() && db->checkSchemaVersion())
                 return tsqlText;
             // The server would not have got this far: an error of grammar later on is the batch's.
-            if (batch->statements.empty())
+            if (batch->statements.empty() && !tsql::errors::isGrammar(e))
                 tsql::BatchTranslator(tsqlText, *db).checkSyntaxOfRest(statementStop);
             throw;
         }

@@ -883,7 +883,7 @@ public:
         try {
             out = statement();
         } catch (const DbError &e) {
-            if (m_text.isEmpty() || !isGrammarError(e.first().nativeError))
+            if (m_text.isEmpty() || !errors::isGrammar(e))
                 throw;
             throw located(e);
         }
@@ -912,12 +912,6 @@ public:
     }
 
 private:
-    // The errors the server finds compiling a batch, whatever its names stand for.
-    static bool isGrammarError(long native)
-    {
-        return native == 102 || native == 155 || native == 156 || native == 174 || native == 191;
-    }
-
     // An error of grammar names the line of the batch it was met on, as the server's do.
     DbError located(const DbError &e) const
     {
@@ -941,7 +935,7 @@ private:
             try {
                 statement();
             } catch (const DbError &e) {
-                if (isGrammarError(e.first().nativeError))
+                if (errors::isGrammar(e))
                     throw located(e);
                 return; // where this statement ends is not known: the rest waits for its turn
             }
