@@ -40,6 +40,7 @@ struct NativeError {
     QString sqlState;        // "42S02", "23000"...
     QString description;     // SQL Server's text
     long hresult = 0;        // the number ADO raises: -2147217865...
+    int line = 0;            // the line of its batch the server names, from 1 (0: not known)
 };
 
 class DbError : public std::exception {

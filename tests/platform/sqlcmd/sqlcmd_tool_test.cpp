@@ -246,7 +246,7 @@ TEST_F(SqlcmdTool, ResultsAndErrorsComeInTheOrderOfTheStatements)
          "column does not allow nulls. INSERT fails.\n"},
         {"select 1 + 'a'", false, 0,
          "Msg 245, Level 16, State 1, Line 1\nConversion failed when converting the varchar value 'a' to data type int.\n"},
-        {"select from P", false, 0, "Msg 102, Level 15, State 1, Line 1\nIncorrect syntax near 'from'.\n"},
+        {"select from P", false, 0, "Msg 156, Level 15, State 1, Line 1\nIncorrect syntax near the keyword 'from'.\n"},
         {"select nada(1)", false, 0, "Msg 195, Level 15, State 1, Line 1\n'nada' is not a recognized built-in function name.\n"},
         {"raiserror('Falhou', 16, 1)", false, 0, "Msg 40000, Level 16, State 1, Line 1\nThe embedded server does not support RAISERROR statements.\n"},
         {"select K from P\nselect * from Falta", true, 1,
@@ -256,6 +256,13 @@ TEST_F(SqlcmdTool, ResultsAndErrorsComeInTheOrderOfTheStatements)
         {"select 'um'\nGO\nselect 1/0\nGO\nselect 'dois'", false, 0,
          "um\n\n(1 row affected)\nMsg 8134, Level 16, State 1, Line 1\nDivide by zero error encountered.\n"
          "dois\n\n(1 row affected)\n"},
+        // An error of grammar runs none of its batch (the line is the batch's own);
+        // the batches before stay done.
+        {"create table Q (K int); insert into Q values (1)\nGO\ninsert into Q values (2)\ninsert into Q values (3) where\n"
+         "GO\nselect count(*) from Q",
+         false, 0,
+         "\n(1 row affected)\nMsg 156, Level 15, State 1, Line 2\nIncorrect syntax near the keyword 'where'.\n"
+         "1\n\n(1 row affected)\n"},
     };
     int n = 0;
     for (const Case &c : cases) {

@@ -713,6 +713,9 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
         return QString();
     tsql::BatchTranslator translator(tsqlText, *db);
     translator.setParameterTypes(parameterTypeList(params));
+    // The server's own statements are read where they run.
+    const tsql::BatchTranslator::StatementStop statementStop =
+        serverStatementLater ? tsql::BatchTranslator::StatementStop(startsServerStatement) : nullptr;
     auto batch = std::make_shared<Database::CachedBatch>();
     bool cacheable = true;
     tsql::TranslatedStatement st;
@@ -737,8 +740,15 @@ QString EmbeddedSession::executePart(const QString &tsqlText, std::vector<BoundP
             const long n = e.first().nativeError;
             if ((n == 208 || n == 207) && batch->statements.empty() && db->checkSchemaVersion())
                 return tsqlText;
+            // The server would not have got this far: an error of grammar later on is the batch's.
+            if (batch->statements.empty() && !tsql::errors::isGrammar(e))
+                tsql::BatchTranslator(tsqlText, *db).checkSyntaxOfRest(statementStop);
             throw;
         }
+        // As the server compiles the whole batch first, an error of grammar
+        // anywhere in it runs none of it. A single statement has been read whole.
+        if (batch->statements.empty() && !translator.atEnd())
+            translator.checkSyntaxOfRest(statementStop);
         cacheable = cacheable && st.cacheable();
         batch->statements.push_back(st);
         run(st, params, translator.atEnd(), result);

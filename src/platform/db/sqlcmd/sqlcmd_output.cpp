@@ -129,9 +129,10 @@ QString rowsAffected(long rows)
 
 QString formatError(const wd::db::NativeError &error)
 {
-    return QStringLiteral("Msg %1, Level %2, State 1, Line 1\n%3\n")
+    return QStringLiteral("Msg %1, Level %2, State 1, Line %3\n%4\n")
         .arg(error.nativeError)
         .arg(wd::db::tsql::errors::severity(error.nativeError))
+        .arg(error.line > 0 ? error.line : 1)
         .arg(error.description);
 }
 

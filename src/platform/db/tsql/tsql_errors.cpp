@@ -249,6 +249,12 @@ DbError databaseIoError(const QString &database, const QString &file, const QStr
                   database, file, detail);
 }
 
+bool isGrammar(const DbError &error)
+{
+    const long n = error.first().nativeError;
+    return n == 102 || n == 155 || n == 156 || n == 174 || n == 191;
+}
+
 bool isDamage(const DbError &error)
 {
     for (const NativeError &e : error.errors())

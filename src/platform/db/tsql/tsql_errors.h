@@ -50,6 +50,9 @@ DbError databaseCorrupt(const QString &database, const QString &file, const QStr
 DbError databaseIoError(const QString &database, const QString &file, const QString &detail);   // 823
 // One of the three: the database is not to be worked on any further.
 bool isDamage(const DbError &error);
+// An error of grammar (102, 155, 156, 174, 191): the server finds it compiling
+// the batch, before any of it runs, whatever its names stand for.
+bool isGrammar(const DbError &error);
 DbError serverNotFound();                                 // 17: no server by that name
 DbError timeout();
 DbError transactionExists();

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -795,18 +796,30 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
 
 bool isReserved(const Token &t)
 {
-    static const char *const words[] = {
-        "SELECT", "FROM",  "WHERE", "GROUP",   "ORDER",  "HAVING", "UNION",  "EXCEPT", "INTERSECT", "INTO",
-        "AS",     "ON",    "JOIN",  "INNER",   "LEFT",   "RIGHT",  "FULL",   "OUTER",  "CROSS",     "WITH",
-        "AND",    "OR",    "NOT",   "INSERT",  "UPDATE", "DELETE", "CREATE", "ALTER",  "DROP",      "USE",
-        "SET",    "EXEC",  "EXECUTE", "VALUES", "BEGIN", "COMMIT", "ROLLBACK", "DECLARE", "IF",     "WHILE",
-        "RETURN", "PRINT", "WHEN",  "THEN",    "ELSE",   "END",    "CASE",   "BY",     "IS",        "IN",
-        "LIKE",   "BETWEEN", "COLLATE", "TOP", "DISTINCT", "ALL", "NULL",  "ASC",    "DESC",      "CHECKPOINT",
-        "OPTION", "FOR", "GO"};
+    // Read for every name that may be a table or an alias: the lengths are
+    // compared first, which rules out nearly every word at once.
+    static const QLatin1String words[] = {
+        QLatin1String("SELECT"), QLatin1String("FROM"),    QLatin1String("WHERE"),    QLatin1String("GROUP"),
+        QLatin1String("ORDER"),  QLatin1String("HAVING"),  QLatin1String("UNION"),    QLatin1String("EXCEPT"),
+        QLatin1String("INTERSECT"), QLatin1String("INTO"), QLatin1String("AS"),       QLatin1String("ON"),
+        QLatin1String("JOIN"),   QLatin1String("INNER"),   QLatin1String("LEFT"),     QLatin1String("RIGHT"),
+        QLatin1String("FULL"),   QLatin1String("OUTER"),   QLatin1String("CROSS"),    QLatin1String("WITH"),
+        QLatin1String("AND"),    QLatin1String("OR"),      QLatin1String("NOT"),      QLatin1String("INSERT"),
+        QLatin1String("UPDATE"), QLatin1String("DELETE"),  QLatin1String("CREATE"),   QLatin1String("ALTER"),
+        QLatin1String("DROP"),   QLatin1String("USE"),     QLatin1String("SET"),      QLatin1String("EXEC"),
+        QLatin1String("EXECUTE"), QLatin1String("VALUES"), QLatin1String("BEGIN"),    QLatin1String("COMMIT"),
+        QLatin1String("ROLLBACK"), QLatin1String("DECLARE"), QLatin1String("IF"),     QLatin1String("WHILE"),
+        QLatin1String("RETURN"), QLatin1String("PRINT"),   QLatin1String("WHEN"),     QLatin1String("THEN"),
+        QLatin1String("ELSE"),   QLatin1String("END"),     QLatin1String("CASE"),     QLatin1String("BY"),
+        QLatin1String("IS"),     QLatin1String("IN"),      QLatin1String("LIKE"),     QLatin1String("BETWEEN"),
+        QLatin1String("COLLATE"), QLatin1String("TOP"),    QLatin1String("DISTINCT"), QLatin1String("ALL"),
+        QLatin1String("NULL"),   QLatin1String("ASC"),     QLatin1String("DESC"),     QLatin1String("CHECKPOINT"),
+        QLatin1String("OPTION"), QLatin1String("FOR"),     QLatin1String("GO")};
     if (t.kind != Token::Kind::Name)
         return false;
-    for (const char *w : words)
-        if (t.isKeyword(w))
+    const qsizetype n = t.text.size();
+    for (const QLatin1String &w : words)
+        if (w.size() == n && t.text.compare(w, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -833,7 +846,7 @@ using TargetColumns = std::vector<const ColumnDef *>;
 
 class Translator {
 public:
-    Translator(const QString &text, Schema &schema) : m_tokens(tokenize(text)), m_schema(schema)
+    Translator(const QString &text, Schema &schema) : m_tokens(tokenize(text)), m_text(text), m_schema(schema)
     {
         requireParameterLimit(countParameters(m_tokens));
     }
@@ -873,12 +886,29 @@ public:
         if (peek().kind == Token::Kind::End)
             return false;
         m_usesTemporary = false;
-        out = statement();
+        try {
+            out = statement();
+        } catch (const DbError &e) {
+            if (m_text.isEmpty() || !errors::isGrammar(e))
+                throw;
+            throw located(e);
+        }
         out.usesTemporary = m_usesTemporary;
         return true;
     }
     int parameterCount() const { return m_parameters; }
     int position() const { return peek().pos; }
+
+    // See BatchTranslator::checkSyntaxOfRest: a translator of its own reads
+    // the rest, so this one's place and numbering stay as they are.
+    void checkSyntaxOfRest(const BatchTranslator::StatementStop &stopAt) const
+    {
+        Translator check(std::vector<Token>(m_tokens.begin() + std::ptrdiff_t(m_pos), m_tokens.end()), m_schema, false);
+        check.m_syntaxOnly = true;
+        check.m_text = m_text;
+        check.setParameterTypes(m_parameterTypes);
+        check.checkSyntax(stopAt);
+    }
     bool atEnd() const
     {
         size_t k = m_pos;
@@ -888,6 +918,63 @@ public:
     }
 
 private:
+    // An error of grammar names the line of the batch it was met on, as the server's do.
+    DbError located(const DbError &e) const
+    {
+        if (m_text.isEmpty())
+            return e;
+        const qsizetype at = std::min<qsizetype>(peek().pos, m_text.size());
+        const int line = 1 + int(QStringView(m_text).left(at).count(u'\n'));
+        std::vector<NativeError> errors = e.errors();
+        for (NativeError &n : errors)
+            n.line = line;
+        return DbError(std::move(errors));
+    }
+
+    void checkSyntax(const BatchTranslator::StatementStop &stopAt)
+    {
+        while (true) {
+            while (peek().isSymbol(";"))
+                ++m_pos;
+            if (peek().kind == Token::Kind::End || (stopAt && stopAt(m_tokens, m_pos)))
+                return;
+            try {
+                statement();
+            } catch (const DbError &e) {
+                if (errors::isGrammar(e))
+                    throw located(e);
+                return; // where this statement ends is not known: the rest waits for its turn
+            }
+        }
+    }
+
+    // A table the catalogue holds; none while only the syntax is checked (an
+    // earlier statement of the batch may make or drop any).
+    const TableDef *catalogued(const QString &schemaAlias, const QString &name)
+    {
+        return m_syntaxOnly ? nullptr : m_schema.table(schemaAlias, name);
+    }
+
+    // The table a statement works on; while only the syntax is checked, a
+    // stand-in with whatever columns the statement names, of no known type.
+    const TableDef *namedTable(const QString &schemaAlias, const QString &name)
+    {
+        if (!m_syntaxOnly)
+            return m_schema.table(schemaAlias, name);
+        TableDef &standIn = m_standInTables.emplace_back();
+        standIn.name = name;
+        return &standIn;
+    }
+
+    const ColumnDef *namedColumn(const TableDef &def, const QString &name)
+    {
+        if (!m_syntaxOnly)
+            return def.column(name);
+        ColumnDef &standIn = m_standInColumns.emplace_back();
+        standIn.name = name;
+        return &standIn;
+    }
+
     // One level of nesting for as long as it lives; error 191 past the bound,
     // before the recursion could exhaust the stack.
     class Nesting {
@@ -933,8 +1020,8 @@ private:
     {
         if (t.kind == Token::Kind::End)
             throw errors::syntax(QStringLiteral("Incorrect syntax near the end of the statement."));
-        if (t.kind == Token::Kind::String || t.kind == Token::Kind::NString)
-            throw errors::syntaxNear(t.text);
+        if (isReserved(t) && !t.isKeyword("GO"))
+            throw errors::syntax(QStringLiteral("Incorrect syntax near the keyword '%1'.").arg(t.text), 156);
         throw errors::syntaxNear(t.text);
     }
     void expectKeyword(const char *kw)
@@ -1176,6 +1263,8 @@ private:
         TableName tn;
         QStringList parts;
         QString written;
+        if (isReserved(peek()))
+            failNear(peek()); // a keyword names a table only in brackets
         parts << expectName();
         written = parts.last();
         while (peek().isSymbol(".")) {
@@ -1196,7 +1285,7 @@ private:
             tn.database = parts.first();
         if (parts.size() >= 2) {
             const QString owner = parts.at(parts.size() - 2);
-            if (!owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0)
+            if (!owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0 && !m_syntaxOnly)
                 throw errors::invalidObject(written);
         }
         if (tn.name.startsWith(QLatin1Char('#'))) {
@@ -1208,7 +1297,7 @@ private:
                 throw errors::invalidObject(written);
             tn.database.clear();
             tn.temporary = trimmed;
-            tn.name = m_schema.temporaryName(trimmed);
+            tn.name = m_syntaxOnly ? trimmed : m_schema.temporaryName(trimmed); // the catalogue is not read then
             m_usesTemporary = true;
         }
         return tn;
@@ -1218,8 +1307,9 @@ private:
     QString schemaFor(const TableName &tn)
     {
         if (!tn.temporary.isEmpty())
-            return tn.temporary.startsWith(QLatin1String("##")) ? m_schema.globalTemporarySchema() : QStringLiteral("temp");
-        if (tn.database.isEmpty())
+            return tn.temporary.startsWith(QLatin1String("##")) && !m_syntaxOnly ? m_schema.globalTemporarySchema()
+                                                                                : QStringLiteral("temp");
+        if (tn.database.isEmpty() || m_syntaxOnly)
             return QStringLiteral("main");
         const QString alias = m_schema.attach(tn.database);
         if (alias.isEmpty())
@@ -1950,10 +2040,13 @@ private:
             const Token &t = peek();
             if (t.kind == Token::Kind::Number && !t.text.contains(QLatin1Char('.'))) {
                 term = next().text; // by position
-                checkOrderPosition(term, items);
-            } else if (t.isName() && !peek(1).isSymbol(".") && !peek(1).isSymbol("(") && aliasIndex(items, t.text) >= 0
-                       && (compound || !resolvesAsColumn(scope, t.text))) {
+                // Where names are not known a position cannot be checked either.
+                if (!m_syntaxOnly)
+                    checkOrderPosition(term, items);
+            } else if (t.isName() && !peek(1).isSymbol(".") && !peek(1).isSymbol("(") && !m_syntaxOnly
+                       && aliasIndex(items, t.text) >= 0 && (compound || !resolvesAsColumn(scope, t.text))) {
                 // A union's bare names are its result columns, whatever its tables hold.
+                // (Where names are not known, the expression below reads either.)
                 ++m_pos;
                 const ResultColumn &rc = items[size_t(aliasIndex(items, t.text))];
                 term = quoteName(rc.name);
@@ -2138,18 +2231,19 @@ private:
         if (peek().isSymbol("(") && !(peek(1).isKeyword("NOLOCK") || peek(1).isKeyword("READUNCOMMITTED")))
             throw errors::notSupported(QStringLiteral("table-valued functions (%1)").arg(tn.written));
         src.schemaAlias = schemaFor(tn);
-        src.def = m_schema.table(src.schemaAlias, tn.name);
-        if (!src.def)
+        src.def = catalogued(src.schemaAlias, tn.name);
+        if (!src.def && !m_syntaxOnly)
             throw errors::invalidObject(tn.written);
-        src.table = src.def->name;
-        src.lookup = src.def->name;
+        src.table = src.def ? src.def->name : tn.name;
+        src.lookup = src.table;
+        src.known = src.def != nullptr;
         tableHints();
         if (acceptKeyword("AS"))
             src.lookup = expectName();
         else if (peek().isName() && !isReserved(peek()) && !peek().isKeyword("NOLOCK"))
             src.lookup = next().text;
         tableHints();
-        sql = qualified(src.schemaAlias, src.def->name) + QStringLiteral(" AS ") + quoteName(src.lookup);
+        sql = qualified(src.schemaAlias, src.table) + QStringLiteral(" AS ") + quoteName(src.lookup);
         scope.sources.push_back(std::move(src));
         return sql;
     }
@@ -4043,7 +4137,7 @@ private:
     const TableDef &targetTable(const TableName &tn, QString &schemaAlias)
     {
         schemaAlias = schemaFor(tn);
-        const TableDef *def = m_schema.table(schemaAlias, tn.name);
+        const TableDef *def = namedTable(schemaAlias, tn.name);
         if (!def)
             throw errors::invalidObject(tn.written);
         if (def->isView)
@@ -4072,11 +4166,13 @@ private:
         st.targetHasIdentity = def.identityColumn() != nullptr;
         tableHints();
         TargetColumns targets;
+        // Without a list, a stand-in takes any number of values.
+        bool anyCount = false;
         if (peek().isSymbol("(") && !peek(1).isKeyword("SELECT")) {
             ++m_pos;
             do {
                 const QString c = expectName();
-                const ColumnDef *col = def.column(c);
+                const ColumnDef *col = namedColumn(def, c);
                 if (!col)
                     throw errors::invalidColumn(c);
                 if (col->identity)
@@ -4088,6 +4184,7 @@ private:
             for (const ColumnDef &c : def.columns)
                 if (!c.identity)
                     targets.push_back(&c);
+            anyCount = m_syntaxOnly;
         }
         QStringList names;
         for (const ColumnDef *c : targets)
@@ -4113,7 +4210,7 @@ private:
                     ++i;
                 } while (acceptSymbol(","));
                 expectSymbol(")");
-                if (i != targets.size())
+                if (i != targets.size() && !anyCount)
                     throw errors::syntax(i > targets.size()
                                              ? QStringLiteral("There are more columns in the INSERT statement than values "
                                                               "specified in the VALUES clause. The number of values in the "
@@ -4139,11 +4236,24 @@ private:
                 throw errors::notSupported(QStringLiteral("INSERT ... EXEC"));
             failNear(peek());
         }
-        QueryResult q = queryExpression(nullptr, &targets);
+        QueryResult q = queryExpression(nullptr, anyCount ? nullptr : &targets);
         if (paren)
             expectSymbol(")");
         st.sql << sql + q.sql;
         return st;
+    }
+
+    // The table an UPDATE or DELETE writes, as its WHERE reads it (a stand-in's
+    // columns are any the statement names).
+    Source targetSource(const TableDef &def, const QString &schemaAlias) const
+    {
+        Source src;
+        src.lookup = def.name;
+        src.table = def.name;
+        src.schemaAlias = schemaAlias;
+        src.def = m_syntaxOnly ? nullptr : &def;
+        src.known = !m_syntaxOnly;
+        return src;
     }
 
     TranslatedStatement updateStatement()
@@ -4160,18 +4270,13 @@ private:
         tableHints();
         expectKeyword("SET");
         Scope scope;
-        Source src;
-        src.lookup = def.name;
-        src.table = def.name;
-        src.schemaAlias = st.schemaAlias;
-        src.def = &def;
-        scope.sources.push_back(src);
+        scope.sources.push_back(targetSource(def, st.schemaAlias));
         QStringList sets;
         do {
             QStringList parts{expectName()};
             while (acceptSymbol("."))
                 parts << expectName();
-            const ColumnDef *col = def.column(parts.last());
+            const ColumnDef *col = namedColumn(def, parts.last());
             if (!col)
                 throw errors::invalidColumn(parts.join(QLatin1Char('.')));
             if (col->identity)
@@ -4210,12 +4315,7 @@ private:
         if (peek().isKeyword("FROM"))
             throw errors::notSupported(QStringLiteral("DELETE ... FROM with joins"));
         Scope scope;
-        Source src;
-        src.lookup = def.name;
-        src.table = def.name;
-        src.schemaAlias = st.schemaAlias;
-        src.def = &def;
-        scope.sources.push_back(src);
+        scope.sources.push_back(targetSource(def, st.schemaAlias));
         QString sql = QStringLiteral("DELETE FROM ") + qualified(st.schemaAlias, def.name) + QStringLiteral(" AS ")
             + quoteName(def.name);
         if (acceptKeyword("WHERE"))
@@ -4438,7 +4538,7 @@ private:
         st.kind = TranslatedStatement::Kind::Schema;
         st.schemaAlias = schemaFor(tn);
         st.table = tn.name;
-        if (m_schema.table(st.schemaAlias, tn.name))
+        if (catalogued(st.schemaAlias, tn.name))
             throw errors::objectExists(tn.temporary.isEmpty() ? tn.name : tn.temporary);
         if (!tn.temporary.isEmpty())
             st.createdTemporary << tn.temporary;
@@ -4574,21 +4674,22 @@ private:
         TranslatedStatement st;
         st.kind = TranslatedStatement::Kind::Schema;
         st.schemaAlias = schemaFor(tn);
-        const TableDef *def = m_schema.table(st.schemaAlias, tn.name);
+        const TableDef *def = namedTable(st.schemaAlias, tn.name);
         if (!def || def->isView)
             throw errors::invalidObject(tn.written);
         st.table = def->name;
-        if (m_schema.indexExists(st.schemaAlias, def->name, index))
+        if (!m_syntaxOnly && m_schema.indexExists(st.schemaAlias, def->name, index))
             throw errors::indexExists(def->name, index);
         const QStringList cols = columnList();
         QStringList quoted;
         for (QString c : cols) {
             const bool desc = c.endsWith(QChar(1));
             c.remove(QChar(1));
-            if (!def->column(c))
+            const ColumnDef *column = namedColumn(*def, c);
+            if (!column)
                 throw errors::make(1911, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                    QStringLiteral("Column name '%1' does not exist in the target table or view.").arg(c));
-            quoted << quoteName(def->column(c)->name) + (desc ? QStringLiteral(" DESC") : QString());
+            quoted << quoteName(column->name) + (desc ? QStringLiteral(" DESC") : QString());
         }
         skipIndexOptions();
         skipFileGroup();
@@ -4607,7 +4708,7 @@ private:
         TranslatedStatement st;
         st.kind = TranslatedStatement::Kind::Schema;
         st.schemaAlias = schemaFor(tn);
-        if (m_schema.table(st.schemaAlias, tn.name))
+        if (catalogued(st.schemaAlias, tn.name))
             throw errors::objectExists(tn.name);
         if (peek().isSymbol("("))
             throw errors::notSupported(QStringLiteral("column lists on views"));
@@ -4655,7 +4756,7 @@ private:
         TranslatedStatement st;
         st.kind = TranslatedStatement::Kind::Schema;
         st.schemaAlias = schemaFor(tn);
-        const TableDef *def = m_schema.table(st.schemaAlias, tn.name);
+        const TableDef *def = namedTable(st.schemaAlias, tn.name);
         if (!def || def->isView)
             throw errors::invalidObject(tn.written);
         st.table = def->name;
@@ -4725,7 +4826,7 @@ private:
     TranslatedStatement alterColumn(TranslatedStatement st, const TableDef &def)
     {
         const QString written = expectName();
-        const ColumnDef *old = def.column(written);
+        const ColumnDef *old = namedColumn(def, written);
         if (!old)
             throw errors::make(4924, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                QStringLiteral("ALTER TABLE ALTER COLUMN failed because column '%1' does not exist in "
@@ -4742,6 +4843,8 @@ private:
         } else {
             acceptKeyword("NULL");
         }
+        if (m_syntaxOnly)
+            return st; // what follows converts the values of a column known
         if (old->identity || old->isKey || !old->keyName.isEmpty())
             throw errors::notSupported(QStringLiteral("altering an identity or key column"));
         const SqlType &was = old->type;
@@ -4795,8 +4898,8 @@ private:
             do {
                 const TableName tn = tableName();
                 st.schemaAlias = schemaFor(tn);
-                const TableDef *def = m_schema.table(st.schemaAlias, tn.name);
-                if (!def || def->isView != view)
+                const TableDef *def = namedTable(st.schemaAlias, tn.name);
+                if (!def || (def->isView != view && !m_syntaxOnly))
                     throw view ? errors::make(3701, QStringLiteral("42S02"), hresult::NoSuchTable,
                                               QStringLiteral("Cannot drop the view '%1', because it does not exist or you "
                                                              "do not have permission.")
@@ -4829,8 +4932,8 @@ private:
                 written = table + QLatin1Char('.') + index;
             }
             st.schemaAlias = QStringLiteral("main");
-            const TableDef *def = m_schema.table(st.schemaAlias, table);
-            if (!def || !m_schema.indexExists(st.schemaAlias, def->name, index))
+            const TableDef *def = namedTable(st.schemaAlias, table);
+            if (!def || (!m_syntaxOnly && !m_schema.indexExists(st.schemaAlias, def->name, index)))
                 throw errors::cannotDropIndex(written);
             st.sql << QStringLiteral("DROP INDEX ") + quoteName(def->name + QLatin1Char('$') + index);
             return st;
@@ -4848,6 +4951,7 @@ private:
     };
 
     std::vector<Token> m_tokens;
+    QString m_text; // the batch, when translated from its text (for the lines of errors)
     size_t m_pos = 0;
     std::vector<ColumnUse> m_columnUses;   // every column named, to check grouped selects
     std::vector<Scope *> m_selects;        // the selects being read, innermost last
@@ -4866,6 +4970,9 @@ private:
     std::vector<int> m_boundPlaces;    // per token: its place in m_boundTokens, or -1
     bool m_usesTemporary = false;
     int m_starItems = 0; // "*" items read so far
+    bool m_syntaxOnly = false; // reading for the grammar alone (see checkSyntaxOfRest)
+    std::deque<TableDef> m_standInTables;   // what namedTable gave, while m_syntaxOnly
+    std::deque<ColumnDef> m_standInColumns; // what namedColumn gave, while m_syntaxOnly
     const std::vector<SqlType> *m_armTypes = nullptr; // for the next select core (a compound's arm)
     std::unordered_map<size_t, std::vector<SqlType>> m_compoundTypes; // by the token a compound starts at
 };
@@ -4897,6 +5004,11 @@ bool BatchTranslator::next(TranslatedStatement &statement)
 void BatchTranslator::setParameterTypes(std::vector<SqlType> types)
 {
     d->setParameterTypes(std::move(types));
+}
+
+void BatchTranslator::checkSyntaxOfRest(const StatementStop &stopAt) const
+{
+    d->checkSyntaxOfRest(stopAt);
 }
 
 bool BatchTranslator::atEnd() const

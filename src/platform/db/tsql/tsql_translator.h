@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -110,6 +111,14 @@ public:
     // A translation made with them holds only for values of these types.
     void setParameterTypes(std::vector<SqlType> types);
     bool next(TranslatedStatement &statement); // false at the end of the batch
+    // Reads the statements left as the server compiles a batch before it runs
+    // any of it: throws the first error of grammar among them (102, 155, 156,
+    // 174, 191) and runs nothing. Names are not looked up (an earlier statement may
+    // make them), so an error of any other kind ends the check silently, as
+    // does a statement `stopAt` takes (one read elsewhere), each left to be
+    // found when its statement comes.
+    using StatementStop = std::function<bool(const std::vector<Token> &tokens, size_t pos)>;
+    void checkSyntaxOfRest(const StatementStop &stopAt) const;
     bool atEnd() const; // nothing but ";" left
     int position() const; // offset in the text of what is left
     int parameterCount() const;
