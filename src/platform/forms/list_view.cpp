@@ -89,9 +89,17 @@ void ListView::checkSub(int item, int sub) const
 int ListView::addColumn(const QString &text, int widthTwips, Alignment alignment, const QString &key,
                         const QString &tag)
 {
+    return insertColumn(m_model->columns() + 1, text, widthTwips, alignment, key, tag);
+}
+
+int ListView::insertColumn(int before, const QString &text, int widthTwips, Alignment alignment, const QString &key,
+                           const QString &tag)
+{
+    if (before < 1 || before > m_model->columns() + 1)
+        list_view::indexOutOfBounds();
     if (!key.isEmpty() && findColumnKey(key) != 0)
         list_view::keyNotUnique();
-    const int c = m_model->columns();
+    const int c = before - 1;
     m_model->insertColumnAt(c, {text, key, tag, alignment});
     applyWidth(c, widthTwips);
     return c + 1;
@@ -460,6 +468,11 @@ void ListView::setSubItemForeColor(int item, int sub, const QColor &color)
     const bool bold = static_cast<size_t>(sub) <= row.subStyles.size() ? row.subStyles[static_cast<size_t>(sub - 1)].bold
                                                                        : row.bold;
     m_model->setSubItemStyle(item - 1, sub, color, bold);
+}
+
+void ListView::setItemAndSubItemsForeColor(int item, const QColor &color)
+{
+    m_model->setRowAndSubItemsColor(row0(item), color);
 }
 
 void ListView::setSubItemBold(int item, int sub, bool bold)
