@@ -625,6 +625,10 @@ void ListView::updateSelectionPalette()
         p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                    base.color(QPalette::Active, QPalette::HighlightedText));
     }
+    // The colours set already (a kept list made as new again): nothing to
+    // propagate to the view and its children.
+    if (p == palette() && p.resolveMask() == palette().resolveMask())
+        return;
     setPalette(p);
 }
 
