@@ -1,6 +1,6 @@
 #include "ui/listview/clistview_manager.h"
 
-#include "core/ediv/ediv.h"
+#include "core/ediv/ediv_amount.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/list_view_model.h"
 #include "platform/forms/units.h"
@@ -230,8 +230,9 @@ void CListViewManager::SetColumnValue(const QString &field, const wd::Variant &v
         switch (c->kind) {
         case Number: {
             const wd::Currency amount = value.isNull() || value.isEmpty() ? wd::Currency() : value.toCurrency();
+            // FDNum's field of 18 without its blanks.
             m_list->setCellText(item, c->listColumn,
-                 wd::gEDiv().FDNum(amount, c->decimals, 0, 0, QStringLiteral(","), QStringLiteral(".")).trimmed());
+                                wd::ediv_format::fdNumSemPreenchimento(amount, c->decimals, 3, u",", u"."));
             m_list->setCellText(item, c->sortColumn, clistview_manager::sortableAmount(amount));
             break;
         }
