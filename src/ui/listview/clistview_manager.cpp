@@ -179,11 +179,9 @@ const CListViewManager::Column *CListViewManager::find(const QString &field) con
     // Callers mostly pass the names the columns were made with: those are
     // found by an exact comparison before the one without regard to case
     // (which finds the same column while no two names differ only by case).
-    // The same text object (a caller's constant) is found without comparing
-    // its characters.
     if (!m_fieldsDifferByCase)
         for (const Column &c : m_columns)
-            if (c.field.size() == field.size() && (c.field.constData() == field.constData() || c.field == field))
+            if (c.field == field)
                 return &c;
     const QString name = field.trimmed();
     for (const Column &c : m_columns)
