@@ -2,6 +2,7 @@
 
 #include "platform/runtime/rt_error.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace wd::accounting {
@@ -9,6 +10,11 @@ namespace wd::accounting {
 namespace cc_ramos_cpp {
 
 constexpr long ChaveRepetida = 457;
+
+bool ascii(QStringView texto)
+{
+    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
 
 } // namespace cc_ramos_cpp
 
@@ -72,9 +78,23 @@ void CCRamos::Remove(const QString &key) { Remove(posicao(key)); }
 
 qint16 CCRamos::Find(const QString &Path) const
 {
-    const QString procurado = Path.trimmed().toLower();
+    const QStringView procurado = QStringView(Path).trimmed();
+    const bool procuradoAscii = cc_ramos_cpp::ascii(procurado);
+    QString procuradoMinusculo; // made at the first path that is not plain ASCII
+    const auto minusculo = [&]() -> const QString & {
+        if (procuradoMinusculo.isNull())
+            procuradoMinusculo = procurado.toString().toLower();
+        return procuradoMinusculo;
+    };
     for (size_t i = 0; i < m_ramos.size(); ++i) {
-        if (m_ramos[i]->Path().trimmed().toLower() != procurado)
+        const QString path = m_ramos[i]->Path();
+        const QStringView aparado = QStringView(path).trimmed();
+        // Plain ASCII paths (every template's) compare in place as their
+        // lower cases would; the others by their lower cases.
+        const bool igual = procuradoAscii && cc_ramos_cpp::ascii(aparado)
+                               ? aparado.compare(procurado, Qt::CaseInsensitive) == 0
+                               : aparado.toString().toLower() == minusculo();
+        if (!igual)
             continue;
         if (i + 1 > size_t(std::numeric_limits<qint16>::max()))
             throw RtError::standard(rterr::Overflow);
