@@ -8,20 +8,6 @@
 
 namespace wd::accounting {
 
-Variant campoTemplate(const ado::Recordset &rs, const QString &nome)
-{
-    try {
-        return rs(nome).Value();
-    } catch (const std::exception &) {
-        return Variant::null();
-    }
-}
-
-QString textoTemplate(const ado::Recordset &rs, const QString &nome)
-{
-    return campoTemplate(rs, nome).toStringOrEmpty();
-}
-
 namespace campos_template_cpp {
 
 // The names of the columns, in the order of ColunaTemplate.
@@ -53,16 +39,6 @@ const QString kJuncoes = QStringLiteral(
     " Left Outer Join Contas K With (NoLock) On K.contasp=T.contasp");
 
 } // namespace campos_template_cpp
-
-Currency dinheiroTemplate(const ado::Recordset &rs, const QString &nome)
-{
-    return campos_template_cpp::comoDinheiro(campoTemplate(rs, nome));
-}
-
-qint16 inteiroTemplate(const ado::Recordset &rs, const QString &nome)
-{
-    return campos_template_cpp::comoInteiro(campoTemplate(rs, nome));
-}
 
 ColunasTemplate::ColunasTemplate(const ado::Recordset &rs) : m_rs(rs)
 {

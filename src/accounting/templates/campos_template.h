@@ -13,12 +13,6 @@
 
 namespace wd::accounting {
 
-Variant campoTemplate(const ado::Recordset &rs, const QString &nome);
-QString textoTemplate(const ado::Recordset &rs, const QString &nome);
-Currency dinheiroTemplate(const ado::Recordset &rs, const QString &nome);
-// A 16-bit whole number (halves to even); RtError 6 beyond its range.
-qint16 inteiroTemplate(const ado::Recordset &rs, const QString &nome);
-
 // The template columns the reflection reads from each row.
 enum class ColunaTemplate {
     Path, PathRelative, Contacp, PercReflex, Acerto1, NaoSomaPai, Afecta, Diario, DescritivoPrincipal, Descricao,
@@ -27,8 +21,9 @@ enum class ColunaTemplate {
 };
 
 // The values of the current row of a template by column, each column looked
-// up by name once for the whole result, not once for each row read; the same
-// rules as the functions above.
+// up by name once for the whole result, not once for each row read. A
+// missing column reads Null; inteiro is a 16-bit whole number (halves to
+// even, RtError 6 beyond its range).
 class ColunasTemplate {
 public:
     explicit ColunasTemplate(const ado::Recordset &rs);
