@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace wd::accounting {
 
@@ -14,6 +15,23 @@ constexpr long ChaveRepetida = 457;
 bool ascii(QStringView texto)
 {
     return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t minuscula(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+
+// A path against a plain ASCII one without regard to case, as their lower
+// cases compare; none when the path holds more than ASCII before it differs
+// (its lower case may then be longer, or ASCII).
+std::optional<bool> iguaisEmAscii(QStringView path, QStringView procurado)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t c = path[i].unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        if (i >= procurado.size() || minuscula(c) != minuscula(procurado[i].unicode()))
+            return false;
+    }
+    return path.size() == procurado.size();
 }
 
 } // namespace cc_ramos_cpp
@@ -91,9 +109,9 @@ qint16 CCRamos::Find(const QString &Path) const
         const QStringView aparado = QStringView(path).trimmed();
         // Plain ASCII paths (every template's) compare in place as their
         // lower cases would; the others by their lower cases.
-        const bool igual = procuradoAscii && cc_ramos_cpp::ascii(aparado)
-                               ? aparado.compare(procurado, Qt::CaseInsensitive) == 0
-                               : aparado.toString().toLower() == minusculo();
+        const std::optional<bool> emAscii =
+            procuradoAscii ? cc_ramos_cpp::iguaisEmAscii(aparado, procurado) : std::nullopt;
+        const bool igual = emAscii ? *emAscii : aparado.toString().toLower() == minusculo();
         if (!igual)
             continue;
         if (i + 1 > size_t(std::numeric_limits<qint16>::max()))
