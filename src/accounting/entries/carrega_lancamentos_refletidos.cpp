@@ -31,13 +31,13 @@ MarcaAcerto marcaDoAcerto(qint16 acerto1, Nivel nivel)
     }
 }
 
-TaxaIvaRamo taxaDoRamo(const ado::Recordset &rs)
+TaxaIvaRamo taxaDoRamo(const ColunasTemplate &rs)
 {
     TaxaIvaRamo t;
-    t.taxa = dinheiroTemplate(rs, QStringLiteral("TaxaIva"));
-    t.incluido = inteiroTemplate(rs, QStringLiteral("TaxaIvaIncluido")) == 1;
-    t.combustivel = inteiroTemplate(rs, QStringLiteral("Combustiveis")) == 1;
-    t.valImposto = dinheiroTemplate(rs, QStringLiteral("Valimposto"));
+    t.taxa = rs.dinheiro(ColunaTemplate::TaxaIva);
+    t.incluido = rs.inteiro(ColunaTemplate::TaxaIvaIncluido) == 1;
+    t.combustivel = rs.inteiro(ColunaTemplate::Combustiveis) == 1;
+    t.valImposto = rs.dinheiro(ColunaTemplate::Valimposto);
     return t;
 }
 
@@ -74,9 +74,10 @@ void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Recordset *modelo,
     {
         // The rows go to the view in one batch once they are all made.
         const forms::ListView::RowBatch lote(m_lista);
+        const ColunasTemplate colunas(rs);
         try {
             while (!rs.Eof()) {
-                carregaRamo(rs, entrada, ramos);
+                carregaRamo(colunas, entrada, ramos);
                 rs.MoveNext();
             }
         } catch (const std::exception &) {
@@ -86,27 +87,27 @@ void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Recordset *modelo,
     CalculaTotaisNiveis();
 }
 
-void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaReflexao &entrada,
+void LancamentosRefletidos::carregaRamo(const ColunasTemplate &rs, const EntradaReflexao &entrada,
                                         const CCRamos &ramos)
 {
-    // The names as literals: no text made for each look-up.
-    const auto valorDe = [&](const QString &nome) { return campoTemplate(rs, nome); };
-    const auto textoDe = [&](const QString &nome) { return textoTemplate(rs, nome); };
-    const auto inteiroDe = [&](const QString &nome) { return inteiroTemplate(rs, nome); };
+    using C = ColunaTemplate;
+    const auto valorDe = [&](C c) { return rs.campo(c); };
+    const auto textoDe = [&](C c) { return rs.texto(c); };
+    const auto inteiroDe = [&](C c) { return rs.inteiro(c); };
 
-    const QString conta = textoDe(QStringLiteral("Contacp"));
+    const QString conta = textoDe(C::Contacp);
     const Nivel nivel = nivelDaConta(Ravo::TiraPontos(conta));
     qint16 acerto1 = 0;
-    wd::passo([&] { acerto1 = inteiroDe(QStringLiteral("Acerto1")); });
+    wd::passo([&] { acerto1 = inteiroDe(C::Acerto1); });
     std::array<int, 3> marcas{};
     if (acerto1 == 2)
         marcas[size_t(nivel)] = 1;
-    const QString lado = ladoDoRamo(textoDe(QStringLiteral("afecta")), entrada.afecta);
-    const QString diario = emBranco(textoDe(QStringLiteral("diario"))) ? entrada.diario : textoDe(QStringLiteral("diario"));
+    const QString lado = ladoDoRamo(textoDe(C::Afecta), entrada.afecta);
+    const QString diario = emBranco(textoDe(C::Diario)) ? entrada.diario : textoDe(C::Diario);
     qint16 descritivoPrincipal = 0;
-    wd::passo([&] { descritivoPrincipal = inteiroDe(QStringLiteral("DescritivoPrincipal")); });
-    const QString descricao = descritivoPrincipal == 1 ? entrada.descricao : textoDe(QStringLiteral("descricao"));
-    const QString path = textoDe(QStringLiteral("path"));
+    wd::passo([&] { descritivoPrincipal = inteiroDe(C::DescritivoPrincipal); });
+    const QString descricao = descritivoPrincipal == 1 ? entrada.descricao : textoDe(C::Descricao);
+    const QString path = textoDe(C::Path);
     Currency valor;
     wd::passo([&] {
         const qint16 i = ramos.Find(path);
@@ -121,8 +122,8 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
         m_lista.setToolTipText(int(linha), marca.dica);
     });
     // The cells every row of the branch takes, the VAT row too.
-    const Variant percentagem = valorDe(QStringLiteral("percreflex"));
-    const Variant podeAlterar = Variant(int(inteiroTemplate(rs, QStringLiteral("podealterar"))));
+    const Variant percentagem = valorDe(C::PercReflex);
+    const Variant podeAlterar = Variant(int(inteiroDe(C::PodeAlterar)));
     const auto celulasComuns = [&](long l) {
         m_lista.setChecked(int(l), true);
         m_gestor.SetColumnValue(campo::Descricao, descricao, l);
@@ -143,18 +144,18 @@ void LancamentosRefletidos::carregaRamo(const ado::Recordset &rs, const EntradaR
         m_gestor.SetColumnValue(campo::Acerto1, int(acerto1), linha);
     });
     wd::passo([&] {
-        const qint16 sinal = inteiroDe(QStringLiteral("SinalRecap"));
+        const qint16 sinal = inteiroDe(C::SinalRecap);
         m_gestor.SetColumnValue(campo::SinalRecap, int(sinal), linha);
         m_gestor.SetColumnValue(campo::ValRecap, sinal != 0 ? valor : Currency(), linha);
         if (sinal != 0)
             m_gestor.SetColumnValue(campo::Contribuinte,
-                                    emBranco(entrada.contribuinte) ? textoDe(QStringLiteral("contribuinte")) : entrada.contribuinte,
+                                    emBranco(entrada.contribuinte) ? textoDe(C::Contribuinte) : entrada.contribuinte,
                                     linha);
     });
     wd::passo([&] { m_gestor.SetColumnValue(campo::Path, path, linha); });
 
-    const QString codIva = textoDe(QStringLiteral("codiva"));
-    const QString contaIva = textoDe(QStringLiteral("contaiva"));
+    const QString codIva = textoDe(C::CodIva);
+    const QString contaIva = textoDe(C::ContaIva);
     if (!emBranco(codIva)) {
         wd::passo([&] {
             const TaxaIvaRamo taxa = taxaDoRamo(rs);

@@ -23,6 +23,8 @@ namespace wd::ado { class Recordset; }
 
 namespace wd::accounting {
 
+class ColunasTemplate;
+
 // The field names of the list's columns.
 namespace campo {
 inline const QString Data = QStringLiteral("Data");
@@ -131,7 +133,7 @@ private:
     // and a debit or credit side; 0 when none.
     long linhaMarcada(Nivel n) const;
     bool pertenceAoRamo(const QString &pathRamo, long row) const;
-    void carregaRamo(const ado::Recordset &rs, const EntradaReflexao &entrada, const CCRamos &ramos);
+    void carregaRamo(const ColunasTemplate &rs, const EntradaReflexao &entrada, const CCRamos &ramos);
 
     forms::ListView &m_lista;
     ui::CListViewManager m_gestor;

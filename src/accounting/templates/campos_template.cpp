@@ -1,37 +1,25 @@
 #include "accounting/templates/campos_template.h"
 
 #include "core/sql/comando_valores.h"
+#include "platform/db/ado/field.h"
 #include "platform/db/sql_quote.h"
+
+#include <iterator>
 
 namespace wd::accounting {
 
-Variant campoTemplate(const ado::Recordset &rs, const QString &nome)
-{
-    try {
-        return rs(nome).Value();
-    } catch (const std::exception &) {
-        return Variant::null();
-    }
-}
-
-QString textoTemplate(const ado::Recordset &rs, const QString &nome)
-{
-    return campoTemplate(rs, nome).toStringOrEmpty();
-}
-
-Currency dinheiroTemplate(const ado::Recordset &rs, const QString &nome)
-{
-    const Variant v = campoTemplate(rs, nome);
-    return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
-}
-
-qint16 inteiroTemplate(const ado::Recordset &rs, const QString &nome)
-{
-    const Variant v = campoTemplate(rs, nome);
-    return v.isNull() || v.isEmpty() ? 0 : v.toInteger();
-}
-
 namespace campos_template_cpp {
+
+// The names of the columns, in the order of ColunaTemplate.
+const char *const kNomesColunas[] = {"path", "pathrelative", "contacp", "percreflex", "acerto1", "NaoSomaPai",
+                                     "afecta", "diario", "DescritivoPrincipal", "descricao", "podealterar",
+                                     "SinalRecap", "contribuinte", "codiva", "contaiva", "TaxaIva",
+                                     "TaxaIvaIncluido", "Combustiveis", "Valimposto"};
+static_assert(std::size(kNomesColunas) == size_t(ColunaTemplate::Quantas));
+
+Currency comoDinheiro(const Variant &v) { return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency(); }
+
+qint16 comoInteiro(const Variant &v) { return v.isNull() || v.isEmpty() ? 0 : v.toInteger(); }
 
 QString textoTemplate(const QString &colunasJuntas, const QString &juncoes, const QString &conta)
 {
@@ -51,6 +39,34 @@ const QString kJuncoes = QStringLiteral(
     " Left Outer Join Contas K With (NoLock) On K.contasp=T.contasp");
 
 } // namespace campos_template_cpp
+
+ColunasTemplate::ColunasTemplate(const ado::Recordset &rs) : m_rs(rs)
+{
+    m_indices.fill(-1);
+    try {
+        const ado::Fields campos = rs.Fields();
+        for (size_t i = 0; i < m_indices.size(); ++i)
+            m_indices[i] = campos.IndexOf(QString::fromLatin1(campos_template_cpp::kNomesColunas[i])).value_or(-1);
+    } catch (const std::exception &) {
+        // a result that cannot be read has no columns: every value reads Null
+    }
+}
+
+Variant ColunasTemplate::campo(ColunaTemplate c) const
+{
+    const int indice = m_indices[size_t(c)];
+    if (indice < 0)
+        return Variant::null();
+    try {
+        return m_rs(indice).Value();
+    } catch (const std::exception &) {
+        return Variant::null();
+    }
+}
+
+Currency ColunasTemplate::dinheiro(ColunaTemplate c) const { return campos_template_cpp::comoDinheiro(campo(c)); }
+
+qint16 ColunasTemplate::inteiro(ColunaTemplate c) const { return campos_template_cpp::comoInteiro(campo(c)); }
 
 ado::Recordset abreTemplate(const ado::Connection &conn, const QString &contaPrincipal, const QString &colunasJuntas,
                             const QString &juncoes)

@@ -9,13 +9,33 @@
 
 #include <QString>
 
+#include <array>
+
 namespace wd::accounting {
 
-Variant campoTemplate(const ado::Recordset &rs, const QString &nome);
-QString textoTemplate(const ado::Recordset &rs, const QString &nome);
-Currency dinheiroTemplate(const ado::Recordset &rs, const QString &nome);
-// A 16-bit whole number (halves to even); RtError 6 beyond its range.
-qint16 inteiroTemplate(const ado::Recordset &rs, const QString &nome);
+// The template columns the reflection reads from each row.
+enum class ColunaTemplate {
+    Path, PathRelative, Contacp, PercReflex, Acerto1, NaoSomaPai, Afecta, Diario, DescritivoPrincipal, Descricao,
+    PodeAlterar, SinalRecap, Contribuinte, CodIva, ContaIva, TaxaIva, TaxaIvaIncluido, Combustiveis, Valimposto,
+    Quantas
+};
+
+// The values of the current row of a template by column, each column looked
+// up by name once for the whole result, not once for each row read. A
+// missing column reads Null; inteiro is a 16-bit whole number (halves to
+// even, RtError 6 beyond its range).
+class ColunasTemplate {
+public:
+    explicit ColunasTemplate(const ado::Recordset &rs);
+    Variant campo(ColunaTemplate c) const;
+    QString texto(ColunaTemplate c) const { return campo(c).toStringOrEmpty(); }
+    Currency dinheiro(ColunaTemplate c) const;
+    qint16 inteiro(ColunaTemplate c) const;
+
+private:
+    const ado::Recordset &m_rs;
+    std::array<int, size_t(ColunaTemplate::Quantas)> m_indices{}; // -1: not in the result
+};
 
 // The rows of templatesreflexaoramos of a main account (without dots) and
 // tipo 0, in path order, the account bound; `juncoes` adds joined columns and

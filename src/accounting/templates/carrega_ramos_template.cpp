@@ -33,9 +33,10 @@ void TemplateReflexao::CarregaRamosTemplate(ado::Recordset *modelo, const QStrin
     m_arvore.adicionaRaiz(raiz, ramoRaiz);
     if (!modelo)
         return;
+    const ColunasTemplate colunas(*modelo);
     try {
         while (!modelo->Eof()) {
-            carregaRamo(*modelo, afectaEntrada);
+            carregaRamo(colunas, afectaEntrada);
             modelo->MoveNext();
         }
     } catch (const std::exception &) {
@@ -43,26 +44,26 @@ void TemplateReflexao::CarregaRamosTemplate(ado::Recordset *modelo, const QStrin
     }
 }
 
-void TemplateReflexao::carregaRamo(const ado::Recordset &rs, const QString &afectaEntrada)
+void TemplateReflexao::carregaRamo(const ColunasTemplate &rs, const QString &afectaEntrada)
 {
-    const QString path = textoTemplate(rs, QStringLiteral("path"));
-    const QString pathRelative = textoTemplate(rs, QStringLiteral("pathrelative"));
+    const QString path = rs.texto(ColunaTemplate::Path);
+    const QString pathRelative = rs.texto(ColunaTemplate::PathRelative);
     // A row whose parent was not loaded before it, and a path loaded already,
     // add nothing; the descendants of a skipped row find no parent either.
     const qint16 pai = m_ramos.Find(pathRelative);
     if (pai == -1 || m_ramos.Find(path) != -1)
         return;
     const CRamo &ramoPai = m_ramos.Item(pai);
-    const Currency percentagem = dinheiroTemplate(rs, QStringLiteral("percreflex"));
+    const Currency percentagem = rs.dinheiro(ColunaTemplate::PercReflex);
     Currency valor;
     wd::passo([&] {
         valor = arredondaValorReflexao(percentagemReflexao(arredondaValorReflexao(ramoPai.Valor()), percentagem));
     });
     std::shared_ptr<CRamo> ramo =
-        m_ramos.add(path, valor, pathRelative, textoTemplate(rs, QStringLiteral("contacp")), percentagem, path);
-    wd::passo([&] { ramo->setTipoAcerto(inteiroTemplate(rs, QStringLiteral("acerto1"))); });
-    wd::passo([&] { ramo->setNaoSomaPai(inteiroTemplate(rs, QStringLiteral("NaoSomaPai"))); });
-    ramo->setAfecta(ladoDoRamo(textoTemplate(rs, QStringLiteral("afecta")), afectaEntrada));
+        m_ramos.add(path, valor, pathRelative, rs.texto(ColunaTemplate::Contacp), percentagem, path);
+    wd::passo([&] { ramo->setTipoAcerto(rs.inteiro(ColunaTemplate::Acerto1)); });
+    wd::passo([&] { ramo->setNaoSomaPai(rs.inteiro(ColunaTemplate::NaoSomaPai)); });
+    ramo->setAfecta(ladoDoRamo(rs.texto(ColunaTemplate::Afecta), afectaEntrada));
     m_arvore.adicionaFilho(m_arvore.no(ramoPai.Path()), path, ramo);
 }
 

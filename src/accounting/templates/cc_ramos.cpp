@@ -2,13 +2,37 @@
 
 #include "platform/runtime/rt_error.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace wd::accounting {
 
 namespace cc_ramos_cpp {
 
 constexpr long ChaveRepetida = 457;
+
+bool ascii(QStringView texto)
+{
+    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t minuscula(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+
+// A path against a plain ASCII one without regard to case, as their lower
+// cases compare; none when the path holds more than ASCII before it differs
+// (its lower case may then be longer, or ASCII).
+std::optional<bool> iguaisEmAscii(QStringView path, QStringView procurado)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t c = path[i].unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        if (i >= procurado.size() || minuscula(c) != minuscula(procurado[i].unicode()))
+            return false;
+    }
+    return path.size() == procurado.size();
+}
 
 } // namespace cc_ramos_cpp
 
@@ -72,9 +96,23 @@ void CCRamos::Remove(const QString &key) { Remove(posicao(key)); }
 
 qint16 CCRamos::Find(const QString &Path) const
 {
-    const QString procurado = Path.trimmed().toLower();
+    const QStringView procurado = QStringView(Path).trimmed();
+    const bool procuradoAscii = cc_ramos_cpp::ascii(procurado);
+    QString procuradoMinusculo; // made at the first path that is not plain ASCII
+    const auto minusculo = [&]() -> const QString & {
+        if (procuradoMinusculo.isNull())
+            procuradoMinusculo = procurado.toString().toLower();
+        return procuradoMinusculo;
+    };
     for (size_t i = 0; i < m_ramos.size(); ++i) {
-        if (m_ramos[i]->Path().trimmed().toLower() != procurado)
+        const QString path = m_ramos[i]->Path();
+        const QStringView aparado = QStringView(path).trimmed();
+        // Plain ASCII paths (every template's) compare in place as their
+        // lower cases would; the others by their lower cases.
+        const std::optional<bool> emAscii =
+            procuradoAscii ? cc_ramos_cpp::iguaisEmAscii(aparado, procurado) : std::nullopt;
+        const bool igual = emAscii ? *emAscii : aparado.toString().toLower() == minusculo();
+        if (!igual)
             continue;
         if (i + 1 > size_t(std::numeric_limits<qint16>::max()))
             throw RtError::standard(rterr::Overflow);

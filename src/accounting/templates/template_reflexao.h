@@ -15,6 +15,8 @@ namespace wd::ado { class Recordset; }
 
 namespace wd::accounting {
 
+class ColunasTemplate;
+
 class TemplateReflexao {
 public:
     CCRamos &Ramos() { return m_ramos; }
@@ -44,7 +46,7 @@ public:
     void RecalculaRamosFilhos(const QString &Path);
 
 private:
-    void carregaRamo(const ado::Recordset &rs, const QString &afectaEntrada);
+    void carregaRamo(const ColunasTemplate &rs, const QString &afectaEntrada);
     void acertaDebitoCredito(int no, const QString &nivel);
     void acertaSoma(int no);
     void recalculaFilhos(int no);

@@ -1,4 +1,5 @@
 #include "core/ediv/ediv.h"
+#include "core/ediv/ediv_amount.h"
 
 #include "core/money/amount_text.h"
 #include "core/text/vb_text.h"
@@ -89,6 +90,16 @@ QString formatInField(Currency amount, int decimals, int align, int widthCode, Q
 QString outOfTable(int index) { return QString::number(index) + QStringLiteral(" - Não Defenido"); }
 
 } // namespace
+
+QString fdNumSemPreenchimento(Currency amount, int decimals, int widthCode, QStringView thousands,
+                              QStringView decimal)
+{
+    // Unaligned, the text is neither padded nor cut: cut here as the field would.
+    QString text = formatInField(amount, qBound(0, decimals, 6), 0, widthCode, thousands, decimal);
+    text.truncate(fieldWidth(widthCode));
+    return text;
+}
+
 } // namespace ediv_format
 
 QString EDiv::FDNum(Currency Numero, qint32 NumDec, int Align, int MCompRet, QString SMil, QString SDec) const

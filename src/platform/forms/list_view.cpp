@@ -89,9 +89,17 @@ void ListView::checkSub(int item, int sub) const
 int ListView::addColumn(const QString &text, int widthTwips, Alignment alignment, const QString &key,
                         const QString &tag)
 {
+    return insertColumn(m_model->columns() + 1, text, widthTwips, alignment, key, tag);
+}
+
+int ListView::insertColumn(int before, const QString &text, int widthTwips, Alignment alignment, const QString &key,
+                           const QString &tag)
+{
+    if (before < 1 || before > m_model->columns() + 1)
+        list_view::indexOutOfBounds();
     if (!key.isEmpty() && findColumnKey(key) != 0)
         list_view::keyNotUnique();
-    const int c = m_model->columns();
+    const int c = before - 1;
     m_model->insertColumnAt(c, {text, key, tag, alignment});
     applyWidth(c, widthTwips);
     return c + 1;
@@ -462,6 +470,11 @@ void ListView::setSubItemForeColor(int item, int sub, const QColor &color)
     m_model->setSubItemStyle(item - 1, sub, color, bold);
 }
 
+void ListView::setItemAndSubItemsForeColor(int item, const QColor &color)
+{
+    m_model->setRowAndSubItemsColor(row0(item), color);
+}
+
 void ListView::setSubItemBold(int item, int sub, bool bold)
 {
     checkSub(item, sub);
@@ -612,6 +625,10 @@ void ListView::updateSelectionPalette()
         p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                    base.color(QPalette::Active, QPalette::HighlightedText));
     }
+    // The colours set already (a kept list made as new again): nothing to
+    // propagate to the view and its children.
+    if (p == palette() && p.resolveMask() == palette().resolveMask())
+        return;
     setPalette(p);
 }
 

@@ -60,6 +60,9 @@ public:
     // Column headers.
     int addColumn(const QString &text, int widthTwips = 1440, Alignment alignment = Alignment::Left,
                   const QString &key = {}, const QString &tag = {});
+    // The same put before column `before` (from 1): the columns from there on move one right.
+    int insertColumn(int before, const QString &text, int widthTwips = 1440, Alignment alignment = Alignment::Left,
+                     const QString &key = {}, const QString &tag = {});
     int columnHeaderCount() const;
     QString columnText(int column) const;
     void setColumnText(int column, const QString &text);
@@ -107,6 +110,8 @@ public:
     bool isBold(int item) const;
     void setBold(int item, bool bold);
     void setSubItemForeColor(int item, int sub, const QColor &color);
+    // The item's ForeColor and that of each of its sub-items at once.
+    void setItemAndSubItemsForeColor(int item, const QColor &color);
     void setSubItemBold(int item, int sub, bool bold);
     int findItemKey(const QString &key) const; // 0 when none
     void removeItem(int item);

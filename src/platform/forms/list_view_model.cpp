@@ -317,6 +317,29 @@ void ListViewModel::setSubItemStyle(int r, int sub, const QColor &fore, bool bol
     changed(r, sub);
 }
 
+void ListViewModel::setRowAndSubItemsColor(int r, const QColor &fore)
+{
+    Row &row = m_rows[static_cast<size_t>(r)];
+    const size_t subs = static_cast<size_t>(std::max(0, columns() - 1));
+    if (row.subStyles.size() < subs)
+        row.subStyles.resize(subs, CellStyle{fore, row.bold});
+    row.foreColor = fore;
+    for (size_t i = 0; i < subs; ++i)
+        row.subStyles[i].foreColor = fore;
+    if (r < m_published && columns() > 0)
+        Q_EMIT dataChanged(index(r, 0), index(r, columns() - 1));
+}
+
+void ListViewModel::setRowAndSubItemsBold(int r, bool bold)
+{
+    Row &row = m_rows[static_cast<size_t>(r)];
+    row.bold = bold;
+    for (CellStyle &style : row.subStyles)
+        style.bold = bold;
+    if (r < m_published && columns() > 0)
+        Q_EMIT dataChanged(index(r, 0), index(r, columns() - 1));
+}
+
 void ListViewModel::setCheckable(bool on)
 {
     if (m_checkable == on)

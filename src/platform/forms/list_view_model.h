@@ -80,6 +80,11 @@ public:
     void setRowToolTip(int r, const QString &text) { m_rows[static_cast<size_t>(r)].toolTip = text; }
     void setRowStyle(int r, const QColor &fore, bool bold);
     void setSubItemStyle(int r, int sub, const QColor &fore, bool bold);
+    // The row's colour and that of each of its sub-items, each keeping its
+    // bold; the views told once.
+    void setRowAndSubItemsColor(int r, const QColor &fore);
+    // The row's bold and that of each sub-item styled apart; the views told once.
+    void setRowAndSubItemsBold(int r, bool bold);
 
     // Columns changed many at once: the views keep the columns they know
     // until the last batch ends, and are then told once (a reset).

@@ -1,6 +1,6 @@
 #include "ui/listview/clistview_manager.h"
 
-#include "core/ediv/ediv.h"
+#include "core/ediv/ediv_amount.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/list_view_model.h"
 #include "platform/forms/units.h"
@@ -34,9 +34,48 @@ QString sortableAmount(const wd::Currency &value)
     return out;
 }
 
+// The form the list's own number cells hold ("-1,234.56": up to 14 digits
+// and 4 decimals), read in place; none when the text has any other form.
+std::optional<wd::Currency> plainAmount(QStringView text)
+{
+    const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (negative)
+        ++i;
+    qint64 scaled = 0;
+    int wholeDigits = 0;
+    for (; i < text.size() && (digit(text[i]) || text[i] == u','); ++i) {
+        if (text[i] == u',')
+            continue;
+        if (++wholeDigits > 14)
+            return std::nullopt;
+        scaled = scaled * 10 + (text[i].unicode() - u'0');
+    }
+    if (wholeDigits == 0)
+        return std::nullopt;
+    int places = 0;
+    if (i < text.size() && text[i] == u'.') {
+        for (++i; i < text.size() && digit(text[i]); ++i) {
+            if (++places > 4)
+                return std::nullopt;
+            scaled = scaled * 10 + (text[i].unicode() - u'0');
+        }
+        if (places == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    for (; places < 4; ++places)
+        scaled *= 10;
+    return wd::Currency::fromScaled(negative ? -scaled : scaled);
+}
+
 // The amount a number cell shows: "," thousands, "." decimals.
 std::optional<wd::Currency> amountOfCell(const QString &text)
 {
+    if (const auto amount = plainAmount(QStringView(text).trimmed()))
+        return amount;
     QString plain = text.trimmed();
     plain.remove(QLatin1Char(','));
     if (plain.isEmpty())
@@ -120,21 +159,17 @@ void CListViewManager::AppendColumns(const QString &caption, int width, int alig
     if (before == 0) {
         c.listColumn = m_list->addColumn(caption, width, align, {}, c.field);
     } else {
-        // Rebuild the hidden ones after the new column.
-        QList<int> sortOwners;
-        for (int i = 0; i < m_columns.size(); ++i)
-            if (m_columns[i].sortColumn > 0)
-                sortOwners << i;
-        for (int i = m_list->columnHeaderCount(); i >= before; --i)
-            m_list->removeColumnHeader(i);
-        c.listColumn = m_list->addColumn(caption, width, align, {}, c.field);
-        for (int i : sortOwners)
-            m_columns[i].sortColumn = m_list->addColumn(m_columns[i].caption, 0, wd::forms::Alignment::Left);
+        // In front of the hidden ones, which move one right with their cells.
+        c.listColumn = m_list->insertColumn(before, caption, width, align, {}, c.field);
+        for (Column &other : m_columns)
+            if (other.sortColumn >= before)
+                ++other.sortColumn;
     }
     if (kind == Number || kind == Date)
         c.sortColumn = m_list->addColumn(caption, 0, wd::forms::Alignment::Left);
     for (const Column &other : m_columns)
-        if (other.field != c.field && other.field.compare(c.field, Qt::CaseInsensitive) == 0)
+        if (other.field.size() == c.field.size() && other.field != c.field
+            && other.field.compare(c.field, Qt::CaseInsensitive) == 0)
             m_fieldsDifferByCase = true;
     m_columns.append(std::move(c));
 }
@@ -193,8 +228,9 @@ void CListViewManager::SetColumnValue(const QString &field, const wd::Variant &v
         switch (c->kind) {
         case Number: {
             const wd::Currency amount = value.isNull() || value.isEmpty() ? wd::Currency() : value.toCurrency();
+            // FDNum's field of 18 without its blanks.
             m_list->setCellText(item, c->listColumn,
-                 wd::gEDiv().FDNum(amount, c->decimals, 0, 0, QStringLiteral(","), QStringLiteral(".")).trimmed());
+                                wd::ediv_format::fdNumSemPreenchimento(amount, c->decimals, 3, u",", u"."));
             m_list->setCellText(item, c->sortColumn, clistview_manager::sortableAmount(amount));
             break;
         }
@@ -317,9 +353,7 @@ void CListViewManager::ChangeItemColor(qint32 colour, long row)
     if (item == 0)
         return;
     const QColor color = wd::forms::colorFromLong(quint32(colour));
-    m_list->setForeColor(item, color);
-    for (int sub = 1; sub < m_list->columnHeaderCount(); ++sub)
-        m_list->setSubItemForeColor(item, sub, color);
+    m_list->setItemAndSubItemsForeColor(item, color);
     m_list->viewport()->update();
 }
 
@@ -336,12 +370,9 @@ void CListViewManager::markSelected()
 
 void CListViewManager::setRowBold(int item, bool bold)
 {
-    m_list->setBold(item, bold);
     // Cells coloured one by one (ChangeItemColor) took the row's bold with
     // their colour: they follow the row again.
-    const int styled = int(m_list->listModel()->row(item - 1).subStyles.size());
-    for (int sub = 1; sub <= styled; ++sub)
-        m_list->setSubItemBold(item, sub, bold);
+    m_list->listModel()->setRowAndSubItemsBold(item - 1, bold);
 }
 
 } // namespace wd::ui

@@ -64,6 +64,26 @@ TEST_F(CCRamosTest, FindItemAndAddByPathAndKey)
     }
 }
 
+// Paths beyond plain ASCII are found by their lower cases as well, a sign
+// whose lower case is an ASCII letter (the kelvin sign's "k") included.
+TEST_F(CCRamosTest, FindComparesPathsBeyondAsciiByTheirLowerCases)
+{
+    ramos.add(QStringLiteral("\\6211\\Ção"), Currency(), QStringLiteral("\\6211"), QString(), Currency());
+    ramos.add(QString::fromUtf16(u"\\6211\\\u212A1"), Currency(), QStringLiteral("\\6211"), QString(), Currency());
+    const struct {
+        QString path;
+        qint16 find;
+    } casos[] = {
+        {QStringLiteral("\\6211\\çÃO"), 4},
+        {QStringLiteral(" \\6211\\ção "), 4},
+        {QStringLiteral("\\6211\\cao"), -1},
+        {QStringLiteral("\\6211\\k1"), 5},
+        {QStringLiteral("\\6211\\A1"), 2},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ramos.Find(c.path), c.find) << c.path.toStdString();
+}
+
 TEST_F(CCRamosTest, APresentKeyRaisesAndAddsNothing)
 {
     for (const QString &chave : {QStringLiteral("\\6211\\A1"), QStringLiteral("\\6211\\a1")}) {

@@ -1,4 +1,5 @@
 #include "core/ediv/ediv.h"
+#include "core/ediv/ediv_amount.h"
 
 #include "platform/runtime/regional.h"
 #include "platform/runtime/rt_error.h"
@@ -54,6 +55,34 @@ TEST_F(EDivFormat, FDNumFields)
         EXPECT_EQ(ediv.FDNum(money(c.amount), c.decimals, c.align, c.width, QString::fromLatin1(c.thousands),
                              QString::fromLatin1(c.decimal)),
                   QString::fromLatin1(c.text));
+    }
+}
+
+// Without its field the text is FDNum's left-aligned one without the blanks:
+// the same digits, the same cut.
+TEST_F(EDivFormat, FDNumWithoutItsFieldIsTheFieldsTextWithoutBlanks)
+{
+    const struct {
+        const char *amount;
+        int decimals, width;
+        const char *text;
+    } cases[] = {
+        {"1234.5", 2, 3, "1,234.50"},
+        {"-0.004", 2, 3, "0.00"},
+        {"-0.005", 2, 3, "-0.01"},
+        {"999", 0, 3, "999."},
+        {"1234.5", 9, 3, "1,234.500000"},
+        {"-922337203685477.5807", 4, 3, "-922,337,203,685,4"},
+        {"12345.67", 2, 1, "12,345.6"},
+        {"1", 2, 4, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount);
+        const QString text =
+            wd::ediv_format::fdNumSemPreenchimento(money(c.amount), c.decimals, c.width, u",", u".");
+        EXPECT_EQ(text, QString::fromLatin1(c.text));
+        EXPECT_EQ(text, ediv.FDNum(money(c.amount), c.decimals, 1, c.width, QStringLiteral(","), QStringLiteral("."))
+                            .trimmed());
     }
 }
 

@@ -94,6 +94,29 @@ TEST_F(ListViewTest, ColumnsKeepCaptionWidthAlignmentKeyAndTag)
               35602);
 }
 
+// A column put in front of others moves them right with their cells,
+// widths and hidden state; a place past the end is refused.
+TEST_F(ListViewTest, AColumnInsertedMovesTheFollowingOnesWithTheirCells)
+{
+    const int item = add(QStringLiteral("x"), QStringLiteral("02-01-2024"), QStringLiteral("2024-01-02"),
+                         QStringLiteral("5.00"));
+    EXPECT_EQ(list.insertColumn(3, QStringLiteral("Obs"), 900, Alignment::Left, QStringLiteral("OBS")), 3);
+    ASSERT_EQ(list.columnHeaderCount(), 5);
+    EXPECT_EQ(list.columnText(3), QStringLiteral("Obs"));
+    EXPECT_EQ(list.columnText(4), QStringLiteral("Total"));
+    EXPECT_EQ(list.findColumnKey(QStringLiteral("VALOR_Total")), 4);
+    EXPECT_EQ(list.columnWidthTwips(3), 900);
+    EXPECT_EQ(list.columnWidthTwips(4), 1200);
+    EXPECT_TRUE(list.horizontalHeader()->isSectionHidden(4));
+    EXPECT_EQ(list.subItem(item, 2), QString());
+    EXPECT_EQ(list.subItem(item, 3), QStringLiteral("5.00"));
+    EXPECT_EQ(list.subItem(item, 4), QStringLiteral("2024-01-02"));
+    EXPECT_EQ(list.insertColumn(6, QStringLiteral("Fim"), 500), 6);
+    EXPECT_EQ(errorOf([this] { list.insertColumn(8, QStringLiteral("Longe")); }), 35600);
+    EXPECT_EQ(errorOf([this] { list.insertColumn(0, QStringLiteral("Antes")); }), 35600);
+    EXPECT_EQ(list.columnHeaderCount(), 6);
+}
+
 TEST_F(ListViewTest, ColumnsGrowToWhatTheirHeaderAndCellsNeedAndNoFurther)
 {
     list.addColumn(QStringLiteral("Servidor"), 300);

@@ -123,6 +123,69 @@ TEST_F(ListViewManagerTest, OrderByFieldSortsNumbersAndDatesByValue)
     EXPECT_EQ(order(), QStringLiteral("102"));
 }
 
+// A number cell is read back as the amount its text says, whoever wrote it.
+TEST_F(ListViewManagerTest, ANumberCellReadsBackTheAmountItsTextSays)
+{
+    const struct {
+        const char *text;
+        qint64 scaled; // the amount read, in ten-thousandths
+    } cases[] = {
+        {"1,234.56", 12345600},
+        {" -7 ", -70000},
+        {"-0.00", 0},
+        {"0.1234", 1234},
+        {"12,345,678,901,234.5", 123456789012345000},
+        {"1.23456", 12346},          // past four decimals: rounded
+        {"123456789012345", 1234567890123450000}, // fifteen digits
+        {"5.", 50000},
+        {"", 0},
+        {",", 0},
+        {"abc", 0},
+    };
+    m.AddNewItem();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        list.setSubItem(1, 1, QString::fromLatin1(c.text));
+        EXPECT_EQ(m.GetColumnValue(QStringLiteral("Valor")), Variant(wd::Currency::fromScaled(c.scaled)));
+    }
+}
+
+// A column appended to a list that has rows goes before the hidden sort
+// columns, which keep each row's dates and amounts as they sort.
+TEST_F(ListViewManagerTest, AColumnAppendedAfterRowsKeepsTheirDatesAndOrder)
+{
+    const char *dates[] = {"2026-01-02T00:00:00", "2025-12-31T00:00:00", "2026-01-10T00:00:00"};
+    for (int i = 0; i < 3; ++i) {
+        m.AddNewItem();
+        m.SetColumnValue(QStringLiteral("Nome"), QString::number(i));
+        m.SetColumnValue(QStringLiteral("Valor"), 10 - i);
+        m.SetColumnValue(QStringLiteral("Data"), *wd::Date::parseIso(QString::fromLatin1(dates[i])));
+    }
+    m.AppendColumns(QStringLiteral("Obs"), 1000, CListViewManager::AlignLeft, CListViewManager::Text, 0, {},
+                    QStringLiteral("Obs"));
+    m.AppendColumns(QStringLiteral("Taxa"), 1000, CListViewManager::AlignRight, CListViewManager::Number, 2, {},
+                    QStringLiteral("Taxa"));
+    // Nome, Valor, Data, Tipo, NumRegisto, Obs, Taxa, then the hidden ones.
+    ASSERT_EQ(list.columnHeaderCount(), 10);
+    EXPECT_EQ(list.columnText(6), QStringLiteral("Obs"));
+    EXPECT_EQ(list.columnText(7), QStringLiteral("Taxa"));
+    for (int column = 8; column <= 10; ++column)
+        EXPECT_EQ(list.columnWidthTwips(column), 0) << column;
+    m.SetColumnValue(QStringLiteral("Obs"), QStringLiteral("nota"), 2);
+    m.SetColumnValue(QStringLiteral("Taxa"), 23, 2);
+    EXPECT_EQ(m.GetColumnValue(QStringLiteral("Obs"), 2), Variant(QStringLiteral("nota")));
+    EXPECT_EQ(m.GetColumnValue(QStringLiteral("Taxa"), 2), Variant(wd::Currency::fromInt(23)));
+    EXPECT_EQ(m.GetColumnValue(QStringLiteral("Data"), 2), Variant(*wd::Date::parseIso(QString::fromLatin1(dates[1]))));
+    auto order = [this] {
+        list.refresh();
+        return list.text(1) + list.text(2) + list.text(3);
+    };
+    m.OrderByField(QStringLiteral("Data"), 0);
+    EXPECT_EQ(order(), QStringLiteral("102"));
+    m.OrderByField(QStringLiteral("Valor"), 0);
+    EXPECT_EQ(order(), QStringLiteral("210"));
+}
+
 TEST_F(ListViewManagerTest, ItemColourAndOptionList)
 {
     m.AddNewItem();
