@@ -5,7 +5,6 @@
 #include "platform/runtime/rt_error.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QScopeGuard>
 
 #include <openssl/bn.h>
@@ -148,12 +147,17 @@ private:
     // A digest of the text and the password: the key text itself is not kept.
     static QByteArray marcaDe(const TextoChaveAssinatura &lido)
     {
-        QCryptographicHash h(QCryptographicHash::Sha256);
-        h.addData(lido.texto);
-        h.addData(QByteArrayView("\0", 1));
-        h.addData(QByteArrayView(reinterpret_cast<const char *>(lido.password.utf16()),
-                                 lido.password.size() * qsizetype(sizeof(char16_t))));
-        return h.result();
+        unsigned char marca[EVP_MAX_MD_SIZE];
+        unsigned int tamanho = 0;
+        std::unique_ptr<EVP_MD_CTX, LibertaMdCtx> md(EVP_MD_CTX_new());
+        const char separador = '\0';
+        if (!md || EVP_DigestInit_ex(md.get(), EVP_sha256(), nullptr) <= 0
+            || EVP_DigestUpdate(md.get(), lido.texto.constData(), size_t(lido.texto.size())) <= 0
+            || EVP_DigestUpdate(md.get(), &separador, 1) <= 0
+            || EVP_DigestUpdate(md.get(), lido.password.utf16(), size_t(lido.password.size()) * sizeof(char16_t)) <= 0
+            || EVP_DigestFinal_ex(md.get(), marca, &tamanho) <= 0)
+            falha(QStringLiteral("Não foi possível assinar o documento."));
+        return QByteArray(reinterpret_cast<const char *>(marca), int(tamanho));
     }
 
     std::mutex m_vez;
