@@ -11,6 +11,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/format.h"
+#include "pricing/consultas.h"
 #include "rules/ravo/ravo.h"
 
 #include <QStringList>
@@ -281,14 +282,15 @@ QString colunasCabecalho(bool cliente)
     return colunas.join(u',');
 }
 
-QString consultaCabecalho(const TabelasDocumento &t, const QString &tipo, const QString &numero, const QString &ano)
+// The document's key is bound: the text is the same for every document of
+// the table, so it is translated once.
+QString consultaCabecalho(const TabelasDocumento &t)
 {
     // The same hundred columns for every document: written once for each side.
     static const QString doCliente = colunasCabecalho(true), doFornecedor = colunasCabecalho(false);
     return QStringLiteral("Select ") + (t.cliente ? doCliente : doFornecedor) + QStringLiteral(" from ") + t.cabecalho
         + QStringLiteral(" H With (NoLock) left outer join DadosTransporte T With (NoLock) on T.Tipo=H.Tipo and "
-                         "T.Numero=H.Numero and T.Ano=H.Ano where ")
-        + chave(QStringLiteral("H."), tipo, numero, ano);
+                         "T.Numero=H.Numero and T.Ano=H.Ano where H.Tipo=? and H.Numero=? and H.Ano=?");
 }
 
 // The clear text of the document whose tables `t` are (read once by the
@@ -315,9 +317,8 @@ QString textoDasTabelas(ado::Connection &Conn, const std::optional<TabelasDocume
     QString data;
     qint64 versao = 0;
     {
-        ado::Recordset rs;
-        rs.Open(consultaCabecalho(*t, tipoPedido, numeroPedido, strAno), Conn, ado::adOpenForwardOnly,
-                ado::adLockReadOnly);
+        ado::Recordset rs =
+            pricing::consultas::abre(Conn, consultaCabecalho(*t), {tipoPedido, numeroPedido, strAno});
         if (!rs.Eof()) {
             const ColunasLidas row(rs);
             // Every column is where the query put it.
