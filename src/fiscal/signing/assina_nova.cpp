@@ -9,6 +9,7 @@
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 
@@ -128,6 +129,10 @@ QString assinaCom(EVP_PKEY *chave, const QString &strTexto)
 // changed file signs with its new key and one that holds no key is refused.
 class ChaveDoSistema {
 public:
+    // OpenSSL's own clean-up at exit is registered first, so it runs after
+    // the kept key is freed.
+    ChaveDoSistema() { OPENSSL_init_crypto(0, nullptr); }
+
     QString assina(const TextoChaveAssinatura &lido, const QString &strTexto)
     {
         const std::lock_guard<std::mutex> vez(m_vez);
