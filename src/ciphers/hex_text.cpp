@@ -22,7 +22,19 @@ int hexDigit(QChar c)
 
 QString toHex(const QByteArray &bytes)
 {
-    return QString::fromLatin1(bytes.toHex().toUpper());
+    // Written straight into the text: an enciphered control value runs to
+    // thousands of bytes.
+    static constexpr char16_t digitos[] = u"0123456789ABCDEF";
+    if (bytes.isEmpty())
+        return {};
+    QString out(bytes.size() * 2, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *d++ = digitos[b >> 4];
+        *d++ = digitos[b & 0x0F];
+    }
+    return out;
 }
 
 QByteArray fromHex(const QString &text)

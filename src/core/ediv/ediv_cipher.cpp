@@ -3,20 +3,43 @@
 #include "core/ciphers/cipher_keys.h"
 #include "core/ciphers/crypt_blowfish.h"
 
+#include <mutex>
+
 namespace wd {
 
-// A new cipher object each call: the schedule always starts from the initial
-// tables. The general key is a setting (RtError when it is not set).
+namespace ediv_cipher_cpp {
+
+// One cipher object for the general key: it runs the key schedule only when
+// the key's text changes, and a schedule always starts from the initial
+// tables, so the result is the same as a new object's.
+struct CifraGeral {
+    std::mutex vez;
+    clsCrypBlowfish cifra;
+};
+
+CifraGeral &cifraGeral()
+{
+    static CifraGeral c;
+    return c;
+}
+
+} // namespace ediv_cipher_cpp
+
+// The general key is a setting (RtError when it is not set).
 QString EDiv::Encrypt_Novo(const QString &Conteudo) const
 {
-    clsCrypBlowfish cipher;
-    return cipher.EncryptString(Conteudo, cipherkeys::generalKey(), true);
+    const QString chave = cipherkeys::generalKey();
+    ediv_cipher_cpp::CifraGeral &c = ediv_cipher_cpp::cifraGeral();
+    const std::lock_guard<std::mutex> vez(c.vez);
+    return c.cifra.EncryptString(Conteudo, chave, true);
 }
 
 QString EDiv::Decrypt_Novo(const QString &Conteudo) const
 {
-    clsCrypBlowfish cipher;
-    return cipher.DecryptString(Conteudo, cipherkeys::generalKey(), true);
+    const QString chave = cipherkeys::generalKey();
+    ediv_cipher_cpp::CifraGeral &c = ediv_cipher_cpp::cifraGeral();
+    const std::lock_guard<std::mutex> vez(c.vez);
+    return c.cifra.DecryptString(Conteudo, chave, true);
 }
 
 } // namespace wd

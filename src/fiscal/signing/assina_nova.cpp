@@ -5,13 +5,16 @@
 #include "platform/runtime/rt_error.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 
 #include <memory>
+#include <mutex>
 
 namespace wd::fiscal {
 
@@ -94,19 +97,19 @@ std::unique_ptr<EVP_PKEY, LibertaPkey> chaveDosComponentes(const QString &Modulu
     return std::unique_ptr<EVP_PKEY, LibertaPkey>(chave);
 }
 
-} // namespace
-} // namespace assina_nova
+using Chave = std::unique_ptr<EVP_PKEY, LibertaPkey>;
 
-QString Assina_Nova(const QString &strTexto, const QString &Modulus, const QString &Exponent, const QString &P,
-                    const QString &Q, const QString &DP, const QString &DQ, const QString &InverseQ,
-                    const QString &D)
+Chave chaveDoRegisto(const ChaveAssinatura &k)
 {
-    using namespace assina_nova;
-    const auto chave = chaveDosComponentes(Modulus, Exponent, P, Q, DP, DQ, InverseQ, D);
+    return chaveDosComponentes(k.Modulus, k.Exponent, k.P, k.Q, k.DP, k.DQ, k.InverseQ, k.D);
+}
+
+QString assinaCom(EVP_PKEY *chave, const QString &strTexto)
+{
     const QByteArray bytes = ansi::fromUnicode(strTexto);
     std::unique_ptr<EVP_MD_CTX, LibertaMdCtx> md(EVP_MD_CTX_new());
     size_t tamanho = 0;
-    if (!md || EVP_DigestSignInit(md.get(), nullptr, EVP_sha1(), nullptr, chave.get()) <= 0
+    if (!md || EVP_DigestSignInit(md.get(), nullptr, EVP_sha1(), nullptr, chave) <= 0
         || EVP_DigestSign(md.get(), nullptr, &tamanho, reinterpret_cast<const unsigned char *>(bytes.constData()),
                           size_t(bytes.size()))
                <= 0)
@@ -120,14 +123,74 @@ QString Assina_Nova(const QString &strTexto, const QString &Modulus, const QStri
     return QString::fromLatin1(assinatura.toBase64());
 }
 
+// The system key as the signing needs it, kept for exactly the key text (and
+// password) it was built from. The text is still read from its file for
+// every signature; only a text other than the last one is parsed again, so a
+// changed file signs with its new key and one that holds no key is refused.
+class ChaveDoSistema {
+public:
+    // OpenSSL's own clean-up at exit is registered first, so it runs after
+    // the kept key is freed.
+    ChaveDoSistema() { OPENSSL_init_crypto(0, nullptr); }
+
+    QString assina(const TextoChaveAssinatura &lido, const QString &strTexto)
+    {
+        const std::lock_guard<std::mutex> vez(m_vez);
+        const QByteArray marca = marcaDe(lido);
+        if (!m_chave || marca != m_marca) {
+            m_chave.reset();
+            m_marca.clear();
+            ChaveAssinatura k = chaveDoTexto(lido.texto, lido.password);
+            const auto apaga = qScopeGuard([&k] { k.apaga(); });
+            m_chave = chaveDoRegisto(k);
+            m_marca = marca;
+        }
+        return assinaCom(m_chave.get(), strTexto);
+    }
+
+private:
+    // A digest of the text and the password: the key text itself is not kept.
+    static QByteArray marcaDe(const TextoChaveAssinatura &lido)
+    {
+        unsigned char marca[EVP_MAX_MD_SIZE];
+        unsigned int tamanho = 0;
+        std::unique_ptr<EVP_MD_CTX, LibertaMdCtx> md(EVP_MD_CTX_new());
+        const char separador = '\0';
+        if (!md || EVP_DigestInit_ex(md.get(), EVP_sha256(), nullptr) <= 0
+            || EVP_DigestUpdate(md.get(), lido.texto.constData(), size_t(lido.texto.size())) <= 0
+            || EVP_DigestUpdate(md.get(), &separador, 1) <= 0
+            || EVP_DigestUpdate(md.get(), lido.password.utf16(), size_t(lido.password.size()) * sizeof(char16_t)) <= 0
+            || EVP_DigestFinal_ex(md.get(), marca, &tamanho) <= 0)
+            falha(QStringLiteral("Não foi possível assinar o documento."));
+        return QByteArray(reinterpret_cast<const char *>(marca), int(tamanho));
+    }
+
+    std::mutex m_vez;
+    QByteArray m_marca;
+    Chave m_chave;
+};
+
+} // namespace
+} // namespace assina_nova
+
+QString Assina_Nova(const QString &strTexto, const QString &Modulus, const QString &Exponent, const QString &P,
+                    const QString &Q, const QString &DP, const QString &DQ, const QString &InverseQ,
+                    const QString &D)
+{
+    using namespace assina_nova;
+    const auto chave = chaveDosComponentes(Modulus, Exponent, P, Q, DP, DQ, InverseQ, D);
+    return assinaCom(chave.get(), strTexto);
+}
+
 QString assinaComChaveDoSistema(const QString &strTexto)
 {
-    struct Apaga {
-        ~Apaga() { gChaveAssinatura().apaga(); }
-    } apaga;
-    CarregarChaveAssinatura();
-    const ChaveAssinatura &k = gChaveAssinatura();
-    return Assina_Nova(strTexto, k.Modulus, k.Exponent, k.P, k.Q, k.DP, k.DQ, k.InverseQ, k.D);
+    // The record stays empty: the key goes straight from its text to the
+    // signing.
+    gChaveAssinatura().apaga();
+    TextoChaveAssinatura lido;
+    LerTextoChaveAssinatura(lido);
+    static assina_nova::ChaveDoSistema chave;
+    return chave.assina(lido, strTexto);
 }
 
 } // namespace wd::fiscal

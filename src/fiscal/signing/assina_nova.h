@@ -17,8 +17,10 @@ QString Assina_Nova(const QString &strTexto, const QString &Modulus, const QStri
                     const QString &Q, const QString &DP, const QString &DQ, const QString &InverseQ,
                     const QString &D);
 
-// CarregarChaveAssinatura, then Assina_Nova with the loaded key; the key
-// record is wiped afterwards whatever happens. RtError as both.
+// The signature under the configured key: its file is read and checked for
+// every call as CarregarChaveAssinatura reads it, and parsed only when its
+// text (or password) is not the one last parsed, whose built key is kept.
+// gChaveAssinatura() is left empty. RtError as both.
 QString assinaComChaveDoSistema(const QString &strTexto);
 
 } // namespace wd::fiscal

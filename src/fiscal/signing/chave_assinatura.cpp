@@ -215,10 +215,15 @@ ChaveAssinatura chaveDoTexto(const QByteArray &texto, const QString &password)
     return chave_assinatura::daXml(texto);
 }
 
-void CarregarChaveAssinatura()
+TextoChaveAssinatura::~TextoChaveAssinatura()
+{
+    texto.fill('\0');
+    chave_assinatura::apagaTexto(password);
+}
+
+void LerTextoChaveAssinatura(TextoChaveAssinatura &lido)
 {
     using chave_assinatura::falha;
-    gChaveAssinatura().apaga();
     const QString conf = cipherkeys::configFilePath();
     settings::requireOwnerOnly(conf, QStringLiteral("para assinar documentos"));
     const QString ficheiro =
@@ -235,20 +240,18 @@ void CarregarChaveAssinatura()
     QFile f(ficheiro);
     if (!f.open(QIODevice::ReadOnly))
         falha(QStringLiteral("Não foi possível ler o ficheiro da chave de assinatura (%1).").arg(ficheiro));
-    QByteArray texto = f.readAll();
-    QString password =
+    lido.texto = f.readAll();
+    lido.password =
         settings::configValue(conf, QLatin1String(SeccaoAssinatura), QLatin1String(ValorPasswordChave))
             .value_or(QString());
-    struct Apaga {
-        QByteArray &texto;
-        QString &password;
-        ~Apaga()
-        {
-            texto.fill('\0');
-            chave_assinatura::apagaTexto(password);
-        }
-    } apaga{texto, password};
-    gChaveAssinatura() = chaveDoTexto(texto, password);
+}
+
+void CarregarChaveAssinatura()
+{
+    gChaveAssinatura().apaga();
+    TextoChaveAssinatura lido;
+    LerTextoChaveAssinatura(lido);
+    gChaveAssinatura() = chaveDoTexto(lido.texto, lido.password);
 }
 
 } // namespace wd::fiscal

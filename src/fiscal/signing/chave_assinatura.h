@@ -15,6 +15,7 @@
 // There is no default: without a key nothing is signed. The key is never
 // shown, logged or written anywhere by the program.
 
+#include <QByteArray>
 #include <QString>
 
 namespace wd::fiscal {
@@ -39,6 +40,22 @@ struct ChaveAssinatura {
 
 // The process-wide key record.
 ChaveAssinatura &gChaveAssinatura();
+
+// The configured key file's text and its password, as read for one
+// signature; both are overwritten when it goes.
+struct TextoChaveAssinatura {
+    QByteArray texto;
+    QString password;
+
+    TextoChaveAssinatura() = default;
+    TextoChaveAssinatura(const TextoChaveAssinatura &) = delete;
+    TextoChaveAssinatura &operator=(const TextoChaveAssinatura &) = delete;
+    ~TextoChaveAssinatura();
+};
+
+// The key file named by the configuration, read afresh with the checks of
+// CarregarChaveAssinatura (the same RtError), not yet parsed.
+void LerTextoChaveAssinatura(TextoChaveAssinatura &lido);
 
 // Loads the configured key into gChaveAssinatura(); RtError with a Portuguese
 // description (never the key) when there is none, a file that others may read,

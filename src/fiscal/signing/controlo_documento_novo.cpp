@@ -11,6 +11,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/format.h"
+#include "pricing/consultas.h"
 #include "rules/ravo/ravo.h"
 
 #include <QStringList>
@@ -250,13 +251,27 @@ QString chave(const QString &prefixoTabela, const QString &tipo, const QString &
         + QStringLiteral("Ano=") + db::sqlQuote(ano);
 }
 
-QString consultaCabecalho(const TabelasDocumento &t, const QString &tipo, const QString &numero, const QString &ano)
+// The header query's columns, in this order: the key and the date (0 to 4),
+// the items of itensCabecalho, the transport count, then itensTransporte.
+constexpr int primeiroItem = 5;
+constexpr int colunaContaTransporte = primeiroItem + int(std::size(itensCabecalho));
+constexpr int primeiroTransporte = colunaContaTransporte + 1;
+
+int colunaDoItem(const char *nome)
+{
+    for (size_t k = 0; k < std::size(itensCabecalho); ++k)
+        if (qstrcmp(itensCabecalho[k].nome, nome) == 0)
+            return primeiroItem + int(k);
+    return -1;
+}
+
+QString colunasCabecalho(bool cliente)
 {
     QStringList colunas{QStringLiteral("H.Tipo"), QStringLiteral("H.Numero"), QStringLiteral("H.Data"),
-                        t.cliente ? QStringLiteral("H.DataPRINT") : QStringLiteral("'' as DataPRINT"),
-                        t.cliente ? QStringLiteral("H.TotalDocPRINT") : QStringLiteral("0 as TotalDocPRINT")};
+                        cliente ? QStringLiteral("H.DataPRINT") : QStringLiteral("'' as DataPRINT"),
+                        cliente ? QStringLiteral("H.TotalDocPRINT") : QStringLiteral("0 as TotalDocPRINT")};
     for (const Item &i : itensCabecalho) {
-        const char *expr = t.cliente ? i.cliente : i.fornecedor;
+        const char *expr = cliente ? i.cliente : i.fornecedor;
         colunas << (expr ? QString::fromLatin1(expr) + QStringLiteral(" as ") + QLatin1String(i.nome)
                          : QStringLiteral("H.") + QLatin1String(i.nome));
     }
@@ -264,10 +279,18 @@ QString consultaCabecalho(const TabelasDocumento &t, const QString &tipo, const 
                               "Numero=H.Numero and Ano=H.Ano),0) as MContaTransporte");
     for (const char *c : itensTransporte)
         colunas << QStringLiteral("T.") + QLatin1String(c);
-    return QStringLiteral("Select ") + colunas.join(u',') + QStringLiteral(" from ") + t.cabecalho
+    return colunas.join(u',');
+}
+
+// The document's key is bound: the text is the same for every document of
+// the table, so it is translated once.
+QString consultaCabecalho(const TabelasDocumento &t)
+{
+    // The same hundred columns for every document: written once for each side.
+    static const QString doCliente = colunasCabecalho(true), doFornecedor = colunasCabecalho(false);
+    return QStringLiteral("Select ") + (t.cliente ? doCliente : doFornecedor) + QStringLiteral(" from ") + t.cabecalho
         + QStringLiteral(" H With (NoLock) left outer join DadosTransporte T With (NoLock) on T.Tipo=H.Tipo and "
-                         "T.Numero=H.Numero and T.Ano=H.Ano where ")
-        + chave(QStringLiteral("H."), tipo, numero, ano);
+                         "T.Numero=H.Numero and T.Ano=H.Ano where H.Tipo=? and H.Numero=? and H.Ano=?");
 }
 
 // The clear text of the document whose tables `t` are (read once by the
@@ -294,44 +317,44 @@ QString textoDasTabelas(ado::Connection &Conn, const std::optional<TabelasDocume
     QString data;
     qint64 versao = 0;
     {
-        ado::Recordset rs;
-        rs.Open(consultaCabecalho(*t, tipoPedido, numeroPedido, strAno), Conn, ado::adOpenForwardOnly,
-                ado::adLockReadOnly);
+        ado::Recordset rs =
+            pricing::consultas::abre(Conn, consultaCabecalho(*t), {tipoPedido, numeroPedido, strAno});
         if (!rs.Eof()) {
             const ColunasLidas row(rs);
-            versao = controlo::numeroVersao(row.valor(QStringLiteral("VersaoApp")).value_or(Variant()).toStringOrEmpty());
+            // Every column is where the query put it.
+            static const int colunaVersao = colunaDoItem("VersaoApp");
+            versao = controlo::numeroVersao(row.valorEm(colunaVersao).toStringOrEmpty());
             if (versao < 400000345) {
                 rs.Close();
                 if (versaoAntiga)
                     *versaoAntiga = true;
                 return {};
             }
-            const auto le = [&](const char *nome, Forma forma, QString &slot) {
-                if (const auto v = formado(row.valor(QLatin1String(nome)), forma))
+            const auto le = [&](int coluna, Forma forma, QString &slot) {
+                if (const auto v = formado(row.valorEm(coluna), forma))
                     slot = *v;
             };
-            le("Tipo", Forma::Texto, strTipo);
-            le("Numero", Forma::Texto, strNumero);
-            le("Data", Forma::Texto, data);
+            le(0, Forma::Texto, strTipo);
+            le(1, Forma::Texto, strNumero);
+            le(2, Forma::Texto, data);
             if (t->recibo == 1)
-                le("DataPRINT", Forma::Texto, data);
+                le(3, Forma::Texto, data);
             QStringList itens{strTipo, strNumero, data, strAno};
-            for (const Item &i : itensCabecalho) {
+            itens.reserve(4 + qsizetype(std::size(itensCabecalho) + std::size(itensTransporte)) + 1);
+            for (size_t k = 0; k < std::size(itensCabecalho); ++k) {
+                const Item &i = itensCabecalho[k];
+                const int coluna = primeiroItem + int(k);
                 QString slot = qstrcmp(i.nome, "Modulo") == 0 ? t->modulo : inicial(i.forma);
-                if (qstrcmp(i.nome, "TotalDoc") == 0 && t->recibo == 1) {
-                    le("TotalDoc", Forma::Valor, slot);
-                    le("TotalDocPRINT", Forma::Valor, slot);
-                } else {
-                    le(i.nome, i.forma, slot);
-                }
+                le(coluna, i.forma, slot);
+                if (qstrcmp(i.nome, "TotalDoc") == 0 && t->recibo == 1)
+                    le(4, Forma::Valor, slot);
                 itens << slot;
             }
-            const bool comTransporte =
-                row.valor(QStringLiteral("MContaTransporte")).value_or(Variant()).toStringOrEmpty().toLongLong() > 0;
-            for (const char *c : itensTransporte) {
+            const bool comTransporte = row.valorEm(colunaContaTransporte).toStringOrEmpty().toLongLong() > 0;
+            for (size_t k = 0; k < std::size(itensTransporte); ++k) {
                 QString slot;
                 if (comTransporte)
-                    le(c, Forma::Texto, slot);
+                    le(primeiroTransporte + int(k), Forma::Texto, slot);
                 itens << slot;
             }
             itens << QString::number(numeroLinhas);

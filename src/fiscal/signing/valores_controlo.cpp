@@ -35,7 +35,11 @@ QString formaValor(const Variant &v)
 {
     if (v.isNull() || v.isEmpty())
         return QStringLiteral("0");
-    return gEDiv().CurToSQL(v.toCurrency()).trimmed();
+    const Currency valor = v.toCurrency();
+    // Most amounts of a header are nought: their text, which no setting
+    // changes, is written once.
+    static const QString zero = gEDiv().CurToSQL(Currency()).trimmed();
+    return valor == Currency() ? zero : gEDiv().CurToSQL(valor).trimmed();
 }
 
 QString formaDataHora(const Variant &v)

@@ -187,6 +187,61 @@ TEST_F(ChaveAssinatura, EachSignatureReadsTheKeyFileAnew)
     }
 }
 
+// A key built once answers only for the very bytes and password it came
+// from: the same file rewritten in place with another key signs with that
+// one, and the enciphered key with a wrong password is refused between two
+// signatures with the right one.
+TEST_F(ChaveAssinatura, AKeptKeyAnswersOnlyForItsOwnTextAndPassword)
+{
+    const QByteArray texto = "2024-03-15;2024-03-15T10:42:07;NCP 2024/00000002;1.00;";
+    const QString outra = tempFile(QStringLiteral("outra.pem"));
+    wd::test::openssl({QStringLiteral("genrsa"), QStringLiteral("-out"), outra, QStringLiteral("1024")});
+    const QString daOutra = QString::fromLatin1(
+        wd::test::openssl({QStringLiteral("dgst"), QStringLiteral("-sha1"), QStringLiteral("-sign"), outra}, texto)
+            .toBase64());
+    const QString daNossa = wd::test::assinaturaOpenssl(texto);
+    const auto conteudo = [](const QString &ficheiro) {
+        QFile f(ficheiro);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString mesmo = writeTempFile(QStringLiteral("mesmo.pem"), conteudo(chaveTeste().pem));
+    wd::test::soDoDono(mesmo);
+
+    struct Passo {
+        const char *nome;
+        QString ficheiro, password;
+        QByteArray reescrito; // the file's new bytes, when not empty
+        QString assinatura;   // empty: refused
+        const char *motivo;
+    };
+    const Passo passos[] = {
+        {"our key", mesmo, {}, {}, daNossa, ""},
+        {"the same file holding another key", mesmo, {}, conteudo(outra), daOutra, ""},
+        {"our key again in that file", mesmo, {}, conteudo(chaveTeste().pem), daNossa, ""},
+        {"enciphered, its password", chaveTeste().pemCifrada, QStringLiteral("segredo"), {}, daNossa, ""},
+        {"enciphered, a wrong password", chaveTeste().pemCifrada, QStringLiteral("errada"), {}, {},
+         "PasswordChave indicada"},
+        {"enciphered, its password again", chaveTeste().pemCifrada, QStringLiteral("segredo"), {}, daNossa, ""},
+    };
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(p.nome);
+        if (!p.reescrito.isEmpty()) {
+            QFile f(p.ficheiro);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(p.reescrito);
+        }
+        configuraChave(p.ficheiro, p.password);
+        const QString motivo = descricaoDoErro([&] {
+            EXPECT_EQ(wd::fiscal::assinaComChaveDoSistema(QString::fromLatin1(texto)), p.assinatura);
+        });
+        if (p.assinatura.isEmpty())
+            EXPECT_TRUE(motivo.contains(QString::fromUtf8(p.motivo))) << motivo.toStdString();
+        else
+            EXPECT_TRUE(motivo.isEmpty()) << motivo.toStdString();
+        EXPECT_TRUE(wd::fiscal::gChaveAssinatura().D.isEmpty());
+    }
+}
+
 // The component refuses an empty or short modulus rather than sign.
 TEST_F(ChaveAssinatura, ComponentRefusesAKeyOfAnotherSize)
 {

@@ -127,21 +127,25 @@ RowStatement insertStatement(const QString &table, const std::vector<wd::db::Col
 {
     using namespace row_statements;
     RowStatement s;
-    QStringList names;
-    QStringList markers;
+    // The names and the markers each written in place: a whole row of a wide
+    // table has a hundred columns.
+    QString names, markers;
     for (size_t i = 0; i < columns.size(); ++i) {
         if (!changed[i] || !belongsTo(columns[i], table))
             continue;
-        names << columnName(columns[i]);
-        markers << QStringLiteral("?");
+        if (!s.params.empty()) {
+            names += QLatin1String(", ");
+            markers += QLatin1String(", ");
+        }
+        names += columnName(columns[i]);
+        markers += u'?';
         s.params.push_back(parameterFor(columns[i], values[i]));
     }
-    if (names.isEmpty())
+    if (s.params.empty())
         s.sql = QStringLiteral("INSERT INTO ") + wd::db::sqlTableName(table) + QStringLiteral(" DEFAULT VALUES");
     else
-        s.sql = QStringLiteral("INSERT INTO ") + wd::db::sqlTableName(table) + QStringLiteral(" (")
-            + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + markers.join(QStringLiteral(", "))
-            + u')';
+        s.sql = QStringLiteral("INSERT INTO ") + wd::db::sqlTableName(table) + QStringLiteral(" (") + names
+            + QStringLiteral(") VALUES (") + markers + u')';
     return s;
 }
 
