@@ -8,6 +8,7 @@
 #include "platform/db/tsql/tsql_key_names.h"
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_literal_shape.h"
+#include "platform/db/tsql/tsql_money.h"
 
 #include <QRegularExpression>
 
@@ -3155,6 +3156,15 @@ private:
             if (m_bindLiterals)
                 e.sql = boundLiteral();
             return e;
+        }
+        case Token::Kind::Money: {
+            // Money of its digits, rounded at the fourth decimal as the server's.
+            ++m_pos;
+            // The lexer gives digits only: nothing but a value past money's range fails.
+            const std::optional<qint64> scaled = t.text.isEmpty() ? std::optional<qint64>(0) : money::fromText(t.text);
+            if (!scaled)
+                throw errors::numericOverflow(QStringLiteral("expression to data type money"));
+            return moneyOf(QString::number(*scaled));
         }
         case Token::Kind::String:
         case Token::Kind::NString: {
