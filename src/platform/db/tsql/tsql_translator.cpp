@@ -193,6 +193,12 @@ struct Expr {
     bool hasExact() const { return !exact.isEmpty() && sql == exactValue; }
 };
 
+// A text of a Unicode type (an N'...' literal or an nchar/nvarchar value).
+bool isUnicodeText(const Expr &e)
+{
+    return e.kind == ValueKind::Text && (e.type.name.isEmpty() ? e.nationalLiteral : e.type.isUnicode());
+}
+
 // A money value from the SQL of its ten-thousandths.
 Expr moneyOf(const QString &scaledSql)
 {
@@ -699,9 +705,11 @@ struct Scope {
     QStringList grouped;   // the GROUP BY expressions as translated
 };
 
-// Wraps a value written into a column so it is converted and checked as the server would.
-QString wrapForColumn(const QString &sql, const ColumnDef &c)
+// Wraps a value written into a column so it is converted and checked as the server would;
+// `unicodeSource`: the value is a Unicode text (its errors name nvarchar).
+QString wrapForColumn(const QString &sql, const ColumnDef &c, bool unicodeSource = false)
 {
+    const QString source = unicodeSource ? QStringLiteral(",'nvarchar'") : QString();
     const SqlType &t = c.type;
     switch (t.kind()) {
     case ValueKind::Text:
@@ -711,9 +719,9 @@ QString wrapForColumn(const QString &sql, const ColumnDef &c)
             .arg(sql, QString::number(t.size),
                  t.name == QLatin1String("char") || t.name == QLatin1String("nchar") ? QStringLiteral("1") : QStringLiteral("0"));
     case ValueKind::Integer:
-        return QStringLiteral("tsql_to_int(%1,'%2')").arg(sql, t.name);
+        return QStringLiteral("tsql_to_int(%1,'%2'%3)").arg(sql, t.name, source);
     case ValueKind::Bit:
-        return QStringLiteral("tsql_to_bit(%1)").arg(sql);
+        return QStringLiteral("tsql_to_bit(%1%2)").arg(sql, source);
     case ValueKind::Money:
         if (t.name == QLatin1String("smallmoney"))
             return QStringLiteral("tsql_to_smallmoney(%1)").arg(sql);
@@ -791,7 +799,7 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
     // Money made an integer is rounded (half away from zero), as a conversion does.
     if (c.type.kind() == ValueKind::Integer && e.kind == ValueKind::Money)
         return wrapForColumn(QStringLiteral("round(%1)").arg(e.sql), c);
-    return wrapForColumn(e.sql, c);
+    return wrapForColumn(e.sql, c, isUnicodeText(e));
 }
 
 bool isReserved(const Token &t)
@@ -2423,8 +2431,9 @@ private:
             switch (number.kind) {
             case ValueKind::Integer:
             case ValueKind::Bit:
-                text.sql = QStringLiteral("tsql_to_int(%1,'%2')")
-                               .arg(text.sql, number.type.name == QLatin1String("bigint") ? QStringLiteral("bigint") : QStringLiteral("int"));
+                text.sql = QStringLiteral("tsql_to_int(%1,'%2'%3)")
+                               .arg(text.sql, number.type.name == QLatin1String("bigint") ? QStringLiteral("bigint") : QStringLiteral("int"),
+                                    isUnicodeText(text) ? QStringLiteral(",'nvarchar'") : QString());
                 break;
             case ValueKind::Money:
                 text = moneyOf(QStringLiteral("tsql_to_money(%1)").arg(text.sql));
@@ -3547,7 +3556,7 @@ private:
             }
             // Money made an integer is rounded (half away from zero); floats and decimals are cut.
             const bool rounded = value.kind == ValueKind::Money && type.kind() == ValueKind::Integer;
-            e.sql = wrapForColumn(rounded ? QStringLiteral("round(%1)").arg(value.sql) : value.sql, c);
+            e.sql = wrapForColumn(rounded ? QStringLiteral("round(%1)").arg(value.sql) : value.sql, c, isUnicodeText(value));
             if (e.sql == value.sql || (rounded && e.sql == QStringLiteral("round(%1)").arg(value.sql)))
                 throw errors::notSupported(QStringLiteral("CONVERT to %1").arg(type.name));
             break;

@@ -9,6 +9,8 @@
 
 #include "platform/runtime/int128.h"
 
+#include "platform/runtime/int128.h"
+
 namespace {
 
 using wd::test::EmbeddedFixture;
@@ -283,6 +285,89 @@ TEST_F(TsqlServerAnswers, RowCountIsWhatTheStatementBeforeDid)
     EXPECT_EQ(answer(QStringLiteral("select @@ROWCOUNT")), QStringLiteral("0"));
     run(QStringLiteral("update Contas set K = K where K = 1"));
     EXPECT_EQ(answer(QStringLiteral("select @@ROWCOUNT")), QStringLiteral("1"));
+}
+
+TEST_F(TsqlServerAnswers, DollarNumbersAreMoney)
+{
+    // Each value of the first row; money with its four places and its type named.
+    const auto shown = [this](const QString &query) {
+        QStringList out;
+        try {
+            std::vector<wd::db::BoundParameter> none;
+            auto r = session->execute(query, none);
+            std::vector<wd::Variant> row;
+            if (r.resultSets.empty() || !r.resultSets.back()->fetch(row))
+                return QStringLiteral("(none)");
+            for (const wd::Variant &v : row)
+                out << (v.type() == wd::Variant::Type::Currency
+                            ? wd::i128::toDecimalText(v.toCurrency().scaled(), 4, wd::i128::KeepTrailingZeros)
+                                  + QStringLiteral(" money")
+                            : render(v));
+        } catch (const wd::db::DbError &e) {
+            return QStringLiteral("%1 %2").arg(e.first().nativeError).arg(e.first().description);
+        }
+        return out.join(QLatin1String(" | "));
+    };
+    const ServerAnswer cases[] = {
+        {"select $1.50", "1.5000 money"},
+        {"select $-2", "-2.0000 money"},
+        {"select -$3.25", "-3.2500 money"},
+        {"select +$.5", "0.5000 money"},
+        {"select $7.", "7.0000 money"},
+        // Money's own arithmetic: a quotient cut at the fourth place.
+        {"select $1 / 3", "0.3333 money"},
+        {"select $2.00005", "2.0001 money"},
+        {"select $922337203685477.5807", "922337203685477.5807 money"},
+        {"select $922337203685477.5808", "8115 Arithmetic overflow error converting expression to data type money."},
+        {"select -$922337203685477.5808", "8115 Arithmetic overflow error converting expression to data type money."},
+        // Digits and one point only: what follows is the next token.
+        {"select $1,000", "1.0000 money | 0"},
+        {"select $1e3", "1.0000 money"},
+        {"select $1 + 1", "2.0000 money"},
+        {"select $", "0.0000 money"},
+        {"select $ - 2", "-2.0000 money"},
+    };
+    for (const ServerAnswer &c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(shown(QString::fromLatin1(c.query)), QString::fromLatin1(c.answer));
+    }
+    // Written into a money column and compared with one.
+    run(QStringLiteral("create table Precos (P money)"));
+    run(QStringLiteral("insert into Precos values ($12.345), ($-1)"));
+    EXPECT_EQ(answer(QStringLiteral("select Count(*) from Precos where P = $12.345")), QStringLiteral("1"));
+    EXPECT_EQ(shown(QStringLiteral("select Sum(P) from Precos")), QStringLiteral("11.3450 money"));
+}
+
+TEST_F(TsqlServerAnswers, TextsThatAreNoNumberNameTheirOwnType)
+{
+    run(QStringLiteral("create table Codigos (U nvarchar(20), A varchar(20), I int, B bit)"));
+    run(QStringLiteral("insert into Codigos (U, A) values (N'abc', 'abc')"));
+    const ServerAnswer cases[] = {
+        {"select Cast(N'abc' as int)", "245 Conversion failed when converting the nvarchar value 'abc' to data type int."},
+        {"select Convert(smallint, N'1.5')",
+         "245 Conversion failed when converting the nvarchar value '1.5' to data type smallint."},
+        {"select Cast('abc' as int)", "245 Conversion failed when converting the varchar value 'abc' to data type int."},
+        {"select Cast(N'x' as bit)", "245 Conversion failed when converting the nvarchar value 'x' to data type bit."},
+        {"select Cast(N'2147483648' as int)",
+         "248 The conversion of the nvarchar value '2147483648' overflowed an int column. Use a larger integer column."},
+        {"select Cast(N'9223372036854775808' as bigint)", "8114 Error converting data type nvarchar to bigint."},
+        {"select Cast(Cast('abc' as nvarchar(10)) as int)",
+         "245 Conversion failed when converting the nvarchar value 'abc' to data type int."},
+        {"select Cast(N' 42 ' as int)", "42"},
+        // Columns: read, compared and written.
+        {"select Cast(U as int) from Codigos", "245 Conversion failed when converting the nvarchar value 'abc' to data type int."},
+        {"select Cast(A as int) from Codigos", "245 Conversion failed when converting the varchar value 'abc' to data type int."},
+        {"select Count(*) from Codigos where U = 1",
+         "245 Conversion failed when converting the nvarchar value 'abc' to data type int."},
+        {"select Count(*) from Codigos where A = 1",
+         "245 Conversion failed when converting the varchar value 'abc' to data type int."},
+        {"insert into Codigos (I) values (N'dez')",
+         "245 Conversion failed when converting the nvarchar value 'dez' to data type int."},
+        {"update Codigos set B = U", "245 Conversion failed when converting the nvarchar value 'abc' to data type bit."},
+        {"update Codigos set I = A", "245 Conversion failed when converting the varchar value 'abc' to data type int."},
+    };
+    check(cases);
+    EXPECT_EQ(count(QStringLiteral("Codigos")), 1);
 }
 
 TEST_F(TsqlServerAnswers, DollarNumbersAreMoney)
