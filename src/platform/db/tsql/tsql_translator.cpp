@@ -4070,11 +4070,13 @@ private:
         return *def;
     }
 
-    // DEFAULT as a value: the layer keeps no column's default to put in its place.
-    void refuseDefaultValue() const
+    // DEFAULT as a value (just read): the column's default as the table keeps
+    // it, NULL when it has none; refused where the schema does not tell it.
+    static QString defaultValue(const ColumnDef &c)
     {
-        if (peek().isKeyword("DEFAULT"))
+        if (!c.defaultSql)
             throw errors::notSupported(QStringLiteral("DEFAULT as a value"));
+        return c.defaultSql->isEmpty() ? QStringLiteral("NULL") : QStringLiteral("(%1)").arg(*c.defaultSql);
     }
 
     TranslatedStatement insertStatement()
@@ -4125,10 +4127,14 @@ private:
                 QStringList values;
                 size_t i = 0;
                 do {
-                    refuseDefaultValue();
-                    Expr v = expressionNoScope();
-                    if (i < targets.size())
-                        values << valueForColumn(v, *targets[i]);
+                    if (acceptKeyword("DEFAULT")) {
+                        if (i < targets.size())
+                            values << defaultValue(*targets[i]);
+                    } else {
+                        Expr v = expressionNoScope();
+                        if (i < targets.size())
+                            values << valueForColumn(v, *targets[i]);
+                    }
                     ++i;
                 } while (acceptSymbol(","));
                 expectSymbol(")");
@@ -4197,9 +4203,8 @@ private:
                 throw errors::make(8102, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                    QStringLiteral("Cannot update identity column '%1'.").arg(col->name));
             expectSymbol("=");
-            refuseDefaultValue();
-            Expr v = expression(scope);
-            sets << quoteName(col->name) + QStringLiteral(" = ") + valueForColumn(v, *col);
+            const QString value = acceptKeyword("DEFAULT") ? defaultValue(*col) : valueForColumn(expression(scope), *col);
+            sets << quoteName(col->name) + QStringLiteral(" = ") + value;
         } while (acceptSymbol(","));
         if (peek().isKeyword("FROM"))
             throw errors::notSupported(QStringLiteral("UPDATE ... FROM"));
