@@ -446,6 +446,19 @@ std::shared_ptr<const tsql::TableDef> Database::loadTable(const QString &schemaA
                     c.nullable = sqlite3_column_int(st, 2) == 0;
                     def->columns.push_back(c);
                 });
+    // Each column's default as SQLite keeps it in the table's definition (in
+    // its stored form already): what DEFAULT as a value writes.
+    if (!def->isView) {
+        for (tsql::ColumnDef &c : def->columns)
+            c.defaultSql = QString();
+        eachRow(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?1, ?2) WHERE dflt_value IS NOT NULL"),
+                {def->name, schemaAlias}, [&](sqlite3_stmt *st) {
+                    const QString name = columnText(st, 0);
+                    for (tsql::ColumnDef &c : def->columns)
+                        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                            c.defaultSql = columnText(st, 1);
+                });
+    }
     // A view's money and numeric columns as the catalogue types them (SQLite
     // declares no type for a computed one).
     if (hasCatalogue && def->isView)

@@ -129,11 +129,11 @@ DbError numericOverflow(const QString &typeName)
                 QStringLiteral("Arithmetic overflow error converting %1.").arg(typeName));
 }
 
-DbError conversionFailed(const QString &value, const QString &typeName)
+DbError conversionFailed(const QString &value, const QString &typeName, const QString &sourceType)
 {
     return make(245, QStringLiteral("22018"), hresult::CannotConvert,
-                QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
-                    .arg(value, typeName));
+                QStringLiteral("Conversion failed when converting the %1 value '%2' to data type %3.")
+                    .arg(sourceType, value, typeName));
 }
 
 DbError numericConversion(const QString &fromType, const QString &toType)

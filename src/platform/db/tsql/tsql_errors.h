@@ -28,7 +28,9 @@ DbError cannotDropTable(const QString &name);             // 3701
 DbError cannotDropIndex(const QString &name);             // 3703
 DbError truncated();                                      // 8152
 DbError numericOverflow(const QString &typeName);         // 8115
-DbError conversionFailed(const QString &value, const QString &typeName); // 245
+// 245; `sourceType` the text's own type as the server names it (varchar, nvarchar).
+DbError conversionFailed(const QString &value, const QString &typeName,
+                         const QString &sourceType = QStringLiteral("varchar"));
 DbError numericConversion(const QString &fromType, const QString &toType); // 8114
 DbError moneyConversion();                                // 235
 DbError dateConversion();                                 // 241

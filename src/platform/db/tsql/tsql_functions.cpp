@@ -1603,21 +1603,22 @@ void fnToBinary(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_value(ctx, argv[0]);
 }
 
-// The server's answer to a text of digits that its integer type does not hold.
-DbError textIntegerOverflow(const QString &text, const char *typeName)
+// The server's answer to a text of digits that its integer type does not hold;
+// `sourceType` the text's type (varchar, nvarchar).
+DbError textIntegerOverflow(const QString &text, const char *typeName, const QString &sourceType)
 {
     const QLatin1String name(typeName);
     if (name == QLatin1String("bigint"))
-        return errors::numericConversion(QStringLiteral("varchar"), name);
+        return errors::numericConversion(sourceType, name);
     // smallint and tinyint by the server's own names for them.
     const bool narrow = name != QLatin1String("int");
     const QString column = name == QLatin1String("smallint") ? QStringLiteral("INT2")
                            : narrow                           ? QStringLiteral("INT1")
                                                               : QStringLiteral("int");
     return errors::make(narrow ? 244 : 248, QStringLiteral("22003"), hresult::DoesNotFit,
-                        QStringLiteral("The conversion of the varchar value '%1' overflowed an %2 column. Use a larger "
+                        QStringLiteral("The conversion of the %1 value '%2' overflowed an %3 column. Use a larger "
                                        "integer column.")
-                            .arg(text, column));
+                            .arg(sourceType, text, column));
 }
 
 struct IntRange {
@@ -1625,8 +1626,19 @@ struct IntRange {
     qint64 min, max;
 };
 
+// The type a text value had, named by a converter's last argument: 'nvarchar'
+// for a Unicode text, varchar when the argument is absent or names no text.
+QString textSourceType(int argc, sqlite3_value **argv, int at)
+{
+    if (argc > at && sqlite3_value_type(argv[at]) == SQLITE_TEXT
+        && sqlite3_stricmp(reinterpret_cast<const char *>(sqlite3_value_text(argv[at])), "nvarchar") == 0)
+        return QStringLiteral("nvarchar");
+    return QStringLiteral("varchar");
+}
+
 // tsql_to_int(x, type[, source]): x made the integer type; with a source
-// (a decimal or money) past the type is its overflow (8115), not a float's.
+// (a decimal or money) past the type is its overflow (8115), not a float's;
+// a source of 'nvarchar' names a Unicode text in the errors of a text.
 void fnToInt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
@@ -1641,7 +1653,8 @@ void fnToInt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     for (const IntRange &r : ranges)
         if (typeName == r.name)
             range = &r;
-    const bool exactSource = argc > 2;
+    const bool unicodeSource = textSourceType(argc, argv, 2) == QLatin1String("nvarchar");
+    const bool exactSource = argc > 2 && !unicodeSource;
     const auto overflow = [range] {
         return errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
                             QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
@@ -1672,10 +1685,11 @@ void fnToInt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         if (!n && s.trimmed().isEmpty())
             return sqlite3_result_int64(ctx, 0);
         // Digits past the type (or past any integer) overflow, by the text's own numbers.
+        const QString sourceType = textSourceType(argc, argv, 2);
         if (!n && !isIntegerText(s))
-            return fail(ctx, errors::conversionFailed(s, QLatin1String(range->name)));
+            return fail(ctx, errors::conversionFailed(s, QLatin1String(range->name), sourceType));
         if (!n || *n < range->min || *n > range->max)
-            return fail(ctx, textIntegerOverflow(s, range->name));
+            return fail(ctx, textIntegerOverflow(s, range->name, sourceType));
         v = *n;
     }
     }
@@ -1689,7 +1703,8 @@ void fnToInt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int64(ctx, v);
 }
 
-void fnToBit(sqlite3_context *ctx, int, sqlite3_value **argv)
+// tsql_to_bit(x[, 'nvarchar']): the second names a Unicode text in its error.
+void fnToBit(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
@@ -1706,7 +1721,7 @@ void fnToBit(sqlite3_context *ctx, int, sqlite3_value **argv)
             return sqlite3_result_int(ctx, 0);
         const auto d = parseFloat(s);
         if (!d)
-            return fail(ctx, errors::conversionFailed(s, QStringLiteral("bit")));
+            return fail(ctx, errors::conversionFailed(s, QStringLiteral("bit"), textSourceType(argc, argv, 1)));
         return sqlite3_result_int(ctx, *d != 0 ? 1 : 0);
     }
     }
@@ -3308,6 +3323,7 @@ void registerFunctions(sqlite3 *db, FunctionContext *context)
         {"tsql_to_int", 2, fnToInt, true},
         {"tsql_to_int", 3, fnToInt, true},
         {"tsql_to_bit", 1, fnToBit, true},
+        {"tsql_to_bit", 2, fnToBit, true},
         {"tsql_to_money", 1, fnToMoney, true},
         {"tsql_to_smallmoney", 1, fnToSmallMoney, true},
         {"tsql_small_money", 1, fnSmallMoneyScaled, true},

@@ -150,6 +150,18 @@ bool skipDelimited(const QString &text, int &k, QChar close, bool &escaped)
     return false;
 }
 
+// Whether a money number starts at `k` (past its $): an optional sign, then a
+// digit or a point and a digit.
+bool moneyDigitsAt(const QString &text, int k)
+{
+    const int n = int(text.size());
+    if (k < n && (text.at(k) == QLatin1Char('+') || text.at(k) == QLatin1Char('-')))
+        ++k;
+    if (k < n && text.at(k) == QLatin1Char('.'))
+        ++k;
+    return k < n && text.at(k).isDigit();
+}
+
 } // namespace
 } // namespace lexer_detail
 
@@ -239,6 +251,24 @@ bool nextTokenSpan(const QString &text, int &i, TokenSpan &s)
             }
             s.kind = Token::Kind::Number;
             s.valueBegin = i;
+        } else if (c == QLatin1Char('$')) {
+            // Money written as such: a sign may follow the $; digits and one
+            // point only ("$1,000" is $1 then ",000"; "$1e3" is $1 named e3).
+            // A $ with no digits is money's zero.
+            k = i + 1;
+            s.valueBegin = k;
+            if (moneyDigitsAt(text, k)) {
+                if (text.at(k) == QLatin1Char('+') || text.at(k) == QLatin1Char('-'))
+                    ++k;
+                while (k < n && text.at(k).isDigit())
+                    ++k;
+                if (k < n && text.at(k) == QLatin1Char('.')) {
+                    ++k;
+                    while (k < n && text.at(k).isDigit())
+                        ++k;
+                }
+            }
+            s.kind = Token::Kind::Money;
         } else if (c == QLatin1Char('@')) {
             const bool sys = at(i + 1) == QLatin1Char('@');
             k = i + (sys ? 2 : 1);

@@ -20,6 +20,7 @@ struct Token {
         SysVariable, // @@IDENTITY
         Parameter,   // ?
         Symbol,      // ( ) , . ; = <> != < > <= >= + - * / % & | ^ ~
+        Money,       // $12.50, $-2: text holds the number without the $ (empty: $ alone)
         End
     };
     Kind kind = Kind::End;

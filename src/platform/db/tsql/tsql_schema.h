@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace wd::db::tsql {
@@ -16,6 +17,9 @@ struct ColumnDef {
     bool identity = false;
     bool isKey = false;
     QString keyName; // the primary key constraint the column belongs to
+    // The SQL of its default as the table keeps it; empty: it has none (NULL);
+    // nullopt: not known to the reader of the schema.
+    std::optional<QString> defaultSql;
 };
 
 // A table or view. Views carry names only (their types come from the columns they read).

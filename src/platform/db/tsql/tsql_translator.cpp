@@ -8,6 +8,7 @@
 #include "platform/db/tsql/tsql_key_names.h"
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_literal_shape.h"
+#include "platform/db/tsql/tsql_money.h"
 
 #include <QRegularExpression>
 
@@ -192,6 +193,12 @@ struct Expr {
     bool isBareTextColumn() const { return column && kind == ValueKind::Text; }
     bool hasExact() const { return !exact.isEmpty() && sql == exactValue; }
 };
+
+// A text of a Unicode type (an N'...' literal or an nchar/nvarchar value).
+bool isUnicodeText(const Expr &e)
+{
+    return e.kind == ValueKind::Text && (e.type.name.isEmpty() ? e.nationalLiteral : e.type.isUnicode());
+}
 
 // A money value from the SQL of its ten-thousandths.
 Expr moneyOf(const QString &scaledSql)
@@ -699,9 +706,11 @@ struct Scope {
     QStringList grouped;   // the GROUP BY expressions as translated
 };
 
-// Wraps a value written into a column so it is converted and checked as the server would.
-QString wrapForColumn(const QString &sql, const ColumnDef &c)
+// Wraps a value written into a column so it is converted and checked as the server would;
+// `unicodeSource`: the value is a Unicode text (its errors name nvarchar).
+QString wrapForColumn(const QString &sql, const ColumnDef &c, bool unicodeSource = false)
 {
+    const QString source = unicodeSource ? QStringLiteral(",'nvarchar'") : QString();
     const SqlType &t = c.type;
     switch (t.kind()) {
     case ValueKind::Text:
@@ -711,9 +720,9 @@ QString wrapForColumn(const QString &sql, const ColumnDef &c)
             .arg(sql, QString::number(t.size),
                  t.name == QLatin1String("char") || t.name == QLatin1String("nchar") ? QStringLiteral("1") : QStringLiteral("0"));
     case ValueKind::Integer:
-        return QStringLiteral("tsql_to_int(%1,'%2')").arg(sql, t.name);
+        return QStringLiteral("tsql_to_int(%1,'%2'%3)").arg(sql, t.name, source);
     case ValueKind::Bit:
-        return QStringLiteral("tsql_to_bit(%1)").arg(sql);
+        return QStringLiteral("tsql_to_bit(%1%2)").arg(sql, source);
     case ValueKind::Money:
         if (t.name == QLatin1String("smallmoney"))
             return QStringLiteral("tsql_to_smallmoney(%1)").arg(sql);
@@ -791,7 +800,7 @@ QString valueForColumn(const Expr &e, const ColumnDef &c)
     // Money made an integer is rounded (half away from zero), as a conversion does.
     if (c.type.kind() == ValueKind::Integer && e.kind == ValueKind::Money)
         return wrapForColumn(QStringLiteral("round(%1)").arg(e.sql), c);
-    return wrapForColumn(e.sql, c);
+    return wrapForColumn(e.sql, c, isUnicodeText(e));
 }
 
 bool isReserved(const Token &t)
@@ -2516,8 +2525,9 @@ private:
             switch (number.kind) {
             case ValueKind::Integer:
             case ValueKind::Bit:
-                text.sql = QStringLiteral("tsql_to_int(%1,'%2')")
-                               .arg(text.sql, number.type.name == QLatin1String("bigint") ? QStringLiteral("bigint") : QStringLiteral("int"));
+                text.sql = QStringLiteral("tsql_to_int(%1,'%2'%3)")
+                               .arg(text.sql, number.type.name == QLatin1String("bigint") ? QStringLiteral("bigint") : QStringLiteral("int"),
+                                    isUnicodeText(text) ? QStringLiteral(",'nvarchar'") : QString());
                 break;
             case ValueKind::Money:
                 text = moneyOf(QStringLiteral("tsql_to_money(%1)").arg(text.sql));
@@ -3250,6 +3260,15 @@ private:
                 e.sql = boundLiteral();
             return e;
         }
+        case Token::Kind::Money: {
+            // Money of its digits, rounded at the fourth decimal as the server's.
+            ++m_pos;
+            // The lexer gives digits only: nothing but a value past money's range fails.
+            const std::optional<qint64> scaled = t.text.isEmpty() ? std::optional<qint64>(0) : money::fromText(t.text);
+            if (!scaled)
+                throw errors::numericOverflow(QStringLiteral("expression to data type money"));
+            return moneyOf(QString::number(*scaled));
+        }
         case Token::Kind::String:
         case Token::Kind::NString: {
             ++m_pos;
@@ -3631,7 +3650,7 @@ private:
             }
             // Money made an integer is rounded (half away from zero); floats and decimals are cut.
             const bool rounded = value.kind == ValueKind::Money && type.kind() == ValueKind::Integer;
-            e.sql = wrapForColumn(rounded ? QStringLiteral("round(%1)").arg(value.sql) : value.sql, c);
+            e.sql = wrapForColumn(rounded ? QStringLiteral("round(%1)").arg(value.sql) : value.sql, c, isUnicodeText(value));
             if (e.sql == value.sql || (rounded && e.sql == QStringLiteral("round(%1)").arg(value.sql)))
                 throw errors::notSupported(QStringLiteral("CONVERT to %1").arg(type.name));
             break;
@@ -4145,11 +4164,13 @@ private:
         return *def;
     }
 
-    // DEFAULT as a value: the layer keeps no column's default to put in its place.
-    void refuseDefaultValue() const
+    // DEFAULT as a value (just read): the column's default as the table keeps
+    // it, NULL when it has none; refused where the schema does not tell it.
+    static QString defaultValue(const ColumnDef &c)
     {
-        if (peek().isKeyword("DEFAULT"))
+        if (!c.defaultSql)
             throw errors::notSupported(QStringLiteral("DEFAULT as a value"));
+        return c.defaultSql->isEmpty() ? QStringLiteral("NULL") : QStringLiteral("(%1)").arg(*c.defaultSql);
     }
 
     TranslatedStatement insertStatement()
@@ -4203,10 +4224,14 @@ private:
                 QStringList values;
                 size_t i = 0;
                 do {
-                    refuseDefaultValue();
-                    Expr v = expressionNoScope();
-                    if (i < targets.size())
-                        values << valueForColumn(v, *targets[i]);
+                    if (acceptKeyword("DEFAULT")) {
+                        if (i < targets.size())
+                            values << defaultValue(*targets[i]);
+                    } else {
+                        Expr v = expressionNoScope();
+                        if (i < targets.size())
+                            values << valueForColumn(v, *targets[i]);
+                    }
                     ++i;
                 } while (acceptSymbol(","));
                 expectSymbol(")");
@@ -4283,9 +4308,8 @@ private:
                 throw errors::make(8102, QStringLiteral("42000"), hresult::ErrorsInCommand,
                                    QStringLiteral("Cannot update identity column '%1'.").arg(col->name));
             expectSymbol("=");
-            refuseDefaultValue();
-            Expr v = expression(scope);
-            sets << quoteName(col->name) + QStringLiteral(" = ") + valueForColumn(v, *col);
+            const QString value = acceptKeyword("DEFAULT") ? defaultValue(*col) : valueForColumn(expression(scope), *col);
+            sets << quoteName(col->name) + QStringLiteral(" = ") + value;
         } while (acceptSymbol(","));
         if (peek().isKeyword("FROM"))
             throw errors::notSupported(QStringLiteral("UPDATE ... FROM"));

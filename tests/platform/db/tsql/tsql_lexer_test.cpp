@@ -14,10 +14,10 @@ using wd::db::tsql::Token;
 
 // "kind:text" of each token before the end, kinds as letters: n name, q quoted
 // name, s text, N N-text, x binary, d number, v variable, V system variable,
-// p parameter, y symbol.
+// p parameter, y symbol, m money.
 QString tokensOf(const QString &text)
 {
-    static const char kinds[] = "nqsNxdvVpy";
+    static const char kinds[] = "nqsNxdvVpym";
     QStringList out;
     for (const Token &t : wd::db::tsql::tokenize(text))
         if (t.kind != Token::Kind::End)
@@ -36,6 +36,8 @@ TEST(TsqlLexer, TokensOfTexts)
         {QStringLiteral("_x #t ##g a$b@c Nome2"), QString::fromUtf8("n:_x n:#t n:##g n:a$b@c n:Nome2")},
         {QStringLiteral("Descrição Ωmega ção1"), QString::fromUtf8("n:Descrição n:Ωmega n:ção1")},
         {QStringLiteral("12 3.25 .5 7. 1e5 2E-3 0x1f"), QString::fromUtf8("d:12 d:3.25 d:.5 d:7. d:1e5 d:2E-3 x:1f")},
+        {QStringLiteral("$1.50 $-2 -$3 $+.5 $1,000 $1e3 $ $x"),
+         QString::fromUtf8("m:1.50 m:-2 y:- m:3 m:+.5 m:1 y:, d:000 m:1 n:e3 m: m: n:x")},
         {QStringLiteral("a<>b!=c<=d>=e!<f!>g<h>i"),
          QString::fromUtf8("n:a y:<> n:b y:!= n:c y:<= n:d y:>= n:e y:!< n:f y:!> n:g y:< n:h y:> n:i")},
         {QStringLiteral("(),.;=+-*/%&|^~"), QString::fromUtf8("y:( y:) y:, y:. y:; y:= y:+ y:- y:* y:/ y:% y:& y:| y:^ y:~")},

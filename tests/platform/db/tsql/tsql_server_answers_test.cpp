@@ -2,10 +2,13 @@
 // digits, dates from numbers, smallmoney), the checks of a query before it
 // runs (ORDER BY positions, Sum of a text, Coalesce of NULLs, the columns of a
 // grouped HAVING and ORDER BY), widths of binary columns, Stuff, Replicate's
-// limit, joins on texts equal but for case or trailing blanks, and @@ROWCOUNT
-// after each kind of statement.
+// limit, joins on texts equal but for case or trailing blanks, @@ROWCOUNT
+// after each kind of statement, the type a failed conversion names, DEFAULT as
+// a value, and $ numbers as money.
 
 #include "embedded_fixture.h"
+
+#include "platform/runtime/int128.h"
 
 namespace {
 
@@ -177,9 +180,6 @@ TEST_F(TsqlServerAnswers, QueriesTheServerRefusesBeforeTheyRun)
         {"select 2.5e0 & 1", "402 The data types float and int are incompatible in the '&' operator."},
         {"select 6 & 3", "2"},
         {"select Cast(1 as bit) | 4", "5"},
-        // A DEFAULT the layer cannot put in place is refused, not taken for a column.
-        {"insert into Linhas (K, S) values (4, DEFAULT)", "40000 The embedded server does not support DEFAULT as a value."},
-        {"update Linhas set S = DEFAULT", "40000 The embedded server does not support DEFAULT as a value."},
     };
     check(cases);
 }
@@ -281,6 +281,133 @@ TEST_F(TsqlServerAnswers, RowCountIsWhatTheStatementBeforeDid)
     EXPECT_EQ(answer(QStringLiteral("select @@ROWCOUNT")), QStringLiteral("0"));
     run(QStringLiteral("update Contas set K = K where K = 1"));
     EXPECT_EQ(answer(QStringLiteral("select @@ROWCOUNT")), QStringLiteral("1"));
+}
+
+TEST_F(TsqlServerAnswers, TextsThatAreNoNumberNameTheirOwnType)
+{
+    run(QStringLiteral("create table Codigos (U nvarchar(20), A varchar(20), I int, B bit)"));
+    run(QStringLiteral("insert into Codigos (U, A) values (N'abc', 'abc')"));
+    const ServerAnswer cases[] = {
+        {"select Cast(N'abc' as int)", "245 Conversion failed when converting the nvarchar value 'abc' to data type int."},
+        {"select Convert(smallint, N'1.5')",
+         "245 Conversion failed when converting the nvarchar value '1.5' to data type smallint."},
+        {"select Cast('abc' as int)", "245 Conversion failed when converting the varchar value 'abc' to data type int."},
+        {"select Cast(N'x' as bit)", "245 Conversion failed when converting the nvarchar value 'x' to data type bit."},
+        {"select Cast(N'2147483648' as int)",
+         "248 The conversion of the nvarchar value '2147483648' overflowed an int column. Use a larger integer column."},
+        {"select Cast(N'9223372036854775808' as bigint)", "8114 Error converting data type nvarchar to bigint."},
+        {"select Cast(Cast('abc' as nvarchar(10)) as int)",
+         "245 Conversion failed when converting the nvarchar value 'abc' to data type int."},
+        {"select Cast(N' 42 ' as int)", "42"},
+        // Columns: read, compared and written.
+        {"select Cast(U as int) from Codigos", "245 Conversion failed when converting the nvarchar value 'abc' to data type int."},
+        {"select Cast(A as int) from Codigos", "245 Conversion failed when converting the varchar value 'abc' to data type int."},
+        {"select Count(*) from Codigos where U = 1",
+         "245 Conversion failed when converting the nvarchar value 'abc' to data type int."},
+        {"select Count(*) from Codigos where A = 1",
+         "245 Conversion failed when converting the varchar value 'abc' to data type int."},
+        {"insert into Codigos (I) values (N'dez')",
+         "245 Conversion failed when converting the nvarchar value 'dez' to data type int."},
+        {"update Codigos set B = U", "245 Conversion failed when converting the nvarchar value 'abc' to data type bit."},
+        {"update Codigos set I = A", "245 Conversion failed when converting the varchar value 'abc' to data type int."},
+    };
+    check(cases);
+    EXPECT_EQ(count(QStringLiteral("Codigos")), 1);
+}
+
+TEST_F(TsqlServerAnswers, DefaultAsAValueWritesTheColumnsDefault)
+{
+    run(QStringLiteral("create table Pedidos (N int identity(1,1) primary key, Estado varchar(10) not null default 'aberto', "
+                       "Valor money default (2.5), Nota varchar(20), Quando datetime default getdate())"));
+    const char *const statements[] = {
+        "insert Pedidos (Estado, Valor, Nota) values (default, default, 'um')",
+        "insert into Pedidos values ('fechado', DEFAULT, default, default)",
+        "insert Pedidos default values",
+        "insert Pedidos (Nota, Estado) values ('quatro', 'x'), (default, default)",
+        "insert Pedidos (Estado, Valor, Nota, Quando) values ('seis', 7, 'seis', '2020-01-02')",
+        "update Pedidos set Valor = default, Nota = DEFAULT, Quando = default where N = 6",
+    };
+    for (const char *statement : statements) {
+        SCOPED_TRACE(statement);
+        EXPECT_EQ(answer(QString::fromLatin1(statement)), QStringLiteral("(none)"));
+    }
+    const std::vector<QStringList> expected = {
+        {"1", "aberto", "2.5", "um", "2024-03-05 10:20:30.250"},
+        {"2", "fechado", "2.5", "NULL", "2024-03-05 10:20:30.250"},
+        {"3", "aberto", "2.5", "NULL", "2024-03-05 10:20:30.250"},
+        {"4", "x", "2.5", "quatro", "2024-03-05 10:20:30.250"},
+        {"5", "aberto", "2.5", "NULL", "2024-03-05 10:20:30.250"},
+        {"6", "seis", "2.5", "NULL", "2024-03-05 10:20:30.250"},
+    };
+    EXPECT_EQ(rows(QStringLiteral("select N, Estado, Valor, Nota, Convert(varchar(23), Quando, 121) from Pedidos order by N")), expected);
+
+    // No default: NULL, refused where the column takes none; nothing is written.
+    run(QStringLiteral("create table Obrigatorios (K int not null, S varchar(5))"));
+    const ServerAnswer cases[] = {
+        {"insert Obrigatorios (K, S) values (1, default); select Count(*) from Obrigatorios where S is null", "1"},
+        {"insert Obrigatorios (K, S) values (default, 'a')",
+         "515 Cannot insert the value NULL into column 'K', table 'Pravenor0001.dbo.Obrigatorios'; column does not allow "
+         "nulls. INSERT fails."},
+        {"update Obrigatorios set K = default",
+         "515 Cannot insert the value NULL into column 'K', table 'Pravenor0001.dbo.Obrigatorios'; column does not allow "
+         "nulls. UPDATE fails."},
+        {"update Pedidos set N = default", "8102 Cannot update identity column 'N'."},
+        {"insert Pedidos (Estado) values (default + 'x')", "102 Incorrect syntax near '+'."},
+    };
+    check(cases);
+    EXPECT_EQ(count(QStringLiteral("Obrigatorios")), 1);
+    EXPECT_EQ(count(QStringLiteral("Pedidos")), 6);
+}
+
+TEST_F(TsqlServerAnswers, DollarNumbersAreMoney)
+{
+    // Each value of the first row; money with its four places and its type named.
+    const auto shown = [this](const QString &query) {
+        QStringList out;
+        try {
+            std::vector<wd::db::BoundParameter> none;
+            auto r = session->execute(query, none);
+            std::vector<wd::Variant> row;
+            if (r.resultSets.empty() || !r.resultSets.back()->fetch(row))
+                return QStringLiteral("(none)");
+            for (const wd::Variant &v : row)
+                out << (v.type() == wd::Variant::Type::Currency
+                            ? wd::i128::toDecimalText(v.toCurrency().scaled(), 4, wd::i128::KeepTrailingZeros)
+                                  + QStringLiteral(" money")
+                            : render(v));
+        } catch (const wd::db::DbError &e) {
+            return QStringLiteral("%1 %2").arg(e.first().nativeError).arg(e.first().description);
+        }
+        return out.join(QLatin1String(" | "));
+    };
+    const ServerAnswer cases[] = {
+        {"select $1.50", "1.5000 money"},
+        {"select $-2", "-2.0000 money"},
+        {"select -$3.25", "-3.2500 money"},
+        {"select +$.5", "0.5000 money"},
+        {"select $7.", "7.0000 money"},
+        // Money's own arithmetic: a quotient cut at the fourth place.
+        {"select $1 / 3", "0.3333 money"},
+        {"select $2.00005", "2.0001 money"},
+        {"select $922337203685477.5807", "922337203685477.5807 money"},
+        {"select $922337203685477.5808", "8115 Arithmetic overflow error converting expression to data type money."},
+        {"select -$922337203685477.5808", "8115 Arithmetic overflow error converting expression to data type money."},
+        // Digits and one point only: what follows is the next token.
+        {"select $1,000", "1.0000 money | 0"},
+        {"select $1e3", "1.0000 money"},
+        {"select $1 + 1", "2.0000 money"},
+        {"select $", "0.0000 money"},
+        {"select $ - 2", "-2.0000 money"},
+    };
+    for (const ServerAnswer &c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(shown(QString::fromLatin1(c.query)), QString::fromLatin1(c.answer));
+    }
+    // Written into a money column and compared with one.
+    run(QStringLiteral("create table Precos (P money)"));
+    run(QStringLiteral("insert into Precos values ($12.345), ($-1)"));
+    EXPECT_EQ(answer(QStringLiteral("select Count(*) from Precos where P = $12.345")), QStringLiteral("1"));
+    EXPECT_EQ(shown(QStringLiteral("select Sum(P) from Precos")), QStringLiteral("11.3450 money"));
 }
 
 } // namespace
