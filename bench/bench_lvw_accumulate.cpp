@@ -1,6 +1,5 @@
-// The user waits for 10,000 list rows to merge to 1,000 (lvw_AcumularColuna),
-// against plain code: a hash of the rows' other texts, the quantities added as
-// integer thousandths, written back as text and the rows sorted as the list sorts.
+// The user waits for 10,000 list rows to merge to 1,000 (lvw_AcumularColuna); the reference is
+// plain code: a hash of the other texts, integer thousandths written back, the rows collator-sorted.
 #include "bench_util.h"
 
 #include "core/parameters/parametros_gerais.h"

@@ -117,8 +117,8 @@ Variant Ravo::lvw_AcumularColuna(forms::ListView &lvwListita, int intColunaAcumu
     const int linhas = lvwListita.itemCount();
     const int decimais = qBound(0, parametrosGerais().gCasasDecimaisQuant, 6);
     const int casas = std::min(decimais, 4);
-    // One pass grouping the rows, each group added up in list order as a
-    // merge of two rows would, its text written after each addition.
+    // One pass grouping the rows, each group added up in list order; its text
+    // is the one written after each addition, as a merge of two rows would.
     QHash<QStringList, size_t> grupoDe;
     std::vector<GrupoAcumulado> grupos;
     std::vector<int> aRemover;
