@@ -83,6 +83,72 @@ TEST_F(ListHelpers, RowsEqualButForTheQuantityAreMerged)
     }
 }
 
+// The merged rows in the list's order, each with the key of the row kept:
+// the first of its group in that order.
+TEST_F(ListHelpers, MergedRowsKeepTheFirstRowInTheListsOrder)
+{
+    struct Caso {
+        const char *nome;
+        int casas;
+        int chave;
+        Qt::SortOrder ordem;
+        QList<QStringList> antes; // code, description, quantity, item key
+        QList<QStringList> depois;
+    };
+    const Caso casos[] = {
+        {"by the code, case aside",
+         3, 0, Qt::AscendingOrder,
+         {{"c", "x", "1", "k1"}, {"B", "x", "2.5", "k2"}, {"c", "x", "1,000", "k3"}, {"a", "x", "0.125", "k4"},
+          {"B", "x", "2.5", "k5"}},
+         {{"a", "x", "0.125", "k4"}, {"B", "x", "5.000", "k2"}, {"c", "x", "1,001.000", "k1"}}},
+        {"rounded to the places after each addition",
+         2, 0, Qt::AscendingOrder,
+         {{"A", "x", "0.004", "k1"}, {"A", "x", "0.004", "k2"}, {"A", "x", "0.004", "k3"}, {"A", "x", "0.004", "k4"}},
+         {{"A", "x", "0.01", "k1"}}},
+        {"texts that are not plain numbers",
+         3, 0, Qt::AscendingOrder,
+         {{"A", "x", "1.5", "k1"}, {"A", "x", " 2 ", "k2"}, {"A", "x", "abc", "k3"}, {"A", "x", "-1", "k4"},
+          {"A", "x", "", "k5"}, {"B", "x", "abc", "k6"}, {"B", "x", "1.", "k7"}},
+         {{"A", "x", "2.500", "k1"}, {"B", "x", "1.000", "k6"}}},
+        {"no places",
+         0, 0, Qt::AscendingOrder,
+         {{"A", "x", "1.6", "k1"}, {"A", "x", "2", "k2"}, {"A", "x", "3", "k3"}},
+         {{"A", "x", "7.", "k1"}}},
+        {"a total wider than its field",
+         3, 0, Qt::AscendingOrder,
+         {{"A", "x", "600,000,000,000", "k1"}, {"A", "x", "600,000,000,000", "k2"}, {"A", "x", "1.5", "k3"}},
+         {{"A", "x", "1,200,000,000,001.", "k1"}}},
+        {"by the description, downward",
+         3, 1, Qt::DescendingOrder,
+         {{"A", "m", "1", "k1"}, {"B", "z", "2", "k2"}, {"A", "m", "3", "k3"}, {"C", "a", "4", "k4"}},
+         {{"B", "z", "2", "k2"}, {"A", "m", "4.000", "k1"}, {"C", "a", "4", "k4"}}},
+        {"by the quantity itself",
+         3, 2, Qt::AscendingOrder,
+         {{"A", "x", "3", "k1"}, {"B", "x", "1", "k2"}, {"A", "x", "2", "k3"}, {"A", "x", "0.5", "k4"}},
+         {{"B", "x", "1", "k2"}, {"A", "x", "5.500", "k4"}}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        wd::parametrosGerais().gCasasDecimaisQuant = c.casas;
+        ListView lista;
+        for (const char *coluna : {"Codigo", "Descricao", "Quant"})
+            lista.addColumn(QString::fromLatin1(coluna));
+        lista.setSortKey(c.chave);
+        lista.setSortOrder(c.ordem);
+        for (const QStringList &l : c.antes) {
+            const int item = lista.addItem(l[0], l[3]);
+            lista.setSubItem(item, 1, l[1]);
+            lista.setSubItem(item, 2, l[2]);
+        }
+        EXPECT_TRUE(wd::gRavo().lvw_AcumularColuna(lista, 2).isEmpty());
+        EXPECT_EQ(lista.sortKey(), c.chave);
+        QList<QStringList> obtidas;
+        for (int i = 1; i <= lista.itemCount(); ++i)
+            obtidas << QStringList{lista.text(i), lista.subItem(i, 1), lista.subItem(i, 2), lista.itemKey(i)};
+        EXPECT_EQ(obtidas, c.depois);
+    }
+}
+
 TEST_F(ListHelpers, ConditionsAndHeadingsFromTickedRows)
 {
     ListView lista;

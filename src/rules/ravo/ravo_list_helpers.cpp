@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace wd {
@@ -29,6 +31,76 @@ QStringList chaveDaLinha(const forms::ListView &lista, int item, int colunas, in
     return chave;
 }
 
+// Totals under a thousand million: their texts always fit the 18 places of
+// the quantity's field, so none is ever cut.
+constexpr qint64 kLimiteSimples = qint64(1000000000) * Currency::Scale;
+
+// A quantity in ten-thousandths when its text is plain: digits, ',' anywhere,
+// one '.' between digits and at most `casas` decimals; what the general parse
+// gives for it. Anything else is left to that parse.
+std::optional<qint64> quantidadeSimples(QStringView texto, int casas)
+{
+    qint64 valor = 0;
+    bool digitos = false;
+    int decimais = -1;
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u',')
+            continue;
+        if (u == u'.') {
+            if (decimais >= 0 || !digitos)
+                return std::nullopt;
+            decimais = 0;
+            continue;
+        }
+        if (u < u'0' || u > u'9' || (decimais >= 0 && ++decimais > casas))
+            return std::nullopt;
+        valor = valor * 10 + (u - u'0');
+        digitos = true;
+        if (valor >= kLimiteSimples)
+            return std::nullopt;
+    }
+    if (!digitos || decimais == 0)
+        return std::nullopt;
+    for (int d = std::max(decimais, 0); d < 4; ++d)
+        valor *= 10;
+    return valor < kLimiteSimples ? std::optional<qint64>(valor) : std::nullopt;
+}
+
+// The text FDNum writes for a total under the limit with ',' and '.',
+// trimmed: grouped by threes, `decimais` places (the total has no more).
+QString textoQuantidade(qint64 dezMilesimas, int decimais)
+{
+    QString out = QString::number(dezMilesimas / Currency::Scale);
+    for (qsizetype i = out.size() - 3; i > 0; i -= 3)
+        out.insert(i, u',');
+    out += u'.';
+    qint64 fraccao = dezMilesimas % Currency::Scale;
+    for (int d = 0; d < decimais; ++d) {
+        out += QChar(u'0' + int(fraccao * 10 / Currency::Scale));
+        fraccao = fraccao * 10 % Currency::Scale;
+    }
+    return out;
+}
+
+QString somaQuantidades(const QString &a, const QString &b)
+{
+    const Currency total = TextoParaValor(a, QStringLiteral(","), QStringLiteral("."))
+                           + TextoParaValor(b, QStringLiteral(","), QStringLiteral("."));
+    return gEDiv()
+        .FDNum(total, parametrosGerais().gCasasDecimaisQuant, 0, 0, QStringLiteral(","), QStringLiteral("."))
+        .trimmed();
+}
+
+// A group's kept row and, while all its texts are plain, its exact total
+// (the texts written after each addition would only repeat it).
+struct GrupoAcumulado {
+    int item;
+    qint64 total = 0;
+    bool somado = false;
+    bool simples = false;
+};
+
 } // namespace ravo_list_helpers
 
 Variant Ravo::lvw_AcumularColuna(forms::ListView &lvwListita, int intColunaAcumuladora)
@@ -36,34 +108,56 @@ Variant Ravo::lvw_AcumularColuna(forms::ListView &lvwListita, int intColunaAcumu
     using namespace ravo_list_helpers;
     forms::SavedMousePointer ampulheta(forms::MousePointer::Hourglass);
     const int chaveOrdenacao = lvwListita.sortKey();
-    lvwListita.setSorted(true);
+    // Sorted by a column of the group's own texts, a group's rows keep their
+    // order (the sort is stable): merged first, only the kept rows are sorted.
+    const bool ordenaDepois = chaveOrdenacao != intColunaAcumuladora;
+    if (!ordenaDepois)
+        lvwListita.setSorted(true);
     const int colunas = lvwListita.columnHeaderCount();
     const int linhas = lvwListita.itemCount();
-    // One pass grouping the rows, each group added up in list order and
-    // written after each addition as a merge of two rows would.
-    QHash<QStringList, int> grupoDe;
+    const int decimais = qBound(0, parametrosGerais().gCasasDecimaisQuant, 6);
+    const int casas = std::min(decimais, 4);
+    // One pass grouping the rows, each group added up in list order; its text
+    // is the one written after each addition, as a merge of two rows would.
+    QHash<QStringList, size_t> grupoDe;
+    std::vector<GrupoAcumulado> grupos;
     std::vector<int> aRemover;
-    const auto soma = [](const QString &a, const QString &b) {
-        const Currency total = TextoParaValor(a, QStringLiteral(","), QStringLiteral("."))
-                               + TextoParaValor(b, QStringLiteral(","), QStringLiteral("."));
-        return gEDiv()
-            .FDNum(total, parametrosGerais().gCasasDecimaisQuant, 0, 0, QStringLiteral(","), QStringLiteral("."))
-            .trimmed();
-    };
     // A list of one row keeps it as it is.
     for (int item = 1; linhas > 1 && item <= linhas; ++item) {
         const QStringList chave = chaveDaLinha(lvwListita, item, colunas, intColunaAcumuladora);
         const auto it = grupoDe.constFind(chave);
         if (it == grupoDe.cend()) {
-            grupoDe.insert(chave, item);
+            grupoDe.insert(chave, grupos.size());
+            grupos.push_back({item});
             continue;
         }
-        lvwListita.setSubItem(*it, intColunaAcumuladora, soma(lvwListita.subItem(*it, intColunaAcumuladora),
-                                                                     lvwListita.subItem(item, intColunaAcumuladora)));
+        GrupoAcumulado &g = grupos[*it];
+        const QString parcela = lvwListita.subItem(item, intColunaAcumuladora);
+        if (!g.somado) {
+            const auto primeira = quantidadeSimples(lvwListita.subItem(g.item, intColunaAcumuladora), casas);
+            g.somado = true;
+            g.simples = primeira.has_value();
+            g.total = primeira.value_or(0);
+        }
+        const auto valor = g.simples ? quantidadeSimples(parcela, casas) : std::nullopt;
+        if (valor && *valor < kLimiteSimples - g.total) {
+            g.total += *valor;
+        } else {
+            const QString actual = g.simples ? textoQuantidade(g.total, decimais)
+                                             : lvwListita.subItem(g.item, intColunaAcumuladora);
+            lvwListita.setSubItem(g.item, intColunaAcumuladora, somaQuantidades(actual, parcela));
+            g.simples = false;
+        }
         aRemover.push_back(item);
     }
+    for (const GrupoAcumulado &g : grupos)
+        if (g.somado && g.simples)
+            lvwListita.setSubItem(g.item, intColunaAcumuladora, textoQuantidade(g.total, decimais));
     lvwListita.removeItems(aRemover);
-    lvwListita.setSortKey(chaveOrdenacao);
+    if (ordenaDepois)
+        lvwListita.setSorted(true);
+    else
+        lvwListita.setSortKey(chaveOrdenacao);
     lvwListita.refresh();
     QCoreApplication::processEvents();
     return {};
