@@ -122,18 +122,12 @@ void ListView::applyWidth(int c, int widthTwips)
     m_model->setColumnWidthTwips(c, widthTwips);
     if (m_model->inColumnBatch())
         return; // the header learns the columns when the batch ends
-    // The header is told only what changes: a list given the same columns
-    // again (a form made for each document) skips the work of showing a
-    // shown section.
-    QHeaderView *header = horizontalHeader();
-    const bool hide = widthTwips <= 0;
-    if (header->isSectionHidden(c) != hide)
-        header->setSectionHidden(c, hide);
-    if (hide)
+    if (widthTwips <= 0) {
+        horizontalHeader()->setSectionHidden(c, true);
         return;
-    const int pixels = std::max(1, twipsToPixels(widthTwips));
-    if (header->sectionSize(c) != pixels)
-        header->resizeSection(c, pixels);
+    }
+    horizontalHeader()->setSectionHidden(c, false);
+    horizontalHeader()->resizeSection(c, std::max(1, twipsToPixels(widthTwips)));
 }
 
 namespace {
