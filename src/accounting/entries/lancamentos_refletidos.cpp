@@ -28,7 +28,7 @@ void LancamentosRefletidos::CriaColunas()
     const int d = parametrosGerais().gDecimaisReflexao.valores;
     const QString &sinais = parametrosGerais().gOpcoesSinalRecap;
     struct Coluna {
-        const char16_t *legenda;
+        QString legenda; // a literal: no copy of its characters a column
         const QString &campo;
         int largura;
         int alinhamento;
@@ -41,32 +41,33 @@ void LancamentosRefletidos::CriaColunas()
     const auto T = CListViewManager::Text;
     const auto N = CListViewManager::Number;
     const Coluna colunas[] = {
-        {u"Data", campo::Data, 1300, E, CListViewManager::Date, 0, {}},
-        {u"Diário", campo::Diario, 800, E, T, 0, {}},
-        {u"Conta", campo::Conta, 1500, E, T, 0, {}},
-        {u"Número", campo::Numero, 1300, E, T, 0, {}},
-        {u"Descrição", campo::Descricao, 1400, E, T, 0, {}},
-        {u"Afecta", campo::Afecta, 800, E, CListViewManager::Options, 0, QStringLiteral("C:Crédito;D:Débito;")},
-        {u"%", campo::PercReflex, 1100, D, N, 4, {}},
-        {u"Valor", campo::Valor, 1200, D, N, d, {}},
-        {u"Cod.Iva", campo::CodIva, 800, E, T, 0, {}},
-        {u"Tx.Iva.", campo::TaxaIva, 1000, D, N, d, {}},
-        {u"Val.Iva", campo::ValIva, 1000, D, N, d, {}},
-        {u"Valor Recap.", campo::ValRecap, 1200, D, N, d, {}},
-        {u"Afecta Recap", campo::SinalRecap, 1200, E, CListViewManager::Options, 0, sinais},
-        {u"P.Alt.", campo::PodeAlterar, 1000, E, CListViewManager::Options, 0, QStringLiteral("1:Sim;0:Não;")},
-        {u"Contribuinte", campo::Contribuinte, 1300, E, T, 0, {}},
-        {u"ContaQueGerouIva", campo::ContaQueGerouIva, 0, E, T, 0, {}},
-        {u"AcertoG", campo::AcertoG, 1000, E, N, 0, {}},
-        {u"AcertoA", campo::AcertoA, 1000, E, N, 0, {}},
-        {u"AcertoO", campo::AcertoO, 1000, E, N, 0, {}},
-        {u"Acerto1", campo::Acerto1, 1000, E, N, 0, {}},
-        {u"", campo::Path, 1000, E, T, 0, {}},
+        {QStringLiteral("Data"), campo::Data, 1300, E, CListViewManager::Date, 0, {}},
+        {QStringLiteral("Diário"), campo::Diario, 800, E, T, 0, {}},
+        {QStringLiteral("Conta"), campo::Conta, 1500, E, T, 0, {}},
+        {QStringLiteral("Número"), campo::Numero, 1300, E, T, 0, {}},
+        {QStringLiteral("Descrição"), campo::Descricao, 1400, E, T, 0, {}},
+        {QStringLiteral("Afecta"), campo::Afecta, 800, E, CListViewManager::Options, 0,
+         QStringLiteral("C:Crédito;D:Débito;")},
+        {QStringLiteral("%"), campo::PercReflex, 1100, D, N, 4, {}},
+        {QStringLiteral("Valor"), campo::Valor, 1200, D, N, d, {}},
+        {QStringLiteral("Cod.Iva"), campo::CodIva, 800, E, T, 0, {}},
+        {QStringLiteral("Tx.Iva."), campo::TaxaIva, 1000, D, N, d, {}},
+        {QStringLiteral("Val.Iva"), campo::ValIva, 1000, D, N, d, {}},
+        {QStringLiteral("Valor Recap."), campo::ValRecap, 1200, D, N, d, {}},
+        {QStringLiteral("Afecta Recap"), campo::SinalRecap, 1200, E, CListViewManager::Options, 0, sinais},
+        {QStringLiteral("P.Alt."), campo::PodeAlterar, 1000, E, CListViewManager::Options, 0,
+         QStringLiteral("1:Sim;0:Não;")},
+        {QStringLiteral("Contribuinte"), campo::Contribuinte, 1300, E, T, 0, {}},
+        {QStringLiteral("ContaQueGerouIva"), campo::ContaQueGerouIva, 0, E, T, 0, {}},
+        {QStringLiteral("AcertoG"), campo::AcertoG, 1000, E, N, 0, {}},
+        {QStringLiteral("AcertoA"), campo::AcertoA, 1000, E, N, 0, {}},
+        {QStringLiteral("AcertoO"), campo::AcertoO, 1000, E, N, 0, {}},
+        {QStringLiteral("Acerto1"), campo::Acerto1, 1000, E, N, 0, {}},
+        {QStringLiteral(""), campo::Path, 1000, E, T, 0, {}},
     };
     const forms::ListView::ColumnBatch lote(m_lista);
     for (const Coluna &c : colunas)
-        m_gestor.AppendColumns(QString::fromUtf16(c.legenda), c.largura, c.alinhamento, c.tipo, c.decimais, c.opcoes,
-                               c.campo);
+        m_gestor.AppendColumns(c.legenda, c.largura, c.alinhamento, c.tipo, c.decimais, c.opcoes, c.campo);
     m_lista.setCheckboxes(true);
 }
 

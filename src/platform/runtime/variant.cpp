@@ -281,6 +281,15 @@ qint32 Variant::toLong() const
 qint16 Variant::toInteger() const
 {
     using namespace variant_cpp;
+    // Whole numbers that fit, without the exact digits' round trip; a Long
+    // beyond the range overflows below, as before.
+    if (const qint16 *v = std::get_if<qint16>(&m_value))
+        return *v;
+    if (const quint8 *v = std::get_if<quint8>(&m_value))
+        return *v;
+    if (const qint32 *v = std::get_if<qint32>(&m_value);
+        v && *v >= std::numeric_limits<qint16>::min() && *v <= std::numeric_limits<qint16>::max())
+        return qint16(*v);
     if (type() == Type::Double || type() == Type::Single || type() == Type::Date)
         return qint16(doubleInRange(toDouble(), std::numeric_limits<qint16>::min(),
                                     std::numeric_limits<qint16>::max()));

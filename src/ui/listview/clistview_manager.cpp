@@ -7,6 +7,7 @@
 #include "platform/runtime/rt_error.h"
 #include "ui/controls/option_list.h"
 
+#include <QHash>
 #include <QItemSelectionModel>
 
 namespace wd::ui {
@@ -125,10 +126,18 @@ void CListViewManager::setMultiSelect(bool on)
 
 QList<QPair<QString, QString>> CListViewManager::parseOptions(const QString &options)
 {
+    // Lists made again and again (a form for each document) give the same
+    // few texts: each is read once, on the thread of the widgets.
+    static QHash<QString, QList<QPair<QString, QString>>> read;
+    if (const auto it = read.constFind(options); it != read.cend())
+        return *it;
     // As the option-list control reads it.
     QList<QPair<QString, QString>> out;
     for (const OptionEntry &e : parseOptionList(options))
         out.append({e.key, e.description});
+    if (read.size() >= 64)
+        read.clear();
+    read.insert(options, out);
     return out;
 }
 

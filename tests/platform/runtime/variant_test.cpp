@@ -121,6 +121,20 @@ TEST_F(VariantTest, WholeNumbersHalveToEvenAndOverflow)
     EXPECT_EQ(Variant(-32768.5).toInteger(), -32768);
     EXPECT_EQ(rtErrorOf([] { Variant(32767.5).toInteger(); }), rterr::Overflow);
     EXPECT_EQ(rtErrorOf([] { Variant("40000").toInteger(); }), rterr::Overflow);
+
+    // Whole numbers held as such, at the edges of the 16-bit range and past them.
+    const struct {
+        Variant v;
+        qint16 result;
+    } wholes[] = {
+        {Variant::fromInteger(-32768), -32768}, {Variant::fromLong(32767), 32767},
+        {Variant::fromLong(-32768), -32768},    {Variant::fromByte(255), 255},
+        {Variant(true), -1},
+    };
+    for (const auto &c : wholes)
+        EXPECT_EQ(c.v.toInteger(), c.result) << c.v.toString().toStdString();
+    for (const qint32 n : {32768, -32769})
+        EXPECT_EQ(rtErrorOf([n] { Variant::fromLong(n).toInteger(); }), rterr::Overflow) << n;
 }
 
 TEST_F(VariantTest, NullRaisesInvalidUseOfNullAndTextsTypeMismatch)

@@ -23,7 +23,15 @@ inline QString columnText(sqlite3_stmt *st, int i)
 inline QString valueText(sqlite3_value *v)
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+    if (!p)
+        return QString();
+    const int n = sqlite3_value_bytes(v);
+    // Plain ASCII, the most of a result's texts, is widened as it stands,
+    // without the UTF-8 decoder's work; the same characters either way.
+    bool ascii = n > 0;
+    for (int i = 0; ascii && i < n; ++i)
+        ascii = static_cast<unsigned char>(p[i]) < 0x80;
+    return ascii ? QString::fromLatin1(p, n) : QString::fromUtf8(p, n);
 }
 
 // Binds text (copied by SQLite) to parameter index; a short text of plain

@@ -55,4 +55,39 @@ TEST(SqliteText, ABoundTextIsItsUtf8WhateverItsLengthAndCharacters)
     }
 }
 
+// A value SQLite holds as text reads as Qt decodes its UTF-8 bytes, plain
+// ASCII or not: the empty text stays empty and not null, a NUL inside stays,
+// bytes that are not UTF-8 are replaced as the decoder replaces them.
+TEST(SqliteText, AValueReadsAsItsUtf8Decoded)
+{
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, sqlite3_close);
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray("")},
+        {"ASCII", QByteArray("62.1.1.1")},
+        {"the last ASCII byte", QByteArray("a\x7F")},
+        {"a NUL inside", QByteArray("a\0b", 3)},
+        {"accents", QStringLiteral("Serviços à peça").toUtf8()},
+        {"ASCII then one accent last", QByteArray("Armaz") + QStringLiteral("é").toUtf8()},
+        {"not UTF-8", QByteArray("ab\xFF\xC3")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.get(), "SELECT CAST(?1 AS TEXT)", -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_blob(st, 1, c.bytes.constData(), int(c.bytes.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const QString read = wd::db::sqlite_text::valueText(sqlite3_column_value(st, 0));
+        const QString decoded = QString::fromUtf8(c.bytes);
+        EXPECT_EQ(read, decoded);
+        EXPECT_EQ(read.size(), decoded.size());
+        EXPECT_FALSE(read.isNull());
+        sqlite3_finalize(st);
+    }
+}
+
 } // namespace
