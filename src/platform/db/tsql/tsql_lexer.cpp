@@ -162,6 +162,19 @@ bool moneyDigitsAt(const QString &text, int k)
     return k < n && text.at(k).isDigit();
 }
 
+// Past the digits at `k` and, after one point, the digits of a fraction.
+void skipDigitsAndFraction(const QString &text, int &k)
+{
+    const int n = int(text.size());
+    while (k < n && text.at(k).isDigit())
+        ++k;
+    if (k < n && text.at(k) == QLatin1Char('.')) {
+        ++k;
+        while (k < n && text.at(k).isDigit())
+            ++k;
+    }
+}
+
 } // namespace
 } // namespace lexer_detail
 
@@ -232,13 +245,7 @@ bool nextTokenSpan(const QString &text, int &i, TokenSpan &s)
             s.kind = Token::Kind::Binary;
             s.valueBegin = i + 2;
         } else if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
-            while (k < n && text.at(k).isDigit())
-                ++k;
-            if (k < n && text.at(k) == QLatin1Char('.')) {
-                ++k;
-                while (k < n && text.at(k).isDigit())
-                    ++k;
-            }
+            skipDigitsAndFraction(text, k);
             if (k < n && (text.at(k) == QLatin1Char('e') || text.at(k) == QLatin1Char('E'))) {
                 int e = k + 1;
                 if (e < n && (text.at(e) == QLatin1Char('+') || text.at(e) == QLatin1Char('-')))
@@ -260,13 +267,7 @@ bool nextTokenSpan(const QString &text, int &i, TokenSpan &s)
             if (moneyDigitsAt(text, k)) {
                 if (text.at(k) == QLatin1Char('+') || text.at(k) == QLatin1Char('-'))
                     ++k;
-                while (k < n && text.at(k).isDigit())
-                    ++k;
-                if (k < n && text.at(k) == QLatin1Char('.')) {
-                    ++k;
-                    while (k < n && text.at(k).isDigit())
-                        ++k;
-                }
+                skipDigitsAndFraction(text, k);
             }
             s.kind = Token::Kind::Money;
         } else if (c == QLatin1Char('@')) {
