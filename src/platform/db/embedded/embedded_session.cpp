@@ -64,7 +64,7 @@ void shareGlobalTemporaryTables(Database &db, const QString &folder, const std::
 bool failsAlone(const DbError &e)
 {
     static const long statementErrors[] = {
-        220,  232,  235,  241,  242,  245,  515,  544,  547,  1505, 2601, 2627,
+        220,  232,  235,  241,  242,  245,  515,  544,  547,  628,  1505, 2601, 2627, 6401,
         8114, 8115, 8134, 8152,
     };
     const long n = e.first().nativeError;
@@ -439,6 +439,8 @@ void EmbeddedSession::close()
         m_db->writers().leave();
         m_inTransaction = false;
         m_nestedTransactions = 0;
+        m_transactionName.clear();
+        m_savepoints.clear();
         m_db->releaseOwnership(this);
     }
     dropTemporaryTables();
@@ -1028,12 +1030,18 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
         return;
     }
     // BEGIN TRAN inside a transaction only counts (@@TRANCOUNT); the outermost
-    // COMMIT commits; ROLLBACK ends them all.
+    // COMMIT commits; ROLLBACK ends them all, or goes back to a savepoint named.
     case Kind::Begin:
-        if (m_inTransaction)
+        if (m_inTransaction) {
             ++m_nestedTransactions;
-        else
+        } else {
             beginTransaction();
+            m_transactionName = st.transactionName;
+        }
+        m_rowCount = 0;
+        return;
+    case Kind::Save:
+        saveTransaction(st.transactionName);
         m_rowCount = 0;
         return;
     case Kind::Commit:
@@ -1048,6 +1056,11 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
     case Kind::Rollback:
         if (!m_inTransaction)
             throw tsql::errors::rollbackWithoutBegin();
+        if (!st.transactionName.isEmpty() && rollbackToSavepoint(st.transactionName))
+            return;
+        // Only the outermost transaction's name ends it; an inner one's is no name here.
+        if (!st.transactionName.isEmpty() && st.transactionName != m_transactionName)
+            throw tsql::errors::noSavepoint(st.transactionName);
         rollbackTransaction();
         return;
     case Kind::Exec: {
@@ -1413,6 +1426,32 @@ void EmbeddedSession::beginWriteTransaction()
     m_schemaAtBegin = m_db->schemaGeneration();
 }
 
+void EmbeddedSession::saveTransaction(const QString &name)
+{
+    if (!m_inTransaction)
+        throw tsql::errors::saveWithoutTransaction();
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    m_db->drainOpenReads();
+    m_db->exec(QStringLiteral("SAVEPOINT wd_save_%1").arg(m_savepoints.size()));
+    m_savepoints.push_back(name);
+}
+
+bool EmbeddedSession::rollbackToSavepoint(const QString &name)
+{
+    const auto latest = std::find(m_savepoints.rbegin(), m_savepoints.rend(), name);
+    if (latest == m_savepoints.rend())
+        return false;
+    const size_t index = size_t(std::distance(latest, m_savepoints.rend())) - 1;
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    m_db->drainOpenReads();
+    // The savepoint stays (it may be gone back to again); those after it go.
+    m_db->exec(QStringLiteral("ROLLBACK TO wd_save_%1").arg(index));
+    m_savepoints.resize(index + 1);
+    if (m_db->schemaGeneration() != m_schemaAtBegin)
+        m_db->schemaChanged();
+    return true;
+}
+
 void EmbeddedSession::commitTransaction()
 {
     requireNotEnded();
@@ -1428,6 +1467,8 @@ void EmbeddedSession::commitTransaction()
     m_readTransaction = false;
     m_inTransaction = false;
     m_nestedTransactions = 0;
+    m_transactionName.clear();
+    m_savepoints.clear();
     m_db->releaseOwnership(this);
 }
 
@@ -1444,6 +1485,8 @@ void EmbeddedSession::rollbackTransaction()
     m_readTransaction = false;
     m_inTransaction = false;
     m_nestedTransactions = 0;
+    m_transactionName.clear();
+    m_savepoints.clear();
     m_db->releaseOwnership(this);
     // DDL the rollback undid leaves translations of tables and columns that are
     // gone; without any, what is known of the schema still holds.

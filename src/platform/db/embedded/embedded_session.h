@@ -127,6 +127,10 @@ private:
     std::shared_ptr<const Database::CachedBatch> translateShape(const std::vector<tsql::Token> &tokens,
                                                                 const std::vector<BoundParameter> &params,
                                                                 const tsql::LiteralShape &shape);
+    // SAVE TRAN name: a savepoint in the open transaction. ROLLBACK TRAN name:
+    // back to the latest savepoint of that name (false when there is none).
+    void saveTransaction(const QString &name);
+    bool rollbackToSavepoint(const QString &name);
     // Waits while another session owns the database's transaction, without holding
     // the call lock (the owner needs it to finish); `take` makes this session the owner.
     void waitForOwner(bool take);
@@ -167,6 +171,10 @@ private:
     bool m_xactAbort = false; // SET XACT_ABORT
     bool m_noCount = false;   // SET NOCOUNT: no counts of rows for the command tool
     int m_nestedTransactions = 0; // BEGIN TRANs counted inside the open one
+    QString m_transactionName; // the outermost BEGIN TRAN's name (empty: none)
+    // SAVE TRAN names, oldest first: the i-th is SQLite's savepoint "wd_save_i"
+    // (ours are matched case-sensitively, as the server matches them).
+    std::vector<QString> m_savepoints;
     // The running batch's statements that failed alone and its writes' counts
     // of rows, each with the number of result sets before it (null outside a batch).
     struct BatchStep {

@@ -349,6 +349,8 @@ private:
         case Kind::Rollback:
             m_session->rollbackTransaction();
             return;
+        case Kind::Save:
+            throw tsql::errors::notSupported(QStringLiteral("SAVE TRANSACTION on this driver"));
         case Kind::Exec:
             throw tsql::errors::notSupported(QStringLiteral("procedures on this driver (%1)").arg(st.procedure));
         }

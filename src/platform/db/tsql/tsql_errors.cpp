@@ -296,6 +296,18 @@ DbError rollbackWithoutBegin()
                 QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
 }
 
+DbError saveWithoutTransaction()
+{
+    return make(628, QStringLiteral("25000"), hresult::ErrorsInCommand,
+                QStringLiteral("Cannot issue SAVE TRANSACTION when there is no active transaction."));
+}
+
+DbError noSavepoint(const QString &name)
+{
+    return make(6401, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                QStringLiteral("Cannot roll back %1. No transaction or savepoint of that name was found.").arg(name));
+}
+
 DbError internal(const QString &what)
 {
     return make(50000, QStringLiteral("HY000"), hresult::ConnectionFailure,

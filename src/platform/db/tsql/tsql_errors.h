@@ -61,6 +61,8 @@ DbError transactionExists();
 DbError noTransaction();
 DbError commitWithoutBegin();                            // 3902
 DbError rollbackWithoutBegin();                          // 3903
+DbError saveWithoutTransaction();                        // 628
+DbError noSavepoint(const QString &name);                // 6401
 DbError internal(const QString &what);
 
 } // namespace wd::db::tsql::errors

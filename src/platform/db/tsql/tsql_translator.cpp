@@ -838,7 +838,7 @@ bool startsStatement(const Token &t)
     static const char *const words[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE",   "ALTER",  "DROP",
                                         "USE",    "SET",    "EXEC",   "EXECUTE", "BEGIN",   "COMMIT", "ROLLBACK",
                                         "DECLARE", "IF",    "WHILE",  "RETURN", "PRINT",    "CHECKPOINT", "DBCC",
-                                        "TRUNCATE", "GO"};
+                                        "TRUNCATE", "GO", "SAVE"};
     for (const char *w : words)
         if (t.isKeyword(w))
             return true;
@@ -1094,7 +1094,7 @@ private:
             st.kind = TranslatedStatement::Kind::Session;
             return st;
         }
-        if (t.isKeyword("BEGIN") || t.isKeyword("COMMIT") || t.isKeyword("ROLLBACK"))
+        if (t.isKeyword("BEGIN") || t.isKeyword("COMMIT") || t.isKeyword("ROLLBACK") || t.isKeyword("SAVE"))
             return transactionStatement();
         if (t.isKeyword("EXEC") || t.isKeyword("EXECUTE")) {
             ++m_pos;
@@ -1121,12 +1121,38 @@ private:
             if (!acceptKeyword("TRAN") && !acceptKeyword("TRANSACTION"))
                 throw errors::notSupported(QStringLiteral("BEGIN ... END blocks"));
             st.kind = TranslatedStatement::Kind::Begin;
+            st.transactionName = transactionName();
+            if (peek().isKeyword("WITH"))
+                throw errors::notSupported(QStringLiteral("BEGIN TRANSACTION ... WITH MARK"));
+        } else if (t.isKeyword("SAVE")) {
+            if (!acceptKeyword("TRAN") && !acceptKeyword("TRANSACTION"))
+                failNear(peek());
+            st.kind = TranslatedStatement::Kind::Save;
+            st.transactionName = transactionName();
+            if (st.transactionName.isEmpty())
+                failNear(peek());
         } else {
             st.kind = t.isKeyword("COMMIT") ? TranslatedStatement::Kind::Commit : TranslatedStatement::Kind::Rollback;
-            if (!acceptKeyword("TRAN") && !acceptKeyword("TRANSACTION"))
+            if (acceptKeyword("TRAN") || acceptKeyword("TRANSACTION"))
+                st.transactionName = transactionName();
+            else
                 acceptKeyword("WORK");
         }
         return st;
+    }
+
+    // The name after BEGIN, SAVE, COMMIT or ROLLBACK TRAN, if one is written (a
+    // keyword that begins the next statement is none).
+    QString transactionName()
+    {
+        const Token &t = peek();
+        if (t.kind == Token::Kind::Variable)
+            throw errors::notSupported(QStringLiteral("transaction names held in variables"));
+        if (t.kind == Token::Kind::QuotedName || (t.kind == Token::Kind::Name && !isReserved(t) && !startsStatement(t))) {
+            ++m_pos;
+            return t.text;
+        }
+        return QString();
     }
 
     TranslatedStatement setStatement()

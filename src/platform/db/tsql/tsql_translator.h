@@ -47,7 +47,7 @@ struct TranslatedStatement {
     // Isolation: SET TRANSACTION ISOLATION LEVEL. Shrink: DBCC SHRINKDATABASE
     // (`database` names it). Trigger: ALTER TABLE ... ENABLE | DISABLE TRIGGER.
     enum class Kind { Query, Insert, Update, Delete, Schema, Use, Session, Exec, Begin, Commit, Rollback,
-                      Isolation, Shrink, Trigger };
+                      Save, Isolation, Shrink, Trigger };
     Kind kind = Kind::Query;
     QStringList sql;                    // run in order; the last one yields the rows of a query
     std::vector<ResultColumn> columns;  // per select item of a query
@@ -56,6 +56,9 @@ struct TranslatedStatement {
     bool targetHasIdentity = false;
     QString database;                   // USE: the database named
     QString procedure;                  // EXEC: the procedure named
+    // BEGIN, COMMIT, ROLLBACK TRAN: the name written after it (empty: none);
+    // SAVE TRAN: the savepoint's name.
+    QString transactionName;
     QStringList procedureArgs;          // EXEC: literal arguments, as texts (NULL: isNull)
     std::vector<bool> procedureArgNull;
     // "#name" / "##name" tables the statement creates or drops (as written,
