@@ -9,9 +9,13 @@ namespace {
 
 thread_local ValoresCobertosDaLista *g_aberta = nullptr;
 
+// Made in one room: a key is made for every listed document, twice.
 QString chaveDe(const QString &tipo, const QString &numero, const QString &ano)
 {
-    return tipo + QChar(0x1f) + numero + QChar(0x1f) + ano;
+    QString chave;
+    chave.reserve(tipo.size() + numero.size() + ano.size() + 2);
+    chave.append(tipo).append(QChar(0x1f)).append(numero).append(QChar(0x1f)).append(ano);
+    return chave;
 }
 
 // The three sums Calcula_Valor_Pendente_Recibo makes, each matched to the
