@@ -220,9 +220,11 @@ TEST_F(ImportDataBin, DamagedAndHostileArchivesChangeNothing)
     const QByteArray inteiro = g.readAll();
     g.close();
     QByteArray trocado = inteiro;
-    const qsizetype onde = trocado.indexOf(QByteArray("Z"));
+    // A byte of the stored bytes, not of a header: a byte found by its value
+    // could lie in the header's time or CRC, which change with the clock.
+    const qsizetype onde = trocado.indexOf(bom);
     ASSERT_GT(onde, 0);
-    trocado[onde] = 'Y'; // the stored bytes, not the names
+    trocado[onde + bom.size() / 2] = char(trocado.at(onde + bom.size() / 2) ^ 0x01);
     const QString cortado = writeTempFile(QStringLiteral("cortado.zip"), inteiro.left(inteiro.size() / 2));
     const QString comCrcErrado = writeTempFile(QStringLiteral("crc.zip"), trocado);
     struct Caso {
