@@ -50,6 +50,14 @@ QString EmbeddedFixture::render(const wd::Variant &v)
     }
 }
 
+QStringList EmbeddedFixture::firstColumn(const QString &tsql)
+{
+    QStringList out;
+    for (const QStringList &row : rows(tsql))
+        out << row.value(0);
+    return out;
+}
+
 std::vector<QStringList> EmbeddedFixture::rows(wd::db::Session &s, const QString &tsql,
                                                std::vector<wd::db::BoundParameter> params)
 {

@@ -22,6 +22,8 @@ protected:
     std::vector<QStringList> rows(wd::db::Session &session, const QString &tsql,
                                   std::vector<wd::db::BoundParameter> params = {});
     std::vector<QStringList> rows(const QString &tsql) { return rows(*session, tsql); }
+    // The first column of those rows, in order.
+    QStringList firstColumn(const QString &tsql);
     long run(wd::db::Session &session, const QString &tsql, std::vector<wd::db::BoundParameter> params = {});
     long run(const QString &tsql) { return run(*session, tsql); }
     // The error a batch raises (nativeError 0 and an empty text when it raises none).

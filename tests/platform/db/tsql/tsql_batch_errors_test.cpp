@@ -17,13 +17,7 @@ protected:
         EmbeddedFixture::SetUp();
         run(QStringLiteral("create table Chaves (K int primary key, V varchar(5), Q tinyint)"));
     }
-    QStringList keys()
-    {
-        QStringList out;
-        for (const QStringList &row : rows(QStringLiteral("select K from Chaves order by K")))
-            out << row.value(0);
-        return out;
-    }
+    QStringList keys() { return firstColumn(QStringLiteral("select K from Chaves order by K")); }
 };
 
 TEST_F(TsqlBatchErrors, EachFailingStatementFailsAloneAndTheBatchGoesOn)

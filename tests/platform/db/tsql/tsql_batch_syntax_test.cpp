@@ -18,13 +18,7 @@ protected:
         EmbeddedFixture::SetUp();
         run(QStringLiteral("create table Feitos (N int)"));
     }
-    QStringList done()
-    {
-        QStringList out;
-        for (const QStringList &row : rows(QStringLiteral("select N from Feitos order by N")))
-            out << row.value(0);
-        return out;
-    }
+    QStringList done() { return firstColumn(QStringLiteral("select N from Feitos order by N")); }
     bool exists(const QString &table) { return errorOf(QStringLiteral("select * from ") + table).nativeError != 208; }
 };
 

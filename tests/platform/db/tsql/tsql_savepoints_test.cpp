@@ -18,13 +18,7 @@ protected:
         EmbeddedFixture::SetUp();
         run(QStringLiteral("create table Chaves (K int primary key)"));
     }
-    QString keys()
-    {
-        QStringList out;
-        for (const QStringList &row : rows(QStringLiteral("select K from Chaves order by K")))
-            out << row.value(0);
-        return out.join(QLatin1Char(','));
-    }
+    QString keys() { return firstColumn(QStringLiteral("select K from Chaves order by K")).join(QLatin1Char(',')); }
     QString tranCount() { return rows(QStringLiteral("select @@TRANCOUNT")).front().value(0); }
 };
 
