@@ -10,6 +10,7 @@
 #include "support/temp_dir.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -80,12 +81,19 @@ TEST_F(PortaSerie, APortWithoutItsDeviceFileIs8002)
     EXPECT_EQ(erroDe([&] { comm.setCommPort(200); }), err::InvalidPortNumber);
     EXPECT_EQ(erroDe([&] { comm.setCommPort(0); }), err::InvalidPortNumber);
     EXPECT_EQ(comm.CommPort(), 1);
+    // The port's file is a link of the test's own: a closed pseudo-terminal's
+    // number may be taken at once by another process's, so its path would not go.
+    QTemporaryDir pasta;
+    const QString ligacao = pasta.filePath(QStringLiteral("ttyWD"));
+    ASSERT_TRUE(QFile::link(m_peer.escravo(), ligacao));
+    configuraPortas({{kPorta, ligacao}, {8, QStringLiteral("/dev/nao-existe-wd")}}, kLimiteMs);
     comm.setCommPort(kPorta);
     EXPECT_EQ(comm.CommPort(), kPorta);
-    EXPECT_EQ(MSComm::ficheiroDaPorta(kPorta), m_peer.escravo());
+    EXPECT_EQ(MSComm::ficheiroDaPorta(kPorta), ligacao);
     EXPECT_EQ(MSComm::ficheiroDaPorta(3), QStringLiteral("/dev/ttyS2"));
     // The device goes between the setting and the opening.
     m_peer.fecha();
+    ASSERT_TRUE(QFile::remove(ligacao));
     EXPECT_EQ(erroDe([&] { comm.setPortOpen(true); }), err::InvalidPortNumber);
     EXPECT_FALSE(comm.PortOpen());
 }
