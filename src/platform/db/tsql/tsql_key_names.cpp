@@ -21,11 +21,16 @@ quint64 hashOf(const QStringList &parts)
     return h;
 }
 
-// A quoted SQLite name at `pos` ("a""b" is a"b); empty when none stands there.
-QString quotedNameAt(const QString &text, qsizetype &pos)
+void skipSpaces(const QString &text, qsizetype &pos)
 {
     while (pos < text.size() && text.at(pos).isSpace())
         ++pos;
+}
+
+// A quoted SQLite name at `pos` ("a""b" is a"b); empty when none stands there.
+QString quotedNameAt(const QString &text, qsizetype &pos)
+{
+    skipSpaces(text, pos);
     if (pos >= text.size() || text.at(pos) != QLatin1Char('"'))
         return {};
     QString name;
@@ -46,8 +51,7 @@ QString quotedNameAt(const QString &text, qsizetype &pos)
 
 bool keywordAt(const QString &text, qsizetype &pos, QLatin1String keyword)
 {
-    while (pos < text.size() && text.at(pos).isSpace())
-        ++pos;
+    skipSpaces(text, pos);
     if (text.mid(pos, keyword.size()).compare(keyword, Qt::CaseInsensitive) != 0)
         return false;
     pos += keyword.size();
@@ -57,8 +61,7 @@ bool keywordAt(const QString &text, qsizetype &pos, QLatin1String keyword)
 // The columns of "(\"a\", \"b\")" at `pos`; empty when the list cannot be read.
 QStringList columnListAt(const QString &text, qsizetype &pos)
 {
-    while (pos < text.size() && text.at(pos).isSpace())
-        ++pos;
+    skipSpaces(text, pos);
     if (pos >= text.size() || text.at(pos) != QLatin1Char('('))
         return {};
     ++pos;

@@ -1751,14 +1751,7 @@ private:
                 if (grouped.contains(itemUses[i].second))
                     continue;
                 const size_t end = i + 1 < itemUses.size() ? itemUses[i + 1].first : m_columnUses.size();
-                for (size_t k = itemUses[i].first; k < end; ++k) {
-                    const ColumnUse &u = m_columnUses[k];
-                    if (u.scope == &scope && u.aggregateDepth == 0 && !grouped.contains(u.sql))
-                        throw errors::make(8120, QStringLiteral("42000"), hresult::ErrorsInCommand,
-                                           QStringLiteral("Column '%1' is invalid in the select list because it is not "
-                                                          "contained in either an aggregate function or the GROUP BY clause.")
-                                               .arg(u.written));
-                }
+                refuseUngroupedColumn(scope, grouped, itemUses[i].first, end, 8120, QStringLiteral("select list"));
             }
         }
         scope.grouping = !group.isEmpty() || scope.hasAggregate;
@@ -1790,14 +1783,7 @@ private:
             || std::any_of(grouped.begin(), grouped.end(),
                            [&having](const QString &g) { return g.contains(QLatin1Char('(')) && having.contains(g); }))
             return;
-        for (size_t k = firstUse; k < m_columnUses.size(); ++k) {
-            const ColumnUse &u = m_columnUses[k];
-            if (u.scope == &scope && u.aggregateDepth == 0 && !grouped.contains(u.sql))
-                throw errors::make(8121, QStringLiteral("42000"), hresult::ErrorsInCommand,
-                                   QStringLiteral("Column '%1' is invalid in the HAVING clause because it is not "
-                                                  "contained in either an aggregate function or the GROUP BY clause.")
-                                       .arg(u.written));
-        }
+        refuseUngroupedColumn(scope, grouped, firstUse, m_columnUses.size(), 8121, QStringLiteral("HAVING clause"));
     }
 
     void selectItem(Scope &scope, bool distinct, const TargetColumns *targets, size_t &targetIndex, QStringList &items,
@@ -2121,13 +2107,21 @@ private:
     {
         if (!scope.grouping || scope.grouped.contains(term) || scope.itemExpressions.contains(term))
             return;
-        for (size_t k = firstUse; k < m_columnUses.size(); ++k) {
+        refuseUngroupedColumn(scope, scope.grouped, firstUse, m_columnUses.size(), 8127, QStringLiteral("ORDER BY clause"));
+    }
+
+    // A column the uses [from, to) of `scope` read outside any aggregate and
+    // the rows are not grouped by: refused with `number`, naming `where`.
+    void refuseUngroupedColumn(const Scope &scope, const QStringList &grouped, size_t from, size_t to, long number,
+                               const QString &where) const
+    {
+        for (size_t k = from; k < to; ++k) {
             const ColumnUse &u = m_columnUses[k];
-            if (u.scope == &scope && u.aggregateDepth == 0 && !scope.grouped.contains(u.sql))
-                throw errors::make(8127, QStringLiteral("42000"), hresult::ErrorsInCommand,
-                                   QStringLiteral("Column '%1' is invalid in the ORDER BY clause because it is not "
-                                                  "contained in either an aggregate function or the GROUP BY clause.")
-                                       .arg(u.written));
+            if (u.scope == &scope && u.aggregateDepth == 0 && !grouped.contains(u.sql))
+                throw errors::make(number, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                                   QStringLiteral("Column '%1' is invalid in the %2 because it is not contained in "
+                                                  "either an aggregate function or the GROUP BY clause.")
+                                       .arg(u.written, where));
         }
     }
 
