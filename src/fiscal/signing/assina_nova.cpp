@@ -104,23 +104,39 @@ Chave chaveDoRegisto(const ChaveAssinatura &k)
     return chaveDosComponentes(k.Modulus, k.Exponent, k.P, k.Q, k.DP, k.DQ, k.InverseQ, k.D);
 }
 
-QString assinaCom(EVP_PKEY *chave, const QString &strTexto)
+using ContextoAssinatura = std::unique_ptr<EVP_MD_CTX, LibertaMdCtx>;
+
+// A SHA-1 signing context made ready for the key.
+ContextoAssinatura contextoPara(EVP_PKEY *chave)
+{
+    ContextoAssinatura md(EVP_MD_CTX_new());
+    if (!md || EVP_DigestSignInit(md.get(), nullptr, EVP_sha1(), nullptr, chave) <= 0)
+        falha(QStringLiteral("Não foi possível assinar o documento."));
+    return md;
+}
+
+// The text signed on the context given, which is used up.
+QString assinaNoContexto(EVP_MD_CTX *md, const QString &strTexto)
 {
     const QByteArray bytes = ansi::fromUnicode(strTexto);
-    std::unique_ptr<EVP_MD_CTX, LibertaMdCtx> md(EVP_MD_CTX_new());
     size_t tamanho = 0;
-    if (!md || EVP_DigestSignInit(md.get(), nullptr, EVP_sha1(), nullptr, chave) <= 0
-        || EVP_DigestSign(md.get(), nullptr, &tamanho, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                          size_t(bytes.size()))
-               <= 0)
+    if (EVP_DigestSign(md, nullptr, &tamanho, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                       size_t(bytes.size()))
+        <= 0)
         falha(QStringLiteral("Não foi possível assinar o documento."));
     QByteArray assinatura(qsizetype(tamanho), '\0');
-    if (EVP_DigestSign(md.get(), reinterpret_cast<unsigned char *>(assinatura.data()), &tamanho,
+    if (EVP_DigestSign(md, reinterpret_cast<unsigned char *>(assinatura.data()), &tamanho,
                        reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()))
         <= 0)
         falha(QStringLiteral("Não foi possível assinar o documento."));
     assinatura.resize(qsizetype(tamanho));
     return QString::fromLatin1(assinatura.toBase64());
+}
+
+QString assinaCom(EVP_PKEY *chave, const QString &strTexto)
+{
+    const ContextoAssinatura md = contextoPara(chave);
+    return assinaNoContexto(md.get(), strTexto);
 }
 
 // The system key as the signing needs it, kept for exactly the key text (and
@@ -138,14 +154,21 @@ public:
         const std::lock_guard<std::mutex> vez(m_vez);
         const QByteArray marca = marcaDe(lido);
         if (!m_chave || marca != m_marca) {
+            m_pronto.reset();
             m_chave.reset();
             m_marca.clear();
             ChaveAssinatura k = chaveDoTexto(lido.texto, lido.password);
             const auto apaga = qScopeGuard([&k] { k.apaga(); });
             m_chave = chaveDoRegisto(k);
+            m_pronto = contextoPara(m_chave.get());
             m_marca = marca;
         }
-        return assinaCom(m_chave.get(), strTexto);
+        // Readying a context looks the algorithms up again: each signature
+        // takes a copy of the one readied for the key.
+        const ContextoAssinatura md(EVP_MD_CTX_new());
+        if (!md || EVP_MD_CTX_copy_ex(md.get(), m_pronto.get()) <= 0)
+            falha(QStringLiteral("Não foi possível assinar o documento."));
+        return assinaNoContexto(md.get(), strTexto);
     }
 
 private:
@@ -168,6 +191,7 @@ private:
     std::mutex m_vez;
     QByteArray m_marca;
     Chave m_chave;
+    ContextoAssinatura m_pronto; // readied for m_chave, never signed on
 };
 
 } // namespace
