@@ -226,10 +226,12 @@ void LerTextoChaveAssinatura(TextoChaveAssinatura &lido)
     using chave_assinatura::falha;
     const QString conf = cipherkeys::configFilePath();
     settings::requireOwnerOnly(conf, QStringLiteral("para assinar documentos"));
-    const QString ficheiro =
-        settings::configValue(conf, QLatin1String(SeccaoAssinatura), QLatin1String(ValorFicheiroChave))
-            .value_or(QString())
-            .trimmed();
+    // The file and its password in one reading of the configuration: a
+    // signature is made several times a document.
+    std::vector<std::optional<QString>> valores =
+        settings::configValues(conf, QLatin1String(SeccaoAssinatura),
+                               {QLatin1String(ValorFicheiroChave), QLatin1String(ValorPasswordChave)});
+    const QString ficheiro = valores[0].value_or(QString()).trimmed();
     if (ficheiro.isEmpty())
         falha(QStringLiteral("A chave de assinatura dos documentos não está definida. Indique o seu ficheiro no "
                              "ficheiro de configuração %1, secção [%2], valor %3.")
@@ -241,9 +243,7 @@ void LerTextoChaveAssinatura(TextoChaveAssinatura &lido)
     if (!f.open(QIODevice::ReadOnly))
         falha(QStringLiteral("Não foi possível ler o ficheiro da chave de assinatura (%1).").arg(ficheiro));
     lido.texto = f.readAll();
-    lido.password =
-        settings::configValue(conf, QLatin1String(SeccaoAssinatura), QLatin1String(ValorPasswordChave))
-            .value_or(QString());
+    lido.password = std::move(valores[1]).value_or(QString());
 }
 
 void CarregarChaveAssinatura()

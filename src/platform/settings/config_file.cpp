@@ -55,14 +55,15 @@ QString programConfigFile()
            + QStringLiteral("/wdomvar.conf");
 }
 
-std::optional<QString> configValue(const QString &ficheiro, const QString &seccao, const QString &chave)
+std::vector<std::optional<QString>> configValues(const QString &ficheiro, const QString &seccao,
+                                                const QStringList &chaves)
 {
+    std::vector<std::optional<QString>> valores(size_t(chaves.size()));
     QFile f(ficheiro);
     if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return valores;
     const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
     bool naSeccao = false;
-    std::optional<QString> valor;
     for (QString linha : linhas) {
         linha = linha.trimmed();
         if (config_file::isComment(linha))
@@ -71,14 +72,23 @@ std::optional<QString> configValue(const QString &ficheiro, const QString &secca
             naSeccao = config_file::sameName(*nome, seccao);
             continue;
         }
-        if (!naSeccao || !config_file::isKeyLine(linha, chave))
+        if (!naSeccao)
             continue;
-        QString texto = linha.mid(linha.indexOf(u'=') + 1).trimmed();
-        if (texto.size() >= 2 && texto.startsWith(u'"') && texto.endsWith(u'"'))
-            texto = texto.mid(1, texto.size() - 2);
-        valor = texto; // the last one written wins
+        for (qsizetype k = 0; k < chaves.size(); ++k) {
+            if (!config_file::isKeyLine(linha, chaves.at(k)))
+                continue;
+            QString texto = linha.mid(linha.indexOf(u'=') + 1).trimmed();
+            if (texto.size() >= 2 && texto.startsWith(u'"') && texto.endsWith(u'"'))
+                texto = texto.mid(1, texto.size() - 2);
+            valores[size_t(k)] = texto; // the last one written wins
+        }
     }
-    return valor;
+    return valores;
+}
+
+std::optional<QString> configValue(const QString &ficheiro, const QString &seccao, const QString &chave)
+{
+    return configValues(ficheiro, seccao, {chave}).front();
 }
 
 QByteArray configTextWithValue(const QByteArray &text, const QString &section, const QString &key,

@@ -8,8 +8,10 @@
 // without regard to case.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace wd::settings {
 
@@ -19,6 +21,11 @@ QString programConfigFile();
 
 // The value, or nothing when the file, the section or the key is not there.
 std::optional<QString> configValue(const QString &file, const QString &section, const QString &key);
+
+// The values of several keys of one section from one reading of the file, in
+// the order of the keys; each as configValue gives it.
+std::vector<std::optional<QString>> configValues(const QString &file, const QString &section,
+                                                const QStringList &keys);
 
 // The file's text with key=value in [section], so that configValue reads
 // back exactly that value: the line it would have read is replaced, else the

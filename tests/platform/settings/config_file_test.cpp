@@ -35,9 +35,19 @@ TEST_F(ConfigFile, ValuesAreReadAsWrittenWithTheirSemicolonsAndCommas)
         EXPECT_EQ(wd::settings::configValue(f, QString::fromLatin1(caso.seccao), QString::fromLatin1(caso.chave)),
                   caso.valor)
             << caso.seccao << "/" << caso.chave;
+    // Several keys of a section in one reading, each as read alone.
+    const QStringList chaves{QStringLiteral("repetido"), QStringLiteral("ODBC"), QStringLiteral("SemIgual"),
+                             QStringLiteral("Vazio")};
+    const std::vector<std::optional<QString>> juntos = wd::settings::configValues(f, QStringLiteral("Servidores"), chaves);
+    ASSERT_EQ(juntos.size(), size_t(chaves.size()));
+    for (qsizetype k = 0; k < chaves.size(); ++k)
+        EXPECT_EQ(juntos[size_t(k)], wd::settings::configValue(f, QStringLiteral("Servidores"), chaves.at(k)))
+            << qPrintable(chaves.at(k));
     EXPECT_EQ(wd::settings::configValue(tempFile(QStringLiteral("nao.conf")), QStringLiteral("Login"),
                                              QStringLiteral("Chave")),
               std::nullopt);
+    EXPECT_EQ(wd::settings::configValues(tempFile(QStringLiteral("nao.conf")), QStringLiteral("Login"), chaves),
+              std::vector<std::optional<QString>>(size_t(chaves.size())));
 }
 
 TEST_F(ConfigFile, AFileOthersCanReadIsRefusedAndAPrivateOrMissingOneIsNot)
