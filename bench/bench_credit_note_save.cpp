@@ -292,7 +292,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the recording run failed\n");
         return 1;
     }
-    const int runs = wd::bench::runsWanted(3);
+    // A commit's flush on disk swings a run by a third either way: the
+    // median of five a side.
+    const int runs = wd::bench::runsWanted(5);
     std::vector<double> a, b;
     for (int r = 0; r < runs; ++r) {
         Pessoa pessoa;
