@@ -38,7 +38,8 @@ TEST_F(ConfigFile, ValuesAreReadAsWrittenWithTheirSemicolonsAndCommas)
     // Several keys of a section in one reading, each as read alone.
     const QStringList chaves{QStringLiteral("repetido"), QStringLiteral("ODBC"), QStringLiteral("SemIgual"),
                              QStringLiteral("Vazio")};
-    const std::vector<std::optional<QString>> juntos = wd::settings::configValues(f, QStringLiteral("Servidores"), chaves);
+    const std::vector<std::optional<QString>> juntos =
+        wd::settings::configValues(f, QStringLiteral("Servidores"), chaves);
     ASSERT_EQ(juntos.size(), size_t(chaves.size()));
     for (qsizetype k = 0; k < chaves.size(); ++k)
         EXPECT_EQ(juntos[size_t(k)], wd::settings::configValue(f, QStringLiteral("Servidores"), chaves.at(k)))
