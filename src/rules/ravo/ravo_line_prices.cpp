@@ -136,9 +136,9 @@ Currency valorDoProduto(const ado::Connection &conn, const QString &produto, con
 }
 
 // A text column of a line's product ("" for none), read as campo reads it.
-QString textoDoProduto(const ado::Connection &conn, const QString &produto, const char *coluna)
+QString textoDoProduto(const ado::Connection &conn, const QString &produto, const QString &nome)
 {
-    const QString tabela = QStringLiteral("Produtos"), nome = QString::fromLatin1(coluna);
+    const QString tabela = QStringLiteral("Produtos");
     const auto v = colunaGuardada(conn, tabela, produto, nome, [&]() -> std::optional<Variant> {
         return Variant(textoOuErro(conn, tabela, nome, QStringLiteral("Codigo"), produto));
     });
@@ -248,6 +248,18 @@ void leRegrasDescontos(Ravo::RegrasPrecoLinha &r, const QString &entidade, ado::
     }
 }
 
+// Who a rule was read for: the entity's side ("C" or "F"), its code and the user.
+using ChaveRegras = std::array<QString, 3>;
+
+// Whether the discount rule takes the entity's own discounts, which are not
+// among the reads a document keeps.
+bool leDescontosDaEntidade(const Ravo::RegrasPrecoLinha &r)
+{
+    if (r.cliFor == QLatin1String("C"))
+        return r.descontos == QLatin1String("C");
+    return r.cliFor == QLatin1String("F") && !r.descontosDoProdutoFornecedor;
+}
+
 } // namespace ravo_line_prices_detail
 
 Ravo::RegrasPrecoLinha Ravo::RegrasPrecoLinha_ler(const QString &strCliFor, const QString &strEntidade,
@@ -316,9 +328,16 @@ Currency Ravo::GET_PrecosProdutos_cur(const QString &strCliFor, const QString &s
 {
     using namespace ravo_line_prices_detail;
     ravo_reads::useCompanyWhenClosed(ConnLiga);
+    // The price rule of the user and the entity, kept for the document's next lines.
+    thread_local GuardadoNaMarca<ChaveRegras, RegrasPrecoLinha> guardadas;
+    const ado::ReadCacheMark marca = ado::readCacheMark(ConnLiga);
+    const ChaveRegras chave{strCliFor, strEntidade, gUtilizador()};
+    if (const RegrasPrecoLinha *regras = guardadas.de(marca, chave))
+        return PrecoPelasRegras_cur(*regras, strEntidade, strProduto, intRetPrecario, ConnLiga);
     RegrasPrecoLinha regras;
     regras.cliFor = strCliFor;
     leRegrasPreco(regras, strEntidade, ConnLiga);
+    guardadas.guarda(marca, chave, regras);
     return PrecoPelasRegras_cur(regras, strEntidade, strProduto, intRetPrecario, ConnLiga);
 }
 
@@ -391,9 +410,21 @@ void Ravo::GET_DescontosProdutos(const QString &strCliFor, const QString &strEnt
     using namespace ravo_line_prices_detail;
     curDesc1 = curDesc2 = curDesc3 = Currency();
     ravo_reads::useCompanyWhenClosed(ConnLiga);
+    // The discount rule, kept for the document's next lines when all it read
+    // was kept too (the entity's own discounts are read at every call).
+    thread_local GuardadoNaMarca<ChaveRegras, RegrasPrecoLinha> guardadas;
+    const ado::ReadCacheMark marca = ado::readCacheMark(ConnLiga);
+    const ChaveRegras chave{strCliFor, strEntidade, gUtilizador()};
+    if (const RegrasPrecoLinha *regras = guardadas.de(marca, chave)) {
+        DescontosPelasRegras(*regras, strEntidade, strProduto, strTipo, curPrecoVenda, curDesc1, curDesc2, curDesc3,
+                             ConnLiga);
+        return;
+    }
     RegrasPrecoLinha regras;
     regras.cliFor = strCliFor;
     leRegrasDescontos(regras, strEntidade, ConnLiga);
+    if (!leDescontosDaEntidade(regras))
+        guardadas.guarda(marca, chave, regras);
     DescontosPelasRegras(regras, strEntidade, strProduto, strTipo, curPrecoVenda, curDesc1, curDesc2, curDesc3,
                          ConnLiga);
 }
@@ -447,7 +478,7 @@ QString Ravo::GET_Vendedor_str(const QString &strCliente, const QString &strProd
     const QString regra = regraDoUtilizador("VendDef", ConnLiga);
     QString vendedor;
     if (regra == QLatin1String("P"))
-        vendedor = textoDoProduto(ConnLiga, strProduto, "VendedorHabitual");
+        vendedor = textoDoProduto(ConnLiga, strProduto, QStringLiteral("VendedorHabitual"));
     else if (regra == QLatin1String("C"))
         vendedor = campoDaEntidade(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
     else if (regra == QLatin1String("U"))

@@ -46,6 +46,31 @@ std::optional<Row> valoresOuErro(const ado::Connection &conn, const QString &sql
 // program writes `tabela`; without a scope, every time.
 std::optional<Row> linhaGuardada(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
                                  const QString &tabela);
+// A value worked out of reads that linhaGuardada keeps, for the last key it
+// was asked with: while the connection's read cache mark stays the same (the
+// same scope, connection and database, no statement since that may have
+// written), those reads would answer the same, and so the value stands.
+// Outside a scope the mark is invalid and nothing is handed back.
+template <class Chave, class Valor>
+class GuardadoNaMarca {
+public:
+    const Valor *de(const ado::ReadCacheMark &marca, const Chave &chave) const
+    {
+        return m_marca == marca && m_chave == chave ? &m_valor : nullptr;
+    }
+    void guarda(const ado::ReadCacheMark &marca, const Chave &chave, const Valor &valor)
+    {
+        m_marca = marca;
+        m_chave = chave;
+        m_valor = valor;
+    }
+
+private:
+    ado::ReadCacheMark m_marca;
+    Chave m_chave{};
+    Valor m_valor{};
+};
+
 // textoOuErro the same way.
 QString textoGuardado(const ado::Connection &conn, const QString &tabela, const QString &coluna,
                       const QString &colunaChave, const QString &valorChave);
