@@ -439,7 +439,7 @@ void Ravo::DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &s
     ravo_reads::useCompanyWhenClosed(ConnLiga);
     Currency *descontos[] = {&curDesc1, &curDesc2, &curDesc3};
     const QString &regra = regras.descontos;
-    const bool patamares = regra.toUpper() == QLatin1String("Z");
+    const bool patamares = regra.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0;
     if (regras.cliFor == QLatin1String("C")) {
         if (regra == QLatin1String("P") || regra == QLatin1String("C")) {
             for (int i = 0; i < 3; ++i) {
@@ -450,7 +450,7 @@ void Ravo::DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &s
                                     ? doProduto(valores, ConnLiga, strProduto, descontoVenda(k))
                                     : regras.descontosEntidade[i];
             }
-        } else if (regra.toUpper() == QLatin1String("T")) {
+        } else if (regra.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0) {
             // A discount table's failed read reaches the caller: it is no "no discount".
             if (m_descontosTabela.tabelados)
                 m_descontosTabela.tabelados(strEntidade, strProduto, curDesc1, curDesc2, curDesc3);
