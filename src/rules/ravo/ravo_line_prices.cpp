@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace wd {
@@ -249,15 +250,15 @@ void leRegrasDescontos(Ravo::RegrasPrecoLinha &r, const QString &entidade, ado::
 }
 
 // Who a rule was read for: the entity's side ("C" or "F"), its code and the user.
-using ChaveRegras = std::array<QString, 3>;
+using ChaveRegras = std::tuple<QString, QString, QString>;
 
 // Whether the discount rule takes the entity's own discounts, which are not
 // among the reads a document keeps.
 bool leDescontosDaEntidade(const Ravo::RegrasPrecoLinha &r)
 {
-    if (r.cliFor == QLatin1String("C"))
-        return r.descontos == QLatin1String("C");
-    return r.cliFor == QLatin1String("F") && !r.descontosDoProdutoFornecedor;
+    if (eLetra(r.cliFor, 'C'))
+        return eLetra(r.descontos, 'C');
+    return eLetra(r.cliFor, 'F') && !r.descontosDoProdutoFornecedor;
 }
 
 } // namespace ravo_line_prices_detail
@@ -309,16 +310,16 @@ Currency Ravo::PrecoPelasRegras_cur(const RegrasPrecoLinha &regras, const QStrin
 {
     using namespace ravo_line_prices_detail;
     ravo_reads::useCompanyWhenClosed(ConnLiga);
-    if (regras.cliFor == QLatin1String("F"))
+    if (eLetra(regras.cliFor, 'F'))
         return doProduto(valores, ConnLiga, strProduto, regras.colunaPreco);
-    if (regras.cliFor != QLatin1String("C"))
+    if (!eLetra(regras.cliFor, 'C'))
         return {};
     if (regras.nivel)
         intRetPrecario = *regras.nivel;
     const Currency preco =
         regras.colunaPreco.isEmpty() ? Currency() : doProduto(valores, ConnLiga, strProduto, regras.colunaPreco);
     // Rules other than the product's and the customer's level take the customer's surcharge.
-    if (regras.precario == QLatin1String("P") || regras.precario == QLatin1String("C"))
+    if (eLetra(regras.precario, 'P') || eLetra(regras.precario, 'C'))
         return preco;
     return TaxaAgravamento_cur(strEntidade, preco);
 }
@@ -331,7 +332,7 @@ Currency Ravo::GET_PrecosProdutos_cur(const QString &strCliFor, const QString &s
     // The price rule of the user and the entity, kept for the document's next lines.
     thread_local GuardadoNaMarca<ChaveRegras, RegrasPrecoLinha> guardadas;
     const ado::ReadCacheMark marca = ado::readCacheMark(ConnLiga);
-    const ChaveRegras chave{strCliFor, strEntidade, gUtilizador()};
+    const auto chave = std::tie(strCliFor, strEntidade, gUtilizador());
     if (const RegrasPrecoLinha *regras = guardadas.de(marca, chave))
         return PrecoPelasRegras_cur(*regras, strEntidade, strProduto, intRetPrecario, ConnLiga);
     RegrasPrecoLinha regras;
@@ -414,7 +415,7 @@ void Ravo::GET_DescontosProdutos(const QString &strCliFor, const QString &strEnt
     // was kept too (the entity's own discounts are read at every call).
     thread_local GuardadoNaMarca<ChaveRegras, RegrasPrecoLinha> guardadas;
     const ado::ReadCacheMark marca = ado::readCacheMark(ConnLiga);
-    const ChaveRegras chave{strCliFor, strEntidade, gUtilizador()};
+    const auto chave = std::tie(strCliFor, strEntidade, gUtilizador());
     if (const RegrasPrecoLinha *regras = guardadas.de(marca, chave)) {
         DescontosPelasRegras(*regras, strEntidade, strProduto, strTipo, curPrecoVenda, curDesc1, curDesc2, curDesc3,
                              ConnLiga);
@@ -440,13 +441,13 @@ void Ravo::DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &s
     Currency *descontos[] = {&curDesc1, &curDesc2, &curDesc3};
     const QString &regra = regras.descontos;
     const bool patamares = regra.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0;
-    if (regras.cliFor == QLatin1String("C")) {
-        if (regra == QLatin1String("P") || regra == QLatin1String("C")) {
+    if (eLetra(regras.cliFor, 'C')) {
+        if (eLetra(regra, 'P') || eLetra(regra, 'C')) {
             for (int i = 0; i < 3; ++i) {
                 const QString &k = regras.colunasDesconto[i];
                 if (k.isEmpty())
                     continue;
-                *descontos[i] = regra == QLatin1String("P")
+                *descontos[i] = eLetra(regra, 'P')
                                     ? doProduto(valores, ConnLiga, strProduto, descontoVenda(k))
                                     : regras.descontosEntidade[i];
             }
@@ -460,7 +461,7 @@ void Ravo::DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &s
         }
         return;
     }
-    if (regras.cliFor != QLatin1String("F"))
+    if (!eLetra(regras.cliFor, 'F'))
         return;
     for (int i = 0; i < 3; ++i)
         *descontos[i] = regras.descontosDoProdutoFornecedor
@@ -477,11 +478,11 @@ QString Ravo::GET_Vendedor_str(const QString &strCliente, const QString &strProd
     ravo_reads::useCompanyWhenClosed(ConnLiga);
     const QString regra = regraDoUtilizador("VendDef", ConnLiga);
     QString vendedor;
-    if (regra == QLatin1String("P"))
+    if (eLetra(regra, 'P'))
         vendedor = textoDoProduto(ConnLiga, strProduto, QStringLiteral("VendedorHabitual"));
-    else if (regra == QLatin1String("C"))
+    else if (eLetra(regra, 'C'))
         vendedor = campoDaEntidade(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
-    else if (regra == QLatin1String("U"))
+    else if (eLetra(regra, 'U'))
         vendedor = regraDoUtilizador("VendedorUtil", ConnLiga);
     if (vendedor.trimmed().isEmpty() && !strCliente.trimmed().isEmpty())
         vendedor = campoDaEntidade(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);

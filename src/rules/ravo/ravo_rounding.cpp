@@ -9,6 +9,7 @@
 #include "rules/ravo/ravo_reads.h"
 
 #include <array>
+#include <tuple>
 #include <optional>
 
 namespace wd {
@@ -36,9 +37,9 @@ using Niveis = std::array<ArredondamentoNivel, NiveisArredondamento>;
 std::optional<Niveis> niveisDaEntidade(const ado::Connection &conn, const QString &tabela, const QString &sql,
                                        const QString &entidade)
 {
-    thread_local GuardadoNaMarca<std::array<QString, 2>, std::optional<Niveis>> guardados;
+    thread_local GuardadoNaMarca<std::tuple<QString, QString>, std::optional<Niveis>> guardados;
     const ado::ReadCacheMark marca = ado::readCacheMark(conn);
-    const std::array<QString, 2> chave{tabela, entidade};
+    const auto chave = std::tie(tabela, entidade);
     if (const std::optional<Niveis> *niveis = guardados.de(marca, chave))
         return *niveis;
     const auto row = linhaGuardada(conn, sql, {entidade}, tabela);

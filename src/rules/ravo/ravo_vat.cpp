@@ -6,7 +6,7 @@
 #include "rules/ravo/ravo_pricing_reads.h"
 #include "rules/ravo/ravo_reads.h"
 
-#include <array>
+#include <tuple>
 
 namespace wd {
 
@@ -145,9 +145,9 @@ QString Ravo::ClientesTabIva_str(const QString &strCliente, const QString &strTa
     using namespace ravo_vat_detail;
     ravo_reads::useCompanyWhenClosed(ConnLiga);
     // The answer for the last customer, code and warehouse, while their rows stay kept.
-    thread_local GuardadoNaMarca<std::array<QString, 3>, QString> guardado;
+    thread_local GuardadoNaMarca<std::tuple<QString, QString, QString>, QString> guardado;
     const ado::ReadCacheMark marca = ado::readCacheMark(ConnLiga);
-    const std::array<QString, 3> chave{strCliente, strTabIva, strArmazem};
+    const auto chave = std::tie(strCliente, strTabIva, strArmazem);
     if (const QString *resultado = guardado.de(marca, chave))
         return *resultado;
     QString resultado;
