@@ -54,7 +54,7 @@ QString regraDoUtilizador(const char *coluna, const ado::Connection &conn)
         return *valor;
     // The user's code as the key, the one list while the user stays the same.
     thread_local QStringList utilizador{QString()};
-    if (utilizador.front() != gUtilizador())
+    if (utilizador.constFirst() != gUtilizador())
         utilizador = QStringList{gUtilizador()};
     const auto row = linhaGuardada(conn, consulta->sql, utilizador, QStringLiteral("UtilConfGeral"));
     const QString valor = row ? texto(row->at(0)) : QString();

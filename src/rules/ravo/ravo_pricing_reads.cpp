@@ -326,9 +326,10 @@ std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString
     }
     if (!novas && ultima.serve(marca, tabela, sql, codigo))
         return ultima.row ? std::optional<Variant>(ultima.row->at(i)) : std::nullopt;
-    // The code as the key, the one list while a line asks for its product's columns.
+    // The code as the key, the one list while a line asks for its product's columns
+    // (looked at without detaching it from the copy the cache keeps).
     thread_local QStringList chaves{QString()};
-    if (chaves.front() != codigo)
+    if (chaves.constFirst() != codigo)
         chaves = QStringList{codigo};
     std::optional<Row> row;
     try {
