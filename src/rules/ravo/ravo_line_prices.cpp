@@ -23,17 +23,8 @@ using namespace ravo_pricing;
 // rule" here: a read that fails raises (naming its table), so that the
 // posting of the line rolls back instead of going on at price 0.
 
-// The last answer of one of the reads below, kept with the read cache's
-// mark and the key it was read with: while both stay the same, the cache
-// would give that very row again.
-struct Lembrado {
-    ado::ReadCacheMark marca;
-    QString chave, valor;
-    const QString *de(const ado::ReadCacheMark &m, const QString &k) const
-    {
-        return marca == m && chave == k ? &valor : nullptr;
-    }
-};
+// The last answer of one of the reads below, for the key it was read with.
+using Lembrado = GuardadoNaMarca<QString, QString>;
 
 // A setting of the user's UtilConfGeral row ("" for none).
 QString regraDoUtilizador(const char *coluna, const ado::Connection &conn)
@@ -58,7 +49,7 @@ QString regraDoUtilizador(const char *coluna, const ado::Connection &conn)
         utilizador = QStringList{gUtilizador()};
     const auto row = linhaGuardada(conn, consulta->sql, utilizador, QStringLiteral("UtilConfGeral"));
     const QString valor = row ? texto(row->at(0)) : QString();
-    consulta->ultima = {marca, gUtilizador(), valor};
+    consulta->ultima.guarda(marca, gUtilizador(), valor);
     return valor;
 }
 
@@ -88,7 +79,7 @@ QString campoDaEntidade(const QString &tabela, const char *coluna, const QString
     const size_t indice = size_t(consulta - consultas.begin());
     const auto row = linhaGuardada(conn, consulta->sql, {codigo}, tabela);
     const QString valor = row ? texto(row->at(0)) : QString();
-    consultas[indice].ultima = {marca, codigo, valor};
+    consultas[indice].ultima.guarda(marca, codigo, valor);
     return valor;
 }
 
