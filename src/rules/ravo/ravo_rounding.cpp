@@ -9,8 +9,8 @@
 #include "rules/ravo/ravo_reads.h"
 
 #include <array>
-#include <tuple>
 #include <optional>
+#include <tuple>
 
 namespace wd {
 
