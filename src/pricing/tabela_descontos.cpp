@@ -141,6 +141,13 @@ struct BaseConferida {
     QString cliente;
     std::optional<QString> codigoCliente;
     QHash<QString, TriploComTotal> triplos;
+    // The last two codes compared, for the company's decimals, and the triple granted.
+    struct Concedido {
+        QString doCliente, doProduto;
+        int casas = -1;
+        Triplo triplo;
+    };
+    std::optional<Concedido> concedido;
 
     bool abreComoAntes() const
     {
@@ -245,6 +252,14 @@ bool respondeDoGuardado(const QString &strCliente, const QString &strProduto, Cu
     const QString doProduto = *produto ? texto(**produto) : QString();
     if (vazioAparado(*doCliente) || vazioAparado(doProduto))
         return true;
+    // The lines of one customer mostly bring the same product codes again.
+    const int casas = parametrosGerais().gCasasDecimais;
+    const auto &concedido = conferida.concedido;
+    if (concedido && concedido->casas == casas && concedido->doProduto == doProduto
+        && concedido->doCliente == *doCliente) {
+        entrega(concedido->triplo, d1, d2, d3);
+        return true;
+    }
     const auto cliente = triploGuardado(conferida, empresa, *doCliente);
     if (!cliente)
         return false;
@@ -252,6 +267,7 @@ bool respondeDoGuardado(const QString &strCliente, const QString &strProduto, Cu
     if (!doProdutoTriplo)
         return false;
     concedeMenor(*cliente, *doProdutoTriplo, d1, d2, d3);
+    conferida.concedido = BaseConferida::Concedido{*doCliente, doProduto, casas, {d1, d2, d3}};
     return true;
 }
 

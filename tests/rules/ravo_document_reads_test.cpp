@@ -218,6 +218,62 @@ TEST_F(LeiturasDocumento, EachLineTakesTheSettingsOfItsUserAndItsCustomer)
     wd::gUtilizador() = QStringLiteral("01");
 }
 
+// What a line takes from its VAT code, the customer's VAT equivalence and the
+// user's discount rule, within one document: another workstation's change is
+// not seen, this program's write of the table is; the customer's own
+// discounts (rule "C") are read at every line.
+TEST_F(LeiturasDocumento, ALinesVatAndDiscountsFollowWhatThisProgramWrites)
+{
+    exec(QStringLiteral("insert into ClientesTabIVA (Cliente,TabIva,TabIvaEquivalente) values ('C1','23','05')"));
+    const auto iva = [] {
+        Currency incidencia = money("100");
+        wd::ado::Connection conn;
+        return ravo().IVA_Calcular_IVA_cur("23", incidencia, conn).toString();
+    };
+    const auto equivalente = [] {
+        wd::ado::Connection conn;
+        return ravo().ClientesTabIva_str("C1", "23", "", conn);
+    };
+    // The three discounts of P1 for C1, as "d1/d2/d3".
+    const auto descontos = [] {
+        Currency d1, d2, d3;
+        wd::ado::Connection conn;
+        ravo().GET_DescontosProdutos("C", "C1", "P1", "GTR", money("8.5"), d1, d2, d3, conn);
+        return d1.toString() + u'/' + d2.toString() + u'/' + d3.toString();
+    };
+    struct Caso {
+        const char *nome;
+        const char *regraDescontos;
+        std::function<QString()> resposta;
+        const char *outroPosto, *nossaEscrita;
+        QString antes, depoisDoOutroPosto, depoisDaNossa;
+    };
+    const Caso casos[] = {
+        {"the VAT code's rate", "P", iva, "update TabIva set Taxa=200000 where Codigo='23'",
+         "update TabIva set Descricao='Normal' where Codigo='05'", "23", "23", "20"},
+        {"the customer's VAT equivalence", "P", equivalente,
+         "update ClientesTabIVA set TabIvaEquivalente='06' where Cliente='C1'",
+         "insert into ClientesTabIVA (Cliente,TabIva,TabIvaEquivalente) values ('C2','23','00')", "05", "05", "06"},
+        // Rule "P": the product's DescontoVenda columns the settings name (2, none, 1).
+        {"the user's discount columns", "P", descontos, "update UtilConfGeral set Desconto2='3' where Utilizador='01'",
+         "update UtilConfGeral set VendedorUtil='' where Utilizador='01'", "2/0/1", "2/0/1", "2/3/1"},
+        // Rule "C": the customer's own discount columns (2, 3 and 1 as the
+        // case before left them), read at every line.
+        {"the customer's own discounts", "C", descontos, "update Clientes set desconto2=90000 where Codigo='C1'",
+         "update Clientes set Descricao='Ana' where Codigo='C2'", "5/6/4", "9/6/4", "9/6/4"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        regra(QStringLiteral("Descontos"), QString::fromLatin1(caso.regraDescontos));
+        const wd::ado::ReadCacheScope documento;
+        EXPECT_EQ(caso.resposta(), caso.antes);
+        noOutroPosto(caso.outroPosto);
+        EXPECT_EQ(caso.resposta(), caso.depoisDoOutroPosto);
+        exec(QString::fromLatin1(caso.nossaEscrita));
+        EXPECT_EQ(caso.resposta(), caso.depoisDaNossa);
+    }
+}
+
 TEST_F(LeiturasDocumento, TheServersDateIsTheEnginesClockAsGetDateGivesIt)
 {
     const QDateTime agora(QDate(2024, 2, 29), QTime(23, 59, 58, 999));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace wd {
@@ -22,17 +23,8 @@ using namespace ravo_pricing;
 // rule" here: a read that fails raises (naming its table), so that the
 // posting of the line rolls back instead of going on at price 0.
 
-// The last answer of one of the reads below, kept with the read cache's
-// mark and the key it was read with: while both stay the same, the cache
-// would give that very row again.
-struct Lembrado {
-    ado::ReadCacheMark marca;
-    QString chave, valor;
-    const QString *de(const ado::ReadCacheMark &m, const QString &k) const
-    {
-        return marca == m && chave == k ? &valor : nullptr;
-    }
-};
+// The last answer of one of the reads below, for the key it was read with.
+using Lembrado = GuardadoNaMarca<QString, QString>;
 
 // A setting of the user's UtilConfGeral row ("" for none).
 QString regraDoUtilizador(const char *coluna, const ado::Connection &conn)
@@ -53,11 +45,11 @@ QString regraDoUtilizador(const char *coluna, const ado::Connection &conn)
         return *valor;
     // The user's code as the key, the one list while the user stays the same.
     thread_local QStringList utilizador{QString()};
-    if (utilizador.front() != gUtilizador())
+    if (utilizador.constFirst() != gUtilizador())
         utilizador = QStringList{gUtilizador()};
     const auto row = linhaGuardada(conn, consulta->sql, utilizador, QStringLiteral("UtilConfGeral"));
     const QString valor = row ? texto(row->at(0)) : QString();
-    consulta->ultima = {marca, gUtilizador(), valor};
+    consulta->ultima.guarda(marca, gUtilizador(), valor);
     return valor;
 }
 
@@ -87,7 +79,7 @@ QString campoDaEntidade(const QString &tabela, const char *coluna, const QString
     const size_t indice = size_t(consulta - consultas.begin());
     const auto row = linhaGuardada(conn, consulta->sql, {codigo}, tabela);
     const QString valor = row ? texto(row->at(0)) : QString();
-    consultas[indice].ultima = {marca, codigo, valor};
+    consultas[indice].ultima.guarda(marca, codigo, valor);
     return valor;
 }
 
@@ -136,9 +128,9 @@ Currency valorDoProduto(const ado::Connection &conn, const QString &produto, con
 }
 
 // A text column of a line's product ("" for none), read as campo reads it.
-QString textoDoProduto(const ado::Connection &conn, const QString &produto, const char *coluna)
+QString textoDoProduto(const ado::Connection &conn, const QString &produto, const QString &nome)
 {
-    const QString tabela = QStringLiteral("Produtos"), nome = QString::fromLatin1(coluna);
+    const QString tabela = QStringLiteral("Produtos");
     const auto v = colunaGuardada(conn, tabela, produto, nome, [&]() -> std::optional<Variant> {
         return Variant(textoOuErro(conn, tabela, nome, QStringLiteral("Codigo"), produto));
     });
@@ -248,6 +240,18 @@ void leRegrasDescontos(Ravo::RegrasPrecoLinha &r, const QString &entidade, ado::
     }
 }
 
+// Who a rule was read for: the entity's side ("C" or "F"), its code and the user.
+using ChaveRegras = std::tuple<QString, QString, QString>;
+
+// Whether the discount rule takes the entity's own discounts, which are not
+// among the reads a document keeps.
+bool leDescontosDaEntidade(const Ravo::RegrasPrecoLinha &r)
+{
+    if (eLetra(r.cliFor, 'C'))
+        return eLetra(r.descontos, 'C');
+    return eLetra(r.cliFor, 'F') && !r.descontosDoProdutoFornecedor;
+}
+
 } // namespace ravo_line_prices_detail
 
 Ravo::RegrasPrecoLinha Ravo::RegrasPrecoLinha_ler(const QString &strCliFor, const QString &strEntidade,
@@ -297,16 +301,16 @@ Currency Ravo::PrecoPelasRegras_cur(const RegrasPrecoLinha &regras, const QStrin
 {
     using namespace ravo_line_prices_detail;
     ravo_reads::useCompanyWhenClosed(ConnLiga);
-    if (regras.cliFor == QLatin1String("F"))
+    if (eLetra(regras.cliFor, 'F'))
         return doProduto(valores, ConnLiga, strProduto, regras.colunaPreco);
-    if (regras.cliFor != QLatin1String("C"))
+    if (!eLetra(regras.cliFor, 'C'))
         return {};
     if (regras.nivel)
         intRetPrecario = *regras.nivel;
     const Currency preco =
         regras.colunaPreco.isEmpty() ? Currency() : doProduto(valores, ConnLiga, strProduto, regras.colunaPreco);
     // Rules other than the product's and the customer's level take the customer's surcharge.
-    if (regras.precario == QLatin1String("P") || regras.precario == QLatin1String("C"))
+    if (eLetra(regras.precario, 'P') || eLetra(regras.precario, 'C'))
         return preco;
     return TaxaAgravamento_cur(strEntidade, preco);
 }
@@ -316,9 +320,16 @@ Currency Ravo::GET_PrecosProdutos_cur(const QString &strCliFor, const QString &s
 {
     using namespace ravo_line_prices_detail;
     ravo_reads::useCompanyWhenClosed(ConnLiga);
+    // The price rule of the user and the entity, kept for the document's next lines.
+    thread_local GuardadoNaMarca<ChaveRegras, RegrasPrecoLinha> guardadas;
+    const ado::ReadCacheMark marca = ado::readCacheMark(ConnLiga);
+    const auto chave = std::tie(strCliFor, strEntidade, gUtilizador());
+    if (const RegrasPrecoLinha *regras = guardadas.de(marca, chave))
+        return PrecoPelasRegras_cur(*regras, strEntidade, strProduto, intRetPrecario, ConnLiga);
     RegrasPrecoLinha regras;
     regras.cliFor = strCliFor;
     leRegrasPreco(regras, strEntidade, ConnLiga);
+    guardadas.guarda(marca, chave, regras);
     return PrecoPelasRegras_cur(regras, strEntidade, strProduto, intRetPrecario, ConnLiga);
 }
 
@@ -391,9 +402,21 @@ void Ravo::GET_DescontosProdutos(const QString &strCliFor, const QString &strEnt
     using namespace ravo_line_prices_detail;
     curDesc1 = curDesc2 = curDesc3 = Currency();
     ravo_reads::useCompanyWhenClosed(ConnLiga);
+    // The discount rule, kept for the document's next lines when all it read
+    // was kept too (the entity's own discounts are read at every call).
+    thread_local GuardadoNaMarca<ChaveRegras, RegrasPrecoLinha> guardadas;
+    const ado::ReadCacheMark marca = ado::readCacheMark(ConnLiga);
+    const auto chave = std::tie(strCliFor, strEntidade, gUtilizador());
+    if (const RegrasPrecoLinha *regras = guardadas.de(marca, chave)) {
+        DescontosPelasRegras(*regras, strEntidade, strProduto, strTipo, curPrecoVenda, curDesc1, curDesc2, curDesc3,
+                             ConnLiga);
+        return;
+    }
     RegrasPrecoLinha regras;
     regras.cliFor = strCliFor;
     leRegrasDescontos(regras, strEntidade, ConnLiga);
+    if (!leDescontosDaEntidade(regras))
+        guardadas.guarda(marca, chave, regras);
     DescontosPelasRegras(regras, strEntidade, strProduto, strTipo, curPrecoVenda, curDesc1, curDesc2, curDesc3,
                          ConnLiga);
 }
@@ -408,18 +431,18 @@ void Ravo::DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &s
     ravo_reads::useCompanyWhenClosed(ConnLiga);
     Currency *descontos[] = {&curDesc1, &curDesc2, &curDesc3};
     const QString &regra = regras.descontos;
-    const bool patamares = regra.toUpper() == QLatin1String("Z");
-    if (regras.cliFor == QLatin1String("C")) {
-        if (regra == QLatin1String("P") || regra == QLatin1String("C")) {
+    const bool patamares = regra.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0;
+    if (eLetra(regras.cliFor, 'C')) {
+        if (eLetra(regra, 'P') || eLetra(regra, 'C')) {
             for (int i = 0; i < 3; ++i) {
                 const QString &k = regras.colunasDesconto[i];
                 if (k.isEmpty())
                     continue;
-                *descontos[i] = regra == QLatin1String("P")
+                *descontos[i] = eLetra(regra, 'P')
                                     ? doProduto(valores, ConnLiga, strProduto, descontoVenda(k))
                                     : regras.descontosEntidade[i];
             }
-        } else if (regra.toUpper() == QLatin1String("T")) {
+        } else if (regra.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0) {
             // A discount table's failed read reaches the caller: it is no "no discount".
             if (m_descontosTabela.tabelados)
                 m_descontosTabela.tabelados(strEntidade, strProduto, curDesc1, curDesc2, curDesc3);
@@ -429,7 +452,7 @@ void Ravo::DescontosPelasRegras(const RegrasPrecoLinha &regras, const QString &s
         }
         return;
     }
-    if (regras.cliFor != QLatin1String("F"))
+    if (!eLetra(regras.cliFor, 'F'))
         return;
     for (int i = 0; i < 3; ++i)
         *descontos[i] = regras.descontosDoProdutoFornecedor
@@ -446,11 +469,11 @@ QString Ravo::GET_Vendedor_str(const QString &strCliente, const QString &strProd
     ravo_reads::useCompanyWhenClosed(ConnLiga);
     const QString regra = regraDoUtilizador("VendDef", ConnLiga);
     QString vendedor;
-    if (regra == QLatin1String("P"))
-        vendedor = textoDoProduto(ConnLiga, strProduto, "VendedorHabitual");
-    else if (regra == QLatin1String("C"))
+    if (eLetra(regra, 'P'))
+        vendedor = textoDoProduto(ConnLiga, strProduto, QStringLiteral("VendedorHabitual"));
+    else if (eLetra(regra, 'C'))
         vendedor = campoDaEntidade(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);
-    else if (regra == QLatin1String("U"))
+    else if (eLetra(regra, 'U'))
         vendedor = regraDoUtilizador("VendedorUtil", ConnLiga);
     if (vendedor.trimmed().isEmpty() && !strCliente.trimmed().isEmpty())
         vendedor = campoDaEntidade(QStringLiteral("Clientes"), "Vendedor", strCliente, ConnLiga);

@@ -236,11 +236,26 @@ QString seleccaoDe(const QString &tabela, const QStringList &colunas)
 struct UltimaLinha {
     ado::ReadCacheMark marca;
     QString tabela, sql, codigo;
+    QStringList colunas; // those of the select, in its order
     std::optional<Row> row;
 
     bool serve(const ado::ReadCacheMark &m, const QString &t, const QString &s, const QString &c) const
     {
         return marca == m && sql == s && codigo == c && tabela == t;
+    }
+    // The column of that row named exactly so (nothing for no row), when the
+    // row was read with it; no answer otherwise. The lines of a document ask
+    // for their product's next columns by the names first asked: this spares
+    // them the look-ups of the select.
+    std::optional<std::optional<Variant>> coluna(const ado::ReadCacheMark &m, const QString &t, const QString &c,
+                                                 const QString &nome) const
+    {
+        if (!(marca == m) || codigo != c || tabela != t)
+            return std::nullopt;
+        const qsizetype i = colunas.indexOf(nome);
+        if (i < 0)
+            return std::nullopt;
+        return row ? std::optional<Variant>(row->at(i)) : std::nullopt;
     }
 };
 
@@ -261,6 +276,9 @@ std::optional<ado::CachedRow> linhaJaGuardada(const ado::Connection &conn, const
 std::optional<std::optional<Variant>> colunaJaGuardada(const ado::Connection &conn, const QString &tabela,
                                                        const QString &codigo, const QString &coluna)
 {
+    const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+    if (auto valor = ultimaLinha().coluna(marca, tabela, codigo, coluna))
+        return valor;
     const QString nome = coluna.trimmed();
     if (!ado::readCacheOpen() || nome.isEmpty())
         return std::nullopt;
@@ -272,7 +290,7 @@ std::optional<std::optional<Variant>> colunaJaGuardada(const ado::Connection &co
         return row ? std::optional<Variant>(row->at(i)) : std::nullopt;
     };
     const UltimaLinha &ultima = ultimaLinha();
-    if (ultima.serve(ado::readCacheMark(conn), tabela, guardadas.sql, codigo))
+    if (ultima.serve(marca, tabela, guardadas.sql, codigo))
         return daLinha(ultima.row);
     const auto row = linhaJaGuardada(conn, tabela, guardadas.sql, {codigo});
     if (!row)
@@ -284,6 +302,10 @@ std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString
                                       const QString &coluna,
                                       ado::BorrowedCall<std::optional<Variant>> umaSo)
 {
+    UltimaLinha &ultima = ultimaLinha();
+    const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+    if (auto valor = ultima.coluna(marca, tabela, codigo, coluna))
+        return *valor;
     const QString nome = coluna.trimmed();
     if (!ado::readCacheOpen() || nome.isEmpty())
         return umaSo();
@@ -302,13 +324,12 @@ std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString
         }
         sql = novas ? novas->sql : guardadas.sql;
     }
-    UltimaLinha &ultima = ultimaLinha();
-    const ado::ReadCacheMark marca = ado::readCacheMark(conn);
     if (!novas && ultima.serve(marca, tabela, sql, codigo))
         return ultima.row ? std::optional<Variant>(ultima.row->at(i)) : std::nullopt;
-    // The code as the key, the one list while a line asks for its product's columns.
+    // The code as the key, the one list while a line asks for its product's columns
+    // (looked at without detaching it from the copy the cache keeps).
     thread_local QStringList chaves{QString()};
-    if (chaves.front() != codigo)
+    if (chaves.constFirst() != codigo)
         chaves = QStringList{codigo};
     std::optional<Row> row;
     try {
@@ -322,7 +343,7 @@ std::optional<Variant> colunaGuardada(const ado::Connection &conn, const QString
     // Every name read: the next rows are read with this one too.
     if (novas)
         colunasJuntas(tabela) = std::move(*novas);
-    ultima = {marca, tabela, sql, codigo, row};
+    ultima = {marca, tabela, sql, codigo, colunasJuntas(tabela).colunas, row};
     if (!row)
         return std::nullopt;
     return row->at(i);

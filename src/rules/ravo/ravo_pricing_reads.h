@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace wd::ravo_pricing {
 
@@ -46,6 +47,34 @@ std::optional<Row> valoresOuErro(const ado::Connection &conn, const QString &sql
 // program writes `tabela`; without a scope, every time.
 std::optional<Row> linhaGuardada(const ado::Connection &conn, const QString &sql, const QStringList &chaves,
                                  const QString &tabela);
+// A value worked out of reads that linhaGuardada keeps, for the last key it
+// was asked with: while the connection's read cache mark stays the same (the
+// same scope, connection and database, no statement since that may have
+// written), those reads would answer the same, and so the value stands.
+// Outside a scope the mark is invalid and nothing is handed back.
+// A key of several texts is a std::tuple of them, asked with std::tie (no copies).
+template <class Chave, class Valor>
+class GuardadoNaMarca {
+public:
+    template <class K>
+    const Valor *de(const ado::ReadCacheMark &marca, const K &chave) const
+    {
+        return m_marca == marca && m_chave == chave ? &m_valor : nullptr;
+    }
+    template <class K>
+    void guarda(const ado::ReadCacheMark &marca, const K &chave, const Valor &valor)
+    {
+        m_marca = marca;
+        m_chave = Chave(chave);
+        m_valor = valor;
+    }
+
+private:
+    ado::ReadCacheMark m_marca;
+    Chave m_chave{};
+    Valor m_valor{};
+};
+
 // textoOuErro the same way.
 QString textoGuardado(const ado::Connection &conn, const QString &tabela, const QString &coluna,
                       const QString &colunaChave, const QString &valorChave);
@@ -94,6 +123,10 @@ std::optional<Row> colunasDoRegisto(const ado::Connection &conn, const QString &
 
 // Raises the failure of a read as the rules report it: the table named.
 [[noreturn]] void falhaLeitura(const QString &tabela, const std::exception &e);
+
+// Whether a rule's text is exactly that one letter, as == QLatin1String("C")
+// tells it, for the tests a line makes again and again.
+inline bool eLetra(const QString &texto, char letra) { return texto.size() == 1 && texto.front() == QLatin1Char(letra); }
 
 // Values of a row: Null and Empty as 0 or "".
 using montantes::dinheiro;

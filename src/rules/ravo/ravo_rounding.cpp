@@ -8,6 +8,10 @@
 #include "rules/ravo/ravo_pricing_reads.h"
 #include "rules/ravo/ravo_reads.h"
 
+#include <array>
+#include <optional>
+#include <tuple>
+
 namespace wd {
 
 namespace ravo_rounding_detail {
@@ -25,6 +29,73 @@ QString consultaArredondamento(const QString &tabela)
     return QStringLiteral("Select ") + QLatin1String(ColunasArredondamento) + QStringLiteral(" from ") + tabela
         + QStringLiteral(" With (NoLock) where codigo=?");
 }
+
+using Niveis = std::array<ArredondamentoNivel, NiveisArredondamento>;
+
+// The entity's rounding levels (nothing for no row), kept with the read
+// cache's mark: a line rounds three times, the document many more.
+std::optional<Niveis> niveisDaEntidade(const ado::Connection &conn, const QString &tabela, const QString &sql,
+                                       const QString &entidade)
+{
+    thread_local GuardadoNaMarca<std::tuple<QString, QString>, std::optional<Niveis>> guardados;
+    const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+    const auto chave = std::tie(tabela, entidade);
+    if (const std::optional<Niveis> *niveis = guardados.de(marca, chave))
+        return *niveis;
+    const auto row = linhaGuardada(conn, sql, {entidade}, tabela);
+    std::optional<Niveis> niveis;
+    if (row) {
+        niveis.emplace();
+        for (size_t n = 0; n < niveis->size(); ++n)
+            (*niveis)[n] = {inteiro(row->at(qsizetype(n * 2))), inteiro(row->at(qsizetype(n * 2 + 1)))};
+    }
+    guardados.guarda(marca, chave, niveis);
+    return niveis;
+}
+
+// One entity's roundings of amounts that are not 0: its levels read at the
+// first one (the other kinds of entity round to units).
+class ArredondaEntidade {
+public:
+    ArredondaEntidade(const QString &strCliFor, const QString &strEntidade, const ado::Connection &conn)
+        : m_entidade(strEntidade), m_conn(conn)
+    {
+        if (strCliFor.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
+            m_tabela = QStringLiteral("Clientes");
+        else if (strCliFor.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0)
+            m_tabela = QStringLiteral("Fornece");
+    }
+
+    Currency operator()(Currency valor, int intTipoArredonda, int lngCasaDec)
+    {
+        ArredondamentoNivel nivel;
+        if (!m_tabela.isEmpty()) {
+            // The whole row is read (once a document); only the level's two values are taken from it.
+            if (!m_niveis)
+                m_niveis = niveisDaEntidade(m_conn, m_tabela, consulta(), m_entidade);
+            if (*m_niveis && intTipoArredonda >= 1 && intTipoArredonda <= NiveisArredondamento)
+                nivel = (**m_niveis)[size_t(intTipoArredonda - 1)];
+        }
+        // A cap below the entity's decimals wins, halves away from zero.
+        if (lngCasaDec < nivel.decimais)
+            return ArredondaValor(valor, lngCasaDec, 1);
+        return ArredondaValor(valor, nivel.decimais, nivel.modo);
+    }
+
+private:
+    // The one query of each table, made once.
+    const QString &consulta() const
+    {
+        static const QString clientes = consultaArredondamento(QStringLiteral("Clientes"));
+        static const QString fornece = consultaArredondamento(QStringLiteral("Fornece"));
+        return m_tabela == QLatin1String("Clientes") ? clientes : fornece;
+    }
+
+    QString m_tabela;
+    const QString &m_entidade;
+    const ado::Connection &m_conn;
+    std::optional<std::optional<Niveis>> m_niveis;
+};
 
 // pct / 100 × amount, worked in double as the stored discounts were.
 Currency descontoDe(Currency percentagem, Currency valor) { return cur(dbl(percentagem) / 100 * dbl(valor)); }
@@ -57,30 +128,10 @@ Currency Ravo::Arredonda_Valores_cur(const QString &strCliFor, const QString &st
     using namespace ravo_rounding_detail;
     if (curValor_a_Arredondar == Currency())
         return {};
-    const bool cliente = strCliFor.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
-    const QString tabela = cliente ? QStringLiteral("Clientes")
-                           : strCliFor.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Fornece")
-                                                                                            : QString();
-    // The one query of each table, made once.
-    static const QString consultaClientes = consultaArredondamento(QStringLiteral("Clientes"));
-    static const QString consultaFornece = consultaArredondamento(QStringLiteral("Fornece"));
     if (lngCasaDec < 0)
         lngCasaDec = parametrosGerais().gCasasDecimais;
     ravo_reads::useCompanyWhenClosed(ConnLiga);
-    ArredondamentoNivel nivel;
-    if (!tabela.isEmpty()) {
-        // The whole row is read (once a document); only the level's two values are taken from it.
-        const bool nivelConhecido = intTipoArredonda >= 1 && intTipoArredonda <= NiveisArredondamento;
-        const int i = nivelConhecido ? (intTipoArredonda - 1) * 2 : 0;
-        const auto row = linhaGuardada(ConnLiga, cliente ? consultaClientes : consultaFornece,
-                                       {strEntidade}, tabela);
-        if (row && nivelConhecido)
-            nivel = {inteiro(row->at(i)), inteiro(row->at(i + 1))};
-    }
-    // A cap below the entity's decimals wins, halves away from zero.
-    if (lngCasaDec < nivel.decimais)
-        return ArredondaValor(curValor_a_Arredondar, lngCasaDec, 1);
-    return ArredondaValor(curValor_a_Arredondar, nivel.decimais, nivel.modo);
+    return ArredondaEntidade(strCliFor, strEntidade, ConnLiga)(curValor_a_Arredondar, intTipoArredonda, lngCasaDec);
 }
 
 Currency Ravo::Arredonda_Valores_cur(const QString &strCliFor, const QString &strEntidade,
@@ -98,15 +149,19 @@ Currency Ravo::Linha_Calcular_cur(const QString &strCliFor, const QString &strEn
                                   Currency curDescontoPer3, const QString &strTabIva)
 {
     using namespace ravo_rounding_detail;
-    const Currency mercadoria = Arredonda_Valores_cur(strCliFor, strEntidade, curQuantidade * curPreco, 4);
-    const Currency desconto = Arredonda_Valores_cur(
-        strCliFor, strEntidade,
-        Desconto_Calcular_cur(mercadoria, curDescontoPer1, curDescontoPer2, curDescontoPer3, 4), 5);
+    // The three roundings as Arredonda_Valores_cur makes them on the company's
+    // connection, the entity's levels looked up once.
+    ado::Connection empresa = gConnEmpresa();
+    ArredondaEntidade arredondaEntidade(strCliFor, strEntidade, empresa);
+    const auto arredonda = [&](Currency valor, int tipo) {
+        return valor == Currency() ? Currency() : arredondaEntidade(valor, tipo, parametrosGerais().gCasasDecimais);
+    };
+    const Currency mercadoria = arredonda(curQuantidade * curPreco, 4);
+    const Currency desconto =
+        arredonda(Desconto_Calcular_cur(mercadoria, curDescontoPer1, curDescontoPer2, curDescontoPer3, 4), 5);
     const Currency liquido = mercadoria - desconto;
     Currency incidencia = liquido;
-    ado::Connection empresa = gConnEmpresa();
-    const Currency iva =
-        Arredonda_Valores_cur(strCliFor, strEntidade, IVA_Calcular_IVA_cur(strTabIva, incidencia, empresa), 6);
+    const Currency iva = arredonda(IVA_Calcular_IVA_cur(strTabIva, incidencia, empresa), 6);
     // Under a VAT-inclusive code the incidence came back without its VAT:
     // the goods hold it already and adding it again would charge it twice.
     const bool ivaIncluido = incidencia != liquido;

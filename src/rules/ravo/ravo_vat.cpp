@@ -6,6 +6,8 @@
 #include "rules/ravo/ravo_pricing_reads.h"
 #include "rules/ravo/ravo_reads.h"
 
+#include <tuple>
+
 namespace wd {
 
 namespace ravo_vat_detail {
@@ -39,11 +41,18 @@ struct TaxaIva {
 
 std::optional<TaxaIva> taxaIva(const QString &strTabIva, const ado::Connection &conn)
 {
+    // Every line asks for its code's rate: the last one is at hand.
+    thread_local GuardadoNaMarca<QString, std::optional<TaxaIva>> guardada;
+    const ado::ReadCacheMark marca = ado::readCacheMark(conn);
+    if (const auto *taxa = guardada.de(marca, strTabIva))
+        return *taxa;
     const auto row = linhaGuardada(conn, QStringLiteral("Select Incluido,Taxa from TabIva With (NoLock) where codigo=?"),
                                  {strTabIva}, QStringLiteral("TabIva"));
-    if (!row)
-        return std::nullopt;
-    return TaxaIva{inteiro(row->at(0)) == 1, dinheiro(row->at(1))};
+    std::optional<TaxaIva> taxa;
+    if (row)
+        taxa = TaxaIva{inteiro(row->at(0)) == 1, dinheiro(row->at(1))};
+    guardada.guarda(marca, strTabIva, taxa);
+    return taxa;
 }
 
 // price ÷ (1 + rate / 100), worked in double as the stored prices were.
@@ -135,6 +144,12 @@ QString Ravo::ClientesTabIva_str(const QString &strCliente, const QString &strTa
 {
     using namespace ravo_vat_detail;
     ravo_reads::useCompanyWhenClosed(ConnLiga);
+    // The answer for the last customer, code and warehouse, while their rows stay kept.
+    thread_local GuardadoNaMarca<std::tuple<QString, QString, QString>, QString> guardado;
+    const ado::ReadCacheMark marca = ado::readCacheMark(ConnLiga);
+    const auto chave = std::tie(strCliente, strTabIva, strArmazem);
+    if (const QString *resultado = guardado.de(marca, chave))
+        return *resultado;
     QString resultado;
     // A Null equivalence keeps the answer so far.
     const auto aplica = [&resultado](const std::optional<Row> &row) {
@@ -151,6 +166,7 @@ QString Ravo::ClientesTabIva_str(const QString &strCliente, const QString &strTa
                        QStringLiteral("Select TabIvaEquivalente from ClientesTabIVA With (NoLock) "
                                       "where Cliente=? and TabIva=?"),
                        {strCliente, strTabIva}, QStringLiteral("ClientesTabIVA")));
+    guardado.guarda(marca, chave, resultado);
     return resultado;
 }
 
