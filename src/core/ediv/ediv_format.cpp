@@ -100,6 +100,18 @@ QString fdNumSemPreenchimento(Currency amount, int decimals, int widthCode, QStr
     return text;
 }
 
+QString fdNumAparado(Currency amount, int decimals)
+{
+    const RegionalSettings &regional = RegionalSettings::current();
+    const QChar mil = regional.thousandsSeparator();
+    const QChar dec = regional.decimalSeparator();
+    // A blank separator may end the cut text, where trimming takes it too.
+    if (mil.isSpace() || dec.isNull() || dec.isSpace())
+        return gEDiv().FDNum(amount, decimals).trimmed();
+    return fdNumSemPreenchimento(amount, decimals, 3, mil.isNull() ? QStringView() : QStringView(&mil, 1),
+                                 QStringView(&dec, 1));
+}
+
 } // namespace ediv_format
 
 QString EDiv::FDNum(Currency Numero, qint32 NumDec, int Align, int MCompRet, QString SMil, QString SDec) const

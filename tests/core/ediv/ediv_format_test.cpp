@@ -86,6 +86,32 @@ TEST_F(EDivFormat, FDNumWithoutItsFieldIsTheFieldsTextWithoutBlanks)
     }
 }
 
+// Trimmed, FDNum's regional text is the same whatever the separators, blank
+// ones included.
+TEST_F(EDivFormat, FDNumTrimmedIsTheSameTextMadeWithoutItsField)
+{
+    const struct {
+        char16_t thousands, decimal;
+    } separators[] = {{u',', u'.'}, {u'.', u','}, {u' ', u','}, {u'\u00a0', u','}, {0, u','}, {u',', 0}, {u',', u' '}};
+    const struct {
+        const char *amount;
+        int decimals;
+    } amounts[] = {{"0", 2},           {"149", 2},         {"-1234.5", 2},   {"1234567.891", 3},
+                   {"-0.005", 2},      {"999", 0},         {"12345678901234", 2}, {"-922337203685477.5807", 4},
+                   {"1234.5", 9},      {"1234.5", -1}};
+    auto &regional = wd::RegionalSettings::current();
+    for (const auto &s : separators) {
+        regional.setThousandsSeparator(QChar(s.thousands));
+        regional.setDecimalSeparator(QChar(s.decimal));
+        for (const auto &a : amounts) {
+            SCOPED_TRACE(std::string(a.amount) + " " + std::to_string(int(s.thousands)) + "/"
+                         + std::to_string(int(s.decimal)));
+            EXPECT_EQ(wd::ediv_format::fdNumAparado(money(a.amount), a.decimals),
+                      wd::gEDiv().FDNum(money(a.amount), a.decimals).trimmed());
+        }
+    }
+}
+
 TEST_F(EDivFormat, FDNumFallsBackToTheRegionalSeparatorsThenThePoint)
 {
     auto &regional = wd::RegionalSettings::current();
