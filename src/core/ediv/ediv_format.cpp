@@ -178,6 +178,12 @@ QString EDiv::GData(const QString &mdata) const
 {
     if (mdata.isEmpty())
         return {};
+    // A date as the documents keep it is only turned around (lists show thousands).
+    if (rt::storedDay(mdata)) {
+        const QChar *c = mdata.constData();
+        const QChar dmy[10] = {c[8], c[9], u'-', c[5], c[6], u'-', c[0], c[1], c[2], c[3]};
+        return QString(dmy, 10);
+    }
     const std::optional<Date> date = rt::parseRegionalDate(mdata);
     return date ? date->toDmy() : QString();
 }

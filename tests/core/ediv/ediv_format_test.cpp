@@ -1,6 +1,7 @@
 #include "core/ediv/ediv.h"
 #include "core/ediv/ediv_amount.h"
 
+#include "platform/runtime/format.h"
 #include "platform/runtime/regional.h"
 #include "platform/runtime/rt_error.h"
 
@@ -204,6 +205,25 @@ TEST_F(EDivFormat, DatesAsText)
     const Variant time(wd::Date::fromDate(QDate(2024, 1, 1), QTime(10, 30, 59)));
     EXPECT_EQ(ediv.DataToMinutes(time), 630);
     EXPECT_THROW(ediv.DataToMinutes(Variant(QStringLiteral("abc"))), wd::RtError);
+}
+
+// A date as the documents keep it shows as the general reading shows it.
+TEST_F(EDivFormat, AStoredDateShowsAsItsGeneralReading)
+{
+    const char *const texts[] = {"2024-03-05", "0100-01-01", "9999-12-31", "2024-02-29", "2023-02-29",
+                                 "2024-13-01", "0099-12-31", "2024-3-05",  "2024/03/05", "2024-03-0x",
+                                 " 2024-03-05", "2024-03-05 10:30"};
+    EXPECT_EQ(ediv.GData(QStringLiteral("2024-03-05")), QStringLiteral("05-03-2024"));
+    EXPECT_EQ(ediv.GData(QStringLiteral("2023-02-29")), QString());
+    for (const bool digitSeparator : {false, true}) {
+        if (digitSeparator)
+            wd::RegionalSettings::current().setDateSeparator(u'0');
+        for (const char *text : texts) {
+            SCOPED_TRACE(std::string(text) + (digitSeparator ? " with a digit separator" : ""));
+            const std::optional<wd::Date> date = wd::rt::parseRegionalDate(QString::fromLatin1(text));
+            EXPECT_EQ(ediv.GData(QString::fromLatin1(text)), date ? date->toDmy() : QString());
+        }
+    }
 }
 
 TEST_F(EDivFormat, MonthAndDayNames)
