@@ -4,7 +4,6 @@
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
 #include "pricing/consultas.h"
-#include "pricing/valores_cobertos.h"
 #include "rules/ravo/ravo.h"
 #include "rules/ravo/ravo_pricing_reads.h"
 #include "rules/ravo/ravo_reads.h"
@@ -83,9 +82,6 @@ Currency Calcula_Valor_Pendente_Recibo(const QString &strTipo, const QString &st
                                        const QString &strCliFor, const QString &strTerceiro)
 {
     using namespace calculos;
-    if (ValoresCobertosDaLista *lista = ValoresCobertosDaLista::aberta())
-        if (const std::optional<Currency> coberto = lista->coberto(strTipo, strNumero, strAno, strCliFor, strTerceiro))
-            return *coberto;
     const ado::Connection &conn = gConnEmpresa();
     // The texts stay the same from one document to the next: each runs as the
     // one statement its first run prepared.

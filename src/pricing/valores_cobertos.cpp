@@ -1,96 +1,75 @@
 #include "pricing/valores_cobertos.h"
 
 #include "core/session/session_state.h"
+#include "pricing/calculos.h"
 #include "rules/ravo/ravo_pricing_reads.h"
 
 namespace wd::pricing {
 
 namespace {
 
-thread_local ValoresCobertosDaLista *g_aberta = nullptr;
-
-// Made in one room: a key is made for every listed document, twice.
-QString chaveDe(const QString &tipo, const QString &numero, const QString &ano)
-{
-    QString chave;
-    chave.reserve(tipo.size() + numero.size() + ano.size() + 2);
-    chave.append(tipo).append(QChar(0x1f)).append(numero).append(QChar(0x1f)).append(ano);
-    return chave;
-}
+using ravo_pricing::Row;
 
 // The three sums Calcula_Valor_Pendente_Recibo makes, each matched to the
-// listed document as its own statement matches it; their "?"s come first.
-const QString kSomas = QStringLiteral(
-    "Select d.Tipo,d.Numero,d.Ano,"
+// listed document as its own statements match it (a Null key as the empty
+// text it binds); their "?"s come before the list's.
+const QString kComSomas = QStringLiteral(
+    "Select d.*,"
     "(Select Sum(Valor+IsNull(DescontoPP,0)+IsNull(ValorIRS_Integra,0)) from LinRec With (NoLock) "
-    "where tipo=d.Tipo and num=d.Numero and ano=d.Ano and terceiro=? and clifor=? and processado=?),"
-    "(Select Sum(AValor) from Atribui With (NoLock) where tipo0=d.Tipo and num0=d.Numero and ano0=d.Ano "
-    "and clifor=? and terceiro=?),"
-    "(Select Sum(AValor) from Atribui With (NoLock) where tipo1=d.Tipo and num1=d.Numero and ano1=d.Ano "
-    "and clifor=? and terceiro=?) "
+    "where tipo=IsNull(d.Tipo,'') and num=IsNull(d.Numero,'') and ano=IsNull(d.Ano,'') and terceiro=? and clifor=? "
+    "and processado=?),"
+    "(Select Sum(AValor) from Atribui With (NoLock) where tipo0=IsNull(d.Tipo,'') and num0=IsNull(d.Numero,'') "
+    "and ano0=IsNull(d.Ano,'') and clifor=? and terceiro=?),"
+    "(Select Sum(AValor) from Atribui With (NoLock) where tipo1=IsNull(d.Tipo,'') and num1=IsNull(d.Numero,'') "
+    "and ano1=IsNull(d.Ano,'') and clifor=? and terceiro=?) "
     "from (");
+// The list alone, each document's key after its columns.
+const QString kComChave = QStringLiteral("Select d.*,IsNull(d.Tipo,''),IsNull(d.Numero,''),IsNull(d.Ano,'') from (");
+const QString kFimDaLista = QStringLiteral(") d");
+constexpr qsizetype kNossas = 3;
 
 Currency somaOuZero(const Variant &v)
 {
     return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
 }
 
+// The list read alone: each document's own statements say what covers it.
+void comOsSeusProprios(const QString &documentos, const QStringList &chaves, const QString &ordem,
+                       const QString &strCliFor, const QString &strTerceiro,
+                       const std::function<void(const Row &, Currency)> &cadaUm)
+{
+    ravo_pricing::paraCadaLinha(gConnEmpresa(), kComChave + documentos + kFimDaLista + ordem, chaves,
+                                [&](const Row &r) {
+                                    const qsizetype k = r.size() - kNossas;
+                                    cadaUm(r, Calcula_Valor_Pendente_Recibo(
+                                                  ravo_pricing::texto(r[k]), ravo_pricing::texto(r[k + 1]),
+                                                  ravo_pricing::texto(r[k + 2]), strCliFor, strTerceiro));
+                                });
+}
+
 } // namespace
 
-ValoresCobertosDaLista::ValoresCobertosDaLista(const QString &documentos, const QStringList &chaves,
-                                               const QString &strCliFor, const QString &strTerceiro)
-    : m_documentos(documentos), m_chaves(chaves), m_cliFor(strCliFor), m_terceiro(strTerceiro),
-      m_anterior(g_aberta)
+void paraCadaDocumentoComCoberto(const QString &documentos, const QStringList &chaves, const QString &ordem,
+                                 const QString &strCliFor, const QString &strTerceiro,
+                                 const std::function<void(const Row &, Currency)> &cadaUm)
 {
-    g_aberta = this;
-}
-
-ValoresCobertosDaLista::~ValoresCobertosDaLista()
-{
-    g_aberta = m_anterior;
-}
-
-ValoresCobertosDaLista *ValoresCobertosDaLista::aberta()
-{
-    return g_aberta;
-}
-
-void ValoresCobertosDaLista::le()
-{
-    m_lida = true;
-    QStringList chaves{m_terceiro, m_cliFor, QStringLiteral("N"), m_cliFor, m_terceiro, m_cliFor, m_terceiro};
-    chaves += m_chaves;
+    QStringList todas{strTerceiro, strCliFor, QStringLiteral("N"), strCliFor, strTerceiro, strCliFor, strTerceiro};
+    todas += chaves;
+    // A failure of cadaUm, or of the read once rows were handed on, is not the sums' own.
+    bool entregue = false;
     try {
-        ravo_pricing::paraCadaLinha(gConnEmpresa(), kSomas + m_documentos + QStringLiteral(") d"), chaves,
-                                    [&](const ravo_pricing::Row &r) {
-                                        // A Null key matches nothing here but its text may match rows.
-                                        if (r[0].isNull() || r[1].isNull() || r[2].isNull())
-                                            return;
-                                        m_cobertos.insert(chaveDe(ravo_pricing::texto(r[0]), ravo_pricing::texto(r[1]),
-                                                                  ravo_pricing::texto(r[2])),
-                                                          somaOuZero(r[3]) + somaOuZero(r[4]) + somaOuZero(r[5]));
+        ravo_pricing::paraCadaLinha(gConnEmpresa(), kComSomas + documentos + kFimDaLista + ordem, todas,
+                                    [&](const Row &r) {
+                                        const qsizetype k = r.size() - kNossas;
+                                        entregue = true;
+                                        cadaUm(r, somaOuZero(r[k]) + somaOuZero(r[k + 1]) + somaOuZero(r[k + 2]));
                                     });
-        m_valida = true;
+        return;
     } catch (const std::exception &) {
-        // Each document's own statements then say what fails.
-        m_cobertos.clear();
+        if (entregue)
+            throw;
     }
-}
-
-std::optional<Currency> ValoresCobertosDaLista::coberto(const QString &strTipo, const QString &strNumero,
-                                                        const QString &strAno, const QString &strCliFor,
-                                                        const QString &strTerceiro)
-{
-    if (strCliFor != m_cliFor || strTerceiro != m_terceiro)
-        return std::nullopt;
-    if (!m_lida)
-        le();
-    if (!m_valida)
-        return std::nullopt;
-    const auto found = m_cobertos.constFind(chaveDe(strTipo, strNumero, strAno));
-    if (found == m_cobertos.constEnd())
-        return std::nullopt;
-    return *found;
+    comOsSeusProprios(documentos, chaves, ordem, strCliFor, strTerceiro, cadaUm);
 }
 
 } // namespace wd::pricing

@@ -13,4 +13,8 @@ namespace wd::ediv_format {
 QString fdNumSemPreenchimento(Currency amount, int decimals, int widthCode, QStringView thousands,
                               QStringView decimal);
 
+// FDNum(amount, decimals).trimmed() with the regional separators, made
+// without the field where no separator is blank (the same text).
+QString fdNumAparado(Currency amount, int decimals);
+
 } // namespace wd::ediv_format

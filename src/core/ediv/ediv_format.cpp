@@ -100,6 +100,18 @@ QString fdNumSemPreenchimento(Currency amount, int decimals, int widthCode, QStr
     return text;
 }
 
+QString fdNumAparado(Currency amount, int decimals)
+{
+    const RegionalSettings &regional = RegionalSettings::current();
+    const QChar mil = regional.thousandsSeparator();
+    const QChar dec = regional.decimalSeparator();
+    // A blank separator may end the cut text, where trimming takes it too.
+    if (mil.isSpace() || dec.isNull() || dec.isSpace())
+        return gEDiv().FDNum(amount, decimals).trimmed();
+    return fdNumSemPreenchimento(amount, decimals, 3, mil.isNull() ? QStringView() : QStringView(&mil, 1),
+                                 QStringView(&dec, 1));
+}
+
 } // namespace ediv_format
 
 QString EDiv::FDNum(Currency Numero, qint32 NumDec, int Align, int MCompRet, QString SMil, QString SDec) const
@@ -166,6 +178,12 @@ QString EDiv::GData(const QString &mdata) const
 {
     if (mdata.isEmpty())
         return {};
+    // A date as the documents keep it is only turned around (lists show thousands).
+    if (rt::storedDay(mdata)) {
+        const QChar *c = mdata.constData();
+        const QChar dmy[10] = {c[8], c[9], u'-', c[5], c[6], u'-', c[0], c[1], c[2], c[3]};
+        return QString(dmy, 10);
+    }
     const std::optional<Date> date = rt::parseRegionalDate(mdata);
     return date ? date->toDmy() : QString();
 }

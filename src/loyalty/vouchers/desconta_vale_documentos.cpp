@@ -8,7 +8,6 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/mouse_pointer.h"
 #include "platform/forms/run_time.h"
-#include "pricing/calculos.h"
 #include "pricing/valores_cobertos.h"
 #include "rules/ravo/ravo.h"
 
@@ -104,14 +103,12 @@ void frmVALES_DescontaVale::CarregarDocumentos(const QString &strCliente, const 
     lblClienteDescricao->setText(LeCampoTabela(QStringLiteral("Clientes"), QStringLiteral("Descricao"),
                                                QStringLiteral("Codigo"), strCliente, {}, empresa));
     forms::SavedMousePointer ampulheta(forms::MousePointer::Hourglass);
-    // The documents' sums are read while their read stays open: one snapshot for the whole list.
-    pricing::ValoresCobertosDaLista cobertos(consulta.sql + filtro, chaves, QStringLiteral("C"), strCliente);
-    paraCadaLinha(gConnEmpresa(), consulta.sql + filtro + strOrder, chaves, [&](const Row &doc) {
-        const Currency pendente = pricing::Calcula_Valor_Pendente_Recibo(texto(doc[2]), texto(doc[3]), texto(doc[4]),
-                                                                         QStringLiteral("C"), strCliente);
-        if (dinheiro(doc[6]) - pendente != Currency())
-            adicionaDocumento(doc);
-    });
+    // Each document with what its receipts and settlements cover, in the list's one read.
+    pricing::paraCadaDocumentoComCoberto(consulta.sql + filtro, chaves, strOrder, QStringLiteral("C"), strCliente,
+                                         [&](const Row &doc, Currency pendente) {
+                                             if (dinheiro(doc[6]) - pendente != Currency())
+                                                 adicionaDocumento(doc);
+                                         });
     if (lvwDocumentos->itemCount() > 0)
         lvwDocumentos->setSelectedItem(1);
     alargaColunas(*lvwDocumentos);

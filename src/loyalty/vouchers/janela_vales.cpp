@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -120,11 +121,16 @@ void JanelaVales::alargaColunas(forms::ListView &lista)
         for (int linha = 0; linha < modelo->rowCount(); ++linha)
             maisLonga = std::max(maisLonga, int(lista.cellText(linha + 1, c + 1).size()));
         int linhaMaisLarga = -1, maisLarga = -1, medidas = 0;
+        // A text measured once is as wide the next time (a column of one type or user).
+        QStringList medidos;
         for (int linha = 0; linha < modelo->rowCount() && medidas < kMedidasPorColuna; ++linha) {
             const QString texto = lista.cellText(linha + 1, c + 1);
             if (texto.size() < maisLonga - 2)
                 continue;
             ++medidas;
+            if (medidos.contains(texto))
+                continue;
+            medidos.append(texto);
             const int largura = medida.horizontalAdvance(texto);
             if (largura > maisLarga) {
                 maisLarga = largura;

@@ -1,6 +1,7 @@
 #include "loyalty/vouchers/regras_vales.h"
 
 #include "core/ediv/ediv.h"
+#include "core/ediv/ediv_amount.h"
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/amounts.h"
@@ -97,7 +98,7 @@ QString proximaSerie(const ado::Connection &conn, const QString &numeroVale)
     return QString::number(maior + 1, 'f', 0);
 }
 
-QString montante(Currency valor) { return gEDiv().FDNum(valor, parametrosGerais().gCasasDecimais).trimmed(); }
+QString montante(Currency valor) { return ediv_format::fdNumAparado(valor, parametrosGerais().gCasasDecimais); }
 
 Currency valorDoTexto(const QString &texto)
 {

@@ -23,6 +23,9 @@ double val(const QString &text);
 // Recognition of a typed text as a date by the regional settings (day, month,
 // year order; two-digit years widened to four); nullopt when it is not a date.
 std::optional<Date> parseRegionalDate(const QString &text);
+// The day of a date as the documents keep it ("yyyy-mm-dd", year 100 on),
+// which parseRegionalDate reads as its parts stand; nothing for any other text.
+std::optional<QDate> storedDay(const QString &text);
 bool isDate(const QString &text);
 
 // Whole-number conversion of the run time: halves to even (CInt, CLng).

@@ -165,10 +165,21 @@ std::optional<QDate> readDate(const QString &text)
     return date;
 }
 
-// "yyyy-mm-dd", as the documents keep their dates, read without splitting it
-// into parts: what the general reading gives it, or nothing when the text is
-// not plainly that (the general reading then decides).
+// What the general reading gives a stored date, read as its parts stand.
 std::optional<Date> storedDate(const QString &text)
+{
+    const std::optional<QDate> day = storedDay(text);
+    if (!day)
+        return std::nullopt;
+    return Date::fromDate(*day, QTime(0, 0));
+}
+
+} // namespace
+} // namespace regional_date_cpp
+
+// Read without splitting the text into parts; nothing when it is not plainly
+// that (the general reading then decides).
+std::optional<QDate> storedDay(const QString &text)
 {
     if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-')
         || RegionalSettings::current().dateSeparator().isDigit())
@@ -189,11 +200,8 @@ std::optional<Date> storedDate(const QString &text)
     // Years below 100 are widened by the general reading.
     if (value[0] < 100 || !date.isValid())
         return std::nullopt;
-    return Date::fromDate(date, QTime(0, 0));
+    return date;
 }
-
-} // namespace
-} // namespace regional_date_cpp
 
 std::optional<Date> parseRegionalDate(const QString &text)
 {

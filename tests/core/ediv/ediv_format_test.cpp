@@ -1,6 +1,7 @@
 #include "core/ediv/ediv.h"
 #include "core/ediv/ediv_amount.h"
 
+#include "platform/runtime/format.h"
 #include "platform/runtime/regional.h"
 #include "platform/runtime/rt_error.h"
 
@@ -83,6 +84,32 @@ TEST_F(EDivFormat, FDNumWithoutItsFieldIsTheFieldsTextWithoutBlanks)
         EXPECT_EQ(text, QString::fromLatin1(c.text));
         EXPECT_EQ(text, ediv.FDNum(money(c.amount), c.decimals, 1, c.width, QStringLiteral(","), QStringLiteral("."))
                             .trimmed());
+    }
+}
+
+// Trimmed, FDNum's regional text is the same whatever the separators, blank
+// ones included.
+TEST_F(EDivFormat, FDNumTrimmedIsTheSameTextMadeWithoutItsField)
+{
+    const struct {
+        char16_t thousands, decimal;
+    } separators[] = {{u',', u'.'}, {u'.', u','}, {u' ', u','}, {u'\u00a0', u','}, {0, u','}, {u',', 0}, {u',', u' '}};
+    const struct {
+        const char *amount;
+        int decimals;
+    } amounts[] = {{"0", 2},           {"149", 2},         {"-1234.5", 2},   {"1234567.891", 3},
+                   {"-0.005", 2},      {"999", 0},         {"12345678901234", 2}, {"-922337203685477.5807", 4},
+                   {"1234.5", 9},      {"1234.5", -1}};
+    auto &regional = wd::RegionalSettings::current();
+    for (const auto &s : separators) {
+        regional.setThousandsSeparator(QChar(s.thousands));
+        regional.setDecimalSeparator(QChar(s.decimal));
+        for (const auto &a : amounts) {
+            SCOPED_TRACE(std::string(a.amount) + " " + std::to_string(int(s.thousands)) + "/"
+                         + std::to_string(int(s.decimal)));
+            EXPECT_EQ(wd::ediv_format::fdNumAparado(money(a.amount), a.decimals),
+                      wd::gEDiv().FDNum(money(a.amount), a.decimals).trimmed());
+        }
     }
 }
 
@@ -178,6 +205,25 @@ TEST_F(EDivFormat, DatesAsText)
     const Variant time(wd::Date::fromDate(QDate(2024, 1, 1), QTime(10, 30, 59)));
     EXPECT_EQ(ediv.DataToMinutes(time), 630);
     EXPECT_THROW(ediv.DataToMinutes(Variant(QStringLiteral("abc"))), wd::RtError);
+}
+
+// A date as the documents keep it shows as the general reading shows it.
+TEST_F(EDivFormat, AStoredDateShowsAsItsGeneralReading)
+{
+    const char *const texts[] = {"2024-03-05", "0100-01-01", "9999-12-31", "2024-02-29", "2023-02-29",
+                                 "2024-13-01", "0099-12-31", "2024-3-05",  "2024/03/05", "2024-03-0x",
+                                 " 2024-03-05", "2024-03-05 10:30"};
+    EXPECT_EQ(ediv.GData(QStringLiteral("2024-03-05")), QStringLiteral("05-03-2024"));
+    EXPECT_EQ(ediv.GData(QStringLiteral("2023-02-29")), QString());
+    for (const bool digitSeparator : {false, true}) {
+        if (digitSeparator)
+            wd::RegionalSettings::current().setDateSeparator(u'0');
+        for (const char *text : texts) {
+            SCOPED_TRACE(std::string(text) + (digitSeparator ? " with a digit separator" : ""));
+            const std::optional<wd::Date> date = wd::rt::parseRegionalDate(QString::fromLatin1(text));
+            EXPECT_EQ(ediv.GData(QString::fromLatin1(text)), date ? date->toDmy() : QString());
+        }
+    }
 }
 
 TEST_F(EDivFormat, MonthAndDayNames)
