@@ -74,7 +74,17 @@ std::pair<QDate, QTime> EngineState::nowFields() const
 NativeProcedure EngineState::procedure(const QString &name) const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return procedures.value(name.toLower());
+    if (const auto asked = proceduresAsAsked.constFind(name); asked != proceduresAsAsked.cend())
+        return asked.value();
+    const auto found = procedures.constFind(name.toLower());
+    if (found == procedures.cend())
+        return {};
+    // Bounded: a tool may name any number of spellings.
+    constexpr qsizetype spellingsKept = 256;
+    if (proceduresAsAsked.size() >= spellingsKept)
+        proceduresAsAsked.clear();
+    proceduresAsAsked.insert(name, found.value());
+    return found.value();
 }
 
 NativeAgentJob EngineState::agentJob(const QString &folder, const QString &name) const
@@ -144,6 +154,7 @@ void EmbeddedEngine::registerProcedure(const QString &name, NativeProcedure proc
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     m_state->procedures.insert(name.toLower(), std::move(procedure));
+    m_state->proceduresAsAsked.clear();
 }
 
 void EmbeddedEngine::registerAgentJob(const QString &server, const QString &jobName, NativeAgentJob job)

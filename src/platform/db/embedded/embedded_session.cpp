@@ -1184,11 +1184,7 @@ bool EmbeddedSession::seenBefore(const QString &text)
 {
     // Seeded as QHash seeds its own: Qt hashes a text without a seed by a much slower means.
     static const size_t seed = QHashSeed::globalSeed() | 1;
-    const size_t hash = qHash(text, seed) | 1; // 0 marks an empty slot
-    size_t &slot = m_seenTexts[hash % m_seenTexts.size()];
-    const bool seen = slot == hash;
-    slot = hash;
-    return seen;
+    return m_seenTexts.markSeen(qHash(text, seed));
 }
 
 void EmbeddedSession::runByShape(const Database::TextShape &known, std::vector<BoundParameter> &params,

@@ -4,13 +4,13 @@
 #include "platform/db/embedded/engine_state.h"
 #include "platform/db/embedded/file_watch.h"
 #include "platform/db/embedded/parameter_types.h"
+#include "platform/db/embedded/seen_texts.h"
 #include "platform/db/embedded/stored_form_binds.h"
 #include "platform/db/engine.h"
 #include "platform/db/tsql/tsql_lexer.h"
 #include "platform/db/tsql/tsql_literal_shape.h"
 #include "platform/db/tsql/tsql_translator.h"
 
-#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -201,8 +201,8 @@ private:
         int first = 0; // index of the first literal's parameter, from 0
     };
     BoundLiterals m_literals;
-    // The hashes of the texts run lately, one a slot; and whether the running one was among them.
-    std::array<size_t, 1024> m_seenTexts{};
+    // The texts run lately, by their hashes; and whether the running one was among them.
+    SeenTexts m_seenTexts;
     bool m_textSeenBefore = false;
     // The key of the running batch's bound values' types (see parameter_types.h).
     QString m_parameterTypesKey;

@@ -20,6 +20,10 @@ struct EngineState {
     QString root;                    // $WD_EMBEDDED_SERVER_ROOT
     std::function<QDateTime()> clock;
     QHash<QString, NativeProcedure> procedures; // lower-case name
+    // The procedures found, by the spelling they were asked for: a call names
+    // its procedure as it always does, and lowering the name each time costs
+    // more than the look-up. Emptied when a procedure is registered.
+    mutable QHash<QString, NativeProcedure> proceduresAsAsked;
     LoginValidator login;
     QHash<QString, NativeStampTrigger> stampTriggers; // lower-case name
     std::map<QString, std::shared_ptr<server::ServerFolder>> servers; // by folder

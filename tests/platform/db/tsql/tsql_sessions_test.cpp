@@ -281,6 +281,31 @@ TEST_F(TsqlSessions, NativeProceduresByName)
     EXPECT_EQ(e.nativeError, 2812);
 }
 
+TEST_F(TsqlSessions, ANativeProcedureRegisteredAgainIsTheOneCalledFromThen)
+{
+    const auto answering = [](int answer) {
+        return [answer](wd::db::ProcedureCall &call) {
+            call.parameters.front().value = wd::Variant(answer);
+            return wd::db::StatementResult{};
+        };
+    };
+    const auto call = [&](const QString &name) {
+        std::vector<wd::db::BoundParameter> params{param(wd::Variant(), wd::db::AdoType::Integer)};
+        params.front().direction = wd::db::ParameterDirection::ReturnValue;
+        session->callProcedure(name, params);
+        return params.front().value.toLong();
+    };
+    // Asked for before it is there, then under the same spelling once it is.
+    EXPECT_EQ(errorOf([&] { call(QStringLiteral("Resposta")); }).nativeError, 2812);
+    engine->registerProcedure(QStringLiteral("resposta"), answering(1));
+    EXPECT_EQ(call(QStringLiteral("Resposta")), 1);
+    EXPECT_EQ(call(QStringLiteral("Resposta")), 1);
+    // Replaced under another spelling: every spelling calls the new one.
+    engine->registerProcedure(QStringLiteral("RESPOSTA"), answering(2));
+    EXPECT_EQ(call(QStringLiteral("Resposta")), 2);
+    EXPECT_EQ(call(QStringLiteral("dbo.resposta")), 2);
+}
+
 TEST_F(TsqlSessions, UseSwitchesTheDatabase)
 {
     run(QStringLiteral("Use Pravenor0002"));
