@@ -147,15 +147,6 @@ Variant::Variant(const QByteArray &bytes) : m_value(bytes) {}
 Variant Variant::fromSingle(float v) { return Variant(Storage(v)); }
 Variant Variant::fromByte(quint8 v) { return Variant(Storage(v)); }
 
-Variant::Type Variant::type() const
-{
-    static constexpr Type types[] = {Type::Empty, Type::Null, Type::Integer, Type::Long,
-                                     Type::Single, Type::Double, Type::Currency, Type::Date,
-                                     Type::String, Type::Boolean, Type::Decimal, Type::Byte,
-                                     Type::Bytes};
-    return types[m_value.index()];
-}
-
 bool Variant::isNumeric() const
 {
     using variant_cpp::Overloaded;

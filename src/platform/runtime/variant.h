@@ -49,7 +49,7 @@ public:
     static Variant fromSingle(float v);
     static Variant fromByte(quint8 v);
 
-    Type type() const;
+    Type type() const; // inline below: it is asked for on every field read
     int varType() const { return static_cast<int>(type()); }
     bool isEmpty() const { return type() == Type::Empty; }
     bool isNull() const { return type() == Type::Null; }
@@ -78,5 +78,14 @@ private:
     explicit Variant(Storage s) : m_value(std::move(s)) {}
     Storage m_value;
 };
+
+inline Variant::Type Variant::type() const
+{
+    static constexpr Type types[] = {Type::Empty, Type::Null, Type::Integer, Type::Long,
+                                     Type::Single, Type::Double, Type::Currency, Type::Date,
+                                     Type::String, Type::Boolean, Type::Decimal, Type::Byte,
+                                     Type::Bytes};
+    return types[m_value.index()];
+}
 
 } // namespace wd
