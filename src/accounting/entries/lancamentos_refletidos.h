@@ -117,7 +117,10 @@ public:
     void RecalculaAcertos();
     // The totals of the ticked rows as they are, shown; nothing is moved.
     void mostraTotais();
-    const TotaisNiveis &totais() const { return m_totais; }
+    // The totals with their texts, formatted when first asked for.
+    const TotaisNiveis &totais() const;
+    // Told of the totals each time they are taken; without one, totals taken
+    // again and again while the list is built are not formatted each time.
     void setMostradorTotais(std::function<void(const TotaisNiveis &)> mostrador) { m_mostrador = std::move(mostrador); }
 
     // The rows of the branches of `ramos` (the template of the entry's
@@ -154,7 +157,8 @@ private:
     ui::CListViewManager m_gestor;
     // Found once each; one not found yet (no columns made) is looked up again.
     mutable std::array<ui::CListViewManager::FieldRef, size_t(Coluna::Quantas)> m_refs{};
-    TotaisNiveis m_totais;
+    mutable TotaisNiveis m_totais;
+    mutable bool m_textosFeitos = true; // m_totais.textos are those of its sums
     std::function<void(const TotaisNiveis &)> m_mostrador;
 };
 

@@ -36,6 +36,15 @@ TotaisNiveis LancamentosRefletidos::somaNiveis() const
         else if (lado == QLatin1String("C"))
             t.credito[n] += numero(Coluna::Valor, row);
     }
+    return t;
+}
+
+const TotaisNiveis &LancamentosRefletidos::totais() const
+{
+    if (m_textosFeitos)
+        return m_totais;
+    m_textosFeitos = true;
+    TotaisNiveis &t = m_totais;
     const int d = parametrosGerais().gDecimaisReflexao.valores;
     for (Nivel n : kNiveis) {
         const size_t i = size_t(n);
@@ -43,14 +52,15 @@ TotaisNiveis LancamentosRefletidos::somaNiveis() const
         t.textos[i * 3 + 1] = gEDiv().FDNum(t.credito[i], d, 0, 0, {}, {});
         t.textos[i * 3 + 2] = gEDiv().FDNum(t.saldo(n), d, 0, 0, {}, {});
     }
-    return t;
+    return m_totais;
 }
 
 void LancamentosRefletidos::mostraTotais()
 {
     m_totais = somaNiveis();
+    m_textosFeitos = false;
     if (m_mostrador)
-        m_mostrador(m_totais);
+        m_mostrador(totais());
 }
 
 long LancamentosRefletidos::linhaMarcada(Nivel n) const
