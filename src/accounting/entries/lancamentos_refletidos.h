@@ -119,6 +119,8 @@ public:
     void mostraTotais();
     // The totals with their texts, formatted when first asked for.
     const TotaisNiveis &totais() const;
+    // A level's balance in the totals last taken, without their texts.
+    Currency saldo(Nivel n) const { return m_totais.saldo(n); }
     // Told of the totals each time they are taken; without one, totals taken
     // again and again while the list is built are not formatted each time.
     void setMostradorTotais(std::function<void(const TotaisNiveis &)> mostrador) { m_mostrador = std::move(mostrador); }

@@ -51,15 +51,15 @@ LinhaLista leLinha(const LancamentosRefletidos &lista, long row)
 
 // The levels whose ticked debits and credits differ, as a box tells them:
 // each frame's caption and its "Saldo :" as the frame shows it.
-QString niveisPorSaldar(const TotaisNiveis &t)
+QString niveisPorSaldar(const LancamentosRefletidos &lista)
 {
     QString texto;
     for (Nivel n : {Nivel::Geral, Nivel::Analitica, Nivel::Orcamental}) {
-        if (t.saldo(n) == Currency())
+        if (lista.saldo(n) == Currency())
             continue;
         if (!texto.isEmpty())
             texto += QStringLiteral("\r\r");
-        texto += legendaNivel(n) + QStringLiteral("\rSaldo : ") + t.textos[size_t(n) * 3 + 2].trimmed();
+        texto += legendaNivel(n) + QStringLiteral("\rSaldo : ") + lista.totais().textos[size_t(n) * 3 + 2].trimmed();
     }
     return texto;
 }
@@ -145,7 +145,7 @@ bool GravaLancamentosRefletidos(LancamentosRefletidos &lista, const DadosGravaca
     }
     if (!paraListagem) {
         lista.mostraTotais();
-        const QString porSaldar = niveisPorSaldar(lista.totais());
+        const QString porSaldar = niveisPorSaldar(lista);
         if (!porSaldar.isEmpty()) {
             if (!silencioso)
                 forms::msgBox(porSaldar, forms::vbExclamation, QStringLiteral("Lançamento de Templates de Reflexão"));
