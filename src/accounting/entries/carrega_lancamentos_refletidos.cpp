@@ -126,33 +126,33 @@ void LancamentosRefletidos::carregaRamo(const ColunasTemplate &rs, const Entrada
     const Variant podeAlterar = Variant(int(inteiroDe(C::PodeAlterar)));
     const auto celulasComuns = [&](long l) {
         m_lista.setChecked(int(l), true);
-        m_gestor.SetColumnValue(campo::Descricao, descricao, l);
-        m_gestor.SetColumnValue(campo::Data, entrada.data, l);
-        m_gestor.SetColumnValue(campo::Numero, entrada.numero, l);
-        m_gestor.SetColumnValue(campo::Diario, diario, l);
-        m_gestor.SetColumnValue(campo::Afecta, lado, l);
-        m_gestor.SetColumnValue(campo::PercReflex, percentagem, l);
-        m_gestor.SetColumnValue(campo::PodeAlterar, podeAlterar, l);
+        escreve(Coluna::Descricao, descricao, l);
+        escreve(Coluna::Data, entrada.data, l);
+        escreve(Coluna::Numero, entrada.numero, l);
+        escreve(Coluna::Diario, diario, l);
+        escreve(Coluna::Afecta, lado, l);
+        escreve(Coluna::PercReflex, percentagem, l);
+        escreve(Coluna::PodeAlterar, podeAlterar, l);
     };
     wd::passo([&] {
         celulasComuns(linha);
-        m_gestor.SetColumnValue(campo::Conta, conta, linha);
-        m_gestor.SetColumnValue(campo::Valor, valor, linha);
-        m_gestor.SetColumnValue(campo::AcertoG, marcas[size_t(Nivel::Geral)], linha);
-        m_gestor.SetColumnValue(campo::AcertoA, marcas[size_t(Nivel::Analitica)], linha);
-        m_gestor.SetColumnValue(campo::AcertoO, marcas[size_t(Nivel::Orcamental)], linha);
-        m_gestor.SetColumnValue(campo::Acerto1, int(acerto1), linha);
+        escreve(Coluna::Conta, conta, linha);
+        escreve(Coluna::Valor, valor, linha);
+        escreve(Coluna::AcertoG, marcas[size_t(Nivel::Geral)], linha);
+        escreve(Coluna::AcertoA, marcas[size_t(Nivel::Analitica)], linha);
+        escreve(Coluna::AcertoO, marcas[size_t(Nivel::Orcamental)], linha);
+        escreve(Coluna::Acerto1, int(acerto1), linha);
     });
     wd::passo([&] {
         const qint16 sinal = inteiroDe(C::SinalRecap);
-        m_gestor.SetColumnValue(campo::SinalRecap, int(sinal), linha);
-        m_gestor.SetColumnValue(campo::ValRecap, sinal != 0 ? valor : Currency(), linha);
+        escreve(Coluna::SinalRecap, int(sinal), linha);
+        escreve(Coluna::ValRecap, sinal != 0 ? valor : Currency(), linha);
         if (sinal != 0)
-            m_gestor.SetColumnValue(campo::Contribuinte,
+            escreve(Coluna::Contribuinte,
                                     emBranco(entrada.contribuinte) ? textoDe(C::Contribuinte) : entrada.contribuinte,
                                     linha);
     });
-    wd::passo([&] { m_gestor.SetColumnValue(campo::Path, path, linha); });
+    wd::passo([&] { escreve(Coluna::Path, path, linha); });
 
     const QString codIva = textoDe(C::CodIva);
     const QString contaIva = textoDe(C::ContaIva);
@@ -160,19 +160,19 @@ void LancamentosRefletidos::carregaRamo(const ColunasTemplate &rs, const Entrada
         wd::passo([&] {
             const TaxaIvaRamo taxa = taxaDoRamo(rs);
             const DivisaoIva divisao = divideIvaReflexao(valor, taxa);
-            m_gestor.SetColumnValue(campo::CodIva, codIva, linha);
+            escreve(Coluna::CodIva, codIva, linha);
             if (emBranco(contaIva))
                 return; // the branch keeps its gross value and has no VAT row
-            m_gestor.SetColumnValue(campo::TaxaIva, taxa.taxa, linha);
-            m_gestor.SetColumnValue(campo::ValIva, divisao.iva, linha);
-            m_gestor.SetColumnValue(campo::Valor, divisao.valor, linha);
+            escreve(Coluna::TaxaIva, taxa.taxa, linha);
+            escreve(Coluna::ValIva, divisao.iva, linha);
+            escreve(Coluna::Valor, divisao.valor, linha);
             const long linhaIva = m_gestor.AddNewItem(0);
             celulasComuns(linhaIva);
-            m_gestor.SetColumnValue(campo::Conta, contaIva, linhaIva);
-            m_gestor.SetColumnValue(campo::Valor, divisao.iva, linhaIva);
-            m_gestor.SetColumnValue(campo::SinalRecap, 0, linhaIva);
-            m_gestor.SetColumnValue(campo::ValRecap, Currency(), linhaIva);
-            m_gestor.SetColumnValue(campo::ContaQueGerouIva, conta, linhaIva);
+            escreve(Coluna::Conta, contaIva, linhaIva);
+            escreve(Coluna::Valor, divisao.iva, linhaIva);
+            escreve(Coluna::SinalRecap, 0, linhaIva);
+            escreve(Coluna::ValRecap, Currency(), linhaIva);
+            escreve(Coluna::ContaQueGerouIva, conta, linhaIva);
             verificaLinha(linhaIva);
         });
     }

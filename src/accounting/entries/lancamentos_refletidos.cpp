@@ -3,6 +3,8 @@
 #include "core/parameters/parametros_gerais.h"
 #include "platform/forms/list_view.h"
 
+#include <iterator>
+
 namespace wd::accounting {
 
 using ui::CListViewManager;
@@ -82,15 +84,42 @@ QString LancamentosRefletidos::texto(const QString &field, long row) const
     return m_gestor.GetColumnValue(field, row).toStringOrEmpty().trimmed();
 }
 
+ui::CListViewManager::FieldRef LancamentosRefletidos::ref(Coluna c) const
+{
+    static const QString *const nomes[] = {
+        &campo::Data,     &campo::Diario,     &campo::Conta,        &campo::Numero,           &campo::Descricao,
+        &campo::Afecta,   &campo::PercReflex, &campo::Valor,        &campo::CodIva,           &campo::TaxaIva,
+        &campo::ValIva,   &campo::ValRecap,   &campo::SinalRecap,   &campo::PodeAlterar,      &campo::Contribuinte,
+        &campo::ContaQueGerouIva, &campo::AcertoG, &campo::AcertoA, &campo::AcertoO,         &campo::Acerto1,
+        &campo::Path};
+    static_assert(std::size(nomes) == size_t(Coluna::Quantas));
+    ui::CListViewManager::FieldRef &r = m_refs[size_t(c)];
+    if (!r.valid())
+        r = m_gestor.fieldRef(*nomes[size_t(c)]);
+    return r;
+}
+
+Variant LancamentosRefletidos::valor(Coluna c, long row) const { return m_gestor.GetColumnValue(ref(c), row); }
+
+void LancamentosRefletidos::escreve(Coluna c, const Variant &v, long row) { m_gestor.SetColumnValue(ref(c), v, row); }
+
+Currency LancamentosRefletidos::numero(Coluna c, long row) const
+{
+    const Variant v = valor(c, row);
+    return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
+}
+
+QString LancamentosRefletidos::texto(Coluna c, long row) const { return valor(c, row).toStringOrEmpty().trimmed(); }
+
 qint16 LancamentosRefletidos::ValidaLancamento(long row) const
 {
-    const QString *obrigatorios[] = {&campo::Diario, &campo::Data, &campo::Afecta, &campo::Numero, &campo::Conta};
+    const Coluna obrigatorias[] = {Coluna::Diario, Coluna::Data, Coluna::Afecta, Coluna::Numero, Coluna::Conta};
     for (qint16 i = 0; i < 5; ++i)
-        if (texto(*obrigatorios[i], row).isEmpty())
+        if (texto(obrigatorias[i], row).isEmpty())
             return qint16(-1 - i);
-    if (numero(campo::ValRecap, row) > Currency() && texto(campo::Contribuinte, row).isEmpty())
+    if (numero(Coluna::ValRecap, row) > Currency() && texto(Coluna::Contribuinte, row).isEmpty())
         return -6;
-    return numero(campo::Valor, row) != Currency() ? 1 : 0;
+    return numero(Coluna::Valor, row) != Currency() ? 1 : 0;
 }
 
 bool LancamentosRefletidos::verificaLinha(long row)

@@ -50,6 +50,13 @@ inline const QString Acerto1 = QStringLiteral("Acerto1");
 inline const QString Path = QStringLiteral("Path");
 } // namespace campo
 
+// The list's columns in the order CriaColunas makes them, each the field of
+// the same name above.
+enum class Coluna {
+    Data, Diario, Conta, Numero, Descricao, Afecta, PercReflex, Valor, CodIva, TaxaIva, ValIva, ValRecap,
+    SinalRecap, PodeAlterar, Contribuinte, ContaQueGerouIva, AcertoG, AcertoA, AcertoO, Acerto1, Path, Quantas
+};
+
 // Row colours (0x00BBGGRR) by adjustment kind, and of a refused row.
 namespace cor {
 inline constexpr qint32 Preto = 0x000000;
@@ -110,7 +117,12 @@ public:
     void RecalculaAcertos();
     // The totals of the ticked rows as they are, shown; nothing is moved.
     void mostraTotais();
-    const TotaisNiveis &totais() const { return m_totais; }
+    // The totals with their texts, formatted when first asked for.
+    const TotaisNiveis &totais() const;
+    // A level's balance in the totals last taken, without their texts.
+    Currency saldo(Nivel n) const { return m_totais.saldo(n); }
+    // Told of the totals each time they are taken; without one, totals taken
+    // again and again while the list is built are not formatted each time.
     void setMostradorTotais(std::function<void(const TotaisNiveis &)> mostrador) { m_mostrador = std::move(mostrador); }
 
     // The rows of the branches of `ramos` (the template of the entry's
@@ -126,6 +138,12 @@ public:
     // A cell as a number (0 for an empty one) and as trimmed text.
     Currency numero(const QString &field, long row) const;
     QString texto(const QString &field, long row) const;
+    // The same by column, and the cell as the manager gives it back and
+    // writes it: each column's field looked up once, not at every cell.
+    Currency numero(Coluna c, long row) const;
+    QString texto(Coluna c, long row) const;
+    Variant valor(Coluna c, long row) const;
+    void escreve(Coluna c, const Variant &valor, long row);
 
 private:
     TotaisNiveis somaNiveis() const;
@@ -135,9 +153,14 @@ private:
     bool pertenceAoRamo(const QString &pathRamo, long row) const;
     void carregaRamo(const ColunasTemplate &rs, const EntradaReflexao &entrada, const CCRamos &ramos);
 
+    ui::CListViewManager::FieldRef ref(Coluna c) const;
+
     forms::ListView &m_lista;
     ui::CListViewManager m_gestor;
-    TotaisNiveis m_totais;
+    // Found once each; one not found yet (no columns made) is looked up again.
+    mutable std::array<ui::CListViewManager::FieldRef, size_t(Coluna::Quantas)> m_refs{};
+    mutable TotaisNiveis m_totais;
+    mutable bool m_textosFeitos = true; // m_totais.textos are those of its sums
     std::function<void(const TotaisNiveis &)> m_mostrador;
 };
 

@@ -10,12 +10,12 @@ namespace totais_niveis_cpp {
 
 constexpr Nivel kNiveis[] = {Nivel::Geral, Nivel::Analitica, Nivel::Orcamental};
 
-const QString &marcaDoNivel(Nivel n)
+Coluna marcaDoNivel(Nivel n)
 {
     switch (n) {
-    case Nivel::Analitica: return campo::AcertoA;
-    case Nivel::Orcamental: return campo::AcertoO;
-    default: return campo::AcertoG;
+    case Nivel::Analitica: return Coluna::AcertoA;
+    case Nivel::Orcamental: return Coluna::AcertoO;
+    default: return Coluna::AcertoG;
     }
 }
 
@@ -29,13 +29,22 @@ TotaisNiveis LancamentosRefletidos::somaNiveis() const
     for (long row = 1; row <= linhas(); ++row) {
         if (!m_lista.isChecked(int(row)))
             continue;
-        const size_t n = size_t(nivelDaConta(texto(campo::Conta, row)));
-        const QString lado = texto(campo::Afecta, row);
+        const size_t n = size_t(nivelDaConta(texto(Coluna::Conta, row)));
+        const QString lado = texto(Coluna::Afecta, row);
         if (lado == QLatin1String("D"))
-            t.debito[n] += numero(campo::Valor, row);
+            t.debito[n] += numero(Coluna::Valor, row);
         else if (lado == QLatin1String("C"))
-            t.credito[n] += numero(campo::Valor, row);
+            t.credito[n] += numero(Coluna::Valor, row);
     }
+    return t;
+}
+
+const TotaisNiveis &LancamentosRefletidos::totais() const
+{
+    if (m_textosFeitos)
+        return m_totais;
+    m_textosFeitos = true;
+    TotaisNiveis &t = m_totais;
     const int d = parametrosGerais().gDecimaisReflexao.valores;
     for (Nivel n : kNiveis) {
         const size_t i = size_t(n);
@@ -43,25 +52,26 @@ TotaisNiveis LancamentosRefletidos::somaNiveis() const
         t.textos[i * 3 + 1] = gEDiv().FDNum(t.credito[i], d, 0, 0, {}, {});
         t.textos[i * 3 + 2] = gEDiv().FDNum(t.saldo(n), d, 0, 0, {}, {});
     }
-    return t;
+    return m_totais;
 }
 
 void LancamentosRefletidos::mostraTotais()
 {
     m_totais = somaNiveis();
+    m_textosFeitos = false;
     if (m_mostrador)
-        m_mostrador(m_totais);
+        m_mostrador(totais());
 }
 
 long LancamentosRefletidos::linhaMarcada(Nivel n) const
 {
     for (long row = 1; row <= linhas(); ++row) {
-        if (!m_lista.isChecked(int(row)) || nivelDaConta(texto(campo::Conta, row)) != n
+        if (!m_lista.isChecked(int(row)) || nivelDaConta(texto(Coluna::Conta, row)) != n
             || numero(marcaDoNivel(n), row) != Currency::fromInt(1))
             continue;
         // A marked row on neither side would not move the balance: the next
         // one is taken, so that the balancing ends.
-        const QString lado = texto(campo::Afecta, row);
+        const QString lado = texto(Coluna::Afecta, row);
         if (lado == QLatin1String("D") || lado == QLatin1String("C"))
             return row;
     }
@@ -83,9 +93,9 @@ void LancamentosRefletidos::CalculaTotaisNiveis()
             const long row = linhaMarcada(n);
             if (row == 0)
                 continue;
-            const Currency valor = numero(campo::Valor, row);
-            const bool credito = texto(campo::Afecta, row) == QLatin1String("C");
-            m_gestor.SetColumnValue(campo::Valor, credito ? valor + saldo : valor - saldo, row);
+            const Currency valor = numero(Coluna::Valor, row);
+            const bool credito = texto(Coluna::Afecta, row) == QLatin1String("C");
+            escreve(Coluna::Valor, credito ? valor + saldo : valor - saldo, row);
             saldado[size_t(n)] = true;
             moveu = true;
             break;
@@ -99,7 +109,7 @@ bool LancamentosRefletidos::pertenceAoRamo(const QString &pathRamo, long row) co
 {
     // Below the branch: its path, then "\" or the end (a sibling "\6211\10"
     // of "\6211\1" is not below it).
-    const QString path = texto(campo::Path, row);
+    const QString path = texto(Coluna::Path, row);
     if (!path.startsWith(pathRamo, Qt::CaseInsensitive))
         return false;
     return path.size() == pathRamo.size() || path.at(pathRamo.size()) == u'\\';
@@ -109,15 +119,15 @@ void LancamentosRefletidos::RecalculaAcertos()
 {
     const long n = linhas();
     for (long i = 1; i <= n; ++i) {
-        if (numero(campo::Acerto1, i) != Currency::fromInt(2))
+        if (numero(Coluna::Acerto1, i) != Currency::fromInt(2))
             continue;
-        const QString pathRamo = texto(campo::Path, i);
-        const Currency valorRamo = numero(campo::Valor, i);
+        const QString pathRamo = texto(Coluna::Path, i);
+        const Currency valorRamo = numero(Coluna::Valor, i);
         long j = i + 1;
         for (; j <= n && pertenceAoRamo(pathRamo, j); ++j)
-            if (numero(campo::Acerto1, j) == Currency::fromInt(1))
-                m_gestor.SetColumnValue(
-                    campo::Valor, arredondaValorReflexao(percentagemReflexao(valorRamo, numero(campo::PercReflex, j))), j);
+            if (numero(Coluna::Acerto1, j) == Currency::fromInt(1))
+                escreve(Coluna::Valor,
+                        arredondaValorReflexao(percentagemReflexao(valorRamo, numero(Coluna::PercReflex, j))), j);
         // A walk that reaches the end of the list ends the scan.
         if (j > n)
             break;

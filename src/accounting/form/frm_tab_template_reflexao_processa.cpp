@@ -244,8 +244,17 @@ void frmTabTemplateReflexaoProcessa::constroiVisiveis()
         setTabOrder(ordem[i - 1], ordem[i]);
     ajustaAoTexto();
     mostraEntrada();
+    ligaTotais();
     if (m_lancamentos)
         mostraTotais(m_lancamentos->totais());
+}
+
+void frmTabTemplateReflexaoProcessa::ligaTotais()
+{
+    // The labels follow the totals once they are made; an unseen form's list
+    // takes its totals without formatting them for no one.
+    if (m_visiveis && m_lancamentos)
+        m_lancamentos->setMostradorTotais([this](const TotaisNiveis &t) { mostraTotais(t); });
 }
 
 void frmTabTemplateReflexaoProcessa::constroiEntrada()
@@ -342,7 +351,7 @@ void frmTabTemplateReflexaoProcessa::ShowIns(ado::Connection &gconnGeral, const 
 {
     m_ramos = std::make_unique<TemplateReflexao>();
     m_lancamentos = std::make_unique<LancamentosRefletidos>(*lvwLancamentos);
-    m_lancamentos->setMostradorTotais([this](const TotaisNiveis &t) { mostraTotais(t); });
+    ligaTotais();
 
     m_entrada = EntradaReflexao{ContaOrigem, Afecta, Diario, Descricao, Data, Numero, Contribuinte};
     m_valor = Valor;

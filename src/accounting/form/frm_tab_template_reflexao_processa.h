@@ -79,6 +79,7 @@ private:
     void ajustaAoTexto();
     void mostraEntrada();
     void mostraTotais(const TotaisNiveis &t);
+    void ligaTotais();
     void cmdAlterar_Click();
     void InverteSeleccao_Click();
     void cmdGravar_Click();

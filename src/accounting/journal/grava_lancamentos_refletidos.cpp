@@ -28,40 +28,38 @@ struct LinhaLista {
 
 LinhaLista leLinha(const LancamentosRefletidos &lista, long row)
 {
-    const auto texto = [&](const QString &c) {
-        return lista.GestorLancamentos().GetColumnValue(c, row).toStringOrEmpty();
-    };
+    const auto texto = [&](Coluna c) { return lista.valor(c, row).toStringOrEmpty(); };
     LinhaLista l;
-    l.conta = texto(campo::Conta);
-    l.numero = texto(campo::Numero);
-    l.descricao = texto(campo::Descricao);
-    l.afecta = texto(campo::Afecta);
-    l.data = texto(campo::Data);
-    l.diario = texto(campo::Diario);
-    l.codIva = texto(campo::CodIva);
-    l.contribuinte = texto(campo::Contribuinte);
-    l.valor = lista.numero(campo::Valor, row);
-    l.valIva = lista.numero(campo::ValIva, row);
-    l.taxaIva = lista.numero(campo::TaxaIva, row);
-    l.valRecap = lista.numero(campo::ValRecap, row);
+    l.conta = texto(Coluna::Conta);
+    l.numero = texto(Coluna::Numero);
+    l.descricao = texto(Coluna::Descricao);
+    l.afecta = texto(Coluna::Afecta);
+    l.data = texto(Coluna::Data);
+    l.diario = texto(Coluna::Diario);
+    l.codIva = texto(Coluna::CodIva);
+    l.contribuinte = texto(Coluna::Contribuinte);
+    l.valor = lista.numero(Coluna::Valor, row);
+    l.valIva = lista.numero(Coluna::ValIva, row);
+    l.taxaIva = lista.numero(Coluna::TaxaIva, row);
+    l.valRecap = lista.numero(Coluna::ValRecap, row);
     // The option's key; 0 when it holds no number.
     bool numero = false;
-    const int sinal = texto(campo::SinalRecap).trimmed().toInt(&numero);
+    const int sinal = texto(Coluna::SinalRecap).trimmed().toInt(&numero);
     l.sinalRecap = numero ? qint16(sinal) : qint16(0);
     return l;
 }
 
 // The levels whose ticked debits and credits differ, as a box tells them:
 // each frame's caption and its "Saldo :" as the frame shows it.
-QString niveisPorSaldar(const TotaisNiveis &t)
+QString niveisPorSaldar(const LancamentosRefletidos &lista)
 {
     QString texto;
     for (Nivel n : {Nivel::Geral, Nivel::Analitica, Nivel::Orcamental}) {
-        if (t.saldo(n) == Currency())
+        if (lista.saldo(n) == Currency())
             continue;
         if (!texto.isEmpty())
             texto += QStringLiteral("\r\r");
-        texto += legendaNivel(n) + QStringLiteral("\rSaldo : ") + t.textos[size_t(n) * 3 + 2].trimmed();
+        texto += legendaNivel(n) + QStringLiteral("\rSaldo : ") + lista.totais().textos[size_t(n) * 3 + 2].trimmed();
     }
     return texto;
 }
@@ -147,7 +145,7 @@ bool GravaLancamentosRefletidos(LancamentosRefletidos &lista, const DadosGravaca
     }
     if (!paraListagem) {
         lista.mostraTotais();
-        const QString porSaldar = niveisPorSaldar(lista.totais());
+        const QString porSaldar = niveisPorSaldar(lista);
         if (!porSaldar.isEmpty()) {
             if (!silencioso)
                 forms::msgBox(porSaldar, forms::vbExclamation, QStringLiteral("Lançamento de Templates de Reflexão"));

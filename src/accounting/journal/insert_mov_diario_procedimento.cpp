@@ -69,6 +69,7 @@ db::StatementResult procedimentoInsertMovDiario(db::ProcedureCall &call)
 {
     using namespace insert_mov_diario_procedimento_cpp;
     std::vector<db::BoundParameter *> dados;
+    dados.reserve(call.parameters.size());
     for (db::BoundParameter &p : call.parameters)
         if (p.direction != db::ParameterDirection::ReturnValue)
             dados.push_back(&p);

@@ -5,6 +5,7 @@
 #include "platform/db/ado/command.h"
 #include "rules/ravo/ravo.h"
 
+#include <array>
 #include <iterator>
 #include <vector>
 
@@ -62,6 +63,18 @@ constexpr Parametro kParametros[] = {
 };
 constexpr size_t kComSaft = std::size(kParametros);
 constexpr size_t kSemSaft = kComSaft - 2;
+
+// The parameters' names as texts, made once: each write makes its command anew.
+const std::array<QString, kComSaft> &nomesParametros()
+{
+    static const std::array<QString, kComSaft> nomes = [] {
+        std::array<QString, kComSaft> n;
+        for (size_t i = 0; i < kComSaft; ++i)
+            n[i] = QString::fromLatin1(kParametros[i].nome);
+        return n;
+    }();
+    return nomes;
+}
 
 // The line's values bound in the parameters' order, straight into the
 // command's parameters; output and return values go out empty, as on a
@@ -121,9 +134,10 @@ void ChamadaInsertMovDiario::preparaProcedimento(size_t quantos)
     m_procedimento->setCommandText(QStringLiteral("InsertMovDiario"));
     m_procedimento->setCommandType(ado::adCmdStoredProc);
     m_parametros.clear();
+    m_parametros.reserve(quantos);
     for (size_t i = 0; i < quantos; ++i) {
         const Parametro &p = kParametros[i];
-        ado::Parameter par = m_procedimento->CreateParameter(QString::fromLatin1(p.nome), p.tipo, p.direccao, p.tamanho);
+        ado::Parameter par = m_procedimento->CreateParameter(nomesParametros()[i], p.tipo, p.direccao, p.tamanho);
         if (p.tipo == ado::adNumeric)
             par.setPrecision(18);
         m_procedimento->Parameters().Append(par);

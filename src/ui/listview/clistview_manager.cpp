@@ -221,49 +221,77 @@ long CListViewManager::AddNewItem(long index)
     return item;
 }
 
+bool CListViewManager::isIdField(const QString &field) const
+{
+    return !m_idField.isEmpty() && field.trimmed().compare(m_idField, Qt::CaseInsensitive) == 0;
+}
+
+CListViewManager::FieldRef CListViewManager::fieldRef(const QString &field) const
+{
+    if (isIdField(field))
+        return {};
+    const Column *c = find(field);
+    return c ? FieldRef{c - m_columns.constData()} : FieldRef{};
+}
+
 void CListViewManager::SetColumnValue(const QString &field, const wd::Variant &value, long row)
 {
     const int item = rowOf(row);
     if (item == 0)
         return;
-    try {
-        if (!m_idField.isEmpty() && field.trimmed().compare(m_idField, Qt::CaseInsensitive) == 0) {
+    if (isIdField(field)) {
+        try {
             m_list->setItemKey(item, value.toStringOrEmpty());
-            return;
+        } catch (const wd::RtError &) {
+            // a key the list refuses leaves the row's key as it was
         }
-        const Column *c = find(field);
-        if (!c)
-            return;
-        switch (c->kind) {
+        return;
+    }
+    if (const Column *c = find(field))
+        writeCell(*c, item, value);
+}
+
+void CListViewManager::SetColumnValue(FieldRef field, const wd::Variant &value, long row)
+{
+    if (!field.valid() || field.index >= m_columns.size())
+        return;
+    if (const int item = rowOf(row))
+        writeCell(m_columns.at(field.index), item, value);
+}
+
+void CListViewManager::writeCell(const Column &c, int item, const wd::Variant &value)
+{
+    try {
+        switch (c.kind) {
         case Number: {
             const wd::Currency amount = value.isNull() || value.isEmpty() ? wd::Currency() : value.toCurrency();
             // FDNum's field of 18 without its blanks.
-            m_list->setCellText(item, c->listColumn,
-                                wd::ediv_format::fdNumSemPreenchimento(amount, c->decimals, 3, u",", u"."));
-            m_list->setCellText(item, c->sortColumn, clistview_manager::sortableAmount(amount));
+            m_list->setCellText(item, c.listColumn,
+                                wd::ediv_format::fdNumSemPreenchimento(amount, c.decimals, 3, u",", u"."));
+            m_list->setCellText(item, c.sortColumn, clistview_manager::sortableAmount(amount));
             break;
         }
         case Date: {
             const bool dated = value.type() == wd::Variant::Type::Date;
             const QString shown = value.isNull() || value.isEmpty() ? QString() : value.toDate().toDmy();
-            m_list->setCellText(item, c->listColumn, shown);
+            m_list->setCellText(item, c.listColumn, shown);
             // The value as given; a date in a form that also sorts.
-            m_list->setCellText(item, c->sortColumn, dated ? clistview_manager::datePrefix() + value.toDate().toIso() : value.toStringOrEmpty());
+            m_list->setCellText(item, c.sortColumn, dated ? clistview_manager::datePrefix() + value.toDate().toIso() : value.toStringOrEmpty());
             break;
         }
         case Options: {
             const QString key = value.toStringOrEmpty().trimmed();
             QString shown;
-            for (const auto &[k, description] : c->options)
+            for (const auto &[k, description] : c.options)
                 if (k.trimmed().compare(key, Qt::CaseInsensitive) == 0) {
                     shown = description;
                     break;
                 }
-            m_list->setCellText(item, c->listColumn, shown);
+            m_list->setCellText(item, c.listColumn, shown);
             break;
         }
         default:
-            m_list->setCellText(item, c->listColumn, value.toStringOrEmpty());
+            m_list->setCellText(item, c.listColumn, value.toStringOrEmpty());
         }
     } catch (const wd::RtError &) {
         // A value the column cannot show leaves the cell as it was.
@@ -275,19 +303,30 @@ wd::Variant CListViewManager::GetColumnValue(const QString &field, long row) con
     const int item = rowOf(row);
     if (item == 0)
         return {};
-    if (!m_idField.isEmpty() && field.trimmed().compare(m_idField, Qt::CaseInsensitive) == 0)
+    if (isIdField(field))
         return m_list->itemKey(item);
     const Column *c = find(field);
-    if (!c)
+    return c ? readCell(*c, item) : wd::Variant();
+}
+
+wd::Variant CListViewManager::GetColumnValue(FieldRef field, long row) const
+{
+    if (!field.valid() || field.index >= m_columns.size())
         return {};
-    const QString text = m_list->cellText(item, c->listColumn);
-    switch (c->kind) {
+    const int item = rowOf(row);
+    return item == 0 ? wd::Variant() : readCell(m_columns.at(field.index), item);
+}
+
+wd::Variant CListViewManager::readCell(const Column &c, int item) const
+{
+    const QString text = m_list->cellText(item, c.listColumn);
+    switch (c.kind) {
     case Number: {
         const auto amount = clistview_manager::amountOfCell(text);
         return amount ? wd::Variant(*amount) : wd::Variant(wd::Currency());
     }
     case Date: {
-        const QString kept = m_list->cellText(item, c->sortColumn);
+        const QString kept = m_list->cellText(item, c.sortColumn);
         if (kept.startsWith(clistview_manager::datePrefix())) {
             const std::optional<wd::Date> d = wd::Date::parseIso(kept.mid(clistview_manager::datePrefix().size()));
             if (d)
@@ -296,7 +335,7 @@ wd::Variant CListViewManager::GetColumnValue(const QString &field, long row) con
         return kept;
     }
     case Options:
-        for (const auto &[k, description] : c->options)
+        for (const auto &[k, description] : c.options)
             if (description == text)
                 return k;
         return QString();

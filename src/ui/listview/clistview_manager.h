@@ -48,6 +48,19 @@ public:
     // Number: the amount shown; option list: its key; date: the value given;
     // text: the cell. Empty for an unknown field or row or an empty list.
     wd::Variant GetColumnValue(const QString &field, long row = 0) const;
+
+    // A column found once by its field name, for code that writes and reads
+    // many cells: the same cells as by name, without the name looked up again.
+    // Not valid for an unknown field nor for the id field (not a column).
+    // Columns are only ever appended, so a valid one stays valid.
+    struct FieldRef {
+        qsizetype index = -1;
+        bool valid() const { return index >= 0; }
+    };
+    FieldRef fieldRef(const QString &field) const;
+    // As by name; an invalid reference writes nothing and reads empty.
+    void SetColumnValue(FieldRef field, const wd::Variant &value, long row = 0);
+    wd::Variant GetColumnValue(FieldRef field, long row = 0) const;
     // Order 0 ascending, any other descending.
     void OrderByField(const QString &field, int order);
     void SetSelectedItem(long row);
@@ -70,6 +83,9 @@ private:
         int sortColumn = 0;  // hidden sortable form (numbers, dates), 0 when none
     };
     const Column *find(const QString &field) const;
+    bool isIdField(const QString &field) const;
+    void writeCell(const Column &c, int item, const wd::Variant &value);
+    wd::Variant readCell(const Column &c, int item) const;
     int rowOf(long row) const; // 0 when it does not exist
     void sortOn(int listColumn);
     void markSelected();

@@ -62,6 +62,43 @@ TEST_F(ListViewManagerTest, EachKindShowsItsFormAndGivesBackWhatWasMeant)
     EXPECT_EQ(list.subItem(1, 4), QString()); // the key is not a cell
 }
 
+TEST_F(ListViewManagerTest, AFieldFoundOnceWritesAndReadsWhatItsNameDoes)
+{
+    const wd::Date day = *wd::Date::parseIso(QStringLiteral("2026-12-16T00:00:00"));
+    const struct {
+        const char *field;
+        Variant value;
+    } cases[] = {{"Nome", Variant(QStringLiteral("Ana"))},
+                 {" valor", Variant(wd::Currency::fromScaled(-12345000))},
+                 {"Data", Variant(day)},
+                 {"TIPO", Variant(QStringLiteral("D"))}};
+    m.AddNewItem();
+    m.AddNewItem();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString field = QString::fromLatin1(c.field);
+        const CListViewManager::FieldRef ref = m.fieldRef(field);
+        ASSERT_TRUE(ref.valid());
+        m.SetColumnValue(field, c.value, 1);
+        m.SetColumnValue(ref, c.value, 2);
+        for (int column = 1; column <= list.columnHeaderCount(); ++column)
+            EXPECT_EQ(list.cellText(2, column), list.cellText(1, column)) << "column " << column;
+        EXPECT_EQ(m.GetColumnValue(ref, 2), m.GetColumnValue(field, 1));
+        m.SetSelectedItem(2);
+        EXPECT_EQ(m.GetColumnValue(ref), m.GetColumnValue(field, 1)) << "row 0: the selected row";
+    }
+    // Neither an unknown field nor the row key is a column: their references
+    // write nothing and read empty.
+    for (const char *field : {"NaoExiste", "NumRegisto"}) {
+        const CListViewManager::FieldRef ref = m.fieldRef(QString::fromLatin1(field));
+        EXPECT_FALSE(ref.valid()) << field;
+        m.SetColumnValue(ref, QStringLiteral("x"), 1);
+        EXPECT_TRUE(m.GetColumnValue(ref, 1).isEmpty()) << field;
+    }
+    EXPECT_EQ(list.itemKey(1), QString());
+    EXPECT_EQ(list.text(1), QStringLiteral("Ana"));
+}
+
 TEST_F(ListViewManagerTest, UnknownFieldOrRowWritesNothingAndReadsEmpty)
 {
     EXPECT_TRUE(m.GetColumnValue(QStringLiteral("Nome")).isEmpty()); // no rows
