@@ -42,6 +42,23 @@ private:
     bool m_locked = false;
 };
 
+bool ownerOnly(const QString &path)
+{
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return (QFileInfo(path).permissions() & others) == QFileDevice::Permissions();
+}
+
+bool alreadyStored(const QString &path, const QString &section, const QString &key, const QString &value)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    const IniFile ini = IniFile::read(path);
+    const QString *stored = ini.value(section, key);
+    return stored && *stored == value && ownerOnly(path);
+}
+
 } // namespace
 } // namespace settings_store
 
@@ -57,6 +74,11 @@ QString getSetting(const QString &app, const QString &section, const QString &ke
 bool saveSetting(const QString &app, const QString &section, const QString &key, const QString &value)
 {
     const QString path = settingsFilePath(app);
+    // A value saved again as it stands (a form's last choice, at every
+    // saving) changes nothing: no lock, no rewrite, no flush to disk. A file
+    // open to others is still rewritten, which closes it.
+    if (settings_store::alreadyStored(path, section, key, value))
+        return true;
     wd::files::makeOwnerFolder(QFileInfo(path).absolutePath());
     const settings_store::FileLock lock(path);
     if (!lock.locked())

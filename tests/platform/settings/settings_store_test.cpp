@@ -112,6 +112,49 @@ TEST_F(SettingsStoreTest, GetAllSettingsAndDeleteSetting)
     EXPECT_TRUE(deleteSetting(QStringLiteral("Outra"), section, QStringLiteral("x"))) << "nor is a missing file";
 }
 
+// A form saves its last choice at every saving: the same value again leaves
+// the file as it is (nothing rewritten, nothing flushed), while another value,
+// or a file open to others, is written afresh.
+TEST_F(SettingsStoreTest, AValueSavedAgainAsItStandsLeavesTheFileAsItIs)
+{
+    const QString app = QStringLiteral("WDomvarTeste");
+    const QString path = settingsFilePath(app);
+    // Written by hand, in a form the store itself would not write.
+    const QByteArray byHand = "; escrito à mão\r\n[frmPontos]\r\nTipoDesc=NCP\r\n\r\n[Outra]\r\nX=1\r\n";
+    ASSERT_NE(IniFile::fromText(byHand).toText(), byHand) << "a rewrite must show in the bytes";
+    const struct {
+        const char *value;
+        bool othersMayRead;
+        bool rewritten;
+    } cases[] = {
+        {"NCP", false, false},
+        {"NCX", false, true},
+        {"NCP", true, true},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(path);
+        ASSERT_TRUE(saveSetting(app, QStringLiteral("Outra"), QStringLiteral("X"), QStringLiteral("1")));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(byHand);
+        file.close();
+        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (c.othersMayRead)
+            permissions |= QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(path, permissions));
+
+        EXPECT_TRUE(saveSetting(app, QStringLiteral("FRMPONTOS"), QStringLiteral("tipodesc"),
+                                QString::fromLatin1(c.value)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll() != byHand, c.rewritten) << c.value << " " << c.othersMayRead;
+        file.close();
+        EXPECT_EQ(getSetting(app, QStringLiteral("frmPontos"), QStringLiteral("TipoDesc")), QString::fromLatin1(c.value));
+        EXPECT_EQ(getSetting(app, QStringLiteral("Outra"), QStringLiteral("X")), QStringLiteral("1"));
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  c.rewritten ? QFileDevice::Permissions() : permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+}
+
 TEST(IniFileTest, TextsThatLookLikeSyntaxSurviveTheRoundTrip)
 {
     const struct {
