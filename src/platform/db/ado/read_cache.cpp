@@ -82,10 +82,22 @@ thread_local ThreadCache cache;
 thread_local ThreadCache *aberta = nullptr;
 
 // "Select ..." with no second statement: it writes none of the tables kept.
+// Looked at character by character, as every statement a line runs passes here.
 bool readsOnly(QStringView tsql)
 {
-    const QStringView t = tsql.trimmed();
-    return t.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && !t.contains(u';');
+    qsizetype i = 0;
+    while (i < tsql.size() && tsql[i].isSpace())
+        ++i;
+    constexpr std::u16string_view select = u"select";
+    if (tsql.size() - i < qsizetype(select.size()))
+        return false;
+    for (size_t k = 0; k < select.size(); ++k) {
+        const char16_t c = tsql[i + qsizetype(k)].unicode();
+        if ((c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) != select[k])
+            return false;
+    }
+    const std::u16string_view rest(tsql.utf16() + i, size_t(tsql.size() - i));
+    return rest.find(u';') == std::u16string_view::npos;
 }
 
 // The text in ASCII lower case (anything else as '?'), to be looked through quickly.

@@ -568,6 +568,32 @@ TEST_F(UmaLinha, AKeptRowIsGivenWithoutAReadOnlyWhileItIsKept)
     EXPECT_EQ(guardada(), Currency::fromInt(-1)) << "its table written: no longer kept";
 }
 
+// A lone select keeps what was read, however it is written; anything more forgets it.
+TEST_F(UmaLinha, OnlyALoneSelectKeepsWhatWasRead)
+{
+    const QString tabela = QStringLiteral("Taxas");
+    const QString sql = QStringLiteral("Select Taxa from Taxas where Codigo=?");
+    const QStringList chaves{QStringLiteral("23")};
+    const struct {
+        const char *sql;
+        bool guarda;
+    } casos[] = {
+        {"select Taxa from Taxas", true},
+        {"  SELECT Taxa FROM Taxas", true},
+        {"\n\tSelect count(*) from Artigos", true},
+        {"select 1; update Taxas set Taxa=Taxa where Codigo='23'", false},
+        {"update Taxas set Taxa=Taxa where Codigo='23'", false},
+        {" /* select */ update Taxas set Taxa=Taxa where Codigo='23'", false},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        const wd::ado::ReadCacheScope documento;
+        wd::ado::cachedRow(conn, tabela, sql, chaves, [&] { return wd::ado::firstRow(conn, sql, chaves); });
+        executa(caso.sql);
+        EXPECT_EQ(wd::ado::keptRow(conn, tabela, sql, chaves).has_value(), caso.guarda);
+    }
+}
+
 // A mark stays equal only while every read under it answers the same: the
 // same scope, connection, open and database, with no write noted since.
 TEST_F(UmaLinha, AMarkTellsScopesConnectionsOpensAndDatabasesApart)
