@@ -96,8 +96,7 @@ bool readsOnly(QStringView tsql)
         if ((c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) != select[k])
             return false;
     }
-    const std::u16string_view rest(tsql.utf16() + i, size_t(tsql.size() - i));
-    return rest.find(u';') == std::u16string_view::npos;
+    return !tsql.sliced(i).contains(u';');
 }
 
 // The text in ASCII lower case (anything else as '?'), to be looked through quickly.
