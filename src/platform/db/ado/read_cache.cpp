@@ -53,6 +53,7 @@ struct Recente {
 struct BaseVista {
     const detail::ConnectionImpl *conn = nullptr;
     quint64 opening = 0, generation = 0, base = 0;
+    QString nome; // the database's name when it was looked up
 };
 
 // One thread's rows, by table (lower case), then by the read's whole key.
@@ -199,13 +200,27 @@ quint64 numeroDaBase(const QString &servidor, const QString &base)
 // in front of the names' look-up tells.
 quint64 baseDe(ThreadCache &t, const detail::ConnectionImpl &c, quint64 geracao)
 {
-    for (const BaseVista &v : t.bases)
-        if (v.conn == &c && v.opening == c.opening && v.generation == geracao)
-            return v.base;
-    BaseVista &v = t.bases[t.proximaBase];
-    t.proximaBase = (t.proximaBase + 1) % t.bases.size();
-    v = {&c, c.opening, geracao, numeroDaBase(c.parsed.params.server, c.session->currentDatabase())};
-    return v.base;
+    BaseVista *daLigacao = nullptr;
+    for (BaseVista &v : t.bases) {
+        if (v.conn == &c && v.opening == c.opening) {
+            if (v.generation == geracao)
+                return v.base;
+            daLigacao = &v;
+        }
+    }
+    // Statements came since: the number stays while the name does (the
+    // server is the one this open was made to).
+    QString nome = c.session->currentDatabase();
+    if (daLigacao && daLigacao->nome == nome) {
+        daLigacao->generation = geracao;
+        return daLigacao->base;
+    }
+    BaseVista &v = daLigacao ? *daLigacao : t.bases[t.proximaBase];
+    if (!daLigacao)
+        t.proximaBase = (t.proximaBase + 1) % t.bases.size();
+    const quint64 base = numeroDaBase(c.parsed.params.server, nome);
+    v = {&c, c.opening, geracao, base, std::move(nome)};
+    return base;
 }
 
 Leitura keyOf(ThreadCache &t, const detail::ConnectionImpl &c, const QString &sql, const QStringList &keys)
