@@ -33,6 +33,9 @@ struct ConnectionImpl {
     int connectionTimeout = 15;
     bool inTransaction = false;
     bool sessionPooling = false;
+    // Which open this is, no two alike in the program's run: a session opened
+    // anew may be given the address of the one closed before it.
+    quint64 opening = 0;
     // While open with sessionPooling: the pool's key and the engine the session came from.
     QString poolKey;
     std::shared_ptr<wd::db::Engine> poolEngine;

@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace wd::ado {
@@ -308,7 +309,9 @@ void Connection::Open(const QString &connectionText, const QString &userId, cons
     } catch (const wd::db::DbError &e) {
         d->raiseProviderError(e);
     }
+    static std::atomic<quint64> openings{0};
     d->session = std::move(session);
+    d->opening = ++openings;
     d->inTransaction = false;
     d->poolKey = poolKey;
     d->poolEngine = d->sessionPooling ? engine : nullptr;

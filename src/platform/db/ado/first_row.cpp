@@ -3,7 +3,10 @@
 #include "platform/db/ado/ado_error.h"
 #include "platform/db/ado/ado_private.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace wd::ado {
@@ -23,10 +26,8 @@ bool nextRow(detail::ConnectionImpl *c, wd::db::ResultSet &set, std::vector<Vari
         c->raiseProviderError(e);
     }
     values.resize(set.columns().size());
-    row.clear();
-    row.reserve(qsizetype(values.size()));
-    for (Variant &v : values)
-        row.append(std::move(v));
+    // Moved in at once: one allocation, no growth checked value by value.
+    row = QList<Variant>(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     return true;
 }
 
@@ -35,14 +36,20 @@ bool nextRow(detail::ConnectionImpl *c, wd::db::ResultSet &set, std::vector<Vari
 
 std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sql, const QStringList &keys)
 {
-    std::vector<wd::db::BoundParameter> bound(size_t(keys.size()));
+    // The parameters of this thread's last such read, their storage reused
+    // (taken out while in use, so a read within this one gets its own).
+    thread_local std::vector<wd::db::BoundParameter> kept;
+    std::vector<wd::db::BoundParameter> bound = std::move(kept);
+    bound.resize(size_t(keys.size()));
     for (qsizetype i = 0; i < keys.size(); ++i) {
         wd::db::BoundParameter &p = bound[size_t(i)];
+        p = {};
         p.type = adVarWChar;
         p.direction = adParamInput;
         p.size = int(std::max<qsizetype>(1, keys.at(i).size()));
         p.value = Variant(keys.at(i));
     }
+    const auto giveBack = qScopeGuard([&] { kept = std::move(bound); });
     return firstRow(conn, sql, bound);
 }
 

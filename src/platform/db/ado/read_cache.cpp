@@ -21,16 +21,17 @@ namespace read_cache_detail {
 namespace {
 
 // A read: the database it asks (the same answers alike on every connection
-// to it), its text and its keys, with their hash worked out once.
+// to it, told by its number), its text and its keys, with their hash worked out once.
 struct Leitura {
-    QString servidor, base, sql;
+    quint64 base = 0;
+    QString sql;
     QStringList chaves;
     size_t hash = 0;
-    // The hash and the keys tell most reads apart: the long texts, equal in
-    // every read of one kind, are compared last.
+    // The hash and the keys tell most reads apart: the long text, equal in
+    // every read of one kind, is compared last.
     bool operator==(const Leitura &o) const
     {
-        return hash == o.hash && chaves == o.chaves && sql == o.sql && base == o.base && servidor == o.servidor;
+        return hash == o.hash && base == o.base && chaves == o.chaves && sql == o.sql;
     }
 };
 
@@ -39,12 +40,20 @@ size_t qHash(const Leitura &l, size_t seed = 0) { return l.hash ^ seed; }
 // A row handed out lately, with what it was asked with.
 struct Recente {
     const detail::ConnectionImpl *conn = nullptr;
-    const wd::db::Session *session = nullptr;
+    quint64 opening = 0;
     QString table, sql;
     QStringList keys;
     quint64 generation = 0;
     CachedRow row;
     quint64 uso = 0; // when it was kept
+};
+
+// The database a connection asks, as one number while the connection stays
+// open and nothing has been noted since: its name is looked up again only then.
+struct BaseVista {
+    const detail::ConnectionImpl *conn = nullptr;
+    quint64 opening = 0, generation = 0, base = 0;
+    QString nome; // the database's name when it was looked up
 };
 
 // One thread's rows, by table (lower case), then by the read's whole key.
@@ -57,6 +66,8 @@ struct ThreadCache {
     std::unordered_map<std::string, QHash<Leitura, CachedRow>> tables;
     std::array<Recente, 128> recentes;
     quint64 usos = 0;
+    std::array<BaseVista, 4> bases;
+    size_t proximaBase = 0;
 };
 
 // Every thread's cache while its scope is open; the writes of any thread reach them.
@@ -67,12 +78,26 @@ std::atomic<int> openScopes{0};
 std::atomic<quint64> generation{0};
 
 thread_local ThreadCache cache;
+// This thread's cache while a scope is open on it, else null: read many times
+// a line without the guarded initialisation each use of `cache` goes through.
+thread_local ThreadCache *aberta = nullptr;
 
 // "Select ..." with no second statement: it writes none of the tables kept.
+// Looked at character by character, as every statement a line runs passes here.
 bool readsOnly(QStringView tsql)
 {
-    const QStringView t = tsql.trimmed();
-    return t.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && !t.contains(u';');
+    qsizetype i = 0;
+    while (i < tsql.size() && tsql[i].isSpace())
+        ++i;
+    constexpr std::u16string_view select = u"select";
+    if (tsql.size() - i < qsizetype(select.size()))
+        return false;
+    for (size_t k = 0; k < select.size(); ++k) {
+        const char16_t c = tsql[i + qsizetype(k)].unicode();
+        if ((c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) != select[k])
+            return false;
+    }
+    return !tsql.sliced(i).contains(u';');
 }
 
 // The text in ASCII lower case (anything else as '?'), to be looked through quickly.
@@ -156,9 +181,51 @@ size_t mix(size_t h, QStringView t)
     return h ^ (h >> 32);
 }
 
-Leitura keyOf(const detail::ConnectionImpl &c, const QString &sql, const QStringList &keys)
+// The number of a server and database: the same for the same two names, on
+// any connection and in any thread.
+quint64 numeroDaBase(const QString &servidor, const QString &base)
 {
-    Leitura l{c.parsed.params.server, c.session->currentDatabase(), sql, keys};
+    static std::mutex numerosMutex;
+    static QHash<QString, quint64> numeros;
+    const QString nome = servidor + QChar(0) + base;
+    std::lock_guard<std::mutex> lock(numerosMutex);
+    auto n = numeros.constFind(nome);
+    if (n == numeros.cend())
+        n = numeros.insert(nome, quint64(numeros.size()) + 1);
+    return *n;
+}
+
+// The number of the database `c` asks now (an open connection): the database
+// only changes by a statement or another open, either of which the memo
+// in front of the names' look-up tells.
+quint64 baseDe(ThreadCache &t, const detail::ConnectionImpl &c, quint64 geracao)
+{
+    BaseVista *daLigacao = nullptr;
+    for (BaseVista &v : t.bases) {
+        if (v.conn == &c && v.opening == c.opening) {
+            if (v.generation == geracao)
+                return v.base;
+            daLigacao = &v;
+        }
+    }
+    // Statements came since: the number stays while the name does (the
+    // server is the one this open was made to).
+    QString nome = c.session->currentDatabase();
+    if (daLigacao && daLigacao->nome == nome) {
+        daLigacao->generation = geracao;
+        return daLigacao->base;
+    }
+    BaseVista &v = daLigacao ? *daLigacao : t.bases[t.proximaBase];
+    if (!daLigacao)
+        t.proximaBase = (t.proximaBase + 1) % t.bases.size();
+    const quint64 base = numeroDaBase(c.parsed.params.server, nome);
+    v = {&c, c.opening, geracao, base, std::move(nome)};
+    return base;
+}
+
+Leitura keyOf(ThreadCache &t, const detail::ConnectionImpl &c, const QString &sql, const QStringList &keys)
+{
+    Leitura l{baseDe(t, c, generation.load()), sql, keys};
     size_t h = mix(0, sql);
     for (const QString &k : keys)
         h = mix(h, k);
@@ -201,7 +268,7 @@ bool mesmasChaves(const QStringList &a, const QStringList &b)
 bool mesmaLeitura(const Recente &r, const detail::ConnectionImpl *c, const QString &table, const QString &sql,
                   const QStringList &keys)
 {
-    return r.conn == c && r.session == c->session.get() && r.generation == generation.load() && mesmoTexto(r.sql, sql)
+    return r.conn == c && r.opening == c->opening && r.generation == generation.load() && mesmoTexto(r.sql, sql)
         && mesmasChaves(r.keys, keys) && mesmoTexto(r.table, table);
 }
 
@@ -209,7 +276,7 @@ void lembra(Recente &r, const detail::ConnectionImpl *c, const QString &table, c
             const QStringList &keys, quint64 geracao, const CachedRow &row)
 {
     r.conn = c;
-    r.session = c->session.get();
+    r.opening = c->opening;
     r.table = table;
     r.sql = sql;
     r.keys = keys;
@@ -223,41 +290,45 @@ void lembra(Recente &r, const detail::ConnectionImpl *c, const QString &table, c
 ReadCacheScope::ReadCacheScope()
 {
     using namespace read_cache_detail;
-    if (cache.depth++ > 0)
+    ThreadCache &t = cache;
+    if (t.depth++ > 0)
         return;
-    ++cache.scopes;
+    ++t.scopes;
+    aberta = &t;
     std::lock_guard<std::mutex> lock(mutex);
-    open.push_back(&cache);
+    open.push_back(&t);
     ++openScopes;
 }
 
 ReadCacheScope::~ReadCacheScope()
 {
     using namespace read_cache_detail;
-    if (--cache.depth > 0)
+    ThreadCache &t = cache;
+    if (--t.depth > 0)
         return;
+    aberta = nullptr;
     std::lock_guard<std::mutex> lock(mutex);
-    std::erase(open, &cache);
+    std::erase(open, &t);
     --openScopes;
-    cache.tables.clear();
-    cache.recentes.fill({});
+    t.tables.clear();
+    t.recentes.fill({});
 }
 
-bool readCacheOpen() { return read_cache_detail::cache.depth > 0; }
+bool readCacheOpen() { return read_cache_detail::aberta != nullptr; }
 
 ReadCacheMark readCacheMark(const Connection &conn)
 {
     using namespace read_cache_detail;
     ReadCacheMark mark;
     const detail::ConnectionImpl *c = detail::implOf(conn);
-    if (cache.depth == 0 || !c || !c->isOpen())
+    ThreadCache *const t = aberta;
+    if (!t || !c || !c->isOpen())
         return mark;
     mark.m_conn = c;
-    mark.m_session = c->session.get();
-    mark.m_scope = cache.scopes;
+    mark.m_opening = c->opening;
+    mark.m_scope = t->scopes;
     mark.m_generation = generation.load();
-    mark.m_database = c->session->currentDatabase();
-    mark.m_server = c->parsed.params.server;
+    mark.m_database = baseDe(*t, *c, mark.m_generation);
     return mark;
 }
 
@@ -270,23 +341,24 @@ std::optional<CachedRow> keptOrRead(const Connection &conn, const QString &table
 {
     using namespace read_cache_detail;
     const detail::ConnectionImpl *c = detail::implOf(conn);
-    if (cache.depth == 0 || !c || !c->isOpen())
+    ThreadCache *const aqui = aberta;
+    if (!aqui || !c || !c->isOpen())
         return read ? std::optional<CachedRow>((*read)()) : std::nullopt;
-    const auto [primeiro, segundo] = recentesDe(cache, sql, keys);
+    const auto [primeiro, segundo] = recentesDe(*aqui, sql, keys);
     if (mesmaLeitura(*primeiro, c, table, sql, keys))
         return primeiro->row;
     if (mesmaLeitura(*segundo, c, table, sql, keys))
         return segundo->row;
     // The newer of the two stays: the older makes way.
     Recente &recente = primeiro->uso <= segundo->uso ? *primeiro : *segundo;
-    recente.uso = ++cache.usos;
-    const Leitura key = keyOf(*c, sql, keys);
+    recente.uso = ++aqui->usos;
+    const Leitura key = keyOf(*aqui, *c, sql, keys);
     const std::string tabela = lowered(table);
     quint64 before = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const auto t = cache.tables.find(tabela);
-        if (t != cache.tables.end()) {
+        const auto t = aqui->tables.find(tabela);
+        if (t != aqui->tables.end()) {
             const auto row = t->second.constFind(key);
             if (row != t->second.cend()) {
                 lembra(recente, c, table, sql, keys, generation, *row);
@@ -300,7 +372,7 @@ std::optional<CachedRow> keptOrRead(const Connection &conn, const QString &table
     CachedRow row = (*read)();
     std::lock_guard<std::mutex> lock(mutex);
     if (generation == before) {
-        cache.tables[tabela].insert(key, row);
+        aqui->tables[tabela].insert(key, row);
         lembra(recente, c, table, sql, keys, before, row);
     }
     return row;

@@ -77,8 +77,8 @@ public:
     bool valid() const { return m_conn != nullptr; }
     bool operator==(const ReadCacheMark &o) const
     {
-        return valid() && m_conn == o.m_conn && m_session == o.m_session && m_scope == o.m_scope
-            && m_generation == o.m_generation && m_database == o.m_database && m_server == o.m_server;
+        return valid() && m_conn == o.m_conn && m_opening == o.m_opening && m_scope == o.m_scope
+            && m_generation == o.m_generation && m_database == o.m_database;
     }
 
     // Whether this mark was taken where `before` was with exactly one
@@ -87,17 +87,18 @@ public:
     // kept with this one.
     bool oneStatementAfter(const ReadCacheMark &before) const
     {
-        return valid() && m_conn == before.m_conn && m_session == before.m_session && m_scope == before.m_scope
-            && m_generation == before.m_generation + 1 && m_database == before.m_database
-            && m_server == before.m_server;
+        return valid() && m_conn == before.m_conn && m_opening == before.m_opening && m_scope == before.m_scope
+            && m_generation == before.m_generation + 1 && m_database == before.m_database;
     }
 
 private:
     friend ReadCacheMark readCacheMark(const Connection &conn);
     const void *m_conn = nullptr;
-    const void *m_session = nullptr;
-    quint64 m_scope = 0, m_generation = 0;
-    QString m_database, m_server;
+    // Numbers instead of texts, so that a mark taken many times a line copies
+    // and compares no strings: which open of the connection (a session
+    // opened again may live where the last one did), and the server and
+    // database asked, one number for each pair seen.
+    quint64 m_opening = 0, m_scope = 0, m_generation = 0, m_database = 0;
 };
 
 ReadCacheMark readCacheMark(const Connection &conn);

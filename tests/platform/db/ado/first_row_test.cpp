@@ -17,6 +17,9 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <vector>
+
 namespace wd::test {
 
 namespace first_row_test {
@@ -34,6 +37,9 @@ wd::db::BoundParameter parametro(wd::ado::DataTypeEnum tipo, const Variant &valo
     return p;
 }
 
+const QString textoDaBase1 = QStringLiteral("Provider=SQLOLEDB.1;User ID=sa;Initial Catalog=Pravenor0001;Data Source=LINHASRV");
+const QString textoDaBase2 = QStringLiteral("Provider=SQLOLEDB.1;User ID=sa;Initial Catalog=Pravenor0002;Data Source=LINHASRV");
+
 class UmaLinha : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,7 +48,7 @@ protected:
             QHash<QString, QString>{{QStringLiteral("LINHASRV"), m_dir.path()}});
         m_engine->createDatabase(QStringLiteral("LINHASRV"), QStringLiteral("Pravenor0001"));
         wd::ado::Engines::registerEngine(QStringLiteral("LINHASRV"), m_engine);
-        conn.Open(QStringLiteral("Provider=SQLOLEDB.1;User ID=sa;Initial Catalog=Pravenor0001;Data Source=LINHASRV"));
+        conn.Open(textoDaBase1);
         executa("create table Artigos (Codigo nvarchar(10) primary key, Nome nvarchar(40), Preco money, "
                 "Casas smallint, Peso float, Criado datetime)");
         executa("create table Taxas (Codigo nvarchar(5) primary key, Taxa money)");
@@ -82,7 +88,7 @@ protected:
 
     Connection conn;
 
-private:
+protected:
     QTemporaryDir m_dir;
     std::shared_ptr<wd::db::EmbeddedEngine> m_engine;
 };
@@ -560,6 +566,110 @@ TEST_F(UmaLinha, AKeptRowIsGivenWithoutAReadOnlyWhileItIsKept)
     EXPECT_FALSE(vazia->has_value());
     executa("update Taxas set Taxa=13 where Codigo='23'");
     EXPECT_EQ(guardada(), Currency::fromInt(-1)) << "its table written: no longer kept";
+}
+
+// A lone select keeps what was read, however it is written; anything more forgets it.
+TEST_F(UmaLinha, OnlyALoneSelectKeepsWhatWasRead)
+{
+    const QString tabela = QStringLiteral("Taxas");
+    const QString sql = QStringLiteral("Select Taxa from Taxas where Codigo=?");
+    const QStringList chaves{QStringLiteral("23")};
+    const struct {
+        const char *sql;
+        bool guarda;
+    } casos[] = {
+        {"select Taxa from Taxas", true},
+        {"  SELECT Taxa FROM Taxas", true},
+        {"\n\tSelect count(*) from Artigos", true},
+        {"select 1; update Taxas set Taxa=Taxa where Codigo='23'", false},
+        {"update Taxas set Taxa=Taxa where Codigo='23'", false},
+        {" /* select */ update Taxas set Taxa=Taxa where Codigo='23'", false},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        const wd::ado::ReadCacheScope documento;
+        wd::ado::cachedRow(conn, tabela, sql, chaves, [&] { return wd::ado::firstRow(conn, sql, chaves); });
+        executa(caso.sql);
+        EXPECT_EQ(wd::ado::keptRow(conn, tabela, sql, chaves).has_value(), caso.guarda);
+    }
+}
+
+// A mark stays equal only while every read under it answers the same: the
+// same scope, connection, open and database, with no write noted since.
+TEST_F(UmaLinha, AMarkTellsScopesConnectionsOpensAndDatabasesApart)
+{
+    m_engine->createDatabase(QStringLiteral("LINHASRV"), QStringLiteral("Pravenor0002"));
+    EXPECT_FALSE(wd::ado::readCacheMark(conn) == wd::ado::readCacheMark(conn)) << "no scope: equals nothing";
+    Connection outra;
+    outra.Open(textoDaBase1);
+    wd::ado::ReadCacheMark doOutroAmbito;
+    {
+        const wd::ado::ReadCacheScope anterior;
+        doOutroAmbito = wd::ado::readCacheMark(conn);
+    }
+    const wd::ado::ReadCacheScope documento;
+    const wd::ado::ReadCacheMark marca = wd::ado::readCacheMark(conn);
+    ASSERT_TRUE(marca.valid());
+    EXPECT_TRUE(wd::ado::readCacheMark(conn) == marca);
+    EXPECT_FALSE(doOutroAmbito == marca) << "another scope";
+    EXPECT_FALSE(wd::ado::readCacheMark(outra) == marca) << "another connection to the same database";
+    wd::ado::firstRow(conn, QStringLiteral("Select Taxa from Taxas where Codigo=?"), {QStringLiteral("23")});
+    EXPECT_TRUE(wd::ado::readCacheMark(conn) == marca) << "a select writes nothing";
+    executa("update Taxas set Taxa=23 where Codigo='23'");
+    const wd::ado::ReadCacheMark depoisDaEscrita = wd::ado::readCacheMark(conn);
+    EXPECT_FALSE(depoisDaEscrita == marca);
+    EXPECT_TRUE(depoisDaEscrita.oneStatementAfter(marca));
+    EXPECT_FALSE(wd::ado::readCacheMark(outra).oneStatementAfter(marca));
+    executa("update Taxas set Taxa=23 where Codigo='23'");
+    EXPECT_FALSE(wd::ado::readCacheMark(conn).oneStatementAfter(marca)) << "two statements after";
+
+    struct Caso {
+        const char *o_que;
+        std::function<void()> muda;
+    };
+    const std::vector<Caso> casos{
+        {"opened again on the same database", [&] { conn.Close(); conn.Open(textoDaBase1); }},
+        {"opened again on another database", [&] { conn.Close(); conn.Open(textoDaBase2); }},
+        {"moved to another database", [&] { executa("use Pravenor0001"); }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.o_que);
+        const wd::ado::ReadCacheMark antes = wd::ado::readCacheMark(conn);
+        caso.muda();
+        EXPECT_FALSE(wd::ado::readCacheMark(conn) == antes);
+    }
+    outra.Close();
+}
+
+// A row kept for one database is not the answer on another, however the
+// connection came to it.
+TEST_F(UmaLinha, AKeptRowIsNotGivenForAnotherDatabase)
+{
+    m_engine->createDatabase(QStringLiteral("LINHASRV"), QStringLiteral("Pravenor0002"));
+    Connection segunda;
+    segunda.Open(textoDaBase2);
+    segunda.Execute(QStringLiteral("create table Taxas (Codigo nvarchar(5) primary key, Taxa money)"), nullptr,
+                    wd::ado::adExecuteNoRecords);
+    segunda.Execute(QStringLiteral("insert into Taxas values ('23',6)"), nullptr, wd::ado::adExecuteNoRecords);
+    segunda.Close();
+    const QString tabela = QStringLiteral("Taxas");
+    const QString sql = QStringLiteral("Select Taxa from Taxas where Codigo=?");
+    const QStringList chaves{QStringLiteral("23")};
+    const auto taxa = [&] {
+        const CachedRow row =
+            wd::ado::cachedRow(conn, tabela, sql, chaves, [&] { return wd::ado::firstRow(conn, sql, chaves); });
+        return row ? row->at(0).toCurrency() : Currency::fromInt(-1);
+    };
+    const wd::ado::ReadCacheScope documento;
+    EXPECT_EQ(taxa(), Currency::fromInt(23));
+    conn.Close();
+    conn.Open(textoDaBase2);
+    EXPECT_EQ(taxa(), Currency::fromInt(6)) << "opened again on another database";
+    executa("use Pravenor0001");
+    EXPECT_EQ(taxa(), Currency::fromInt(23)) << "moved back by a statement";
+    conn.Close();
+    conn.Open(textoDaBase2);
+    EXPECT_EQ(taxa(), Currency::fromInt(6));
 }
 
 } // namespace first_row_test
