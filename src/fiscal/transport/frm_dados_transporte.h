@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 
 namespace wd::fiscal {
@@ -140,6 +141,7 @@ private:
     bool m_inverteForcado = false;
     QString m_numObra, m_poloOrigem, m_poloDestino;
     QString m_modulo, m_classe, m_afectaStk;
+    std::optional<QString> m_tipoDescricao, m_pedeDadosTransp; // read with the class, when the table has them
     QString m_cliFor, m_tabelaEntidade, m_tabelaCabecalho;
     QString m_terceiro;
     QString m_armazemCarga, m_armazemDescarga;

@@ -95,8 +95,10 @@ void DialogoDadosTransporte::Abrir(ado::Connection ConnCargas_, const QString &s
         return;
     }
 
-    const QString tipoDescricao = LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("Descricao"),
-                                                QStringLiteral("Codigo"), strTipo_, QString(), f.m_conn);
+    const QString tipoDescricao =
+        f.m_tipoDescricao ? *f.m_tipoDescricao
+                          : LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("Descricao"),
+                                          QStringLiteral("Codigo"), strTipo_, QString(), f.m_conn);
     const QString entidade = LeCampoTabela(f.m_tabelaEntidade, QStringLiteral("Descricao"), QStringLiteral("Codigo"),
                                            f.m_terceiro, QString(), f.m_conn);
     f.setCaption(f.caption() + QStringLiteral("    (") + tipoDescricao + QStringLiteral(" (") + strTipo_
@@ -145,8 +147,9 @@ void DialogoDadosTransporte::Abrir(ado::Connection ConnCargas_, const QString &s
         gravaCalado();
     else if (blnMostraForm_FORCADO)
         mostra();
-    else if (LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("PedeDadosTransp"), QStringLiteral("Codigo"),
-                           strTipo_, QString(), f.m_conn)
+    else if ((f.m_pedeDadosTransp ? *f.m_pedeDadosTransp
+                                  : LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("PedeDadosTransp"),
+                                                  QStringLiteral("Codigo"), strTipo_, QString(), f.m_conn))
                  .trimmed()
              == QLatin1String("1"))
         mostra();
@@ -196,10 +199,19 @@ void DialogoDadosTransporte::CarregaDadosTransporte()
     });
 
     passo([&] {
-        const std::optional<LinhaFonte> tipo =
-            primeiraLinha(m_conn, QStringLiteral("Select TipoMovClassifica,Modulo,AfectaStk from TabTipoMov With (NoLock) "
-                                                 "Where Codigo=")
-                                      + db::sqlQuote(m_tipo));
+        // The caption's and the showing's columns come in the same read; a
+        // table without them is read as before, each on its own later.
+        m_tipoDescricao.reset();
+        m_pedeDadosTransp.reset();
+        const QString onde = QStringLiteral(" from TabTipoMov With (NoLock) Where Codigo=") + db::sqlQuote(m_tipo);
+        std::optional<LinhaFonte> tipo =
+            primeiraLinha(m_conn, QStringLiteral("Select TipoMovClassifica,Modulo,AfectaStk,Descricao,PedeDadosTransp") + onde);
+        if (tipo) {
+            m_tipoDescricao = tipo->value(QStringLiteral("Descricao"));
+            m_pedeDadosTransp = tipo->value(QStringLiteral("PedeDadosTransp"));
+        } else {
+            tipo = primeiraLinha(m_conn, QStringLiteral("Select TipoMovClassifica,Modulo,AfectaStk") + onde);
+        }
         if (tipo) {
             m_classe = tipo->value(QStringLiteral("TipoMovClassifica"));
             m_modulo = tipo->value(QStringLiteral("Modulo"));
