@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 
 namespace wd::fiscal {
@@ -85,6 +86,8 @@ private:
     void montaLugar(const char *titulo, CaixasLugar &c);
     void liga();
 
+    // The type's row (class, module, stock effect, caption, showing).
+    void leTipoMovimento();
     // The load (CarregaDadosTransporte) and its two branches.
     void CarregaDadosTransporte();
     void propoeNovoRegisto();
@@ -140,6 +143,8 @@ private:
     bool m_inverteForcado = false;
     QString m_numObra, m_poloOrigem, m_poloDestino;
     QString m_modulo, m_classe, m_afectaStk;
+    bool m_tipoLido = false; // the type's row was read, before the load
+    std::optional<QString> m_tipoDescricao, m_pedeDadosTransp; // read with the class, when the table has them
     QString m_cliFor, m_tabelaEntidade, m_tabelaCabecalho;
     QString m_terceiro;
     QString m_armazemCarga, m_armazemDescarga;

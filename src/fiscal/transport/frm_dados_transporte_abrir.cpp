@@ -74,8 +74,14 @@ void DialogoDadosTransporte::Abrir(ado::Connection ConnCargas_, const QString &s
     f.m_poloDestino = strPoloDestino_;
 
     // A missing or closed connection becomes gConnEmpresa here, for all that follows.
-    const QString modulo = LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("Modulo"),
-                                         QStringLiteral("Codigo"), strTipo_, QString(), f.m_conn);
+    passo([&] {
+        if (f.m_conn.State() != ado::adStateOpen)
+            f.m_conn = gConnEmpresa();
+    });
+    passo([&] { f.leTipoMovimento(); });
+    const QString modulo = f.m_tipoLido ? f.m_modulo
+                                        : LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("Modulo"),
+                                                        QStringLiteral("Codigo"), strTipo_, QString(), f.m_conn);
     if (!moduloCliente(modulo) && !moduloFornecedor(modulo))
         return;
     if (!f.m_primeiroRegisto)
@@ -95,8 +101,10 @@ void DialogoDadosTransporte::Abrir(ado::Connection ConnCargas_, const QString &s
         return;
     }
 
-    const QString tipoDescricao = LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("Descricao"),
-                                                QStringLiteral("Codigo"), strTipo_, QString(), f.m_conn);
+    const QString tipoDescricao =
+        f.m_tipoDescricao ? *f.m_tipoDescricao
+                          : LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("Descricao"),
+                                          QStringLiteral("Codigo"), strTipo_, QString(), f.m_conn);
     const QString entidade = LeCampoTabela(f.m_tabelaEntidade, QStringLiteral("Descricao"), QStringLiteral("Codigo"),
                                            f.m_terceiro, QString(), f.m_conn);
     f.setCaption(f.caption() + QStringLiteral("    (") + tipoDescricao + QStringLiteral(" (") + strTipo_
@@ -145,8 +153,9 @@ void DialogoDadosTransporte::Abrir(ado::Connection ConnCargas_, const QString &s
         gravaCalado();
     else if (blnMostraForm_FORCADO)
         mostra();
-    else if (LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("PedeDadosTransp"), QStringLiteral("Codigo"),
-                           strTipo_, QString(), f.m_conn)
+    else if ((f.m_pedeDadosTransp ? *f.m_pedeDadosTransp
+                                  : LeCampoTabela(QStringLiteral("TabTipoMov"), QStringLiteral("PedeDadosTransp"),
+                                                  QStringLiteral("Codigo"), strTipo_, QString(), f.m_conn))
                  .trimmed()
              == QLatin1String("1"))
         mostra();
@@ -179,6 +188,30 @@ void DialogoDadosTransporte::ControlaSaft_Afecta()
     cmbSaft_Afecta->setCurrentIndex(0);
 }
 
+void DialogoDadosTransporte::leTipoMovimento()
+{
+    m_tipoLido = false;
+    m_tipoDescricao.reset();
+    m_pedeDadosTransp.reset();
+    // The caption's and the showing's columns come in the same read; a
+    // table without them is read as before, each on its own later.
+    const QString onde = QStringLiteral(" from TabTipoMov With (NoLock) Where Codigo=") + db::sqlQuote(m_tipo);
+    std::optional<LinhaFonte> tipo =
+        primeiraLinha(m_conn, QStringLiteral("Select TipoMovClassifica,Modulo,AfectaStk,Descricao,PedeDadosTransp") + onde);
+    if (tipo) {
+        m_tipoDescricao = tipo->value(QStringLiteral("Descricao"));
+        m_pedeDadosTransp = tipo->value(QStringLiteral("PedeDadosTransp"));
+    } else {
+        tipo = primeiraLinha(m_conn, QStringLiteral("Select TipoMovClassifica,Modulo,AfectaStk") + onde);
+    }
+    if (!tipo)
+        return;
+    m_tipoLido = true;
+    m_classe = tipo->value(QStringLiteral("TipoMovClassifica"));
+    m_modulo = tipo->value(QStringLiteral("Modulo"));
+    m_afectaStk = tipo->value(QStringLiteral("AfectaStk"));
+}
+
 void DialogoDadosTransporte::CarregaDadosTransporte()
 {
     passo([&] {
@@ -195,17 +228,6 @@ void DialogoDadosTransporte::CarregaDadosTransporte()
             fraDescarga->setEnabled(false);
     });
 
-    passo([&] {
-        const std::optional<LinhaFonte> tipo =
-            primeiraLinha(m_conn, QStringLiteral("Select TipoMovClassifica,Modulo,AfectaStk from TabTipoMov With (NoLock) "
-                                                 "Where Codigo=")
-                                      + db::sqlQuote(m_tipo));
-        if (tipo) {
-            m_classe = tipo->value(QStringLiteral("TipoMovClassifica"));
-            m_modulo = tipo->value(QStringLiteral("Modulo"));
-            m_afectaStk = tipo->value(QStringLiteral("AfectaStk"));
-        }
-    });
     passo([&] { ControlaSaft_Afecta(); });
     if (m_definicoes)
         m_minutosInicio = minutosInicioPara(*m_definicoes, m_classe);

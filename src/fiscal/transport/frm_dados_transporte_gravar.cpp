@@ -189,12 +189,7 @@ void DialogoDadosTransporte::gravaRegisto(bool &datasMudaram)
 {
     const QString recepcao = gEDiv().PData(txtData_Recepcao->text());
     const QString entrega = gEDiv().PData(txtData_Entrega->text());
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("Select NumRegisto,Data_Recepcao,Data_Entrega from DadosTransporte")
-                + condicaoDocumento(m_tipo, m_numero, m_ano) + QStringLiteral(" Order by NumRegisto"),
-            m_conn);
-    if (rs.Eof()) {
-        rs.Close();
+    auto insere = [&] {
         const QList<std::pair<QString, QString>> colunas = colunasRegisto();
         QStringList nomes, marcas, valores;
         for (const auto &[nome, valor] : colunas) {
@@ -208,6 +203,20 @@ void DialogoDadosTransporte::gravaRegisto(bool &datasMudaram)
                 valores);
         // A row added is a change the control value must cover.
         datasMudaram = true;
+    };
+    // A first registration has just deleted the document's rows in this
+    // transaction: there is none to read back.
+    if (m_primeiroRegisto) {
+        insere();
+        return;
+    }
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("Select NumRegisto,Data_Recepcao,Data_Entrega from DadosTransporte")
+                + condicaoDocumento(m_tipo, m_numero, m_ano) + QStringLiteral(" Order by NumRegisto"),
+            m_conn);
+    if (rs.Eof()) {
+        rs.Close();
+        insere();
         return;
     }
     const Variant numRegisto = rs(QStringLiteral("NumRegisto")).Value();
