@@ -1,5 +1,6 @@
 #include "accounting/entries/lancamentos_refletidos.h"
 
+#include "core/money/dinheiro.h"
 #include "core/parameters/parametros_gerais.h"
 #include "platform/forms/list_view.h"
 
@@ -75,8 +76,7 @@ void LancamentosRefletidos::CriaColunas()
 
 Currency LancamentosRefletidos::numero(const QString &field, long row) const
 {
-    const Variant v = m_gestor.GetColumnValue(field, row);
-    return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
+    return montantes::dinheiro(m_gestor.GetColumnValue(field, row));
 }
 
 QString LancamentosRefletidos::texto(const QString &field, long row) const
@@ -103,11 +103,7 @@ Variant LancamentosRefletidos::valor(Coluna c, long row) const { return m_gestor
 
 void LancamentosRefletidos::escreve(Coluna c, const Variant &v, long row) { m_gestor.SetColumnValue(ref(c), v, row); }
 
-Currency LancamentosRefletidos::numero(Coluna c, long row) const
-{
-    const Variant v = valor(c, row);
-    return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
-}
+Currency LancamentosRefletidos::numero(Coluna c, long row) const { return montantes::dinheiro(valor(c, row)); }
 
 QString LancamentosRefletidos::texto(Coluna c, long row) const { return valor(c, row).toStringOrEmpty().trimmed(); }
 

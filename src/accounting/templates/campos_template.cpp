@@ -1,5 +1,6 @@
 #include "accounting/templates/campos_template.h"
 
+#include "core/money/dinheiro.h"
 #include "core/sql/comando_valores.h"
 #include "platform/db/ado/field.h"
 #include "platform/db/sql_quote.h"
@@ -16,8 +17,6 @@ const char *const kNomesColunas[] = {"path", "pathrelative", "contacp", "percref
                                      "SinalRecap", "contribuinte", "codiva", "contaiva", "TaxaIva",
                                      "TaxaIvaIncluido", "Combustiveis", "Valimposto"};
 static_assert(std::size(kNomesColunas) == size_t(ColunaTemplate::Quantas));
-
-Currency comoDinheiro(const Variant &v) { return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency(); }
 
 qint16 comoInteiro(const Variant &v) { return v.isNull() || v.isEmpty() ? 0 : v.toInteger(); }
 
@@ -64,7 +63,7 @@ Variant ColunasTemplate::campo(ColunaTemplate c) const
     }
 }
 
-Currency ColunasTemplate::dinheiro(ColunaTemplate c) const { return campos_template_cpp::comoDinheiro(campo(c)); }
+Currency ColunasTemplate::dinheiro(ColunaTemplate c) const { return montantes::dinheiro(campo(c)); }
 
 qint16 ColunasTemplate::inteiro(ColunaTemplate c) const { return campos_template_cpp::comoInteiro(campo(c)); }
 

@@ -1,6 +1,7 @@
 #include "rules/ravo/ravo.h"
 
 #include "core/ediv/ediv.h"
+#include "core/ediv/ediv_amount.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/amounts.h"
 #include "platform/forms/list_view.h"
@@ -67,29 +68,18 @@ std::optional<qint64> quantidadeSimples(QStringView texto, int casas)
     return valor < kLimiteSimples ? std::optional<qint64>(valor) : std::nullopt;
 }
 
-// The text FDNum writes for a total under the limit with ',' and '.',
-// trimmed: grouped by threes, `decimais` places (the total has no more).
-QString textoQuantidade(qint64 dezMilesimas, int decimais)
+// The text FDNum writes for a total with ',' and '.', trimmed (the field of
+// 18 places never cuts a total under the limit).
+QString textoQuantidade(Currency total, int decimais)
 {
-    QString out = QString::number(dezMilesimas / Currency::Scale);
-    for (qsizetype i = out.size() - 3; i > 0; i -= 3)
-        out.insert(i, u',');
-    out += u'.';
-    qint64 fraccao = dezMilesimas % Currency::Scale;
-    for (int d = 0; d < decimais; ++d) {
-        out += QChar(u'0' + int(fraccao * 10 / Currency::Scale));
-        fraccao = fraccao * 10 % Currency::Scale;
-    }
-    return out;
+    return ediv_format::fdNumSemPreenchimento(total, decimais, 3, u",", u".");
 }
 
 QString somaQuantidades(const QString &a, const QString &b)
 {
     const Currency total = TextoParaValor(a, QStringLiteral(","), QStringLiteral("."))
                            + TextoParaValor(b, QStringLiteral(","), QStringLiteral("."));
-    return gEDiv()
-        .FDNum(total, parametrosGerais().gCasasDecimaisQuant, 0, 0, QStringLiteral(","), QStringLiteral("."))
-        .trimmed();
+    return textoQuantidade(total, parametrosGerais().gCasasDecimaisQuant);
 }
 
 // A group's kept row and, while all its texts are plain, its exact total
@@ -143,7 +133,7 @@ Variant Ravo::lvw_AcumularColuna(forms::ListView &lvwListita, int intColunaAcumu
         if (valor && *valor < kLimiteSimples - g.total) {
             g.total += *valor;
         } else {
-            const QString actual = g.simples ? textoQuantidade(g.total, decimais)
+            const QString actual = g.simples ? textoQuantidade(Currency::fromScaled(g.total), decimais)
                                              : lvwListita.subItem(g.item, intColunaAcumuladora);
             lvwListita.setSubItem(g.item, intColunaAcumuladora, somaQuantidades(actual, parcela));
             g.simples = false;
@@ -152,7 +142,7 @@ Variant Ravo::lvw_AcumularColuna(forms::ListView &lvwListita, int intColunaAcumu
     }
     for (const GrupoAcumulado &g : grupos)
         if (g.somado && g.simples)
-            lvwListita.setSubItem(g.item, intColunaAcumuladora, textoQuantidade(g.total, decimais));
+            lvwListita.setSubItem(g.item, intColunaAcumuladora, textoQuantidade(Currency::fromScaled(g.total), decimais));
     lvwListita.removeItems(aRemover);
     if (ordenaDepois)
         lvwListita.setSorted(true);

@@ -37,7 +37,7 @@ QString sortableAmount(const wd::Currency &value)
 
 // The form the list's own number cells hold ("-1,234.56": up to 14 digits
 // and 4 decimals), read in place; none when the text has any other form.
-std::optional<wd::Currency> plainAmount(QStringView text)
+std::optional<wd::Currency> listCellAmount(QStringView text)
 {
     const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
     qsizetype i = 0;
@@ -75,7 +75,7 @@ std::optional<wd::Currency> plainAmount(QStringView text)
 // The amount a number cell shows: "," thousands, "." decimals.
 std::optional<wd::Currency> amountOfCell(const QString &text)
 {
-    if (const auto amount = plainAmount(QStringView(text).trimmed()))
+    if (const auto amount = listCellAmount(QStringView(text).trimmed()))
         return amount;
     QString plain = text.trimmed();
     plain.remove(QLatin1Char(','));

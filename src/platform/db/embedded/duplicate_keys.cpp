@@ -78,6 +78,9 @@ QString primaryKeyName(Database &db, const QString &schemaAlias, const QString &
     return tsql::systemKeyName(QStringLiteral("PK"), table, columns, 0);
 }
 
+// A CREATE UNIQUE INDEX's own name, from SQLite's "<table>$<index>".
+QString createdIndexName(const QString &index) { return index.mid(index.indexOf(QLatin1Char('$')) + 1); }
+
 // Which of the table's keys is over exactly these columns: SQLite's index of
 // a primary key ("pk"), of a UNIQUE constraint ("u") or a CREATE UNIQUE INDEX
 // ("c", named "<table>$<index>").
@@ -111,7 +114,7 @@ Key findKey(Database &db, int rc, const QString &schemaAlias, const QString &tab
             return key;
         }
         if (origin != QLatin1String("pk")) {
-            key.name = index.mid(index.indexOf(QLatin1Char('$')) + 1);
+            key.name = createdIndexName(index);
             return key;
         }
         key.kind = KeyKind::Primary;
@@ -276,7 +279,7 @@ bool updateCheckedAtEnd(Database &db, sqlite3_stmt *failed, int &rc, qint64 &cha
     const bool updated = made;
     made = made && execQuietly(h, indexSql) == SQLITE_OK;
     if (updated && !made)
-        refusal = tsql::errors::duplicateKeyIndex(shownName(table), index.mid(index.indexOf(QLatin1Char('$')) + 1),
+        refusal = tsql::errors::duplicateKeyIndex(shownName(table), createdIndexName(index),
                                                   lowestRepeatedKey(db, QStringLiteral("main"), table, columns));
     if (!made) {
         execQuietly(h, QStringLiteral("ROLLBACK TO ") + savepoint);

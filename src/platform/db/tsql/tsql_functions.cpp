@@ -1653,7 +1653,8 @@ void fnToInt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     for (const IntRange &r : ranges)
         if (typeName == r.name)
             range = &r;
-    const bool unicodeSource = textSourceType(argc, argv, 2) == QLatin1String("nvarchar");
+    const QString sourceType = textSourceType(argc, argv, 2);
+    const bool unicodeSource = sourceType == QLatin1String("nvarchar");
     const bool exactSource = argc > 2 && !unicodeSource;
     const auto overflow = [range] {
         return errors::make(8115, QStringLiteral("22003"), hresult::DoesNotFit,
@@ -1685,7 +1686,6 @@ void fnToInt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         if (!n && s.trimmed().isEmpty())
             return sqlite3_result_int64(ctx, 0);
         // Digits past the type (or past any integer) overflow, by the text's own numbers.
-        const QString sourceType = textSourceType(argc, argv, 2);
         if (!n && !isIntegerText(s))
             return fail(ctx, errors::conversionFailed(s, QLatin1String(range->name), sourceType));
         if (!n || *n < range->min || *n > range->max)

@@ -71,8 +71,7 @@ QStringList columnListAt(const QString &text, qsizetype &pos)
         if (name.isEmpty())
             return {};
         columns << name;
-        while (pos < text.size() && text.at(pos).isSpace())
-            ++pos;
+        skipSpaces(text, pos);
         if (pos < text.size() && text.at(pos) == QLatin1Char(','))
             ++pos;
         else

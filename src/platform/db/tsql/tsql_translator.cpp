@@ -4144,9 +4144,8 @@ private:
             if (fn == QLatin1String("round") || fn == QLatin1String("floor") || fn == QLatin1String("ceiling"))
                 if (auto exact = exactRounding(fn, list))
                     return *exact;
-            e.sql = call(QString::fromLatin1(s.target), list);
-            if (fn == QLatin1String("replicate"))
-                e.sql = replicateWithinItsType(list);
+            e.sql = fn == QLatin1String("replicate") ? replicateWithinItsType(list)
+                                                     : call(QString::fromLatin1(s.target), list);
             e.kind = s.kind;
             if (s.kind == ValueKind::Unknown && !list.empty()) {
                 e.kind = list[0].kind;
