@@ -475,6 +475,8 @@ void ListView::setItemAndSubItemsForeColor(int item, const QColor &color)
     m_model->setRowAndSubItemsColor(row0(item), color);
 }
 
+void ListView::setItemAndSubItemsBold(int item, bool bold) { m_model->setRowAndSubItemsBold(row0(item), bold); }
+
 void ListView::setSubItemBold(int item, int sub, bool bold)
 {
     checkSub(item, sub);

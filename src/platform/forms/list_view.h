@@ -112,6 +112,8 @@ public:
     void setSubItemForeColor(int item, int sub, const QColor &color);
     // The item's ForeColor and that of each of its sub-items at once.
     void setItemAndSubItemsForeColor(int item, const QColor &color);
+    // The item's bold and that of each of its sub-items at once.
+    void setItemAndSubItemsBold(int item, bool bold);
     void setSubItemBold(int item, int sub, bool bold);
     int findItemKey(const QString &key) const; // 0 when none
     void removeItem(int item);

@@ -125,9 +125,15 @@ void ListViewModel::insertColumnAt(int c, Column col)
     if (tell)
         beginInsertColumns({}, c, c);
     m_columns.insert(m_columns.begin() + c, std::move(col));
-    for (Row &r : m_rows)
+    // A sub-item's style moves with its cell (sub-item n's at n - 1); the new
+    // cell takes the row's own.
+    const size_t style = size_t(std::max(c - 1, 0));
+    for (Row &r : m_rows) {
         if (c < r.cells.size())
             r.cells.insert(c, QString());
+        if (style < r.subStyles.size())
+            r.subStyles.insert(r.subStyles.begin() + qsizetype(style), CellStyle{r.foreColor, r.bold});
+    }
     if (tell)
         endInsertColumns();
 }
@@ -139,9 +145,13 @@ void ListViewModel::removeColumnAt(int c)
     if (tell)
         beginRemoveColumns({}, c, c);
     m_columns.erase(m_columns.begin() + c);
-    for (Row &r : m_rows)
+    const size_t style = size_t(std::max(c - 1, 0));
+    for (Row &r : m_rows) {
         if (c < r.cells.size())
             r.cells.removeAt(c);
+        if (style < r.subStyles.size())
+            r.subStyles.erase(r.subStyles.begin() + qsizetype(style));
+    }
     if (tell)
         endRemoveColumns();
 }
@@ -326,8 +336,7 @@ void ListViewModel::setRowAndSubItemsColor(int r, const QColor &fore)
     row.foreColor = fore;
     for (size_t i = 0; i < subs; ++i)
         row.subStyles[i].foreColor = fore;
-    if (r < m_published && columns() > 0)
-        Q_EMIT dataChanged(index(r, 0), index(r, columns() - 1));
+    changedRow(r);
 }
 
 void ListViewModel::setRowAndSubItemsBold(int r, bool bold)
@@ -336,6 +345,11 @@ void ListViewModel::setRowAndSubItemsBold(int r, bool bold)
     row.bold = bold;
     for (CellStyle &style : row.subStyles)
         style.bold = bold;
+    changedRow(r);
+}
+
+void ListViewModel::changedRow(int r)
+{
     if (r < m_published && columns() > 0)
         Q_EMIT dataChanged(index(r, 0), index(r, columns() - 1));
 }

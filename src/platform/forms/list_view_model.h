@@ -113,6 +113,7 @@ Q_SIGNALS:
 
 private:
     void changed(int r, int c);
+    void changedRow(int r); // the whole row's cells
     void scheduleFlush();
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;

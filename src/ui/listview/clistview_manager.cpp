@@ -420,7 +420,7 @@ void CListViewManager::setRowBold(int item, bool bold)
 {
     // Cells coloured one by one (ChangeItemColor) took the row's bold with
     // their colour: they follow the row again.
-    m_list->listModel()->setRowAndSubItemsBold(item - 1, bold);
+    m_list->setItemAndSubItemsBold(item, bold);
 }
 
 } // namespace wd::ui

@@ -551,6 +551,41 @@ TEST_F(ListViewTest, ColoursAndBoldPerItemAndSubItem)
     EXPECT_EQ(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
 }
 
+// A sub-item's colour and bold go with its cell when a column is put before
+// it or taken away; the new cell has the item's own.
+TEST_F(ListViewTest, ASubItemsStyleMovesWithItsCellWhenColumnsAreInsertedOrRemoved)
+{
+    const int item = add(QStringLiteral("um"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("5.00"));
+    list.setForeColor(item, Qt::blue);
+    list.setSubItemBold(item, 2, true);
+    list.setSubItemForeColor(item, 3, Qt::red);
+    QAbstractItemModel *model = list.model();
+    const auto fore = [&](int c) {
+        list.refresh();
+        return model->data(model->index(0, c), Qt::ForegroundRole).value<QColor>();
+    };
+    const auto bold = [&](int c) {
+        list.refresh();
+        return model->data(model->index(0, c), Qt::FontRole).value<QFont>().bold();
+    };
+    list.insertColumn(3, QStringLiteral("Obs"), 900); // before sub-item 2
+    EXPECT_EQ(list.subItem(item, 3), QStringLiteral("5.00"));
+    EXPECT_TRUE(bold(3));
+    EXPECT_EQ(fore(4), QColor(Qt::red));
+    EXPECT_EQ(fore(2), QColor(Qt::blue)) << "the new cell: the item's colour";
+    EXPECT_FALSE(bold(2));
+
+    list.removeColumnHeader(3);
+    EXPECT_TRUE(bold(2));
+    EXPECT_EQ(fore(3), QColor(Qt::red));
+
+    list.insertColumn(1, QStringLiteral("Antes"), 900); // before the item's own text
+    EXPECT_EQ(list.subItem(item, 1), QStringLiteral("um"));
+    EXPECT_EQ(fore(1), QColor(Qt::blue));
+    EXPECT_TRUE(bold(3));
+    EXPECT_EQ(fore(4), QColor(Qt::red));
+}
+
 TEST_F(ListViewTest, AnItemsToolTipShowsOverEachOfItsCellsAndGoesWithItInASort)
 {
     add(QStringLiteral("b"), {}, {});
