@@ -5,13 +5,13 @@
 #include "core/errors/error_reporter.h"
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
+#include "core/sql/comando_valores.h"
 #include "fiscal/signing/controlo_documento_antigo.h"
 #include "fiscal/signing/valores_controlo.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/format.h"
-#include "pricing/consultas.h"
 #include "rules/ravo/ravo.h"
 
 #include <QStringList>
@@ -318,7 +318,7 @@ QString textoDasTabelas(ado::Connection &Conn, const std::optional<TabelasDocume
     qint64 versao = 0;
     {
         ado::Recordset rs =
-            pricing::consultas::abre(Conn, consultaCabecalho(*t), {tipoPedido, numeroPedido, strAno});
+            comandoComValores(Conn, consultaCabecalho(*t), {tipoPedido, numeroPedido, strAno}).Execute();
         if (!rs.Eof()) {
             const ColunasLidas row(rs);
             // Every column is where the query put it.
