@@ -12,9 +12,14 @@
 #include "platform/db/company/schema_scripts.h"
 #include "platform/db/embedded/embedded_engine.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace wd::bench {
 
@@ -71,6 +76,37 @@ inline void closeProgramCompany()
 inline sqlite3 *openCompanyFile(const QString &folder, wd::db::tsql::FunctionContext &context)
 {
     return openDirect(folder + QLatin1Char('/') + benchDatabase + QStringLiteral(".sqlite"), context);
+}
+
+// A file or folder written through to the disk.
+inline void flushToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+enum class CopyOnDisk { Cached, Flushed };
+
+// A fresh copy of the fixture's server folder: what a run left there goes
+// first. Flushed, the copy is on the disk before a side is timed, so its
+// pages are not written back while the run waits on the disk for its own
+// commits.
+inline QString freshCopy(const QString &pristine, const QString &target, CopyOnDisk disk = CopyOnDisk::Cached)
+{
+    QDir().mkpath(target);
+    for (const QString &name : QDir(target).entryList(QDir::Files))
+        QFile::remove(target + u'/' + name);
+    for (const QString &name : QDir(pristine).entryList(QDir::Files)) {
+        QFile::copy(pristine + u'/' + name, target + u'/' + name);
+        if (disk == CopyOnDisk::Flushed)
+            flushToDisk(target + u'/' + name);
+    }
+    if (disk == CopyOnDisk::Flushed)
+        flushToDisk(target);
+    return target;
 }
 
 } // namespace wd::bench

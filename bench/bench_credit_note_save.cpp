@@ -46,6 +46,7 @@
 
 namespace {
 
+using wd::bench::freshCopy;
 using wd::bench::RecordedStatement;
 using wd::bench::StatementRecorder;
 using wd::bench::StatementReplay;
@@ -97,16 +98,6 @@ void fill(wd::db::Session &session)
                            "'FC','D+',80,80,50,'03',1)")
                 .arg(numero(i)));
     run(QStringLiteral("CHECKPOINT"));
-}
-
-QString freshCopy(const QString &pristine, const QString &target)
-{
-    QDir().mkpath(target);
-    for (const QString &name : QDir(pristine).entryList(QDir::Files)) {
-        QFile::remove(target + u'/' + name);
-        QFile::copy(pristine + u'/' + name, target + u'/' + name);
-    }
-    return target;
 }
 
 // The person at the window: 10 points (1.00) of the type NCP, "&Gravar",

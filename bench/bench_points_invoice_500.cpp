@@ -40,6 +40,7 @@
 
 namespace {
 
+using wd::bench::freshCopy;
 using wd::bench::RecordedStatement;
 using wd::bench::StatementRecorder;
 using wd::bench::StatementReplay;
@@ -83,16 +84,6 @@ void fill(wd::db::Session &session)
                 .arg(p));
     }
     run(QStringLiteral("CHECKPOINT"));
-}
-
-QString freshCopy(const QString &pristine, const QString &target)
-{
-    QDir().mkpath(target);
-    for (const QString &name : QDir(pristine).entryList(QDir::Files)) {
-        QFile::remove(target + u'/' + name);
-        QFile::copy(pristine + u'/' + name, target + u'/' + name);
-    }
-    return target;
 }
 
 // Any prompt is a failure: immediate mode asks nothing.

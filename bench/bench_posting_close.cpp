@@ -25,6 +25,7 @@
 namespace {
 
 using wd::Currency;
+using wd::bench::freshCopy;
 
 constexpr int documents = 1000;
 
@@ -45,17 +46,6 @@ const char *const fixture[] = {
     "1, 2, 1, 2, 1, 2, 1, 2, 1)",
     "insert into lockfaccli (tmp) select 0 where not exists (select 1 from lockfaccli)",
 };
-
-// A fresh copy of the fixture's server folder.
-QString freshCopy(const QString &pristine, const QString &target)
-{
-    QDir().mkpath(target);
-    for (const QString &name : QDir(pristine).entryList(QDir::Files)) {
-        QFile::remove(target + u'/' + name);
-        QFile::copy(pristine + u'/' + name, target + u'/' + name);
-    }
-    return target;
-}
 
 // Ours: the documents through the closing on the folder, the engine a new one.
 bool runOurs(const QString &folder)

@@ -36,10 +36,10 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
+
+using wd::bench::CopyOnDisk;
+using wd::bench::freshCopy;
 
 constexpr int documents = 2000;
 // The company's value decimals, as the session sets them.
@@ -76,30 +76,6 @@ void fill(wd::db::Session &session)
     }
     session.commitTransaction();
     run(QStringLiteral("CHECKPOINT"));
-}
-
-// A file or folder written through to the disk.
-void flushToDisk(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// The copy is on the disk before a side is timed: its pages are not written
-// back while the run waits on the disk for its own commits.
-void freshCopy(const QString &pristine, const QString &target)
-{
-    QDir().mkpath(target);
-    for (const QString &name : QDir(target).entryList(QDir::Files))
-        QFile::remove(target + u'/' + name);
-    for (const QString &name : QDir(pristine).entryList(QDir::Files)) {
-        QFile::copy(pristine + u'/' + name, target + u'/' + name);
-        flushToDisk(target + u'/' + name);
-    }
-    flushToDisk(target);
 }
 
 // What the window shows: each list's rows of cells, then the two labels and
@@ -807,11 +783,11 @@ int main(int argc, char **argv)
     // Both sides once: the same rows left, the same window shown.
     bool ok = true;
     Shown oursShown, referenceShown;
-    freshCopy(pristine, oursFolder);
+    freshCopy(pristine, oursFolder, CopyOnDisk::Flushed);
     grava.shown = &oursShown;
     ours(oursFolder, ok);
     grava.shown = nullptr;
-    freshCopy(pristine, referenceFolder);
+    freshCopy(pristine, referenceFolder, CopyOnDisk::Flushed);
     reference(referenceFolder, ok, &referenceShown);
     const std::string oursRows = rowsOf(oursFolder), referenceRows = rowsOf(referenceFolder);
     if (!ok || oursRows != referenceRows || oursRows.find(";S;") == std::string::npos) {
@@ -832,9 +808,9 @@ int main(int argc, char **argv)
     const int runs = wd::bench::runsWanted(7);
     std::vector<double> a, b;
     for (int r = 0; r < runs; ++r) {
-        freshCopy(pristine, oursFolder);
+        freshCopy(pristine, oursFolder, CopyOnDisk::Flushed);
         a.push_back(ours(oursFolder, ok));
-        freshCopy(pristine, referenceFolder);
+        freshCopy(pristine, referenceFolder, CopyOnDisk::Flushed);
         b.push_back(reference(referenceFolder, ok));
     }
     std::sort(a.begin(), a.end());
