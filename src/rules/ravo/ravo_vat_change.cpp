@@ -5,6 +5,7 @@
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/amounts.h"
 #include "platform/db/ado/command.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/mouse_pointer.h"
@@ -335,6 +336,9 @@ public:
         // Nothing else runs while the lines are changed: no window message
         // gets through with the transaction open.
         forms::SavedMousePointer ampulheta(forms::MousePointer::Hourglass);
+        // The lines round by their entity's row: read once for the change
+        // (a write of that table by this program reads it again).
+        const ado::ReadCacheScope leituras;
         m_save.BeginTrans();
         m_transaccaoAberta = true;
         if (!m_dataCodigo.isEmpty())
