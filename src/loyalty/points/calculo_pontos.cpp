@@ -114,18 +114,17 @@ void pontosDoCabecalho(CalculoPontos &r, const LinhaLida &cliente, const QString
 }
 
 // Where the columns a line's rules are read by stand in "Select *" of the
-// rules: found once by name as LinhaLida finds them, and kept while the
-// reads give the same columns (every line reads the same table).
+// rules: found by name as LinhaLida finds them, once for the document (every
+// line makes the same read of the same table).
 class ColunasDasRegras {
 public:
     enum Coluna { NumRegisto, Armazem, DataInicial, DataFinal, HoraInicial, HoraFinal, ValorIliq, ValorDesc,
                   ValorIVA, PontosSomaQty, PontosSubtraiQty, PontosSomaValor, ValorCarrespondenteSoma,
                   PontosSubtraiValor, ValorCarrespondenteSubtrai, Colunas };
 
+    bool conhecidas() const { return m_lidas; }
     void ajusta(const QStringList &nomes)
     {
-        if (m_lidas && nomes == m_nomes)
-            return;
         static constexpr const char *procuradas[Colunas] = {
             "NumRegisto",      "Armazem",          "DataInicial",     "DataFinal",
             "HoraInicial",     "HoraFinal",        "ValorIliq",       "ValorDesc",
@@ -133,7 +132,6 @@ public:
             "ValorCarrespondenteSoma", "PontosSubtraiValor", "ValorCarrespondenteSubtrai"};
         for (int c = 0; c < Colunas; ++c)
             m_posicoes[size_t(c)] = posicaoDaColuna(nomes, QLatin1String(procuradas[c]));
-        m_nomes = nomes;
         m_lidas = true;
     }
     // A column the rules lack is ADO's error 3265, as a recordset raises it.
@@ -147,7 +145,6 @@ public:
 
 private:
     bool m_lidas = false;
-    QStringList m_nomes;
     std::array<qsizetype, Colunas> m_posicoes{};
 };
 
@@ -198,10 +195,16 @@ ValoresLinhaPontos valoresDaLinha(const QString &strCliente, const QList<Variant
         pricing::consultas::valorLigado(strCliente),
         pricing::consultas::valorLigado(Variant(linha.at(lCodigo).toStringOrEmpty())),
         pricing::consultas::valorLigado(strPData), pricing::consultas::valorLigado(strPData)};
-    QStringList nomes;
-    const QList<QList<Variant>> lidas = ado::allRows(gConnEmpresa(), sql, valores, nomes);
-    if (!lidas.isEmpty())
+    // The same read line after line gives the same columns: their names are
+    // taken with the first line's rules only.
+    QList<QList<Variant>> lidas;
+    if (colunas.conhecidas()) {
+        lidas = ado::allRows(gConnEmpresa(), sql, valores);
+    } else {
+        QStringList nomes;
+        lidas = ado::allRows(gConnEmpresa(), sql, valores, nomes);
         colunas.ajusta(nomes);
+    }
     QList<RegraProdutoPontos> regras;
     regras.reserve(lidas.size());
     for (const QList<Variant> &l : lidas)
