@@ -340,6 +340,26 @@ TEST_F(VatChange, OtherTaxesUnderTheOldCodeTakeTheNewRate)
                                   {"L2", "A", "23", "23", "0.46"}}));
 }
 
+TEST_F(VatChange, EachChangeRoundsByTheEntitysRoundingAsItStandsThen)
+{
+    // 90.01 x 13 % = 11.7013: the VAT level's decimals tell 11.70 from 12.
+    linha(QStringLiteral("L1"), QStringLiteral("TotalDesconto=9.99"));
+    linha(QStringLiteral("L2"), QStringLiteral("TotalDesconto=9.99"));
+    alteracao(QStringLiteral("23"), QStringLiteral("13"), QStringLiteral("2024-01-01"));
+    Chamada c;
+    c.verifica = false;
+    EXPECT_FALSE(chama(c));
+    EXPECT_EQ(rows(QStringLiteral("select ValorIva from MovProduto order by Identifica")),
+              (QList<QStringList>{{"11.7"}, {"11.7"}}));
+    // The customer now rounds the lines' VAT to units; a line under the old
+    // code again follows the row as it stands now.
+    exec(QStringLiteral("update Clientes set decivalin=0 where Codigo='C1'"));
+    exec(QStringLiteral("update MovProduto set IvaTabela='23' where Identifica='L2'"));
+    EXPECT_FALSE(chama(c));
+    EXPECT_EQ(rows(QStringLiteral("select ValorIva from MovProduto order by Identifica")),
+              (QList<QStringList>{{"11.7"}, {"12"}}));
+}
+
 TEST_F(VatChange, ALineDateOtherThanTheReferenceAsksForTheDateAgain)
 {
     linha(QStringLiteral("L1"));

@@ -2,6 +2,11 @@
 
 #include "core/session/session_state.h"
 #include "loyalty/points/pontos_tabelas.h"
+#include "platform/db/ado/ado_error.h"
+#include "platform/db/ado/first_row.h"
+#include "pricing/consultas.h"
+
+#include <array>
 
 #include <cmath>
 
@@ -108,51 +113,119 @@ void pontosDoCabecalho(CalculoPontos &r, const LinhaLida &cliente, const QString
     r.pontos = r.afecta == QLatin1String("+-") ? -pontos : pontos;
 }
 
-RegraProdutoPontos regraLida(const LinhaLida &l)
+// Where the columns a line's rules are read by stand in "Select *" of the
+// rules: found by name as LinhaLida finds them, once for the document (every
+// line makes the same read of the same table).
+class ColunasDasRegras {
+public:
+    enum Coluna { NumRegisto, Armazem, DataInicial, DataFinal, HoraInicial, HoraFinal, ValorIliq, ValorDesc,
+                  ValorIVA, PontosSomaQty, PontosSubtraiQty, PontosSomaValor, ValorCarrespondenteSoma,
+                  PontosSubtraiValor, ValorCarrespondenteSubtrai, Colunas };
+
+    bool conhecidas() const { return m_lidas; }
+    void ajusta(const QStringList &nomes)
+    {
+        static constexpr const char *procuradas[Colunas] = {
+            "NumRegisto",      "Armazem",          "DataInicial",     "DataFinal",
+            "HoraInicial",     "HoraFinal",        "ValorIliq",       "ValorDesc",
+            "ValorIVA",        "PontosSomaQty",    "PontosSubtraiQty", "PontosSomaValor",
+            "ValorCarrespondenteSoma", "PontosSubtraiValor", "ValorCarrespondenteSubtrai"};
+        for (int c = 0; c < Colunas; ++c)
+            m_posicoes[size_t(c)] = posicaoDaColuna(nomes, QLatin1String(procuradas[c]));
+        m_lidas = true;
+    }
+    // A column the rules lack is ADO's error 3265, as a recordset raises it.
+    const Variant &de(const QList<Variant> &linha, Coluna c) const
+    {
+        const qsizetype i = m_posicoes[size_t(c)];
+        if (i < 0)
+            ado::raiseAdoError(ado::adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+        return linha.at(i);
+    }
+
+private:
+    bool m_lidas = false;
+    std::array<qsizetype, Colunas> m_posicoes{};
+};
+
+RegraProdutoPontos regraLida(const ColunasDasRegras &c, const QList<Variant> &l)
 {
+    using C = ColunasDasRegras;
     RegraProdutoPontos g;
-    g.numRegisto = qint64(l.campo(QStringLiteral("NumRegisto")).toDouble());
-    g.armazem = texto(l.campo(QStringLiteral("Armazem")));
-    g.dataInicial = texto(l.campo(QStringLiteral("DataInicial")));
-    g.dataFinal = texto(l.campo(QStringLiteral("DataFinal")));
-    g.horaInicial = texto(l.campo(QStringLiteral("HoraInicial")));
-    g.horaFinal = texto(l.campo(QStringLiteral("HoraFinal")));
+    g.numRegisto = qint64(c.de(l, C::NumRegisto).toDouble());
+    g.armazem = texto(c.de(l, C::Armazem));
+    g.dataInicial = texto(c.de(l, C::DataInicial));
+    g.dataFinal = texto(c.de(l, C::DataFinal));
+    g.horaInicial = texto(c.de(l, C::HoraInicial));
+    g.horaFinal = texto(c.de(l, C::HoraFinal));
     return g;
 }
 
+// The nine values of a rule, converted as valoresLinhaPontos converts them.
+ValoresLinhaPontos valoresDaRegra(const ColunasDasRegras &c, const QList<Variant> &l)
+{
+    using C = ColunasDasRegras;
+    const auto v = [&](C::Coluna coluna) { return c.de(l, coluna).toInteger(); };
+    ValoresLinhaPontos out;
+    out.ValorIliq = v(C::ValorIliq);
+    out.ValorDesc = v(C::ValorDesc);
+    out.ValorIVA = v(C::ValorIVA);
+    out.PontosSomaQty = v(C::PontosSomaQty);
+    out.PontosSubtraiQty = v(C::PontosSubtraiQty);
+    out.PontosSomaValor = v(C::PontosSomaValor);
+    out.ValorCarrespondenteSoma = v(C::ValorCarrespondenteSoma);
+    out.PontosSubtraiValor = v(C::PontosSubtraiValor);
+    out.ValorCarrespondenteSubtrai = v(C::ValorCarrespondenteSubtrai);
+    return out;
+}
+
+// The columns of the document's lines, in the order selected.
+enum ColunaLinha { lNumRegisto, lCodigo, lDescricao, lArmazem, lQuantNormal, lValorIliq, lTotalDesconto, lValorIva };
+
 // The nine values of the rule that applies to the line, else the general
 // rule's, else zeros.
-ValoresLinhaPontos valoresDaLinha(const QString &strCliente, const LinhaLida &linha, const QString &strPData,
-                                  const QString &strHora, const ConfiguracaoPontos &geral)
+ValoresLinhaPontos valoresDaLinha(const QString &strCliente, const QList<Variant> &linha, const QString &strPData,
+                                  const QString &strHora, const ConfiguracaoPontos &geral, ColunasDasRegras &colunas)
 {
-    const QList<LinhaLida> lidas = linhasLidas(
-        gConnEmpresa(),
+    static const QString sql =
         QStringLiteral("Select * from PontosClienteProduto With (NoLock) where Cliente=? and Produto=? and "
                        "((DataInicial<=? and DataFinal>=?) or (DataInicial='' and DataFinal is not null)) "
-                       "order by DataInicial,DataFinal,HoraInicial,HoraFinal"),
-        {strCliente, linha.campo(QStringLiteral("Codigo")).toStringOrEmpty(), strPData, strPData});
+                       "order by DataInicial,DataFinal,HoraInicial,HoraFinal");
+    std::vector<wd::db::BoundParameter> valores{
+        pricing::consultas::valorLigado(strCliente),
+        pricing::consultas::valorLigado(Variant(linha.at(lCodigo).toStringOrEmpty())),
+        pricing::consultas::valorLigado(strPData), pricing::consultas::valorLigado(strPData)};
+    // The same read line after line gives the same columns: their names are
+    // taken with the first line's rules only.
+    QList<QList<Variant>> lidas;
+    if (colunas.conhecidas()) {
+        lidas = ado::allRows(gConnEmpresa(), sql, valores);
+    } else {
+        QStringList nomes;
+        lidas = ado::allRows(gConnEmpresa(), sql, valores, nomes);
+        colunas.ajusta(nomes);
+    }
     QList<RegraProdutoPontos> regras;
     regras.reserve(lidas.size());
-    for (const LinhaLida &l : lidas)
-        regras << regraLida(l);
-    const std::optional<int> escolhida =
-        escolheRegraProduto(regras, texto(linha.campo(QStringLiteral("Armazem"))), strPData, strHora);
-    return escolhida ? valoresLinhaPontos(lidas.at(*escolhida)) : geral.valoresLinha();
+    for (const QList<Variant> &l : lidas)
+        regras << regraLida(colunas, l);
+    const std::optional<int> escolhida = escolheRegraProduto(regras, texto(linha.at(lArmazem)), strPData, strHora);
+    return escolhida ? valoresDaRegra(colunas, lidas.at(*escolhida)) : geral.valoresLinha();
 }
 
 // Step of one product line: its incidence and points by the control kind,
 // the value totals added when the kind is one the points know.
-LinhaCalculoPontos pontosDaLinha(CalculoPontos &r, qint16 controlo, const LinhaLida &linha,
+LinhaCalculoPontos pontosDaLinha(CalculoPontos &r, qint16 controlo, const QList<Variant> &linha,
                                  const ValoresLinhaPontos &v)
 {
     LinhaCalculoPontos out;
-    out.numRegisto = linha.campo(QStringLiteral("NumRegisto")).toStringOrEmpty();
-    out.produto = linha.campo(QStringLiteral("Codigo")).toStringOrEmpty();
-    out.descricao = linha.campo(QStringLiteral("Descricao")).toStringOrEmpty();
-    out.quantidade = linha.campo(QStringLiteral("QuantNormal"));
-    out.valorIliq = linha.campo(QStringLiteral("ValorIliq"));
-    out.totalDesconto = linha.campo(QStringLiteral("TotalDesconto"));
-    out.valorIva = linha.campo(QStringLiteral("ValorIva"));
+    out.numRegisto = linha.at(lNumRegisto).toStringOrEmpty();
+    out.produto = linha.at(lCodigo).toStringOrEmpty();
+    out.descricao = linha.at(lDescricao).toStringOrEmpty();
+    out.quantidade = linha.at(lQuantNormal);
+    out.valorIliq = linha.at(lValorIliq);
+    out.totalDesconto = linha.at(lTotalDesconto);
+    out.valorIva = linha.at(lValorIva);
     if (controlo != 1 && controlo != 2)
         return out;
     const Currency iliquido = out.valorIliq.toCurrency(), desconto = out.totalDesconto.toCurrency(),
@@ -187,20 +260,25 @@ void pontosDasLinhas(CalculoPontos &r, const QString &strCliente, qint16 control
                      const QString &strNumero, const QString &strPData, const QString &strHora)
 {
     r.paginaProdutos = true;
-    const QList<LinhaLida> linhas =
-        linhasLidas(gConnEmpresa(),
-                    QStringLiteral("Select NumRegisto,Codigo,Descricao,Armazem,QuantNormal,ValorIliq,TotalDesconto,"
-                                   "ValorIva from MovProduto With (NoLock) where Tipo=? and Numero=? and Data=? and "
-                                   "CliFor='C' order by NumRegisto"),
-                    {strTipo, strNumero, strPData});
+    std::vector<wd::db::BoundParameter> chaves{pricing::consultas::valorLigado(strTipo),
+                                               pricing::consultas::valorLigado(strNumero),
+                                               pricing::consultas::valorLigado(strPData)};
+    // Read by position: the columns are the ones named here, in this order.
+    const QList<QList<Variant>> linhas = ado::allRows(
+        gConnEmpresa(),
+        QStringLiteral("Select NumRegisto,Codigo,Descricao,Armazem,QuantNormal,ValorIliq,TotalDesconto,"
+                       "ValorIva from MovProduto With (NoLock) where Tipo=? and Numero=? and Data=? and "
+                       "CliFor='C' order by NumRegisto"),
+        chaves);
     if (linhas.isEmpty()) {
         r.recusa = QStringLiteral("Cliente não Controla Pontos na Facturação de Clientes (FC)");
         return;
     }
     const ConfiguracaoPontos geral = ConfiguracaoPontos::le(gConnEmpresa());
-    for (const LinhaLida &linha : linhas) {
+    ColunasDasRegras colunas;
+    for (const QList<Variant> &linha : linhas) {
         const LinhaCalculoPontos l =
-            pontosDaLinha(r, controlo, linha, valoresDaLinha(strCliente, linha, strPData, strHora, geral));
+            pontosDaLinha(r, controlo, linha, valoresDaLinha(strCliente, linha, strPData, strHora, geral, colunas));
         r.pontos += l.pontos;
         r.incidencia += l.incidencia;
         r.linhas << l;

@@ -61,18 +61,36 @@ bool ClienteComPontos(const QString &strCliente)
                                      QStringLiteral("Codigo"), strCliente, {}, gConnEmpresa()));
 }
 
+namespace pontos_tabelas_cpp {
+
 template <class Nome>
-Variant LinhaLida::procura(Nome nome) const
+qsizetype posicao(const QStringList &nomes, Nome nome)
 {
     // Case folds letter for letter: names of other lengths never match. The
     // first name equal without case wins; the same spelling is only the
     // quicker test of it.
-    for (qsizetype i = 0; i < m_nomes.size(); ++i) {
-        const QString &n = m_nomes.at(i);
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        const QString &n = nomes.at(i);
         if (n.size() == nome.size() && (n == nome || n.compare(nome, Qt::CaseInsensitive) == 0))
-            return m_valores.at(i);
+            return i;
     }
-    ado::raiseAdoError(ado::adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    return -1;
+}
+
+} // namespace pontos_tabelas_cpp
+
+qsizetype posicaoDaColuna(const QStringList &nomes, QLatin1String nome)
+{
+    return pontos_tabelas_cpp::posicao(nomes, nome);
+}
+
+template <class Nome>
+Variant LinhaLida::procura(Nome nome) const
+{
+    const qsizetype i = pontos_tabelas_cpp::posicao(m_nomes, nome);
+    if (i < 0)
+        ado::raiseAdoError(ado::adoerr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    return m_valores.at(i);
 }
 
 Variant LinhaLida::campo(const QString &nome) const { return procura(nome); }

@@ -39,6 +39,10 @@ struct ValoresLinhaPontos {
     bool operator==(const ValoresLinhaPontos &) const = default;
 };
 
+// Where a column of that name stands among a read's names, as LinhaLida
+// finds it (the first equal without regard to case); -1 when none is.
+qsizetype posicaoDaColuna(const QStringList &nomes, QLatin1String nome);
+
 // One row read whole: its columns by name, without regard to case.
 class LinhaLida {
 public:

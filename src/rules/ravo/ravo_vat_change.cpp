@@ -4,8 +4,9 @@
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/amounts.h"
-#include "platform/db/ado/command.h"
-#include "platform/db/ado/recordset.h"
+#include "platform/db/ado/bound_execute.h"
+#include "platform/db/ado/first_row.h"
+#include "platform/db/ado/read_cache.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/mouse_pointer.h"
 #include "platform/forms/prompt_service.h"
@@ -57,59 +58,63 @@ struct Sql {
     }
 };
 
-ado::Parameter parametro(const ado::Command &cmd, const Variant &valor)
+// A value bound as a Command's input parameter: money as money, a record
+// number in its own type, anything else as text.
+db::BoundParameter parametro(const Variant &valor)
 {
-    if (valor.type() == Variant::Type::Currency)
-        return cmd.CreateParameter({}, ado::adCurrency, ado::adParamInput, 8, valor);
+    db::BoundParameter b;
+    b.direction = ado::adParamInput;
+    switch (valor.type()) {
+    case Variant::Type::Currency:
+        b.type = ado::adCurrency;
+        b.size = 8;
+        b.value = valor;
+        return b;
+    case Variant::Type::Integer:
+    case Variant::Type::Long:
+        b.type = ado::adInteger;
+        b.size = 4;
+        b.value = valor;
+        return b;
+    default:
+        break;
+    }
     const QString t = valor.toStringOrEmpty();
-    return cmd.CreateParameter({}, ado::adVarWChar, ado::adParamInput, std::max<long>(1, t.size()), Variant(t));
+    b.type = ado::adVarWChar;
+    b.size = std::max<int>(1, int(t.size()));
+    b.value = Variant(t);
+    return b;
 }
 
-ado::Recordset abre(const ado::Connection &conn, const Sql &sql, long *afectados = nullptr)
+// The statements run without a Command or a Recordset: a change of a
+// document runs three of them a line.
+std::vector<db::BoundParameter> parametros(const Sql &sql)
 {
-    ado::Command cmd;
-    cmd.setActiveConnection(conn);
-    cmd.setCommandText(sql.texto);
+    std::vector<db::BoundParameter> out;
+    out.reserve(size_t(sql.valores.size()));
     for (const Variant &v : sql.valores)
-        cmd.Parameters().Append(parametro(cmd, v));
-    return cmd.Execute(afectados);
+        out.push_back(parametro(v));
+    return out;
 }
 
 using Linha = QList<Variant>;
 
 QList<Linha> linhas(const ado::Connection &conn, const Sql &sql)
 {
-    ado::Recordset rs = abre(conn, sql);
-    QList<Linha> out;
-    if (rs.State() != ado::adStateOpen)
-        return out;
-    const int n = rs.Fields().Count();
-    for (; !rs.Eof(); rs.MoveNext()) {
-        Linha l;
-        l.reserve(n);
-        for (int i = 0; i < n; ++i)
-            l << rs(i).Value();
-        out << l;
-    }
-    rs.Close();
-    return out;
+    std::vector<db::BoundParameter> p = parametros(sql);
+    return ado::allRows(conn, sql.texto, p);
 }
 
 bool temLinha(const ado::Connection &conn, const Sql &sql)
 {
-    ado::Recordset rs = abre(conn, sql);
-    if (rs.State() != ado::adStateOpen)
-        return false;
-    const bool linha = !rs.Eof();
-    rs.Close();
-    return linha;
+    std::vector<db::BoundParameter> p = parametros(sql);
+    return ado::firstRow(conn, sql.texto, p).has_value();
 }
 
 void executa(const ado::Connection &conn, const Sql &sql)
 {
-    ado::Recordset rs = abre(conn, sql);
-    if (rs.State() == ado::adStateOpen)
-        rs.Close();
+    std::vector<db::BoundParameter> p = parametros(sql);
+    ado::executeBound(conn, sql.texto, p);
 }
 
 // The latest date as the lookup gives it: Empty for no row, Null when the
@@ -335,6 +340,9 @@ public:
         // Nothing else runs while the lines are changed: no window message
         // gets through with the transaction open.
         forms::SavedMousePointer ampulheta(forms::MousePointer::Hourglass);
+        // The lines round by their entity's row: read once for the change
+        // (a write of that table by this program reads it again).
+        const ado::ReadCacheScope leituras;
         m_save.BeginTrans();
         m_transaccaoAberta = true;
         if (!m_dataCodigo.isEmpty())
