@@ -1,10 +1,11 @@
 // The reflection of 1,000 documents to the journal: each a quiet ShowIns of
 // the reflection form on a template of ten branches, two of them with a VAT
-// row (twelve journal lines), then the writer, whose procedure inserts each
-// line and whose update sets its RefIntData, one transaction a document;
-// against the same final MovDiario rows inserted by one prepared INSERT and
-// set by one prepared UPDATE each, through the same database API in the same
-// transactions. Both sides are checked to leave the same rows first.
+// row (twelve journal lines), each document its own amount, then the writer,
+// whose procedure inserts each line and whose update sets its RefIntData, one
+// transaction a document; against the same final MovDiario rows inserted by
+// one prepared INSERT and set by one prepared UPDATE each, through the same
+// database API in the same transactions. Both sides are checked to leave the
+// same rows first.
 
 #include "bench_company.h"
 #include "bench_util.h"
@@ -47,6 +48,16 @@ const char *const templateRows[] = {
 void exec(wd::ado::Connection conn, const QString &sql)
 {
     conn.Execute(sql, nullptr, wd::ado::adExecuteNoRecords);
+}
+
+// Each document its own amount, as a day's invoices are: what a list or a
+// writer keeps of one document's texts is not handed to the next for free.
+// Steps of 108.65, whose 60% and 40% part with their VAT (23% and 6%
+// included) to the cent, leave every document's rounding as balanced as
+// 1,230.00's: the template's general level has no balancing row.
+wd::Currency documentAmount(int document)
+{
+    return wd::Currency::fromScaled(12300000 + qint64(document) * 1086500);
 }
 
 QString connectionText(const QString &database)
@@ -117,7 +128,7 @@ int main(int argc, char **argv)
     const auto ours = [&] {
         for (int i = 0; i < documents && !failed; ++i) {
             auto &form = wd::forms::global<wd::accounting::frmTabTemplateReflexaoProcessa>();
-            form.ShowIns(contab, QStringLiteral("62.1.1"), QStringLiteral("D"), wd::Currency::fromInt(1230),
+            form.ShowIns(contab, QStringLiteral("62.1.1"), QStringLiteral("D"), documentAmount(i),
                          QStringLiteral("2024-03-05"), QStringLiteral("00001"),
                          QStringLiteral("Factura %1 do cliente").arg(i), QStringLiteral("FT 2024/%1").arg(i), true,
                          qint16(1), QStringLiteral("Observação"), QString(), QStringLiteral("FTC"),
@@ -134,7 +145,7 @@ int main(int argc, char **argv)
         }
     };
 
-    // One document's final rows, from a run of ours, as the reference inserts them.
+    // Every document's final rows, from a run of ours, as the reference inserts them.
     ours();
     if (failed)
         return 1;
@@ -142,7 +153,7 @@ int main(int argc, char **argv)
     QStringList columns;
     {
         wd::ado::Recordset rs =
-            wd::gConnEmpresa().Execute(QStringLiteral("select top 12 * from MovDiario order by NumRegisto"));
+            wd::gConnEmpresa().Execute(QStringLiteral("select top 1 * from MovDiario order by NumRegisto"));
         for (int i = 0; i < rs.Fields().Count(); ++i)
             if (rs(i).Name().compare(QLatin1String("NumRegisto"), Qt::CaseInsensitive) != 0
                 && rs(i).Name().compare(QLatin1String("RefIntData"), Qt::CaseInsensitive) != 0)
@@ -150,7 +161,7 @@ int main(int argc, char **argv)
     }
     QList<QList<wd::Variant>> lines;
     {
-        wd::ado::Recordset rs = wd::gConnEmpresa().Execute(QStringLiteral("select top 12 ") + columns.join(u',')
+        wd::ado::Recordset rs = wd::gConnEmpresa().Execute(QStringLiteral("select ") + columns.join(u',')
                                                            + QStringLiteral(" from MovDiario order by NumRegisto"));
         while (!rs.Eof()) {
             QList<wd::Variant> v;
@@ -160,8 +171,11 @@ int main(int argc, char **argv)
             rs.MoveNext();
         }
     }
-    const int descricao = int(columns.indexOf(QStringLiteral("descricao")));
-    const int numero = int(columns.indexOf(QStringLiteral("numero")));
+    constexpr int linesPerDocument = 12;
+    if (lines.size() != documents * linesPerDocument) {
+        std::fprintf(stderr, "ours wrote %d journal lines\n", int(lines.size()));
+        return 1;
+    }
     QString marks = QStringLiteral("?");
     for (int i = 1; i < columns.size(); ++i)
         marks += QStringLiteral(",?");
@@ -195,14 +209,10 @@ int main(int argc, char **argv)
             updateLine.CreateParameter({}, wd::ado::adVarWChar, wd::ado::adParamInput, 50, QString()));
         for (int i = 0; i < documents; ++i) {
             conn.BeginTrans();
-            const QString description = QStringLiteral("Factura %1 do cliente").arg(i);
-            const QString number = QStringLiteral("FT 2024/%1").arg(i);
-            for (const QList<wd::Variant> &v : lines) {
+            for (int line = i * linesPerDocument; line < (i + 1) * linesPerDocument; ++line) {
+                const QList<wd::Variant> &v = lines[line];
                 for (int c = 0; c < v.size(); ++c)
                     insertLine.Parameters(c).setValue(v[c]);
-                if (v[descricao].toStringOrEmpty() == QLatin1String("Factura 0 do cliente"))
-                    insertLine.Parameters(descricao).setValue(description);
-                insertLine.Parameters(numero).setValue(number);
                 insertLine.Execute(nullptr, wd::ado::adExecuteNoRecords);
                 updateLine.Execute(nullptr, wd::ado::adExecuteNoRecords);
             }
