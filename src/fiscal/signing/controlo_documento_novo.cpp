@@ -462,11 +462,14 @@ QString geraControloDocumento(bool blnGravar, ado::Connection &Conn, QString &st
         if (cabecalho.isEmpty())
             return {};
         const QString valor = texto.isEmpty() ? QString() : gEDiv().Encrypt_Novo(texto);
+        // The value and the key bound: a value thousands of characters long
+        // is not written into the text and read back out of it.
         if (blnGravar)
-            Conn.Execute(QStringLiteral("Update ") + cabecalho + QStringLiteral(" set Hash_Quelt=")
-                             + db::sqlQuote(valor) + QStringLiteral("  where ")
-                             + controlo_novo::chave({}, strTipo, strNumero, strAno),
-                         nullptr, ado::adExecuteNoRecords);
+            comandoComValores(Conn,
+                              QStringLiteral("Update ") + cabecalho
+                                  + QStringLiteral(" set Hash_Quelt=? where Tipo=? and Numero=? and Ano=?"),
+                              {valor, strTipo, strNumero, strAno})
+                .Execute(nullptr, ado::adExecuteNoRecords);
         return valor;
     } catch (const std::exception &e) {
         controlo_novo::informaFalha(Conn, tipoPedido, numeroPedido, strAno, e);

@@ -1,9 +1,9 @@
 #include "fiscal/signing/registo_documento.h"
 
 #include "core/lookup/field_lookup.h"
+#include "core/sql/comando_valores.h"
 #include "fiscal/signing/assina_nova.h"
 #include "platform/db/ado/recordset.h"
-#include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 
 namespace wd::fiscal {
@@ -34,12 +34,13 @@ QString GerarRegistoDocumento(bool blnGravar, ado::Connection &Conn, const QStri
         return {};
     }
     if (blnGravar) {
-        const QString onde = QStringLiteral("  where Tipo=") + db::sqlQuote(strTipo) + QStringLiteral(" and Numero=")
-            + db::sqlQuote(strNumero) + QStringLiteral(" and Ano=") + db::sqlQuote(strAno);
-        Conn.Execute(QStringLiteral("Update MovCliente set Registo=") + db::sqlQuote(assinatura) + onde, nullptr,
-                     ado::adExecuteNoRecords);
-        Conn.Execute(QStringLiteral("Update MovFornece set Registo=") + db::sqlQuote(assinatura) + onde, nullptr,
-                     ado::adExecuteNoRecords);
+        const QList<Variant> valores{assinatura, strTipo, strNumero, strAno};
+        for (const char *tabela : {"MovCliente", "MovFornece"})
+            comandoComValores(Conn,
+                              QStringLiteral("Update ") + QLatin1String(tabela)
+                                  + QStringLiteral(" set Registo=? where Tipo=? and Numero=? and Ano=?"),
+                              valores)
+                .Execute(nullptr, ado::adExecuteNoRecords);
     }
     return assinatura;
 }

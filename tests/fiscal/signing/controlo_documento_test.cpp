@@ -276,6 +276,22 @@ TEST_F(ControloDocumento, VersionsYearsModulesAndTables)
     EXPECT_NE(guardado(QStringLiteral("GTR"), QStringLiteral("00000001")), anulado);
 }
 
+// The value is stored on its own document only, whatever its key holds.
+TEST_F(ControloDocumento, StoredUnderItsOwnKeyOnly)
+{
+    for (const QString &numero : {QStringLiteral("0000'001"), QStringLiteral("00000001"), QStringLiteral("00000002")})
+        cabecalhoCliente(QStringLiteral("NCR"), numero, QStringLiteral("000400000350"));
+    exec(QStringLiteral("Update MovCliente set Hash_Quelt='antes'"));
+    for (const QString &numero : {QStringLiteral("0000'001"), QStringLiteral("00000002")}) {
+        const QString valor = gera(QStringLiteral("NCR"), numero);
+        ASSERT_FALSE(valor.isEmpty()) << gUltimaMensagemErro().toStdString();
+        EXPECT_EQ(guardado(QStringLiteral("NCR"), numero), valor);
+        EXPECT_EQ(decifra(valor), cabecalho(itensCliente(QStringLiteral("NCR"), numero, QStringLiteral("CL"),
+                                                          QStringLiteral("000400000350"))));
+    }
+    EXPECT_EQ(guardado(QStringLiteral("NCR"), QStringLiteral("00000001")), QStringLiteral("antes"));
+}
+
 TEST_F(ControloDocumento, AFailureStoresNothing)
 {
     cabecalhoCliente(QStringLiteral("FAC"), QStringLiteral("00000001"), QStringLiteral("000400000350"));
