@@ -89,7 +89,7 @@ void fill(wd::db::Session &session)
     for (const char *t : {"'NCP','Nota de Crédito de Pontos','CL','D-','S-','NC'", "'FAC','Factura','FC','D+','NA','FT'"})
         run(QStringLiteral("insert into TabTipoMov (Codigo,Descricao,Modulo,AfectaCli,AfectaCaixa,TipoMovClassifica,"
                            "ControloHash,UltNumero,Recibo,GuiaTransp,DocTranspEnviaAT,CopiaDocumentoOriginal,IVACaixa,"
-                           "MotivoIseIVA,Vias) values (%1,1,'00000000',0,0,0,0,0,'M07',1)")
+                           "AutoFacturacao,MotivoIseIVA,Vias) values (%1,1,'00000000',0,0,0,0,0,0,'M07',1)")
                 .arg(QString::fromUtf8(t)));
     run(QStringLiteral("insert into PontosTiposClientes (Cliente,TipoSoma,TipoSubtrai) values ('C1','FAC','NCP')"));
     for (int i = 1; i <= notas; ++i)
@@ -302,6 +302,14 @@ int main(int argc, char **argv)
     const double ours = a[a.size() / 2], reference = b[b.size() / 2];
     const std::string oursRows = rowsOf(dir.filePath(QStringLiteral("ours")));
     const std::string referenceRows = rowsOf(dir.filePath(QStringLiteral("reference")));
+    // A note whose steps after the commit failed would still leave its rows:
+    // the error log says whether the click ran its whole road.
+    const std::string errors = wd::bench::rowsAsText(dir.filePath(QStringLiteral("ours")),
+                                                     {"SELECT Count(*) FROM Erros"});
+    if (errors != "0;\n") {
+        std::fprintf(stderr, "errors logged by the clicks: %s", errors.c_str());
+        ok = false;
+    }
     if (oursRows != referenceRows || oursRows.find("NCP;00000200;") == std::string::npos) {
         std::fprintf(stderr, "the rows differ from the reference's\n%s\n---\n%s\n", oursRows.substr(0, 2000).c_str(),
                      referenceRows.substr(0, 2000).c_str());
