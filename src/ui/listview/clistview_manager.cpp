@@ -265,10 +265,9 @@ void CListViewManager::writeCell(const Column &c, int item, const wd::Variant &v
         switch (c.kind) {
         case Number: {
             const wd::Currency amount = value.isNull() || value.isEmpty() ? wd::Currency() : value.toCurrency();
-            // FDNum's field of 18 without its blanks.
-            m_list->setCellText(item, c.listColumn,
-                                wd::ediv_format::fdNumSemPreenchimento(amount, c.decimals, 3, u",", u"."));
-            m_list->setCellText(item, c.sortColumn, clistview_manager::sortableAmount(amount));
+            const AmountTexts &texts = amountTexts(amount, c.decimals);
+            m_list->setCellText(item, c.listColumn, texts.shown);
+            m_list->setCellText(item, c.sortColumn, texts.sortable);
             break;
         }
         case Date: {
@@ -296,6 +295,22 @@ void CListViewManager::writeCell(const Column &c, int item, const wd::Variant &v
     } catch (const wd::RtError &) {
         // A value the column cannot show leaves the cell as it was.
     }
+}
+
+const CListViewManager::AmountTexts &CListViewManager::amountTexts(const wd::Currency &amount, int decimals)
+{
+    const qint64 scaled = amount.scaled();
+    const quint64 mixed = (quint64(scaled) ^ (quint64(scaled) >> 29) ^ quint64(decimals)) * 0x9E3779B97F4A7C15ULL;
+    AmountTexts &slot = m_amountTexts[size_t(mixed >> 58) % m_amountTexts.size()];
+    if (!slot.used || slot.decimals != decimals || slot.scaled != scaled) {
+        slot.used = true;
+        slot.scaled = scaled;
+        slot.decimals = decimals;
+        // FDNum's field of 18 without its blanks.
+        slot.shown = wd::ediv_format::fdNumSemPreenchimento(amount, decimals, 3, u",", u".");
+        slot.sortable = clistview_manager::sortableAmount(amount);
+    }
+    return slot;
 }
 
 wd::Variant CListViewManager::GetColumnValue(const QString &field, long row) const

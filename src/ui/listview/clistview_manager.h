@@ -2,6 +2,8 @@
 
 #include "platform/runtime/variant.h"
 
+#include <array>
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -90,6 +92,17 @@ private:
     void sortOn(int listColumn);
     void markSelected();
     void setRowBold(int item, bool bold);
+    // The shown and the sortable text of an amount in a column of so many
+    // decimals, each made once while it stays in the cache: a report list
+    // holds the same few amounts (zero above all) cell after cell.
+    struct AmountTexts {
+        qint64 scaled = 0;
+        int decimals = 0;
+        bool used = false;
+        QString shown;
+        QString sortable;
+    };
+    const AmountTexts &amountTexts(const wd::Currency &amount, int decimals);
 
     QPointer<wd::forms::ListView> m_list;
     QList<Column> m_columns;
@@ -97,6 +110,7 @@ private:
     bool m_allowSorting = true;
     bool m_boldOnSelected = true;
     bool m_fieldsDifferByCase = false; // two fields alike but for case
+    std::array<AmountTexts, 64> m_amountTexts;
 };
 
 } // namespace wd::ui

@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <iterator>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,6 +187,52 @@ TEST_F(ListViewManagerTest, ANumberCellReadsBackTheAmountItsTextSays)
         SCOPED_TRACE(c.text);
         list.setSubItem(1, 1, QString::fromLatin1(c.text));
         EXPECT_EQ(m.GetColumnValue(QStringLiteral("Valor")), Variant(wd::Currency::fromScaled(c.scaled)));
+    }
+}
+
+// Amounts written again and again, the same ones in columns of different
+// decimals and others between them, each cell as its own amount shows and
+// sorts, whatever was written before it.
+TEST_F(ListViewManagerTest, RepeatedAmountsShowAndSortAsEachOneIs)
+{
+    m.AppendColumns(QStringLiteral("Perc"), 1000, CListViewManager::AlignRight, CListViewManager::Number, 4, {},
+                    QStringLiteral("Perc"));
+    const struct {
+        qint64 scaled;
+        const char *valor; // 2 decimals
+        const char *perc;  // 4 decimals
+    } amounts[] = {
+        {0, "0.00", "0.0000"},          {12300000, "1,230.00", "1,230.0000"}, {3333, "0.33", "0.3333"},
+        {-50000, "-5.00", "-5.0000"},   {0, "0.00", "0.0000"},                 {3333, "0.33", "0.3333"},
+        {-1, "0.00", "-0.0001"},        {12300000, "1,230.00", "1,230.0000"}, {1, "0.00", "0.0001"},
+        {99999999, "10,000.00", "9,999.9999"},
+    };
+    constexpr int rows = 200;
+    for (int i = 0; i < rows; ++i) {
+        m.AddNewItem();
+        m.SetColumnValue(QStringLiteral("Nome"), QString::number(i));
+        const auto &a = amounts[size_t(i) % std::size(amounts)];
+        // Amounts of every size between the repeated ones.
+        const wd::Currency other = wd::Currency::fromScaled(qint64(i) * 7919 - 500000);
+        m.SetColumnValue(QStringLiteral("Valor"), i % 2 ? Variant(wd::Currency::fromScaled(a.scaled)) : Variant(other));
+        m.SetColumnValue(QStringLiteral("Perc"), Variant(wd::Currency::fromScaled(a.scaled)));
+        if (i % 2 == 0)
+            m.SetColumnValue(QStringLiteral("Valor"), Variant(wd::Currency::fromScaled(a.scaled)));
+    }
+    for (int i = 0; i < rows; ++i) {
+        SCOPED_TRACE(i);
+        const auto &a = amounts[size_t(i) % std::size(amounts)];
+        EXPECT_EQ(list.subItem(i + 1, 1), QString::fromLatin1(a.valor));
+        EXPECT_EQ(list.subItem(i + 1, 5), QString::fromLatin1(a.perc));
+        EXPECT_EQ(m.GetColumnValue(QStringLiteral("Perc"), i + 1), Variant(wd::Currency::fromScaled(a.scaled)));
+    }
+    m.OrderByField(QStringLiteral("Perc"), 0);
+    list.refresh();
+    qint64 before = std::numeric_limits<qint64>::min();
+    for (int i = 1; i <= rows; ++i) {
+        const qint64 scaled = m.GetColumnValue(QStringLiteral("Perc"), i).toCurrency().scaled();
+        EXPECT_LE(before, scaled) << i;
+        before = scaled;
     }
 }
 
