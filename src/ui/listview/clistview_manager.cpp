@@ -4,6 +4,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/list_view_model.h"
 #include "platform/forms/units.h"
+#include "platform/runtime/regional.h"
 #include "platform/runtime/rt_error.h"
 #include "ui/controls/option_list.h"
 
@@ -272,7 +273,7 @@ void CListViewManager::writeCell(const Column &c, int item, const wd::Variant &v
         }
         case Date: {
             const bool dated = value.type() == wd::Variant::Type::Date;
-            const QString shown = value.isNull() || value.isEmpty() ? QString() : value.toDate().toDmy();
+            const QString shown = shownDate(value);
             m_list->setCellText(item, c.listColumn, shown);
             // The value as given; a date in a form that also sorts.
             m_list->setCellText(item, c.sortColumn, dated ? clistview_manager::datePrefix() + value.toDate().toIso() : value.toStringOrEmpty());
@@ -295,6 +296,24 @@ void CListViewManager::writeCell(const Column &c, int item, const wd::Variant &v
     } catch (const wd::RtError &) {
         // A value the column cannot show leaves the cell as it was.
     }
+}
+
+QString CListViewManager::shownDate(const wd::Variant &value)
+{
+    if (value.isNull() || value.isEmpty())
+        return {};
+    if (!value.isText())
+        return value.toDate().toDmy();
+    const QString given = value.toStringOrEmpty();
+    const wd::RegionalSettings &regional = wd::RegionalSettings::current();
+    if (m_lastDate.used && m_lastDate.given == given && m_lastDate.separator == regional.dateSeparator()
+        && m_lastDate.months == regional.monthNames() && m_lastDate.abbreviations == regional.monthAbbreviations())
+        return m_lastDate.shown;
+    // A text that is no date raises here, before anything is kept.
+    QString shown = value.toDate().toDmy();
+    m_lastDate = DateText{true, given, regional.dateSeparator(), regional.monthNames(), regional.monthAbbreviations(),
+                          shown};
+    return shown;
 }
 
 const CListViewManager::AmountTexts &CListViewManager::amountTexts(const wd::Currency &amount, int decimals)

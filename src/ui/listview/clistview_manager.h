@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "platform/forms/list_view.h"
 
@@ -103,6 +104,18 @@ private:
         QString sortable;
     };
     const AmountTexts &amountTexts(const wd::Currency &amount, int decimals);
+    // The last date given as a text and the date it shows, kept the same way
+    // (with the regional settings it was read by): a list's rows mostly take
+    // the one date of their document.
+    struct DateText {
+        bool used = false;
+        QString given;
+        QChar separator;
+        QStringList months;
+        QStringList abbreviations;
+        QString shown;
+    };
+    QString shownDate(const wd::Variant &value);
 
     QPointer<wd::forms::ListView> m_list;
     QList<Column> m_columns;
@@ -111,6 +124,7 @@ private:
     bool m_boldOnSelected = true;
     bool m_fieldsDifferByCase = false; // two fields alike but for case
     std::array<AmountTexts, 64> m_amountTexts;
+    DateText m_lastDate;
 };
 
 } // namespace wd::ui

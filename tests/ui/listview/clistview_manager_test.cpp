@@ -236,6 +236,31 @@ TEST_F(ListViewManagerTest, RepeatedAmountsShowAndSortAsEachOneIs)
     }
 }
 
+// Dates given as texts, the same one again and again as a document's rows
+// take it: each cell shows the date its own text says and gives the text
+// back; one that is no date leaves the cell as it was.
+TEST_F(ListViewManagerTest, DatesGivenAsTextsShowEachItsOwnDate)
+{
+    const struct {
+        const char *given;
+        const char *shown;
+        const char *back; // GetColumnValue
+    } cases[] = {
+        {"2024-03-05", "05-03-2024", "2024-03-05"}, {"2024-03-05", "05-03-2024", "2024-03-05"},
+        {"2024-03-06", "06-03-2024", "2024-03-06"}, {"2024-03-05", "05-03-2024", "2024-03-05"},
+        {"não é data", "05-03-2024", "2024-03-05"}, {"", "05-03-2024", "2024-03-05"},
+        {"2024-03-05", "05-03-2024", "2024-03-05"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        const long row = m.AddNewItem();
+        m.SetColumnValue(QStringLiteral("Data"), QStringLiteral("2024-03-05"), row);
+        m.SetColumnValue(QStringLiteral("Data"), QString::fromUtf8(c.given), row);
+        EXPECT_EQ(list.subItem(int(row), 2), QString::fromUtf8(c.shown));
+        EXPECT_EQ(m.GetColumnValue(QStringLiteral("Data"), row), Variant(QString::fromUtf8(c.back)));
+    }
+}
+
 // A column appended to a list that has rows goes before the hidden sort
 // columns, which keep each row's dates and amounts as they sort.
 TEST_F(ListViewManagerTest, AColumnAppendedAfterRowsKeepsTheirDatesAndOrder)
