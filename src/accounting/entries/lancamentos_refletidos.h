@@ -134,6 +134,9 @@ public:
     // The same from the template as abreTemplateComIva opened it, from its
     // current row on (left open); null: its query could not run.
     void CarregaLancamentosRefletidos(ado::Recordset *modelo, const EntradaReflexao &entrada, const CCRamos &ramos);
+    // The same with the template's columns found already (as the tree found them).
+    void CarregaLancamentosRefletidos(ado::Recordset &modelo, const ColunasTemplate &colunas,
+                                      const EntradaReflexao &entrada, const CCRamos &ramos);
 
     // A cell as a number (0 for an empty one) and as trimmed text.
     Currency numero(const QString &field, long row) const;
