@@ -103,9 +103,16 @@ Variant LancamentosRefletidos::valor(Coluna c, long row) const { return m_gestor
 
 void LancamentosRefletidos::escreve(Coluna c, const Variant &v, long row) { m_gestor.SetColumnValue(ref(c), v, row); }
 
-Currency LancamentosRefletidos::numero(Coluna c, long row) const { return montantes::dinheiro(valor(c, row)); }
+Currency LancamentosRefletidos::numero(Coluna c, long row) const
+{
+    if (const std::optional<Currency> montante = m_gestor.GetColumnAmount(ref(c), row))
+        return *montante;
+    return montantes::dinheiro(valor(c, row));
+}
 
-QString LancamentosRefletidos::texto(Coluna c, long row) const { return valor(c, row).toStringOrEmpty().trimmed(); }
+QString LancamentosRefletidos::texto(Coluna c, long row) const { return textoCru(c, row).trimmed(); }
+
+QString LancamentosRefletidos::textoCru(Coluna c, long row) const { return m_gestor.GetColumnText(ref(c), row); }
 
 qint16 LancamentosRefletidos::ValidaLancamento(long row) const
 {

@@ -146,6 +146,8 @@ public:
     Currency numero(Coluna c, long row) const;
     QString texto(Coluna c, long row) const;
     Variant valor(Coluna c, long row) const;
+    // The cell as text untrimmed (valor(...).toStringOrEmpty()).
+    QString textoCru(Coluna c, long row) const;
     void escreve(Coluna c, const Variant &valor, long row);
 
 private:

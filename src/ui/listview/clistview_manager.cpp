@@ -351,6 +351,30 @@ wd::Variant CListViewManager::GetColumnValue(FieldRef field, long row) const
     return item == 0 ? wd::Variant() : readCell(m_columns.at(field.index), item);
 }
 
+QString CListViewManager::GetColumnText(FieldRef field, long row) const
+{
+    if (!field.valid() || field.index >= m_columns.size())
+        return {};
+    const int item = rowOf(row);
+    if (item == 0)
+        return {};
+    const Column &c = m_columns.at(field.index);
+    return c.kind == Text ? m_list->cellText(item, c.listColumn) : readCell(c, item).toStringOrEmpty();
+}
+
+std::optional<wd::Currency> CListViewManager::GetColumnAmount(FieldRef field, long row) const
+{
+    if (!field.valid() || field.index >= m_columns.size())
+        return wd::Currency();
+    const Column &c = m_columns.at(field.index);
+    if (c.kind != Number)
+        return std::nullopt;
+    const int item = rowOf(row);
+    if (item == 0)
+        return wd::Currency();
+    return clistview_manager::amountOfCell(m_list->cellText(item, c.listColumn)).value_or(wd::Currency());
+}
+
 wd::Variant CListViewManager::readCell(const Column &c, int item) const
 {
     const QString text = m_list->cellText(item, c.listColumn);

@@ -3,6 +3,7 @@
 #include "platform/runtime/variant.h"
 
 #include <array>
+#include <optional>
 
 #include <QList>
 #include <QObject>
@@ -64,6 +65,12 @@ public:
     // As by name; an invalid reference writes nothing and reads empty.
     void SetColumnValue(FieldRef field, const wd::Variant &value, long row = 0);
     wd::Variant GetColumnValue(FieldRef field, long row = 0) const;
+    // The same as text (GetColumnValue(...).toStringOrEmpty()), a text
+    // column's cell given as it is, without a Variant between.
+    QString GetColumnText(FieldRef field, long row = 0) const;
+    // The amount a number column's cell shows, as GetColumnValue gives it;
+    // 0 for an invalid reference or row; none for a column of another kind.
+    std::optional<wd::Currency> GetColumnAmount(FieldRef field, long row = 0) const;
     // Order 0 ascending, any other descending.
     void OrderByField(const QString &field, int order);
     void SetSelectedItem(long row);

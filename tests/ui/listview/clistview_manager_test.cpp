@@ -5,6 +5,8 @@
 
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +260,40 @@ TEST_F(ListViewManagerTest, DatesGivenAsTextsShowEachItsOwnDate)
         m.SetColumnValue(QStringLiteral("Data"), QString::fromUtf8(c.given), row);
         EXPECT_EQ(list.subItem(int(row), 2), QString::fromUtf8(c.shown));
         EXPECT_EQ(m.GetColumnValue(QStringLiteral("Data"), row), Variant(QString::fromUtf8(c.back)));
+    }
+}
+
+// A cell read as text or as an amount gives what its value does, for each
+// kind of column, an unknown field and a row that is not there.
+TEST_F(ListViewManagerTest, ACellAsTextOrAmountIsItsValue)
+{
+    m.AddNewItem();
+    m.SetColumnValue(QStringLiteral("Nome"), QStringLiteral(" Ana "));
+    m.SetColumnValue(QStringLiteral("Valor"), Variant(wd::Currency::fromScaled(-12345678)));
+    m.SetColumnValue(QStringLiteral("Data"), QStringLiteral("2024-03-05"));
+    m.SetColumnValue(QStringLiteral("Tipo"), QStringLiteral("D"));
+    m.AddNewItem();
+    const struct {
+        const char *field;
+        long row;
+        QString text;
+        std::optional<wd::Currency> amount;
+    } cases[] = {
+        {"Nome", 1, QStringLiteral(" Ana "), std::nullopt},
+        {"Valor", 1, Variant(wd::Currency::fromScaled(-12345700)).toStringOrEmpty(), wd::Currency::fromScaled(-12345700)},
+        {"Valor", 2, Variant(wd::Currency()).toStringOrEmpty(), wd::Currency()},
+        {"Valor", 3, QString(), wd::Currency()},
+        {"Data", 1, QStringLiteral("2024-03-05"), std::nullopt},
+        {"Tipo", 1, QStringLiteral("D"), std::nullopt},
+        {"Tipo", 2, QString(), std::nullopt},
+        {"Nada", 1, QString(), wd::Currency()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.row));
+        const CListViewManager::FieldRef ref = m.fieldRef(QString::fromLatin1(c.field));
+        EXPECT_EQ(m.GetColumnText(ref, c.row), c.text);
+        EXPECT_EQ(m.GetColumnText(ref, c.row), m.GetColumnValue(ref, c.row).toStringOrEmpty());
+        EXPECT_EQ(m.GetColumnAmount(ref, c.row), c.amount);
     }
 }
 
