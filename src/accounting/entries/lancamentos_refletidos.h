@@ -148,6 +148,8 @@ public:
     Variant valor(Coluna c, long row) const;
     // The cell as text untrimmed (valor(...).toStringOrEmpty()).
     QString textoCru(Coluna c, long row) const;
+    // The cell empty or blanks only.
+    bool celulaEmBranco(Coluna c, long row) const;
     void escreve(Coluna c, const Variant &valor, long row);
 
 private:
