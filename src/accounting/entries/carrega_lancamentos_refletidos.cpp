@@ -65,16 +65,21 @@ void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Connection &conn, 
 void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Recordset *modelo, const EntradaReflexao &entrada,
                                                           const CCRamos &ramos)
 {
-    m_lista.clearItems();
     if (!modelo) {
+        m_lista.clearItems();
         mostraTotais();
         return;
     }
-    ado::Recordset &rs = *modelo;
+    CarregaLancamentosRefletidos(*modelo, ColunasTemplate(*modelo), entrada, ramos);
+}
+
+void LancamentosRefletidos::CarregaLancamentosRefletidos(ado::Recordset &rs, const ColunasTemplate &colunas,
+                                                          const EntradaReflexao &entrada, const CCRamos &ramos)
+{
+    m_lista.clearItems();
     {
         // The rows go to the view in one batch once they are all made.
         const forms::ListView::RowBatch lote(m_lista);
-        const ColunasTemplate colunas(rs);
         try {
             while (!rs.Eof()) {
                 carregaRamo(colunas, entrada, ramos);

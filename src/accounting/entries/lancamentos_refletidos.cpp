@@ -103,17 +103,30 @@ Variant LancamentosRefletidos::valor(Coluna c, long row) const { return m_gestor
 
 void LancamentosRefletidos::escreve(Coluna c, const Variant &v, long row) { m_gestor.SetColumnValue(ref(c), v, row); }
 
-Currency LancamentosRefletidos::numero(Coluna c, long row) const { return montantes::dinheiro(valor(c, row)); }
+Currency LancamentosRefletidos::numero(Coluna c, long row) const
+{
+    if (const std::optional<Currency> montante = m_gestor.GetColumnAmount(ref(c), row))
+        return *montante;
+    return montantes::dinheiro(valor(c, row));
+}
 
-QString LancamentosRefletidos::texto(Coluna c, long row) const { return valor(c, row).toStringOrEmpty().trimmed(); }
+QString LancamentosRefletidos::texto(Coluna c, long row) const { return textoCru(c, row).trimmed(); }
+
+bool LancamentosRefletidos::celulaEmBranco(Coluna c, long row) const
+{
+    const QString t = textoCru(c, row);
+    return QStringView(t).trimmed().isEmpty();
+}
+
+QString LancamentosRefletidos::textoCru(Coluna c, long row) const { return m_gestor.GetColumnText(ref(c), row); }
 
 qint16 LancamentosRefletidos::ValidaLancamento(long row) const
 {
     const Coluna obrigatorias[] = {Coluna::Diario, Coluna::Data, Coluna::Afecta, Coluna::Numero, Coluna::Conta};
     for (qint16 i = 0; i < 5; ++i)
-        if (texto(obrigatorias[i], row).isEmpty())
+        if (celulaEmBranco(obrigatorias[i], row))
             return qint16(-1 - i);
-    if (numero(Coluna::ValRecap, row) > Currency() && texto(Coluna::Contribuinte, row).isEmpty())
+    if (numero(Coluna::ValRecap, row) > Currency() && celulaEmBranco(Coluna::Contribuinte, row))
         return -6;
     return numero(Coluna::Valor, row) != Currency() ? 1 : 0;
 }

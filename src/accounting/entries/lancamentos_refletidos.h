@@ -134,6 +134,9 @@ public:
     // The same from the template as abreTemplateComIva opened it, from its
     // current row on (left open); null: its query could not run.
     void CarregaLancamentosRefletidos(ado::Recordset *modelo, const EntradaReflexao &entrada, const CCRamos &ramos);
+    // The same with the template's columns found already (as the tree found them).
+    void CarregaLancamentosRefletidos(ado::Recordset &modelo, const ColunasTemplate &colunas,
+                                      const EntradaReflexao &entrada, const CCRamos &ramos);
 
     // A cell as a number (0 for an empty one) and as trimmed text.
     Currency numero(const QString &field, long row) const;
@@ -143,6 +146,10 @@ public:
     Currency numero(Coluna c, long row) const;
     QString texto(Coluna c, long row) const;
     Variant valor(Coluna c, long row) const;
+    // The cell as text untrimmed (valor(...).toStringOrEmpty()).
+    QString textoCru(Coluna c, long row) const;
+    // The cell empty or blanks only.
+    bool celulaEmBranco(Coluna c, long row) const;
     void escreve(Coluna c, const Variant &valor, long row);
 
 private:

@@ -22,7 +22,14 @@ void refleteLancamento(ado::Connection &conn, const EntradaReflexao &entrada, Cu
         aviso.falhou(e);
     }
     ado::Recordset *lido = modelo ? &*modelo : nullptr;
-    ramos.CarregaRamosTemplate(lido, conta, valor, entrada.afecta);
+    // Its columns found once for both.
+    std::optional<ColunasTemplate> colunas;
+    if (lido) {
+        colunas.emplace(*lido);
+        ramos.CarregaRamosTemplate(*lido, *colunas, conta, valor, entrada.afecta);
+    } else {
+        ramos.CarregaRamosTemplate(nullptr, conta, valor, entrada.afecta);
+    }
     for (const char *nivel : {"G", "O", "A"})
         ramos.AcertaDebitoCreditoRamos(QString::fromLatin1(nivel));
     ramos.AcertaSomaRamos();
@@ -31,7 +38,10 @@ void refleteLancamento(ado::Connection &conn, const EntradaReflexao &entrada, Cu
             if (lido->RecordCount() > 0)
                 lido->MoveFirst();
         });
-    lancamentos.CarregaLancamentosRefletidos(lido, entrada, ramos.Ramos());
+    if (lido)
+        lancamentos.CarregaLancamentosRefletidos(*lido, *colunas, entrada, ramos.Ramos());
+    else
+        lancamentos.CarregaLancamentosRefletidos(nullptr, entrada, ramos.Ramos());
     lancamentos.RecalculaAcertos();
     if (lido)
         wd::passo([&] { lido->Close(); });

@@ -28,7 +28,7 @@ struct LinhaLista {
 
 LinhaLista leLinha(const LancamentosRefletidos &lista, long row)
 {
-    const auto texto = [&](Coluna c) { return lista.valor(c, row).toStringOrEmpty(); };
+    const auto texto = [&](Coluna c) { return lista.textoCru(c, row); };
     LinhaLista l;
     l.conta = texto(Coluna::Conta);
     l.numero = texto(Coluna::Numero);

@@ -18,6 +18,18 @@ const char *const kNomesColunas[] = {"path", "pathrelative", "contacp", "percref
                                      "TaxaIvaIncluido", "Combustiveis", "Valimposto"};
 static_assert(std::size(kNomesColunas) == size_t(ColunaTemplate::Quantas));
 
+// The same as texts, made once: a template is read at every reflection.
+const std::array<QString, size_t(ColunaTemplate::Quantas)> &nomesColunas()
+{
+    static const std::array<QString, size_t(ColunaTemplate::Quantas)> nomes = [] {
+        std::array<QString, size_t(ColunaTemplate::Quantas)> n;
+        for (size_t i = 0; i < n.size(); ++i)
+            n[i] = QString::fromLatin1(kNomesColunas[i]);
+        return n;
+    }();
+    return nomes;
+}
+
 qint16 comoInteiro(const Variant &v) { return v.isNull() || v.isEmpty() ? 0 : v.toInteger(); }
 
 QString textoTemplate(const QString &colunasJuntas, const QString &juncoes, const QString &conta)
@@ -45,7 +57,7 @@ ColunasTemplate::ColunasTemplate(const ado::Recordset &rs) : m_rs(rs)
     try {
         const ado::Fields campos = rs.Fields();
         for (size_t i = 0; i < m_indices.size(); ++i)
-            m_indices[i] = campos.IndexOf(QString::fromLatin1(campos_template_cpp::kNomesColunas[i])).value_or(-1);
+            m_indices[i] = campos.IndexOf(campos_template_cpp::nomesColunas()[i]).value_or(-1);
     } catch (const std::exception &) {
         // a result that cannot be read has no columns: every value reads Null
     }

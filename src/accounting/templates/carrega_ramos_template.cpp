@@ -25,23 +25,36 @@ void TemplateReflexao::CarregaRamosTemplate(ado::Connection &conn, const QString
 void TemplateReflexao::CarregaRamosTemplate(ado::Recordset *modelo, const QString &contaPrincipal, Currency valor,
                                             const QString &afectaEntrada)
 {
+    if (!modelo) {
+        carregaRaiz(contaPrincipal, valor, afectaEntrada);
+        return;
+    }
+    CarregaRamosTemplate(*modelo, ColunasTemplate(*modelo), contaPrincipal, valor, afectaEntrada);
+}
+
+void TemplateReflexao::CarregaRamosTemplate(ado::Recordset &modelo, const ColunasTemplate &colunas,
+                                            const QString &contaPrincipal, Currency valor,
+                                            const QString &afectaEntrada)
+{
+    carregaRaiz(contaPrincipal, valor, afectaEntrada);
+    try {
+        while (!modelo.Eof()) {
+            carregaRamo(colunas, afectaEntrada);
+            modelo.MoveNext();
+        }
+    } catch (const std::exception &) {
+        // rows that cannot be read end the loading with what was built
+    }
+}
+
+void TemplateReflexao::carregaRaiz(const QString &contaPrincipal, Currency valor, const QString &afectaEntrada)
+{
     m_ramos = CCRamos();
     m_arvore.clear();
     const QString raiz = QStringLiteral("\\") + contaPrincipal;
     std::shared_ptr<CRamo> ramoRaiz = m_ramos.add(raiz, valor, QString(), contaPrincipal, Currency());
     ramoRaiz->setAfecta(afectaEntrada);
     m_arvore.adicionaRaiz(raiz, ramoRaiz);
-    if (!modelo)
-        return;
-    const ColunasTemplate colunas(*modelo);
-    try {
-        while (!modelo->Eof()) {
-            carregaRamo(colunas, afectaEntrada);
-            modelo->MoveNext();
-        }
-    } catch (const std::exception &) {
-        // rows that cannot be read end the loading with what was built
-    }
 }
 
 void TemplateReflexao::carregaRamo(const ColunasTemplate &rs, const QString &afectaEntrada)

@@ -107,6 +107,13 @@ qint16 CCRamos::Find(const QString &Path) const
     for (size_t i = 0; i < m_ramos.size(); ++i) {
         const QString path = m_ramos[i]->Path();
         const QStringView aparado = QStringView(path).trimmed();
+        // Paths of one template differ at their end: two of one length whose
+        // last ASCII letters differ in lower case cannot be the same (a
+        // character's lower case is as long as it unless it is not ASCII).
+        if (procuradoAscii && aparado.size() == procurado.size() && !aparado.isEmpty()
+            && aparado.back().unicode() < 0x80
+            && cc_ramos_cpp::minuscula(aparado.back().unicode()) != cc_ramos_cpp::minuscula(procurado.back().unicode()))
+            continue;
         // Plain ASCII paths (every template's) compare in place as their
         // lower cases would; the others by their lower cases.
         const std::optional<bool> emAscii =

@@ -33,6 +33,10 @@ public:
     // open); null: its query could not run, the root alone.
     void CarregaRamosTemplate(ado::Recordset *modelo, const QString &contaPrincipal, Currency valor,
                               const QString &afectaEntrada);
+    // The same with the template's columns found already (the list reads the
+    // same result after the tree).
+    void CarregaRamosTemplate(ado::Recordset &modelo, const ColunasTemplate &colunas, const QString &contaPrincipal,
+                              Currency valor, const QString &afectaEntrada);
 
     // The debit and credit pass of one level ("G", "O" or "A"): under each
     // parent, its last child of kind 3 of the level takes the level's
@@ -46,6 +50,8 @@ public:
     void RecalculaRamosFilhos(const QString &Path);
 
 private:
+    // The root alone: the entry's amount and side.
+    void carregaRaiz(const QString &contaPrincipal, Currency valor, const QString &afectaEntrada);
     void carregaRamo(const ColunasTemplate &rs, const QString &afectaEntrada);
     void acertaDebitoCredito(int no, const QString &nivel);
     void acertaSoma(int no);

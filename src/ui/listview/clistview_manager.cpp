@@ -4,6 +4,7 @@
 #include "platform/forms/list_view.h"
 #include "platform/forms/list_view_model.h"
 #include "platform/forms/units.h"
+#include "platform/runtime/regional.h"
 #include "platform/runtime/rt_error.h"
 #include "ui/controls/option_list.h"
 
@@ -265,15 +266,14 @@ void CListViewManager::writeCell(const Column &c, int item, const wd::Variant &v
         switch (c.kind) {
         case Number: {
             const wd::Currency amount = value.isNull() || value.isEmpty() ? wd::Currency() : value.toCurrency();
-            // FDNum's field of 18 without its blanks.
-            m_list->setCellText(item, c.listColumn,
-                                wd::ediv_format::fdNumSemPreenchimento(amount, c.decimals, 3, u",", u"."));
-            m_list->setCellText(item, c.sortColumn, clistview_manager::sortableAmount(amount));
+            const AmountTexts &texts = amountTexts(amount, c.decimals);
+            m_list->setCellText(item, c.listColumn, texts.shown);
+            m_list->setCellText(item, c.sortColumn, texts.sortable);
             break;
         }
         case Date: {
             const bool dated = value.type() == wd::Variant::Type::Date;
-            const QString shown = value.isNull() || value.isEmpty() ? QString() : value.toDate().toDmy();
+            const QString shown = shownDate(value);
             m_list->setCellText(item, c.listColumn, shown);
             // The value as given; a date in a form that also sorts.
             m_list->setCellText(item, c.sortColumn, dated ? clistview_manager::datePrefix() + value.toDate().toIso() : value.toStringOrEmpty());
@@ -298,6 +298,40 @@ void CListViewManager::writeCell(const Column &c, int item, const wd::Variant &v
     }
 }
 
+QString CListViewManager::shownDate(const wd::Variant &value)
+{
+    if (value.isNull() || value.isEmpty())
+        return {};
+    if (!value.isText())
+        return value.toDate().toDmy();
+    const QString given = value.toStringOrEmpty();
+    const wd::RegionalSettings &regional = wd::RegionalSettings::current();
+    if (m_lastDate.used && m_lastDate.given == given && m_lastDate.separator == regional.dateSeparator()
+        && m_lastDate.months == regional.monthNames() && m_lastDate.abbreviations == regional.monthAbbreviations())
+        return m_lastDate.shown;
+    // A text that is no date raises here, before anything is kept.
+    QString shown = value.toDate().toDmy();
+    m_lastDate = DateText{true, given, regional.dateSeparator(), regional.monthNames(), regional.monthAbbreviations(),
+                          shown};
+    return shown;
+}
+
+const CListViewManager::AmountTexts &CListViewManager::amountTexts(const wd::Currency &amount, int decimals)
+{
+    const qint64 scaled = amount.scaled();
+    const quint64 mixed = (quint64(scaled) ^ (quint64(scaled) >> 29) ^ quint64(decimals)) * 0x9E3779B97F4A7C15ULL;
+    AmountTexts &slot = m_amountTexts[size_t(mixed >> 58) % m_amountTexts.size()];
+    if (!slot.used || slot.decimals != decimals || slot.scaled != scaled) {
+        slot.used = true;
+        slot.scaled = scaled;
+        slot.decimals = decimals;
+        // FDNum's field of 18 without its blanks.
+        slot.shown = wd::ediv_format::fdNumSemPreenchimento(amount, decimals, 3, u",", u".");
+        slot.sortable = clistview_manager::sortableAmount(amount);
+    }
+    return slot;
+}
+
 wd::Variant CListViewManager::GetColumnValue(const QString &field, long row) const
 {
     const int item = rowOf(row);
@@ -315,6 +349,30 @@ wd::Variant CListViewManager::GetColumnValue(FieldRef field, long row) const
         return {};
     const int item = rowOf(row);
     return item == 0 ? wd::Variant() : readCell(m_columns.at(field.index), item);
+}
+
+QString CListViewManager::GetColumnText(FieldRef field, long row) const
+{
+    if (!field.valid() || field.index >= m_columns.size())
+        return {};
+    const int item = rowOf(row);
+    if (item == 0)
+        return {};
+    const Column &c = m_columns.at(field.index);
+    return c.kind == Text ? m_list->cellText(item, c.listColumn) : readCell(c, item).toStringOrEmpty();
+}
+
+std::optional<wd::Currency> CListViewManager::GetColumnAmount(FieldRef field, long row) const
+{
+    if (!field.valid() || field.index >= m_columns.size())
+        return wd::Currency();
+    const Column &c = m_columns.at(field.index);
+    if (c.kind != Number)
+        return std::nullopt;
+    const int item = rowOf(row);
+    if (item == 0)
+        return wd::Currency();
+    return clistview_manager::amountOfCell(m_list->cellText(item, c.listColumn)).value_or(wd::Currency());
 }
 
 wd::Variant CListViewManager::readCell(const Column &c, int item) const

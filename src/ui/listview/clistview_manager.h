@@ -2,11 +2,15 @@
 
 #include "platform/runtime/variant.h"
 
+#include <array>
+#include <optional>
+
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "platform/forms/list_view.h"
 
@@ -61,6 +65,12 @@ public:
     // As by name; an invalid reference writes nothing and reads empty.
     void SetColumnValue(FieldRef field, const wd::Variant &value, long row = 0);
     wd::Variant GetColumnValue(FieldRef field, long row = 0) const;
+    // The same as text (GetColumnValue(...).toStringOrEmpty()), a text
+    // column's cell given as it is, without a Variant between.
+    QString GetColumnText(FieldRef field, long row = 0) const;
+    // The amount a number column's cell shows, as GetColumnValue gives it;
+    // 0 for an invalid reference or row; none for a column of another kind.
+    std::optional<wd::Currency> GetColumnAmount(FieldRef field, long row = 0) const;
     // Order 0 ascending, any other descending.
     void OrderByField(const QString &field, int order);
     void SetSelectedItem(long row);
@@ -90,6 +100,29 @@ private:
     void sortOn(int listColumn);
     void markSelected();
     void setRowBold(int item, bool bold);
+    // The shown and the sortable text of an amount in a column of so many
+    // decimals, each made once while it stays in the cache: a report list
+    // holds the same few amounts (zero above all) cell after cell.
+    struct AmountTexts {
+        qint64 scaled = 0;
+        int decimals = 0;
+        bool used = false;
+        QString shown;
+        QString sortable;
+    };
+    const AmountTexts &amountTexts(const wd::Currency &amount, int decimals);
+    // The last date given as a text and the date it shows, kept the same way
+    // (with the regional settings it was read by): a list's rows mostly take
+    // the one date of their document.
+    struct DateText {
+        bool used = false;
+        QString given;
+        QChar separator;
+        QStringList months;
+        QStringList abbreviations;
+        QString shown;
+    };
+    QString shownDate(const wd::Variant &value);
 
     QPointer<wd::forms::ListView> m_list;
     QList<Column> m_columns;
@@ -97,6 +130,8 @@ private:
     bool m_allowSorting = true;
     bool m_boldOnSelected = true;
     bool m_fieldsDifferByCase = false; // two fields alike but for case
+    std::array<AmountTexts, 64> m_amountTexts;
+    DateText m_lastDate;
 };
 
 } // namespace wd::ui

@@ -70,6 +70,8 @@ TEST_F(CCRamosTest, FindComparesPathsBeyondAsciiByTheirLowerCases)
 {
     ramos.add(QStringLiteral("\\6211\\Ção"), Currency(), QStringLiteral("\\6211"), QString(), Currency());
     ramos.add(QString::fromUtf16(u"\\6211\\\u212A1"), Currency(), QStringLiteral("\\6211"), QString(), Currency());
+    // Ending in one: its last letter's lower case is found the same way.
+    ramos.add(QString::fromUtf16(u"\\6211\\1\u212A"), Currency(), QStringLiteral("\\6211"), QString(), Currency());
     const struct {
         QString path;
         qint16 find;
@@ -79,6 +81,12 @@ TEST_F(CCRamosTest, FindComparesPathsBeyondAsciiByTheirLowerCases)
         {QStringLiteral("\\6211\\cao"), -1},
         {QStringLiteral("\\6211\\k1"), 5},
         {QStringLiteral("\\6211\\A1"), 2},
+        {QStringLiteral("\\6211\\k2"), -1},
+        {QStringLiteral("\\6211\\1k"), 6},
+        {QStringLiteral("\\6211\\1K"), 6},
+        {QStringLiteral("\\6211\\1j"), -1},
+        {QStringLiteral("\\6211\\B3"), -1},
+        {QStringLiteral("\\6211\\b2 "), 3},
     };
     for (const auto &c : casos)
         EXPECT_EQ(ramos.Find(c.path), c.find) << c.path.toStdString();

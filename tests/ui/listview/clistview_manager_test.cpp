@@ -3,6 +3,11 @@
 
 #include <QTest>
 
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,6 +189,111 @@ TEST_F(ListViewManagerTest, ANumberCellReadsBackTheAmountItsTextSays)
         SCOPED_TRACE(c.text);
         list.setSubItem(1, 1, QString::fromLatin1(c.text));
         EXPECT_EQ(m.GetColumnValue(QStringLiteral("Valor")), Variant(wd::Currency::fromScaled(c.scaled)));
+    }
+}
+
+// Amounts written again and again, the same ones in columns of different
+// decimals and others between them, each cell as its own amount shows and
+// sorts, whatever was written before it.
+TEST_F(ListViewManagerTest, RepeatedAmountsShowAndSortAsEachOneIs)
+{
+    m.AppendColumns(QStringLiteral("Perc"), 1000, CListViewManager::AlignRight, CListViewManager::Number, 4, {},
+                    QStringLiteral("Perc"));
+    const struct {
+        qint64 scaled;
+        const char *valor; // 2 decimals
+        const char *perc;  // 4 decimals
+    } amounts[] = {
+        {0, "0.00", "0.0000"},          {12300000, "1,230.00", "1,230.0000"}, {3333, "0.33", "0.3333"},
+        {-50000, "-5.00", "-5.0000"},   {0, "0.00", "0.0000"},                 {3333, "0.33", "0.3333"},
+        {-1, "0.00", "-0.0001"},        {12300000, "1,230.00", "1,230.0000"}, {1, "0.00", "0.0001"},
+        {99999999, "10,000.00", "9,999.9999"},
+    };
+    constexpr int rows = 200;
+    for (int i = 0; i < rows; ++i) {
+        m.AddNewItem();
+        m.SetColumnValue(QStringLiteral("Nome"), QString::number(i));
+        const auto &a = amounts[size_t(i) % std::size(amounts)];
+        // Amounts of every size between the repeated ones.
+        const wd::Currency other = wd::Currency::fromScaled(qint64(i) * 7919 - 500000);
+        m.SetColumnValue(QStringLiteral("Valor"), i % 2 ? Variant(wd::Currency::fromScaled(a.scaled)) : Variant(other));
+        m.SetColumnValue(QStringLiteral("Perc"), Variant(wd::Currency::fromScaled(a.scaled)));
+        if (i % 2 == 0)
+            m.SetColumnValue(QStringLiteral("Valor"), Variant(wd::Currency::fromScaled(a.scaled)));
+    }
+    for (int i = 0; i < rows; ++i) {
+        SCOPED_TRACE(i);
+        const auto &a = amounts[size_t(i) % std::size(amounts)];
+        EXPECT_EQ(list.subItem(i + 1, 1), QString::fromLatin1(a.valor));
+        EXPECT_EQ(list.subItem(i + 1, 5), QString::fromLatin1(a.perc));
+        EXPECT_EQ(m.GetColumnValue(QStringLiteral("Perc"), i + 1), Variant(wd::Currency::fromScaled(a.scaled)));
+    }
+    m.OrderByField(QStringLiteral("Perc"), 0);
+    list.refresh();
+    qint64 before = std::numeric_limits<qint64>::min();
+    for (int i = 1; i <= rows; ++i) {
+        const qint64 scaled = m.GetColumnValue(QStringLiteral("Perc"), i).toCurrency().scaled();
+        EXPECT_LE(before, scaled) << i;
+        before = scaled;
+    }
+}
+
+// Dates given as texts, the same one again and again as a document's rows
+// take it: each cell shows the date its own text says and gives the text
+// back; one that is no date leaves the cell as it was.
+TEST_F(ListViewManagerTest, DatesGivenAsTextsShowEachItsOwnDate)
+{
+    const struct {
+        const char *given;
+        const char *shown;
+        const char *back; // GetColumnValue
+    } cases[] = {
+        {"2024-03-05", "05-03-2024", "2024-03-05"}, {"2024-03-05", "05-03-2024", "2024-03-05"},
+        {"2024-03-06", "06-03-2024", "2024-03-06"}, {"2024-03-05", "05-03-2024", "2024-03-05"},
+        {"não é data", "05-03-2024", "2024-03-05"}, {"", "05-03-2024", "2024-03-05"},
+        {"2024-03-05", "05-03-2024", "2024-03-05"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        const long row = m.AddNewItem();
+        m.SetColumnValue(QStringLiteral("Data"), QStringLiteral("2024-03-05"), row);
+        m.SetColumnValue(QStringLiteral("Data"), QString::fromUtf8(c.given), row);
+        EXPECT_EQ(list.subItem(int(row), 2), QString::fromUtf8(c.shown));
+        EXPECT_EQ(m.GetColumnValue(QStringLiteral("Data"), row), Variant(QString::fromUtf8(c.back)));
+    }
+}
+
+// A cell read as text or as an amount gives what its value does, for each
+// kind of column, an unknown field and a row that is not there.
+TEST_F(ListViewManagerTest, ACellAsTextOrAmountIsItsValue)
+{
+    m.AddNewItem();
+    m.SetColumnValue(QStringLiteral("Nome"), QStringLiteral(" Ana "));
+    m.SetColumnValue(QStringLiteral("Valor"), Variant(wd::Currency::fromScaled(-12345678)));
+    m.SetColumnValue(QStringLiteral("Data"), QStringLiteral("2024-03-05"));
+    m.SetColumnValue(QStringLiteral("Tipo"), QStringLiteral("D"));
+    m.AddNewItem();
+    const struct {
+        const char *field;
+        long row;
+        QString text;
+        std::optional<wd::Currency> amount;
+    } cases[] = {
+        {"Nome", 1, QStringLiteral(" Ana "), std::nullopt},
+        {"Valor", 1, Variant(wd::Currency::fromScaled(-12345700)).toStringOrEmpty(), wd::Currency::fromScaled(-12345700)},
+        {"Valor", 2, Variant(wd::Currency()).toStringOrEmpty(), wd::Currency()},
+        {"Valor", 3, QString(), wd::Currency()},
+        {"Data", 1, QStringLiteral("2024-03-05"), std::nullopt},
+        {"Tipo", 1, QStringLiteral("D"), std::nullopt},
+        {"Tipo", 2, QString(), std::nullopt},
+        {"Nada", 1, QString(), wd::Currency()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.row));
+        const CListViewManager::FieldRef ref = m.fieldRef(QString::fromLatin1(c.field));
+        EXPECT_EQ(m.GetColumnText(ref, c.row), c.text);
+        EXPECT_EQ(m.GetColumnText(ref, c.row), m.GetColumnValue(ref, c.row).toStringOrEmpty());
+        EXPECT_EQ(m.GetColumnAmount(ref, c.row), c.amount);
     }
 }
 
