@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace wd::db::embedded {
@@ -179,7 +180,34 @@ static wd::Variant atScale(const wd::Decimal &d, int scale)
     return storedDecimal(scaled, scale);
 }
 
-wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
+// A text value; one of plain ASCII equal to `last` (the column's text of the
+// row before) shares its storage instead of a copy of its own, and a new one
+// becomes `last`: a value that repeats down a column is made once.
+static wd::Variant textOf(sqlite3_value *v, QString *last)
+{
+    if (!last)
+        return wd::Variant(sqlite_text::valueText(v));
+    const auto *p = reinterpret_cast<const unsigned char *>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    if (p && n > 0 && last->size() == n) {
+        // `last` holds plain ASCII only: an equal text is plain ASCII too.
+        const QChar *kept = last->constData();
+        int i = 0;
+        while (i < n && kept[i].unicode() == p[i])
+            ++i;
+        if (i == n)
+            return wd::Variant(*last);
+    }
+    QString text = sqlite_text::valueText(v);
+    bool ascii = n > 0;
+    for (int i = 0; ascii && i < n; ++i)
+        ascii = p[i] < 0x80;
+    if (ascii)
+        *last = text;
+    return wd::Variant(std::move(text));
+}
+
+wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader, QString *lastText)
 {
     using namespace result_detail;
     using Kind = ValueReader::Kind;
@@ -192,6 +220,8 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
     case Kind::Text:
         if (storage == SQLITE_FLOAT)
             return wd::Variant(numberText(sqlite3_value_double(v)));
+        if (storage == SQLITE_TEXT)
+            return textOf(v, lastText);
         return wd::Variant(sqlite_text::valueText(v));
     case Kind::Int:
     case Kind::Int16:
@@ -278,7 +308,7 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
             return bytesOf(v);
         return wd::Variant(QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
     default:
-        return byStorage(v);
+        return storage == SQLITE_TEXT ? textOf(v, lastText) : byStorage(v);
     }
 }
 
@@ -495,13 +525,23 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
     return description;
 }
 
-void EmbeddedResultSet::readRow(std::vector<wd::Variant> &row) const
+void EmbeddedResultSet::readRow(std::vector<wd::Variant> &row)
 {
     const std::vector<ValueReader> &readers = m_description->readers;
     const size_t n = readers.size();
+    m_lastTexts.resize(n);
     row.resize(n);
     for (size_t i = 0; i < n; ++i)
-        row[i] = valueOf(m_statement, int(i), readers[i]);
+        row[i] = valueOf(m_statement, int(i), readers[i], &m_lastTexts[i]);
+}
+
+void EmbeddedResultSet::appendRow(std::vector<wd::Variant> &cells)
+{
+    const std::vector<ValueReader> &readers = m_description->readers;
+    const size_t n = readers.size();
+    m_lastTexts.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        cells.push_back(valueOf(m_statement, int(i), readers[i], &m_lastTexts[i]));
 }
 
 bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
@@ -526,6 +566,24 @@ bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
         ++filled;
     }
     return filled > 0;
+}
+
+bool EmbeddedResultSet::fetchAppend(std::vector<wd::Variant> &cells, std::vector<wd::Variant> &)
+{
+    // Straight into the caller's buffer: no row of its own to move from.
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    if (m_next < m_count) {
+        std::vector<wd::Variant> &row = m_rows[m_next++];
+        row.resize(m_description->readers.size());
+        std::move(row.begin(), row.end(), std::back_inserter(cells));
+        if (m_next == m_count)
+            m_next = m_count = 0;
+        return true;
+    }
+    if (!stepsLeft() || !stepToRow())
+        return false;
+    appendRow(cells);
+    return true;
 }
 
 bool EmbeddedResultSet::fetchOnly(std::vector<wd::Variant> &row)
