@@ -185,11 +185,16 @@ static wd::Variant atScale(const wd::Decimal &d, int scale)
 // becomes `last`: a value that repeats down a column is made once.
 static wd::Variant textOf(sqlite3_value *v, QString *last)
 {
-    if (!last)
-        return wd::Variant(sqlite_text::valueText(v));
     const auto *p = reinterpret_cast<const unsigned char *>(sqlite3_value_text(v));
     const int n = sqlite3_value_bytes(v);
-    if (p && n > 0 && last->size() == n) {
+    if (!p)
+        return wd::Variant(QString());
+    if (n == 0) {
+        // The empty text, not a null one: the same for every empty value.
+        static const QString empty = QString::fromLatin1("", 0);
+        return wd::Variant(empty);
+    }
+    if (last && last->size() == n) {
         // `last` holds plain ASCII only: an equal text is plain ASCII too.
         const QChar *kept = last->constData();
         int i = 0;
@@ -198,11 +203,12 @@ static wd::Variant textOf(sqlite3_value *v, QString *last)
         if (i == n)
             return wd::Variant(*last);
     }
-    QString text = sqlite_text::valueText(v);
-    bool ascii = n > 0;
+    bool ascii = true;
     for (int i = 0; ascii && i < n; ++i)
         ascii = p[i] < 0x80;
-    if (ascii)
+    const auto *chars = reinterpret_cast<const char *>(p);
+    QString text = ascii ? QString::fromLatin1(chars, n) : QString::fromUtf8(chars, n);
+    if (last && ascii)
         *last = text;
     return wd::Variant(std::move(text));
 }
@@ -525,23 +531,33 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
     return description;
 }
 
+QString *EmbeddedResultSet::lastTexts()
+{
+    // A result of one row (the most read) keeps none: texts are kept from
+    // the second row on, for the third and later ones to share.
+    if (m_rowsStepped < 2)
+        return nullptr;
+    m_lastTexts.resize(m_description->readers.size());
+    return m_lastTexts.data();
+}
+
 void EmbeddedResultSet::readRow(std::vector<wd::Variant> &row)
 {
     const std::vector<ValueReader> &readers = m_description->readers;
     const size_t n = readers.size();
-    m_lastTexts.resize(n);
+    QString *last = lastTexts();
     row.resize(n);
     for (size_t i = 0; i < n; ++i)
-        row[i] = valueOf(m_statement, int(i), readers[i], &m_lastTexts[i]);
+        row[i] = valueOf(m_statement, int(i), readers[i], last ? last + i : nullptr);
 }
 
 void EmbeddedResultSet::appendRow(std::vector<wd::Variant> &cells)
 {
     const std::vector<ValueReader> &readers = m_description->readers;
     const size_t n = readers.size();
-    m_lastTexts.resize(n);
+    QString *last = lastTexts();
     for (size_t i = 0; i < n; ++i)
-        cells.push_back(valueOf(m_statement, int(i), readers[i], &m_lastTexts[i]));
+        cells.push_back(valueOf(m_statement, int(i), readers[i], last ? last + i : nullptr));
 }
 
 bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)

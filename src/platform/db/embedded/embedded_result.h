@@ -67,6 +67,8 @@ private:
     void readRow(std::vector<wd::Variant> &row);
     // The current row's values at the end of `cells`.
     void appendRow(std::vector<wd::Variant> &cells);
+    // The columns' texts of the row before, for the current row's to share; none for the first rows.
+    QString *lastTexts();
     // The next free place of the read-ahead buffer, its storage reused.
     std::vector<wd::Variant> &nextBuffered();
     void finish();

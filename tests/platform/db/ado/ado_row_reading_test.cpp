@@ -133,8 +133,12 @@ TEST_F(AdoRowReading, EveryKindOfColumnReadsTheSameWholeAndAsItMoves)
             EXPECT_TRUE(got == e.value) << e.row << ',' << e.column << ": " << got.toStringOrEmpty().toStdString();
         }
     }
-    EXPECT_EQ(whole[4][0].toString(), QString());
-    EXPECT_FALSE(whole[4][0].isNull());
+    for (const auto *rows : {&whole, &moving}) {
+        // The empty text is a text, not a Null one.
+        EXPECT_FALSE((*rows)[4][0].isNull());
+        EXPECT_FALSE((*rows)[4][0].toString().isNull());
+        EXPECT_TRUE((*rows)[4][0].toString().isEmpty());
+    }
     EXPECT_EQ(whole[2][5].toDate(), wd::Date::fromDate(QDate(2024, 3, 5), QTime(10, 20, 30)));
     EXPECT_EQ(whole[0][4].toDecimal().toString(), wd::Decimal::parse(QStringLiteral("2.2500"))->toString());
 }
