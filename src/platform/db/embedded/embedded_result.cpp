@@ -533,8 +533,8 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
 
 QString *EmbeddedResultSet::lastTexts()
 {
-    // A result of one row (the most read) keeps none: texts are kept from
-    // the second row on, for the third and later ones to share.
+    // For a result kept whole. One of one row (the most read) keeps none:
+    // texts are kept from the second row on, for the third and later ones to share.
     if (m_rowsStepped < 2)
         return nullptr;
     m_lastTexts.resize(m_description->readers.size());
@@ -545,10 +545,10 @@ void EmbeddedResultSet::readRow(std::vector<wd::Variant> &row)
 {
     const std::vector<ValueReader> &readers = m_description->readers;
     const size_t n = readers.size();
-    QString *last = lastTexts();
+    // A row read as it is fetched goes soon: sharing its texts would cost more than it saves.
     row.resize(n);
     for (size_t i = 0; i < n; ++i)
-        row[i] = valueOf(m_statement, int(i), readers[i], last ? last + i : nullptr);
+        row[i] = valueOf(m_statement, int(i), readers[i]);
 }
 
 void EmbeddedResultSet::appendRow(std::vector<wd::Variant> &cells)

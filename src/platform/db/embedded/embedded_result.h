@@ -95,7 +95,8 @@ private:
     std::vector<std::vector<wd::Variant>> m_rows;
     size_t m_count = 0;
     size_t m_next = 0;
-    // Each column's last text of plain ASCII, which an equal one shares.
+    // Each column's last text of plain ASCII, which an equal one of a row
+    // read into the caller's buffer of every row shares.
     std::vector<QString> m_lastTexts;
 };
 
