@@ -182,9 +182,12 @@ static wd::Variant atScale(const wd::Decimal &d, int scale)
 
 // A text value; one of plain ASCII equal to `last` (the column's text of the
 // row before) shares its storage instead of a copy of its own, and a new one
-// becomes `last`: a value that repeats down a column is made once.
+// becomes `last`: a value that repeats down a column is made once. Without
+// `last`, a text of its own.
 static wd::Variant textOf(sqlite3_value *v, QString *last)
 {
+    if (!last)
+        return wd::Variant(sqlite_text::valueText(v));
     const auto *p = reinterpret_cast<const unsigned char *>(sqlite3_value_text(v));
     const int n = sqlite3_value_bytes(v);
     if (!p)
@@ -194,7 +197,7 @@ static wd::Variant textOf(sqlite3_value *v, QString *last)
         static const QString empty = QString::fromLatin1("", 0);
         return wd::Variant(empty);
     }
-    if (last && last->size() == n) {
+    if (last->size() == n) {
         // `last` holds plain ASCII only: an equal text is plain ASCII too.
         const QChar *kept = last->constData();
         int i = 0;
@@ -208,7 +211,7 @@ static wd::Variant textOf(sqlite3_value *v, QString *last)
         ascii = p[i] < 0x80;
     const auto *chars = reinterpret_cast<const char *>(p);
     QString text = ascii ? QString::fromLatin1(chars, n) : QString::fromUtf8(chars, n);
-    if (last && ascii)
+    if (ascii)
         *last = text;
     return wd::Variant(std::move(text));
 }
