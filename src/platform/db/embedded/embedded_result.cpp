@@ -182,12 +182,9 @@ static wd::Variant atScale(const wd::Decimal &d, int scale)
 
 // A text value; one of plain ASCII equal to `last` (the column's text of the
 // row before) shares its storage instead of a copy of its own, and a new one
-// becomes `last`: a value that repeats down a column is made once. Without
-// `last`, a text of its own.
+// becomes `last`: a value that repeats down a column is made once.
 static wd::Variant textOf(sqlite3_value *v, QString *last)
 {
-    if (!last)
-        return wd::Variant(sqlite_text::valueText(v));
     const auto *p = reinterpret_cast<const unsigned char *>(sqlite3_value_text(v));
     const int n = sqlite3_value_bytes(v);
     if (!p)
@@ -229,7 +226,7 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader, QString 
     case Kind::Text:
         if (storage == SQLITE_FLOAT)
             return wd::Variant(numberText(sqlite3_value_double(v)));
-        if (storage == SQLITE_TEXT)
+        if (lastText && storage == SQLITE_TEXT)
             return textOf(v, lastText);
         return wd::Variant(sqlite_text::valueText(v));
     case Kind::Int:
@@ -317,7 +314,7 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader, QString 
             return bytesOf(v);
         return wd::Variant(QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
     default:
-        return storage == SQLITE_TEXT ? textOf(v, lastText) : byStorage(v);
+        return lastText && storage == SQLITE_TEXT ? textOf(v, lastText) : byStorage(v);
     }
 }
 
