@@ -556,6 +556,10 @@ void EmbeddedResultSet::appendRow(std::vector<wd::Variant> &cells)
     const std::vector<ValueReader> &readers = m_description->readers;
     const size_t n = readers.size();
     QString *last = lastTexts();
+    // Room for a few rows at once: growing by one row's values at a time
+    // would move every value read so far again and again.
+    if (cells.capacity() - cells.size() < n)
+        cells.reserve(std::max(cells.size() * 2, cells.size() + n * 8));
     for (size_t i = 0; i < n; ++i)
         cells.push_back(valueOf(m_statement, int(i), readers[i], last ? last + i : nullptr));
 }
