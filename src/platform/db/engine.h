@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,6 +88,17 @@ public:
     // Fills the next row as fetch does and lets the rest go unread: for a
     // caller that wants that one row only. The set gives no rows after it.
     virtual bool fetchOnly(std::vector<wd::Variant> &row) { return fetch(row); }
+    // Appends the next row's values, one a column, to `cells`; false at the
+    // end, `cells` as it was. For a caller keeping every row in one buffer;
+    // `spare` is room an engine may read a row into first.
+    virtual bool fetchAppend(std::vector<wd::Variant> &cells, std::vector<wd::Variant> &spare)
+    {
+        if (!fetch(spare))
+            return false;
+        spare.resize(columns().size());
+        cells.insert(cells.end(), std::make_move_iterator(spare.begin()), std::make_move_iterator(spare.end()));
+        return true;
+    }
     // True when the rows are read from the server as they are fetched (a caller
     // that only moves forward then need not keep them); false when they are all
     // in memory already, and any failure reading them has been raised.

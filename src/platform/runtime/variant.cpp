@@ -142,6 +142,7 @@ Variant::Variant(Currency v) : m_value(v) {}
 Variant::Variant(Decimal v) : m_value(v) {}
 Variant::Variant(Date v) : m_value(v) {}
 Variant::Variant(const QString &v) : m_value(v) {}
+Variant::Variant(QString &&v) : m_value(std::move(v)) {}
 Variant::Variant(const char *utf8) : m_value(QString::fromUtf8(utf8)) {}
 Variant::Variant(const QByteArray &bytes) : m_value(bytes) {}
 Variant Variant::fromSingle(float v) { return Variant(Storage(v)); }

@@ -44,6 +44,7 @@ public:
     Variant(Decimal v);
     Variant(Date v);
     Variant(const QString &v);
+    Variant(QString &&v); // takes the text's storage: no count taken and given back
     Variant(const char *utf8);
     Variant(const QByteArray &bytes); // Bytes
     static Variant fromSingle(float v);

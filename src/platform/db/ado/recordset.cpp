@@ -116,14 +116,11 @@ void RecordsetImpl::load(wd::db::StatementResult &result)
         open = true;
         return;
     }
-    // One vector goes to and fro for every row; only `cells` grows.
-    std::vector<wd::Variant> values;
+    // Every row's values straight into `cells`.
+    std::vector<wd::Variant> spare;
     try {
-        while (set.fetch(values)) {
-            values.resize(columns.size());
-            std::move(values.begin(), values.end(), std::back_inserter(cells));
+        while (set.fetchAppend(cells, spare))
             rows.emplace_back();
-        }
     } catch (const wd::db::DbError &e) {
         clear();
         if (!connection)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace wd::db::embedded {
@@ -179,7 +180,40 @@ static wd::Variant atScale(const wd::Decimal &d, int scale)
     return storedDecimal(scaled, scale);
 }
 
-wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
+// A text value; one of plain ASCII equal to `last` (the column's text of the
+// row before) shares its storage instead of a copy of its own, and a new one
+// becomes `last`: a value that repeats down a column is made once.
+static wd::Variant textOf(sqlite3_value *v, QString *last)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    if (!p)
+        return wd::Variant(QString());
+    if (n == 0) {
+        // The empty text, not a null one: the same for every empty value.
+        static const QString empty = QString::fromLatin1("", 0);
+        return wd::Variant(empty);
+    }
+    if (last->size() == n) {
+        // `last` holds plain ASCII only: an equal text is plain ASCII too.
+        const QChar *kept = last->constData();
+        int i = 0;
+        while (i < n && kept[i].unicode() == p[i])
+            ++i;
+        if (i == n)
+            return wd::Variant(*last);
+    }
+    bool ascii = true;
+    for (int i = 0; ascii && i < n; ++i)
+        ascii = p[i] < 0x80;
+    const auto *chars = reinterpret_cast<const char *>(p);
+    QString text = ascii ? QString::fromLatin1(chars, n) : QString::fromUtf8(chars, n);
+    if (ascii)
+        *last = text;
+    return wd::Variant(std::move(text));
+}
+
+wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader, QString *lastText)
 {
     using namespace result_detail;
     using Kind = ValueReader::Kind;
@@ -192,6 +226,8 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
     case Kind::Text:
         if (storage == SQLITE_FLOAT)
             return wd::Variant(numberText(sqlite3_value_double(v)));
+        if (lastText && storage == SQLITE_TEXT)
+            return textOf(v, lastText);
         return wd::Variant(sqlite_text::valueText(v));
     case Kind::Int:
     case Kind::Int16:
@@ -278,7 +314,7 @@ wd::Variant valueOf(sqlite3_stmt *st, int i, const ValueReader &reader)
             return bytesOf(v);
         return wd::Variant(QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
     default:
-        return byStorage(v);
+        return lastText && storage == SQLITE_TEXT ? textOf(v, lastText) : byStorage(v);
     }
 }
 
@@ -495,13 +531,37 @@ std::shared_ptr<const ResultDescription> EmbeddedResultSet::describe(const std::
     return description;
 }
 
-void EmbeddedResultSet::readRow(std::vector<wd::Variant> &row) const
+QString *EmbeddedResultSet::lastTexts()
+{
+    // For a result kept whole. One of one row (the most read) keeps none:
+    // texts are kept from the second row on, for the third and later ones to share.
+    if (m_rowsStepped < 2)
+        return nullptr;
+    m_lastTexts.resize(m_description->readers.size());
+    return m_lastTexts.data();
+}
+
+void EmbeddedResultSet::readRow(std::vector<wd::Variant> &row)
 {
     const std::vector<ValueReader> &readers = m_description->readers;
     const size_t n = readers.size();
+    // A row read as it is fetched goes soon: sharing its texts would cost more than it saves.
     row.resize(n);
     for (size_t i = 0; i < n; ++i)
         row[i] = valueOf(m_statement, int(i), readers[i]);
+}
+
+void EmbeddedResultSet::appendRow(std::vector<wd::Variant> &cells)
+{
+    const std::vector<ValueReader> &readers = m_description->readers;
+    const size_t n = readers.size();
+    QString *last = lastTexts();
+    // Room for a few rows at once: growing by one row's values at a time
+    // would move every value read so far again and again.
+    if (cells.capacity() - cells.size() < n)
+        cells.reserve(std::max(cells.size() * 2, cells.size() + n * 8));
+    for (size_t i = 0; i < n; ++i)
+        cells.push_back(valueOf(m_statement, int(i), readers[i], last ? last + i : nullptr));
 }
 
 bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
@@ -526,6 +586,24 @@ bool EmbeddedResultSet::fetch(std::vector<wd::Variant> &row)
         ++filled;
     }
     return filled > 0;
+}
+
+bool EmbeddedResultSet::fetchAppend(std::vector<wd::Variant> &cells, std::vector<wd::Variant> &)
+{
+    // Straight into the caller's buffer: no row of its own to move from.
+    std::lock_guard<std::recursive_mutex> lock(m_db->callMutex());
+    if (m_next < m_count) {
+        std::vector<wd::Variant> &row = m_rows[m_next++];
+        row.resize(m_description->readers.size());
+        std::move(row.begin(), row.end(), std::back_inserter(cells));
+        if (m_next == m_count)
+            m_next = m_count = 0;
+        return true;
+    }
+    if (!stepsLeft() || !stepToRow())
+        return false;
+    appendRow(cells);
+    return true;
 }
 
 bool EmbeddedResultSet::fetchOnly(std::vector<wd::Variant> &row)

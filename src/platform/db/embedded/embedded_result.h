@@ -56,6 +56,7 @@ public:
         return {m_description, &m_description->columns};
     }
     bool fetch(std::vector<wd::Variant> &row) override;
+    bool fetchAppend(std::vector<wd::Variant> &cells, std::vector<wd::Variant> &spare) override;
     bool fetchOnly(std::vector<wd::Variant> &row) override;
     bool readsAsFetched() const override { return m_statement != nullptr; }
     // The rows read ahead and not yet fetched (all of them when it was made to read all).
@@ -63,7 +64,11 @@ public:
 
 private:
     std::shared_ptr<const ResultDescription> describe(const std::vector<tsql::ResultColumn> &columns) const;
-    void readRow(std::vector<wd::Variant> &row) const;
+    void readRow(std::vector<wd::Variant> &row);
+    // The current row's values at the end of `cells`.
+    void appendRow(std::vector<wd::Variant> &cells);
+    // The columns' texts of the row before, for the current row's to share; none for the first rows.
+    QString *lastTexts();
     // The next free place of the read-ahead buffer, its storage reused.
     std::vector<wd::Variant> &nextBuffered();
     void finish();
@@ -90,10 +95,14 @@ private:
     std::vector<std::vector<wd::Variant>> m_rows;
     size_t m_count = 0;
     size_t m_next = 0;
+    // Each column's last text of plain ASCII, which an equal one of a row
+    // read into the caller's buffer of every row shares.
+    std::vector<QString> m_lastTexts;
 };
 
-// A value of SQLite's as the server's type gives it.
-wd::Variant valueOf(sqlite3_stmt *statement, int column, const ValueReader &reader);
+// A value of SQLite's as the server's type gives it. `lastText`, when given,
+// is the column's text of the row before, shared by an equal one.
+wd::Variant valueOf(sqlite3_stmt *statement, int column, const ValueReader &reader, QString *lastText = nullptr);
 // The column as the provider describes it.
 ColumnInfo columnInfo(const tsql::ResultColumn &column);
 
