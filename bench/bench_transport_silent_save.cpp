@@ -293,8 +293,12 @@ int main(int argc, char **argv)
                                    + " reference=sqlite_prepared_each_row_read_once");
         }
         // Both wrote the same: each guide of ours against its twin, customer 3
-        // and 13 with a shipping mode.
-        for (int g = 0; g < guias / 2; ++g) {
+        // and 13 with a shipping mode. Fewer runs (WD_BENCH_RUNS) register fewer.
+        if (dela - guias / 2 != nossa) {
+            std::fprintf(stderr, "ours registered %d guides, the reference %d\n", nossa, dela - guias / 2);
+            estado = 1;
+        }
+        for (int g = 0; g < nossa; ++g) {
             const QStringList a = registado(direct, g);
             const QStringList b = registado(direct, g + guias / 2);
             if (a != b || !a.contains(QStringLiteral("rows=1"))) {
