@@ -161,22 +161,13 @@ RegraProdutoPontos regraLida(const ColunasDasRegras &c, const QList<Variant> &l)
     return g;
 }
 
-// The nine values of a rule, converted as valoresLinhaPontos converts them.
+// The nine values of a rule: their columns stand in the same order.
 ValoresLinhaPontos valoresDaRegra(const ColunasDasRegras &c, const QList<Variant> &l)
 {
     using C = ColunasDasRegras;
-    const auto v = [&](C::Coluna coluna) { return c.de(l, coluna).toInteger(); };
-    ValoresLinhaPontos out;
-    out.ValorIliq = v(C::ValorIliq);
-    out.ValorDesc = v(C::ValorDesc);
-    out.ValorIVA = v(C::ValorIVA);
-    out.PontosSomaQty = v(C::PontosSomaQty);
-    out.PontosSubtraiQty = v(C::PontosSubtraiQty);
-    out.PontosSomaValor = v(C::PontosSomaValor);
-    out.ValorCarrespondenteSoma = v(C::ValorCarrespondenteSoma);
-    out.PontosSubtraiValor = v(C::PontosSubtraiValor);
-    out.ValorCarrespondenteSubtrai = v(C::ValorCarrespondenteSubtrai);
-    return out;
+    static_assert(C::ValorCarrespondenteSubtrai - C::ValorIliq + 1 == int(colunasValoresLinhaPontos.size()));
+    return valoresLinhaPontosDe(
+        [&](size_t i) -> const Variant & { return c.de(l, C::Coluna(C::ValorIliq + int(i))); });
 }
 
 // The columns of the document's lines, in the order selected.

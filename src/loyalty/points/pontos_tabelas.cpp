@@ -99,18 +99,8 @@ Variant LinhaLida::campo(QLatin1String nome) const { return procura(nome); }
 
 ValoresLinhaPontos valoresLinhaPontos(const LinhaLida &linha)
 {
-    const auto v = [&linha](const char *nome) { return linha.campo(QLatin1String(nome)).toInteger(); };
-    ValoresLinhaPontos out;
-    out.ValorIliq = v("ValorIliq");
-    out.ValorDesc = v("ValorDesc");
-    out.ValorIVA = v("ValorIVA");
-    out.PontosSomaQty = v("PontosSomaQty");
-    out.PontosSubtraiQty = v("PontosSubtraiQty");
-    out.PontosSomaValor = v("PontosSomaValor");
-    out.ValorCarrespondenteSoma = v("ValorCarrespondenteSoma");
-    out.PontosSubtraiValor = v("PontosSubtraiValor");
-    out.ValorCarrespondenteSubtrai = v("ValorCarrespondenteSubtrai");
-    return out;
+    return valoresLinhaPontosDe(
+        [&linha](size_t i) { return linha.campo(QLatin1String(colunasValoresLinhaPontos[i])); });
 }
 
 ConfiguracaoPontos ConfiguracaoPontos::le(const ado::Connection &conn)

@@ -8,6 +8,8 @@
 #include "platform/runtime/currency.h"
 #include "platform/runtime/variant.h"
 
+#include <array>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -60,9 +62,30 @@ private:
     QList<Variant> m_valores;
 };
 
-// The nine values of a row (the settings or a rule), each converted as the
-// run time converts to a 16-bit integer: halves to even, Null RtError 94,
-// outside -32768 to 32767 RtError 6.
+// The columns of those nine values, in the order of ValoresLinhaPontos.
+inline constexpr std::array<const char *, 9> colunasValoresLinhaPontos = {
+    "ValorIliq",          "ValorDesc",        "ValorIVA",
+    "PontosSomaQty",      "PontosSubtraiQty", "PontosSomaValor",
+    "ValorCarrespondenteSoma", "PontosSubtraiValor", "ValorCarrespondenteSubtrai"};
+
+// The nine values from valor(i), the value of the i-th of those columns, in
+// their order, each converted as the run time converts to a 16-bit integer:
+// halves to even, Null RtError 94, outside -32768 to 32767 RtError 6.
+template <class Valor>
+ValoresLinhaPontos valoresLinhaPontosDe(const Valor &valor)
+{
+    ValoresLinhaPontos out;
+    qint16 *const campos[] = {&out.ValorIliq,        &out.ValorDesc,          &out.ValorIVA,
+                              &out.PontosSomaQty,    &out.PontosSubtraiQty,   &out.PontosSomaValor,
+                              &out.ValorCarrespondenteSoma, &out.PontosSubtraiValor,
+                              &out.ValorCarrespondenteSubtrai};
+    static_assert(std::size(campos) == colunasValoresLinhaPontos.size());
+    for (size_t i = 0; i < std::size(campos); ++i)
+        *campos[i] = valor(i).toInteger();
+    return out;
+}
+
+// The nine values of a row (the settings or a rule), by their names.
 ValoresLinhaPontos valoresLinhaPontos(const LinhaLida &linha);
 
 // The settings: the first row PontosConfig gives (no key, no order), or each
