@@ -96,6 +96,11 @@ private:
     bool isIdField(const QString &field) const;
     void writeCell(const Column &c, int item, const wd::Variant &value);
     wd::Variant readCell(const Column &c, int item) const;
+    // A cell of an existing row and column as the list holds it.
+    const QString &cell(int item, int listColumn) const;
+    void setCell(int item, int listColumn, const QString &text);
+    // The key of the option a column shows; empty when none shows so.
+    static QString optionKey(const Column &c, const QString &shown);
     int rowOf(long row) const; // 0 when it does not exist
     void sortOn(int listColumn);
     void markSelected();
