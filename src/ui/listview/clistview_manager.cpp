@@ -269,6 +269,7 @@ void CListViewManager::writeCell(const Column &c, int item, const wd::Variant &v
             const AmountTexts &texts = amountTexts(amount, c.decimals);
             setCell(item, c.listColumn, texts.shown);
             setCell(item, c.sortColumn, texts.sortable);
+            keepShownAmount(texts);
             break;
         }
         case Date: {
@@ -328,8 +329,36 @@ const CListViewManager::AmountTexts &CListViewManager::amountTexts(const wd::Cur
         // FDNum's field of 18 without its blanks.
         slot.shown = wd::ediv_format::fdNumSemPreenchimento(amount, decimals, 3, u",", u".");
         slot.sortable = clistview_manager::sortableAmount(amount);
+        slot.readBack = clistview_manager::amountOfCell(slot.shown);
     }
     return slot;
+}
+
+size_t CListViewManager::shownAmountSlot(const QString &text)
+{
+    const quint64 address = quint64(quintptr(text.constData()));
+    return size_t(((address >> 4) * 0x9E3779B97F4A7C15ULL) >> 58) % std::tuple_size_v<decltype(m_shownAmounts)>;
+}
+
+void CListViewManager::keepShownAmount(const AmountTexts &texts)
+{
+    if (!texts.readBack || texts.shown.isNull())
+        return;
+    ShownAmount &kept = m_shownAmounts[shownAmountSlot(texts.shown)];
+    if (kept.text.constData() == texts.shown.constData() && kept.text.size() == texts.shown.size())
+        return; // kept already (zero above all, cell after cell)
+    kept.text = texts.shown;
+    kept.amount = *texts.readBack;
+}
+
+std::optional<wd::Currency> CListViewManager::amountOf(const QString &cellText) const
+{
+    if (!cellText.isNull()) {
+        const ShownAmount &kept = m_shownAmounts[shownAmountSlot(cellText)];
+        if (kept.text.constData() == cellText.constData() && kept.text.size() == cellText.size())
+            return kept.amount;
+    }
+    return clistview_manager::amountOfCell(cellText);
 }
 
 wd::Variant CListViewManager::GetColumnValue(const QString &field, long row) const
@@ -376,7 +405,7 @@ std::optional<wd::Currency> CListViewManager::GetColumnAmount(FieldRef field, lo
     const int item = rowOf(row);
     if (item == 0)
         return wd::Currency();
-    return clistview_manager::amountOfCell(cell(item, c.listColumn)).value_or(wd::Currency());
+    return amountOf(cell(item, c.listColumn)).value_or(wd::Currency());
 }
 
 void CListViewManager::setCell(int item, int listColumn, const QString &text)
@@ -408,7 +437,7 @@ wd::Variant CListViewManager::readCell(const Column &c, int item) const
     const QString &text = cell(item, c.listColumn);
     switch (c.kind) {
     case Number: {
-        const auto amount = clistview_manager::amountOfCell(text);
+        const auto amount = amountOf(text);
         return amount ? wd::Variant(*amount) : wd::Variant(wd::Currency());
     }
     case Date: {
