@@ -3,6 +3,7 @@
 #include "core/money/dinheiro.h"
 #include "core/parameters/parametros_gerais.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/list_view_model.h"
 
 #include <iterator>
 
@@ -22,6 +23,24 @@ QString legendaNivel(Nivel n)
 LancamentosRefletidos::LancamentosRefletidos(forms::ListView &lvwLancamentos) : m_lista(lvwLancamentos)
 {
     m_gestor.setListView(&m_lista);
+    // Any change the model tells may move the totals; the manager, a member,
+    // ends the connections with this object.
+    const forms::ListViewModel *modelo = m_lista.listModel();
+    const auto mudou = [this] { m_somasEmDia = false; };
+    QObject::connect(modelo, &QAbstractItemModel::dataChanged, &m_gestor, mudou);
+    QObject::connect(modelo, &QAbstractItemModel::rowsInserted, &m_gestor, mudou);
+    QObject::connect(modelo, &QAbstractItemModel::rowsRemoved, &m_gestor, mudou);
+    QObject::connect(modelo, &QAbstractItemModel::rowsMoved, &m_gestor, mudou);
+    QObject::connect(modelo, &QAbstractItemModel::columnsInserted, &m_gestor, mudou);
+    QObject::connect(modelo, &QAbstractItemModel::columnsRemoved, &m_gestor, mudou);
+    QObject::connect(modelo, &QAbstractItemModel::modelReset, &m_gestor, mudou);
+    QObject::connect(modelo, &QAbstractItemModel::layoutChanged, &m_gestor, mudou);
+}
+
+bool LancamentosRefletidos::linhasTodasPublicadas() const
+{
+    const forms::ListViewModel *modelo = m_lista.listModel();
+    return modelo->rowCount() == modelo->rows();
 }
 
 long LancamentosRefletidos::linhas() const { return m_lista.itemCount(); }

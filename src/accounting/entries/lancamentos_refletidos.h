@@ -154,6 +154,9 @@ public:
 
 private:
     TotaisNiveis somaNiveis() const;
+    // Every row shown to the model's views: changes to rows not yet shown
+    // are not told, so sums are kept only while there are none.
+    bool linhasTodasPublicadas() const;
     // The first ticked row, from the top, of the level with its marker at 1
     // and a debit or credit side; 0 when none.
     long linhaMarcada(Nivel n) const;
@@ -168,6 +171,9 @@ private:
     mutable std::array<ui::CListViewManager::FieldRef, size_t(Coluna::Quantas)> m_refs{};
     mutable TotaisNiveis m_totais;
     mutable bool m_textosFeitos = true; // m_totais.textos are those of its sums
+    // m_totais' sums are those of the list as it stands: no cell, tick or row
+    // of it has changed since (the list's model tells each change).
+    bool m_somasEmDia = false;
     std::function<void(const TotaisNiveis &)> m_mostrador;
 };
 

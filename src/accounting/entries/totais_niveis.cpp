@@ -57,7 +57,12 @@ const TotaisNiveis &LancamentosRefletidos::totais() const
 
 void LancamentosRefletidos::mostraTotais()
 {
-    m_totais = somaNiveis();
+    // Totals asked for again with nothing changed (the writer after the
+    // building) take the sums already made.
+    if (!m_somasEmDia || !linhasTodasPublicadas()) {
+        m_totais = somaNiveis();
+        m_somasEmDia = linhasTodasPublicadas();
+    }
     m_textosFeitos = false;
     if (m_mostrador)
         m_mostrador(totais());

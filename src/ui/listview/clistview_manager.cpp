@@ -267,16 +267,17 @@ void CListViewManager::writeCell(const Column &c, int item, const wd::Variant &v
         case Number: {
             const wd::Currency amount = value.isNull() || value.isEmpty() ? wd::Currency() : value.toCurrency();
             const AmountTexts &texts = amountTexts(amount, c.decimals);
-            m_list->setCellText(item, c.listColumn, texts.shown);
-            m_list->setCellText(item, c.sortColumn, texts.sortable);
+            setCell(item, c.listColumn, texts.shown);
+            setCell(item, c.sortColumn, texts.sortable);
+            keepShownAmount(texts);
             break;
         }
         case Date: {
             const bool dated = value.type() == wd::Variant::Type::Date;
             const QString shown = shownDate(value);
-            m_list->setCellText(item, c.listColumn, shown);
+            setCell(item, c.listColumn, shown);
             // The value as given; a date in a form that also sorts.
-            m_list->setCellText(item, c.sortColumn, dated ? clistview_manager::datePrefix() + value.toDate().toIso() : value.toStringOrEmpty());
+            setCell(item, c.sortColumn, dated ? clistview_manager::datePrefix() + value.toDate().toIso() : value.toStringOrEmpty());
             break;
         }
         case Options: {
@@ -287,11 +288,11 @@ void CListViewManager::writeCell(const Column &c, int item, const wd::Variant &v
                     shown = description;
                     break;
                 }
-            m_list->setCellText(item, c.listColumn, shown);
+            setCell(item, c.listColumn, shown);
             break;
         }
         default:
-            m_list->setCellText(item, c.listColumn, value.toStringOrEmpty());
+            setCell(item, c.listColumn, value.toStringOrEmpty());
         }
     } catch (const wd::RtError &) {
         // A value the column cannot show leaves the cell as it was.
@@ -328,8 +329,36 @@ const CListViewManager::AmountTexts &CListViewManager::amountTexts(const wd::Cur
         // FDNum's field of 18 without its blanks.
         slot.shown = wd::ediv_format::fdNumSemPreenchimento(amount, decimals, 3, u",", u".");
         slot.sortable = clistview_manager::sortableAmount(amount);
+        slot.readBack = clistview_manager::amountOfCell(slot.shown);
     }
     return slot;
+}
+
+size_t CListViewManager::shownAmountSlot(const QString &text)
+{
+    const quint64 address = quint64(quintptr(text.constData()));
+    return size_t(((address >> 4) * 0x9E3779B97F4A7C15ULL) >> 58) % std::tuple_size_v<decltype(m_shownAmounts)>;
+}
+
+void CListViewManager::keepShownAmount(const AmountTexts &texts)
+{
+    if (!texts.readBack || texts.shown.isNull())
+        return;
+    ShownAmount &kept = m_shownAmounts[shownAmountSlot(texts.shown)];
+    if (kept.text.constData() == texts.shown.constData() && kept.text.size() == texts.shown.size())
+        return; // kept already (zero above all, cell after cell)
+    kept.text = texts.shown;
+    kept.amount = *texts.readBack;
+}
+
+std::optional<wd::Currency> CListViewManager::amountOf(const QString &cellText) const
+{
+    if (!cellText.isNull()) {
+        const ShownAmount &kept = m_shownAmounts[shownAmountSlot(cellText)];
+        if (kept.text.constData() == cellText.constData() && kept.text.size() == cellText.size())
+            return kept.amount;
+    }
+    return clistview_manager::amountOfCell(cellText);
 }
 
 wd::Variant CListViewManager::GetColumnValue(const QString &field, long row) const
@@ -359,7 +388,11 @@ QString CListViewManager::GetColumnText(FieldRef field, long row) const
     if (item == 0)
         return {};
     const Column &c = m_columns.at(field.index);
-    return c.kind == Text ? m_list->cellText(item, c.listColumn) : readCell(c, item).toStringOrEmpty();
+    switch (c.kind) {
+    case Text: return cell(item, c.listColumn);
+    case Options: return optionKey(c, cell(item, c.listColumn));
+    default: return readCell(c, item).toStringOrEmpty();
+    }
 }
 
 std::optional<wd::Currency> CListViewManager::GetColumnAmount(FieldRef field, long row) const
@@ -372,19 +405,43 @@ std::optional<wd::Currency> CListViewManager::GetColumnAmount(FieldRef field, lo
     const int item = rowOf(row);
     if (item == 0)
         return wd::Currency();
-    return clistview_manager::amountOfCell(m_list->cellText(item, c.listColumn)).value_or(wd::Currency());
+    return amountOf(cell(item, c.listColumn)).value_or(wd::Currency());
+}
+
+void CListViewManager::setCell(int item, int listColumn, const QString &text)
+{
+    // Straight into the list's rows, as its own cell writes go, without its
+    // checks again for a row and a column known to exist.
+    m_list->listModel()->setCell(item - 1, listColumn - 1, text);
+}
+
+const QString &CListViewManager::cell(int item, int listColumn) const
+{
+    // The list's own storage: item and column are known to exist (the row
+    // checked by rowOf, the column made here), so the read copies nothing.
+    static const QString empty;
+    const QStringList &cells = m_list->listModel()->row(item - 1).cells;
+    return listColumn - 1 < cells.size() ? cells.at(listColumn - 1) : empty;
+}
+
+QString CListViewManager::optionKey(const Column &c, const QString &shown)
+{
+    for (const auto &[k, description] : c.options)
+        if (description == shown)
+            return k;
+    return QString();
 }
 
 wd::Variant CListViewManager::readCell(const Column &c, int item) const
 {
-    const QString text = m_list->cellText(item, c.listColumn);
+    const QString &text = cell(item, c.listColumn);
     switch (c.kind) {
     case Number: {
-        const auto amount = clistview_manager::amountOfCell(text);
+        const auto amount = amountOf(text);
         return amount ? wd::Variant(*amount) : wd::Variant(wd::Currency());
     }
     case Date: {
-        const QString kept = m_list->cellText(item, c.sortColumn);
+        const QString &kept = cell(item, c.sortColumn);
         if (kept.startsWith(clistview_manager::datePrefix())) {
             const std::optional<wd::Date> d = wd::Date::parseIso(kept.mid(clistview_manager::datePrefix().size()));
             if (d)
@@ -393,10 +450,7 @@ wd::Variant CListViewManager::readCell(const Column &c, int item) const
         return kept;
     }
     case Options:
-        for (const auto &[k, description] : c.options)
-            if (description == text)
-                return k;
-        return QString();
+        return optionKey(c, text);
     default:
         return text;
     }

@@ -96,6 +96,11 @@ private:
     bool isIdField(const QString &field) const;
     void writeCell(const Column &c, int item, const wd::Variant &value);
     wd::Variant readCell(const Column &c, int item) const;
+    // A cell of an existing row and column as the list holds it.
+    const QString &cell(int item, int listColumn) const;
+    void setCell(int item, int listColumn, const QString &text);
+    // The key of the option a column shows; empty when none shows so.
+    static QString optionKey(const Column &c, const QString &shown);
     int rowOf(long row) const; // 0 when it does not exist
     void sortOn(int listColumn);
     void markSelected();
@@ -109,8 +114,20 @@ private:
         bool used = false;
         QString shown;
         QString sortable;
+        std::optional<wd::Currency> readBack; // what the shown text reads as
     };
     const AmountTexts &amountTexts(const wd::Currency &amount, int decimals);
+    // Number cells written here, each text beside the amount it reads as: a
+    // cell still holding that very text (the same characters, which the entry
+    // keeps from being freed or changed) is not parsed again. A cell written
+    // any other way holds other characters and is parsed.
+    struct ShownAmount {
+        QString text;
+        wd::Currency amount;
+    };
+    static size_t shownAmountSlot(const QString &text);
+    void keepShownAmount(const AmountTexts &texts);
+    std::optional<wd::Currency> amountOf(const QString &cellText) const;
     // The last date given as a text and the date it shows, kept the same way
     // (with the regional settings it was read by): a list's rows mostly take
     // the one date of their document.
@@ -131,6 +148,7 @@ private:
     bool m_boldOnSelected = true;
     bool m_fieldsDifferByCase = false; // two fields alike but for case
     std::array<AmountTexts, 64> m_amountTexts;
+    std::array<ShownAmount, 64> m_shownAmounts;
     DateText m_lastDate;
 };
 

@@ -6,6 +6,9 @@
 
 #include "accounting/reflexao_fixture.h"
 #include "platform/forms/list_view.h"
+#include "platform/forms/list_view_model.h"
+
+#include <functional>
 
 #include <QMap>
 
@@ -259,6 +262,48 @@ TEST_F(ListaReflexao, RecalculaAcertosWalksTheRowsBelowALevelBalancingRow)
     }
     // The totals are taken again after the recomputation.
     EXPECT_EQ(textos().first(), QStringLiteral("47.00"));
+}
+
+TEST_F(ListaReflexao, TotalsTakenAgainSeeEveryChangeOfTheListSinceTheLast)
+{
+    struct Caso {
+        const char *mudanca;
+        std::function<void()> muda;
+        QString debito;
+    };
+    const auto clique = [&](int l, Qt::CheckState estado) {
+        forms::ListViewModel *modelo = lvw.listModel();
+        modelo->setData(modelo->index(l - 1, 0), estado, Qt::CheckStateRole);
+    };
+    const Caso casos[] = {
+        {"nothing", [] {}, QStringLiteral("15.00")},
+        {"a value written", [&] { lista.GestorLancamentos().SetColumnValue(campo::Valor, dinheiro("25"), 1); },
+         QStringLiteral("30.00")},
+        {"a side written", [&] { lista.GestorLancamentos().SetColumnValue(campo::Afecta, QStringLiteral("C"), 2); },
+         QStringLiteral("10.00")},
+        {"an account of another level", [&] { lista.GestorLancamentos().SetColumnValue(campo::Conta, QStringLiteral("9.1"), 1); },
+         QStringLiteral("5.00")},
+        {"a row unticked by code", [&] { lvw.setChecked(1, false); }, QStringLiteral("5.00")},
+        {"a row unticked by the user", [&] { clique(2, Qt::Unchecked); }, QStringLiteral("10.00")},
+        {"an unticked row ticked by the user", [&] { clique(3, Qt::Checked); }, QStringLiteral("22.00")},
+        {"a row removed", [&] { lvw.removeItem(1); }, QStringLiteral("5.00")},
+        {"the list sorted", [&] { lista.GestorLancamentos().OrderByField(campo::Valor, 1); }, QStringLiteral("15.00")},
+        {"a row added and written before it is shown", [&] { linha({{campo::Valor, dinheiro("1")}}); },
+         QStringLiteral("16.00")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mudanca);
+        lvw.clearItems();
+        linha({{campo::Conta, QStringLiteral("62.1")}, {campo::Valor, dinheiro("10")}});
+        linha({{campo::Conta, QStringLiteral("62.2")}, {campo::Valor, dinheiro("5")}});
+        linha({{campo::Conta, QStringLiteral("62.3")}, {campo::Valor, dinheiro("7")}}, false);
+        lvw.listModel()->flush(); // shown, as the building leaves its rows
+        lista.mostraTotais();
+        ASSERT_EQ(textos().first(), QStringLiteral("15.00"));
+        c.muda();
+        lista.mostraTotais();
+        EXPECT_EQ(textos().first(), c.debito);
+    }
 }
 
 } // namespace lancamentos_refletidos_test

@@ -192,6 +192,35 @@ TEST_F(ListViewManagerTest, ANumberCellReadsBackTheAmountItsTextSays)
     }
 }
 
+// A number cell reads back the amount it shows: as written here (rounded to
+// the column's decimals), or as the text the list was given after it.
+TEST_F(ListViewManagerTest, ANumberCellWrittenThenChangedOnTheListReadsWhatItShows)
+{
+    const struct {
+        const char *caso;
+        qint64 written;
+        const char *thenOnTheList; // null: left as written
+        qint64 read;
+    } cases[] = {
+        {"as written", 125000, nullptr, 125000},
+        {"rounded as shown", 12346, nullptr, 12300},
+        {"another text on the list", 125000, "7.25", 72500},
+        {"the same text given again", 125000, "12.50", 125000},
+        {"emptied on the list", 125000, "", 0},
+        {"a negative written", -50000, nullptr, -50000},
+    };
+    m.AddNewItem();
+    const CListViewManager::FieldRef ref = m.fieldRef(QStringLiteral("Valor"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caso);
+        m.SetColumnValue(ref, Variant(wd::Currency::fromScaled(c.written)), 1);
+        if (c.thenOnTheList)
+            list.setSubItem(1, 1, QString::fromLatin1(c.thenOnTheList));
+        EXPECT_EQ(m.GetColumnAmount(ref, 1), wd::Currency::fromScaled(c.read));
+        EXPECT_EQ(m.GetColumnValue(QStringLiteral("Valor"), 1), Variant(wd::Currency::fromScaled(c.read)));
+    }
+}
+
 // Amounts written again and again, the same ones in columns of different
 // decimals and others between them, each cell as its own amount shows and
 // sorts, whatever was written before it.
