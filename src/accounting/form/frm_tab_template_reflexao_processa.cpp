@@ -122,12 +122,12 @@ ListaGuardada &listaGuardada()
     return guardada;
 }
 
-// A kept list as a new one is: no rows or columns, no check boxes, unsorted,
-// at the top, with the settings a list is made with.
+// A kept list as a new one is: no rows, no check boxes, unsorted, at the
+// top, with the settings a list is made with. Its columns stay until the
+// next form makes its own: the very same ones are then kept as they are.
 void comoNova(forms::ListView &lista)
 {
     lista.clearItems();
-    lista.clearColumnHeaders();
     lista.setCheckboxes(false);
     lista.setSorted(false);
     lista.setSortKey(0);
@@ -366,8 +366,12 @@ void frmTabTemplateReflexaoProcessa::ShowIns(ado::Connection &gconnGeral, const 
         constroiVisiveis();
 
     lvwLancamentos->clearItems();
-    lvwLancamentos->clearColumnHeaders();
-    m_lancamentos->CriaColunas();
+    {
+        // One change of columns: a kept list given the columns it has keeps them.
+        const forms::ListView::ColumnBatch colunas(*lvwLancamentos);
+        lvwLancamentos->clearColumnHeaders();
+        m_lancamentos->CriaColunas();
+    }
     refleteLancamento(gconnGeral, m_entrada, Valor, *m_ramos, *m_lancamentos);
 
     if (Quiet)

@@ -122,12 +122,17 @@ void ListView::applyWidth(int c, int widthTwips)
     m_model->setColumnWidthTwips(c, widthTwips);
     if (m_model->inColumnBatch())
         return; // the header learns the columns when the batch ends
-    if (widthTwips <= 0) {
-        horizontalHeader()->setSectionHidden(c, true);
+    // The header is told only what changes: columns given again as they
+    // were cost nothing.
+    QHeaderView *header = horizontalHeader();
+    const bool hide = widthTwips <= 0;
+    if (header->isSectionHidden(c) != hide)
+        header->setSectionHidden(c, hide);
+    if (hide)
         return;
-    }
-    horizontalHeader()->setSectionHidden(c, false);
-    horizontalHeader()->resizeSection(c, std::max(1, twipsToPixels(widthTwips)));
+    const int pixels = std::max(1, twipsToPixels(widthTwips));
+    if (header->sectionSize(c) != pixels)
+        header->resizeSection(c, pixels);
 }
 
 namespace {
