@@ -206,6 +206,8 @@ void frmTabTemplateReflexaoProcessa::constroiLista()
     } else {
         chkListagem = new QCheckBox(QStringLiteral("Gravar para listagem"), this);
         chkListagem->setObjectName(QStringLiteral("chkListagem"));
+        // Held by the check box as by the list: it changes hands unchanged.
+        chkListagem->setFont(font());
     }
     // Taller than designed, so that the text is not cut.
     forms::setGeometryTwips(*chkListagem, 3720, 6660, 2055, 315);

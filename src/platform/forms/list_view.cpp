@@ -125,14 +125,18 @@ void ListView::applyWidth(int c, int widthTwips)
     // The header is told only what changes: columns given again as they
     // were cost nothing.
     QHeaderView *header = horizontalHeader();
-    const bool hide = widthTwips <= 0;
-    if (header->isSectionHidden(c) != hide)
-        header->setSectionHidden(c, hide);
-    if (hide)
+    if (widthTwips <= 0) {
+        if (!header->isSectionHidden(c))
+            header->setSectionHidden(c, true);
         return;
+    }
+    // A hidden section reads 0 wide: one of the width wanted is seen already.
     const int pixels = std::max(1, twipsToPixels(widthTwips));
-    if (header->sectionSize(c) != pixels)
-        header->resizeSection(c, pixels);
+    if (header->sectionSize(c) == pixels)
+        return;
+    if (header->isSectionHidden(c))
+        header->setSectionHidden(c, false);
+    header->resizeSection(c, pixels);
 }
 
 namespace {
