@@ -189,9 +189,10 @@ void frmTabTemplateReflexaoProcessa::constroiLista()
         // The form's own font, held by the list: a list that changes hands
         // then keeps it and does not lay itself out again for another.
         lvwLancamentos->setFont(font());
+        // A kept list keeps its name and tag.
+        lvwLancamentos->setObjectName(QStringLiteral("lvwLancamentos"));
+        forms::setTag(lvwLancamentos, QStringLiteral("1"));
     }
-    lvwLancamentos->setObjectName(QStringLiteral("lvwLancamentos"));
-    forms::setTag(lvwLancamentos, QStringLiteral("1"));
     forms::setGeometryTwips(*lvwLancamentos, 0, 2160, 9135, 4335);
     connect(lvwLancamentos, &forms::ListView::dblClick, this, [this] { cmdAlterar_Click(); });
     // A row the user ticks or unticks counts, or no longer counts, at once.

@@ -4,6 +4,7 @@
 
 #include "accounting/reflexao_empresa_fixture.h"
 
+#include "platform/forms/control_events.h"
 #include "platform/forms/list_view.h"
 #include "support/screenshot.h"
 
@@ -405,6 +406,7 @@ TEST_F(FormReflexao, TheFormAfterAnUnloadedOneIsAsTheFirstWas)
         for (int linha = 1; linha <= lista->itemCount(); ++linha)
             agora << lista->cellText(linha, 3);
         EXPECT_EQ(agora, contas);
+        EXPECT_EQ(forms::tag(lista), QStringLiteral("1")) << "Enter moves on from it as from the first";
         EXPECT_EQ(colunas(*lista), colunasPrimeira) << "the columns as designed and fitted, not as widened";
         EXPECT_EQ(linhas(*lista), linhasPrimeira) << "ticks, colours and the selection as in the first";
         EXPECT_TRUE(lista->isChecked(1));
