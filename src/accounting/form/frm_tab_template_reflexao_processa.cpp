@@ -122,12 +122,12 @@ ListaGuardada &listaGuardada()
     return guardada;
 }
 
-// A kept list as a new one is: no rows or columns, no check boxes, unsorted,
-// at the top, with the settings a list is made with.
+// A kept list as a new one is: no rows, no check boxes, unsorted, at the
+// top, with the settings a list is made with. Its columns stay until the
+// next form makes its own: the very same ones are then kept as they are.
 void comoNova(forms::ListView &lista)
 {
     lista.clearItems();
-    lista.clearColumnHeaders();
     lista.setCheckboxes(false);
     lista.setSorted(false);
     lista.setSortKey(0);
@@ -189,9 +189,10 @@ void frmTabTemplateReflexaoProcessa::constroiLista()
         // The form's own font, held by the list: a list that changes hands
         // then keeps it and does not lay itself out again for another.
         lvwLancamentos->setFont(font());
+        // A kept list keeps its name and tag.
+        lvwLancamentos->setObjectName(QStringLiteral("lvwLancamentos"));
+        forms::setTag(lvwLancamentos, QStringLiteral("1"));
     }
-    lvwLancamentos->setObjectName(QStringLiteral("lvwLancamentos"));
-    forms::setTag(lvwLancamentos, QStringLiteral("1"));
     forms::setGeometryTwips(*lvwLancamentos, 0, 2160, 9135, 4335);
     connect(lvwLancamentos, &forms::ListView::dblClick, this, [this] { cmdAlterar_Click(); });
     // A row the user ticks or unticks counts, or no longer counts, at once.
@@ -206,6 +207,8 @@ void frmTabTemplateReflexaoProcessa::constroiLista()
     } else {
         chkListagem = new QCheckBox(QStringLiteral("Gravar para listagem"), this);
         chkListagem->setObjectName(QStringLiteral("chkListagem"));
+        // Held by the check box as by the list: it changes hands unchanged.
+        chkListagem->setFont(font());
     }
     // Taller than designed, so that the text is not cut.
     forms::setGeometryTwips(*chkListagem, 3720, 6660, 2055, 315);
@@ -366,8 +369,12 @@ void frmTabTemplateReflexaoProcessa::ShowIns(ado::Connection &gconnGeral, const 
         constroiVisiveis();
 
     lvwLancamentos->clearItems();
-    lvwLancamentos->clearColumnHeaders();
-    m_lancamentos->CriaColunas();
+    {
+        // One change of columns: a kept list given the columns it has keeps them.
+        const forms::ListView::ColumnBatch colunas(*lvwLancamentos);
+        lvwLancamentos->clearColumnHeaders();
+        m_lancamentos->CriaColunas();
+    }
     refleteLancamento(gconnGeral, m_entrada, Valor, *m_ramos, *m_lancamentos);
 
     if (Quiet)

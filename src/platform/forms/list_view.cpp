@@ -122,12 +122,21 @@ void ListView::applyWidth(int c, int widthTwips)
     m_model->setColumnWidthTwips(c, widthTwips);
     if (m_model->inColumnBatch())
         return; // the header learns the columns when the batch ends
+    // The header is told only what changes: columns given again as they
+    // were cost nothing.
+    QHeaderView *header = horizontalHeader();
     if (widthTwips <= 0) {
-        horizontalHeader()->setSectionHidden(c, true);
+        if (!header->isSectionHidden(c))
+            header->setSectionHidden(c, true);
         return;
     }
-    horizontalHeader()->setSectionHidden(c, false);
-    horizontalHeader()->resizeSection(c, std::max(1, twipsToPixels(widthTwips)));
+    // A hidden section reads 0 wide: one of the width wanted is seen already.
+    const int pixels = std::max(1, twipsToPixels(widthTwips));
+    if (header->sectionSize(c) == pixels)
+        return;
+    if (header->isSectionHidden(c))
+        header->setSectionHidden(c, false);
+    header->resizeSection(c, pixels);
 }
 
 namespace {

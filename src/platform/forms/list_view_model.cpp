@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace wd::forms {
 
@@ -173,13 +174,19 @@ void ListViewModel::clearColumns()
 
 void ListViewModel::beginColumnBatch()
 {
-    if (m_columnBatch++ == 0)
+    if (m_columnBatch++ == 0) {
         m_columnsShown = columns();
+        m_columnsBefore = m_columns;
+    }
 }
 
 void ListViewModel::endColumnBatch()
 {
     if (m_columnBatch == 0 || m_columnBatch-- > 1)
+        return;
+    const std::vector<Column> before = std::exchange(m_columnsBefore, {});
+    // No row holds a cell the batch moved, and the views know these columns.
+    if (m_rows.empty() && m_columns == before)
         return;
     m_columnBatch = 1;
     beginResetModel();

@@ -27,6 +27,7 @@ public:
         // The width last given in twips, so that it reads back as given while
         // the user has not resized the column (pixels round it).
         int widthTwips = -1;
+        bool operator==(const Column &) const = default;
     };
     struct CellStyle {
         QColor foreColor;
@@ -87,7 +88,9 @@ public:
     void setRowAndSubItemsBold(int r, bool bold);
 
     // Columns changed many at once: the views keep the columns they know
-    // until the last batch ends, and are then told once (a reset).
+    // until the last batch ends, and are then told once (a reset). A list
+    // without rows given again the very columns it had is not reset: the
+    // views keep what they show (a list made anew for each document).
     void beginColumnBatch();
     void endColumnBatch();
     bool inColumnBatch() const { return m_columnBatch > 0; }
@@ -124,6 +127,7 @@ private:
     int m_columnBatch = 0;
     int m_rowBatch = 0;
     int m_columnsShown = 0; // what the views know while a batch lasts
+    std::vector<Column> m_columnsBefore; // the columns the views know then
 };
 
 } // namespace wd::forms

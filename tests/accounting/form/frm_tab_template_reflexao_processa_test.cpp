@@ -4,6 +4,7 @@
 
 #include "accounting/reflexao_empresa_fixture.h"
 
+#include "platform/forms/control_events.h"
 #include "platform/forms/list_view.h"
 #include "support/screenshot.h"
 
@@ -62,6 +63,40 @@ protected:
         const QModelIndex i = lista.model()->index(linha - 1, 3);
         lista.scrollTo(i);
         QTest::mouseClick(lista.viewport(), Qt::LeftButton, {}, lista.visualRect(i).center());
+        settle(2);
+    }
+    // Each column as the list shows it: caption, width, alignment, hidden.
+    static QStringList colunas(const forms::ListView &lista)
+    {
+        QStringList out;
+        for (int k = 1; k <= lista.columnHeaderCount(); ++k)
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(lista.columnText(k))
+                       .arg(lista.columnWidthTwips(k))
+                       .arg(int(lista.columnAlignment(k)))
+                       .arg(lista.horizontalHeader()->isSectionHidden(k - 1))
+                       .arg(lista.horizontalHeader()->sectionSize(k - 1));
+        return out;
+    }
+    // Each row's tick, colour and selection.
+    static QStringList linhas(const forms::ListView &lista)
+    {
+        QStringList out;
+        for (int linha = 1; linha <= lista.itemCount(); ++linha)
+            out << QStringLiteral("%1|%2|%3").arg(lista.isChecked(linha)).arg(cor(lista, linha).name())
+                       .arg(lista.isSelected(linha));
+        return out;
+    }
+    // Drags the right edge of a column's header as a person does.
+    static void alarga(forms::ListView &lista, int coluna, int pixels)
+    {
+        QHeaderView *h = lista.horizontalHeader();
+        const int borda = h->sectionViewportPosition(coluna - 1) + h->sectionSize(coluna - 1) - 1;
+        const int y = h->height() / 2;
+        QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(borda, y));
+        QTest::mouseMove(h->viewport(), QPoint(borda + pixels / 2, y));
+        QTest::mouseMove(h->viewport(), QPoint(borda + pixels, y));
+        QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(borda + pixels, y));
         settle(2);
     }
     static QColor cor(const forms::ListView &lista, int linha)
@@ -320,6 +355,8 @@ TEST_F(FormReflexao, TheFormAfterAnUnloadedOneIsAsTheFirstWas)
     const QString nome = QString::fromLatin1(frmTabTemplateReflexaoProcessa::FormName);
     QImage primeira;
     QStringList contas;
+    QStringList colunasPrimeira;
+    QStringList linhasPrimeira;
     prompts().expectWindow(nome, [&](QWidget &w) {
         showActive(w);
         settle(3);
@@ -327,6 +364,12 @@ TEST_F(FormReflexao, TheFormAfterAnUnloadedOneIsAsTheFirstWas)
         auto *lista = c<forms::ListView>(w, "lvwLancamentos");
         for (int linha = 1; linha <= lista->itemCount(); ++linha)
             contas << lista->cellText(linha, 3);
+        colunasPrimeira = colunas(*lista);
+        linhasPrimeira = linhas(*lista);
+        // The account's column widened by hand.
+        const int antes = lista->horizontalHeader()->sectionSize(2);
+        alarga(*lista, 3, 40);
+        ASSERT_GT(lista->horizontalHeader()->sectionSize(2), antes);
         // Sorted by the account, twice (descending), scrolled, a row unticked
         // and another selected, then left.
         const int conta = lista->horizontalHeader()->sectionViewportPosition(2) + 5;
@@ -363,6 +406,9 @@ TEST_F(FormReflexao, TheFormAfterAnUnloadedOneIsAsTheFirstWas)
         for (int linha = 1; linha <= lista->itemCount(); ++linha)
             agora << lista->cellText(linha, 3);
         EXPECT_EQ(agora, contas);
+        EXPECT_EQ(forms::tag(lista), QStringLiteral("1")) << "Enter moves on from it as from the first";
+        EXPECT_EQ(colunas(*lista), colunasPrimeira) << "the columns as designed and fitted, not as widened";
+        EXPECT_EQ(linhas(*lista), linhasPrimeira) << "ticks, colours and the selection as in the first";
         EXPECT_TRUE(lista->isChecked(1));
         EXPECT_FALSE(c<QCheckBox>(w, "chkListagem")->isChecked());
         EXPECT_EQ(w.grab().toImage(), primeira) << "the window as the first one looked";

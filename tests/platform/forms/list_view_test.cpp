@@ -2,6 +2,7 @@
 
 #include "platform/forms/list_view.h"
 #include "platform/forms/list_view_model.h"
+#include "platform/forms/units.h"
 #include "platform/runtime/rt_error.h"
 
 #include <QHeaderView>
@@ -465,6 +466,62 @@ TEST_F(ListViewTest, ColumnsAddedInABatchReachTheViewOnceWithTheirWidths)
     EXPECT_TRUE(list.horizontalHeader()->isSectionHidden(4));
     EXPECT_EQ(list.horizontalHeader()->sectionSize(5), 40);
     EXPECT_EQ(list.subItem(1, 2), QStringLiteral("y")) << "the removed column's cell went with it";
+}
+
+// A list made anew for each document, given in one batch the columns it
+// already has: without rows it keeps them (no reset of the view) and only
+// the widths a person changed go back to the given ones; anything else
+// reaches the view as before.
+TEST_F(ListViewTest, ColumnsGivenAgainAsTheyAreKeepTheViewAndTheirGivenWidths)
+{
+    const struct {
+        const char *what;
+        int totalWidth;
+        QString caption;
+        bool withRow;
+        int resets;
+    } cases[] = {
+        {"the same columns", 1200, QStringLiteral("Total"), false, 0},
+        {"a row in the list", 1200, QStringLiteral("Total"), true, 1},
+        {"a width changed", 900, QStringLiteral("Total"), false, 1},
+        {"a caption changed", 1200, QStringLiteral("Valor"), false, 1},
+    };
+    showActive(list);
+    settle();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        list.clearItems();
+        if (k.withRow)
+            add(QStringLiteral("um"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("t"));
+        list.refresh();
+        // A person widened the first column.
+        list.horizontalHeader()->resizeSection(0, 160);
+        QSignalSpy resets(list.model(), &QAbstractItemModel::modelReset);
+        {
+            ListView::ColumnBatch lote(list);
+            list.clearColumnHeaders();
+            list.addColumn(QStringLiteral("Nome"), 1500);
+            list.addColumn(QStringLiteral("Data"), 1200, Alignment::Center, QStringLiteral("DATA_Data"),
+                           QStringLiteral("Data"));
+            list.addColumn(k.caption, k.totalWidth, Alignment::Right, QStringLiteral("VALOR_Total"),
+                           QStringLiteral("Total"));
+            list.addColumn(QStringLiteral("DATA_Data"), 0);
+        }
+        EXPECT_EQ(resets.count(), k.resets);
+        EXPECT_EQ(list.model()->columnCount(), 4);
+        EXPECT_EQ(list.horizontalHeader()->count(), 4);
+        EXPECT_EQ(list.horizontalHeader()->sectionSize(0), forms::twipsToPixels(1500));
+        EXPECT_EQ(list.columnWidthTwips(1), 1500);
+        EXPECT_EQ(list.horizontalHeader()->sectionSize(2), forms::twipsToPixels(k.totalWidth));
+        EXPECT_EQ(list.columnWidthTwips(3), k.totalWidth);
+        EXPECT_TRUE(list.horizontalHeader()->isSectionHidden(3));
+        EXPECT_FALSE(list.horizontalHeader()->isSectionHidden(2));
+        EXPECT_EQ(list.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), k.caption);
+        EXPECT_EQ(list.columnAlignment(2), Alignment::Center);
+        if (k.withRow) {
+            EXPECT_EQ(list.model()->index(0, 0).data().toString(), list.text(1)) << "the view reads the row anew";
+        }
+    }
 }
 
 TEST_F(ListViewTest, RowsAddedInABatchReachTheViewOnceWithTheLastSelectionAndScroll)
