@@ -7,6 +7,7 @@
 #include "pricing/consultas.h"
 
 #include <array>
+#include <iterator>
 
 #include <cmath>
 
@@ -125,13 +126,14 @@ public:
     bool conhecidas() const { return m_lidas; }
     void ajusta(const QStringList &nomes)
     {
-        static constexpr const char *procuradas[Colunas] = {
-            "NumRegisto",      "Armazem",          "DataInicial",     "DataFinal",
-            "HoraInicial",     "HoraFinal",        "ValorIliq",       "ValorDesc",
-            "ValorIVA",        "PontosSomaQty",    "PontosSubtraiQty", "PontosSomaValor",
-            "ValorCarrespondenteSoma", "PontosSubtraiValor", "ValorCarrespondenteSubtrai"};
+        // The rule's own columns, then the nine values' in their order.
+        static constexpr const char *daRegra[] = {"NumRegisto",  "Armazem",     "DataInicial",
+                                                  "DataFinal",   "HoraInicial", "HoraFinal"};
+        static_assert(std::size(daRegra) == ValorIliq);
+        static_assert(Colunas - ValorIliq == int(colunasValoresLinhaPontos.size()));
         for (int c = 0; c < Colunas; ++c)
-            m_posicoes[size_t(c)] = posicaoDaColuna(nomes, QLatin1String(procuradas[c]));
+            m_posicoes[size_t(c)] = posicaoDaColuna(
+                nomes, QLatin1String(c < ValorIliq ? daRegra[c] : colunasValoresLinhaPontos[size_t(c - ValorIliq)]));
         m_lidas = true;
     }
     // A column the rules lack is ADO's error 3265, as a recordset raises it.
@@ -165,7 +167,6 @@ RegraProdutoPontos regraLida(const ColunasDasRegras &c, const QList<Variant> &l)
 ValoresLinhaPontos valoresDaRegra(const ColunasDasRegras &c, const QList<Variant> &l)
 {
     using C = ColunasDasRegras;
-    static_assert(C::ValorCarrespondenteSubtrai - C::ValorIliq + 1 == int(colunasValoresLinhaPontos.size()));
     return valoresLinhaPontosDe(
         [&](size_t i) -> const Variant & { return c.de(l, C::Coluna(C::ValorIliq + int(i))); });
 }
@@ -194,7 +195,9 @@ ValoresLinhaPontos valoresDaLinha(const QString &strCliente, const QList<Variant
     } else {
         QStringList nomes;
         lidas = ado::allRows(gConnEmpresa(), sql, valores, nomes);
-        colunas.ajusta(nomes);
+        // No result at all gives no names: the next line's read takes them.
+        if (!nomes.isEmpty())
+            colunas.ajusta(nomes);
     }
     QList<RegraProdutoPontos> regras;
     regras.reserve(lidas.size());
