@@ -118,6 +118,8 @@ ContextoAssinatura contextoPara(EVP_PKEY *chave)
 // The text signed on the context given, which is used up.
 QString assinaNoContexto(EVP_MD_CTX *md, const QString &strTexto)
 {
+    // Used once: its last step may spend it instead of signing on a copy.
+    EVP_MD_CTX_set_flags(md, EVP_MD_CTX_FLAG_FINALISE);
     const QByteArray bytes = ansi::fromUnicode(strTexto);
     size_t tamanho = 0;
     if (EVP_DigestSign(md, nullptr, &tamanho, reinterpret_cast<const unsigned char *>(bytes.constData()),
