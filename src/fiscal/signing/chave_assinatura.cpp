@@ -19,6 +19,7 @@
 #include <openssl/pem.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -266,24 +267,30 @@ std::optional<QByteArray> conteudo(const QByteArray &caminho)
     struct stat estado {};
     if (::fstat(fd, &estado) != 0 || !S_ISREG(estado.st_mode))
         return std::nullopt;
-    QByteArray texto;
-    texto.reserve(qsizetype(estado.st_size) + 1);
-    char bloco[4096];
+    // Read straight into the text, one byte over its size to see the end in
+    // the same read; a file that grows meanwhile moves to a larger buffer,
+    // the old one wiped.
+    QByteArray texto(qsizetype(estado.st_size) + 1, '\0');
+    qsizetype lido = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, bloco, sizeof bloco);
+        if (lido == texto.size()) {
+            QByteArray maior(2 * texto.size(), '\0');
+            std::memcpy(maior.data(), texto.constData(), size_t(lido));
+            texto.fill('\0');
+            texto.swap(maior);
+        }
+        const ssize_t n = ::read(fd, texto.data() + lido, size_t(texto.size() - lido));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            OPENSSL_cleanse(bloco, sizeof bloco);
             texto.fill('\0');
             return std::nullopt;
         }
         if (n == 0)
             break;
-        texto.append(bloco, qsizetype(n));
+        lido += n;
     }
-    // The key passed through the block: it is not left on the stack.
-    OPENSSL_cleanse(bloco, sizeof bloco);
+    texto.truncate(lido);
     return texto;
 }
 
