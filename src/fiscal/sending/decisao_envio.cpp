@@ -7,6 +7,7 @@
 #include "core/ediv/ediv.h"
 #include "core/errors/error_reporter.h"
 #include "core/parameters/parametros_gerais.h"
+#include "core/sql/comando_valores.h"
 #include "fiscal/communication/ligacao_internet.h"
 #include "fiscal/sending/comandos_envio.h"
 #include "fiscal/sending/frm_enviar_doc_saft.h"
@@ -72,7 +73,8 @@ QString texto(const ado::Recordset &rs, const QString &campo)
     return v.toString();
 }
 
-// Step 1: the first values, each statement on its own; the key bound.
+// Step 1: the first values, each statement on its own; the key bound once
+// to one command that runs them all in turn.
 void poeValoresIniciais(ado::Connection &Conn, const QString &strTipo, const QString &strNumero,
                         const QString &strAno)
 {
@@ -85,9 +87,11 @@ void poeValoresIniciais(ado::Connection &Conn, const QString &strTipo, const QSt
                           QString::fromLatin1(i.condicao));
         return t;
     }();
-    const QList<Variant> chave{Variant(strTipo), Variant(strNumero), Variant(strAno)};
-    for (const QString &texto : textos)
-        executaComValores(Conn, texto, chave);
+    ado::Command cmd = comandoComValores(Conn, textos.front(), {strTipo, strNumero, strAno});
+    for (const QString &texto : textos) {
+        cmd.setCommandText(texto);
+        cmd.Execute(nullptr, ado::adExecuteNoRecords);
+    }
 }
 
 // Step 2: what the document type decides.

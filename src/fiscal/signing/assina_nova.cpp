@@ -118,6 +118,8 @@ ContextoAssinatura contextoPara(EVP_PKEY *chave)
 // The text signed on the context given, which is used up.
 QString assinaNoContexto(EVP_MD_CTX *md, const QString &strTexto)
 {
+    // Used once: its last step may spend it instead of signing on a copy.
+    EVP_MD_CTX_set_flags(md, EVP_MD_CTX_FLAG_FINALISE);
     const QByteArray bytes = ansi::fromUnicode(strTexto);
     size_t tamanho = 0;
     if (EVP_DigestSign(md, nullptr, &tamanho, reinterpret_cast<const unsigned char *>(bytes.constData()),
@@ -147,7 +149,13 @@ class ChaveDoSistema {
 public:
     // OpenSSL's own clean-up at exit is registered first, so it runs after
     // the kept key is freed.
-    ChaveDoSistema() { OPENSSL_init_crypto(0, nullptr); }
+    ChaveDoSistema()
+    {
+        OPENSSL_init_crypto(0, nullptr);
+        // The digest of the marks fetched once, with one context for them.
+        m_sha256.reset(EVP_MD_fetch(nullptr, "SHA256", nullptr));
+        m_contextoMarca.reset(EVP_MD_CTX_new());
+    }
 
     QString assina(const TextoChaveAssinatura &lido, const QString &strTexto)
     {
@@ -173,22 +181,33 @@ public:
 
 private:
     // A digest of the text and the password: the key text itself is not kept.
-    static QByteArray marcaDe(const TextoChaveAssinatura &lido)
+    QByteArray marcaDe(const TextoChaveAssinatura &lido)
     {
         unsigned char marca[EVP_MAX_MD_SIZE];
         unsigned int tamanho = 0;
-        std::unique_ptr<EVP_MD_CTX, LibertaMdCtx> md(EVP_MD_CTX_new());
+        EVP_MD_CTX *const md = m_contextoMarca.get();
+        // The kept context holds nothing of the text between two marks:
+        // made ready again, which clears its state, whatever happens.
+        const auto limpa = qScopeGuard([md] {
+            if (md && EVP_MD_CTX_get0_md(md))
+                EVP_DigestInit_ex(md, nullptr, nullptr);
+        });
         const char separador = '\0';
-        if (!md || EVP_DigestInit_ex(md.get(), EVP_sha256(), nullptr) <= 0
-            || EVP_DigestUpdate(md.get(), lido.texto.constData(), size_t(lido.texto.size())) <= 0
-            || EVP_DigestUpdate(md.get(), &separador, 1) <= 0
-            || EVP_DigestUpdate(md.get(), lido.password.utf16(), size_t(lido.password.size()) * sizeof(char16_t)) <= 0
-            || EVP_DigestFinal_ex(md.get(), marca, &tamanho) <= 0)
+        if (!md || !m_sha256 || EVP_DigestInit_ex(md, m_sha256.get(), nullptr) <= 0
+            || EVP_DigestUpdate(md, lido.texto.constData(), size_t(lido.texto.size())) <= 0
+            || EVP_DigestUpdate(md, &separador, 1) <= 0
+            || EVP_DigestUpdate(md, lido.password.utf16(), size_t(lido.password.size()) * sizeof(char16_t)) <= 0
+            || EVP_DigestFinal_ex(md, marca, &tamanho) <= 0)
             falha(QStringLiteral("Não foi possível assinar o documento."));
         return QByteArray(reinterpret_cast<const char *>(marca), int(tamanho));
     }
 
+    struct LibertaMd {
+        void operator()(EVP_MD *m) const { EVP_MD_free(m); }
+    };
     std::mutex m_vez;
+    std::unique_ptr<EVP_MD, LibertaMd> m_sha256;
+    std::unique_ptr<EVP_MD_CTX, LibertaMdCtx> m_contextoMarca;
     QByteArray m_marca;
     Chave m_chave;
     ContextoAssinatura m_pronto; // readied for m_chave, never signed on

@@ -5,7 +5,7 @@
 #include "platform/settings/config_file.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
 #include <openssl/bio.h>
@@ -18,9 +18,16 @@
 #include <openssl/params.h>
 #include <openssl/pem.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wd::fiscal {
 
@@ -221,11 +228,84 @@ TextoChaveAssinatura::~TextoChaveAssinatura()
     chave_assinatura::apagaTexto(password);
 }
 
+namespace chave_assinatura {
+namespace {
+
+const QString &finalidade()
+{
+    static const QString texto = QStringLiteral("para assinar documentos");
+    return texto;
+}
+
+// requireOwnerOnly's check on a file already looked at: the same refusal,
+// its message from the same place. A file that others may not read passes
+// without a second look.
+void soDoDono(const QString &ficheiro, const struct stat &estado)
+{
+    if (S_ISREG(estado.st_mode) && (estado.st_mode & (S_IRGRP | S_IROTH | S_IWGRP | S_IWOTH)))
+        settings::requireOwnerOnly(ficheiro, finalidade());
+}
+
+// One look at a file: its state, or none when it cannot be seen (which is
+// what "does not exist" has always meant here).
+std::optional<struct stat> estadoDe(const QByteArray &caminho)
+{
+    struct stat estado {};
+    if (::stat(caminho.constData(), &estado) != 0)
+        return std::nullopt;
+    return estado;
+}
+
+// The whole file in one open and as few reads as its size asks; none when it
+// cannot be opened or read (a folder, a file taken away in between).
+std::optional<QByteArray> conteudo(const QByteArray &caminho)
+{
+    const int fd = ::open(caminho.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const auto fecha = qScopeGuard([fd] { ::close(fd); });
+    struct stat estado {};
+    if (::fstat(fd, &estado) != 0 || !S_ISREG(estado.st_mode))
+        return std::nullopt;
+    // Read straight into the text, one byte over its size to see the end in
+    // the same read; a file that grows meanwhile moves to a larger buffer,
+    // the old one wiped.
+    QByteArray texto(qsizetype(estado.st_size) + 1, '\0');
+    qsizetype lido = 0;
+    for (;;) {
+        if (lido == texto.size()) {
+            QByteArray maior(2 * texto.size(), '\0');
+            std::memcpy(maior.data(), texto.constData(), size_t(lido));
+            texto.fill('\0');
+            texto.swap(maior);
+        }
+        const ssize_t n = ::read(fd, texto.data() + lido, size_t(texto.size() - lido));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            texto.fill('\0');
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        lido += n;
+    }
+    texto.truncate(lido);
+    return texto;
+}
+
+} // namespace
+} // namespace chave_assinatura
+
+// Read for every signature, so each look at the files is a single call:
+// one look at the configuration (requireOwnerOnly's own takes several), one
+// at the key file for both its existence and its access, then its text.
 void LerTextoChaveAssinatura(TextoChaveAssinatura &lido)
 {
     using chave_assinatura::falha;
     const QString conf = cipherkeys::configFilePath();
-    settings::requireOwnerOnly(conf, QStringLiteral("para assinar documentos"));
+    if (const auto estado = chave_assinatura::estadoDe(QFile::encodeName(conf)))
+        chave_assinatura::soDoDono(conf, *estado);
     // The file and its password in one reading of the configuration: a
     // signature is made several times a document.
     std::vector<std::optional<QString>> valores =
@@ -236,13 +316,15 @@ void LerTextoChaveAssinatura(TextoChaveAssinatura &lido)
         falha(QStringLiteral("A chave de assinatura dos documentos não está definida. Indique o seu ficheiro no "
                              "ficheiro de configuração %1, secção [%2], valor %3.")
                   .arg(conf, QLatin1String(SeccaoAssinatura), QLatin1String(ValorFicheiroChave)));
-    if (!QFileInfo::exists(ficheiro))
+    const QByteArray caminho = QFile::encodeName(ficheiro);
+    const auto estado = chave_assinatura::estadoDe(caminho);
+    if (!estado)
         falha(QStringLiteral("O ficheiro da chave de assinatura (%1) não existe.").arg(ficheiro));
-    settings::requireOwnerOnly(ficheiro, QStringLiteral("para assinar documentos"));
-    QFile f(ficheiro);
-    if (!f.open(QIODevice::ReadOnly))
+    chave_assinatura::soDoDono(ficheiro, *estado);
+    std::optional<QByteArray> texto = chave_assinatura::conteudo(caminho);
+    if (!texto)
         falha(QStringLiteral("Não foi possível ler o ficheiro da chave de assinatura (%1).").arg(ficheiro));
-    lido.texto = f.readAll();
+    lido.texto = std::move(*texto);
     lido.password = std::move(valores[1]).value_or(QString());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/runtime/format.h"
 #include "rules/ravo/ravo.h"
 
+#include <QStringBuilder>
 #include <QStringList>
 
 #include <exception>
@@ -162,14 +163,17 @@ QString fimRegisto()
 
 void acrescenta(QString &texto, const QStringList &itens)
 {
-    // Each piece appended in place: no text made per item.
-    for (const QString &v : itens) {
-        texto += u'[';
-        texto += v;
-        texto += u']';
-        texto += QChar(Seccao);
-    }
-    texto += fimRegisto();
+    // The record's length known first: the text grows once, and each item
+    // goes in with its brackets in one append.
+    static const QString fim = fimRegisto();
+    qsizetype tamanho = texto.size() + fim.size();
+    for (const QString &v : itens)
+        tamanho += v.size() + 3;
+    if (texto.capacity() < tamanho)
+        texto.reserve(qMax(tamanho, 2 * texto.capacity()));
+    for (const QString &v : itens)
+        texto += QChar(u'[') % v % QChar(u']') % QChar(Seccao);
+    texto += fim;
 }
 
 QString inicial(Forma forma)
@@ -341,12 +345,13 @@ QString textoDasTabelas(ado::Connection &Conn, const std::optional<TabelasDocume
                 le(3, Forma::Texto, data);
             QStringList itens{strTipo, strNumero, data, strAno};
             itens.reserve(4 + qsizetype(std::size(itensCabecalho) + std::size(itensTransporte)) + 1);
+            static const int colunaModulo = colunaDoItem("Modulo"), colunaTotal = colunaDoItem("TotalDoc");
             for (size_t k = 0; k < std::size(itensCabecalho); ++k) {
                 const Item &i = itensCabecalho[k];
                 const int coluna = primeiroItem + int(k);
-                QString slot = qstrcmp(i.nome, "Modulo") == 0 ? t->modulo : inicial(i.forma);
+                QString slot = coluna == colunaModulo ? t->modulo : inicial(i.forma);
                 le(coluna, i.forma, slot);
-                if (qstrcmp(i.nome, "TotalDoc") == 0 && t->recibo == 1)
+                if (coluna == colunaTotal && t->recibo == 1)
                     le(4, Forma::Valor, slot);
                 itens << slot;
             }

@@ -66,18 +66,23 @@ QString Atribuicao::campoGuardado(const QString &tabela, const QString &coluna, 
     }
 }
 
+// The lists' fields never change: made once, each list shares them.
 QStringList Atribuicao::camposDocumentos()
 {
-    return {QStringLiteral("NumRegisto"), QStringLiteral("Data"),       QStringLiteral("Tipo"),
-            QStringLiteral("Numero"),     QStringLiteral("TotalDoc"),   QStringLiteral("Atribuir"),
-            QStringLiteral("SaldoDoc"),   QStringLiteral("Notas"),      QStringLiteral("DescontoPP"),
-            QStringLiteral("ValorIRS"),   QStringLiteral("OutImpostos"), QStringLiteral("DescFinanceiro")};
+    static const QStringList campos{QStringLiteral("NumRegisto"), QStringLiteral("Data"),
+                                    QStringLiteral("Tipo"),       QStringLiteral("Numero"),
+                                    QStringLiteral("TotalDoc"),   QStringLiteral("Atribuir"),
+                                    QStringLiteral("SaldoDoc"),   QStringLiteral("Notas"),
+                                    QStringLiteral("DescontoPP"), QStringLiteral("ValorIRS"),
+                                    QStringLiteral("OutImpostos"), QStringLiteral("DescFinanceiro")};
+    return campos;
 }
 
 QStringList Atribuicao::camposIvas()
 {
-    return {QStringLiteral("TabIva"), QStringLiteral("TaxaIva"), QStringLiteral("Incidencia"),
-            QStringLiteral("Montante")};
+    static const QStringList campos{QStringLiteral("TabIva"), QStringLiteral("TaxaIva"),
+                                    QStringLiteral("Incidencia"), QStringLiteral("Montante")};
+    return campos;
 }
 
 Atribuicao::Atribuicao()

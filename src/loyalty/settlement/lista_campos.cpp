@@ -5,11 +5,7 @@
 
 namespace wd::loyalty {
 
-ListaCampos::ListaCampos(QStringList campos) : m_campos(std::move(campos))
-{
-    for (const QString &c : std::as_const(m_campos))
-        m_chaves.append(c.toUpper());
-}
+ListaCampos::ListaCampos(QStringList campos) : m_campos(std::move(campos)) {}
 
 int ListaCampos::indice(const QString &campo) const
 {
@@ -18,6 +14,12 @@ int ListaCampos::indice(const QString &campo) const
     for (qsizetype i = 0; i < m_campos.size(); ++i)
         if (m_campos.at(i) == campo)
             return int(i);
+    if (m_chaves.size() != m_campos.size()) {
+        m_chaves.clear();
+        m_chaves.reserve(m_campos.size());
+        for (const QString &c : m_campos)
+            m_chaves.append(c.toUpper());
+    }
     return int(m_chaves.indexOf(campo.trimmed().toUpper()));
 }
 

@@ -67,7 +67,7 @@ private:
     int somaDe(int campo) const; // -1 when the field's total is not kept
 
     QStringList m_campos;
-    QStringList m_chaves; // the fields in capitals
+    mutable QStringList m_chaves; // the fields in capitals, made when a name is not found as it stands
     QList<Soma> m_somas;
     QList<Linha> m_linhas;
     int m_seleccionada = 0;

@@ -93,6 +93,20 @@ TEST_F(ChaveAssinatura, RefusesWhatIsNotTheConfiguredKey)
              configuraChave(f);
          },
          "pode ser lido ou alterado por outros"},
+        {"a configuration file others may change",
+         [](AssinaturaTest &) {
+             configuraChave(chaveTeste().xml);
+             QFile::setPermissions(wd::cipherkeys::configFilePath(),
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup);
+         },
+         "pode ser lido ou alterado por outros"},
+        {"a folder named as the key file",
+         [this](AssinaturaTest &) {
+             const QString pasta = tempFile(QStringLiteral("pasta.xml"));
+             ASSERT_TRUE(QDir().mkpath(pasta));
+             configuraChave(pasta);
+         },
+         "Não foi possível ler o ficheiro da chave de assinatura"},
         {"a component missing",
          [&](AssinaturaTest &) {
              QByteArray sem = xml;
