@@ -3,6 +3,7 @@
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
 #include "platform/db/ado/ado_error.h"
+#include "platform/db/ado/bound_execute.h"
 #include "platform/db/ado/first_row.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/runtime/format.h"
@@ -159,6 +160,12 @@ std::vector<wd::db::BoundParameter> valoresLigados(const QList<Variant> &valores
     for (const Variant &v : valores)
         ligados.push_back(pricing::consultas::valorLigado(v));
     return ligados;
+}
+
+long executaLigado(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
+{
+    std::vector<wd::db::BoundParameter> ligados = valoresLigados(valores);
+    return ado::executeBound(conn, sql, ligados);
 }
 
 QList<LinhaLida> linhasLidas(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)

@@ -119,6 +119,9 @@ std::optional<LinhaLida> primeiraLinha(const ado::Connection &conn, const QStrin
 // The values of a select bound as a Command binds them, for a read without
 // a Command or a Recordset.
 std::vector<wd::db::BoundParameter> valoresLigados(const QList<Variant> &valores);
+// A write with its values bound so, run without a Command as a Command runs
+// it (adExecuteNoRecords): the records it affected. Errors go to the caller.
+long executaLigado(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
 // Every row of a bound select, read whole, in the order read. Errors go to
 // the caller.
 QList<LinhaLida> linhasLidas(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
