@@ -2,8 +2,8 @@
 
 #include "core/session/session_state.h"
 #include "core/text/vb_text.h"
-#include "platform/db/ado/first_row.h"
 #include "platform/db/ado/recordset.h"
+#include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
 #include "rules/ravo/ravo_reads.h"
 #include "ui/controls/option_list.h"
@@ -28,14 +28,16 @@ struct TipoMotivosCli {
 TipoMotivosCli leTipoMotivosCli(ado::Connection &conn, const QString &strTipo)
 {
     TipoMotivosCli t;
-    const std::optional<QList<Variant>> tipo = ado::firstRow(
-        conn, QStringLiteral("Select TipoMovClassifica,Modulo from TabTipoMov With (NoLock) where codigo=?"),
-        QStringList{strTipo});
-    if (tipo) {
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("Select TipoMovClassifica,Modulo from TabTipoMov With (NoLock) where codigo=")
+                + db::sqlQuote(strTipo),
+            conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    if (!rs.Eof()) {
         t.existe = true;
-        t.modulo = tipo->at(1).toStringOrEmpty();
-        t.classe = tipo->at(0);
+        t.modulo = rs(QStringLiteral("Modulo")).Value().toStringOrEmpty();
+        t.classe = rs(QStringLiteral("TipoMovClassifica")).Value();
     }
+    rs.Close();
     return t;
 }
 
@@ -127,9 +129,15 @@ std::optional<std::array<QString, 4>> frmMovCli_MotivoIse::motivosSemJanela(
     }
     const EscolhaSemJanela escolha(std::move(entradas));
     // A stored document shows the window or what it applied.
-    if (ado::firstRow(conn, sqlSondaCabecalho(tabelaCabecalho(lado), condicaoChave(strTipo_, strNumero_, strAno_)),
-                      QStringList()))
-        return std::nullopt;
+    {
+        ado::Recordset rs;
+        rs.Open(sqlSondaCabecalho(tabelaCabecalho(lado), condicaoChave(strTipo_, strNumero_, strAno_)), conn,
+                ado::adOpenForwardOnly, ado::adLockReadOnly);
+        const bool guardado = !rs.Eof();
+        rs.Close();
+        if (guardado)
+            return std::nullopt;
+    }
     // The zero-rate codes being written take their code's reason; one without
     // a reason is asked.
     std::array<QString, 4> escolhidos;
@@ -148,10 +156,12 @@ std::optional<std::array<QString, 4>> frmMovCli_MotivoIse::motivosSemJanela(
         return escolhidos;
     // Without VAT codes, the type's reason for the whole document; an empty
     // one, or an opening forced, is asked.
-    const std::optional<QList<Variant>> doTipo = ado::firstRow(conn, sqlMotivoDoTipo(strTipo_), QStringList());
-    if (!doTipo)
+    ado::Recordset rs;
+    rs.Open(sqlMotivoDoTipo(strTipo_), conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const auto fecha = qScopeGuard([&rs] { rs.Close(); });
+    if (rs.Eof())
         return std::array<QString, 4>{};
-    const QString motivo = doTipo->at(0).toStringOrEmpty();
+    const QString motivo = rs(QStringLiteral("MotivoIseIVA")).Value().toStringOrEmpty();
     if (text::isBlank(motivo) || blnForcaAberturaFORM)
         return std::nullopt;
     return std::array<QString, 4>{escolha.chave(motivo), QString(), QString(), QString()};

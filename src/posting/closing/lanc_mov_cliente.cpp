@@ -6,7 +6,6 @@
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/amounts.h"
 #include "core/session/session_state.h"
-#include "platform/db/ado/first_row.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "posting/closing/assinatura_fecho.h"
@@ -100,16 +99,16 @@ struct TipoDocumento {
 TipoDocumento leTipoDocumento(ado::Connection &conn, const QString &strTipo)
 {
     TipoDocumento t;
-    const std::optional<QList<Variant>> tipo = ado::firstRow(
-        conn,
+    ado::Recordset rs = conn.Execute(
         QStringLiteral("Select Recibo,TipoMovClassifica,RecClassificaAnt2018 from TabTipoMov With (NoLock) "
-                       "where Codigo=?"),
-        QStringList{strTipo});
-    if (tipo) {
-        t.recibo = tipo->at(0).toLong();
-        t.classifica = tipo->at(1).toStringOrEmpty();
-        t.classificaAnt2018 = tipo->at(2).toStringOrEmpty();
+                       "where Codigo=")
+        + db::sqlQuote(strTipo));
+    if (!rs.Eof()) {
+        t.recibo = rs(QStringLiteral("Recibo")).Value().toLong();
+        t.classifica = rs(QStringLiteral("TipoMovClassifica")).Value().toStringOrEmpty();
+        t.classificaAnt2018 = rs(QStringLiteral("RecClassificaAnt2018")).Value().toStringOrEmpty();
     }
+    rs.Close();
     return t;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/errors/information_box.h"
 #include "core/session/session_state.h"
-#include "platform/db/ado/first_row.h"
+#include "platform/db/ado/recordset.h"
 #include "platform/runtime/format.h"
 
 namespace wd::ravo_reads {
@@ -25,9 +25,14 @@ double numero(const QString &text)
 
 QList<Variant> firstRow(const QString &sql, const ado::Connection &conn)
 {
-    // Straight off the statement: no recordset built and closed for one row.
-    std::optional<QList<Variant>> row = ado::firstRow(conn, sql, QStringList());
-    return row ? std::move(*row) : QList<Variant>();
+    QList<Variant> row;
+    ado::Recordset rs;
+    rs.Open(sql, conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    if (!rs.Eof())
+        for (int i = 0; i < rs.Fields().Count(); ++i)
+            row << rs(i).Value();
+    rs.Close();
+    return row;
 }
 
 std::optional<QList<Variant>> firstRowIfAny(const QString &sql, const ado::Connection &conn)
@@ -44,8 +49,20 @@ std::optional<QList<Variant>> firstRowIfAny(const QString &sql, const ado::Conne
 
 QList<QList<Variant>> allRows(const QString &sql, const ado::Connection &conn)
 {
-    std::vector<wd::db::BoundParameter> semParametros;
-    return ado::allRows(conn, sql, semParametros);
+    QList<QList<Variant>> rows;
+    ado::Recordset rs;
+    rs.Open(sql, conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const int columns = rs.Fields().Count();
+    while (!rs.Eof()) {
+        QList<Variant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << rs(i).Value();
+        rows << row;
+        rs.MoveNext();
+    }
+    rs.Close();
+    return rows;
 }
 
 const ado::Connection &openOrCompany(const ado::Connection &conn)
