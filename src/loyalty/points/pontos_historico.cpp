@@ -73,7 +73,7 @@ bool documentoRegistado(const internos::MovimentoPontos &m)
 
 void insereCabecalho(const internos::MovimentoPontos &m)
 {
-    pricing::consultas::executa(
+    executaLigado(
         gConnEmpresa(),
         QStringLiteral("Insert Into PontosHistorico (Terceiro,CliFor,NumCartao,Tipo,Numero,Data,Afecta,ValorIncid,"
                        "Pontos,LancManual,Observa,Identifica,Utilizador,DataSys) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,"

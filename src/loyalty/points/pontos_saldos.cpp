@@ -6,6 +6,7 @@
 #include "loyalty/points/pontos_internos.h"
 #include "loyalty/points/pontos_tabelas.h"
 #include "loyalty/vouchers/regras_vales.h"
+#include "platform/db/ado/first_row.h"
 #include "platform/db/ado/recordset.h"
 #include "pricing/consultas.h"
 #include "rules/ravo/ravo.h"
@@ -60,15 +61,16 @@ QList<CartaoCliente> cartoesDoCliente(const ado::Connection &conn, const QString
     c.e(QStringLiteral("Cliente=?"), {strTerceiro});
     if (!text::isBlank(strNumCartao))
         c.e(QStringLiteral("NumCartao=?"), {strNumCartao});
-    ado::Recordset rs = pricing::consultas::abre(
+    std::vector<wd::db::BoundParameter> ligados = valoresLigados(c.valores);
+    const QList<QList<Variant>> linhas = ado::allRows(
         conn, QStringLiteral("Select Cliente,NumCartao,Situacao from PontosCartoes With (NoLock) where NumRegisto>0")
                   + c.sql,
-        c.valores);
+        ligados);
     QList<CartaoCliente> out;
-    for (; !rs.Eof(); rs.MoveNext())
-        out << CartaoCliente{rs(0).Value().toStringOrEmpty(), rs(1).Value().toStringOrEmpty(),
-                             rs(2).Value().toStringOrEmpty()};
-    rs.Close();
+    out.reserve(linhas.size());
+    for (const QList<Variant> &linha : linhas)
+        out << CartaoCliente{linha.at(0).toStringOrEmpty(), linha.at(1).toStringOrEmpty(),
+                             linha.at(2).toStringOrEmpty()};
     return out;
 }
 
@@ -254,22 +256,23 @@ namespace internos {
 Currency saldoMaisMenos(const ado::Connection &conn, const QString &tabela, const QString &coluna,
                         const pricing::consultas::Condicao &condicao)
 {
-    ado::Recordset rs = pricing::consultas::abre(
+    // Two rows at most, read straight off the statement.
+    std::vector<wd::db::BoundParameter> ligados = valoresLigados(condicao.valores);
+    const QList<QList<Variant>> somas = ado::allRows(
         conn,
         QStringLiteral("Select Afecta,Sum(%1) as Soma from %2 With (NoLock) where Afecta in ('+','-')%3 group by Afecta")
             .arg(coluna, tabela, condicao.sql),
-        condicao.valores);
+        ligados);
     Currency total;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const Variant soma = rs(1).Value();
+    for (const QList<Variant> &linha : somas) {
+        const Variant &soma = linha.at(1);
         if (soma.isNull())
             continue;
-        if (text::trimSpaces(rs(0).Value().toStringOrEmpty()) == QLatin1String("+"))
+        if (text::trimSpaces(linha.at(0).toStringOrEmpty()) == QLatin1String("+"))
             total += soma.toCurrency();
         else
             total -= soma.toCurrency();
     }
-    rs.Close();
     return total;
 }
 

@@ -45,6 +45,21 @@ namespace lanc_mov_caixa_cpp {
 
 using text::isBlank;
 
+// The four columns of a slot, "Valor1" to "Valor4" and the like, named once.
+using Colunas4 = std::array<QString, 4>;
+const Colunas4 kValor{QStringLiteral("Valor1"), QStringLiteral("Valor2"), QStringLiteral("Valor3"),
+                      QStringLiteral("Valor4")};
+const Colunas4 kDesconto{QStringLiteral("Desconto1"), QStringLiteral("Desconto2"), QStringLiteral("Desconto3"),
+                         QStringLiteral("Desconto4")};
+const Colunas4 kValIva{QStringLiteral("ValIva1"), QStringLiteral("ValIva2"), QStringLiteral("ValIva3"),
+                       QStringLiteral("ValIva4")};
+const Colunas4 kTabIva{QStringLiteral("TabIva1"), QStringLiteral("TabIva2"), QStringLiteral("TabIva3"),
+                       QStringLiteral("TabIva4")};
+const Colunas4 kTaxIva{QStringLiteral("TaxIva1"), QStringLiteral("TaxIva2"), QStringLiteral("TaxIva3"),
+                       QStringLiteral("TaxIva4")};
+const Colunas4 kIvaIntra{QStringLiteral("IvaIntra1"), QStringLiteral("IvaIntra2"), QStringLiteral("IvaIntra3"),
+                         QStringLiteral("IvaIntra4")};
+
 // An amount in the company's currency, rounded by one cash level.
 Currency emCaixa(Currency valor, QString cambio, const ArredondamentoNivel &nivel)
 {
@@ -93,19 +108,19 @@ std::optional<Currency> escreveLinha(LancamentoMovCaixa &a, const QString &data,
     for (int k = 1; k <= 4; ++k) {
         valor[k] = emCaixa(a.valor(k), a.strCambio, arr.mercadoria);
         desconto[k] = emCaixa(a.desconto(k), a.strCambio, arr.descontos);
-        set(QStringLiteral("Valor%1").arg(k), valor[k]);
-        set(QStringLiteral("Desconto%1").arg(k), desconto[k]);
-        set(QStringLiteral("ValIva%1").arg(k), emCaixa(a.valIva(k), a.strCambio, arr.iva));
+        set(kValor[k - 1], valor[k]);
+        set(kDesconto[k - 1], desconto[k]);
+        set(kValIva[k - 1], emCaixa(a.valIva(k), a.strCambio, arr.iva));
     }
     const Currency total = emCaixa(a.curTotal, a.strCambio, arr.total);
     set(QStringLiteral("ValorTotal"), total);
     for (int k = 1; k <= 4; ++k) {
-        set(QStringLiteral("TabIva%1").arg(k), a.tabIva(k));
-        set(QStringLiteral("TaxIva%1").arg(k), a.taxIva(k));
+        set(kTabIva[k - 1], a.tabIva(k));
+        set(kTaxIva[k - 1], a.taxIva(k));
     }
     for (int k = 1; k <= 4; ++k)
-        set(QStringLiteral("IvaIntra%1").arg(k), gRavo().IVA_IntraComunitario_cur(a.tabIva(k), valor[k] - desconto[k],
-                                                                                 QStringLiteral("CX"), a.strCaixa));
+        set(kIvaIntra[k - 1], gRavo().IVA_IntraComunitario_cur(a.tabIva(k), valor[k] - desconto[k],
+                                                               QStringLiteral("CX"), a.strCaixa));
     set(QStringLiteral("Cambio"), a.strCambio);
     set(QStringLiteral("ValCambio"),
         TextoParaValor(LeCampoTabela(QStringLiteral("Cambios"), QStringLiteral("Valor"), QStringLiteral("Codigo"),

@@ -13,6 +13,8 @@
 #include "pricing/impostos.h"
 #include "rules/ravo/ravo.h"
 
+#include <array>
+
 namespace wd::posting {
 
 namespace lanc_mov_cliente_cpp {
@@ -31,9 +33,9 @@ struct Arredondamentos {
     Nivel valor, desc, iva, mergeral, descgeral, ivageral, totalgeral;
 };
 
-Nivel nivel(const ado::Recordset &cli, const char *dec, const char *arre)
+Nivel nivel(const ado::Recordset &cli, const QString &dec, const QString &arre)
 {
-    return {cli(QString::fromLatin1(dec)).Value().toLong(), cli(QString::fromLatin1(arre)).Value().toLong()};
+    return {cli(dec).Value().toLong(), cli(arre).Value().toLong()};
 }
 
 Currency R(Currency valor, const Nivel &n) { return ArredondaValor(valor, n.decimais, n.modo); }
@@ -51,25 +53,42 @@ void repoe(OutrosDadosMovCliente &o)
 
 QString anoDe(const QString &strData) { return gEDiv().PData(strData).left(4); }
 
-QString doCliente(const ado::Recordset &cli, const char *coluna)
+QString doCliente(const ado::Recordset &cli, const QString &coluna)
 {
-    return cli(QString::fromLatin1(coluna)).Value().toStringOrEmpty();
+    return cli(coluna).Value().toStringOrEmpty();
 }
 
-// The header row being written, column by column.
+// The four columns of a slot, "Valor1" to "Valor4" and the like, named once
+// for every document.
+using Colunas4 = std::array<QString, 4>;
+
+// The header row being written, column by column; the names are literals,
+// nothing is built to find a column.
 class Cabecalho {
 public:
     explicit Cabecalho(ado::Recordset &rs) : m_rs(rs) {}
-    void poe(const char *coluna, const Variant &valor) { m_rs(QString::fromLatin1(coluna)).setValue(valor); }
-    // Column k (0 to 3) of a slot, as "Valor" + (k + 1), or "TabIva" + (k + 1) + "MotivoIse".
-    void poeK(const char *coluna, std::size_t k, const Variant &valor, const char *fim = "")
-    {
-        m_rs(QString::fromLatin1(coluna) + QString::number(k + 1) + QString::fromLatin1(fim)).setValue(valor);
-    }
+    void poe(const QString &coluna, const Variant &valor) { m_rs(coluna).setValue(valor); }
+    // Column k (0 to 3) of a slot.
+    void poeK(const Colunas4 &colunas, std::size_t k, const Variant &valor) { poe(colunas[k], valor); }
 
 private:
     ado::Recordset &m_rs;
 };
+
+const Colunas4 kValor{QStringLiteral("Valor1"), QStringLiteral("Valor2"), QStringLiteral("Valor3"),
+                      QStringLiteral("Valor4")};
+const Colunas4 kDesconto{QStringLiteral("Desconto1"), QStringLiteral("Desconto2"), QStringLiteral("Desconto3"),
+                         QStringLiteral("Desconto4")};
+const Colunas4 kValIva{QStringLiteral("ValIva1"), QStringLiteral("ValIva2"), QStringLiteral("ValIva3"),
+                       QStringLiteral("ValIva4")};
+const Colunas4 kTabIva{QStringLiteral("TabIva1"), QStringLiteral("TabIva2"), QStringLiteral("TabIva3"),
+                       QStringLiteral("TabIva4")};
+const Colunas4 kTaxIva{QStringLiteral("TaxIva1"), QStringLiteral("TaxIva2"), QStringLiteral("TaxIva3"),
+                       QStringLiteral("TaxIva4")};
+const Colunas4 kIvaIntra{QStringLiteral("IvaIntra1"), QStringLiteral("IvaIntra2"), QStringLiteral("IvaIntra3"),
+                         QStringLiteral("IvaIntra4")};
+const Colunas4 kTabIvaMotivoIse{QStringLiteral("TabIva1MotivoIse"), QStringLiteral("TabIva2MotivoIse"),
+                                QStringLiteral("TabIva3MotivoIse"), QStringLiteral("TabIva4MotivoIse")};
 
 // The type's receipt flag and SAF-T classes.
 struct TipoDocumento {
@@ -116,59 +135,61 @@ bool validaTipoEChave(ArgumentosLancMovCliente &a, ado::Connection &conn, const 
 void preencheDoCliente(ArgumentosLancMovCliente &a, const ado::Recordset &cli)
 {
     if (vazio(a.strVendedor))
-        a.strVendedor = doCliente(cli, "Vendedor");
+        a.strVendedor = doCliente(cli, QStringLiteral("Vendedor"));
     if (vazio(a.strVendedor))
         a.strVendedor = QStringLiteral("01");
     if (vazio(a.strPagaComo))
-        a.strPagaComo = doCliente(cli, "PagaComo");
+        a.strPagaComo = doCliente(cli, QStringLiteral("PagaComo"));
     if (vazio(a.strCobrador))
-        a.strCobrador = doCliente(cli, "Cobrador");
+        a.strCobrador = doCliente(cli, QStringLiteral("Cobrador"));
 }
 
 // Step 8: the entity's name, tax number and address.
 void poeEntidade(Cabecalho &h, ArgumentosLancMovCliente &a, const ado::Recordset &cli)
 {
-    h.poe("Codigo", a.strCliente);
+    h.poe(QStringLiteral("Codigo"), a.strCliente);
     if (vazio(a.strDescricao) && vazio(a.strMorada)) {
-        h.poe("Descricao", doCliente(cli, "Descricao"));
-        h.poe("Contribuinte", doCliente(cli, "Contribuinte"));
-        h.poe("Morada", doCliente(cli, "Morada"));
-        h.poe("Local", doCliente(cli, "Local"));
-        h.poe("CodPostal", doCliente(cli, "CodPost"));
-        h.poe("Deferencia", doCliente(cli, "Deferencia"));
+        h.poe(QStringLiteral("Descricao"), doCliente(cli, QStringLiteral("Descricao")));
+        h.poe(QStringLiteral("Contribuinte"), doCliente(cli, QStringLiteral("Contribuinte")));
+        h.poe(QStringLiteral("Morada"), doCliente(cli, QStringLiteral("Morada")));
+        h.poe(QStringLiteral("Local"), doCliente(cli, QStringLiteral("Local")));
+        h.poe(QStringLiteral("CodPostal"), doCliente(cli, QStringLiteral("CodPost")));
+        h.poe(QStringLiteral("Deferencia"), doCliente(cli, QStringLiteral("Deferencia")));
     } else {
-        h.poe("Descricao", vazio(a.strDescricao) ? doCliente(cli, "Descricao") : a.strDescricao);
-        h.poe("Contribuinte", vazio(a.strContribuinte) ? doCliente(cli, "Contribuinte") : a.strContribuinte);
-        h.poe("Morada", a.strMorada);
-        h.poe("Local", a.strLocal);
-        h.poe("CodPostal", a.strCodPostal);
-        h.poe("Deferencia", a.strDeferencia);
+        h.poe(QStringLiteral("Descricao"),
+              vazio(a.strDescricao) ? doCliente(cli, QStringLiteral("Descricao")) : a.strDescricao);
+        h.poe(QStringLiteral("Contribuinte"),
+              vazio(a.strContribuinte) ? doCliente(cli, QStringLiteral("Contribuinte")) : a.strContribuinte);
+        h.poe(QStringLiteral("Morada"), a.strMorada);
+        h.poe(QStringLiteral("Local"), a.strLocal);
+        h.poe(QStringLiteral("CodPostal"), a.strCodPostal);
+        h.poe(QStringLiteral("Deferencia"), a.strDeferencia);
     }
     if (vazio(a.strCodigoMorada))
         a.strCodigoMorada = QStringLiteral("000");
-    h.poe("CodigoMorada", a.strCodigoMorada);
-    h.poe("Pais", vazio(a.strPais) ? doCliente(cli, "Pais") : a.strPais);
+    h.poe(QStringLiteral("CodigoMorada"), a.strCodigoMorada);
+    h.poe(QStringLiteral("Pais"), vazio(a.strPais) ? doCliente(cli, QStringLiteral("Pais")) : a.strPais);
 }
 
 // Step 9: the date, effect, key and terms; the due date computed when empty.
 void poeChaveETermos(Cabecalho &h, ArgumentosLancMovCliente &a, const QString &pData, bool semSaldo)
 {
-    h.poe("Data", pData);
-    h.poe("Afecta", a.strAfecta);
-    h.poe("Modulo", a.strModulo);
-    h.poe("Tipo", a.strTipo.trimmed());
-    h.poe("Numero", a.strNumero);
-    h.poe("Ano", a.strAno);
-    h.poe("Vendedor", a.strVendedor);
-    h.poe("comissaoPer", Currency());
-    h.poe("PagaComo", a.strPagaComo);
-    h.poe("Cobrador", a.strCobrador);
-    h.poe("CondPag", a.curCondPag);
+    h.poe(QStringLiteral("Data"), pData);
+    h.poe(QStringLiteral("Afecta"), a.strAfecta);
+    h.poe(QStringLiteral("Modulo"), a.strModulo);
+    h.poe(QStringLiteral("Tipo"), a.strTipo.trimmed());
+    h.poe(QStringLiteral("Numero"), a.strNumero);
+    h.poe(QStringLiteral("Ano"), a.strAno);
+    h.poe(QStringLiteral("Vendedor"), a.strVendedor);
+    h.poe(QStringLiteral("comissaoPer"), Currency());
+    h.poe(QStringLiteral("PagaComo"), a.strPagaComo);
+    h.poe(QStringLiteral("Cobrador"), a.strCobrador);
+    h.poe(QStringLiteral("CondPag"), a.curCondPag);
     if (a.strDataVenc.isEmpty()) {
         const auto data = Date::parseIso(pData);
         a.strDataVenc = data ? data->addDays(Variant(a.curCondPag).toLong()).toYmd() : pData;
     }
-    h.poe("DataVenc", semSaldo ? pData : a.strDataVenc);
+    h.poe(QStringLiteral("DataVenc"), semSaldo ? pData : a.strDataVenc);
 }
 
 // The four slots as stored.
@@ -193,8 +214,8 @@ Escaloes poeEscaloes(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDado
     for (std::size_t k = 0; k < 4; ++k) {
         e.valor[k] = R(a.curValor[k], r.valor);
         e.desconto[k] = R(a.curDesconto[k], r.desc);
-        h.poeK("Valor", k, e.valor[k]);
-        h.poeK("Desconto", k, e.desconto[k]);
+        h.poeK(kValor, k, e.valor[k]);
+        h.poeK(kDesconto, k, e.desconto[k]);
     }
     for (std::size_t k = 0; k < 4; ++k)
         a.curValIva[k] += impostos.Get_IVA_ImpostosMovTerceiro(QStringLiteral("C"), a.strCliente, tipo, a.strNumero,
@@ -206,12 +227,12 @@ Escaloes poeEscaloes(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDado
                                                     * a.curTaxIva[k].toDouble() / 100.0),
                                r.iva);
         e.valIva[k] = R(a.curValIva[k], r.iva);
-        h.poeK("ValIva", k, e.valIva[k]);
-        h.poeK("TabIva", k, a.strTabIva[k]);
-        h.poeK("TaxIva", k, a.curTaxIva[k]);
+        h.poeK(kValIva, k, e.valIva[k]);
+        h.poeK(kTabIva, k, a.strTabIva[k]);
+        h.poeK(kTaxIva, k, a.curTaxIva[k]);
     }
     for (std::size_t k = 0; k < 4; ++k)
-        h.poeK("IvaIntra", k,
+        h.poeK(kIvaIntra, k,
                gRavo().IVA_IntraComunitario_cur(a.strTabIva[k], e.valor[k] - e.desconto[k], QStringLiteral("C"),
                                                 a.strCliente));
     return e;
@@ -243,10 +264,10 @@ Totais poeTotais(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDadosMov
     if (OutrosDados.curIvaForcado > Currency() && t.iva > Currency() && t.iva != OutrosDados.curIvaForcado)
         t.iva = R(OutrosDados.curIvaForcado, r.ivageral);
 
-    h.poe("descfinval", a.curDescFinVal);
-    h.poe("DescFinPer", a.curDescFinPer);
-    h.poe("DescontoFinanceiroPerc", OutrosDados.curDescontoFinanceiroPerc);
-    h.poe("DescontoFinanceiro", OutrosDados.curDescontoFinanceiro);
+    h.poe(QStringLiteral("descfinval"), a.curDescFinVal);
+    h.poe(QStringLiteral("DescFinPer"), a.curDescFinPer);
+    h.poe(QStringLiteral("DescontoFinanceiroPerc"), OutrosDados.curDescontoFinanceiroPerc);
+    h.poe(QStringLiteral("DescontoFinanceiro"), OutrosDados.curDescontoFinanceiro);
     if (!(a.curTotalDoc > Currency() && t.valor - t.desconto + t.iva == Currency()))
         a.curTotalDoc = t.valor - t.desconto + t.iva - a.curValorIRS - OutrosDados.curDescontoFinanceiro;
 
@@ -263,11 +284,11 @@ Totais poeTotais(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDadosMov
     if (t.valor == t.desconto && semIva > Currency() && a.curTotalDoc == semIva)
         a.curTotalDoc = Currency();
     a.curTotalDoc = ArredondaValor(a.curTotalDoc + semIva, r.totalgeral.decimais, r.totalgeral.modo);
-    h.poe("Valor", t.valor);
-    h.poe("Desconto", t.desconto);
-    h.poe("Iva", t.iva);
-    h.poe("TotalDoc", a.curTotalDoc);
-    h.poe("SaldoDoc", semSaldo || OutrosDados.blnSaldoZero != 0 ? Currency() : a.curTotalDoc);
+    h.poe(QStringLiteral("Valor"), t.valor);
+    h.poe(QStringLiteral("Desconto"), t.desconto);
+    h.poe(QStringLiteral("Iva"), t.iva);
+    h.poe(QStringLiteral("TotalDoc"), a.curTotalDoc);
+    h.poe(QStringLiteral("SaldoDoc"), semSaldo || OutrosDados.blnSaldoZero != 0 ? Currency() : a.curTotalDoc);
     return t;
 }
 
@@ -283,54 +304,58 @@ Recuperado poeRestantes(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosD
                         const ado::Recordset &cli, ado::Connection &conn)
 {
     const ParametrosGerais &pg = parametrosGerais();
-    h.poe("IncidIRS", a.curIncidIRS);
-    h.poe("ValorIRS", a.curValorIRS);
+    h.poe(QStringLiteral("IncidIRS"), a.curIncidIRS);
+    h.poe(QStringLiteral("ValorIRS"), a.curValorIRS);
     const bool comIRS = a.curValorIRS != Currency();
-    h.poe("TipoRetencao", comIRS ? doCliente(cli, "TipoRetencao") : QString());
-    h.poe("MotivoRetencao", comIRS ? doCliente(cli, "MotivoRetencao") : QString());
+    h.poe(QStringLiteral("TipoRetencao"), comIRS ? doCliente(cli, QStringLiteral("TipoRetencao")) : QString());
+    h.poe(QStringLiteral("MotivoRetencao"), comIRS ? doCliente(cli, QStringLiteral("MotivoRetencao")) : QString());
 
-    h.poe("ObservaExt", a.strObservaExt);
-    h.poe("Observa", a.strObserva);
-    h.poe("Armazem", a.strArmazem);
-    h.poe("Integrou", QStringLiteral("N"));
+    h.poe(QStringLiteral("ObservaExt"), a.strObservaExt);
+    h.poe(QStringLiteral("Observa"), a.strObserva);
+    h.poe(QStringLiteral("Armazem"), a.strArmazem);
+    h.poe(QStringLiteral("Integrou"), QStringLiteral("N"));
     if (a.strCambio.isEmpty())
         a.strCambio = pg.gCambioDefeito;
     if (a.curValCambio == Currency())
         a.curValCambio = Currency::fromInt(1);
     if (!vazio(a.strCambio)) {
-        h.poe("Cambio", a.strCambio);
-        h.poe("ValCambio", a.curValCambio);
+        h.poe(QStringLiteral("Cambio"), a.strCambio);
+        h.poe(QStringLiteral("ValCambio"), a.curValCambio);
     } else {
-        h.poe("Cambio", pg.gCambioDefeito);
-        h.poe("ValCambio", Currency::fromInt(1));
+        h.poe(QStringLiteral("Cambio"), pg.gCambioDefeito);
+        h.poe(QStringLiteral("ValCambio"), Currency::fromInt(1));
     }
 
-    h.poe("OutrosArm", Variant::fromInteger(0));
-    h.poe("Portes", Currency());
-    h.poe("Matricula", a.strMatricula);
-    h.poe("Carga", a.strCarga.left(70));
-    h.poe("Descarga", a.strDescarga.left(70));
-    for (const char *c : {"Expedicao", "NumeroTransfAuto", "DataVencComb", "ObsVencComb", "DataJuro",
-                          "DocPublicidade", "DocAssinatura", "NumDocPsico", "Atribuicoes", "ATDocCodeID",
-                          "CAEEmpresa", "ObservaParaRecibo", "Estado_Motivo"})
+    h.poe(QStringLiteral("OutrosArm"), Variant::fromInteger(0));
+    h.poe(QStringLiteral("Portes"), Currency());
+    h.poe(QStringLiteral("Matricula"), a.strMatricula);
+    h.poe(QStringLiteral("Carga"), a.strCarga.left(70));
+    h.poe(QStringLiteral("Descarga"), a.strDescarga.left(70));
+    for (const QString &c :
+         {QStringLiteral("Expedicao"), QStringLiteral("NumeroTransfAuto"), QStringLiteral("DataVencComb"),
+          QStringLiteral("ObsVencComb"), QStringLiteral("DataJuro"), QStringLiteral("DocPublicidade"),
+          QStringLiteral("DocAssinatura"), QStringLiteral("NumDocPsico"), QStringLiteral("Atribuicoes"),
+          QStringLiteral("ATDocCodeID"), QStringLiteral("CAEEmpresa"), QStringLiteral("ObservaParaRecibo"),
+          QStringLiteral("Estado_Motivo")})
         h.poe(c, QString());
-    h.poe("Entregou", Variant::fromInteger(0));
-    h.poe("ValorVencComb", Currency());
-    h.poe("Utilizador", a.strUtilizador);
-    h.poe("Caixa", !vazio(pg.gCaixa) ? pg.gCaixa
-                                     : LeCampoTabela(QStringLiteral("UtilConfGeral"), QStringLiteral("Caixa"),
-                                                     QStringLiteral("Utilizador"), a.strUtilizador, QString(), conn));
-    h.poe("Juro", a.curJuro);
-    h.poe("ImpSelo", a.curImpSelo);
+    h.poe(QStringLiteral("Entregou"), Variant::fromInteger(0));
+    h.poe(QStringLiteral("ValorVencComb"), Currency());
+    h.poe(QStringLiteral("Utilizador"), a.strUtilizador);
+    h.poe(QStringLiteral("Caixa"),
+          !vazio(pg.gCaixa) ? pg.gCaixa
+                            : LeCampoTabela(QStringLiteral("UtilConfGeral"), QStringLiteral("Caixa"),
+                                            QStringLiteral("Utilizador"), a.strUtilizador, QString(), conn));
+    h.poe(QStringLiteral("Juro"), a.curJuro);
+    h.poe(QStringLiteral("ImpSelo"), a.curImpSelo);
     for (std::size_t k = 0; k < 4; ++k)
-        h.poeK("TabIva", k, OutrosDados.strTabIvaMotivoIse[k], "MotivoIse");
-    h.poe("DescontoPP", gRavo().DescontoPP_Percentagem_cur(QStringLiteral("C"), a.strCliente, a.curTotalDoc,
-                                                           a.strTipo.trimmed(), conn));
+        h.poeK(kTabIvaMotivoIse, k, OutrosDados.strTabIvaMotivoIse[k]);
+    h.poe(QStringLiteral("DescontoPP"), gRavo().DescontoPP_Percentagem_cur(QStringLiteral("C"), a.strCliente,
+                                                                          a.curTotalDoc, a.strTipo.trimmed(), conn));
     Recuperado rec;
     if (!vazio(OutrosDados.strSerieRecuperado) && !vazio(OutrosDados.strNumeroRecuperado))
         rec = {OutrosDados.strSerieRecuperado, OutrosDados.strNumeroRecuperado};
-    h.poe("SerieRecuperado", rec.serie);
-    h.poe("NumeroRecuperado", rec.numero);
+    h.poe(QStringLiteral("SerieRecuperado"), rec.serie);
+    h.poe(QStringLiteral("NumeroRecuperado"), rec.numero);
     return rec;
 }
 
@@ -338,12 +363,12 @@ Recuperado poeRestantes(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosD
 Date poeEstado(Cabecalho &h, const ArgumentosLancMovCliente &a, const QString &pData, ado::Connection &conn)
 {
     Ravo &ravo = gRavo();
-    h.poe("IvaCaixa_DataVenc", ravo.IvaCaixa_DataVenc(conn, a.strTipo.trimmed(), pData));
+    h.poe(QStringLiteral("IvaCaixa_DataVenc"), ravo.IvaCaixa_DataVenc(conn, a.strTipo.trimmed(), pData));
     const Date dataSys = ravo.Get_DataSysServer(conn);
-    h.poe("DataSys", dataSys);
-    h.poe("Estado", QStringLiteral("N"));
-    h.poe("Estado_DataSys", dataSys);
-    h.poe("Estado_Utilizador", a.strUtilizador);
+    h.poe(QStringLiteral("DataSys"), dataSys);
+    h.poe(QStringLiteral("Estado"), QStringLiteral("N"));
+    h.poe(QStringLiteral("Estado_DataSys"), dataSys);
+    h.poe(QStringLiteral("Estado_Utilizador"), a.strUtilizador);
     return dataSys;
 }
 
@@ -365,9 +390,9 @@ bool poeAssinatura(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDadosM
         dataAssinada = dataPrint;
         totalAssinado = totalPrint;
     }
-    h.poe("DataPrint", dataPrint);
-    h.poe("TotalDocPrint", totalPrint);
-    h.poe("ReferenciaMB", gRavo().CheckDigit_MB(a.strAno, a.strNumero, totalAssinado));
+    h.poe(QStringLiteral("DataPrint"), dataPrint);
+    h.poe(QStringLiteral("TotalDocPrint"), totalPrint);
+    h.poe(QStringLiteral("ReferenciaMB"), gRavo().CheckDigit_MB(a.strAno, a.strNumero, totalAssinado));
 
     QString hash, nota;
     qint16 hashControl = 0;
@@ -377,9 +402,9 @@ bool poeAssinatura(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDadosM
         gUltimaMensagemErro() = fecho::mensagemAssinaturaRecusada(nota);
         return false;
     }
-    h.poe("Hash", hash);
-    h.poe("HashControl", Variant::fromInteger(hashControl));
-    h.poe("NotaCertificacao", nota);
+    h.poe(QStringLiteral("Hash"), hash);
+    h.poe(QStringLiteral("HashControl"), Variant::fromInteger(hashControl));
+    h.poe(QStringLiteral("NotaCertificacao"), nota);
     return true;
 }
 
@@ -387,10 +412,10 @@ bool poeAssinatura(Cabecalho &h, ArgumentosLancMovCliente &a, const OutrosDadosM
 void poeClassificacao(Cabecalho &h, const OutrosDadosMovCliente &OutrosDados, const TipoDocumento &tipoDoc,
                       const QString &pData, ado::Connection &conn)
 {
-    h.poe("TipoMovClassifica", tipoDoc.recibo == 1 && pData < QLatin1String("2018-01-01") ? tipoDoc.classificaAnt2018
-                                                                                          : tipoDoc.classifica);
-    h.poe("Saft_MovementComments", OutrosDados.strSaftMovementComments);
-    h.poe("FormulaCalcCambioB",
+    h.poe(QStringLiteral("TipoMovClassifica"),
+          tipoDoc.recibo == 1 && pData < QLatin1String("2018-01-01") ? tipoDoc.classificaAnt2018 : tipoDoc.classifica);
+    h.poe(QStringLiteral("Saft_MovementComments"), OutrosDados.strSaftMovementComments);
+    h.poe(QStringLiteral("FormulaCalcCambioB"),
           LeCampoTabela(QStringLiteral("ParamGeral"), QStringLiteral("FormulaCalcCambioB"), QString(), QString(),
                         QString(), conn)
               .toDouble());
@@ -421,10 +446,13 @@ QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &Outro
         return {};
     }
     qint16 sujeitoPassivo = cli(QStringLiteral("SujeitoPassivo")).Value().toInteger();
-    const Arredondamentos r{nivel(cli, "decvalor", "arrevalor"),          nivel(cli, "decdesc", "arredesc"),
-                            nivel(cli, "deciva", "arreiva"),              nivel(cli, "decmergeral", "arremergeral"),
-                            nivel(cli, "decdescgeral", "arredescgeral"), nivel(cli, "decivageral", "arreivageral"),
-                            nivel(cli, "dectotalgeral", "arretotalgeral")};
+    const Arredondamentos r{nivel(cli, QStringLiteral("decvalor"), QStringLiteral("arrevalor")),
+                            nivel(cli, QStringLiteral("decdesc"), QStringLiteral("arredesc")),
+                            nivel(cli, QStringLiteral("deciva"), QStringLiteral("arreiva")),
+                            nivel(cli, QStringLiteral("decmergeral"), QStringLiteral("arremergeral")),
+                            nivel(cli, QStringLiteral("decdescgeral"), QStringLiteral("arredescgeral")),
+                            nivel(cli, QStringLiteral("decivageral"), QStringLiteral("arreivageral")),
+                            nivel(cli, QStringLiteral("dectotalgeral"), QStringLiteral("arretotalgeral"))};
     const int formulaIVA = cli(QStringLiteral("FormulaIVA")).Value().toLong();
     preencheDoCliente(a, cli);
 
@@ -468,7 +496,7 @@ QString LancMovCliente(ArgumentosLancMovCliente &a, OutrosDadosMovCliente &Outro
                                    a.strTabIva[1], a.strTabIva[2], a.strTabIva[3], sujeitoPassivo, false,
                                    gUltimaMensagemErro()))
         return cancela();
-    h.poe("SujeitoPassivo", Variant::fromInteger(sujeitoPassivo));
+    h.poe(QStringLiteral("SujeitoPassivo"), Variant::fromInteger(sujeitoPassivo));
 
     const Date dataSys = poeEstado(h, a, pData, conn);
     if (!poeAssinatura(h, a, OutrosDados, tipoDoc, rec, pData, dataSys, conn))

@@ -83,6 +83,38 @@ TEST_F(LancMovCaixa_, OneRowOfTheDocumentsPaymentForm)
     EXPECT_EQ(valor(QStringLiteral("select Valor from LogGeral")).toCurrency(), c("110.70"));
 }
 
+TEST_F(LancMovCaixa_, EachVatSlotInItsOwnColumns)
+{
+    LancamentoMovCaixa a = movimento(QStringLiteral("00000001"));
+    Currency *valores[] = {&a.curValor1, &a.curValor2, &a.curValor3, &a.curValor4};
+    Currency *descontos[] = {&a.curDesconto1, &a.curDesconto2, &a.curDesconto3, &a.curDesconto4};
+    Currency *ivas[] = {&a.curValIva1, &a.curValIva2, &a.curValIva3, &a.curValIva4};
+    QString *codigos[] = {&a.strTabIva1, &a.strTabIva2, &a.strTabIva3, &a.strTabIva4};
+    Currency *taxas[] = {&a.curTaxIva1, &a.curTaxIva2, &a.curTaxIva3, &a.curTaxIva4};
+    for (int k = 0; k < 4; ++k) {
+        *valores[k] = Currency::fromInt(10 * (k + 1));
+        *descontos[k] = Currency::fromInt(k + 1);
+        *ivas[k] = Currency::fromInt(2 * (k + 1));
+        *codigos[k] = QStringLiteral("C%1").arg(k + 1);
+        *taxas[k] = Currency::fromInt(5 * (k + 1));
+    }
+    ASSERT_TRUE(LancMovCaixa(a));
+    const QList<QStringList> r = movimentos(a.strNumero, QStringLiteral("TabIva1, TabIva2, TabIva3, TabIva4"));
+    EXPECT_EQ(r, (QList<QStringList>{{"C1", "C2", "C3", "C4"}}));
+    for (int k = 0; k < 4; ++k) {
+        const auto dinheiro = [&](const char *coluna) {
+            return valor(QStringLiteral("select %1%2 from MovCaixa").arg(QString::fromLatin1(coluna)).arg(k + 1))
+                .toCurrency();
+        };
+        SCOPED_TRACE(k + 1);
+        EXPECT_EQ(dinheiro("Valor"), Currency::fromInt(10 * (k + 1)));
+        EXPECT_EQ(dinheiro("Desconto"), Currency::fromInt(k + 1));
+        EXPECT_EQ(dinheiro("ValIva"), Currency::fromInt(2 * (k + 1)));
+        EXPECT_EQ(dinheiro("TaxIva"), Currency::fromInt(5 * (k + 1)));
+        EXPECT_EQ(dinheiro("IvaIntra"), Currency()) << "codes without an inherent rate";
+    }
+}
+
 TEST_F(LancMovCaixa_, TheSingleModeCases)
 {
     struct Caso {

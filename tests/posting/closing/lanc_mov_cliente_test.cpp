@@ -71,6 +71,52 @@ TEST_F(LancMovClienteTest, TheWorkedTotalUnderTheVatFormula)
     EXPECT_EQ(col("TipoMovClassifica"), QStringLiteral("GT"));
 }
 
+TEST_F(LancMovClienteTest, EachVatSlotInItsOwnColumns)
+{
+    // K's inherent 23 % makes slot 3's intra-community VAT: 27 at 23 %.
+    sql(QStringLiteral("update TabIva set TaxaInerente=23 where Codigo='K'"));
+    posting::ArgumentosLancMovCliente a = argumentos();
+    posting::OutrosDadosMovCliente o;
+    const char *codigos[] = {"I", "J", "K", "L"};
+    for (std::size_t k = 0; k < 4; ++k) {
+        a.curValor[k] = Currency::fromInt(int(10 * (k + 1)));
+        a.curDesconto[k] = Currency::fromInt(int(k + 1));
+        a.curValIva[k] = Currency::fromInt(int(2 * (k + 1)));
+        a.strTabIva[k] = QString::fromLatin1(codigos[k]);
+        a.curTaxIva[k] = Currency::fromInt(int(5 * (k + 1)));
+        o.strTabIvaMotivoIse[k] = QStringLiteral("M0%1").arg(k + 1);
+    }
+    ASSERT_EQ(posting::LancMovCliente(a, o), QStringLiteral("00000001")) << gUltimaMensagemErro().toStdString();
+    struct Coluna {
+        const char *nome, *fim;
+        QString esperado[4];
+    };
+    const Coluna colunas[] = {
+        {"Valor", "", {"10.00", "20.00", "30.00", "40.00"}},
+        {"Desconto", "", {"1.00", "2.00", "3.00", "4.00"}},
+        {"ValIva", "", {"2.00", "4.00", "6.00", "8.00"}},
+        {"TabIva", "", {"I", "J", "K", "L"}},
+        {"TaxIva", "", {"5.00", "10.00", "15.00", "20.00"}},
+        {"IvaIntra", "", {"0.00", "0.00", "6.21", "0.00"}},
+        {"TabIva", "MotivoIse", {"M01", "M02", "M03", "M04"}},
+    };
+    for (const Coluna &coluna : colunas)
+        for (int k = 0; k < 4; ++k) {
+            const QByteArray nome = QByteArray(coluna.nome) + QByteArray::number(k + 1) + coluna.fim;
+            SCOPED_TRACE(nome.constData());
+            const QString lido = col(nome.constData());
+            const std::optional<Currency> montante = Currency::parse(lido);
+            const std::optional<Currency> esperado = Currency::parse(coluna.esperado[k]);
+            if (montante && esperado)
+                EXPECT_EQ(*montante, *esperado);
+            else
+                EXPECT_EQ(lido, coluna.esperado[k]);
+        }
+    EXPECT_EQ(dinheiro("Valor"), c("100"));
+    EXPECT_EQ(dinheiro("Desconto"), c("10"));
+    EXPECT_EQ(dinheiro("Iva"), c("20"));
+}
+
 TEST_F(LancMovClienteTest, DefaultsAreWrittenBack)
 {
     posting::ArgumentosLancMovCliente a = argumentos();
