@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 
 #include <deque>
 #include <memory>
@@ -99,8 +100,8 @@ private:
     bool ValidaDadosTransporte(bool blnParaNoPrimeiroErro);
     bool GravaDadosTransporte();
     bool inicioNoPassado();
-    // The row's 34 columns from the dialog, in their order.
-    QList<std::pair<QString, QString>> colunasRegisto() const;
+    // The row's 34 values from the dialog, in the order of its columns.
+    QStringList valoresRegisto() const;
     void gravaRegisto(bool &datasMudaram);
     void actualizaCabecalho();
     void geraControlo();
