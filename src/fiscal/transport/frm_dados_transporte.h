@@ -18,6 +18,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 
 namespace wd::fiscal {
@@ -98,6 +100,8 @@ private:
     void mostraExpedicao(const QString &codigo);
 
     bool ValidaDadosTransporte(bool blnParaNoPrimeiroErro);
+    // EDiv.PData of a date as typed ("dd-mm-yyyy" to "yyyy-mm-dd").
+    QString dataGuardada(const QString &texto) const;
     bool GravaDadosTransporte();
     bool inicioNoPassado();
     // The row's 34 values from the dialog, in the order of its columns.
@@ -163,6 +167,8 @@ private:
     std::unique_ptr<QLabel> m_rotuloPesquisa;
     bool m_aspectoMontado = false;
     bool m_carregado = false; // Abrir has filled the controls
+    // The dates of this opening as typed and as stored.
+    mutable std::vector<std::pair<QString, QString>> m_datasLidas;
 };
 
 } // namespace wd::fiscal

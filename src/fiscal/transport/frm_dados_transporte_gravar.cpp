@@ -105,6 +105,21 @@ void DialogoDadosTransporte::marca(ControloAdiado *caixa, ControloAdiado *frame)
     });
 }
 
+// The check and the save read the same dates again and again: each text is
+// turned into its stored form once an opening (the regional settings do not
+// change while a dialog is open).
+QString DialogoDadosTransporte::dataGuardada(const QString &texto) const
+{
+    if (texto.isEmpty())
+        return {};
+    for (const auto &[lido, guardado] : m_datasLidas)
+        if (lido == texto)
+            return guardado;
+    QString guardado = gEDiv().PData(texto);
+    m_datasLidas.emplace_back(texto, guardado);
+    return guardado;
+}
+
 bool DialogoDadosTransporte::ValidaDadosTransporte(bool blnParaNoPrimeiroErro)
 {
     bool faltaCarga = false;
@@ -148,8 +163,8 @@ bool DialogoDadosTransporte::ValidaDadosTransporte(bool blnParaNoPrimeiroErro)
         }
     }
     if (!branco(txtData_Fim) && !branco(txtHora_Fim)) {
-        const QString inicio = gEDiv().PData(txtData_Inicio->text()) + u' ' + txtHora_Inicio->text();
-        const QString fim = gEDiv().PData(txtData_Fim->text()) + u' ' + txtHora_Fim->text();
+        const QString inicio = dataGuardada(txtData_Inicio->text()) + u' ' + txtHora_Inicio->text();
+        const QString fim = dataGuardada(txtData_Fim->text()) + u' ' + txtHora_Fim->text();
         if (fim < inicio && falha(txtData_Fim, fraDataHora))
             return termina();
     }
@@ -169,20 +184,20 @@ bool DialogoDadosTransporte::inicioNoPassado()
     const QDateTime agora = agoraTransporte();
     const QString dataReferencia = agora.date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString horaRef = horaReferencia(agora.time(), horas);
-    const QString dataInicio = gEDiv().PData(txtData_Inicio->text());
+    const QString dataInicio = dataGuardada(txtData_Inicio->text());
     return dataInicio < dataReferencia || (dataInicio == dataReferencia && txtHora_Inicio->text() < horaRef);
 }
 
 QStringList DialogoDadosTransporte::valoresRegisto() const
 {
-    const QString dataFim = branco(txtData_Fim) ? QString() : gEDiv().PData(txtData_Fim->text());
+    const QString dataFim = branco(txtData_Fim) ? QString() : dataGuardada(txtData_Fim->text());
     const QString horaFim = dataFim.isEmpty() ? QString() : txtHora_Fim->text();
     const QString entregaCarga =
         (cmbCarga_Matricula->text().left(30) + u' ' + lblCarga_Expedicao->text()).trimmed();
     const int saft = cmbSaft_Afecta->currentIndex();
     QStringList v;
     v.reserve(34);
-    v << m_tipo << m_numero << m_ano << m_terceiro << m_cliFor << gEDiv().PData(txtData_Inicio->text())
+    v << m_tipo << m_numero << m_ano << m_terceiro << m_cliFor << dataGuardada(txtData_Inicio->text())
       << txtHora_Inicio->text() << dataFim << horaFim;
     auto lugar = [&](const CaixasLugar &l, const QString &entrega, const QString &armazem) {
         v << entrega << armazem << l.ArmazemDescricao->text() << l.Localizacao->text() << l.CodPostal->text()
@@ -193,14 +208,14 @@ QStringList DialogoDadosTransporte::valoresRegisto() const
     lugar(carga, entregaCarga, m_armazemCarga);
     lugar(descarga, descarga.EntregaID->text(), m_armazemDescarga);
     v << (saft == 0 ? QStringLiteral("C") : saft == 1 ? QStringLiteral("D") : QString())
-      << gEDiv().PData(txtData_Recepcao->text()) << gEDiv().PData(txtData_Entrega->text());
+      << dataGuardada(txtData_Recepcao->text()) << dataGuardada(txtData_Entrega->text());
     return v;
 }
 
 void DialogoDadosTransporte::gravaRegisto(bool &datasMudaram)
 {
-    const QString recepcao = gEDiv().PData(txtData_Recepcao->text());
-    const QString entrega = gEDiv().PData(txtData_Entrega->text());
+    const QString recepcao = dataGuardada(txtData_Recepcao->text());
+    const QString entrega = dataGuardada(txtData_Entrega->text());
     auto insere = [&] {
         executa(m_conn, insereRegisto(), valoresRegisto());
         // A row added is a change the control value must cover.
