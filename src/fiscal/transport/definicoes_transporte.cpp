@@ -1,6 +1,6 @@
 #include "fiscal/transport/definicoes_transporte.h"
 
-#include "platform/db/ado/recordset.h"
+#include "platform/db/ado/first_row.h"
 #include "platform/db/sql_quote.h"
 
 #include <QRegularExpression>
@@ -40,31 +40,33 @@ std::optional<DefinicoesTransporte> leDefinicoesTransporte(const ado::Connection
     using namespace definicoes_transporte_cpp;
     DefinicoesTransporte d;
     try {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("Select Carga_DH,Carga_DH_AddHora,Carga_DH_AddMinutos,Carga_DH_AddFuso,"
-                               "Carga_DH_HoraInicial_Fixa,Carga_DH_HoraFinal_Fixa,Carga_LD,ParaCargas_DH,ParaCargas,"
-                               "ParaDescargas from UtilConfGeral With (NoLock) Where Utilizador=")
-                    + db::sqlQuote(utilizador),
-                conn);
-        if (rs.Eof()) {
-            rs.Close();
+        // The columns by their place in the select.
+        enum Coluna {
+            CargaDH, AddHora, AddMinutos, AddFuso, HoraInicial, HoraFinal, CargaLD, ParaDH, ParaCargas, ParaDescargas
+        };
+        const std::optional<QList<Variant>> linha = ado::firstRow(
+            conn,
+            QStringLiteral("Select Carga_DH,Carga_DH_AddHora,Carga_DH_AddMinutos,Carga_DH_AddFuso,"
+                           "Carga_DH_HoraInicial_Fixa,Carga_DH_HoraFinal_Fixa,Carga_LD,ParaCargas_DH,ParaCargas,"
+                           "ParaDescargas from UtilConfGeral With (NoLock) Where Utilizador=")
+                + db::sqlQuote(utilizador),
+            QStringList());
+        if (!linha || linha->size() <= ParaDescargas)
             return std::nullopt;
-        }
-        auto campo = [&](const char *nome) { return rs(QString::fromLatin1(nome)).Value(); };
-        d.origemDatas = campo("Carga_DH").toStringOrEmpty();
-        const int fuso = inteiro(campo("Carga_DH_AddFuso"));
-        const int minutos = inteiro(campo("Carga_DH_AddMinutos")) - (fuso != 0 ? 60 * fuso : 0);
+        auto campo = [&](Coluna c) -> const Variant & { return linha->at(c); };
+        d.origemDatas = campo(CargaDH).toStringOrEmpty();
+        const int fuso = inteiro(campo(AddFuso));
+        const int minutos = inteiro(campo(AddMinutos)) - (fuso != 0 ? 60 * fuso : 0);
         if (minutos >= std::numeric_limits<qint16>::min() && minutos <= std::numeric_limits<qint16>::max())
             d.minutosInicio = qint16(minutos);
-        d.horasFim = inteiro(campo("Carga_DH_AddHora"));
-        d.horaInicialFixa = campo("Carga_DH_HoraInicial_Fixa").toStringOrEmpty();
-        d.horaFinalFixa = campo("Carga_DH_HoraFinal_Fixa").toStringOrEmpty();
-        d.origemDescarga = campo("Carga_LD").toStringOrEmpty();
-        d.bloqueiaDataHora = bloqueia(campo("ParaCargas_DH"));
-        const Variant paraCargas = campo("ParaCargas");
+        d.horasFim = inteiro(campo(AddHora));
+        d.horaInicialFixa = campo(HoraInicial).toStringOrEmpty();
+        d.horaFinalFixa = campo(HoraFinal).toStringOrEmpty();
+        d.origemDescarga = campo(CargaLD).toStringOrEmpty();
+        d.bloqueiaDataHora = bloqueia(campo(ParaDH));
+        const Variant &paraCargas = campo(ParaCargas);
         d.bloqueiaCarga = paraCargas.isNull() || valDe(paraCargas.toStringOrEmpty()) == 0;
-        d.bloqueiaDescarga = bloqueia(campo("ParaDescargas"));
-        rs.Close();
+        d.bloqueiaDescarga = bloqueia(campo(ParaDescargas));
     } catch (const std::exception &) {
         return std::nullopt;
     }

@@ -1,11 +1,12 @@
 #include "fiscal/transport/fontes_proposta_bd.h"
 
 #include "core/lookup/field_lookup.h"
-#include "platform/db/ado/recordset.h"
+#include "platform/db/ado/first_row.h"
 #include "platform/db/sql_quote.h"
 
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace wd::fiscal {
 
@@ -20,8 +21,12 @@ QString texto(const Variant &v)
 
 QString primeiroValor(const ado::Connection &conn, const QString &sql)
 {
-    const std::optional<LinhaFonte> linha = primeiraLinha(conn, sql);
-    return linha && !linha->isEmpty() ? linha->constBegin().value() : QString();
+    try {
+        const std::optional<QList<Variant>> linha = ado::firstRow(conn, sql, QStringList());
+        return linha && !linha->isEmpty() ? texto(linha->front()) : QString();
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 } // namespace fontes_proposta_bd_cpp
@@ -37,17 +42,18 @@ QString condicaoDocumento(const QString &tipo, const QString &numero, const QStr
 std::optional<LinhaFonte> primeiraLinha(const ado::Connection &conn, const QString &sql)
 {
     try {
-        ado::Recordset rs;
-        rs.Open(sql, conn);
-        if (rs.Eof()) {
-            rs.Close();
+        // Read as a forward-only recordset reads it, without building one
+        // and its fields for a single row.
+        std::vector<db::BoundParameter> nenhum;
+        QStringList nomes;
+        const QList<QList<Variant>> linhas = ado::allRows(conn, sql, nenhum, nomes);
+        if (linhas.isEmpty())
             return std::nullopt;
-        }
+        const QList<Variant> &valores = linhas.front();
         LinhaFonte linha;
-        const ado::Fields campos = rs.Fields();
-        for (long i = 0; i < campos.Count(); ++i)
-            linha.insert(campos.Item(int(i)).Name(), texto(campos.Item(int(i)).Value()));
-        rs.Close();
+        linha.reserve(nomes.size());
+        for (qsizetype i = 0; i < nomes.size() && i < valores.size(); ++i)
+            linha.insert(nomes.at(i), texto(valores.at(i)));
         return linha;
     } catch (const std::exception &) {
         return std::nullopt;

@@ -13,10 +13,13 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 
 namespace wd::fiscal {
@@ -97,10 +100,12 @@ private:
     void mostraExpedicao(const QString &codigo);
 
     bool ValidaDadosTransporte(bool blnParaNoPrimeiroErro);
+    // EDiv.PData of a date as typed ("dd-mm-yyyy" to "yyyy-mm-dd").
+    QString dataGuardada(const QString &texto) const;
     bool GravaDadosTransporte();
     bool inicioNoPassado();
-    // The row's 34 columns from the dialog, in their order.
-    QList<std::pair<QString, QString>> colunasRegisto() const;
+    // The row's 34 values from the dialog, in the order of its columns.
+    QStringList valoresRegisto() const;
     void gravaRegisto(bool &datasMudaram);
     void actualizaCabecalho();
     void geraControlo();
@@ -162,6 +167,8 @@ private:
     std::unique_ptr<QLabel> m_rotuloPesquisa;
     bool m_aspectoMontado = false;
     bool m_carregado = false; // Abrir has filled the controls
+    // The dates of this opening as typed and as stored.
+    mutable std::vector<std::pair<QString, QString>> m_datasLidas;
 };
 
 } // namespace wd::fiscal

@@ -60,6 +60,7 @@ void DialogoDadosTransporte::Abrir(ado::Connection ConnCargas_, const QString &s
     DialogoDadosTransporte &f = forms::global<DialogoDadosTransporte>();
     const DescarregaNoFim fim{f};
     f.m_carregado = true;
+    f.m_datasLidas.clear();
     f.m_conn = std::move(ConnCargas_);
     f.m_connManutencao = std::move(ConnKelvor_);
     f.m_tipo = strTipo_;

@@ -12,7 +12,7 @@
 #include "fiscal/signing/controlo_documento.h"
 #include "fiscal/transport/fontes_proposta_bd.h"
 #include "fiscal/transport/relogio_transporte.h"
-#include "platform/db/ado/command.h"
+#include "platform/db/ado/bound_execute.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
@@ -28,6 +28,7 @@
 #include <cmath>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace wd::fiscal {
 
@@ -38,16 +39,46 @@ bool branco(const ControloAdiado *t)
     return t->text().trimmed().isEmpty();
 }
 
-// Texts bound by position, each as long as it is.
+// Texts bound by position, each as long as it is, as a Command's adVarWChar
+// input parameters bind them (without a Command for each write).
 void executa(const ado::Connection &conn, const QString &sql, const QStringList &valores)
 {
-    ado::Command cmd;
-    cmd.setActiveConnection(conn);
-    cmd.setCommandText(sql);
-    for (const QString &v : valores)
-        cmd.Parameters().Append(
-            cmd.CreateParameter(QString(), ado::adVarWChar, ado::adParamInput, qMax<long>(1, v.size()), Variant(v)));
-    cmd.Execute(nullptr, ado::adExecuteNoRecords);
+    std::vector<db::BoundParameter> ligados;
+    ligados.reserve(std::size_t(valores.size()));
+    for (const QString &v : valores) {
+        db::BoundParameter &p = ligados.emplace_back();
+        p.type = ado::adVarWChar;
+        p.direction = ado::adParamInput;
+        p.size = int(qMax<qsizetype>(1, v.size()));
+        p.value = Variant(v);
+    }
+    ado::executeBound(conn, sql, ligados);
+}
+
+// The row's 34 columns in their order, and the insert that binds them.
+const QString &insereRegisto()
+{
+    static const QString sql = [] {
+        const QStringList lugar{QStringLiteral("EntregaID"),  QStringLiteral("Armazem"),
+                                QStringLiteral("ArmazemDescricao"), QStringLiteral("Localizacao"),
+                                QStringLiteral("CodPostal"),  QStringLiteral("Rua"),
+                                QStringLiteral("Policia"),    QStringLiteral("Morada"),
+                                QStringLiteral("Localidade"), QStringLiteral("Distrito"),
+                                QStringLiteral("Pais")};
+        QStringList nomes{QStringLiteral("Tipo"),        QStringLiteral("Numero"),      QStringLiteral("Ano"),
+                          QStringLiteral("Terceiro"),    QStringLiteral("CliFor"),      QStringLiteral("Data_Inicio"),
+                          QStringLiteral("Hora_Inicio"), QStringLiteral("Data_Fim"),    QStringLiteral("Hora_Fim")};
+        for (const char *prefixo : {"Carga_", "Descarga_"})
+            for (const QString &coluna : lugar)
+                nomes << QString::fromLatin1(prefixo) + coluna;
+        nomes << QStringLiteral("Saft_Afecta") << QStringLiteral("Data_Recepcao") << QStringLiteral("Data_Entrega");
+        QStringList marcas;
+        for (qsizetype i = 0; i < nomes.size(); ++i)
+            marcas << QStringLiteral("?");
+        return QStringLiteral("Insert Into DadosTransporte (") + nomes.join(u',') + QStringLiteral(") Values (")
+               + marcas.join(u',') + u')';
+    }();
+    return sql;
 }
 
 // The hour of the day less a number of hours, round the clock: the date
@@ -72,6 +103,21 @@ void DialogoDadosTransporte::marca(ControloAdiado *caixa, ControloAdiado *frame)
         if (frame->isEnabled())
             pedeFoco(*caixa);
     });
+}
+
+// The check and the save read the same dates again and again: each text is
+// turned into its stored form once an opening (the regional settings do not
+// change while a dialog is open).
+QString DialogoDadosTransporte::dataGuardada(const QString &texto) const
+{
+    if (texto.isEmpty())
+        return {};
+    for (const auto &[lido, guardado] : m_datasLidas)
+        if (lido == texto)
+            return guardado;
+    QString guardado = gEDiv().PData(texto);
+    m_datasLidas.emplace_back(texto, guardado);
+    return guardado;
 }
 
 bool DialogoDadosTransporte::ValidaDadosTransporte(bool blnParaNoPrimeiroErro)
@@ -117,8 +163,8 @@ bool DialogoDadosTransporte::ValidaDadosTransporte(bool blnParaNoPrimeiroErro)
         }
     }
     if (!branco(txtData_Fim) && !branco(txtHora_Fim)) {
-        const QString inicio = gEDiv().PData(txtData_Inicio->text()) + u' ' + txtHora_Inicio->text();
-        const QString fim = gEDiv().PData(txtData_Fim->text()) + u' ' + txtHora_Fim->text();
+        const QString inicio = dataGuardada(txtData_Inicio->text()) + u' ' + txtHora_Inicio->text();
+        const QString fim = dataGuardada(txtData_Fim->text()) + u' ' + txtHora_Fim->text();
         if (fim < inicio && falha(txtData_Fim, fraDataHora))
             return termina();
     }
@@ -138,69 +184,40 @@ bool DialogoDadosTransporte::inicioNoPassado()
     const QDateTime agora = agoraTransporte();
     const QString dataReferencia = agora.date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString horaRef = horaReferencia(agora.time(), horas);
-    const QString dataInicio = gEDiv().PData(txtData_Inicio->text());
+    const QString dataInicio = dataGuardada(txtData_Inicio->text());
     return dataInicio < dataReferencia || (dataInicio == dataReferencia && txtHora_Inicio->text() < horaRef);
 }
 
-QList<std::pair<QString, QString>> DialogoDadosTransporte::colunasRegisto() const
+QStringList DialogoDadosTransporte::valoresRegisto() const
 {
-    const QString dataFim = branco(txtData_Fim) ? QString() : gEDiv().PData(txtData_Fim->text());
+    const QString dataFim = branco(txtData_Fim) ? QString() : dataGuardada(txtData_Fim->text());
     const QString horaFim = dataFim.isEmpty() ? QString() : txtHora_Fim->text();
     const QString entregaCarga =
         (cmbCarga_Matricula->text().left(30) + u' ' + lblCarga_Expedicao->text()).trimmed();
     const int saft = cmbSaft_Afecta->currentIndex();
-    QList<std::pair<QString, QString>> c{
-        {QStringLiteral("Tipo"), m_tipo},
-        {QStringLiteral("Numero"), m_numero},
-        {QStringLiteral("Ano"), m_ano},
-        {QStringLiteral("Terceiro"), m_terceiro},
-        {QStringLiteral("CliFor"), m_cliFor},
-        {QStringLiteral("Data_Inicio"), gEDiv().PData(txtData_Inicio->text())},
-        {QStringLiteral("Hora_Inicio"), txtHora_Inicio->text()},
-        {QStringLiteral("Data_Fim"), dataFim},
-        {QStringLiteral("Hora_Fim"), horaFim},
-        {QStringLiteral("Carga_EntregaID"), entregaCarga},
-        {QStringLiteral("Carga_Armazem"), m_armazemCarga},
+    QStringList v;
+    v.reserve(34);
+    v << m_tipo << m_numero << m_ano << m_terceiro << m_cliFor << dataGuardada(txtData_Inicio->text())
+      << txtHora_Inicio->text() << dataFim << horaFim;
+    auto lugar = [&](const CaixasLugar &l, const QString &entrega, const QString &armazem) {
+        v << entrega << armazem << l.ArmazemDescricao->text() << l.Localizacao->text() << l.CodPostal->text()
+          << l.Rua->text() << l.Policia->text() << l.Morada->text() << l.Localidade->text() << l.Distrito->text()
+          << l.Pais->text();
     };
-    auto lugar = [&](const QString &p, const CaixasLugar &l, bool comEntrega) {
-        if (comEntrega)
-            c.append({p + QStringLiteral("EntregaID"), l.EntregaID->text()});
-        if (comEntrega)
-            c.append({p + QStringLiteral("Armazem"), m_armazemDescarga});
-        c.append({p + QStringLiteral("ArmazemDescricao"), l.ArmazemDescricao->text()});
-        c.append({p + QStringLiteral("Localizacao"), l.Localizacao->text()});
-        c.append({p + QStringLiteral("CodPostal"), l.CodPostal->text()});
-        c.append({p + QStringLiteral("Rua"), l.Rua->text()});
-        c.append({p + QStringLiteral("Policia"), l.Policia->text()});
-        c.append({p + QStringLiteral("Morada"), l.Morada->text()});
-        c.append({p + QStringLiteral("Localidade"), l.Localidade->text()});
-        c.append({p + QStringLiteral("Distrito"), l.Distrito->text()});
-        c.append({p + QStringLiteral("Pais"), l.Pais->text()});
-    };
-    lugar(QStringLiteral("Carga_"), carga, false);
-    lugar(QStringLiteral("Descarga_"), descarga, true);
-    c.append({QStringLiteral("Saft_Afecta"), saft == 0 ? QStringLiteral("C") : saft == 1 ? QStringLiteral("D") : QString()});
-    c.append({QStringLiteral("Data_Recepcao"), gEDiv().PData(txtData_Recepcao->text())});
-    c.append({QStringLiteral("Data_Entrega"), gEDiv().PData(txtData_Entrega->text())});
-    return c;
+    // The loading place's identifier is the plate and the shipping mode.
+    lugar(carga, entregaCarga, m_armazemCarga);
+    lugar(descarga, descarga.EntregaID->text(), m_armazemDescarga);
+    v << (saft == 0 ? QStringLiteral("C") : saft == 1 ? QStringLiteral("D") : QString())
+      << dataGuardada(txtData_Recepcao->text()) << dataGuardada(txtData_Entrega->text());
+    return v;
 }
 
 void DialogoDadosTransporte::gravaRegisto(bool &datasMudaram)
 {
-    const QString recepcao = gEDiv().PData(txtData_Recepcao->text());
-    const QString entrega = gEDiv().PData(txtData_Entrega->text());
+    const QString recepcao = dataGuardada(txtData_Recepcao->text());
+    const QString entrega = dataGuardada(txtData_Entrega->text());
     auto insere = [&] {
-        const QList<std::pair<QString, QString>> colunas = colunasRegisto();
-        QStringList nomes, marcas, valores;
-        for (const auto &[nome, valor] : colunas) {
-            nomes << nome;
-            marcas << QStringLiteral("?");
-            valores << valor;
-        }
-        executa(m_conn,
-                QStringLiteral("Insert Into DadosTransporte (") + nomes.join(u',') + QStringLiteral(") Values (")
-                    + marcas.join(u',') + u')',
-                valores);
+        executa(m_conn, insereRegisto(), valoresRegisto());
         // A row added is a change the control value must cover.
         datasMudaram = true;
     };

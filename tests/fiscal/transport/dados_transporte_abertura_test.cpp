@@ -240,6 +240,63 @@ TEST_F(DadosTransporteAbertura, AMissingConnectionIsTheCompanys)
     EXPECT_EQ(semLigacao.State(), ado::adStateClosed) << "the caller's connection is not changed";
 }
 
+// A customer credit note opened as the points credit note opens it, on the
+// company's connection: the goods come back, so the customer's address is
+// where they load and the warehouse where they unload; every column of the
+// row in its order, and the header's transport columns.
+TEST_F(DadosTransporteAbertura, ACreditNoteIsSavedSilentlyColumnByColumn)
+{
+    cabecalho("MovCliente", "NCR", "00000005", "C1", "2024-03-10", "2024-03-10T09:15:00", "", "");
+    abreCom(gConnEmpresa(), QStringLiteral("NCR"), QStringLiteral("00000005"), true, false, false);
+    EXPECT_TRUE(prompts().records().isEmpty()) << "nothing is shown";
+    const QList<QStringList> esperada = {
+        {"Tipo", "NCR"},
+        {"Numero", "00000005"},
+        {"Ano", "2024"},
+        {"Terceiro", "C1"},
+        {"CliFor", "C"},
+        {"Data_Inicio", "2024-03-10"},
+        {"Hora_Inicio", "09:15"},
+        {"Data_Fim", "2024-03-10"},
+        {"Hora_Fim", "09:15"},
+        {"Carga_EntregaID", u("Viatura Própria")},
+        {"Carga_Armazem", ""},
+        {"Carga_ArmazemDescricao", "Desconhecido"},
+        {"Carga_Localizacao", "Desconhecido"},
+        {"Carga_CodPostal", "3000-001"},
+        {"Carga_Rua", "Rua Ferreira Borges"},
+        {"Carga_Policia", "12"},
+        {"Carga_Morada", "Rua Ferreira Borges, 12"},
+        {"Carga_Localidade", "Coimbra"},
+        {"Carga_Distrito", "Coimbra"},
+        {"Carga_Pais", "PT"},
+        {"Descarga_EntregaID", ""},
+        {"Descarga_Armazem", "001"},
+        {"Descarga_ArmazemDescricao", u("Armazém Central")},
+        {"Descarga_Localizacao", "Cais 2"},
+        {"Descarga_CodPostal", "4000-001"},
+        {"Descarga_Rua", u("Rua da Demonstração")},
+        {"Descarga_Policia", "100"},
+        {"Descarga_Morada", u("Rua da Demonstração, 100")},
+        {"Descarga_Localidade", "Porto"},
+        {"Descarga_Distrito", "Porto"},
+        {"Descarga_Pais", "PT"},
+        {"Saft_Afecta", "D"},
+        {"Data_Recepcao", ""},
+        {"Data_Entrega", ""},
+    };
+    EXPECT_EQ(linhaTransporte(QStringLiteral("NCR"), QStringLiteral("00000005")), esperada);
+    const QList<QStringList> cabecalho =
+        rows(u("Select Carga,Descarga,Matricula,Expedicao,CAEEmpresa,Hash_Quelt from MovCliente "
+               "Where Tipo='NCR' and Numero='00000005'"));
+    const QList<QStringList> cabecalhoEsperado = {{"Rua Ferreira Borges, 12 - 10-03-2024 09:15",
+                                                   u("Rua da Demonstração, 100 - 10-03-2024 09:15"), "", "001",
+                                                   "47190", "CTRL"}};
+    EXPECT_EQ(cabecalho, cabecalhoEsperado);
+    ASSERT_EQ(chamadasControlo.size(), 1);
+    EXPECT_EQ(chamadasControlo.value(0), QStringLiteral("1 NCR 00000005 2024 log:0 linhas:1 transaccao:1"));
+}
+
 TEST_F(DadosTransporteAbertura, AFirstRegistrationReplacesAStaleRow)
 {
     exec(u("Insert Into DadosTransporte (Tipo,Numero,Ano,Carga_Morada,Descarga_Morada) "
