@@ -82,6 +82,7 @@ public:
     // Whether every name is plain ASCII: looked at once, not at every look-up by name.
     bool asciiNames() const;
     const std::vector<wd::db::ColumnInfo> &all() const { return m_columns ? *m_columns : none(); }
+    const std::shared_ptr<const std::vector<wd::db::ColumnInfo>> &shared() const { return m_columns; }
     operator const std::vector<wd::db::ColumnInfo> &() const { return all(); }
     size_t size() const { return m_columns ? m_columns->size() : 0; }
     bool empty() const { return size() == 0; }

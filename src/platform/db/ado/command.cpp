@@ -3,6 +3,8 @@
 #include "platform/db/ado/ado_error.h"
 #include "platform/db/ado/ado_private.h"
 
+#include <algorithm>
+
 namespace wd::ado {
 
 namespace detail {
@@ -153,7 +155,7 @@ Recordset Command::Execute(long *recordsAffected, int options)
     if (!d->connection)
         raiseAdoError(adoerr::InvalidConnection, kSource);
     wd::db::Session &session = d->connection->openSession(kSource);
-    if (d->text.trimmed().isEmpty())
+    if (std::all_of(d->text.cbegin(), d->text.cend(), [](QChar c) { return c.isSpace(); }))
         raiseAdoError(adoerr::NoCommandText, providerErrorSource());
 
     int type = d->type;
@@ -161,19 +163,24 @@ Recordset Command::Execute(long *recordsAffected, int options)
         type = options & (adCmdText | adCmdTable | adCmdStoredProc | adCmdTableDirect);
     const bool noRecords = options != adOptionUnspecified && (options & adExecuteNoRecords);
 
-    // Bound by position; a procedure takes its return value first.
+    // Bound by position; a procedure takes its return value first (a text's
+    // parameters go in their own order, with no list of places made).
+    const bool procedure = type == adCmdStoredProc;
     std::vector<size_t> order;
-    if (type == adCmdStoredProc)
+    if (procedure) {
         for (size_t i = 0; i < d->parameters.size(); ++i)
             if (d->parameters[i]->p.direction == adParamReturnValue)
                 order.push_back(i);
-    for (size_t i = 0; i < d->parameters.size(); ++i)
-        if (type != adCmdStoredProc || d->parameters[i]->p.direction != adParamReturnValue)
-            order.push_back(i);
+        for (size_t i = 0; i < d->parameters.size(); ++i)
+            if (d->parameters[i]->p.direction != adParamReturnValue)
+                order.push_back(i);
+    }
+    const auto place = [&order, procedure](size_t k) { return procedure ? order[k] : k; };
+    const size_t count = d->parameters.size();
     std::vector<wd::db::BoundParameter> bound;
-    bound.reserve(order.size());
-    for (size_t i : order)
-        bound.push_back(d->parameters[i]->p);
+    bound.reserve(count);
+    for (size_t k = 0; k < count; ++k)
+        bound.push_back(d->parameters[place(k)]->p);
 
     QString tsql = d->text;
     if (type == adCmdTable || type == adCmdTableDirect)
@@ -190,8 +197,8 @@ Recordset Command::Execute(long *recordsAffected, int options)
     }
     session.setCommandTimeout(d->connection->commandTimeout);
 
-    for (size_t k = 0; k < order.size(); ++k) {
-        wd::db::BoundParameter &target = d->parameters[order[k]]->p;
+    for (size_t k = 0; k < count; ++k) {
+        wd::db::BoundParameter &target = d->parameters[place(k)]->p;
         if (target.direction != adParamInput)
             target.value = bound[k].value;
     }

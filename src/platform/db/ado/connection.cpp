@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace wd::ado {
 
@@ -117,14 +118,21 @@ void ConnectionImpl::raiseProviderError(const wd::db::DbError &error)
 
 namespace {
 
-// Whether an ASCII text is a bare table name, read by hand (it is asked of
-// every text a recordset opens): blanks, then names or bracketed names joined
-// by dots, then blanks, and not one of the words that start a statement.
-bool isAsciiBareTableName(QStringView source)
+// Whether a text is a bare table name, read by hand (it is asked of every text
+// a recordset opens): blanks, then names or bracketed names joined by dots,
+// then blanks, and not one of the words that start a statement. Most texts are
+// told apart by their first characters; none when a character past ASCII would
+// decide (a letter or a blank to the pattern), which the pattern then reads.
+std::optional<bool> bareTableNameByHand(QStringView source)
 {
     const auto blank = [](char16_t c) { return c == u' ' || (c >= 0x09 && c <= 0x0d); };
     const auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
     const qsizetype n = source.size();
+    const auto refused = [&](qsizetype at) -> std::optional<bool> {
+        if (at < n && source[at].unicode() >= 0x80)
+            return std::nullopt;
+        return false;
+    };
     qsizetype i = 0;
     while (i < n && blank(source[i].unicode()))
         ++i;
@@ -144,7 +152,7 @@ bool isAsciiBareTableName(QStringView source)
                 ++i;
             }
         } else {
-            return false;
+            return refused(i);
         }
         if (i < n && source[i] == u'.') {
             ++i;
@@ -156,7 +164,7 @@ bool isAsciiBareTableName(QStringView source)
     while (i < n && blank(source[i].unicode()))
         ++i;
     if (i != n)
-        return false;
+        return refused(i);
     const QStringView name = source.mid(first, last - first);
     for (const char *keyword : {"select", "exec", "execute", "with", "use"})
         if (name.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
@@ -168,9 +176,8 @@ bool isAsciiBareTableName(QStringView source)
 
 bool isBareTableName(const QString &source)
 {
-    const bool ascii = std::all_of(source.begin(), source.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii)
-        return isAsciiBareTableName(source);
+    if (const std::optional<bool> byHand = bareTableNameByHand(source))
+        return *byHand;
     static const QRegularExpression name(QStringLiteral(
         R"(^\s*(\[[^\]]+\]|[A-Za-z_#][\w#$@]*)(\.(\[[^\]]+\]|[A-Za-z_#][\w#$@]*))*\s*$)"));
     static const QRegularExpression keyword(QStringLiteral(R"(^\s*(select|exec|execute|with|use)\s*$)"),

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace wd::ado::detail {
 
@@ -122,30 +123,68 @@ int identityColumnOf(const std::vector<wd::db::ColumnInfo> &columns, const QStri
     return -1;
 }
 
-RowStatement insertStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             std::span<const wd::Variant> values, const std::vector<bool> &changed)
+namespace row_statements {
+namespace {
+
+QString insertText(const QString &table, const std::vector<wd::db::ColumnInfo> &columns, const std::vector<bool> &changed)
 {
-    using namespace row_statements;
-    RowStatement s;
     // The names and the markers each written in place: a whole row of a wide
     // table has a hundred columns.
     QString names, markers;
     for (size_t i = 0; i < columns.size(); ++i) {
         if (!changed[i] || !belongsTo(columns[i], table))
             continue;
-        if (!s.params.empty()) {
+        if (!names.isEmpty()) {
             names += QLatin1String(", ");
             markers += QLatin1String(", ");
         }
         names += columnName(columns[i]);
         markers += u'?';
-        s.params.push_back(parameterFor(columns[i], values[i]));
     }
-    if (s.params.empty())
-        s.sql = QStringLiteral("INSERT INTO ") + wd::db::sqlTableName(table) + QStringLiteral(" DEFAULT VALUES");
-    else
-        s.sql = QStringLiteral("INSERT INTO ") + wd::db::sqlTableName(table) + QStringLiteral(" (") + names
-            + QStringLiteral(") VALUES (") + markers + u')';
+    if (names.isEmpty())
+        return QStringLiteral("INSERT INTO ") + wd::db::sqlTableName(table) + QStringLiteral(" DEFAULT VALUES");
+    return QStringLiteral("INSERT INTO ") + wd::db::sqlTableName(table) + QStringLiteral(" (") + names
+        + QStringLiteral(") VALUES (") + markers + u')';
+}
+
+// The insert texts made last: the description is held, so the same address
+// is the same columns (a description is never changed once shared).
+struct KeptInsert {
+    std::shared_ptr<const std::vector<wd::db::ColumnInfo>> columns;
+    QString table;
+    std::vector<bool> changed;
+    QString sql;
+};
+
+const QString &keptInsertText(const QString &table, const std::shared_ptr<const std::vector<wd::db::ColumnInfo>> &columns,
+                              const std::vector<bool> &changed)
+{
+    thread_local std::array<KeptInsert, 4> kept;
+    thread_local size_t next = 0;
+    for (const KeptInsert &k : kept)
+        if (k.columns == columns && k.changed == changed && k.table == table)
+            return k.sql;
+    KeptInsert &k = kept[next];
+    next = (next + 1) % kept.size();
+    k = KeptInsert{columns, table, changed, insertText(table, *columns, changed)};
+    return k.sql;
+}
+
+} // namespace
+} // namespace row_statements
+
+RowStatement insertStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
+                             std::span<const wd::Variant> values, const std::vector<bool> &changed,
+                             const std::shared_ptr<const std::vector<wd::db::ColumnInfo>> &described)
+{
+    using namespace row_statements;
+    RowStatement s;
+    s.params.reserve(size_t(std::count(changed.begin(), changed.end(), true)));
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (changed[i] && belongsTo(columns[i], table))
+            s.params.push_back(parameterFor(columns[i], values[i]));
+    s.sql = described && described.get() == &columns ? keptInsertText(table, described, changed)
+                                                     : insertText(table, columns, changed);
     return s;
 }
 

@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace wd::test {
 
 namespace ado_api_embedded_test {
@@ -118,6 +120,63 @@ TEST_F(AdoOnEmbedded, FieldsOfAWideRowByNameWithoutCase)
         for (const char *falta : {"Coluna25", "Coluna0", "Coluna011", "Indice", ""})
             EXPECT_EQ(rtErrorOf([&] { rs.Fields(QString::fromLatin1(falta)); }), 3265) << falta;
     }
+}
+
+// Rows added one by one through a recordset opened again and again (the same
+// text, the same columns): each insert names the columns given this time, the
+// same ones given again or others, and a recordset of another table between.
+TEST_F(AdoOnEmbedded, RowsAddedAgainAndAgainNameTheColumnsGivenEachTime)
+{
+    using namespace wd::ado;
+    conn.Execute(QStringLiteral("create table Notas (ID int identity(1,1) primary key, Nome varchar(20) null, "
+                                "Saldo money null, Activo bit null)"));
+    const struct {
+        const char *table;
+        std::optional<QString> nome;
+        std::optional<wd::Currency> saldo;
+        std::optional<bool> activo;
+    } casos[] = {
+        {"Clientes", QStringLiteral("Eva"), wd::Currency::fromScaled(15000), true},
+        {"Clientes", QStringLiteral("Rui"), wd::Currency::fromScaled(-2500), false},
+        {"Clientes", QStringLiteral("Sem saldo"), std::nullopt, true},
+        {"Notas", QStringLiteral("Nota"), wd::Currency::fromScaled(100), std::nullopt},
+        {"Clientes", std::nullopt, wd::Currency::fromScaled(7), std::nullopt},
+        {"Clientes", QStringLiteral("Ivo"), wd::Currency::fromScaled(30000), true},
+        {"Notas", std::nullopt, std::nullopt, std::nullopt},
+        {"Notas", QStringLiteral("Outra"), wd::Currency::fromScaled(200), std::nullopt},
+    };
+    for (const auto &c : casos) {
+        const QString table = QString::fromLatin1(c.table);
+        Recordset rs;
+        rs.Open(QStringLiteral("select * from ") + table + QStringLiteral(" where 1 = 0"), conn, adOpenKeyset,
+                adLockOptimistic);
+        rs.AddNew();
+        if (c.nome)
+            rs("Nome").setValue(*c.nome);
+        if (c.saldo)
+            rs("Saldo").setValue(*c.saldo);
+        if (c.activo)
+            rs("Activo").setValue(*c.activo);
+        rs.Update();
+        const long id = rs("ID").Value().toLong();
+        Recordset lido = conn.Execute(QStringLiteral("select Nome, Saldo, Activo from ") + table
+                                      + QStringLiteral(" where ID = ") + QString::number(id));
+        ASSERT_FALSE(lido.Eof()) << c.table << " " << id;
+        EXPECT_EQ(lido("Nome").Value().isNull(), !c.nome) << id;
+        if (c.nome) {
+            EXPECT_EQ(lido("Nome").Value().toString(), *c.nome);
+        }
+        EXPECT_EQ(lido("Saldo").Value().isNull(), !c.saldo) << id;
+        if (c.saldo) {
+            EXPECT_EQ(lido("Saldo").Value().toCurrency(), *c.saldo);
+        }
+        EXPECT_EQ(lido("Activo").Value().isNull(), !c.activo) << id;
+        if (c.activo) {
+            EXPECT_EQ(lido("Activo").Value().toBool(), *c.activo);
+        }
+    }
+    EXPECT_EQ(conn.Execute(QStringLiteral("select count(*) from Clientes")).Fields(0).Value().toLong(), 8);
+    EXPECT_EQ(conn.Execute(QStringLiteral("select count(*) from Notas")).Fields(0).Value().toLong(), 3);
 }
 
 TEST_F(AdoOnEmbedded, AWrongPasswordIsTheServersLoginFailure)

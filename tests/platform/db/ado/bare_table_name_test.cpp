@@ -31,6 +31,9 @@ TEST(AdoBareTableName, EveryTextIsReadAsThePatternReadsIt)
         "Produtos With (NoLock)", "[Pro\ndutos]", "T\x0bX", "T\x0b", "\x0c\x0bT",
         // Beyond plain ASCII the pattern's own reading holds.
         "Ação", "[Ação]", "dbo.[Nº]", "T\xc2\xa0", "\xc2\xa0T", "Nº",
+        // Texts past ASCII decided by their first characters, or late, or by the odd letter.
+        "select * from Ação", "Ação b", "a b Ç", "Ç", "dbo.Ação ", "[Ação].dbo x", "T\xc2\xa0X", "T\xe2\x80\x83",
+        "\xe2\x80\x83select", "\xc5\xbf" "elect", "Ação.[Nº].x", "a.\xc3\x87", "[x]\xc3\x87", "x;\xc3\x87",
     };
     for (const char *text : texts) {
         const QString source = QString::fromUtf8(text);
