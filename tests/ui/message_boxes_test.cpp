@@ -5,8 +5,10 @@
 #include "core/errors/information_box.h"
 #include "platform/forms/prompt_fixture.h"
 #include "platform/forms/prompt_service.h"
+#include "support/screenshot.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -249,6 +251,86 @@ TEST_F(MessageBoxes, OneBoxServesEveryQuestionAndGoesWithThePromptService)
     EXPECT_FALSE(boxes[0]->isVisible());
     wd::forms::PromptService::instance().releaseKeptWindows();
     EXPECT_TRUE(boxes[0].isNull());
+}
+
+} // namespace
+
+namespace {
+
+// What a person sees of the question box and where the keyboard starts.
+struct Aspecto {
+    QSize size;
+    QString title, text, focused, defaultButton;
+    QStringList buttons; // the shown ones, in order
+    QImage image;
+};
+
+Aspecto aspectoDe(QWidget &w)
+{
+    Aspecto a;
+    a.size = w.size();
+    a.title = w.windowTitle();
+    a.text = w.findChild<QLabel *>(QStringLiteral("lblMensagem"))->text();
+    if (w.focusWidget())
+        a.focused = w.focusWidget()->objectName();
+    for (const char *name : {"cmdBotao1", "cmdBotao2", "cmdCancelar"}) {
+        QPushButton *b = message_box_button(w, name);
+        if (b->isVisibleTo(&w))
+            a.buttons << b->text();
+        if (b->isDefault())
+            a.defaultButton = b->objectName();
+    }
+    a.image = w.grab().toImage();
+    return a;
+}
+
+// The print question asked note after note, with another question between:
+// each time it looks as it did the first time, with the focus and default
+// button where they were, and answers the keyboard alike.
+TEST_F(MessageBoxes, TheSameQuestionAgainLooksAsTheFirstTime)
+{
+    const QString imprimir = QStringLiteral("Deseja Imprimir Documento?");
+    const QString outra = QStringLiteral("O documento seleccionado já foi comunicado e não pode ser alterado. Continuar?");
+    struct Case {
+        const QString &text;
+        bool cancel;
+        int defaultButton;
+        int expected; // Tab then Enter: the button after the default one
+    };
+    const Case cases[] = {
+        {imprimir, false, 1, 2}, {imprimir, false, 1, 2}, {outra, true, 2, 0}, {imprimir, false, 1, 2}};
+    QList<Aspecto> aspectos;
+    for (const Case &c : cases) {
+        prompts().clear();
+        prompts().expectWindow(QStringLiteral("frmMsgBox"), [&](QWidget &w) {
+            aspectos << aspectoDe(w);
+            wd::test::saveScreenshot(w, QStringLiteral("frmMsgBox_%1").arg(aspectos.size()));
+            QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(wd::frmMsgBox::Mensagem_int(c.text, c.defaultButton, QStringLiteral("&Sim"), QStringLiteral("&Não"),
+                                              c.cancel),
+                  c.expected)
+            << qPrintable(c.text);
+    }
+    ASSERT_EQ(aspectos.size(), 4);
+    const Aspecto &primeira = aspectos[0];
+    EXPECT_EQ(primeira.title, QStringLiteral("Confirmação"));
+    EXPECT_EQ(primeira.buttons, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não")}));
+    EXPECT_EQ(primeira.focused, QStringLiteral("cmdBotao1"));
+    EXPECT_EQ(primeira.defaultButton, QStringLiteral("cmdBotao1"));
+    EXPECT_GT(aspectos[2].size.width(), primeira.size.width() + 100);
+    EXPECT_EQ(aspectos[2].focused, QStringLiteral("cmdBotao2"));
+    for (int i : {1, 3}) {
+        const Aspecto &a = aspectos[i];
+        EXPECT_EQ(a.size, primeira.size) << i;
+        EXPECT_EQ(a.title, primeira.title) << i;
+        EXPECT_EQ(a.text, primeira.text) << i;
+        EXPECT_EQ(a.buttons, primeira.buttons) << i;
+        EXPECT_EQ(a.focused, primeira.focused) << i;
+        EXPECT_EQ(a.defaultButton, primeira.defaultButton) << i;
+        EXPECT_TRUE(a.image == primeira.image) << "the box looks otherwise the time " << i;
+    }
 }
 
 } // namespace

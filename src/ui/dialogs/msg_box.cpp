@@ -114,13 +114,19 @@ int frmMsgBox::ask(const QString &strMensagem, int intBotao_Default, const QStri
     } else {
         setFocus();
     }
-    msg_box_cpp::invalidaDisposicao(*layout());
-    // The box kept from an earlier question takes the size this one asks;
-    // a new box is sized by its first show.
-    if (minimumSize() == maximumSize()) {
-        const QSize asked = sizeHint().expandedTo(minimumSizeHint());
-        if (asked != size())
-            setFixedSize(asked);
+    // The same question again (the one asked note after note) finds the
+    // layout and size it left: laid out and sized once, not at each show.
+    const Conteudo conteudo{text, strCaption_Botao1, strCaption_Botao2, blnApareceBotCancelar, intBotao_Default};
+    if (conteudo != m_dispostoPara) {
+        m_dispostoPara = conteudo;
+        msg_box_cpp::invalidaDisposicao(*layout());
+        // The box kept from an earlier question takes the size this one asks;
+        // a new box is sized by its first show.
+        if (minimumSize() == maximumSize()) {
+            const QSize asked = sizeHint().expandedTo(minimumSizeHint());
+            if (asked != size())
+                setFixedSize(asked);
+        }
     }
     showForm(forms::ShowMode::Modal);
     return m_result < 0 ? intBotao_Default : m_result;

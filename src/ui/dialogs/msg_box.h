@@ -34,6 +34,15 @@ private:
     int ask(const QString &text, int defaultButton, const QString &caption1, const QString &caption2, bool cancel,
             const QString &formCaption);
 
+    // What the box was last laid out and sized for.
+    struct Conteudo {
+        QString texto, botao1, botao2;
+        bool cancelar = false;
+        int botaoDefault = -1;
+        bool operator==(const Conteudo &) const = default;
+    };
+    Conteudo m_dispostoPara;
+
     bool m_asking = false;
     QLabel *m_message = nullptr;
     QPushButton *m_buttons[3] = {}; // by number: 0 cancel, 1, 2
