@@ -9,6 +9,7 @@
 #include "core/text/vb_text.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
+#include "posting/closing/colunas_iva.h"
 #include "posting/closing/escrita_fecho.h"
 #include "pricing/calculos.h"
 #include "rules/ravo/ravo.h"
@@ -44,21 +45,6 @@ Currency LancamentoMovCaixa::taxIva(int k) const
 namespace lanc_mov_caixa_cpp {
 
 using text::isBlank;
-
-// The four columns of a slot, "Valor1" to "Valor4" and the like, named once.
-using Colunas4 = std::array<QString, 4>;
-const Colunas4 kValor{QStringLiteral("Valor1"), QStringLiteral("Valor2"), QStringLiteral("Valor3"),
-                      QStringLiteral("Valor4")};
-const Colunas4 kDesconto{QStringLiteral("Desconto1"), QStringLiteral("Desconto2"), QStringLiteral("Desconto3"),
-                         QStringLiteral("Desconto4")};
-const Colunas4 kValIva{QStringLiteral("ValIva1"), QStringLiteral("ValIva2"), QStringLiteral("ValIva3"),
-                       QStringLiteral("ValIva4")};
-const Colunas4 kTabIva{QStringLiteral("TabIva1"), QStringLiteral("TabIva2"), QStringLiteral("TabIva3"),
-                       QStringLiteral("TabIva4")};
-const Colunas4 kTaxIva{QStringLiteral("TaxIva1"), QStringLiteral("TaxIva2"), QStringLiteral("TaxIva3"),
-                       QStringLiteral("TaxIva4")};
-const Colunas4 kIvaIntra{QStringLiteral("IvaIntra1"), QStringLiteral("IvaIntra2"), QStringLiteral("IvaIntra3"),
-                         QStringLiteral("IvaIntra4")};
 
 // An amount in the company's currency, rounded by one cash level.
 Currency emCaixa(Currency valor, QString cambio, const ArredondamentoNivel &nivel)

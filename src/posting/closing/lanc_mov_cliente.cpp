@@ -9,6 +9,7 @@
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "posting/closing/assinatura_fecho.h"
+#include "posting/closing/colunas_iva.h"
 #include "posting/closing/escrita_fecho.h"
 #include "pricing/impostos.h"
 #include "rules/ravo/ravo.h"
@@ -58,10 +59,6 @@ QString doCliente(const ado::Recordset &cli, const QString &coluna)
     return cli(coluna).Value().toStringOrEmpty();
 }
 
-// The four columns of a slot, "Valor1" to "Valor4" and the like, named once
-// for every document.
-using Colunas4 = std::array<QString, 4>;
-
 // The header row being written, column by column; the names are literals,
 // nothing is built to find a column.
 class Cabecalho {
@@ -74,21 +71,6 @@ public:
 private:
     ado::Recordset &m_rs;
 };
-
-const Colunas4 kValor{QStringLiteral("Valor1"), QStringLiteral("Valor2"), QStringLiteral("Valor3"),
-                      QStringLiteral("Valor4")};
-const Colunas4 kDesconto{QStringLiteral("Desconto1"), QStringLiteral("Desconto2"), QStringLiteral("Desconto3"),
-                         QStringLiteral("Desconto4")};
-const Colunas4 kValIva{QStringLiteral("ValIva1"), QStringLiteral("ValIva2"), QStringLiteral("ValIva3"),
-                       QStringLiteral("ValIva4")};
-const Colunas4 kTabIva{QStringLiteral("TabIva1"), QStringLiteral("TabIva2"), QStringLiteral("TabIva3"),
-                       QStringLiteral("TabIva4")};
-const Colunas4 kTaxIva{QStringLiteral("TaxIva1"), QStringLiteral("TaxIva2"), QStringLiteral("TaxIva3"),
-                       QStringLiteral("TaxIva4")};
-const Colunas4 kIvaIntra{QStringLiteral("IvaIntra1"), QStringLiteral("IvaIntra2"), QStringLiteral("IvaIntra3"),
-                         QStringLiteral("IvaIntra4")};
-const Colunas4 kTabIvaMotivoIse{QStringLiteral("TabIva1MotivoIse"), QStringLiteral("TabIva2MotivoIse"),
-                                QStringLiteral("TabIva3MotivoIse"), QStringLiteral("TabIva4MotivoIse")};
 
 // The type's receipt flag and SAF-T classes.
 struct TipoDocumento {
