@@ -118,6 +118,7 @@ void registerMeteNoLogGeral(db::EmbeddedEngine &engine)
 {
     engine.registerProcedure(QStringLiteral("MeteNoLogGeral"), [](db::ProcedureCall &call) {
         std::vector<db::BoundParameter> values;
+        values.reserve(12);
         for (const db::BoundParameter &p : call.parameters)
             if (p.direction != db::ParameterDirection::ReturnValue)
                 values.push_back(p);
