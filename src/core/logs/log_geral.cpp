@@ -3,9 +3,14 @@
 #include "core/session/session_state.h"
 #include "core/sql/server_clock.h"
 #include "platform/db/ado/command.h"
+#include "platform/db/ado/first_row.h"
 #include "platform/db/embedded/embedded_engine.h"
 
 #include <QDebug>
+
+#include <array>
+#include <iterator>
+#include <vector>
 
 namespace wd {
 
@@ -26,24 +31,25 @@ constexpr LogParameter kParameters[] = {
     {"@DataSys", ado::adVarWChar, 50},
 };
 
-// false: the switch is off, or cannot be read.
+// false: the switch is off, or cannot be read. Read at every write: another
+// workstation may turn it off or on at any time.
 bool logSwitchOn(const ado::Connection &conn)
 {
     try {
-        ado::Command cmd;
-        cmd.setActiveConnection(conn);
-        cmd.setCommandText(
-            QStringLiteral("select ActivaLogGeral from UtilConfGeral with (nolock) where Utilizador = ?"));
-        cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@Utilizador"), ado::adVarWChar,
-                                                    ado::adParamInput, 2, gUtilizador()));
-        ado::Recordset rs = cmd.Execute();
-        bool on = true;
-        if (!rs.Eof()) {
-            const Variant v = rs(0).Value();
-            on = v.isNull() || v.toDouble() != 0;
-        }
-        rs.Close();
-        return on;
+        // Bound as the Command this replaced bound it, run with a new Command's time-out.
+        std::vector<db::BoundParameter> params(1);
+        params[0].name = QStringLiteral("@Utilizador");
+        params[0].type = ado::adVarWChar;
+        params[0].direction = ado::adParamInput;
+        params[0].size = 2;
+        params[0].value = Variant(gUtilizador());
+        const auto row = ado::firstRow(
+            conn, QStringLiteral("select ActivaLogGeral from UtilConfGeral with (nolock) where Utilizador = ?"),
+            params);
+        if (!row || row->isEmpty())
+            return true;
+        const Variant &v = row->front();
+        return v.isNull() || v.toDouble() != 0;
     } catch (const std::exception &e) {
         qDebug() << "RegistaLogGeral: the switch could not be read:" << e.what();
         return false;
@@ -77,29 +83,31 @@ void RegistaLogGeral(const QString &Modulo, const QString &Accao, const QString 
         cmd.setActiveConnection(conn);
         cmd.setCommandText(QStringLiteral("MeteNoLogGeral"));
         cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.Parameters().Append(
-            cmd.CreateParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue));
-        for (const LogParameter &p : kParameters)
-            cmd.Parameters().Append(
-                cmd.CreateParameter(QString::fromLatin1(p.name), p.type, ado::adParamInput, p.size));
 
         Variant dataSys;
         try {
             // Unambiguous whatever the server's language: the procedure reads it back as a date.
-            dataSys = serverDateTime(conn).toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+            dataSys = serverDateTime(conn).toIso();
         } catch (const std::exception &e) {
             qDebug() << "RegistaLogGeral: no server time:" << e.what();
         }
         const QString user = Utilizador.trimmed().isEmpty() ? gUtilizador() : Utilizador;
         const QString texts[] = {user,     Modulo,         Accao,  Observa, Descricao, {},
                                  Tipo.trimmed(), Numero, Ano,   Produto, Terceiro};
-        for (int i = 0; i < 11; ++i) {
-            if (i == 5)
-                cmd.Parameters(i + 1).setValue(Valor);
-            else
-                cmd.Parameters(i + 1).setValue(fitted(texts[i], kParameters[i].size));
+        // Each parameter made with its value: no second look-up to set it.
+        static const std::array<QString, std::size(kParameters)> names = [] {
+            std::array<QString, std::size(kParameters)> n;
+            for (size_t i = 0; i < n.size(); ++i)
+                n[i] = QString::fromLatin1(kParameters[i].name);
+            return n;
+        }();
+        cmd.Parameters().Append(
+            cmd.CreateParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue));
+        for (size_t i = 0; i < std::size(kParameters); ++i) {
+            const LogParameter &p = kParameters[i];
+            const Variant value = i == 5 ? Variant(Valor) : i == 11 ? dataSys : fitted(texts[i], p.size);
+            cmd.Parameters().Append(cmd.CreateParameter(names[i], p.type, ado::adParamInput, p.size, value));
         }
-        cmd.Parameters(12).setValue(dataSys);
         cmd.Execute(nullptr, ado::adExecuteNoRecords);
     } catch (const std::exception &e) {
         qDebug() << "RegistaLogGeral: the entry was lost:" << e.what();
@@ -110,6 +118,7 @@ void registerMeteNoLogGeral(db::EmbeddedEngine &engine)
 {
     engine.registerProcedure(QStringLiteral("MeteNoLogGeral"), [](db::ProcedureCall &call) {
         std::vector<db::BoundParameter> values;
+        values.reserve(12);
         for (const db::BoundParameter &p : call.parameters)
             if (p.direction != db::ParameterDirection::ReturnValue)
                 values.push_back(p);

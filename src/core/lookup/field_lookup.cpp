@@ -1,6 +1,7 @@
 #include "core/lookup/field_lookup.h"
 
 #include "core/session/session_state.h"
+#include "platform/db/ado/first_row.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 
@@ -14,13 +15,38 @@ QString LeCampoTabela(const QString &Tabela, const QString &Campo, const QString
     try {
         if (conn.State() != ado::adStateOpen)
             conn = gConnEmpresa();
-        QString sql = QStringLiteral("select ") + db::sqlIdentifier(Campo) + QStringLiteral(" from ")
-            + db::sqlTableName(Tabela) + QStringLiteral(" with (nolock)");
+        const QString campo = db::sqlIdentifier(Campo);
+        const QString tabela = db::sqlTableName(Tabela);
+        QString chave, valor;
         if (!CampoChave.isEmpty() || !ValorChave.isEmpty()) {
             if (CampoChave.isEmpty())
                 return {}; // a value without a column to compare it with
-            sql += QStringLiteral(" where ") + db::sqlIdentifier(CampoChave) + QStringLiteral(" = ")
-                + db::sqlQuote(ValorChave) + u' ' + CondicaoExtra;
+            chave = db::sqlIdentifier(CampoChave);
+            valor = db::sqlQuote(ValorChave);
+        }
+        // Made in one piece: this read comes many times a document.
+        QString sql;
+        sql.reserve(40 + campo.size() + tabela.size() + chave.size() + valor.size() + CondicaoExtra.size());
+        sql += u"select ";
+        sql += campo;
+        sql += u" from ";
+        sql += tabela;
+        sql += u" with (nolock)";
+        if (!chave.isEmpty()) {
+            sql += u" where ";
+            sql += chave;
+            sql += u" = ";
+            sql += valor;
+            sql += u' ';
+            sql += CondicaoExtra;
+        }
+        // One value: read without a Recordset when that runs with the same
+        // time-out (it runs as a new Command, with that one's 30 seconds).
+        constexpr int newCommandTimeout = 30;
+        if (conn.CommandTimeout() == newCommandTimeout) {
+            std::vector<db::BoundParameter> noParameters;
+            const auto row = ado::firstRow(conn, sql, noParameters);
+            return row && !row->isEmpty() ? row->front().toStringOrEmpty() : QString();
         }
         ado::Recordset rs;
         rs.Open(sql, conn, ado::adOpenForwardOnly, ado::adLockReadOnly);

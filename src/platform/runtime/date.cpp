@@ -168,11 +168,6 @@ bool Date::hasTime() const
     return m_msecs % date_cpp::MsPerDay != 0;
 }
 
-QString Date::toIso() const
-{
-    return date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T')
-        + time().toString(QStringLiteral("HH:mm:ss"));
-}
 
 namespace date_text {
 namespace {
@@ -218,6 +213,21 @@ QString Date::toYmd() const
 QString Date::toDmy() const
 {
     return date_text::digits(date(), false);
+}
+
+QString Date::toIso() const
+{
+    // Digit by digit too: every log entry writes one.
+    const QTime t = time();
+    QString text = toYmd();
+    text.reserve(text.size() + 9);
+    const int parts[] = {t.hour(), t.minute(), t.second()};
+    for (int i = 0; i < 3; ++i) {
+        text += i == 0 ? u'T' : u':';
+        text += QChar(u'0' + parts[i] / 10);
+        text += QChar(u'0' + parts[i] % 10);
+    }
+    return text;
 }
 
 QString Date::toHourMinute() const

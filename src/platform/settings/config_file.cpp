@@ -9,32 +9,33 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QStringTokenizer>
 
 namespace wd::settings {
 
 namespace config_file {
 namespace {
 
-bool isComment(const QString &trimmed)
+bool isComment(QStringView trimmed)
 {
     return trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#');
 }
 
 // The section a heading line opens, or nothing for any other line.
-std::optional<QString> headingOf(const QString &trimmed)
+std::optional<QStringView> headingOf(QStringView trimmed)
 {
     if (trimmed.size() < 2 || !trimmed.startsWith(u'[') || !trimmed.endsWith(u']'))
         return std::nullopt;
     return trimmed.mid(1, trimmed.size() - 2).trimmed();
 }
 
-bool isKeyLine(const QString &trimmed, const QString &key)
+bool isKeyLine(QStringView trimmed, QStringView key)
 {
     const qsizetype igual = trimmed.indexOf(u'=');
     return igual > 0 && trimmed.left(igual).trimmed().compare(key, Qt::CaseInsensitive) == 0;
 }
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The value as a line must hold it for configValue to read it back unchanged.
 QString writtenValue(const QString &value)
@@ -62,9 +63,10 @@ std::vector<std::optional<QString>> configValues(const QString &ficheiro, const 
     QFile f(ficheiro);
     if (!f.open(QIODevice::ReadOnly))
         return valores;
-    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
+    // Read whole and walked line by line in place: only the values found are copied.
+    const QString texto = QString::fromUtf8(f.readAll());
     bool naSeccao = false;
-    for (QString linha : linhas) {
+    for (QStringView linha : QStringTokenizer(texto, u'\n')) {
         linha = linha.trimmed();
         if (config_file::isComment(linha))
             continue;
@@ -77,10 +79,10 @@ std::vector<std::optional<QString>> configValues(const QString &ficheiro, const 
         for (qsizetype k = 0; k < chaves.size(); ++k) {
             if (!config_file::isKeyLine(linha, chaves.at(k)))
                 continue;
-            QString texto = linha.mid(linha.indexOf(u'=') + 1).trimmed();
-            if (texto.size() >= 2 && texto.startsWith(u'"') && texto.endsWith(u'"'))
-                texto = texto.mid(1, texto.size() - 2);
-            valores[size_t(k)] = texto; // the last one written wins
+            QStringView valor = linha.mid(linha.indexOf(u'=') + 1).trimmed();
+            if (valor.size() >= 2 && valor.startsWith(u'"') && valor.endsWith(u'"'))
+                valor = valor.mid(1, valor.size() - 2);
+            valores[size_t(k)] = valor.toString(); // the last one written wins
         }
     }
     return valores;

@@ -68,6 +68,25 @@ TEST_F(RegistaLogGeralTest, TheSessionUsersSwitch)
     }
 }
 
+TEST_F(RegistaLogGeralTest, TheSwitchIsReadAtEveryWrite)
+{
+    // Another workstation turns it off, then on again, between writes.
+    wd::ado::Connection other;
+    other.Open(connectionText());
+    other.Execute(QStringLiteral("insert into UtilConfGeral (Utilizador, ActivaLogGeral) values ('01', 1)"), nullptr,
+                  wd::ado::adExecuteNoRecords);
+    const int steps[] = {1, 0, 1}; // the switch at each write
+    int expected = 0;
+    for (const int on : steps) {
+        other.Execute(QStringLiteral("update UtilConfGeral set ActivaLogGeral = %1 where Utilizador = '01'").arg(on),
+                      nullptr, wd::ado::adExecuteNoRecords);
+        log();
+        expected += on;
+        EXPECT_EQ(logged().size(), expected) << "switch " << on;
+    }
+    other.Close();
+}
+
 TEST_F(RegistaLogGeralTest, AnotherUserIsLoggedButTheSwitchStaysTheSessionUsers)
 {
     exec(QStringLiteral("insert into UtilConfGeral (Utilizador, ActivaLogGeral) values ('02', 0)"));

@@ -43,14 +43,22 @@ TEST_F(LeCampoTabelaTest, Cases)
         {"Descricao", "Codigo", "PT", " and (", ""},             // a malformed extra condition
         {"NumRegisto", "Codigo", "PT", "", "1"},
     };
-    for (const Case &c : cases) {
-        wd::ado::Connection conn = wd::gConnEmpresa();
-        EXPECT_EQ(wd::LeCampoTabela(QStringLiteral("TabPais"), QString::fromUtf8(c.column),
-                                    QString::fromUtf8(c.keyColumn), QString::fromUtf8(c.keyValue),
-                                    QString::fromUtf8(c.extra), conn),
-                  QString::fromUtf8(c.expected))
-            << c.column << " " << c.keyColumn << "=" << c.keyValue << c.extra;
+    // A new command's time-out and another one: the same values either way.
+    wd::ado::Connection company = wd::gConnEmpresa();
+    const int timeoutBefore = company.CommandTimeout();
+    for (const int timeout : {30, 45}) {
+        company.setCommandTimeout(timeout);
+        for (const Case &c : cases) {
+            wd::ado::Connection conn = wd::gConnEmpresa();
+            EXPECT_EQ(wd::LeCampoTabela(QStringLiteral("TabPais"), QString::fromUtf8(c.column),
+                                        QString::fromUtf8(c.keyColumn), QString::fromUtf8(c.keyValue),
+                                        QString::fromUtf8(c.extra), conn),
+                      QString::fromUtf8(c.expected))
+                << c.column << " " << c.keyColumn << "=" << c.keyValue << c.extra << " timeout " << timeout;
+            EXPECT_EQ(conn.CommandTimeout(), timeout);
+        }
     }
+    company.setCommandTimeout(timeoutBefore);
 }
 
 TEST_F(LeCampoTabelaTest, AMissingTableGivesEmpty)

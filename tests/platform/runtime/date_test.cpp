@@ -90,6 +90,9 @@ TEST(Date, DayTextsOverTheRange)
         const Date d = Date::fromDate(day, QTime(23, 59, 59));
         EXPECT_EQ(d.toYmd(), day.toString(QStringLiteral("yyyy-MM-dd")));
         EXPECT_EQ(d.toDmy(), day.toString(QStringLiteral("dd-MM-yyyy")));
+        for (const QTime &time : {QTime(0, 0), QTime(9, 9, 9, 999), QTime(10, 10, 1), QTime(23, 59, 59)})
+            EXPECT_EQ(Date::fromDate(day, time).toIso(),
+                      QDateTime(day, time).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
     }
     EXPECT_EQ(Date().toYmd(), QStringLiteral("1899-12-30"));
     EXPECT_EQ(Date().toDmy(), QStringLiteral("30-12-1899"));
