@@ -168,7 +168,6 @@ bool Date::hasTime() const
     return m_msecs % date_cpp::MsPerDay != 0;
 }
 
-
 namespace date_text {
 namespace {
 
