@@ -2,7 +2,6 @@
 
 #include "core/session/session_state.h"
 #include "platform/db/ado/first_row.h"
-#include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 
 #include <QDebug>
@@ -40,21 +39,11 @@ QString LeCampoTabela(const QString &Tabela, const QString &Campo, const QString
             sql += u' ';
             sql += CondicaoExtra;
         }
-        // One value: read without a Recordset when that runs with the same
-        // time-out (it runs as a new Command, with that one's 30 seconds).
-        constexpr int newCommandTimeout = 30;
-        if (conn.CommandTimeout() == newCommandTimeout) {
-            std::vector<db::BoundParameter> noParameters;
-            const auto row = ado::firstRow(conn, sql, noParameters);
-            return row && !row->isEmpty() ? row->front().toStringOrEmpty() : QString();
-        }
-        ado::Recordset rs;
-        rs.Open(sql, conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
-        QString value;
-        if (!rs.Eof())
-            value = rs(Campo).Value().toStringOrEmpty();
-        rs.Close();
-        return value;
+        // One value, read without a Recordset; waiting for a lock as the
+        // forward-only recordset opened on the connection waited.
+        std::vector<db::BoundParameter> noParameters;
+        const auto row = ado::firstRow(conn, sql, noParameters, conn.CommandTimeout());
+        return row && !row->isEmpty() ? row->front().toStringOrEmpty() : QString();
     } catch (const std::exception &e) {
         qDebug() << "LeCampoTabela:" << Tabela << Campo << e.what();
         return {};

@@ -177,6 +177,8 @@ struct CommandRun {
     ConnectionImpl *connection = nullptr;
     wd::db::StatementResult result;
 };
-CommandRun runAsCommand(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params);
+// Run as a new Command runs it: under its 30-second time-out unless another is given.
+CommandRun runAsCommand(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params,
+                        int timeoutSeconds = 30);
 
 } // namespace wd::ado::detail

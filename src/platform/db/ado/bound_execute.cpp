@@ -9,10 +9,10 @@ namespace wd::ado {
 
 namespace detail {
 
-CommandRun runAsCommand(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params)
+CommandRun runAsCommand(const Connection &conn, const QString &sql, std::vector<wd::db::BoundParameter> &params,
+                        int timeoutSeconds)
 {
     static const QString source = QStringLiteral("ADODB.Command");
-    constexpr int commandTimeout = 30; // a new Command's
     // Copies of a handle share one connection: a const one runs statements as a copy would.
     auto *c = const_cast<ConnectionImpl *>(implOf(conn));
     if (!c)
@@ -20,7 +20,7 @@ CommandRun runAsCommand(const Connection &conn, const QString &sql, std::vector<
     wd::db::Session &session = c->openSession(source);
     if (QStringView(sql).trimmed().isEmpty())
         raiseAdoError(adoerr::NoCommandText, providerErrorSource());
-    session.setCommandTimeout(commandTimeout);
+    session.setCommandTimeout(timeoutSeconds);
     const auto restore = qScopeGuard([&] { session.setCommandTimeout(c->commandTimeout); });
     return {c, c->execute(source, sql, params)};
 }

@@ -54,9 +54,9 @@ std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sq
 }
 
 std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sql,
-                                       std::vector<wd::db::BoundParameter> &params)
+                                       std::vector<wd::db::BoundParameter> &params, int timeoutSeconds)
 {
-    auto [c, result] = detail::runAsCommand(conn, sql, params);
+    auto [c, result] = detail::runAsCommand(conn, sql, params, timeoutSeconds);
     if (result.resultSets.empty())
         return std::nullopt;
     // The fetch buffer of this thread's last one-row read, its storage reused

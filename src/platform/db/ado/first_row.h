@@ -27,9 +27,11 @@ namespace wd::ado {
 std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sql, const QStringList &keys);
 
 // The same with `params` bound as a Command's input parameters of those
-// types, sizes and values.
+// types, sizes and values. It waits for a lock as long as a new Command does
+// (30 seconds) unless told otherwise: a read that stands for a recordset
+// opened on the connection gives the connection's CommandTimeout.
 std::optional<QList<Variant>> firstRow(const Connection &conn, const QString &sql,
-                                       std::vector<wd::db::BoundParameter> &params);
+                                       std::vector<wd::db::BoundParameter> &params, int timeoutSeconds = 30);
 
 // Every row of such a select, in the order it gives them; none when it gives
 // no row set. Failures raise as above.
