@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace wd::test {
 
@@ -149,16 +150,36 @@ const MaterialTlsAT &materialTlsAT()
     return material;
 }
 
+// The socket stays bound, never listening, till the test program ends: a
+// connection there is refused, and the port is given to no other server or
+// connection meanwhile, of this program or of a test running beside it (a port
+// let go at once could be a neighbour's fake server by the time it is called).
 quint16 portaFechada()
 {
+    struct Reservadas {
+        std::mutex m;
+        std::vector<int> sockets;
+        ~Reservadas()
+        {
+            for (const int s : sockets)
+                ::close(s);
+        }
+    };
+    static Reservadas reservadas;
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
     socklen_t n = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &n);
-    ::close(s); // bound, never listened: the port refuses
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+        || ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &n) != 0) {
+        ADD_FAILURE() << "no port to keep closed";
+        if (s >= 0)
+            ::close(s);
+        return 0;
+    }
+    const std::lock_guard lock(reservadas.m);
+    reservadas.sockets.push_back(s);
     return ntohs(a.sin_port);
 }
 

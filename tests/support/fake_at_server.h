@@ -87,7 +87,7 @@ private:
     std::shared_ptr<Estado> m_estado;
 };
 
-// A port on 127.0.0.1 where nothing listens.
+// A port on 127.0.0.1 where nothing listens, kept so till the test program ends.
 quint16 portaFechada();
 
 } // namespace wd::test
