@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -267,6 +269,21 @@ TEST_F(ClienteATTest, AClosedPortRefusesTheConnection)
     const RtError e = semResposta([&] { fiscal::ClienteWebServiceCurlAT(ambiente()).EnviaFatura(fatura()); });
     EXPECT_EQ(e.number(), 30007);
     EXPECT_EQ(e.description(), QStringLiteral("Ligação recusada pelo serviço da AT."));
+}
+
+// The closed port stays taken while the test program runs: a server of this
+// program, or of a test running beside it, cannot be given it meanwhile, and
+// a connection there is refused.
+TEST(PortaFechada, StaysRefusedAndIsGivenToNoServer)
+{
+    const quint16 porta = portaFechada();
+    ASSERT_NE(porta, 0);
+    QTcpServer servidor;
+    EXPECT_FALSE(servidor.listen(QHostAddress::LocalHost, porta));
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, porta);
+    EXPECT_FALSE(s.waitForConnected(5000));
+    EXPECT_EQ(s.error(), QAbstractSocket::ConnectionRefusedError);
 }
 
 TEST_F(ClienteATTest, ALateReplyEndsAtTheTimeOut)
