@@ -237,15 +237,6 @@ const QString &finalidade()
     return texto;
 }
 
-// requireOwnerOnly's check on a file already looked at: the same refusal,
-// its message from the same place. A file that others may not read passes
-// without a second look.
-void soDoDono(const QString &ficheiro, const struct stat &estado)
-{
-    if (S_ISREG(estado.st_mode) && (estado.st_mode & (S_IRGRP | S_IROTH | S_IWGRP | S_IWOTH)))
-        settings::requireOwnerOnly(ficheiro, finalidade());
-}
-
 // One look at a file: its state, or none when it cannot be seen (which is
 // what "does not exist" has always meant here).
 std::optional<struct stat> estadoDe(const QByteArray &caminho)
@@ -298,14 +289,13 @@ std::optional<QByteArray> conteudo(const QByteArray &caminho)
 } // namespace chave_assinatura
 
 // Read for every signature, so each look at the files is a single call:
-// one look at the configuration (requireOwnerOnly's own takes several), one
-// at the key file for both its existence and its access, then its text.
+// one look at the configuration, one at the key file for both its existence
+// and its access, then its text.
 void LerTextoChaveAssinatura(TextoChaveAssinatura &lido)
 {
     using chave_assinatura::falha;
     const QString conf = cipherkeys::configFilePath();
-    if (const auto estado = chave_assinatura::estadoDe(QFile::encodeName(conf)))
-        chave_assinatura::soDoDono(conf, *estado);
+    settings::requireOwnerOnly(conf, chave_assinatura::finalidade());
     // The file and its password in one reading of the configuration: a
     // signature is made several times a document.
     std::vector<std::optional<QString>> valores =
@@ -320,7 +310,7 @@ void LerTextoChaveAssinatura(TextoChaveAssinatura &lido)
     const auto estado = chave_assinatura::estadoDe(caminho);
     if (!estado)
         falha(QStringLiteral("O ficheiro da chave de assinatura (%1) não existe.").arg(ficheiro));
-    chave_assinatura::soDoDono(ficheiro, *estado);
+    settings::requireOwnerOnly(ficheiro, *estado, chave_assinatura::finalidade());
     std::optional<QByteArray> texto = chave_assinatura::conteudo(caminho);
     if (!texto)
         falha(QStringLiteral("Não foi possível ler o ficheiro da chave de assinatura (%1).").arg(ficheiro));

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QStringTokenizer>
 
+#include <sys/stat.h>
+
 namespace wd::settings {
 
 namespace config_file {
@@ -160,16 +162,21 @@ void setConfigValue(const QString &file, const QString &section, const QString &
                       QStringLiteral("Não foi possível restringir o acesso ao ficheiro de configuração %1.").arg(file));
 }
 
-void requireOwnerOnly(const QString &file, const QString &purpose)
+void requireOwnerOnly(const QString &file, const struct ::stat &state, const QString &purpose)
 {
-    const QFileInfo info(file);
-    if (info.isFile()
-        && (info.permissions()
-            & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+    if (S_ISREG(state.st_mode) && (state.st_mode & (S_IRGRP | S_IROTH | S_IWGRP | S_IWOTH)))
         throw RtError(rterr::PathFileAccessError,
                       QStringLiteral("O ficheiro de configuração %1 pode ser lido ou alterado por outros "
                                      "utilizadores. Restrinja o acesso ao seu utilizador (chmod 600) %2.")
                           .arg(file, purpose));
+}
+
+// Secrets are checked before every use of some of them: one look at the file.
+void requireOwnerOnly(const QString &file, const QString &purpose)
+{
+    struct ::stat state {};
+    if (::stat(QFile::encodeName(file).constData(), &state) == 0)
+        requireOwnerOnly(file, state, purpose);
 }
 
 } // namespace wd::settings

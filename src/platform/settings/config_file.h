@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+struct stat;
+
 namespace wd::settings {
 
 // The program's configuration file: wdomvar.conf in the program's folder of
@@ -43,5 +45,7 @@ void setConfigValue(const QString &file, const QString &section, const QString &
 // The file holds secrets: when it exists and others may read or change it,
 // raises RtError saying so (purpose ends the sentence: "para usar ...").
 void requireOwnerOnly(const QString &file, const QString &purpose);
+// The same check on the state of the file already looked at (stat's).
+void requireOwnerOnly(const QString &file, const struct ::stat &state, const QString &purpose);
 
 } // namespace wd::settings
