@@ -1,5 +1,7 @@
 #include "core/sql/comando_valores.h"
 
+#include "platform/db/ado/bound_execute.h"
+
 namespace wd {
 
 db::BoundParameter parametroDoValor(const Variant &v)
@@ -42,6 +44,21 @@ db::BoundParameter parametroDoValor(const Variant &v)
     }
     b.value = v;
     return b;
+}
+
+std::vector<db::BoundParameter> parametrosDosValores(const QList<Variant> &valores)
+{
+    std::vector<db::BoundParameter> parametros;
+    parametros.reserve(size_t(valores.size()));
+    for (const Variant &v : valores)
+        parametros.push_back(parametroDoValor(v));
+    return parametros;
+}
+
+long executaSemComando(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
+{
+    std::vector<db::BoundParameter> parametros = parametrosDosValores(valores);
+    return ado::executeBound(conn, sql, parametros);
 }
 
 ado::Command comandoComValores(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)

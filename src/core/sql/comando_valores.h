@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 namespace wd {
 
 // A text command whose "?" markers take the values in order, each bound in
@@ -22,5 +24,12 @@ void ligaValores(ado::Command &cmd, const QList<Variant> &valores);
 // The input type, size and value comandoComValores binds a value with, for
 // the statements run without a Command.
 db::BoundParameter parametroDoValor(const Variant &v);
+// Every value so, in order.
+std::vector<db::BoundParameter> parametrosDosValores(const QList<Variant> &valores);
+
+// A statement that returns no rows, its values bound as comandoComValores
+// binds them, run without a Command as a new Command runs it
+// (adExecuteNoRecords): the records it affected. Errors go to the caller.
+long executaSemComando(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
 
 } // namespace wd

@@ -9,10 +9,10 @@
 #include "core/errors/passo.h"
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
+#include "core/sql/comando_valores.h"
 #include "fiscal/signing/controlo_documento.h"
 #include "fiscal/transport/fontes_proposta_bd.h"
 #include "fiscal/transport/relogio_transporte.h"
-#include "platform/db/ado/bound_execute.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/db/sql_quote.h"
 #include "platform/runtime/rt_error.h"
@@ -28,7 +28,6 @@
 #include <cmath>
 #include <exception>
 #include <utility>
-#include <vector>
 
 namespace wd::fiscal {
 
@@ -39,20 +38,15 @@ bool branco(const ControloAdiado *t)
     return t->text().trimmed().isEmpty();
 }
 
-// Texts bound by position, each as long as it is, as a Command's adVarWChar
-// input parameters bind them (without a Command for each write).
+// Texts bound by position, each as long as it is, as a Command binds them
+// (without a Command for each write).
 void executa(const ado::Connection &conn, const QString &sql, const QStringList &valores)
 {
-    std::vector<db::BoundParameter> ligados;
-    ligados.reserve(std::size_t(valores.size()));
-    for (const QString &v : valores) {
-        db::BoundParameter &p = ligados.emplace_back();
-        p.type = ado::adVarWChar;
-        p.direction = ado::adParamInput;
-        p.size = int(qMax<qsizetype>(1, v.size()));
-        p.value = Variant(v);
-    }
-    ado::executeBound(conn, sql, ligados);
+    QList<Variant> textos;
+    textos.reserve(valores.size());
+    for (const QString &v : valores)
+        textos << Variant(v);
+    executaSemComando(conn, sql, textos);
 }
 
 // The row's 34 columns in their order, and the insert that binds them.

@@ -4,6 +4,7 @@
 #include "core/parameters/parametros_gerais.h"
 #include "core/session/session_state.h"
 #include "core/session/transaccao_empresa.h"
+#include "core/sql/comando_valores.h"
 #include "core/text/vb_text.h"
 #include "fiscal/signing/controlo_documento.h"
 #include "loyalty/points/pontos.h"
@@ -59,10 +60,11 @@ QString escreveCabecalho(const NotaCreditoPontos &n, const QString &strDescricao
 // The four exemption reasons into the new header.
 bool escreveMotivos(const NotaCreditoPontos &n)
 {
-    return executaLigado(gConnEmpresa(),
-                         QStringLiteral("Update MovCliente set TabIva1MotivoIse=?,TabIva2MotivoIse=?,TabIva3MotivoIse=?,"
-                                        "TabIva4MotivoIse=? where Tipo=? and Numero=? and Ano=?"),
-                         {n.motivos[0], n.motivos[1], n.motivos[2], n.motivos[3], n.tipo, n.numero, n.ano})
+    return executaSemComando(gConnEmpresa(),
+                             QStringLiteral("Update MovCliente set TabIva1MotivoIse=?,TabIva2MotivoIse=?,"
+                                            "TabIva3MotivoIse=?,TabIva4MotivoIse=? where Tipo=? and Numero=? and "
+                                            "Ano=?"),
+                             {n.motivos[0], n.motivos[1], n.motivos[2], n.motivos[3], n.tipo, n.numero, n.ano})
            == 1;
 }
 
@@ -138,7 +140,7 @@ bool haRecibo(const NotaCreditoPontos &n)
 
 void insereLigacao(const NotaCreditoPontos &n)
 {
-    executaLigado(
+    executaSemComando(
         gConnEmpresa(),
         QStringLiteral("Insert Into Atribui (Tipo0,Ano0,Num0,Data0,Tipo1,Ano1,Num1,Data1,Avalor,CliFor,Terceiro,"
                        "Utilizador,DataSys) Values (?,?,?,?,?,?,?,?,?,?,?,?,")
@@ -188,10 +190,10 @@ void liquidaOrigemNotaCredito(const NotaCreditoPontos &n)
     insereLigacao(n);
     origem(QStringLiteral("SaldoDoc")).setValue(afecta.startsWith(u'S') ? Currency() : saldo - n.valor);
     origem.Update();
-    executaLigado(gConnEmpresa(),
-                  QStringLiteral("Update MovCliente set SaldoDoc=SaldoDoc-? where Tipo=? and Numero=? and Ano=? and "
-                                 "IsNull(Left(Afecta,1),'')<>'S'"),
-                  {n.valor, n.tipo, n.numero, n.ano});
+    executaSemComando(gConnEmpresa(),
+                      QStringLiteral("Update MovCliente set SaldoDoc=SaldoDoc-? where Tipo=? and Numero=? and Ano=? "
+                                     "and IsNull(Left(Afecta,1),'')<>'S'"),
+                      {n.valor, n.tipo, n.numero, n.ano});
 }
 
 LancamentoNotaCredito lancaNotaCreditoPontos(NotaCreditoPontos &n, const QString &strDescricaoLog)

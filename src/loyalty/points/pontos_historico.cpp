@@ -3,6 +3,7 @@
 #include "core/lookup/field_lookup.h"
 #include "core/session/amounts.h"
 #include "core/session/session_state.h"
+#include "core/sql/comando_valores.h"
 #include "core/text/vb_text.h"
 #include "loyalty/points/pontos_internos.h"
 #include "loyalty/points/pontos_tabelas.h"
@@ -73,7 +74,7 @@ bool documentoRegistado(const internos::MovimentoPontos &m)
 
 void insereCabecalho(const internos::MovimentoPontos &m)
 {
-    executaLigado(
+    executaSemComando(
         gConnEmpresa(),
         QStringLiteral("Insert Into PontosHistorico (Terceiro,CliFor,NumCartao,Tipo,Numero,Data,Afecta,ValorIncid,"
                        "Pontos,LancManual,Observa,Identifica,Utilizador,DataSys) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,"

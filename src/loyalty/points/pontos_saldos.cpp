@@ -2,6 +2,7 @@
 
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
+#include "core/sql/comando_valores.h"
 #include "core/text/vb_text.h"
 #include "loyalty/points/pontos_internos.h"
 #include "loyalty/points/pontos_tabelas.h"
@@ -61,7 +62,7 @@ QList<CartaoCliente> cartoesDoCliente(const ado::Connection &conn, const QString
     c.e(QStringLiteral("Cliente=?"), {strTerceiro});
     if (!text::isBlank(strNumCartao))
         c.e(QStringLiteral("NumCartao=?"), {strNumCartao});
-    std::vector<wd::db::BoundParameter> ligados = valoresLigados(c.valores);
+    std::vector<wd::db::BoundParameter> ligados = parametrosDosValores(c.valores);
     const QList<QList<Variant>> linhas = ado::allRows(
         conn, QStringLiteral("Select Cliente,NumCartao,Situacao from PontosCartoes With (NoLock) where NumRegisto>0")
                   + c.sql,
@@ -257,7 +258,7 @@ Currency saldoMaisMenos(const ado::Connection &conn, const QString &tabela, cons
                         const pricing::consultas::Condicao &condicao)
 {
     // Two rows at most, read straight off the statement.
-    std::vector<wd::db::BoundParameter> ligados = valoresLigados(condicao.valores);
+    std::vector<wd::db::BoundParameter> ligados = parametrosDosValores(condicao.valores);
     const QList<QList<Variant>> somas = ado::allRows(
         conn,
         QStringLiteral("Select Afecta,Sum(%1) as Soma from %2 With (NoLock) where Afecta in ('+','-')%3 group by Afecta")

@@ -2,8 +2,8 @@
 
 #include "core/lookup/field_lookup.h"
 #include "core/session/session_state.h"
+#include "core/sql/comando_valores.h"
 #include "platform/db/ado/ado_error.h"
-#include "platform/db/ado/bound_execute.h"
 #include "platform/db/ado/first_row.h"
 #include "platform/db/ado/recordset.h"
 #include "platform/runtime/format.h"
@@ -153,26 +153,11 @@ std::optional<LinhaLida> primeiraLinha(const ado::Connection &conn, const QStrin
     return out;
 }
 
-std::vector<wd::db::BoundParameter> valoresLigados(const QList<Variant> &valores)
-{
-    std::vector<wd::db::BoundParameter> ligados;
-    ligados.reserve(size_t(valores.size()));
-    for (const Variant &v : valores)
-        ligados.push_back(pricing::consultas::valorLigado(v));
-    return ligados;
-}
-
-long executaLigado(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
-{
-    std::vector<wd::db::BoundParameter> ligados = valoresLigados(valores);
-    return ado::executeBound(conn, sql, ligados);
-}
-
 QList<LinhaLida> linhasLidas(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
 {
     // Read without a Command or a Recordset: a document's lines read their
     // rules by the hundred.
-    std::vector<wd::db::BoundParameter> ligados = valoresLigados(valores);
+    std::vector<wd::db::BoundParameter> ligados = parametrosDosValores(valores);
     QStringList nomes;
     const QList<QList<Variant>> linhas = ado::allRows(conn, sql, ligados, nomes);
     QList<LinhaLida> out;

@@ -5,7 +5,6 @@
 // the arithmetic the points' rules share.
 
 #include "platform/db/ado/connection.h"
-#include "platform/db/engine.h"
 #include "platform/runtime/currency.h"
 #include "platform/runtime/variant.h"
 
@@ -16,7 +15,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <vector>
 
 namespace wd::loyalty {
 
@@ -116,12 +114,6 @@ private:
 // The first row of a bound select read whole; nothing when there is none.
 // Errors go to the caller.
 std::optional<LinhaLida> primeiraLinha(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
-// The values of a select bound as a Command binds them, for a read without
-// a Command or a Recordset.
-std::vector<wd::db::BoundParameter> valoresLigados(const QList<Variant> &valores);
-// A write with its values bound so, run without a Command as a Command runs
-// it (adExecuteNoRecords): the records it affected. Errors go to the caller.
-long executaLigado(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
 // Every row of a bound select, read whole, in the order read. Errors go to
 // the caller.
 QList<LinhaLida> linhasLidas(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores);
