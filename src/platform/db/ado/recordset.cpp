@@ -480,8 +480,8 @@ void Recordset::Update()
     const QString source = recordset_impl::kSource;
     const size_t width = d->columns.size();
     if (d->editMode == adEditAdd) {
-        detail::RowStatement s = detail::insertStatement(table, d->columns, d->addedValues, d->changed,
-                                                                 d->columns.shared());
+        detail::RowStatement s =
+            detail::insertStatement(table, d->columns.shared(), d->addedValues, d->changed);
         d->connection->execute(source, s.sql, s.params);
         // The row is in: the recordset takes it before anything else can fail,
         // so that a second Update cannot insert it twice.

@@ -173,18 +173,21 @@ const QString &keptInsertText(const QString &table, const std::shared_ptr<const 
 } // namespace
 } // namespace row_statements
 
-RowStatement insertStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             std::span<const wd::Variant> values, const std::vector<bool> &changed,
-                             const std::shared_ptr<const std::vector<wd::db::ColumnInfo>> &described)
+RowStatement insertStatement(const QString &table,
+                             const std::shared_ptr<const std::vector<wd::db::ColumnInfo>> &columns,
+                             std::span<const wd::Variant> values, const std::vector<bool> &changed)
 {
     using namespace row_statements;
     RowStatement s;
+    if (!columns) {
+        s.sql = insertText(table, {}, changed);
+        return s;
+    }
     s.params.reserve(size_t(std::count(changed.begin(), changed.end(), true)));
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (changed[i] && belongsTo(columns[i], table))
-            s.params.push_back(parameterFor(columns[i], values[i]));
-    s.sql = described && described.get() == &columns ? keptInsertText(table, described, changed)
-                                                     : insertText(table, columns, changed);
+    for (size_t i = 0; i < columns->size(); ++i)
+        if (changed[i] && belongsTo((*columns)[i], table))
+            s.params.push_back(parameterFor((*columns)[i], values[i]));
+    s.sql = keptInsertText(table, columns, changed);
     return s;
 }
 

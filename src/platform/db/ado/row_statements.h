@@ -31,12 +31,13 @@ int identityColumnOf(const std::vector<wd::db::ColumnInfo> &columns, const QStri
 std::vector<size_t> addressingColumns(const std::vector<wd::db::ColumnInfo> &columns, const QString &table,
                                       bool *byEveryValue = nullptr);
 
-// `described`, when given, is the shared description `columns` is: the text
-// made for it is kept (a few at a time, per thread) and made once for the same
-// table and the same columns given, as the rows a screen adds one by one are.
-RowStatement insertStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
-                             std::span<const wd::Variant> values, const std::vector<bool> &changed,
-                             const std::shared_ptr<const std::vector<wd::db::ColumnInfo>> &described = nullptr);
+// The insert of a row added to a recordset of that description (none: no
+// columns). The text is kept for the description (a few at a time, per
+// thread) and made once for the same table and the same columns given, as
+// the rows a screen adds one by one are.
+RowStatement insertStatement(const QString &table,
+                             const std::shared_ptr<const std::vector<wd::db::ColumnInfo>> &columns,
+                             std::span<const wd::Variant> values, const std::vector<bool> &changed);
 RowStatement updateStatement(const QString &table, const std::vector<wd::db::ColumnInfo> &columns,
                              std::span<const wd::Variant> values, std::span<const wd::Variant> original,
                              const std::vector<bool> &changed);
