@@ -41,6 +41,14 @@ void openTheWay(const QString &path)
 const QFile::Permissions kOpen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
+QString listenConfiguration(quint16 port)
+{
+    return QStringLiteral("Listen 127.0.0.1:%1\nLogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+                          "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                          "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+        .arg(port);
+}
+
 } // namespace cups_server_cpp
 
 bool PrivateCupsServer::start(const QString &folder, const QStringList &queues)
@@ -61,13 +69,35 @@ bool PrivateCupsServer::start(const QString &folder, const QStringList &queues)
                              "if [ -n \"$6\" ]; then cat \"$6\" >> \"$f\"; else cat >> \"$f\"; fi\n"),
               kOpen);
 
-    const quint16 port = freePort();
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
-    writeFile(root.filePath(QStringLiteral("conf/cupsd.conf")),
-              QStringLiteral("Listen %1\nLogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
-                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                  .arg(address));
+    writeFiles(root, folder, queues);
+    // The port is free when chosen and taken by cupsd a moment later: a
+    // neighbour test's server may take it between, so cupsd is asked to be
+    // the one answering there, else another port is tried.
+    QString address;
+    for (int attempt = 0; attempt < 5 && address.isEmpty(); ++attempt) {
+        const quint16 port = freePort();
+        writeFile(root.filePath(QStringLiteral("conf/cupsd.conf")), listenConfiguration(port));
+        if (!launch(root))
+            return false;
+        if (cupsdAnswersOn(port))
+            address = QStringLiteral("127.0.0.1:%1").arg(port);
+        else
+            stop();
+    }
+    if (address.isEmpty()) {
+        m_why = QStringLiteral("cupsd is not listening: ") + QString::fromLocal8Bit(m_cupsd.readAll());
+        return false;
+    }
+    m_oldServer = qgetenv("CUPS_SERVER");
+    m_oldHome = qgetenv("HOME");
+    qputenv("CUPS_SERVER", address.toLatin1());
+    qputenv("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
+    return true;
+}
+
+void PrivateCupsServer::writeFiles(const QDir &root, const QString &folder, const QStringList &queues) const
+{
+    using namespace cups_server_cpp;
     QString files = QStringLiteral("FileDevice No\nServerRoot %1/conf\nRequestRoot %1/spool\nCacheDir %1/cache\n"
                                    "StateDir %1/state\nTempDir %1/spool\nErrorLog %1/logs/error_log\n"
                                    "AccessLog %1/logs/access_log\nPageLog %1/logs/page_log\nServerBin %1/bin\n"
@@ -79,7 +109,10 @@ bool PrivateCupsServer::start(const QString &folder, const QStringList &queues)
         printers += QStringLiteral("<Printer %1>\nDeviceURI arquivo:%2\nState Idle\nAccepting Yes\nShared No\n</Printer>\n")
                         .arg(q, queueFile(q));
     writeFile(root.filePath(QStringLiteral("conf/printers.conf")), printers);
+}
 
+bool PrivateCupsServer::launch(const QDir &root)
+{
     m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
     m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
                   {QStringLiteral("-f"), QStringLiteral("-c"), root.filePath(QStringLiteral("conf/cupsd.conf")),
@@ -89,23 +122,41 @@ bool PrivateCupsServer::start(const QString &folder, const QStringList &queues)
         return false;
     }
     m_started = true;
-    bool listening = false;
-    for (int i = 0; i < 100 && !listening; ++i) {
+    return true;
+}
+
+// True once cupsd itself answers HTTP on the port; false when it ended (its
+// bind refused) or something else answers there.
+bool PrivateCupsServer::cupsdAnswersOn(quint16 port)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (m_cupsd.state() == QProcess::NotRunning)
+            return false;
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, port);
-        listening = s.waitForConnected(100);
-        if (!listening)
+        if (!s.waitForConnected(100)) {
             QThread::msleep(50);
+            continue;
+        }
+        s.write("HEAD / HTTP/1.0\r\n\r\n");
+        QByteArray reply;
+        while (s.waitForReadyRead(2000) && !reply.contains("\r\n\r\n"))
+            reply += s.readAll();
+        reply += s.readAll();
+        return reply.contains("Server: CUPS");
     }
-    if (!listening) {
-        m_why = QStringLiteral("cupsd is not listening: ") + QString::fromLocal8Bit(m_cupsd.readAll());
-        return false;
-    }
-    m_oldServer = qgetenv("CUPS_SERVER");
-    m_oldHome = qgetenv("HOME");
-    qputenv("CUPS_SERVER", address.toLatin1());
-    qputenv("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
-    return true;
+    return false;
+}
+
+void PrivateCupsServer::stop()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    m_cupsd.terminate();
+    if (!m_cupsd.waitForFinished(5000))
+        m_cupsd.kill();
+    m_cupsd.waitForFinished(5000);
 }
 
 PrivateCupsServer::~PrivateCupsServer()
@@ -114,9 +165,7 @@ PrivateCupsServer::~PrivateCupsServer()
         return;
     qputenv("CUPS_SERVER", m_oldServer);
     qputenv("HOME", m_oldHome);
-    m_cupsd.terminate();
-    if (!m_cupsd.waitForFinished(5000))
-        m_cupsd.kill();
+    stop();
 }
 
 QString PrivateCupsServer::queueFile(const QString &queue) const

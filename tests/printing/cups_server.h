@@ -6,6 +6,7 @@
 // at it (CUPS_SERVER) and keeps its user default in a private home (HOME).
 
 #include <QByteArray>
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,11 @@ public:
     QString why() const { return m_why; }
 
 private:
+    void writeFiles(const QDir &root, const QString &folder, const QStringList &queues) const;
+    bool launch(const QDir &root);
+    bool cupsdAnswersOn(quint16 port);
+    void stop();
+
     QString m_folder;
     QProcess m_cupsd;
     QString m_why;
