@@ -13,37 +13,24 @@
 
 namespace wd::pricing::impostos_detalhe {
 
-namespace {
-
-std::vector<wd::db::BoundParameter> ligados(const Valores &valores)
-{
-    std::vector<wd::db::BoundParameter> out;
-    out.reserve(size_t(valores.size()));
-    for (const Variant &v : valores)
-        out.push_back(parametroDoValor(v));
-    return out;
-}
-
-} // namespace
-
 // Run without a Command or a Recordset: the same binding, values and
 // errors, at a fraction of their cost for the statements a line makes.
 QList<Row> linhas(const ado::Connection &conn, const QString &sql, const Valores &valores)
 {
-    auto bound = ligados(valores);
+    auto bound = parametrosDosValores(valores);
     return ado::allRows(conn, sql, bound);
 }
 
 std::optional<Row> linha(const ado::Connection &conn, const QString &sql, const Valores &valores)
 {
-    auto bound = ligados(valores);
+    auto bound = parametrosDosValores(valores);
     return ado::firstRow(conn, sql, bound);
 }
 
 bool linhasSeguidas(const ado::Connection &conn, const QString &sql, const Valores &valores, qsizetype largura,
                     QList<Variant> &out)
 {
-    auto bound = ligados(valores);
+    auto bound = parametrosDosValores(valores);
     const qsizetype antes = out.size();
     const qsizetype lida = ado::appendAllRows(conn, sql, bound, out);
     return out.size() == antes || lida == largura;
@@ -51,8 +38,7 @@ bool linhasSeguidas(const ado::Connection &conn, const QString &sql, const Valor
 
 void executa(const ado::Connection &conn, const QString &sql, const Valores &valores)
 {
-    auto bound = ligados(valores);
-    ado::executeBound(conn, sql, bound);
+    executaSemComando(conn, sql, valores);
 }
 
 Ligacoes &Ligacoes::operator<<(const Variant &v)

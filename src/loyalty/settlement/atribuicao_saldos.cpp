@@ -2,8 +2,7 @@
 #include "loyalty/settlement/atribuicao_detalhe.h"
 
 #include "core/session/session_state.h"
-#include "platform/db/ado/bound_execute.h"
-#include "pricing/consultas.h"
+#include "core/sql/comando_valores.h"
 #include "rules/ravo/ravo.h"
 
 namespace wd::loyalty {
@@ -35,11 +34,7 @@ void leEscaloes(const Row &row, int primeira, Atribuicao::Cabecalho &c)
 
 void escreve(const ado::Connection &conn, const QString &sql, const QList<Variant> &valores)
 {
-    std::vector<db::BoundParameter> ligados;
-    ligados.reserve(size_t(valores.size()));
-    for (const Variant &v : valores)
-        ligados.push_back(pricing::consultas::valorLigado(v));
-    ado::executeBound(conn, sql, ligados);
+    executaSemComando(conn, sql, valores);
 }
 
 } // namespace atribuicao_detalhe
