@@ -5,8 +5,8 @@
 // hand-over, which the company does not communicate); against the very
 // statements those clicks run on SQLite, recorded once and replayed prepared
 // once and bound per call straight on the SQLite file, with their own begin,
-// lock row and commit. Each run starts from a fresh copy of one fixture; both
-// leave the same rows.
+// lock row and commit and the company's version trigger. Each run starts
+// from a fresh copy of one fixture; both leave the same rows.
 
 #include "bench_company.h"
 #include "bench_session.h"
@@ -204,6 +204,17 @@ bool runReference(const QString &folder, const std::vector<RecordedStatement> &g
 {
     wd::db::tsql::FunctionContext context;
     sqlite3 *direct = wd::bench::openDirect(folder + QStringLiteral("/Pravenor0001.sqlite"), context);
+    // The company's version trigger, as the server keeps it: the headers
+    // leave with the same VersaoApp as ours.
+    const std::string versao =
+        "CREATE TEMP TRIGGER Trg_Versao_MovCliente AFTER INSERT ON main.MovCliente FOR EACH ROW WHEN "
+        "IFNULL(NEW.VersaoApp,'')='' BEGIN UPDATE MovCliente SET VersaoApp='"
+        + wd::posting::fecho::VersaoAppServidorEmbebido().toStdString() + "' WHERE rowid=NEW.rowid; END";
+    if (sqlite3_exec(direct, versao.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "reference: %s\n", sqlite3_errmsg(direct));
+        sqlite3_close(direct);
+        return false;
+    }
     const auto inicio = std::chrono::steady_clock::now();
     const bool ok = StatementReplay(direct).run(gravadas);
     segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
@@ -216,8 +227,8 @@ std::string rowsOf(const QString &folder)
 {
     return wd::bench::rowsAsText(
         folder,
-        {"SELECT Tipo,Numero,Valor1,TotalDoc,SaldoDoc,Vendedor,TabIva1MotivoIse,HashControl FROM MovCliente ORDER BY "
-         "Tipo,Numero",
+        {"SELECT Tipo,Numero,Valor1,TotalDoc,SaldoDoc,Vendedor,TabIva1MotivoIse,HashControl,VersaoApp FROM MovCliente "
+         "ORDER BY Tipo,Numero",
          "SELECT Tipo,Numero,ValorTotal,Afecta FROM MovCaixa ORDER BY Numero",
          "SELECT Tipo,Numero,Afecta,Pontos,ValorIncid FROM PontosHistorico ORDER BY NumRegisto",
          "SELECT Tipo0,Num0,Tipo1,Num1,AValor FROM Atribui ORDER BY NumRegisto",
