@@ -7,7 +7,6 @@
 #include "core/text/vb_text.h"
 #include "loyalty/points/pontos_internos.h"
 #include "loyalty/points/pontos_tabelas.h"
-#include "platform/db/ado/bound_execute.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/mouse_pointer.h"
 #include "platform/forms/prompt_service.h"
@@ -93,23 +92,19 @@ QString afectaDaLinha(const internos::MovimentoPontos &m, const QString &produto
 
 void insereProdutos(const internos::MovimentoPontos &m)
 {
-    // One insert a product row, bound as a Command binds its values, without
-    // a Command for each.
+    // One insert a product row, without a Command for each.
     static const QString insere =
         QStringLiteral("Insert Into PontosHistoricoProdutos (CliFor,Terceiro,NumCartao,Tipo,Numero,Data,Afecta,"
                        "Produto,ValorIncid,Pontos) Values (?,?,?,?,?,?,?,?,?,?)");
-    std::vector<wd::db::BoundParameter> ligados;
     for (const LinhaProdutoPontos &linha : m.linhas) {
         const Currency pontos = montante(linha.pontos);
         if (pontos == Currency())
             continue;
-        ligados.clear();
-        for (const Variant &v : {Variant(QStringLiteral("C")), Variant(m.cliente), Variant(m.cartao), Variant(m.tipo),
-                                 Variant(m.numero), Variant(m.data), Variant(afectaDaLinha(m, linha.produto)),
-                                 Variant(linha.produto), Variant(absoluto(montante(linha.incidencia))),
-                                 Variant(absoluto(pontos))})
-            ligados.push_back(pricing::consultas::valorLigado(v));
-        ado::executeBound(gConnEmpresa(), insere, ligados);
+        executaSemComando(gConnEmpresa(), insere,
+                          {Variant(QStringLiteral("C")), Variant(m.cliente), Variant(m.cartao), Variant(m.tipo),
+                           Variant(m.numero), Variant(m.data), Variant(afectaDaLinha(m, linha.produto)),
+                           Variant(linha.produto), Variant(absoluto(montante(linha.incidencia))),
+                           Variant(absoluto(pontos))});
     }
 }
 
