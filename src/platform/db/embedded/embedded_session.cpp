@@ -807,194 +807,17 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
     fc.rowCount = m_rowCount;
     fc.transactionCount = m_inTransaction ? 1 + m_nestedTransactions : 0;
     switch (st.kind) {
-    case Kind::Query: {
-        // The later rows are read after the statement's run: they read the clock anew.
-        const Database::StatementMoment moment(db);
-        if (kept && kept->places.size() != 1)
-            kept->places.assign(1, {});
-        sqlite3_stmt *s = kept ? db.prepare(st.sql.last(), kept->places[0]) : db.prepare(st.sql.last());
-        // Its texts are bound in place, from a room the result keeps until it releases the statement.
-        std::unique_ptr<InPlaceTexts> texts = db.takeTextRoom();
-        const auto releaseHere = [&] {
-            db.release(s);
-            db.giveBackTextRoom(std::move(texts));
-        };
-        try {
-            bind(s, params, nullptr, {}, texts.get());
-        } catch (...) {
-            if (texts->any)
-                db.clearBindingsOnRelease(s);
-            releaseHere();
-            throw;
-        }
-        if (texts->any)
-            db.clearBindingsOnRelease(s);
-        const int rc = db.step(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            const DbError e = db.errorFor(rc, &st);
-            releaseHere();
-            throw e;
-        }
-        if (m_batchSteps && m_stepsCountWrites && m_noCount)
-            m_batchSteps->push_back({std::nullopt, -1, result.resultSets.size(), true});
-        // The last query is read by the caller: the next batch sees its rows
-        // in @@ROWCOUNT once they are all read.
-        if (last && (!m_queryRowTally || m_queryRowTally.use_count() > 1))
-            m_queryRowTally = std::make_shared<std::atomic<qint64>>(-1);
-        auto rows = std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last,
-                                                        kept ? &kept->description : nullptr, std::move(texts),
-                                                        last ? m_queryRowTally : nullptr);
-        // A query the batch goes on after is read whole here: the rest of the
-        // batch sees its rows in @@ROWCOUNT.
-        if (!last)
-            m_rowCount = qint64(rows->rowsReadAhead());
-        result.resultSets.push_back(std::move(rows));
+    case Kind::Query:
+        runQuery(db, st, params, last, result, kept);
         return;
-    }
     case Kind::Insert:
     case Kind::Update:
-    case Kind::Delete: {
-        waitForOwner(false);
-        const Database::StatementMoment moment(db);
-        qint64 changed = 0;
-        if (kept && kept->storedForms.size() != size_t(st.sql.size())) {
-            kept->storedForms.assign(size_t(st.sql.size()), nullptr);
-            kept->places.assign(size_t(st.sql.size()), {});
-        }
-        for (qsizetype k = 0; k < st.sql.size(); ++k) {
-            const QString &sql = st.sql[k];
-            // The literals' texts are bound in place: kept until the statement,
-            // run to its end here, is released and lets go of its bindings.
-            std::vector<QByteArray> keptTexts;
-            InPlaceTexts inPlace;
-            // The values that already are what their column keeps go in bare.
-            std::shared_ptr<StoredForms> uncached;
-            std::shared_ptr<StoredForms> &formsOfSql = kept ? kept->storedForms[size_t(k)] : uncached;
-            if (!formsOfSql)
-                formsOfSql = db.storedForms(sql);
-            StoredForms &forms = *formsOfSql;
-            const HoleMask bare = forms.holes.empty()
-                ? HoleMask()
-                : bareHoles(forms, params,
-                            m_literals.bound && !m_literals.bound->empty()
-                                ? LiteralParameters{m_literals.values, m_literals.bound, m_literals.first}
-                                : LiteralParameters{});
-            const QString &text = withBareHoles(sql, forms, bare);
-            sqlite3_stmt *s = kept ? db.prepare(text, kept->places[size_t(k)]) : db.prepare(text);
-            try {
-                bind(s, params, &keptTexts, moneyAsScaled(forms, bare), &inPlace);
-            } catch (...) {
-                if (!keptTexts.empty() || inPlace.any)
-                    db.clearBindingsOnRelease(s);
-                db.release(s);
-                throw;
-            }
-            if (!keptTexts.empty() || inPlace.any)
-                db.clearBindingsOnRelease(s);
-            int rc;
-            while ((rc = db.step(s)) == SQLITE_ROW) {
-            }
-            // A unique index is checked as the server checks it, once the update is done.
-            qint64 rows = sqlite3_changes64(db.handle());
-            std::optional<DbError> refusal;
-            if (rc != SQLITE_DONE && st.kind == Kind::Update && st.schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0
-                && updateCheckedAtEnd(db, s, rc, rows, refusal))
-                rc = SQLITE_DONE;
-            if (rc != SQLITE_DONE) {
-                const DbError e = refusal ? *refusal : db.errorFor(rc, &st, s);
-                db.release(s);
-                throw e;
-            }
-            db.release(s);
-            changed += rows;
-        }
-        if (st.kind == Kind::Insert && st.targetHasIdentity && changed > 0)
-            m_identity = sqlite3_last_insert_rowid(db.handle());
-        m_rowCount = changed;
-        result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + long(changed);
-        if (m_batchSteps && m_stepsCountWrites && !m_noCount)
-            m_batchSteps->push_back({std::nullopt, long(changed), result.resultSets.size()});
+    case Kind::Delete:
+        runWrite(db, st, params, result, kept);
         return;
-    }
-    case Kind::Schema: {
-        waitForOwner(false);
-        // "#name" tables are listed in the server's tempdb first: a "##name"
-        // another connection holds is refused there.
-        std::vector<QString> registered;
-        const auto unregister = [&] {
-            for (const QString &name : registered)
-                m_server->dropTempObject(m_connection, name);
-        };
-        if (m_server)
-            for (const QString &name : st.createdTemporary) {
-                try {
-                    m_listedTempObjects = true;
-                    m_server->registerTempObject(m_connection, name);
-                } catch (...) {
-                    unregister();
-                    throw;
-                }
-                registered.push_back(name);
-            }
-        // Outside a transaction the write lock comes first, in the writers' turn:
-        // reading the catalogue and then writing could meet another process's
-        // commit in between, which SQLite refuses at once instead of waiting.
-        const bool ownTransaction = !m_inTransaction;
-        if (ownTransaction) {
-            try {
-                beginWriteTransaction();
-            } catch (...) {
-                unregister();
-                throw;
-            }
-        }
-        // The statement and its catalogue rows stand or fall together.
-        db.exec(QStringLiteral("SAVEPOINT wd_schema"));
-        try {
-            if (st.rebuild) {
-                session_detail::DatabaseRunner runner(db, st);
-                tsql::rebuildTable(runner, st);
-            }
-            for (const QString &sql : st.sql)
-                session_detail::runToEnd(db, sql, st);
-            db.exec(QStringLiteral("RELEASE wd_schema"));
-            if (ownTransaction)
-                commitTransaction();
-        } catch (...) {
-            if (m_inTransaction) {
-                sqlite3_exec(db.handle(), "ROLLBACK TO wd_schema", nullptr, nullptr, nullptr);
-                sqlite3_exec(db.handle(), "RELEASE wd_schema", nullptr, nullptr, nullptr);
-                if (ownTransaction)
-                    rollbackTransaction();
-            }
-            db.schemaChanged();
-            unregister();
-            throw;
-        }
-        db.schemaChanged();
-        for (const QString &name : st.createdTemporary)
-            m_temporaryTables.push_back({m_db, Database::temporaryTable(name, m_temporaryId), name});
-        for (const QString &name : st.droppedTemporary) {
-            for (auto it = m_temporaryTables.begin(); it != m_temporaryTables.end(); ++it)
-                if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
-                    m_temporaryTables.erase(it);
-                    break;
-                }
-            if (m_server) {
-                try {
-                    m_server->dropTempObject(m_connection, name);
-                } catch (const DbError &) {
-                    // Listed no more (its owner's process died): the table is gone all the same.
-                }
-            }
-        }
-        // The rest of the batch sees tempdb's list as it is now.
-        if (m_server && !m_viewsBatch.empty() && (!st.createdTemporary.isEmpty() || !st.droppedTemporary.isEmpty())) {
-            ServerContext context{*m_server, db, m_login, m_connection, m_timeout};
-            refreshCatalogueViews(context, m_viewsBatch);
-        }
+    case Kind::Schema:
+        runSchemaChange(db, st);
         return;
-    }
     // USE, SET, BEGIN TRAN and COMMIT leave @@ROWCOUNT at 0, as the server's do.
     case Kind::Use:
         useDatabase(st.database);
@@ -1014,23 +837,250 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
     case Kind::Shrink:
         shrink(st.database);
         return;
-    case Kind::Trigger: {
-        waitForOwner(false);
-        session_detail::DatabaseRunner runner(db, st);
-        db.exec(QStringLiteral("SAVEPOINT wd_trigger"));
-        try {
-            db.forgetStampTriggers();
-            tsql::switchTrigger(runner, st);
-            db.exec(QStringLiteral("RELEASE wd_trigger"));
-        } catch (...) {
-            sqlite3_exec(db.handle(), "ROLLBACK TO wd_trigger", nullptr, nullptr, nullptr);
-            sqlite3_exec(db.handle(), "RELEASE wd_trigger", nullptr, nullptr, nullptr);
-            throw;
-        }
+    case Kind::Trigger:
+        runTriggerChange(db, st);
+        return;
+    case Kind::Begin:
+    case Kind::Save:
+    case Kind::Commit:
+    case Kind::Rollback:
+        runTransactionStatement(st);
+        return;
+    case Kind::Exec:
+        runProcedureCall(db, st, result);
         return;
     }
-    // BEGIN TRAN inside a transaction only counts (@@TRANCOUNT); the outermost
-    // COMMIT commits; ROLLBACK ends them all, or goes back to a savepoint named.
+}
+
+void EmbeddedSession::runQuery(Database &db, const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params,
+                               bool last, StatementResult &result, Database::StatementKeeps *kept)
+{
+    // The later rows are read after the statement's run: they read the clock anew.
+    const Database::StatementMoment moment(db);
+    if (kept && kept->places.size() != 1)
+        kept->places.assign(1, {});
+    sqlite3_stmt *s = kept ? db.prepare(st.sql.last(), kept->places[0]) : db.prepare(st.sql.last());
+    // Its texts are bound in place, from a room the result keeps until it releases the statement.
+    std::unique_ptr<InPlaceTexts> texts = db.takeTextRoom();
+    const auto releaseHere = [&] {
+        db.release(s);
+        db.giveBackTextRoom(std::move(texts));
+    };
+    try {
+        bind(s, params, nullptr, {}, texts.get());
+    } catch (...) {
+        if (texts->any)
+            db.clearBindingsOnRelease(s);
+        releaseHere();
+        throw;
+    }
+    if (texts->any)
+        db.clearBindingsOnRelease(s);
+    const int rc = db.step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const DbError e = db.errorFor(rc, &st);
+        releaseHere();
+        throw e;
+    }
+    if (m_batchSteps && m_stepsCountWrites && m_noCount)
+        m_batchSteps->push_back({std::nullopt, -1, result.resultSets.size(), true});
+    // The last query is read by the caller: the next batch sees its rows
+    // in @@ROWCOUNT once they are all read.
+    if (last && (!m_queryRowTally || m_queryRowTally.use_count() > 1))
+        m_queryRowTally = std::make_shared<std::atomic<qint64>>(-1);
+    auto rows = std::make_unique<EmbeddedResultSet>(m_db, s, rc, st.columns, !last,
+                                                    kept ? &kept->description : nullptr, std::move(texts),
+                                                    last ? m_queryRowTally : nullptr);
+    // A query the batch goes on after is read whole here: the rest of the
+    // batch sees its rows in @@ROWCOUNT.
+    if (!last)
+        m_rowCount = qint64(rows->rowsReadAhead());
+    result.resultSets.push_back(std::move(rows));
+}
+
+void EmbeddedSession::runWrite(Database &db, const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params,
+                               StatementResult &result, Database::StatementKeeps *kept)
+{
+    using Kind = tsql::TranslatedStatement::Kind;
+    waitForOwner(false);
+    const Database::StatementMoment moment(db);
+    qint64 changed = 0;
+    if (kept && kept->storedForms.size() != size_t(st.sql.size())) {
+        kept->storedForms.assign(size_t(st.sql.size()), nullptr);
+        kept->places.assign(size_t(st.sql.size()), {});
+    }
+    for (qsizetype k = 0; k < st.sql.size(); ++k) {
+        const QString &sql = st.sql[k];
+        // The literals' texts are bound in place: kept until the statement,
+        // run to its end here, is released and lets go of its bindings.
+        std::vector<QByteArray> keptTexts;
+        InPlaceTexts inPlace;
+        // The values that already are what their column keeps go in bare.
+        std::shared_ptr<StoredForms> uncached;
+        std::shared_ptr<StoredForms> &formsOfSql = kept ? kept->storedForms[size_t(k)] : uncached;
+        if (!formsOfSql)
+            formsOfSql = db.storedForms(sql);
+        StoredForms &forms = *formsOfSql;
+        const HoleMask bare = forms.holes.empty()
+            ? HoleMask()
+            : bareHoles(forms, params,
+                        m_literals.bound && !m_literals.bound->empty()
+                            ? LiteralParameters{m_literals.values, m_literals.bound, m_literals.first}
+                            : LiteralParameters{});
+        const QString &text = withBareHoles(sql, forms, bare);
+        sqlite3_stmt *s = kept ? db.prepare(text, kept->places[size_t(k)]) : db.prepare(text);
+        try {
+            bind(s, params, &keptTexts, moneyAsScaled(forms, bare), &inPlace);
+        } catch (...) {
+            if (!keptTexts.empty() || inPlace.any)
+                db.clearBindingsOnRelease(s);
+            db.release(s);
+            throw;
+        }
+        if (!keptTexts.empty() || inPlace.any)
+            db.clearBindingsOnRelease(s);
+        int rc;
+        while ((rc = db.step(s)) == SQLITE_ROW) {
+        }
+        // A unique index is checked as the server checks it, once the update is done.
+        qint64 rows = sqlite3_changes64(db.handle());
+        std::optional<DbError> refusal;
+        if (rc != SQLITE_DONE && st.kind == Kind::Update && st.schemaAlias.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0
+            && updateCheckedAtEnd(db, s, rc, rows, refusal))
+            rc = SQLITE_DONE;
+        if (rc != SQLITE_DONE) {
+            const DbError e = refusal ? *refusal : db.errorFor(rc, &st, s);
+            db.release(s);
+            throw e;
+        }
+        db.release(s);
+        changed += rows;
+    }
+    if (st.kind == Kind::Insert && st.targetHasIdentity && changed > 0)
+        m_identity = sqlite3_last_insert_rowid(db.handle());
+    m_rowCount = changed;
+    result.recordsAffected = (result.recordsAffected < 0 ? 0 : result.recordsAffected) + long(changed);
+    if (m_batchSteps && m_stepsCountWrites && !m_noCount)
+        m_batchSteps->push_back({std::nullopt, long(changed), result.resultSets.size()});
+}
+
+void EmbeddedSession::runSchemaChange(Database &db, const tsql::TranslatedStatement &st)
+{
+    waitForOwner(false);
+    const std::vector<QString> registered = listTemporaryOnServer(st);
+    // Outside a transaction the write lock comes first, in the writers' turn:
+    // reading the catalogue and then writing could meet another process's
+    // commit in between, which SQLite refuses at once instead of waiting.
+    const bool ownTransaction = !m_inTransaction;
+    if (ownTransaction) {
+        try {
+            beginWriteTransaction();
+        } catch (...) {
+            unlistTemporaryOnServer(registered);
+            throw;
+        }
+    }
+    // The statement and its catalogue rows stand or fall together.
+    db.exec(QStringLiteral("SAVEPOINT wd_schema"));
+    try {
+        if (st.rebuild) {
+            session_detail::DatabaseRunner runner(db, st);
+            tsql::rebuildTable(runner, st);
+        }
+        for (const QString &sql : st.sql)
+            session_detail::runToEnd(db, sql, st);
+        db.exec(QStringLiteral("RELEASE wd_schema"));
+        if (ownTransaction)
+            commitTransaction();
+    } catch (...) {
+        if (m_inTransaction) {
+            sqlite3_exec(db.handle(), "ROLLBACK TO wd_schema", nullptr, nullptr, nullptr);
+            sqlite3_exec(db.handle(), "RELEASE wd_schema", nullptr, nullptr, nullptr);
+            if (ownTransaction)
+                rollbackTransaction();
+        }
+        db.schemaChanged();
+        unlistTemporaryOnServer(registered);
+        throw;
+    }
+    db.schemaChanged();
+    keepTemporaryTables(db, st);
+}
+
+// "#name" tables are listed in the server's tempdb first: a "##name"
+// another connection holds is refused there. The names listed are returned;
+// on a refusal, those listed before it are taken off again.
+std::vector<QString> EmbeddedSession::listTemporaryOnServer(const tsql::TranslatedStatement &st)
+{
+    std::vector<QString> registered;
+    if (m_server)
+        for (const QString &name : st.createdTemporary) {
+            try {
+                m_listedTempObjects = true;
+                m_server->registerTempObject(m_connection, name);
+            } catch (...) {
+                unlistTemporaryOnServer(registered);
+                throw;
+            }
+            registered.push_back(name);
+        }
+    return registered;
+}
+
+void EmbeddedSession::unlistTemporaryOnServer(const std::vector<QString> &registered)
+{
+    for (const QString &name : registered)
+        m_server->dropTempObject(m_connection, name);
+}
+
+// The session's own list of "#name" tables, and the server's, after the statement made or dropped some.
+void EmbeddedSession::keepTemporaryTables(Database &db, const tsql::TranslatedStatement &st)
+{
+    for (const QString &name : st.createdTemporary)
+        m_temporaryTables.push_back({m_db, Database::temporaryTable(name, m_temporaryId), name});
+    for (const QString &name : st.droppedTemporary) {
+        for (auto it = m_temporaryTables.begin(); it != m_temporaryTables.end(); ++it)
+            if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+                m_temporaryTables.erase(it);
+                break;
+            }
+        if (m_server) {
+            try {
+                m_server->dropTempObject(m_connection, name);
+            } catch (const DbError &) {
+                // Listed no more (its owner's process died): the table is gone all the same.
+            }
+        }
+    }
+    // The rest of the batch sees tempdb's list as it is now.
+    if (m_server && !m_viewsBatch.empty() && (!st.createdTemporary.isEmpty() || !st.droppedTemporary.isEmpty())) {
+        ServerContext context{*m_server, db, m_login, m_connection, m_timeout};
+        refreshCatalogueViews(context, m_viewsBatch);
+    }
+}
+
+void EmbeddedSession::runTriggerChange(Database &db, const tsql::TranslatedStatement &st)
+{
+    waitForOwner(false);
+    session_detail::DatabaseRunner runner(db, st);
+    db.exec(QStringLiteral("SAVEPOINT wd_trigger"));
+    try {
+        db.forgetStampTriggers();
+        tsql::switchTrigger(runner, st);
+        db.exec(QStringLiteral("RELEASE wd_trigger"));
+    } catch (...) {
+        sqlite3_exec(db.handle(), "ROLLBACK TO wd_trigger", nullptr, nullptr, nullptr);
+        sqlite3_exec(db.handle(), "RELEASE wd_trigger", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+// BEGIN TRAN inside a transaction only counts (@@TRANCOUNT); the outermost
+// COMMIT commits; ROLLBACK ends them all, or goes back to a savepoint named.
+void EmbeddedSession::runTransactionStatement(const tsql::TranslatedStatement &st)
+{
+    using Kind = tsql::TranslatedStatement::Kind;
+    switch (st.kind) {
     case Kind::Begin:
         if (m_inTransaction) {
             ++m_nestedTransactions;
@@ -1063,25 +1113,28 @@ void EmbeddedSession::runStatement(const tsql::TranslatedStatement &st, std::vec
             throw tsql::errors::noSavepoint(st.transactionName);
         rollbackTransaction();
         return;
-    case Kind::Exec: {
-        if (!st.database.isEmpty() && st.database.compare(db.name(), Qt::CaseInsensitive) != 0)
-            throw tsql::errors::notSupported(QStringLiteral("procedures of another database (%1)").arg(st.database));
-        std::vector<BoundParameter> args;
-        for (int i = 0; i < st.procedureArgs.size(); ++i) {
-            BoundParameter p;
-            p.direction = ParameterDirection::Input;
-            if (st.procedureArgNull[size_t(i)])
-                p.value = wd::Variant::null();
-            else
-                p.value = wd::Variant(st.procedureArgs.at(i));
-            args.push_back(p);
-        }
-        StatementResult inner = callProcedure(st.procedure, args);
-        for (auto &rs : inner.resultSets)
-            result.resultSets.push_back(std::move(rs));
+    default:
         return;
     }
+}
+
+void EmbeddedSession::runProcedureCall(Database &db, const tsql::TranslatedStatement &st, StatementResult &result)
+{
+    if (!st.database.isEmpty() && st.database.compare(db.name(), Qt::CaseInsensitive) != 0)
+        throw tsql::errors::notSupported(QStringLiteral("procedures of another database (%1)").arg(st.database));
+    std::vector<BoundParameter> args;
+    for (int i = 0; i < st.procedureArgs.size(); ++i) {
+        BoundParameter p;
+        p.direction = ParameterDirection::Input;
+        if (st.procedureArgNull[size_t(i)])
+            p.value = wd::Variant::null();
+        else
+            p.value = wd::Variant(st.procedureArgs.at(i));
+        args.push_back(p);
     }
+    StatementResult inner = callProcedure(st.procedure, args);
+    for (auto &rs : inner.resultSets)
+        result.resultSets.push_back(std::move(rs));
 }
 
 // The server statements that begin the batch run here; true when there were

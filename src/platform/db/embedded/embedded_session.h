@@ -93,6 +93,19 @@ private:
              StatementResult &result, Database::StatementKeeps *kept = nullptr);
     void runStatement(const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
                       StatementResult &result, Database::StatementKeeps *kept);
+    // The steps of runStatement, one for each kind of statement; `db` is the
+    // database the statement began in.
+    void runQuery(Database &db, const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params, bool last,
+                  StatementResult &result, Database::StatementKeeps *kept);
+    void runWrite(Database &db, const tsql::TranslatedStatement &st, std::vector<BoundParameter> &params,
+                  StatementResult &result, Database::StatementKeeps *kept);
+    void runSchemaChange(Database &db, const tsql::TranslatedStatement &st);
+    std::vector<QString> listTemporaryOnServer(const tsql::TranslatedStatement &st);
+    void unlistTemporaryOnServer(const std::vector<QString> &registered);
+    void keepTemporaryTables(Database &db, const tsql::TranslatedStatement &st);
+    void runTriggerChange(Database &db, const tsql::TranslatedStatement &st);
+    void runTransactionStatement(const tsql::TranslatedStatement &st);
+    void runProcedureCall(Database &db, const tsql::TranslatedStatement &st, StatementResult &result);
     // Runs every statement of a cached translation.
     void runCached(const Database::CachedBatch &batch, std::vector<BoundParameter> &params, StatementResult &result);
     // With `keptTexts`, the literals' texts are bound in place from it (see bindLiteral).
