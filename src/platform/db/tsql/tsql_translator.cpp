@@ -3242,53 +3242,10 @@ private:
     {
         const Token &t = peek();
         switch (t.kind) {
-        case Token::Kind::Number: {
-            ++m_pos;
-            Expr e = literal(t.text, ValueKind::Integer);
-            if (t.text.contains(QLatin1Char('e')) || t.text.contains(QLatin1Char('E')))
-                e.kind = ValueKind::Float;
-            else if (t.text.contains(QLatin1Char('.'))) {
-                e.kind = ValueKind::Numeric;
-                e.numberLiteral = true;
-            }
-            else
-                e.integerLiteral = true;
-            if (e.integerLiteral) {
-                // int when it fits, else bigint; beyond bigint a number (kept in the SQL).
-                bool ok = false;
-                const qint64 v = t.text.toLongLong(&ok);
-                if (!ok) {
-                    e.integerLiteral = false;
-                    e.wideIntegerLiteral = true;
-                    e.kind = ValueKind::Numeric;
-                    e.type = SqlType::fromName(QStringLiteral("numeric"), std::min<int>(38, int(t.text.size())), 0);
-                    return e;
-                }
-                e.type = integerType(integer::fits(v, 32) ? 32 : 64);
-            }
-            if (e.kind == ValueKind::Numeric)
-                e.type = decimal::sqlType(decimal::literalType(t.text));
-            if (t.text.startsWith(QLatin1Char('.')))
-                e.sql = QLatin1Char('0') + t.text;
-            if (e.kind == ValueKind::Numeric && e.sql.endsWith(QLatin1Char('.')))
-                e.sql += QLatin1Char('0');
-            if (e.kind == ValueKind::Numeric && hasMoreDigitsThanADouble(t.text)) {
-                e.sql = sqlQuote(e.sql);
-                e.longDecimalLiteral = true;
-            }
-            if (m_bindLiterals)
-                e.sql = boundLiteral();
-            return e;
-        }
-        case Token::Kind::Money: {
-            // Money of its digits, rounded at the fourth decimal as the server's.
-            ++m_pos;
-            // The lexer gives digits only: nothing but a value past money's range fails.
-            const std::optional<qint64> scaled = t.text.isEmpty() ? std::optional<qint64>(0) : money::fromText(t.text);
-            if (!scaled)
-                throw errors::numericOverflow(QStringLiteral("expression to data type money"));
-            return moneyOf(QString::number(*scaled));
-        }
+        case Token::Kind::Number:
+            return numberLiteral(t);
+        case Token::Kind::Money:
+            return moneyLiteral(t);
         case Token::Kind::String:
         case Token::Kind::NString: {
             ++m_pos;
@@ -3312,51 +3269,116 @@ private:
                 e.parameterType = m_parameterTypes[size_t(ordinal) - 1];
             return e;
         }
-        case Token::Kind::SysVariable: {
-            ++m_pos;
-            if (t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
-                Expr e = literal(QStringLiteral("tsql_identity()"), ValueKind::Numeric);
-                e.type = SqlType::fromName(QStringLiteral("numeric"), 38, 0);
-                return e;
-            }
-            if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
-                return literal(QStringLiteral("tsql_rowcount()"), ValueKind::Integer);
-            if (t.text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
-                Expr e = literal(QStringLiteral("tsql_trancount()"), ValueKind::Integer);
-                e.type = integerType(32);
-                return e;
-            }
-            throw errors::notSupported(t.text.toUpper());
-        }
+        case Token::Kind::SysVariable:
+            return systemVariable(t);
         case Token::Kind::Variable:
             throw errors::notSupported(QStringLiteral("variables (%1)").arg(t.text));
         case Token::Kind::Symbol:
-            if (t.isSymbol("(")) {
-                ++m_pos;
-                if (peek().isKeyword("SELECT"))
-                    return scalarSubquery(scope);
-                Expr inner = orExpr(scope);
-                expectSymbol(")");
-                if (inner.wideIntegerLiteral) {
-                    // Its digits kept as their text once it is no bare literal.
-                    inner.sql = exactValueSql(inner);
-                    inner.longDecimalLiteral = true;
-                }
-                const bool exact = inner.hasExact();
-                inner.sql = QStringLiteral("(%1)").arg(inner.sql);
-                if (exact)
-                    inner.exactValue = inner.sql;
-                inner.integerLiteral = false;
-                inner.wideIntegerLiteral = false;
-                return inner;
-            }
+            if (t.isSymbol("("))
+                return parenthesised(scope);
             failNear(t);
         case Token::Kind::End:
             failNear(t);
         default:
             break;
         }
-        // Names: keywords, functions, columns.
+        return nameOrKeyword(scope, t);
+    }
+
+    Expr numberLiteral(const Token &t)
+    {
+        ++m_pos;
+        Expr e = literal(t.text, ValueKind::Integer);
+        if (t.text.contains(QLatin1Char('e')) || t.text.contains(QLatin1Char('E')))
+            e.kind = ValueKind::Float;
+        else if (t.text.contains(QLatin1Char('.'))) {
+            e.kind = ValueKind::Numeric;
+            e.numberLiteral = true;
+        }
+        else
+            e.integerLiteral = true;
+        if (e.integerLiteral) {
+            // int when it fits, else bigint; beyond bigint a number (kept in the SQL).
+            bool ok = false;
+            const qint64 v = t.text.toLongLong(&ok);
+            if (!ok) {
+                e.integerLiteral = false;
+                e.wideIntegerLiteral = true;
+                e.kind = ValueKind::Numeric;
+                e.type = SqlType::fromName(QStringLiteral("numeric"), std::min<int>(38, int(t.text.size())), 0);
+                return e;
+            }
+            e.type = integerType(integer::fits(v, 32) ? 32 : 64);
+        }
+        if (e.kind == ValueKind::Numeric)
+            e.type = decimal::sqlType(decimal::literalType(t.text));
+        if (t.text.startsWith(QLatin1Char('.')))
+            e.sql = QLatin1Char('0') + t.text;
+        if (e.kind == ValueKind::Numeric && e.sql.endsWith(QLatin1Char('.')))
+            e.sql += QLatin1Char('0');
+        if (e.kind == ValueKind::Numeric && hasMoreDigitsThanADouble(t.text)) {
+            e.sql = sqlQuote(e.sql);
+            e.longDecimalLiteral = true;
+        }
+        if (m_bindLiterals)
+            e.sql = boundLiteral();
+        return e;
+    }
+
+    // Money of its digits, rounded at the fourth decimal as the server's.
+    Expr moneyLiteral(const Token &t)
+    {
+        ++m_pos;
+        // The lexer gives digits only: nothing but a value past money's range fails.
+        const std::optional<qint64> scaled = t.text.isEmpty() ? std::optional<qint64>(0) : money::fromText(t.text);
+        if (!scaled)
+            throw errors::numericOverflow(QStringLiteral("expression to data type money"));
+        return moneyOf(QString::number(*scaled));
+    }
+
+    Expr systemVariable(const Token &t)
+    {
+        ++m_pos;
+        if (t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
+            Expr e = literal(QStringLiteral("tsql_identity()"), ValueKind::Numeric);
+            e.type = SqlType::fromName(QStringLiteral("numeric"), 38, 0);
+            return e;
+        }
+        if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
+            return literal(QStringLiteral("tsql_rowcount()"), ValueKind::Integer);
+        if (t.text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
+            Expr e = literal(QStringLiteral("tsql_trancount()"), ValueKind::Integer);
+            e.type = integerType(32);
+            return e;
+        }
+        throw errors::notSupported(t.text.toUpper());
+    }
+
+    // "(" a scalar subquery or an expression ")".
+    Expr parenthesised(Scope *scope)
+    {
+        ++m_pos;
+        if (peek().isKeyword("SELECT"))
+            return scalarSubquery(scope);
+        Expr inner = orExpr(scope);
+        expectSymbol(")");
+        if (inner.wideIntegerLiteral) {
+            // Its digits kept as their text once it is no bare literal.
+            inner.sql = exactValueSql(inner);
+            inner.longDecimalLiteral = true;
+        }
+        const bool exact = inner.hasExact();
+        inner.sql = QStringLiteral("(%1)").arg(inner.sql);
+        if (exact)
+            inner.exactValue = inner.sql;
+        inner.integerLiteral = false;
+        inner.wideIntegerLiteral = false;
+        return inner;
+    }
+
+    // Names: keywords, functions, columns.
+    Expr nameOrKeyword(Scope *scope, const Token &t)
+    {
         if (t.kind == Token::Kind::Name) {
             if (t.isKeyword("NULL")) {
                 ++m_pos;
