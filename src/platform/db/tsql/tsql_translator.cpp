@@ -3980,132 +3980,18 @@ private:
     Expr functionCall(Scope *scope, const QString &name)
     {
         const QString fn = name.toLower();
-        auto args = [&](int min, int max) {
-            std::vector<Expr> list;
-            if (!peek().isSymbol(")")) {
-                do {
-                    list.push_back(orExpr(scope));
-                } while (acceptSymbol(","));
-            }
-            expectSymbol(")");
-            if (int(list.size()) < min || int(list.size()) > max)
-                throw errors::make(174, QStringLiteral("42000"), hresult::ErrorsInCommand,
-                                   QStringLiteral("The %1 function requires %2 argument(s).").arg(name).arg(min));
-            return list;
-        };
-        auto call = [](const QString &f, const std::vector<Expr> &list) {
-            QStringList parts;
-            for (const Expr &e : list)
-                parts << e.sql;
-            return QStringLiteral("%1(%2)").arg(f, parts.join(QStringLiteral(", ")));
-        };
-        Expr e;
         if (fn == QLatin1String("count") || fn == QLatin1String("sum") || fn == QLatin1String("avg")
-            || fn == QLatin1String("min") || fn == QLatin1String("max")) {
-            QString distinct;
-            if (acceptKeyword("DISTINCT"))
-                distinct = QStringLiteral("DISTINCT ");
-            else
-                acceptKeyword("ALL");
-            if (!m_selects.empty())
-                m_selects.back()->hasAggregate = true;
-            if (fn == QLatin1String("count") && acceptSymbol("*")) {
-                expectSymbol(")");
-                e.sql = QStringLiteral("count(*)");
-                e.kind = ValueKind::Integer;
-                e.type = integerType(32);
-                return e;
-            }
-            ++m_aggregateDepth;
-            Expr arg = typedParameter(orExpr(scope), Expr());
-            --m_aggregateDepth;
-            if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isIntegerParameter(arg))
-                arg = asParameterType(arg); // int summed as int, bigint as bigint
-            expectSymbol(")");
-            if (fn == QLatin1String("sum") || fn == QLatin1String("avg"))
-                checkSummable(arg, fn);
-            else if (fn != QLatin1String("count") && arg.kind == ValueKind::Bit)
-                checkSummable(arg, fn); // Min and Max of a bit too
-            if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isDecimalValue(arg))
-                arg = decimalOf(storedDecimalValue(arg), arg.type); // summed on its exact digits
-            QString argSql = arg.sql;
-            if (fn == QLatin1String("count") && arg.hasExact())
-                argSql = arg.exact; // distinct values told apart by every digit
-            if (!distinct.isEmpty() || fn == QLatin1String("min") || fn == QLatin1String("max"))
-                if (!arg.column && (arg.kind == ValueKind::Text || arg.kind == ValueKind::Unknown))
-                    argSql = withCollation(arg);
-            e.sql = QStringLiteral("%1(%2%3)").arg(fn == QLatin1String("sum") ? QStringLiteral("tsql_sum") : fn, distinct, argSql);
-            if (fn == QLatin1String("count")) {
-                e.kind = ValueKind::Integer;
-                e.type = integerType(32);
-            } else {
-                e.kind = arg.kind == ValueKind::Bit ? ValueKind::Integer : arg.kind;
-                e.type = arg.type;
-                if (fn == QLatin1String("avg") && arg.kind == ValueKind::Integer) {
-                    // Avg of int sums in int (of bigint in bigint, which tsql_sum checks)
-                    // and divides cut toward zero.
-                    const QString sum = QStringLiteral("tsql_sum(%1%2)").arg(distinct, argSql);
-                    e.sql = QStringLiteral("CAST(%1 / count(%2%3) AS INTEGER)")
-                                .arg(integerWidth(arg) == 32 ? QStringLiteral("tsql_int_check(%1, 32)").arg(sum) : sum,
-                                     distinct, argSql);
-                }
-                if (arg.kind == ValueKind::Money && fn != QLatin1String("count")) {
-                    const QString aggregate = fn == QLatin1String("avg")   ? QStringLiteral("tsql_money_avg")
-                                              : fn == QLatin1String("sum") ? QStringLiteral("tsql_money_sum")
-                                                                           : fn;
-                    e = moneyOf(QStringLiteral("%1(%2%3)").arg(aggregate, distinct, scaledMoney(arg)));
-                }
-                if (fn == QLatin1String("sum") && integerWidth(arg) == 32 && arg.kind == ValueKind::Integer) {
-                    // Sum of int is int.
-                    e.sql = QStringLiteral("tsql_int_check(%1, 32)").arg(e.sql);
-                    e.type = integerType(32);
-                }
-                if (fn == QLatin1String("sum") && arg.kind == ValueKind::Numeric)
-                    e.type = SqlType::fromName(QStringLiteral("numeric"), 38, arg.type.scale);
-                if (fn == QLatin1String("avg") && arg.kind == ValueKind::Numeric)
-                    e.type = SqlType::fromName(QStringLiteral("numeric"), 38, std::max(arg.type.scale, decimal::MinCappedScale));
-                if (arg.hasExact())
-                    e = decimalAggregate(fn, distinct, arg);
-            }
-            return e;
-        }
-        if (fn == QLatin1String("isnull") || fn == QLatin1String("coalesce") || fn == QLatin1String("nullif")) {
-            auto list = args(2, fn == QLatin1String("coalesce") ? 64 : 2);
-            if (fn == QLatin1String("coalesce")
-                && std::all_of(list.begin(), list.end(), [](const Expr &a) { return a.kind == ValueKind::Null; }))
-                throw errors::make(4127, QStringLiteral("42000"), hresult::ErrorsInCommand,
-                                   QStringLiteral("At least one of the arguments to COALESCE must be an expression that "
-                                                  "is not the NULL constant."));
-            if (fn == QLatin1String("coalesce"))
-                convertTextChoices(list); // a Case of its arguments
-            const std::vector<Expr> given = list;
-            if (fn == QLatin1String("isnull"))
-                list[1].sql = asTypeOfFirst(list[0], list[1]);
-            e.sql = call(fn == QLatin1String("isnull") ? QStringLiteral("ifnull") : fn, list);
-            e.kind = list[0].kind == ValueKind::Null ? list[1].kind : list[0].kind;
-            e.type = list[0].kind == ValueKind::Null ? list[1].type : list[0].type;
-            if (e.kind == ValueKind::Text)
-                e.type = list[0].type.kind() == ValueKind::Text ? list[0].type : SqlType();
-            if (fn == QLatin1String("coalesce"))
-                highestNumericType(list, e);
-            if (fn != QLatin1String("nullif") && anyExactChoice(given, e)) {
-                // Each argument in the stored form of the result's type (IsNull's: its first argument's).
-                QStringList stored;
-                for (const Expr &a : given)
-                    stored << storedAs(a, e.type);
-                return decimalOf(QStringLiteral("%1(%2)").arg(fn == QLatin1String("isnull") ? QStringLiteral("ifnull") : fn,
-                                                                stored.join(QStringLiteral(", "))),
-                                 e.type);
-            }
-            return e;
-        }
+            || fn == QLatin1String("min") || fn == QLatin1String("max"))
+            return aggregateCall(scope, fn);
+        if (fn == QLatin1String("isnull") || fn == QLatin1String("coalesce") || fn == QLatin1String("nullif"))
+            return nullChoiceCall(scope, name, fn);
         if (fn == QLatin1String("year") || fn == QLatin1String("month") || fn == QLatin1String("day"))
-            return datePartCall(QStringLiteral("tsql_datepart"), fn, args(1, 1));
+            return datePartCall(QStringLiteral("tsql_datepart"), fn, functionArguments(scope, name, 1, 1));
         if (fn == QLatin1String("datepart") || fn == QLatin1String("datediff") || fn == QLatin1String("dateadd")) {
             const QString part = datePartName();
             expectSymbol(",");
             const int given = fn == QLatin1String("datepart") ? 1 : 2;
-            return datePartCall(QStringLiteral("tsql_") + fn, part, args(given, given));
+            return datePartCall(QStringLiteral("tsql_") + fn, part, functionArguments(scope, name, given, given));
         }
         if (fn == QLatin1String("convert")) {
             const SqlType type = typeSpec(true);
@@ -4124,6 +4010,151 @@ private:
             expectSymbol(")");
             return conversion(type, value, QString());
         }
+        if (fn == QLatin1String("abs"))
+            return absoluteValue(functionArguments(scope, name, 1, 1).front());
+        return simpleFunctionCall(scope, name, fn);
+    }
+
+    // A call's arguments up to its ")": from `min` to `max` of them.
+    std::vector<Expr> functionArguments(Scope *scope, const QString &name, int min, int max)
+    {
+        std::vector<Expr> list;
+        if (!peek().isSymbol(")")) {
+            do {
+                list.push_back(orExpr(scope));
+            } while (acceptSymbol(","));
+        }
+        expectSymbol(")");
+        if (int(list.size()) < min || int(list.size()) > max)
+            throw errors::make(174, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                               QStringLiteral("The %1 function requires %2 argument(s).").arg(name).arg(min));
+        return list;
+    }
+
+    static QString callSql(const QString &f, const std::vector<Expr> &list)
+    {
+        QStringList parts;
+        for (const Expr &e : list)
+            parts << e.sql;
+        return QStringLiteral("%1(%2)").arg(f, parts.join(QStringLiteral(", ")));
+    }
+
+    // Count, Sum, Avg, Min and Max, read after their "(".
+    Expr aggregateCall(Scope *scope, const QString &fn)
+    {
+        QString distinct;
+        if (acceptKeyword("DISTINCT"))
+            distinct = QStringLiteral("DISTINCT ");
+        else
+            acceptKeyword("ALL");
+        if (!m_selects.empty())
+            m_selects.back()->hasAggregate = true;
+        if (fn == QLatin1String("count") && acceptSymbol("*")) {
+            expectSymbol(")");
+            Expr e;
+            e.sql = QStringLiteral("count(*)");
+            e.kind = ValueKind::Integer;
+            e.type = integerType(32);
+            return e;
+        }
+        ++m_aggregateDepth;
+        Expr arg = typedParameter(orExpr(scope), Expr());
+        --m_aggregateDepth;
+        if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isIntegerParameter(arg))
+            arg = asParameterType(arg); // int summed as int, bigint as bigint
+        expectSymbol(")");
+        if (fn == QLatin1String("sum") || fn == QLatin1String("avg"))
+            checkSummable(arg, fn);
+        else if (fn != QLatin1String("count") && arg.kind == ValueKind::Bit)
+            checkSummable(arg, fn); // Min and Max of a bit too
+        if ((fn == QLatin1String("sum") || fn == QLatin1String("avg")) && isDecimalValue(arg))
+            arg = decimalOf(storedDecimalValue(arg), arg.type); // summed on its exact digits
+        QString argSql = arg.sql;
+        if (fn == QLatin1String("count") && arg.hasExact())
+            argSql = arg.exact; // distinct values told apart by every digit
+        if (!distinct.isEmpty() || fn == QLatin1String("min") || fn == QLatin1String("max"))
+            if (!arg.column && (arg.kind == ValueKind::Text || arg.kind == ValueKind::Unknown))
+                argSql = withCollation(arg);
+        return aggregateOf(fn, distinct, arg, argSql);
+    }
+
+    // The aggregate's SQL and its type, of its argument read (`argSql` as it goes in).
+    Expr aggregateOf(const QString &fn, const QString &distinct, const Expr &arg, const QString &argSql)
+    {
+        Expr e;
+        e.sql = QStringLiteral("%1(%2%3)").arg(fn == QLatin1String("sum") ? QStringLiteral("tsql_sum") : fn, distinct, argSql);
+        if (fn == QLatin1String("count")) {
+            e.kind = ValueKind::Integer;
+            e.type = integerType(32);
+            return e;
+        }
+        e.kind = arg.kind == ValueKind::Bit ? ValueKind::Integer : arg.kind;
+        e.type = arg.type;
+        if (fn == QLatin1String("avg") && arg.kind == ValueKind::Integer) {
+            // Avg of int sums in int (of bigint in bigint, which tsql_sum checks)
+            // and divides cut toward zero.
+            const QString sum = QStringLiteral("tsql_sum(%1%2)").arg(distinct, argSql);
+            e.sql = QStringLiteral("CAST(%1 / count(%2%3) AS INTEGER)")
+                        .arg(integerWidth(arg) == 32 ? QStringLiteral("tsql_int_check(%1, 32)").arg(sum) : sum,
+                             distinct, argSql);
+        }
+        if (arg.kind == ValueKind::Money && fn != QLatin1String("count")) {
+            const QString aggregate = fn == QLatin1String("avg")   ? QStringLiteral("tsql_money_avg")
+                                      : fn == QLatin1String("sum") ? QStringLiteral("tsql_money_sum")
+                                                                   : fn;
+            e = moneyOf(QStringLiteral("%1(%2%3)").arg(aggregate, distinct, scaledMoney(arg)));
+        }
+        if (fn == QLatin1String("sum") && integerWidth(arg) == 32 && arg.kind == ValueKind::Integer) {
+            // Sum of int is int.
+            e.sql = QStringLiteral("tsql_int_check(%1, 32)").arg(e.sql);
+            e.type = integerType(32);
+        }
+        if (fn == QLatin1String("sum") && arg.kind == ValueKind::Numeric)
+            e.type = SqlType::fromName(QStringLiteral("numeric"), 38, arg.type.scale);
+        if (fn == QLatin1String("avg") && arg.kind == ValueKind::Numeric)
+            e.type = SqlType::fromName(QStringLiteral("numeric"), 38, std::max(arg.type.scale, decimal::MinCappedScale));
+        if (arg.hasExact())
+            e = decimalAggregate(fn, distinct, arg);
+        return e;
+    }
+
+    // IsNull, Coalesce and NullIf, read after their "(".
+    Expr nullChoiceCall(Scope *scope, const QString &name, const QString &fn)
+    {
+        auto list = functionArguments(scope, name, 2, fn == QLatin1String("coalesce") ? 64 : 2);
+        if (fn == QLatin1String("coalesce")
+            && std::all_of(list.begin(), list.end(), [](const Expr &a) { return a.kind == ValueKind::Null; }))
+            throw errors::make(4127, QStringLiteral("42000"), hresult::ErrorsInCommand,
+                               QStringLiteral("At least one of the arguments to COALESCE must be an expression that "
+                                              "is not the NULL constant."));
+        if (fn == QLatin1String("coalesce"))
+            convertTextChoices(list); // a Case of its arguments
+        const std::vector<Expr> given = list;
+        if (fn == QLatin1String("isnull"))
+            list[1].sql = asTypeOfFirst(list[0], list[1]);
+        Expr e;
+        e.sql = callSql(fn == QLatin1String("isnull") ? QStringLiteral("ifnull") : fn, list);
+        e.kind = list[0].kind == ValueKind::Null ? list[1].kind : list[0].kind;
+        e.type = list[0].kind == ValueKind::Null ? list[1].type : list[0].type;
+        if (e.kind == ValueKind::Text)
+            e.type = list[0].type.kind() == ValueKind::Text ? list[0].type : SqlType();
+        if (fn == QLatin1String("coalesce"))
+            highestNumericType(list, e);
+        if (fn != QLatin1String("nullif") && anyExactChoice(given, e)) {
+            // Each argument in the stored form of the result's type (IsNull's: its first argument's).
+            QStringList stored;
+            for (const Expr &a : given)
+                stored << storedAs(a, e.type);
+            return decimalOf(QStringLiteral("%1(%2)").arg(fn == QLatin1String("isnull") ? QStringLiteral("ifnull") : fn,
+                                                            stored.join(QStringLiteral(", "))),
+                             e.type);
+        }
+        return e;
+    }
+
+    // The functions that map to one of ours (or SQLite's) by name, read after their "(".
+    Expr simpleFunctionCall(Scope *scope, const QString &name, const QString &fn)
+    {
         struct Simple {
             const char *name;
             const char *target;
@@ -4155,19 +4186,18 @@ private:
             {"ceiling", "ceiling", 1, 1, ValueKind::Unknown},
             {"round", "tsql_round", 2, 3, ValueKind::Unknown},
         };
-        if (fn == QLatin1String("abs"))
-            return absoluteValue(args(1, 1).front());
         for (const Simple &s : simple) {
             if (fn != QLatin1String(s.name))
                 continue;
-            const auto list = numbersReadAsText(fn, args(s.min, s.max));
+            const auto list = numbersReadAsText(fn, functionArguments(scope, name, s.min, s.max));
             if (fn == QLatin1String("datalength"))
-                return dataLength(list[0], call(QString::fromLatin1(s.target), list));
+                return dataLength(list[0], callSql(QString::fromLatin1(s.target), list));
             if (fn == QLatin1String("round") || fn == QLatin1String("floor") || fn == QLatin1String("ceiling"))
                 if (auto exact = exactRounding(fn, list))
                     return *exact;
+            Expr e;
             e.sql = fn == QLatin1String("replicate") ? replicateWithinItsType(list)
-                                                     : call(QString::fromLatin1(s.target), list);
+                                                     : callSql(QString::fromLatin1(s.target), list);
             e.kind = s.kind;
             if (s.kind == ValueKind::Unknown && !list.empty()) {
                 e.kind = list[0].kind;
