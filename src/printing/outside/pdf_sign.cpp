@@ -154,52 +154,49 @@ struct Update {
     }
 };
 
-} // namespace pdf_sign_cpp
-
-QByteArray signPdfBytes(const QByteArray &pdf, const QByteArray &certificate, const QString &password,
-                        const QString &location, const QString &reason, QString &why)
-{
-    using namespace pdf_sign_cpp;
-    using pdf::Value;
-    why.clear();
-    Signer signer;
-    if (!readCertificate(certificate, password, signer, why))
-        return {};
-
+// The last revision of the file to sign: its catalog and first page.
+struct Target {
     pdf::Revision rev;
+    int catalogNum = 0;
+    pdf::Value catalog;
+    int pageNum = 0;
+    pdf::Value page;
+};
+
+// False with `why` when the file cannot be signed.
+bool readTarget(const QByteArray &pdf, Target &t, QString &why)
+{
     QByteArray structure;
-    if (!rev.read(pdf, structure)) {
+    if (!t.rev.read(pdf, structure)) {
         why = QStringLiteral("O ficheiro não é um PDF que se possa assinar (") + QString::fromLatin1(structure)
             + QStringLiteral(").");
-        return {};
+        return false;
     }
-    if (rev.trailer().get("Encrypt")) {
+    if (t.rev.trailer().get("Encrypt")) {
         why = QStringLiteral("Um PDF cifrado não pode ser assinado.");
-        return {};
+        return false;
     }
-    const int catalogNum = rev.trailer().get("Root")->num;
-    std::optional<Value> catalog = rev.object(catalogNum);
-    int pageNum = 0;
-    Value page;
-    if (!catalog || catalog->kind != Value::Kind::Dict || !firstPage(rev, *catalog, pageNum, page)) {
+    t.catalogNum = t.rev.trailer().get("Root")->num;
+    std::optional<pdf::Value> catalog = t.rev.object(t.catalogNum);
+    if (!catalog || catalog->kind != pdf::Value::Kind::Dict || !firstPage(t.rev, *catalog, t.pageNum, t.page)) {
         why = QStringLiteral("O PDF não tem páginas que se possam ler.");
-        return {};
+        return false;
     }
+    t.catalog = std::move(*catalog);
+    return true;
+}
 
-    // The size of the signature, measured on empty data, sets the room kept for it.
-    const QByteArray probe = cmsSignature(signer, QByteArray(), why);
-    if (probe.isEmpty())
-        return {};
-    const qsizetype hexLength = 2 * (probe.size() + 1024);
+// Where the signature dictionary's byte range and contents lie in the update.
+struct SignatureSlot {
+    qint64 rangeAt = 0;
+    qint64 contentsAt = 0;
+    qsizetype hexLength = 0;
+};
 
-    const int sigNum = rev.size();
-    const int widgetNum = sigNum + 1;
-    Update u;
-    u.out = pdf;
-    if (!u.out.endsWith('\n') && !u.out.endsWith('\r'))
-        u.out += '\n';
-
-    // The signature dictionary, its byte range and contents filled in below.
+// The signature dictionary, its byte range and contents filled in once the file is whole.
+SignatureSlot appendSignature(Update &u, int sigNum, qsizetype hexLength, const QString &location,
+                              const QString &reason)
+{
     const qint64 sigStart = u.out.size();
     QByteArray sig = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange ";
     const qsizetype rangeInSig = sig.size();
@@ -215,29 +212,46 @@ QByteArray signPdfBytes(const QByteArray &pdf, const QByteArray &certificate, co
     sig += " >>";
     u.object(sigNum, 0, sig);
     const qint64 headerLength = QByteArray::number(sigNum).size() + 7; // "n 0 obj\n"
-    const qint64 rangeAt = sigStart + headerLength + rangeInSig;
-    const qint64 contentsAt = sigStart + headerLength + contentsInSig;
+    return {sigStart + headerLength + rangeInSig, sigStart + headerLength + contentsInSig, hexLength};
+}
 
-    // The fields of the form: those there already and the new one.
-    Value acroForm = Value::dict();
-    int acroFormNum = 0;
-    if (const Value *existing = catalog->get("AcroForm")) {
-        if (existing->kind == Value::Kind::Ref)
-            acroFormNum = existing->num;
-        if (std::optional<Value> resolved = rev.resolve(*existing); resolved && resolved->kind == Value::Kind::Dict)
-            acroForm = *resolved;
-    }
-    Value fields = Value::array({});
-    if (const Value *f = acroForm.get("Fields")) {
-        if (std::optional<Value> resolved = rev.resolve(*f); resolved && resolved->kind == Value::Kind::Array)
-            fields = *resolved;
-    }
-    const QString fieldName = QStringLiteral("Assinatura%1").arg(fields.items.size() + 1);
-    fields.items.append(Value::ref(widgetNum, 0));
-    acroForm.set("Fields", fields);
-    acroForm.set("SigFlags", Value::number(3));
+// An entry of a dictionary that may be an object of its own: that object's
+// number (0 when the entry is written inline) and its value, or the default
+// given when the entry is missing or not of the default's kind.
+struct Entry {
+    int num = 0;
+    pdf::Value value;
+};
 
-    // An invisible signature field, its widget on the first page.
+Entry entryOf(const pdf::Revision &rev, const pdf::Value &dict, const QByteArray &key, pdf::Value byDefault)
+{
+    Entry entry{0, std::move(byDefault)};
+    if (const pdf::Value *existing = dict.get(key)) {
+        if (existing->kind == pdf::Value::Kind::Ref)
+            entry.num = existing->num;
+        if (std::optional<pdf::Value> resolved = rev.resolve(*existing); resolved && resolved->kind == entry.value.kind)
+            entry.value = std::move(*resolved);
+    }
+    return entry;
+}
+
+// A changed entry written back: as its own object when it is one, else inside
+// its holder, which is written again.
+void writeEntry(Update &u, const pdf::Revision &rev, const Entry &entry, const QByteArray &key, pdf::Value &holder,
+                int holderNum)
+{
+    if (entry.num > 0) {
+        u.object(entry.num, rev.generation(entry.num), entry.value.serialize());
+        return;
+    }
+    holder.set(key, entry.value);
+    u.object(holderNum, rev.generation(holderNum), holder.serialize());
+}
+
+// The widget of an invisible signature field.
+pdf::Value signatureWidget(const QString &fieldName, int sigNum, int pageNum, int pageGeneration)
+{
+    using pdf::Value;
     Value widget = Value::dict();
     widget.set("Type", Value::name("Annot"));
     widget.set("Subtype", Value::name("Widget"));
@@ -246,32 +260,34 @@ QByteArray signPdfBytes(const QByteArray &pdf, const QByteArray &certificate, co
     widget.set("Rect", Value::array({Value::number(0), Value::number(0), Value::number(0), Value::number(0)}));
     widget.set("T", Value::rawToken(Value::Kind::String, pdf::textString(fieldName)));
     widget.set("V", Value::ref(sigNum, 0));
-    widget.set("P", Value::ref(pageNum, rev.generation(pageNum)));
-    u.object(widgetNum, 0, widget.serialize());
+    widget.set("P", Value::ref(pageNum, pageGeneration));
+    return widget;
+}
 
-    Value annots = Value::array({});
-    int annotsNum = 0;
-    if (const Value *a = page.get("Annots")) {
-        if (a->kind == Value::Kind::Ref)
-            annotsNum = a->num;
-        if (std::optional<Value> resolved = rev.resolve(*a); resolved && resolved->kind == Value::Kind::Array)
-            annots = *resolved;
-    }
-    annots.items.append(Value::ref(widgetNum, 0));
-    if (annotsNum > 0) {
-        u.object(annotsNum, rev.generation(annotsNum), annots.serialize());
-    } else {
-        page.set("Annots", annots);
-        u.object(pageNum, rev.generation(pageNum), page.serialize());
-    }
-    if (acroFormNum > 0) {
-        u.object(acroFormNum, rev.generation(acroFormNum), acroForm.serialize());
-    } else {
-        catalog->set("AcroForm", acroForm);
-        u.object(catalogNum, rev.generation(catalogNum), catalog->serialize());
-    }
+// The new signature field among the form's fields, its widget on the first page.
+void appendSignatureField(Update &u, Target &t, int sigNum, int widgetNum)
+{
+    using pdf::Value;
+    Entry acroForm = entryOf(t.rev, t.catalog, "AcroForm", Value::dict());
+    Value fields = entryOf(t.rev, acroForm.value, "Fields", Value::array({})).value;
+    const QString fieldName = QStringLiteral("Assinatura%1").arg(fields.items.size() + 1);
+    fields.items.append(Value::ref(widgetNum, 0));
+    acroForm.value.set("Fields", fields);
+    acroForm.value.set("SigFlags", Value::number(3));
 
-    // The cross-reference section of the update, in runs of consecutive numbers.
+    u.object(widgetNum, 0, signatureWidget(fieldName, sigNum, t.pageNum, t.rev.generation(t.pageNum)).serialize());
+
+    Entry annots = entryOf(t.rev, t.page, "Annots", Value::array({}));
+    annots.value.items.append(Value::ref(widgetNum, 0));
+    writeEntry(u, t.rev, annots, "Annots", t.page, t.pageNum);
+    writeEntry(u, t.rev, acroForm, "AcroForm", t.catalog, t.catalogNum);
+}
+
+// The cross-reference section of the update, in runs of consecutive numbers,
+// and its trailer.
+void appendXrefAndTrailer(Update &u, const pdf::Revision &rev, int widgetNum)
+{
+    using pdf::Value;
     const qint64 xrefAt = u.out.size();
     u.out += "xref\n";
     for (auto it = u.offsets.begin(); it != u.offsets.end();) {
@@ -291,23 +307,61 @@ QByteArray signPdfBytes(const QByteArray &pdf, const QByteArray &certificate, co
     trailer.set("Size", Value::number(std::max(rev.size(), widgetNum + 1)));
     trailer.set("Prev", Value::number(rev.lastXref()));
     u.out += "trailer\n" + trailer.serialize() + "\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+}
 
-    // What is signed: the whole file but the signature's hexadecimal contents.
-    const qint64 afterContents = contentsAt + hexLength + 2;
-    const QByteArray range = ("[0 " + QByteArray::number(contentsAt) + ' ' + QByteArray::number(afterContents) + ' '
-                              + QByteArray::number(u.out.size() - afterContents) + ']')
+// What is signed: the whole file but the signature's hexadecimal contents.
+// The byte range and then the signature go into the room kept for them.
+bool fillSignature(Update &u, const SignatureSlot &slot, const Signer &signer, QString &why)
+{
+    const qint64 afterContents = slot.contentsAt + slot.hexLength + 2;
+    const QByteArray range = ("[0 " + QByteArray::number(slot.contentsAt) + ' ' + QByteArray::number(afterContents)
+                              + ' ' + QByteArray::number(u.out.size() - afterContents) + ']')
                                  .leftJustified(kByteRangeWidth, ' ');
-    u.out.replace(rangeAt, kByteRangeWidth, range);
-    const QByteArray signedBytes = u.out.left(contentsAt) + u.out.mid(afterContents);
+    u.out.replace(slot.rangeAt, kByteRangeWidth, range);
+    const QByteArray signedBytes = u.out.left(slot.contentsAt) + u.out.mid(afterContents);
     const QByteArray der = cmsSignature(signer, signedBytes, why);
     if (der.isEmpty())
-        return {};
+        return false;
     const QByteArray hex = der.toHex().toUpper();
-    if (hex.size() > hexLength) {
+    if (hex.size() > slot.hexLength) {
         why = QStringLiteral("A assinatura não cabe no espaço que lhe foi reservado.");
-        return {};
+        return false;
     }
-    u.out.replace(contentsAt + 1, hex.size(), hex);
+    u.out.replace(slot.contentsAt + 1, hex.size(), hex);
+    return true;
+}
+
+} // namespace pdf_sign_cpp
+
+QByteArray signPdfBytes(const QByteArray &pdf, const QByteArray &certificate, const QString &password,
+                        const QString &location, const QString &reason, QString &why)
+{
+    using namespace pdf_sign_cpp;
+    why.clear();
+    Signer signer;
+    if (!readCertificate(certificate, password, signer, why))
+        return {};
+    Target target;
+    if (!readTarget(pdf, target, why))
+        return {};
+
+    // The size of the signature, measured on empty data, sets the room kept for it.
+    const QByteArray probe = cmsSignature(signer, QByteArray(), why);
+    if (probe.isEmpty())
+        return {};
+    const qsizetype hexLength = 2 * (probe.size() + 1024);
+
+    const int sigNum = target.rev.size();
+    const int widgetNum = sigNum + 1;
+    Update u;
+    u.out = pdf;
+    if (!u.out.endsWith('\n') && !u.out.endsWith('\r'))
+        u.out += '\n';
+    const SignatureSlot slot = appendSignature(u, sigNum, hexLength, location, reason);
+    appendSignatureField(u, target, sigNum, widgetNum);
+    appendXrefAndTrailer(u, target.rev, widgetNum);
+    if (!fillSignature(u, slot, signer, why))
+        return {};
     return u.out;
 }
 

@@ -146,6 +146,50 @@ TEST_F(PdfSignTest, WhatCannotBeSignedLeavesTheFileAsItWas)
     }
 }
 
+// A file whose form and first page's annotations are objects of their own,
+// the page under a second level of the page tree: those two objects are
+// written again with the new field, the catalog and the page are not.
+TEST_F(PdfSignTest, AFormAndAnnotationsOfTheirOwnGetTheFieldInTheirOwnObjects)
+{
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R /AcroForm 5 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Pages /Kids [4 0 R] /Count 1 /Parent 2 0 R >>",
+        "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 595 842] /Annots 6 0 R >>",
+        "<< /Fields 7 0 R /DA (/Helv 0 Tf 0 g) >>",
+        "[]",
+        "[]",
+    };
+    QByteArray file = "%PDF-1.4\n";
+    QList<qint64> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << file.size();
+        file += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qint64 xref = file.size();
+    file += "xref\n0 8\n0000000000 65535 f\r\n";
+    for (const qint64 offset : offsets)
+        file += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n\r\n";
+    file += "trailer\n<< /Size 8 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF";
+    const QString path = writeTempFile(QStringLiteral("propria.pdf"), file);
+
+    const QByteArray p12 = makePkcs12(QStringLiteral("p"));
+    ASSERT_TRUE(signer()->SignPDF(path, p12, QStringLiteral("p"), QStringLiteral("Faro"), {}));
+    const QByteArray after = bytesOf(path);
+    ASSERT_TRUE(after.startsWith(file + '\n'));
+    const QByteArray update = after.mid(file.size());
+    EXPECT_TRUE(update.contains("\n5 0 obj\n<< /Fields [9 0 R] /DA (/Helv 0 Tf 0 g) /SigFlags 3 >>\nendobj\n"));
+    EXPECT_TRUE(update.contains("\n6 0 obj\n[9 0 R]\nendobj\n"));
+    EXPECT_TRUE(update.contains("/P 4 0 R"));
+    EXPECT_FALSE(update.contains("\n1 0 obj"));
+    EXPECT_FALSE(update.contains("\n4 0 obj"));
+    EXPECT_TRUE(update.contains("\nxref\n5 2\n") && update.contains("\n8 2\n")) << update.toStdString();
+    EXPECT_TRUE(update.contains("<< /Size 10 /Root 1 0 R /Prev " + QByteArray::number(xref) + " >>"));
+    const QString report = pdfsig(path);
+    EXPECT_TRUE(report.contains(QStringLiteral("Signature is Valid."))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Signature Field Name: Assinatura1"))) << report.toStdString();
+}
+
 TEST_F(PdfSignTest, WithoutTheComponentItCannotBeCreated)
 {
     components::ComponentRegistry::instance().remove(printing::kPdfSignProgId);
