@@ -317,7 +317,159 @@ void normalizaMoradas(TransporteAT &t, const ParametrosTransporte &p)
     t.codPostalDescarga = Ravo::ValidaCodPostal4_3(t.codPostalDescarga);
 }
 
+// Steps 3 to 8: the guide as read for its sending.
+struct GuiaLida {
+    TipoGuia tipo;
+    QString lado;
+    TabelasGuia tabelas;
+    ObjectosAT objectos;
+    TransporteAT t;
+    DocumentoLido lido;
+};
+
+// The type, the transport data, the objects of the client and the document
+// into `g`: why it is not sent, "" when it is.
+QString leGuia(ado::Connection &conn, const QString &tipoDoc, const QString &numeroDoc, const QString &ano,
+               bool anulado, qint32 timeout, GuiaLida &g)
+{
+    // 3. and 4. The document type, where the document is read, and its movement status.
+    g.tipo = leTipo(conn, tipoDoc);
+    if (const QString recusa = recusaDoTipo(g.tipo, g.lado); !recusa.isEmpty())
+        return recusa;
+    g.tabelas = tabelas(g.lado, g.tipo, anulado);
+
+    // 5. Transport data for a document that has none.
+    passo([&] {
+        frmEnviarDocSaft_WebService::CompletaDadosTransporte(conn, g.lado, tipoDoc, numeroDoc, ano, true, true);
+    });
+
+    // 6. to 8. The two objects of the client; the document, its transport data and lines.
+    g.objectos = criaObjectos(timeout);
+    g.lido = leDocumento(conn, g.tabelas, tipoDoc, numeroDoc, ano, g.t, g.objectos.documento.get());
+    return recusaDoDocumento(g.lido, anulado);
+}
+
+// Step 13: every address national.
+bool moradasNacionais(const TransporteAT &t)
+{
+    for (const QString &pais : {t.paisEmpresa, t.paisEntidade, t.paisCarga, t.paisDescarga})
+        if (pais != u"PT")
+            return false;
+    return true;
+}
+
+// The outcome of a send in the document's header row, at the sending time.
+struct RegistoEnvio {
+    ado::Connection &conn;
+    QString cabecalho;
+    Variant registo;
+    QString dataEnvio;
+
+    void falha(qint32 codigo, const QString &desc) const
+    {
+        passo([&] {
+            executaComValores(conn,
+                              QStringLiteral("Update ") + cabecalho
+                                  + QStringLiteral(" Set Saft_Envio=0,Saft_DataEnvio=?,Saft_RetornoAT_Cod=?,"
+                                                   "Saft_RetornoAT_Desc=?")
+                                  + ondeRegisto(),
+                              {Variant(dataEnvio), Variant::fromLong(codigo), Variant(textoGuardadoAT(desc)), registo});
+        });
+    }
+    void aceite(const RespostaTransporteAT &r) const
+    {
+        passo([&] {
+            executaComValores(conn,
+                              QStringLiteral("Update ") + cabecalho
+                                  + QStringLiteral(" Set Saft_Envio=1,Saft_DataEnvio=?,Saft_RetornoAT_Cod=0,"
+                                                   "Saft_RetornoAT_Desc=?,ATDocCodeID=?")
+                                  + ondeRegisto(),
+                              {Variant(dataEnvio), Variant(textoGuardadoAT(r.ReturnMessage)), Variant(r.ATDocCodeID),
+                               registo});
+        });
+    }
+
+private:
+    static QString ondeRegisto() { return QStringLiteral(" Where NumRegisto=?"); }
+};
+
 } // namespace enviar_guias_cpp
+
+// Step 15: the send of a guide read and checked, once more after a reset for
+// 9, 10 and 11, with the replies shown in the window.
+struct frmEnviarDocSaft_WebService::EnvioGuia {
+    frmEnviarDocSaft_WebService &janela;
+    enviar_guias_cpp::ObjectosAT &objectos;
+    const TransporteAT &t;
+    const enviar_guias_cpp::RegistoEnvio &registo;
+    bool registaRespostas; // the reply log (Transp_ActivaLog)
+
+    // Whether the guide was accepted.
+    bool envia()
+    {
+        using namespace enviar_guias_cpp;
+        std::unique_ptr<DocumentoTransporteAT> &documento = objectos.documento;
+        bool repetiu = false;
+        for (;;) {
+            RespostaTransporteAT r;
+            long erro = 0;
+            QString erroTexto;
+            const bool comResposta = chamaServicoAT(
+                [&] {
+                    if (!documento)
+                        throw objectos.erroCriacao;
+                    return documento->Envia(t);
+                },
+                r, erro, erroTexto);
+            if (comResposta && registaRespostas)
+                janela.GravaDocTranspATRet(registo.conn, r.ReturnCode, textoGuardadoAT(r.ReturnMessage),
+                                           documento.get());
+            if (!comResposta) {
+                janela.lblResposta_Cod->setText(QString::number(erro));
+                janela.lblResposta_Desc->setText(erroTexto);
+                registo.falha(static_cast<qint32>(erro), erroTexto);
+                return false;
+            }
+            const qint32 codigo = r.ReturnCode == -100 ? 0 : r.ReturnCode;
+            janela.lblResposta_Cod->setText(QString::number(codigo));
+            janela.lblResposta_Desc->setText(DescricaoRetornoAT(r.ReturnCode, r.ReturnMessage, true));
+            if (r.ReturnCode == -100 || (r.ReturnCode == 0 && !branco(r.ATDocCodeID)))
+                return aceita(r);
+            registo.falha(codigo, r.ReturnMessage);
+            if ((codigo == 9 || codigo == 10 || codigo == 11) && !repetiu && objectos.cliente) {
+                forms::setMousePointer(forms::MousePointer::Hourglass);
+                passo([&] { objectos.cliente->Reinicia(); });
+                forms::setMousePointer(forms::MousePointer::Default);
+                repetiu = true;
+                continue;
+            }
+            return false;
+        }
+    }
+
+private:
+    // The authority's code stored, then the control value of the accepted
+    // guide: one that cannot be made leaves none half written and the run is
+    // not a success.
+    bool aceita(const RespostaTransporteAT &r)
+    {
+        registo.aceite(r);
+        ado::Connection &conn = registo.conn;
+        try {
+            std::optional<TransaccaoEmpresa> transaccao;
+            if (!conn.inTransaction())
+                transaccao.emplace(conn);
+            QString tipoDoc = janela.m_tipo, numeroDoc = janela.m_numero;
+            GerarControloDocumentoOuFalha(true, conn, tipoDoc, numeroDoc, janela.m_ano, janela.m_anulado);
+            if (transaccao)
+                transaccao->commit();
+        } catch (const std::exception &e) {
+            janela.lblResposta_Desc->setText(errorDescription(e));
+            return false;
+        }
+        return true;
+    }
+};
 
 void frmEnviarDocSaft_WebService::EnviarGuias()
 {
@@ -345,21 +497,9 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
     if (p.paisEmpresa != u"PT")
         return QStringLiteral("Sem País Definido nos Parâmetros Gerais");
 
-    // 3. and 4. The document type, where the document is read, and its movement status.
-    const TipoGuia tipo = leTipo(conn, m_tipo);
-    QString lado;
-    if (const QString recusa = recusaDoTipo(tipo, lado); !recusa.isEmpty())
-        return recusa;
-    const TabelasGuia tabelasGuia = tabelas(lado, tipo, m_anulado);
-
-    // 5. Transport data for a document that has none.
-    passo([&] { CompletaDadosTransporte(conn, lado, m_tipo, m_numero, m_ano, true, true); });
-
-    // 6. to 8. The two objects of the client; the document, its transport data and lines.
-    ObjectosAT objectos = criaObjectos(p.timeout);
-    TransporteAT t;
-    const DocumentoLido lido = leDocumento(conn, tabelasGuia, m_tipo, m_numero, m_ano, t, objectos.documento.get());
-    if (const QString recusa = recusaDoDocumento(lido, m_anulado); !recusa.isEmpty())
+    // 3. to 8.
+    GuiaLida guia;
+    if (const QString recusa = leGuia(conn, m_tipo, m_numero, m_ano, m_anulado, p.timeout, guia); !recusa.isEmpty())
         return recusa;
 
     // 9. and 10.
@@ -374,34 +514,24 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
     // the setting's (AmbienteTestes), as the endpoint and the certificate are.
     QString dataEnvio;
     passo([&] { dataEnvio = gRavo().Get_DataSysServer(conn).toIso().replace(u'T', u' '); });
-    preencheEnvio(t, p, tipo.classe, lado, tabelasGuia.estado);
+    TransporteAT &t = guia.t;
+    preencheEnvio(t, p, guia.tipo.classe, guia.lado, guia.tabelas.estado);
     t.tipo = m_tipo;
     t.numero = m_numero;
     t.data = m_data;
-    t.atDocCodeID = m_anulado ? lido.atDocCodeID : QString();
+    t.atDocCodeID = m_anulado ? guia.lido.atDocCodeID : QString();
     normalizaMoradas(t, p);
 
-    const QString cabecalho = tabelasGuia.cabecalho;
-    const QString ondeRegisto = QStringLiteral(" Where NumRegisto=?");
-    const Variant registo = Variant::fromLong(lido.numRegisto.isNull() ? 0 : lido.numRegisto.toLong());
-    auto gravaFalha = [&](qint32 codigo, const QString &desc) {
-        passo([&] {
-            executaComValores(conn,
-                              QStringLiteral("Update ") + cabecalho
-                                  + QStringLiteral(" Set Saft_Envio=0,Saft_DataEnvio=?,Saft_RetornoAT_Cod=?,"
-                                                   "Saft_RetornoAT_Desc=?")
-                                  + ondeRegisto,
-                              {Variant(dataEnvio), Variant::fromLong(codigo), Variant(textoGuardadoAT(desc)), registo});
-        });
-    };
+    const RegistoEnvio registo{
+        conn, guia.tabelas.cabecalho,
+        Variant::fromLong(guia.lido.numRegisto.isNull() ? 0 : guia.lido.numRegisto.toLong()), dataEnvio};
 
     // 13. National addresses only.
-    for (const QString &pais : {t.paisEmpresa, t.paisEntidade, t.paisCarga, t.paisDescarga})
-        if (pais != u"PT") {
-            gravaFalha(-1000, QStringLiteral("As moradas a reportar à AT tem que ser nacionais. Este documento não "
-                                             "será reportado."));
-            return QStringLiteral("Este documento não pode ser enviado porque o Pais não é PT");
-        }
+    if (!moradasNacionais(t)) {
+        registo.falha(-1000, QStringLiteral("As moradas a reportar à AT tem que ser nacionais. Este documento não "
+                                            "será reportado."));
+        return QStringLiteral("Este documento não pode ser enviado porque o Pais não é PT");
+    }
 
     // 14.
     t.moradaEmpresa = ouDesconhecido(p.moradaEmpresa);
@@ -409,75 +539,14 @@ QString frmEnviarDocSaft_WebService::enviaGuia(bool &aceite)
     t.moradaEntidade = ouDesconhecido(t.moradaEntidade);
     t.localidadeEntidade = ouDesconhecido(t.localidadeEntidade);
 
-    // 15. The send, once more after a reset for 9, 10 and 11.
+    // 15.
     t.password = p.password;
-    std::unique_ptr<DocumentoTransporteAT> &documento = objectos.documento;
-    bool repetiu = false;
-    for (;;) {
-        RespostaTransporteAT r;
-        long erro = 0;
-        QString erroTexto;
-        const bool comResposta = chamaServicoAT(
-            [&] {
-                if (!documento)
-                    throw objectos.erroCriacao;
-                return documento->Envia(t);
-            },
-            r, erro, erroTexto);
-        if (comResposta && p.activaLog == 1)
-            GravaDocTranspATRet(conn, r.ReturnCode, textoGuardadoAT(r.ReturnMessage), documento.get());
-        if (!comResposta) {
-            lblResposta_Cod->setText(QString::number(erro));
-            lblResposta_Desc->setText(erroTexto);
-            gravaFalha(static_cast<qint32>(erro), erroTexto);
-            break;
-        }
-        const qint32 codigo = r.ReturnCode == -100 ? 0 : r.ReturnCode;
-        lblResposta_Cod->setText(QString::number(codigo));
-        lblResposta_Desc->setText(DescricaoRetornoAT(r.ReturnCode, r.ReturnMessage, true));
-        if (r.ReturnCode == -100 || (r.ReturnCode == 0 && !branco(r.ATDocCodeID))) {
-            aceite = true;
-            passo([&] {
-                executaComValores(conn,
-                                  QStringLiteral("Update ") + cabecalho
-                                      + QStringLiteral(" Set Saft_Envio=1,Saft_DataEnvio=?,Saft_RetornoAT_Cod=0,"
-                                                       "Saft_RetornoAT_Desc=?,ATDocCodeID=?")
-                                      + ondeRegisto,
-                                  {Variant(dataEnvio), Variant(textoGuardadoAT(r.ReturnMessage)), Variant(r.ATDocCodeID),
-                                   registo});
-            });
-            // The control value of an accepted guide: one that cannot be
-            // made leaves none half written and the run is not a success.
-            try {
-                std::optional<TransaccaoEmpresa> transaccao;
-                if (!conn.inTransaction())
-                    transaccao.emplace(conn);
-                QString tipoDoc = m_tipo, numeroDoc = m_numero;
-                GerarControloDocumentoOuFalha(true, conn, tipoDoc, numeroDoc, m_ano, m_anulado);
-                if (transaccao)
-                    transaccao->commit();
-            } catch (const std::exception &e) {
-                aceite = false;
-                lblResposta_Desc->setText(errorDescription(e));
-                break;
-            }
-            break;
-        }
-        gravaFalha(codigo, r.ReturnMessage);
-        if ((codigo == 9 || codigo == 10 || codigo == 11) && !repetiu && objectos.cliente) {
-            forms::setMousePointer(forms::MousePointer::Hourglass);
-            passo([&] { objectos.cliente->Reinicia(); });
-            forms::setMousePointer(forms::MousePointer::Default);
-            repetiu = true;
-            continue;
-        }
-        break;
-    }
+    aceite = EnvioGuia{*this, guia.objectos, t, registo, p.activaLog == 1}.envia();
     apagaSegredo(t.password);
 
     // 16.
-    objectos.documento.reset();
-    objectos.cliente.reset();
+    guia.objectos.documento.reset();
+    guia.objectos.cliente.reset();
     forms::setMousePointer(forms::MousePointer::Default);
     esperaEnvio(1);
     return QString();

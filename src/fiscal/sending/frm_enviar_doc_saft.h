@@ -76,6 +76,8 @@ private:
     void terminaEnvio(bool aceite, const QString &strRecusa);
     // A run of each routine up to its ending: the refusal text, empty when none.
     QString enviaGuia(bool &aceite);
+    // The send of a guide and its outcome (enviar_guias.cpp).
+    struct EnvioGuia;
     QString enviaFactura(bool &aceite);
     void GravaDocTranspATRet(ado::Connection &conn, qint32 codigo, const QString &mensagem,
                              const DocumentoTransporteAT *documento);
