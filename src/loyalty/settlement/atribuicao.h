@@ -140,6 +140,8 @@ private:
     void Completa(const Par &par, Currency resto, bool colocaResto, Currency descontoPP,
                   const QList<LinhaEscrita> *escritas = nullptr);
     std::optional<Cabecalho> leCabecalho(const QString &tipo, const QString &numero, const QString &ano);
+    // The split of one settled document, step by step (atribuicao_divisao.cpp).
+    struct Divisao;
     Currency outrosImpostosBase(const Par &par);
 
     // A column of a row of tabela by its code, as LeCampoTabela reads it on

@@ -156,6 +156,75 @@ TEST_F(Divisao, ACreditNoteSplitsTheGrossOfItsOwnVatByTheShareOfTheCode)
     EXPECT_EQ(divisao(), (QList<QStringList>{linha("23", "9.71", "2.23"), linha("06", "2.89", "0.17")}));
 }
 
+// A credit note of two links (so no single link pays all it has in common):
+// its own shares that the settled invoice lacks go into the work it splits
+// and to the settlement's totals, once for every slot they reach; a credit
+// note of one code splits the whole work at its rate.
+TEST_F(Divisao, ACreditNotesOwnSharesGoToTheTotalsForEverySlotItPays)
+{
+    struct Caso {
+        const char *nome;
+        QList<Escalao> escaloes;
+        const char *total, *irs, *descFin, *outImp;
+        QList<QStringList> linhas;
+        const char *totOutImp, *totDescFin, *totIrs;
+    };
+    const QList<Escalao> dois = {{QStringLiteral("23"), QStringLiteral("23"), QStringLiteral("20"),
+                                  QStringLiteral("4.6")},
+                                 {QStringLiteral("06"), QStringLiteral("6"), QStringLiteral("6"),
+                                  QStringLiteral("0.3")}};
+    // 15.00 of 30.90 is 48.5437 %: 1.46 of each share of 3.00, for each of
+    // the two slots; the work and the total it is set against move together,
+    // so the rows stay those of the credit note without shares.
+    const QList<QStringList> linhasDeDois = {linha("23", "9.71", "2.23"), linha("06", "2.89", "0.17")};
+    const Caso casos[] = {
+        // 15.00 at 23 %.
+        {"one code", {dois.first()}, "24.6", "0", "0", "0", {linha("23", "12.2", "2.8")}, "0", "0", "0"},
+        {"its withholding", dois, "30.9", "3", "0", "0", linhasDeDois, "0", "0", "2.92"},
+        {"its financial discount", dois, "30.9", "0", "3", "0", linhasDeDois, "0", "2.92", "0"},
+        {"its other taxes", dois, "30.9", "0", "0", "3", linhasDeDois, "2.92", "0", "0"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        exec(QStringLiteral("delete from MovCliente; delete from Atribui; delete from AtribuiIvaCaixa; "
+                            "delete from ImpostosMovProduto"));
+        facturaExemplo();
+        documento(kNCC, k1, QStringLiteral("2024-04-01"), QLatin1String(k.total), k.escaloes, QLatin1String(k.irs),
+                  QLatin1String(k.descFin));
+        // A tax of the credit note's lines that bears no VAT.
+        exec(QStringLiteral("insert into ImpostosMovProduto (Tipo,Numero,Ano,CliFor,Terceiro,TabIVA,Imposto) "
+                            "values ('NCC','00000001','2024','C','C1','',%1)")
+                 .arg(QLatin1String(k.outImp)));
+        liga(kNCC, k1, kFAC, k1, QStringLiteral("15"));
+        liga(kNCC, k1, kFAC, k2, QStringLiteral("0"));
+        Atribuicao a;
+        carrega(a, kNCC, k1);
+        EXPECT_EQ(divisao(), k.linhas);
+        EXPECT_EQ(a.curTotOutImpostos, Currency::parse(QLatin1String(k.totOutImp)));
+        EXPECT_EQ(a.curTotDescFinanceiro, Currency::parse(QLatin1String(k.totDescFin)));
+        EXPECT_EQ(a.curTotValorIRS, Currency::parse(QLatin1String(k.totIrs)));
+    }
+}
+
+TEST_F(Divisao, ASettledDocumentWithoutAHeaderShowsNothingToAttributeAndGetsNoRow)
+{
+    Atribuicao a;
+    ASSERT_TRUE(prepara(a, kREC, k1));
+    a.lvmDocumentos.adiciona();
+    a.lvmDocumentos.define(QStringLiteral("Tipo"), kFAC);
+    a.lvmDocumentos.define(QStringLiteral("Numero"), k1);
+    a.lvmDocumentos.define(QStringLiteral("Data"), QStringLiteral("2024-03-01"));
+    a.lvmDocumentos.define(QStringLiteral("Atribuir"), QStringLiteral("100.00"));
+    a.lvmDocumentos.define(QStringLiteral("ValorIRS"), QStringLiteral("1.00"));
+    Currency valor = Currency::fromInt(100);
+    a.AdicionaDocumento(kREC, k1, QStringLiteral("2024"), kFAC, k1, QStringLiteral("2024"), Currency::fromInt(100),
+                        valor);
+    EXPECT_EQ(valor, Currency::fromInt(100));
+    EXPECT_EQ(a.lvmDocumentos.valor(QStringLiteral("Atribuir")), QStringLiteral("0.00"));
+    EXPECT_EQ(a.lvmDocumentos.valor(QStringLiteral("ValorIRS")), QStringLiteral("1.00"));
+    EXPECT_TRUE(divisao().isEmpty());
+}
+
 TEST_F(Divisao, ASuppliersDocumentHasNoFinancialDiscountButProratesItsWithholding)
 {
     documento(QStringLiteral("FFO"), k1, QStringLiteral("2024-03-01"), QStringLiteral("123"),
