@@ -86,6 +86,19 @@ frmTabPolosINS::frmTabPolosINS() : Form(QString::fromLatin1(FormName))
 
 void frmTabPolosINS::constroi()
 {
+    criaControlos();
+    dispoeJanela(dispoeCampos());
+    ordenaTabulacao();
+
+    txtObservacao->setFixedHeight(forms::twipsToPixels(765));
+    resize(sizeHint().expandedTo(QSize(forms::twipsToPixels(9420), 0)));
+    setFixedSize(size());
+
+    ligaEventos();
+}
+
+void frmTabPolosINS::criaControlos()
+{
     txtCodigo = caixaTexto(this, "txtCodigo", 5);
     cmdProximo = botao(this, "cmdProximo", QStringLiteral("&P"), false);
     cmdProximo->setToolTip(QStringLiteral("Próximo Registo"));
@@ -132,7 +145,11 @@ void frmTabPolosINS::constroi()
     cmdObterCoordenadas->setToolTip(
         QStringLiteral("Obter coordenadas com base nos mapas da google (necessita internet)"));
     cmdAbriMapa = botao(this, "cmdAbriMapa", QStringLiteral("Abrir Localização no &Mapa"));
+}
 
+// The labelled rows of the boxes, one grid of two columns.
+QGridLayout *frmTabPolosINS::dispoeCampos()
+{
     const int larguraCodigo = txtCodigo->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12;
     for (QLineEdit *t : {txtCodigo, txtCliente, txtPoloApoio, txtPais, txtCodPostal})
         t->setFixedWidth(larguraCodigo);
@@ -213,7 +230,12 @@ void frmTabPolosINS::constroi()
     grid->addWidget(txtObservacao, linha++, 1);
     // The boxes stay where they were when the customer rows hide.
     grid->setColumnMinimumWidth(0, std::max(forms::twipsToPixels(1680) - 12, lblPoloApoioCaption->sizeHint().width()));
+    return grid;
+}
 
+// The boxes above, then the line and the row of buttons.
+void frmTabPolosINS::dispoeJanela(QGridLayout *campos)
+{
     auto *linhaHorizontal = new QFrame(this);
     linhaHorizontal->setObjectName(QStringLiteral("Line1"));
     linhaHorizontal->setFrameShape(QFrame::HLine);
@@ -225,11 +247,14 @@ void frmTabPolosINS::constroi()
     botoes->addStretch();
 
     auto *tudo = new QVBoxLayout(this);
-    tudo->addLayout(grid);
+    tudo->addLayout(campos);
     tudo->addStretch(1); // the room of hidden rows, above the buttons
     tudo->addWidget(linhaHorizontal);
     tudo->addLayout(botoes);
+}
 
+void frmTabPolosINS::ordenaTabulacao()
+{
     setTabOrder(txtCodigo, cmdProximo);
     QWidget *ordem[] = {cmdProximo,     txtDescricao,        eselTipoPolo, chkCarregarDados, txtCliente,
                         cmdCliente,     txtPoloApoio,        cmdPoloApoio, txtDescricaoMorada, txtPais,
@@ -238,11 +263,10 @@ void frmTabPolosINS::constroi()
                         cmdGravar,      cmdCancelar,         cmdObterCoordenadas, cmdAbriMapa};
     for (std::size_t i = 0; i + 1 < std::size(ordem); ++i)
         setTabOrder(ordem[i], ordem[i + 1]);
+}
 
-    txtObservacao->setFixedHeight(forms::twipsToPixels(765));
-    resize(sizeHint().expandedTo(QSize(forms::twipsToPixels(9420), 0)));
-    setFixedSize(size());
-
+void frmTabPolosINS::ligaEventos()
+{
     connect(eselTipoPolo, &ui::SelOpta::Change, this, [this] { regraTipo(); });
     forms::onLostFocus(txtCodigo, [this] { zeraCodigo(); });
     connect(cmdProximo, &QPushButton::clicked, this, [this] { proximoCodigo(); });

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -37,6 +38,11 @@ protected:
 
 private:
     void constroi();
+    void criaControlos();
+    QGridLayout *dispoeCampos();
+    void dispoeJanela(QGridLayout *campos);
+    void ordenaTabulacao();
+    void ligaEventos();
     void regraTipo();
     void zeraCodigo();
     void proximoCodigo();
