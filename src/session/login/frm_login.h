@@ -9,6 +9,9 @@
 #include "platform/forms/form.h"
 
 #include <QPointer>
+#include <QString>
+
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -77,6 +80,19 @@ private:
     // The search and the access reload act only for a login the server
     // has accepted in this window; says so otherwise.
     bool loginVerificadoOuAvisa();
+
+    // The steps of the OK. A step that returns false (or no code) has ended
+    // the OK: it has told the user and reactivated the window.
+    void inibeDuranteOk();
+    bool abreLigacaoComLogin(const QString &login, const QString &password);
+    bool entradaSuporteAceite(const QString &password);
+    void criaSupervisorEmFalta(const QString &password);
+    std::optional<QString> codigoUtilizadorDaEmpresa(const QString &login);
+    bool pedeNovaPassword(const QString &codigo); // true: the change is shown, the OK ends there
+    bool utilizadorLivreOuDesenho(const QString &codigo);
+    void abreSessao(const QString &codigo, const QString &login, const QString &password);
+    bool acessoProgramaConcedido(const QString &codigo);
+    void mostraMenuPrincipal();
 
     QLabel *m_lblLabels0 = nullptr;
     QLabel *m_lblLabels1 = nullptr;
