@@ -32,6 +32,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace wd::session {
 
 namespace company_commands {
@@ -178,6 +180,167 @@ struct JanelaCaminhoNoFim {
     ~JanelaCaminhoNoFim() { descarrega(); }
 };
 
+
+// The steps of the import.
+
+// The source folder from the path window, ending in a separator; none when
+// the window is cancelled.
+std::optional<QString> pastaOrigemEscolhida(JanelaCaminhoNoFim &caminho)
+{
+    caminho.janela = &forms::global<frmCaminhoImportacao>();
+    caminho.janela->txtCaminho()->setText(pastaImportacaoGuardada());
+    caminho.janela->showForm(forms::ShowMode::Modal);
+    forms::doEvents();
+    if (!caminho.janela->aceite()) // Cancelar: nothing asked of the server
+        return std::nullopt;
+    QString pasta = caminho.janela->txtCaminho()->text().trimmed();
+    if (pasta.isEmpty())
+        throw RtError(0, QString());
+    pasta = separadorFinal(pasta);
+    forms::doEvents();
+    return pasta;
+}
+
+// The server and database the files go to.
+struct DestinoImportacao {
+    QString baseDados, servidor, login, password, tipo;
+    int versao = 0;
+};
+
+// The selected company's server and its version; on an older server (or
+// with no company listed) the manual choice. False when none is chosen or
+// the server's master database does not open.
+bool escolheDestino(forms::ListView &lista, ado::Connection &conn, DestinoImportacao &d)
+{
+    if (lista.itemCount() > 0) {
+        const LinhaEmpresa linha = empresaSeleccionada(lista);
+        d.baseDados = companyDatabaseName(linha.codigo);
+        d.servidor = linha.servidor;
+        d.login = linha.login;
+        d.tipo = linha.tipoAutenticacao;
+        clsEncripta cifra;
+        d.password = cifra.Desencripta(0, cipherkeys::connectionKey(), linha.passwordEncriptada);
+        if (abreMaster(conn, d.servidor, d.login, d.password, QString(), d.tipo, 0, 10)) {
+            d.versao = VersaoSQLServer(conn);
+            gRavo().Fecha_Conneccao(conn);
+        }
+    }
+    if (d.versao <= 8) {
+        SeleccaoManualEmpresa().SeleccionarEmpresa_MANUAL(d.baseDados, d.tipo, d.servidor, d.login, d.password);
+        if (d.servidor.trimmed().isEmpty())
+            return false;
+    }
+    return abreMaster(conn, d.servidor, d.login, d.password, QString(), d.tipo, 0, 30);
+}
+
+// The date of the source data file; none, and the user told, when the file
+// is not there.
+std::optional<QString> dataFicheiroOrigem(const QString &pasta, const QString &codigo)
+{
+    const QString origemDados = pasta + QStringLiteral("Pravenor") + codigo + QStringLiteral(".mdf");
+    const QFileInfo infoOrigem(origemDados);
+    if (!infoOrigem.isFile()) {
+        ponteiro(MousePointer::Default);
+        forms::msgBox(QStringLiteral("Não foi possível ler o ficheiro na origem indicada!\r\nOrigem indicada: ")
+                          + QDir::toNativeSeparators(infoOrigem.absoluteFilePath()),
+                      forms::vbExclamation);
+        return std::nullopt;
+    }
+    return infoOrigem.lastModified().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+}
+
+// The last file tried (told when nothing was copied) and the copies made.
+struct FicheirosCopiados {
+    QString origem, destino, ficheiroDados, ficheiroLog;
+    int copiados = 0;
+};
+
+// The source files over the database's own files in the server's folder.
+FicheirosCopiados copiaFicheirosBase(JanelaEmpresas &janela, ado::Connection &conn, const DestinoImportacao &d,
+                                     const QString &pasta, const SysDatabases &linhaServidor)
+{
+    // Files of a database in service are in use: never overwritten.
+    const bool emServico = d.versao >= 9 ? !linhaServidor.offline : leSysDatabases(conn, d.baseDados).encontrado;
+    if (emServico)
+        throw RtError(5070, QStringLiteral("A base de dados %1 está em serviço: desactive a empresa antes "
+                                           "de a importar.")
+                                .arg(d.baseDados));
+    const QString pastaServidor = PastaComSeparador(linhaServidor.ficheiro.trimmed());
+    FicheirosCopiados copia;
+    struct Ficheiro {
+        QString sufixoOrigem;
+        QString sufixoDestino;
+        QString *alvo;
+    };
+    const Ficheiro ficheiros[] = {
+        {QStringLiteral(".mdf"), extensaoDados(linhaServidor.ficheiro), &copia.ficheiroDados},
+        {QStringLiteral(".ldf"), QStringLiteral(".ldf"), &copia.ficheiroLog},
+        {QStringLiteral("_log.ldf"), QStringLiteral("_log.ldf"), &copia.ficheiroLog},
+    };
+    for (const Ficheiro &f : ficheiros) {
+        copia.origem = pasta + d.baseDados + f.sufixoOrigem;
+        copia.destino = pastaServidor + d.baseDados + f.sufixoDestino;
+        if (!QFileInfo(copia.origem).isFile())
+            continue;
+        janela.mostraEstado(QStringLiteral("Copiando ") + d.baseDados + f.sufixoOrigem);
+        copiaFicheiro(copia.origem, copia.destino);
+        *f.alvo = copia.destino;
+        ++copia.copiados;
+        forms::doEvents();
+    }
+    return copia;
+}
+
+// The copied files attached (older servers) or the database brought online,
+// then its statistics made and brought up to date.
+void poeEmServico(JanelaEmpresas &janela, ado::Connection &conn, const DestinoImportacao &d,
+                  const FicheirosCopiados &copia)
+{
+    if (d.versao <= 8) {
+        janela.mostraEstado(QStringLiteral("Efectuando Attach da ") + d.baseDados);
+        QString attach = QStringLiteral("exec sp_attach_db ") + db::sqlQuote(d.baseDados) + QStringLiteral(", ")
+                         + db::sqlQuote(copia.ficheiroDados);
+        if (!copia.ficheiroLog.isEmpty())
+            attach += QStringLiteral(", ") + db::sqlQuote(copia.ficheiroLog);
+        executa(conn, attach);
+    } else {
+        janela.mostraEstado(QStringLiteral("Activando Empresa ") + d.baseDados);
+        if (!ActivaBaseDados(d.baseDados, conn))
+            throw RtError(5069, QStringLiteral("Os ficheiros foram copiados mas a base de dados %1 não "
+                                               "pôde ser activada.")
+                                    .arg(d.baseDados));
+    }
+    executa(conn, QStringLiteral("Use ") + db::sqlIdentifier(d.baseDados));
+    janela.mostraEstado(QStringLiteral("Criando Estatísticas"));
+    executa(conn, QStringLiteral("sp_createstats"));
+    janela.mostraEstado(QStringLiteral("Actualizando Estatísticas"));
+    executa(conn, QStringLiteral("sp_updatestats"));
+    executa(conn, QStringLiteral("Use Master"));
+}
+
+// The imported company in the exchange trail and in the seller's history.
+void registaImportacao(JanelaEmpresas &janela, const DestinoImportacao &d, const QString &codigo,
+                       ControloVendedores &controlo, const QString &dataOrigem)
+{
+    janela.mostraEstado(QStringLiteral("Actualizando QEM"));
+    QEM_Rasto(false, codigo, abridor(d.servidor, d.login, d.password, QString()));
+    janela.mostraEstado(QStringLiteral("Actualizando Controlo do Vendedor"));
+    controlo.ControlaVendedors_RegistaHistorico(d.servidor, d.login, d.password, d.tipo, d.baseDados,
+                                                QStringLiteral("I"), dataOrigem);
+    janela.mostraEstado(QString());
+}
+
+void avisaResultado(const FicheirosCopiados &copia, bool baseNoServidor)
+{
+    if (copia.copiados > 0)
+        forms::msgBox(QStringLiteral("Importação efectuada"), forms::vbInformation);
+    else
+        forms::msgBox(QStringLiteral("Não foi possível efectuar a Importação!\r\n\r\nFicheiros:\r\n   Origem: ")
+                          + (baseNoServidor ? copia.origem : QString())
+                          + QStringLiteral("\r\n   Destino: ") + (baseNoServidor ? copia.destino : QString()),
+                      forms::vbInformation);
+}
+
 } // namespace
 } // namespace company_commands
 
@@ -278,134 +441,41 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela)
     const LigacaoFechadaNoFim ligacaoNoFim{conn};
     JanelaCaminhoNoFim caminho;
     try {
-        caminho.janela = &forms::global<frmCaminhoImportacao>();
-        caminho.janela->txtCaminho()->setText(pastaImportacaoGuardada());
-        caminho.janela->showForm(forms::ShowMode::Modal);
-        forms::doEvents();
-        if (!caminho.janela->aceite()) // Cancelar: nothing asked of the server
+        const std::optional<QString> pasta = pastaOrigemEscolhida(caminho);
+        if (!pasta)
             return;
-        QString pasta = caminho.janela->txtCaminho()->text().trimmed();
-        if (pasta.isEmpty())
-            throw RtError(0, QString());
-        pasta = separadorFinal(pasta);
-        forms::doEvents();
-
-        QString baseDados, servidor, login, password, tipo;
-        int versao = 0;
-        if (lista.itemCount() > 0) {
-            const LinhaEmpresa linha = empresaSeleccionada(lista);
-            baseDados = companyDatabaseName(linha.codigo);
-            servidor = linha.servidor;
-            login = linha.login;
-            tipo = linha.tipoAutenticacao;
-            clsEncripta cifra;
-            password = cifra.Desencripta(0, cipherkeys::connectionKey(), linha.passwordEncriptada);
-            if (abreMaster(conn, servidor, login, password, QString(), tipo, 0, 10)) {
-                versao = VersaoSQLServer(conn);
-                gRavo().Fecha_Conneccao(conn);
-            }
-        }
-        if (versao <= 8) {
-            SeleccaoManualEmpresa().SeleccionarEmpresa_MANUAL(baseDados, tipo, servidor, login, password);
-            if (servidor.trimmed().isEmpty())
-                return;
-        }
-        if (!abreMaster(conn, servidor, login, password, QString(), tipo, 0, 30))
+        DestinoImportacao d;
+        if (!escolheDestino(lista, conn, d))
             return;
-        exigeNomeSimples(baseDados);
-        const QString codigo = baseDados.right(4);
+        exigeNomeSimples(d.baseDados);
+        const QString codigo = d.baseDados.right(4);
         ponteiro(MousePointer::Hourglass);
 
-        const QString origemDados = pasta + QStringLiteral("Pravenor") + codigo + QStringLiteral(".mdf");
-        const QFileInfo infoOrigem(origemDados);
-        if (!infoOrigem.isFile()) {
-            ponteiro(MousePointer::Default);
-            forms::msgBox(QStringLiteral("Não foi possível ler o ficheiro na origem indicada!\r\nOrigem indicada: ")
-                              + QDir::toNativeSeparators(infoOrigem.absoluteFilePath()),
-                          forms::vbExclamation);
+        const std::optional<QString> dataOrigem = dataFicheiroOrigem(*pasta, codigo);
+        if (!dataOrigem)
             return;
-        }
-        const QString dataOrigem = infoOrigem.lastModified().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
         ControloVendedores controlo;
-        if (!controlo.ControlaVendedor(servidor, login, password, tipo, baseDados, QStringLiteral("I"), dataOrigem))
+        if (!controlo.ControlaVendedor(d.servidor, d.login, d.password, d.tipo, d.baseDados, QStringLiteral("I"),
+                                       *dataOrigem))
             return;
         caminho.descarrega();
         gRavo().Fecha_Conneccao(conn);
-        if (!abreMaster(conn, servidor, login, password, QString(), tipo, 0, 0))
+        if (!abreMaster(conn, d.servidor, d.login, d.password, QString(), d.tipo, 0, 0))
             return;
 
         const SysDatabases linhaServidor =
-            leSysDatabases(conn, versao >= 9 ? baseDados : QStringLiteral("master"));
-        QString origem, destino, ficheiroDados, ficheiroLog;
-        int copiados = 0;
-        if (linhaServidor.encontrado) {
-            // Files of a database in service are in use: never overwritten.
-            const bool emServico = versao >= 9 ? !linhaServidor.offline : leSysDatabases(conn, baseDados).encontrado;
-            if (emServico)
-                throw RtError(5070, QStringLiteral("A base de dados %1 está em serviço: desactive a empresa antes "
-                                                   "de a importar.")
-                                        .arg(baseDados));
-            const QString pastaServidor = PastaComSeparador(linhaServidor.ficheiro.trimmed());
-            struct Ficheiro {
-                QString sufixoOrigem;
-                QString sufixoDestino;
-                QString *alvo;
-            };
-            const Ficheiro ficheiros[] = {
-                {QStringLiteral(".mdf"), extensaoDados(linhaServidor.ficheiro), &ficheiroDados},
-                {QStringLiteral(".ldf"), QStringLiteral(".ldf"), &ficheiroLog},
-                {QStringLiteral("_log.ldf"), QStringLiteral("_log.ldf"), &ficheiroLog},
-            };
-            for (const Ficheiro &f : ficheiros) {
-                origem = pasta + baseDados + f.sufixoOrigem;
-                destino = pastaServidor + baseDados + f.sufixoDestino;
-                if (!QFileInfo(origem).isFile())
-                    continue;
-                janela.mostraEstado(QStringLiteral("Copiando ") + baseDados + f.sufixoOrigem);
-                copiaFicheiro(origem, destino);
-                *f.alvo = destino;
-                ++copiados;
-                forms::doEvents();
-            }
-        }
-        if (copiados > 0) {
-            if (versao <= 8) {
-                janela.mostraEstado(QStringLiteral("Efectuando Attach da ") + baseDados);
-                QString attach = QStringLiteral("exec sp_attach_db ") + db::sqlQuote(baseDados) + QStringLiteral(", ")
-                                 + db::sqlQuote(ficheiroDados);
-                if (!ficheiroLog.isEmpty())
-                    attach += QStringLiteral(", ") + db::sqlQuote(ficheiroLog);
-                executa(conn, attach);
-            } else {
-                janela.mostraEstado(QStringLiteral("Activando Empresa ") + baseDados);
-                if (!ActivaBaseDados(baseDados, conn))
-                    throw RtError(5069, QStringLiteral("Os ficheiros foram copiados mas a base de dados %1 não "
-                                                       "pôde ser activada.")
-                                            .arg(baseDados));
-            }
-            executa(conn, QStringLiteral("Use ") + db::sqlIdentifier(baseDados));
-            janela.mostraEstado(QStringLiteral("Criando Estatísticas"));
-            executa(conn, QStringLiteral("sp_createstats"));
-            janela.mostraEstado(QStringLiteral("Actualizando Estatísticas"));
-            executa(conn, QStringLiteral("sp_updatestats"));
-            executa(conn, QStringLiteral("Use Master"));
-            janela.mostraEstado(QStringLiteral("Actualizando QEM"));
-            QEM_Rasto(false, codigo, abridor(servidor, login, password, QString()));
-            janela.mostraEstado(QStringLiteral("Actualizando Controlo do Vendedor"));
-            controlo.ControlaVendedors_RegistaHistorico(servidor, login, password, tipo, baseDados,
-                                                        QStringLiteral("I"), dataOrigem);
-            janela.mostraEstado(QString());
+            leSysDatabases(conn, d.versao >= 9 ? d.baseDados : QStringLiteral("master"));
+        FicheirosCopiados copia;
+        if (linhaServidor.encontrado)
+            copia = copiaFicheirosBase(janela, conn, d, *pasta, linhaServidor);
+        if (copia.copiados > 0) {
+            poeEmServico(janela, conn, d, copia);
+            registaImportacao(janela, d, codigo, controlo, *dataOrigem);
         }
         ponteiro(MousePointer::Default);
-        settings::saveSetting(appName(), QString::fromLatin1(kSeccaoPasta), QString::fromLatin1(kChavePasta), pasta);
+        settings::saveSetting(appName(), QString::fromLatin1(kSeccaoPasta), QString::fromLatin1(kChavePasta), *pasta);
         gRavo().Fecha_Conneccao(conn);
-        if (copiados > 0)
-            forms::msgBox(QStringLiteral("Importação efectuada"), forms::vbInformation);
-        else
-            forms::msgBox(QStringLiteral("Não foi possível efectuar a Importação!\r\n\r\nFicheiros:\r\n   Origem: ")
-                              + (linhaServidor.encontrado ? origem : QString())
-                              + QStringLiteral("\r\n   Destino: ") + (linhaServidor.encontrado ? destino : QString()),
-                          forms::vbInformation);
+        avisaResultado(copia, linhaServidor.encontrado);
         forms::doEvents();
         janela.cmdFiltrar_Click();
     } catch (const std::exception &e) {
