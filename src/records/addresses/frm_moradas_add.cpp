@@ -85,6 +85,18 @@ ManutencaoMorada::ManutencaoMorada(const char *formName, const EntidadeMoradas &
 
 void ManutencaoMorada::constroi()
 {
+    criaControlos();
+    dispoeJanela(dispoeCampos());
+    ordenaTabulacao();
+
+    resize(sizeHint().expandedTo(QSize(forms::twipsToPixels(m_entidade.larguraManutencaoTwips), 0)));
+    setFixedSize(size());
+
+    ligaEventos();
+}
+
+void ManutencaoMorada::criaControlos()
+{
     // The code box is made first: the first control of the tab order takes
     // the focus when the form shows (the description when the code is locked).
     txtCodigo = caixa("txtCodigo", 3, this);
@@ -130,7 +142,11 @@ void ManutencaoMorada::constroi()
         forms::setTag(b, QStringLiteral("1"));
         b->setMinimumWidth(forms::twipsToPixels(1335));
     }
+}
 
+// The labelled rows of the boxes, one grid of two columns.
+QGridLayout *ManutencaoMorada::dispoeCampos()
+{
     const int larguraCodigo = txtCodigo->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12;
     txtCodigo->setFixedWidth(txtCodigo->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     txtCodPost->setFixedWidth(larguraCodigo);
@@ -196,7 +212,12 @@ void ManutencaoMorada::constroi()
     grelha->itemAtPosition(linha, 0)->setAlignment(Qt::AlignTop);
     grelha->addWidget(txtObserva, linha++, 1);
     grelha->addWidget(chkMoradaTransporte, linha++, 1);
+    return grelha;
+}
 
+// The boxes above, then the line and the row of buttons.
+void ManutencaoMorada::dispoeJanela(QGridLayout *campos)
+{
     auto *linhaHorizontal = new QFrame(this);
     linhaHorizontal->setObjectName(QStringLiteral("Line1"));
     linhaHorizontal->setFrameShape(QFrame::HLine);
@@ -206,10 +227,13 @@ void ManutencaoMorada::constroi()
     botoes->addWidget(cmdGravar);
     botoes->addWidget(cmdFechar);
     auto *tudo = new QVBoxLayout(this);
-    tudo->addLayout(grelha);
+    tudo->addLayout(campos);
     tudo->addWidget(linhaHorizontal);
     tudo->addLayout(botoes);
+}
 
+void ManutencaoMorada::ordenaTabulacao()
+{
     QList<QWidget *> ordem{txtCodigo, txtDescricao, txtDeferencia, txtCodPost, txtRua, txtPolicia, txtMorada, txtLocal};
     if (cmdLocalizacaoGeografica)
         ordem << cmdLocalizacaoGeografica;
@@ -217,10 +241,10 @@ void ManutencaoMorada::constroi()
           << cmdCodPost << cmdProximoCodigo << cmdActualizaMorada;
     for (qsizetype i = 0; i + 1 < ordem.size(); ++i)
         setTabOrder(ordem[i], ordem[i + 1]);
+}
 
-    resize(sizeHint().expandedTo(QSize(forms::twipsToPixels(m_entidade.larguraManutencaoTwips), 0)));
-    setFixedSize(size());
-
+void ManutencaoMorada::ligaEventos()
+{
     forms::onLostFocus(txtCodigo, [this] { saiCodigo(); });
     forms::onClick(cmdProximoCodigo, [this] { proximoCodigo(); });
     forms::onLostFocus(txtCodPost, [this] { codigoPostal(false); });

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,6 +41,11 @@ protected:
 
 private:
     void constroi();
+    void criaControlos();
+    QGridLayout *dispoeCampos();
+    void dispoeJanela(QGridLayout *campos);
+    void ordenaTabulacao();
+    void ligaEventos();
     void carregar(const QString &strEntidade, const QString &strCodigo, const QString &strTipoMorada_);
     void proximoCodigo();
     void saiCodigo();
