@@ -318,27 +318,34 @@ void poeEmServico(JanelaEmpresas &janela, ado::Connection &conn, const DestinoIm
     executa(conn, QStringLiteral("Use Master"));
 }
 
-// The imported company in the exchange trail and in the seller's history.
-void registaImportacao(JanelaEmpresas &janela, const DestinoImportacao &d, const QString &codigo,
+// The imported company in the exchange trail and in the seller's history;
+// false when the history did not take the import.
+bool registaImportacao(JanelaEmpresas &janela, const DestinoImportacao &d, const QString &codigo,
                        ControloVendedores &controlo, const QString &dataOrigem)
 {
     janela.mostraEstado(QStringLiteral("Actualizando QEM"));
     QEM_Rasto(false, codigo, abridor(d.servidor, d.login, d.password, QString()));
     janela.mostraEstado(QStringLiteral("Actualizando Controlo do Vendedor"));
-    controlo.ControlaVendedors_RegistaHistorico(d.servidor, d.login, d.password, d.tipo, d.baseDados,
-                                                QStringLiteral("I"), dataOrigem);
+    const bool registada = controlo.ControlaVendedors_RegistaHistorico(d.servidor, d.login, d.password, d.tipo,
+                                                                       d.baseDados, QStringLiteral("I"), dataOrigem);
     janela.mostraEstado(QString());
+    return registada;
 }
 
-void avisaResultado(const FicheirosCopiados &copia, bool baseNoServidor)
+void avisaResultado(const FicheirosCopiados &copia, bool baseNoServidor, bool registada)
 {
-    if (copia.copiados > 0)
+    if (copia.copiados > 0) {
         forms::msgBox(QStringLiteral("Importação efectuada"), forms::vbInformation);
-    else
+        // The company is in service; only the trail of the import is missing.
+        if (!registada)
+            forms::msgBox(QStringLiteral("A importação não ficou registada no histórico do Controlo do Vendedor."),
+                          forms::vbExclamation);
+    } else {
         forms::msgBox(QStringLiteral("Não foi possível efectuar a Importação!\r\n\r\nFicheiros:\r\n   Origem: ")
                           + (baseNoServidor ? copia.origem : QString())
                           + QStringLiteral("\r\n   Destino: ") + (baseNoServidor ? copia.destino : QString()),
                       forms::vbInformation);
+    }
 }
 
 } // namespace
@@ -468,14 +475,15 @@ void mnuIMPORTAR_Click(JanelaEmpresas &janela)
         FicheirosCopiados copia;
         if (linhaServidor.encontrado)
             copia = copiaFicheirosBase(janela, conn, d, *pasta, linhaServidor);
+        bool registada = false;
         if (copia.copiados > 0) {
             poeEmServico(janela, conn, d, copia);
-            registaImportacao(janela, d, codigo, controlo, *dataOrigem);
+            registada = registaImportacao(janela, d, codigo, controlo, *dataOrigem);
         }
         ponteiro(MousePointer::Default);
         settings::saveSetting(appName(), QString::fromLatin1(kSeccaoPasta), QString::fromLatin1(kChavePasta), *pasta);
         gRavo().Fecha_Conneccao(conn);
-        avisaResultado(copia, linhaServidor.encontrado);
+        avisaResultado(copia, linhaServidor.encontrado, registada);
         forms::doEvents();
         janela.cmdFiltrar_Click();
     } catch (const std::exception &e) {

@@ -341,6 +341,30 @@ TEST_F(CompanyCommands, ImportReplacesTheFilesOfAnOfflineCompany)
     EXPECT_EQ(sugerida, pasta + QLatin1Char('/'));
 }
 
+TEST_F(CompanyCommands, ImportTellsWhenTheSellersHistoryDidNotTakeIt)
+{
+    marca(QStringLiteral("R1"));
+    const QString pasta = pastaComCopia(QStringLiteral("origem"));
+    {
+        wd::ado::Connection conn = liga(QStringLiteral("master"));
+        ASSERT_TRUE(wd::session::DesactivaBaseDados(QStringLiteral("Pravenor0002"), conn));
+        // A history table without the columns the import writes: its row is refused.
+        conn.Execute(QStringLiteral("create table ControloVendedores_Historico (NumRegisto int)"));
+    }
+    JanelaEmpresasTeste &j = janela();
+    ASSERT_TRUE(j.selecciona(QStringLiteral("0002")));
+    respondeEscolha(QStringLiteral("Confirma a Importação da Empresa?"), QStringLiteral("Sim"));
+    respondePasta(pasta);
+    prompts().expectMessage(QStringLiteral("Importação efectuada"), wd::forms::vbOK);
+    prompts().expectMessage(QStringLiteral("A importação não ficou registada no histórico do Controlo do Vendedor."),
+                            wd::forms::vbOK);
+    wd::session::mnuIMPORTAR_Click(j);
+    EXPECT_TRUE(prompts().unanswered().isEmpty());
+    EXPECT_EQ(estadoDe(QStringLiteral("Pravenor0002")), QStringLiteral("online"));
+    EXPECT_EQ(armazens(), QStringList{QStringLiteral("R1")});
+    EXPECT_EQ(j.recargas, 1);
+}
+
 TEST_F(CompanyCommands, ImportOnAnOldServerCopiesAndAttaches)
 {
     versao(QStringLiteral("8.00.2039"));
