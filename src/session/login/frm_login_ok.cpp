@@ -4,6 +4,7 @@
 
 #include "core/connections/connection_texts.h"
 #include "core/ediv/ediv.h"
+#include "core/errors/error_reporter.h"
 #include "core/lookup/field_lookup.h"
 #include "core/parameters/parametros_gerais.h"
 #include "core/schema/schema_helpers.h"
@@ -236,7 +237,11 @@ bool frmLogin::acessoProgramaConcedido(const QString &codigo)
         wd::startup::frmAcessos::Utilizador(codigo);
         try {
             wd::startup::frmAcessos::CriaTodososAcessos(gConnEmpresa(), codigo, 1);
-        } catch (...) {
+        } catch (const std::exception &e) {
+            // Told, then the program's row decides as ever (a missing row denies).
+            wd::forms::setMousePointer(MousePointer::Default);
+            wd::forms::msgBox(QStringLiteral("Não foi possível criar os acessos do utilizador.\r") + errorDescription(e),
+                              wd::forms::vbCritical, wd::appName());
         }
         wd::forms::doEvents();
         wd::forms::setMousePointer(MousePointer::Default);

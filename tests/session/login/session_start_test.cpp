@@ -12,6 +12,8 @@
 
 #include <QFrame>
 
+#include <sqlite3.h>
+
 namespace {
 
 using wd::test::LoginTest;
@@ -160,6 +162,41 @@ TEST_F(SessionStart, AFirstLoginMakesTheRowsDeniedThenTheGrantedProgramOpens)
     clickOk(w);
     expectSessionOf(QStringLiteral("04"), QStringLiteral("novo"), QStringLiteral("n0v0"));
     EXPECT_EQ(count(QStringLiteral("Select count(*) From acessos Where Utilizador='04'")), linhas);
+}
+
+TEST_F(SessionStart, AFirstLoginWhoseAccessRowsCannotBeMadeSaysWhyAndIsDenied)
+{
+    makeUser(QStringLiteral("04"), QStringLiteral("novo"), QStringLiteral("n0v0"), 0, std::nullopt);
+    // The program's row goes in; the forms' rows are refused by the file.
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(server().databaseFile(companyDatabase()).toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        const QByteArray sql = QStringLiteral("CREATE TRIGGER falha_injectada BEFORE INSERT ON acessos WHEN "
+                                              "NEW.Chave <> '%1' BEGIN SELECT RAISE(ABORT, 'falha injectada'); END")
+                                   .arg(appName())
+                                   .toUtf8();
+        char *erro = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "");
+        sqlite3_free(erro);
+        sqlite3_close(db);
+    }
+    auto &w = openLogin();
+    prompts().expectMessage(QStringLiteral("Não foi possível criar os acessos do utilizador."),
+                            [](const forms::Prompt &p) {
+                                EXPECT_EQ(p.style & 0x70, forms::vbCritical);
+                                EXPECT_TRUE(p.text.contains(QStringLiteral("acessos"))) << p.text.toStdString();
+                                return forms::vbOK;
+                            });
+    prompts().expectMessage(QStringLiteral("Acesso Negado ao Programa ") + appName(), forms::vbOK);
+    logIn(w, QStringLiteral("novo"), QStringLiteral("n0v0"));
+    EXPECT_EQ(mainWindow(), nullptr);
+    EXPECT_EQ(loginWindow(), &w);
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(forms::mousePointer(), forms::MousePointer::Default);
+    EXPECT_EQ(rows(QStringLiteral("Select Value From acessos Where Utilizador='04'")),
+              (QList<QStringList>{{QStringLiteral("0")}}));
 }
 
 TEST_F(SessionStart, TheProgramsRowDeniesOnlyWithZero)
