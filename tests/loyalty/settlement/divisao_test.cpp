@@ -20,6 +20,14 @@ protected:
         a.blnMostraForm = true;
         ASSERT_TRUE(a.CarregaAbertura());
     }
+    // The settled invoice's line in the list, as the opening adds it.
+    static void linhaDaFactura(Atribuicao &a)
+    {
+        a.lvmDocumentos.adiciona();
+        a.lvmDocumentos.define(QStringLiteral("Tipo"), kFAC);
+        a.lvmDocumentos.define(QStringLiteral("Numero"), k1);
+        a.lvmDocumentos.define(QStringLiteral("Data"), QStringLiteral("2024-03-01"));
+    }
     static QList<QStringList> quotas()
     {
         return rows(QStringLiteral("Select OutImpostosSemIva,DescontoFinanceiro,ValorIRS,DescontoPP from "
@@ -95,10 +103,7 @@ TEST_F(Divisao, TheAmountToSplitAddsThePromptPaymentDiscountAndTheWithholdingSha
                         "('REC','00000001','2024','FAC','00000001','2024',2)"));
     Atribuicao a;
     ASSERT_TRUE(prepara(a, kREC, k1));
-    a.lvmDocumentos.adiciona();
-    a.lvmDocumentos.define(QStringLiteral("Tipo"), kFAC);
-    a.lvmDocumentos.define(QStringLiteral("Numero"), k1);
-    a.lvmDocumentos.define(QStringLiteral("Data"), QStringLiteral("2024-03-01"));
+    linhaDaFactura(a);
     a.lvmDocumentos.define(QStringLiteral("OutImpostos"), QStringLiteral("0.00"));
     Currency valor = Currency::fromInt(100);
     a.AdicionaDocumento(kREC, k1, QStringLiteral("2024"), kFAC, k1, QStringLiteral("2024"), Currency::fromInt(204),
@@ -210,10 +215,7 @@ TEST_F(Divisao, ASettledDocumentWithoutAHeaderShowsNothingToAttributeAndGetsNoRo
 {
     Atribuicao a;
     ASSERT_TRUE(prepara(a, kREC, k1));
-    a.lvmDocumentos.adiciona();
-    a.lvmDocumentos.define(QStringLiteral("Tipo"), kFAC);
-    a.lvmDocumentos.define(QStringLiteral("Numero"), k1);
-    a.lvmDocumentos.define(QStringLiteral("Data"), QStringLiteral("2024-03-01"));
+    linhaDaFactura(a);
     a.lvmDocumentos.define(QStringLiteral("Atribuir"), QStringLiteral("100.00"));
     a.lvmDocumentos.define(QStringLiteral("ValorIRS"), QStringLiteral("1.00"));
     Currency valor = Currency::fromInt(100);
