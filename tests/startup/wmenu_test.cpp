@@ -441,6 +441,28 @@ TEST_F(RightsEditorTest, AnAdministratorTicksRightsAndSavesThem)
     EXPECT_FALSE(opened->control(QStringLiteral("cmdEliminar"))->isEnabled());
 }
 
+TEST_F(RightsEditorTest, RightsThatCannotBeReadAreToldAndCannotBeSaved)
+{
+    conn.Execute(QStringLiteral("insert into Utilizador (Codigo, Login) values ('05', 'Maria')"));
+    // The rows cannot be read.
+    conn.Execute(QStringLiteral("drop table acessos"));
+    WMenu &m = menu();
+    wd::startup::frmAcessos::Utilizador(QStringLiteral("05"));
+    prompts().expectMessage(QStringLiteral("Não foi possível ler os acessos do utilizador 05."),
+                            [](const wd::forms::Prompt &p) {
+                                EXPECT_EQ(p.style & 0x70, wd::forms::vbCritical);
+                                return wd::forms::vbOK;
+                            });
+    clickEntry(m, QStringLiteral("mnuUtilitarios"), QStringLiteral("frmAcessos"));
+    auto *editor = dynamic_cast<wd::startup::FrmAcessos *>(wd::forms::FormRegistry::instance().find(QStringLiteral("frmAcessos")));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->control<QPushButton>(QStringLiteral("cmdGravar"))->isEnabled());
+    EXPECT_FALSE(editor->TreeView1()->isEnabled());
+    // Refused before any write: no message of a failed one.
+    EXPECT_FALSE(editor->grava());
+    wd::startup::frmAcessos::Utilizador(QString());
+}
+
 TEST_F(RightsEditorTest, OnlyAdministratorsOpenTheEditor)
 {
     wd::gUtilizador() = QStringLiteral("02");

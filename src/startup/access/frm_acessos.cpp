@@ -123,11 +123,19 @@ void FrmAcessos::carrega(const QString &utilizador)
     // The administrators pass every check without rows: nothing here to change.
     const bool administrador = utilizadorReservado(utilizador);
     QHash<QString, bool> concedidos;
+    // Rights that could not be read are not shown as none: saving that tree
+    // would deny the user everything.
+    m_lidos = true;
     try {
         const QHash<QString, wd::Variant> linhas = acessos::linhasDoUtilizador(wd::gConnEmpresa(), utilizador);
         for (auto it = linhas.constBegin(); it != linhas.constEnd(); ++it)
             concedidos.insert(it.key(), valorConcedeAcesso(it.value()));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        m_lidos = false;
+        wd::forms::msgBox(QStringLiteral("Não foi possível ler os acessos do utilizador ") + utilizador
+                              + QStringLiteral(".\r\n\r\nOs acessos não podem ser gravados.\r\n\r\n[ ")
+                              + QString::fromUtf8(e.what()) + QStringLiteral(" ]"),
+                          wd::forms::vbCritical, caption());
     }
     auto no = [&](int pai, const QString &chave, const QString &texto, bool semLinha = false) {
         const int n = pai ? m_tree->addNode(pai, wd::forms::TreeView::Relationship::Child, chave, texto)
@@ -136,8 +144,8 @@ void FrmAcessos::carrega(const QString &utilizador)
         m_chaves.insert(n, chave);
         return n;
     };
-    m_tree->setEnabled(!administrador);
-    m_gravar->setEnabled(!administrador);
+    m_tree->setEnabled(!administrador && m_lidos);
+    m_gravar->setEnabled(!administrador && m_lidos);
     m_nota->setVisible(administrador);
     const int programa = no(0, chaveAcessoPrograma(), QStringLiteral("Acesso ao Programa"));
     for (const EntradaMenu &e : formulariosComAcessos()) {
@@ -172,7 +180,7 @@ void FrmAcessos::procuraItem()
 bool FrmAcessos::grava()
 {
     wd::ado::Connection &conn = wd::gConnEmpresa();
-    if (m_utilizador.isEmpty() || utilizadorReservado(m_utilizador))
+    if (m_utilizador.isEmpty() || utilizadorReservado(m_utilizador) || !m_lidos)
         return false;
     try {
         conn.BeginTrans();

@@ -33,7 +33,8 @@ public:
     wd::forms::TreeView *TreeView1() const { return m_tree; }
     // Fills the tree for a user from the session's connection.
     void carrega(const QString &utilizador);
-    // Writes the ticks; false (with its message) when the write failed and was undone.
+    // Writes the ticks; false (with its message) when the write failed and was
+    // undone, and false when the user's rights could not be read.
     bool grava();
     // The key of a node (program, form or button), empty for none.
     QString chaveNo(int no) const { return m_chaves.value(no); }
@@ -54,6 +55,7 @@ private:
     QPointer<wd::ui::FindDialog> m_procura; // kept with its last search until the editor closes
     QHash<int, QString> m_chaves; // node -> key
     QString m_utilizador;
+    bool m_lidos = false; // the user's rows were read: the tree may be saved
 };
 
 // Opens the editor; only the reserved administrators may ("Acesso Negado !" otherwise).
