@@ -218,11 +218,7 @@ struct Reference {
                                                {{"armazem", 1}, {"datasys", 2}, {"estado_datasys", 2}, {"identifica", 3},
                                                 {"hora", 4}});
         const std::string insertLog = gravada(direct, "LogGeral", "1 = 1 ORDER BY NumRegisto LIMIT 1", {{"datasys", 1}});
-        for (const char *sql : {"DELETE FROM MovProduto WHERE NumRegisto > 100000", "DELETE FROM LogGeral"}) {
-            sqlite3_stmt *st = prepara(direct, sql);
-            sqlite3_step(st);
-            sqlite3_finalize(st);
-        }
+        removePosted(direct);
         insert = prepara(direct, insertLine.c_str());
         log = prepara(direct, insertLog.c_str());
         agora = prepara(direct, "SELECT tsql_getdate()");
