@@ -192,6 +192,21 @@ TEST(StatusBarTest, PanelsCountFromOne)
     EXPECT_EQ(errorNumber([&] { bar.panelText(3); }), 35600);
 }
 
+TEST(StatusBarTest, APanelOfItsOwnWidthWidensWhileItsTextNeedsIt)
+{
+    forms::StatusBar bar;
+    bar.addPanel({}, 1500);
+    bar.addPanel();
+    bar.setPanelText(1, QStringLiteral("Faltam 1275712 bytes de 9999999"));
+    QLabel *panel = bar.panelLabel(1);
+    EXPECT_GT(panel->width(), 100);
+    EXPECT_GE(panel->width(), panel->sizeHint().width()) << "the whole text";
+    bar.setPanelText(1, QStringLiteral("Pronto"));
+    EXPECT_EQ(panel->width(), 100) << "back to its own width";
+    bar.setPanelText(2, QStringLiteral("Faltam 1275712 bytes de 9999999"));
+    EXPECT_EQ(panel->width(), 100) << "the other panel takes the room left";
+}
+
 TEST(ProgressBarTest, MinMaxAndValueAsSingles)
 {
     forms::ProgressBar bar;
