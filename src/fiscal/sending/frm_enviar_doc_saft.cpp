@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 namespace wd::fiscal {
 
@@ -62,6 +63,7 @@ frmEnviarDocSaft_WebService::frmEnviarDocSaft_WebService() : Form(QString::fromL
         b->setVisible(false);
         return b;
     };
+    m_largura = forms::twipsToPixels(Largura);
     const QFont base = font();
     Label1 = etiqueta("Label1", QStringLiteral("Documento:"), fonte(base, 12, true), 240, 200, 1575, 255);
     lblDocumento = etiqueta("lblDocumento", QStringLiteral("Tipo + Nº + Data"), fonte(base, 9.75, true), 1800, 240, 6495, 255);
@@ -124,13 +126,14 @@ frmEnviarDocSaft_WebService::frmEnviarDocSaft_WebService() : Form(QString::fromL
 void frmEnviarDocSaft_WebService::dispoeBotoes(std::initializer_list<QPushButton *> botoes, int primeiroTwips,
                                                int intervaloTwips)
 {
-    int x = forms::twipsToPixels(primeiroTwips);
+    // A window widened for its texts keeps the row where it was, about its centre.
+    int x = forms::twipsToPixels(primeiroTwips) + (m_largura - forms::twipsToPixels(Largura)) / 2;
     for (QPushButton *b : botoes) {
         b->move(x, b->y());
         x += b->width() + forms::twipsToPixels(intervaloTwips);
     }
     const int fim = x - forms::twipsToPixels(intervaloTwips);
-    const int excesso = fim - (forms::twipsToPixels(Largura) - forms::twipsToPixels(120));
+    const int excesso = fim - (m_largura - forms::twipsToPixels(120));
     if (excesso <= 0)
         return;
     for (QPushButton *b : botoes)
@@ -139,7 +142,27 @@ void frmEnviarDocSaft_WebService::dispoeBotoes(std::initializer_list<QPushButton
 
 void frmEnviarDocSaft_WebService::defineAltura(int twips)
 {
-    setFixedSize(forms::twipsToPixels(Largura), forms::twipsToPixels(twips));
+    setFixedSize(m_largura, forms::twipsToPixels(twips));
+}
+
+// The document's and the entity's lines whole: a long type's or entity's name
+// widens the window from its designed width, as far as the screen allows.
+void frmEnviarDocSaft_WebService::ajustaLargura()
+{
+    const int margem = forms::twipsToPixels(120);
+    int largura = forms::twipsToPixels(Largura);
+    for (const QLabel *l : {lblDocumento, lblNomeEntidade})
+        largura = qMax(largura, l->x() + l->sizeHint().width() + margem);
+    if (const QScreen *ecra = screen() ? screen() : QGuiApplication::primaryScreen())
+        largura = qMin(largura, ecra->availableGeometry().width());
+    if (largura == m_largura)
+        return;
+    m_largura = largura;
+    for (QLabel *l : {lblDocumento, lblNomeEntidade})
+        l->resize(m_largura - margem - l->x(), l->height());
+    lblRelatorio->resize(m_largura - 2 * lblRelatorio->x(), lblRelatorio->height());
+    setFixedSize(m_largura, height());
+    forms::centreOnScreen(*this);
 }
 
 void frmEnviarDocSaft_WebService::onLoad()
@@ -198,6 +221,7 @@ qint16 frmEnviarDocSaft_WebService::MandaDoc(ado::Connection &ConnEnvio_, const 
     else if (m_cliFor == u"F")
         lblNomeEntidade->setText(LeCampoTabela(QStringLiteral("Fornece"), QStringLiteral("Descricao"),
                                                QStringLiteral("Codigo"), m_entidade, QString(), m_conn));
+    ajustaLargura();
     if (m_varios)
         dispoeBotoes({cmdEnviar, cmdCancelar, cmdCancelarTodos}, 1150, 150);
     else

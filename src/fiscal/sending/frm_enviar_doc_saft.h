@@ -70,6 +70,7 @@ private:
     void cmdCancelarTodos_Click();
     void comunica();
     void defineAltura(int twips);
+    void ajustaLargura();
     void dispoeBotoes(std::initializer_list<QPushButton *> botoes, int primeiroTwips, int intervaloTwips);
     void mostraBotoes();
     // The last step of both routines: accepted, deferred failure, or the buttons.
@@ -82,6 +83,7 @@ private:
     void GravaDocTranspATRet(ado::Connection &conn, qint32 codigo, const QString &mensagem,
                              const DocumentoTransporteAT *documento);
 
+    int m_largura = 0; // pixels: the designed width, or more for a long document or entity line
     QLabel *Label1 = nullptr;
     QLabel *lblDocumento = nullptr;
     QLabel *Label3 = nullptr;

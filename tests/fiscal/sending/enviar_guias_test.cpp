@@ -6,6 +6,8 @@
 
 #include "envio_fixture.h"
 
+#include "support/layout_check.h"
+
 #include <QTest>
 
 namespace {
@@ -280,6 +282,32 @@ TEST_F(EnviarGuias, AFailureWithoutAReplyOffersTheButtonsAndTryingAgainSends)
     EXPECT_EQ(visiveis, (QList<bool>{true, true, false}));
     EXPECT_EQ(e.resultado, 1);
     EXPECT_EQ(estado(), (QList<QStringList>{{u("1"), u("0"), u("Documento registado com sucesso."), u("ATCUD0001")}}));
+}
+
+// A type's name too long for the designed width: the window widens to hold
+// the document's line whole and keeps the failure's buttons about its centre.
+TEST_F(EnviarGuias, ALongTypesNameWidensTheWindowToHoldItsLine)
+{
+    exec(u("update TabTipoMov set Descricao='Guia de Transporte - Assistência Técnica' where Codigo='GT'"));
+    guia();
+    para();
+    int largura = 0, precisa = 0, tem = 0, enviar = 0;
+    QStringList problemas;
+    const Envio e = manda(u("00000001"), false, false, false, [&](Janela &j) {
+        QLabel *documento = controlo(j, "lblDocumento");
+        precisa = documento->sizeHint().width();
+        tem = documento->width();
+        largura = j.width();
+        enviar = controlo<QPushButton>(j, "cmdEnviar")->x();
+        problemas = layoutProblems(j);
+        QTest::mouseClick(controlo<QPushButton>(j, "cmdCancelar"), Qt::LeftButton);
+    });
+    EXPECT_EQ(e.resultado, 0);
+    const int desenho = wd::forms::twipsToPixels(Janela::Largura);
+    EXPECT_GT(largura, desenho);
+    EXPECT_GE(tem, precisa) << "the whole line";
+    EXPECT_EQ(enviar, wd::forms::twipsToPixels(2160) + (largura - desenho) / 2);
+    EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
 }
 
 // The authority accepted the guide but its control value cannot be made: no
