@@ -301,8 +301,15 @@ TEST_F(MandaFicheiros, ViewModeShowsTheSenderAsTheRowHasIt)
             EXPECT_FALSE(em<QPushButton>(w, "cmdEnviar")->isVisible());
             EXPECT_TRUE(em<QPushButton>(w, "cmdVisualizar")->isVisible());
             EXPECT_EQ(em<QPushButton>(w, "cmdVisualizar")->pos(), em<QPushButton>(w, "cmdEnviar")->pos());
+            // The code whole: a long one takes room from the name's box, on the right edge as designed.
+            const QLabel *emissor = em<QLabel>(w, "lblID_QueltComNet");
+            EXPECT_GE(emissor->width(), emissor->sizeHint().width());
+            EXPECT_EQ(emissor->geometry().right(), em<QPushButton>(w, "cmdObserva")->geometry().right());
+            EXPECT_LE(em<QLabel>(w, "lblCliente")->geometry().right(), emissor->x());
             if (c.codigo == QLatin1String("C001"))
                 wd::test::saveScreenshot(w, QStringLiteral("frmComNetMandaFicheiros_recepcao"));
+            if (c.emissor == std::string_view("NINGUEM"))
+                wd::test::saveScreenshot(w, QStringLiteral("frmComNetMandaFicheiros_codigo_longo"));
             prompts().expectWindowButton(kConfirma, QString::fromUtf8("Não"));
             clica(w, "cmdFechar");
         });

@@ -247,7 +247,7 @@ void frmComNetMandaFicheiros::escolheTipo()
 {
     txtCliente->clear();
     lblCliente->clear();
-    lblID_QueltComNet->clear();
+    mostraCodigo({});
 }
 
 void frmComNetMandaFicheiros::pesquisa(bool mostraGrelha)
@@ -270,8 +270,22 @@ void frmComNetMandaFicheiros::txtCliente_LostFocus()
         return;
     pesquisa(false);
     forms::doEvents();
-    lblID_QueltComNet->setText(LeCampoTabela(tabelaTipo(), QStringLiteral("ID_QueltComNet"), QStringLiteral("Codigo"),
-                                             txtCliente->text(), {}, gConnEmpresa()));
+    mostraCodigo(LeCampoTabela(tabelaTipo(), QStringLiteral("ID_QueltComNet"), QStringLiteral("Codigo"),
+                               txtCliente->text(), {}, gConnEmpresa()));
+}
+
+// The partner's code whole: a code longer than its box widens it to the left,
+// over the name's box, which keeps at least half its width.
+void frmComNetMandaFicheiros::mostraCodigo(const QString &codigo)
+{
+    lblID_QueltComNet->setText(codigo);
+    const int desenho = forms::twipsToPixels(735);
+    const int nomeDesenho = forms::twipsToPixels(4095);
+    const int largura = qBound(desenho, lblID_QueltComNet->sizeHint().width(), desenho + nomeDesenho / 2);
+    const int avanco = largura - desenho;
+    lblID_QueltComNet->setGeometry(forms::twipsToPixels(x(6960)) - avanco, lblID_QueltComNet->y(), largura,
+                                   lblID_QueltComNet->height());
+    lblCliente->resize(nomeDesenho - avanco, lblCliente->height());
 }
 
 void frmComNetMandaFicheiros::cmdObserva_Click()
@@ -368,7 +382,7 @@ void frmComNetMandaFicheiros::mostraRemetente(const QString &tipo, const QString
         if (text::isBlank(txtCliente->text()))
             lblCliente->clear();
     }
-    lblID_QueltComNet->setText(emissor);
+    mostraCodigo(emissor);
 }
 
 void frmComNetMandaFicheiros::cmdVisualizar_Click()

@@ -42,6 +42,7 @@ private:
     void escolheTipo();
     void pesquisa(bool mostraGrelha);
     void txtCliente_LostFocus();
+    void mostraCodigo(const QString &codigo);
     void cmdObserva_Click();
     void cmdFicheiroTXT_Click();
     void txtCaminho_LostFocus();
