@@ -65,7 +65,8 @@ QLabel *JanelaVales::valor(const char *nome, int left, int top, int width, int h
     QLabel *e = etiqueta(nome, QStringLiteral("0.00"), left, top, width, height, pai);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    e->setMargin(2);
+    // No margin inside the frame: a box of one line's height keeps the whole
+    // line; the frame's indent keeps the text off its side.
     return e;
 }
 
