@@ -1,5 +1,7 @@
 #include "support/screenshot.h"
 
+#include "support/layout_check.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -22,6 +24,7 @@ QString saveScreenshot(QWidget &widget, const QString &name)
     if (!widget.isVisible())
         widget.show();
     QApplication::processEvents();
+    tellLayoutProblems(widget);
     const QString dir = testOutputDir() + QStringLiteral("/screens");
     if (!QDir().mkpath(dir))
         return {};

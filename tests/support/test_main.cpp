@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/layout_check.h"
 #include "support/test_child.h"
 
 // One main for every test program: a QApplication on the offscreen platform,
 // so widgets can be created, focused and rendered without a display.
+// Every window a test shows is checked for cut texts and controls outside it.
 // Each process gets its own home folders, so settings written by one test
 // program never reach the user's own or another test program's.
 int main(int argc, char **argv)
@@ -30,6 +32,8 @@ int main(int argc, char **argv)
         qputenv("WD_EMBEDDED_NO_SYNC", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("WDomvar"));
+    wd::test::LayoutWatch layouts;
+    app.installEventFilter(&layouts);
     const int childExit = wd::test::runChildFromCommandLine(argc, argv);
     if (childExit >= 0)
         return childExit;

@@ -427,6 +427,7 @@ TEST_F(FormTest, KeysInAPopupOrDialogOfTheFormAreNotTheForms)
 
     QDialog dialog(&form);
     auto *box = new QLineEdit(&dialog);
+    dialog.resize(box->sizeHint() + QSize(16, 16));
     showActive(dialog);
     focusOn(box);
     QTest::keyClick(box, Qt::Key_Return);

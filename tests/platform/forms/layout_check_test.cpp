@@ -20,6 +20,7 @@ struct LayoutCase {
     const char *what;
     std::function<void(QWidget &)> build;
     const char *told; // the fault's text, or nullptr for none
+    LayoutLook look = {};
 };
 
 QLabel *label(QWidget &parent, const char *text, QRect place)
@@ -38,7 +39,7 @@ TEST_P(LayoutProblemsTest, TellsWhatAPersonWouldSeeWrong)
     window.setObjectName(QStringLiteral("frmCaso"));
     window.resize(300, 120);
     GetParam().build(window);
-    const QStringList problems = layoutProblems(window);
+    const QStringList problems = layoutProblems(window, GetParam().look);
     if (!GetParam().told) {
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
         return;
@@ -50,22 +51,35 @@ TEST_P(LayoutProblemsTest, TellsWhatAPersonWouldSeeWrong)
 const LayoutCase kCases[] = {
     {"a label that holds its text", [](QWidget &w) { label(w, "Cliente", {8, 8, 120, 20}); }, nullptr},
     {"a label narrower than its text",
-     [](QWidget &w) { label(w, kLongText, {8, 8, 60, 20}); }, "QLabel lblCaso: \"Uma legenda"},
-    {"a label lower than its line", [](QWidget &w) { label(w, "Cliente", {8, 8, 120, 6}); }, "de altura"},
+     [](QWidget &w) { label(w, kLongText, {8, 8, 60, 20}); }, "lblCaso [QLabel]: \"Uma legenda"},
+    {"a label lower than its line", [](QWidget &w) { label(w, "Cliente", {8, 8, 120, 6}); }, "\"Cliente\" needs"},
     {"a wrapped label keeps its words",
      [](QWidget &w) { label(w, kLongText, {8, 8, 60, 100})->setWordWrap(true); }, nullptr},
     {"a hidden label", [](QWidget &w) { label(w, kLongText, {8, 8, 60, 20})->hide(); }, nullptr},
-    {"a control wholly past the edge is hidden there",
-     [](QWidget &w) { label(w, kLongText, {400, 8, 60, 20}); }, nullptr},
-    {"a control partly outside",
-     [](QWidget &w) { label(w, "Cliente", {250, 8, 120, 20}); }, "QLabel lblCaso fora de QWidget frmCaso"},
+    {"a control wholly past the edge", [](QWidget &w) { label(w, "Cliente", {400, 8, 120, 20}); },
+     "lblCaso [QLabel] lies outside the window"},
+    {"a control wholly past the edge, in a window in use",
+     [](QWidget &w) { label(w, kLongText, {400, 8, 60, 20}); }, nullptr, {{}, true}},
+    {"a control kept out of view on purpose",
+     [](QWidget &w) { label(w, kLongText, {400, 8, 60, 20}); }, nullptr, {{QStringLiteral("lblCaso")}, false}},
+    {"a control partly outside, whatever the look",
+     [](QWidget &w) { label(w, "Cliente", {250, 8, 120, 20}); }, "lblCaso [QLabel] lies outside the window",
+     {{}, true}},
+    {"a control outside its container",
+     [](QWidget &w) {
+         auto *g = new QGroupBox(&w);
+         g->setObjectName(QStringLiteral("fraCaso"));
+         g->setGeometry(8, 8, 200, 100);
+         label(*g, "Cliente", {150, 20, 100, 20});
+     },
+     "lblCaso [QLabel] lies outside fraCaso [QGroupBox]"},
     {"a button whose caption is cut",
      [](QWidget &w) {
          auto *b = new QPushButton(QStringLiteral("&Gravar o Documento Todo"), &w);
          b->setObjectName(QStringLiteral("cmdGravar"));
          b->setGeometry(8, 8, 50, 26);
      },
-     "QPushButton cmdGravar: \"Gravar o Documento Todo\" falta"},
+     "cmdGravar [QPushButton]: \"Gravar o Documento Todo\" lacks"},
     {"a check box that holds its caption",
      [](QWidget &w) {
          auto *c = new QCheckBox(QStringLiteral("&Activo"), &w);
@@ -78,14 +92,14 @@ const LayoutCase kCases[] = {
          g->setObjectName(QStringLiteral("fraCaso"));
          g->setGeometry(8, 8, 80, 60);
      },
-     "QGroupBox fraCaso: \"Uma legenda"},
+     "fraCaso [QGroupBox]: \"Uma legenda"},
     {"a label cut inside a frame",
      [](QWidget &w) {
          auto *g = new QGroupBox(&w);
          g->setGeometry(8, 8, 280, 100);
          label(*g, kLongText, {8, 20, 60, 20});
      },
-     "QLabel lblCaso: \"Uma legenda"},
+     "lblCaso [QLabel]: \"Uma legenda"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutProblemsTest, ::testing::ValuesIn(kCases));
@@ -103,7 +117,7 @@ TEST(LayoutWatchTest, AWindowShownWithACutTextFailsTheTestThatShowedIt)
             QApplication::processEvents();
             window.hide();
         },
-        "A janela frmCortado");
+        "the window frmCortado");
 }
 
 } // namespace
