@@ -199,6 +199,10 @@ void PromptService::answerWindow(QWidget &window, const QString &text)
         window.raise();
     window.activateWindow();
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Windows unloaded before go first: Qt keeps the windows it deactivates in
+    // a list of its own while it tells them, and an event handler that lets
+    // events run there would delete one of them under it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::setActiveWindow(&window);
 #endif
     QCoreApplication::processEvents();
