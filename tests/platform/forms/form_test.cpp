@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -30,6 +31,8 @@
 #include <QWindow>
 
 #include <gtest/gtest-spi.h>
+
+#include <memory>
 
 namespace wd::test {
 namespace {
@@ -135,6 +138,49 @@ TEST_F(FormTest, ActivateWhenTheFormBecomesTheActiveWindow)
     showActive(other);
     showActive(form);
     EXPECT_EQ(form.log.filter(QStringLiteral("Activate")).size(), 2);
+}
+
+// Records, when its window is activated, whether another window is gone by then.
+class ActivationProbe : public QObject {
+public:
+    explicit ActivationProbe(QWidget *other) : m_other(other) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate && !activated) {
+            activated = true;
+            otherGone = m_other.isNull();
+        }
+        return false;
+    }
+    bool activated = false;
+    bool otherGone = false;
+
+private:
+    QPointer<QWidget> m_other;
+};
+
+// Qt keeps the windows it deactivates in a list while it tells them; a window
+// unloaded before (its deletion pending) must be gone before the next answered
+// window is activated, or an Activate that lets events run deletes it under Qt.
+TEST_F(FormTest, AWindowUnloadedBeforeIsGoneWhenTheNextAnsweredOneIsActivated)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    GTEST_SKIP() << "answered windows are activated by the platform alone";
+#endif
+    auto before = std::make_unique<QWidget>();
+    before->resize(200, 100);
+    showActive(*before);
+    ActivationProbe probe(before.get());
+    before->hide();
+    before.release()->deleteLater();
+    QWidget next;
+    next.setObjectName(QStringLiteral("frmSeguinte"));
+    next.resize(200, 100);
+    next.installEventFilter(&probe);
+    prompts().expectWindow(QStringLiteral("frmSeguinte"), [](QWidget &w) { w.close(); });
+    forms::PromptService::instance().showModal(next, QString());
+    EXPECT_TRUE(probe.activated);
+    EXPECT_TRUE(probe.otherGone);
 }
 
 TEST_F(FormTest, ScriptPressesAButtonOfAModalForm)
