@@ -158,7 +158,6 @@ void ListView::growColumnsToContents()
     refresh();
     layOutNow(); // the viewport's width, hidden or not
     QHeaderView *header = horizontalHeader();
-    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     // A cell's room as the view's own delegate lays it out (text margins,
     // check box, the text's fractional width), so that no text is elided;
     // grid lines take a pixel of each column.
@@ -170,11 +169,7 @@ void ListView::growColumnsToContents()
     for (int c = 0; c < items->columnCount(); ++c) {
         if (header->isSectionHidden(c))
             continue;
-        const qreal caption =
-            QFontMetricsF(header->font()).horizontalAdvance(items->headerData(c, Qt::Horizontal).toString());
-        int needed = static_cast<int>(std::ceil(caption)) + 2 * headerMargin;
-        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == c)
-            needed += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + headerMargin;
+        int needed = headerNeed(c);
         // The view's own delegate sizes a cell of this model by its text, its
         // boldness and its check box alone: cells alike in those are sized once.
         QHash<CellShape, int> widths;
@@ -216,6 +211,28 @@ void ListView::growColumnsToContents()
         header->resizeSection(roomiest, header->sectionSize(roomiest) - taken);
         excess -= taken;
     }
+}
+
+int ListView::headerNeed(int c) const
+{
+    const QHeaderView *header = horizontalHeader();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const qreal caption =
+        QFontMetricsF(header->font()).horizontalAdvance(model()->headerData(c, Qt::Horizontal).toString());
+    int needed = static_cast<int>(std::ceil(caption)) + 2 * margin;
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == c)
+        needed += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+    return needed;
+}
+
+void ListView::growColumnToHeader(int column)
+{
+    const int c = column0(column);
+    QHeaderView *header = horizontalHeader();
+    if (m_model->inColumnBatch() || header->isSectionHidden(c) || header->sectionSize(c) == 0)
+        return;
+    if (const int needed = headerNeed(c); needed > header->sectionSize(c))
+        header->resizeSection(c, needed);
 }
 
 ListView::RowBatch::RowBatch(ListView &list) : m_list(list)

@@ -72,6 +72,9 @@ public:
     // columns then no longer fit the list, the room comes from those wider
     // than they need.
     void growColumnsToContents();
+    // Widens a seen column whose header text needs more room than its width
+    // (a caption with a sort mark) to what the text needs.
+    void growColumnToHeader(int column);
     void setColumnWidthTwips(int column, int widthTwips);
     Alignment columnAlignment(int column) const;
     void setColumnAlignment(int column, Alignment alignment);
@@ -169,6 +172,7 @@ private:
     int column0(int column) const;  // checked 0-based column
     void checkSub(int item, int sub) const;
     void applyWidth(int c, int widthTwips);
+    int headerNeed(int c) const; // pixels 0-based column c's header text needs
     // The layout that updateGeometries put off while the list was hidden.
     void layOutNow();
     void resort();

@@ -388,6 +388,8 @@ void Ravo::OrdenaLista(forms::ListView &list, int clicked, bool ascending)
         list.setSortKey(sortColumn - 1);
         list.setSorted(true);
         list.setColumnText(clicked, list.columnText(clicked) + QLatin1Char(' ') + mark);
+        // The mark is seen whole: a column too narrow for it widens.
+        list.growColumnToHeader(clicked);
     } catch (const RtError &) {
     }
     forms::doEvents();

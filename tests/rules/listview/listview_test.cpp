@@ -8,6 +8,10 @@
 #include "rules/listview/sort_forms.h"
 #include "ui/search/search_grid_services.h"
 
+#include "support/layout_check.h"
+
+#include <QVBoxLayout>
+
 
 namespace {
 
@@ -153,6 +157,35 @@ TEST_F(ListViewRulesTest, DatesAndAmountsSortInBothDirectionsNegativesIncluded)
     EXPECT_EQ(column(list, "Data"),
               (QStringList{"05-05-2022", "01-02-2023", "31-12-2023", "02-01-2024", "15-03-2024", "10-10-2024"}));
     EXPECT_EQ(column(list, "Num"), (QStringList{"6", "4", "2", "1", "3", "5"}));
+}
+
+// A column too narrow for its caption with the sort mark widens to show it
+// whole; a column wide enough and the hidden sort columns keep their widths.
+TEST_F(ListViewRulesTest, ASortMarkTooWideForItsColumnWidensTheColumn)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *shown = new ListView(&window);
+    layout->addWidget(shown);
+    window.resize(600, 200);
+    ravo.Cria_lvwLISTA(*shown, QStringLiteral("Ano,600,,,Ano/Valor DVD,1100,D,VALOR,Valor/Descrição,3000,,,Descricao/"));
+    addRow(*shown, {"Ano", "Valor", "Descricao"}, {"2024", "12.50", "Filme"});
+    window.show();
+    const int valorWidth = shown->columnWidthTwips(2);
+    const int descricaoWidth = shown->columnWidthTwips(3);
+    ASSERT_TRUE(wd::test::layoutProblems(window).isEmpty()) << wd::test::layoutProblems(window).join('\n').toStdString();
+
+    ravo.OrdenaLista(*shown, 1, false);
+    ASSERT_EQ(shown->columnText(1), QStringLiteral("Ano (Des.)"));
+    EXPECT_GT(shown->columnWidthTwips(1), 600);
+    EXPECT_TRUE(wd::test::layoutProblems(window).isEmpty()) << wd::test::layoutProblems(window).join('\n').toStdString();
+    ravo.OrdenaLista(*shown, 2, false);
+    ASSERT_EQ(shown->columnText(2), QStringLiteral("Valor DVD (Asc.)"));
+    EXPECT_GT(shown->columnWidthTwips(2), valorWidth);
+    EXPECT_TRUE(wd::test::layoutProblems(window).isEmpty()) << wd::test::layoutProblems(window).join('\n').toStdString();
+    ravo.OrdenaLista(*shown, 3, false);
+    EXPECT_EQ(shown->columnWidthTwips(3), descricaoWidth);
+    EXPECT_EQ(shown->columnWidthTwips(4), 0); // the hidden sort column
 }
 
 TEST_F(ListViewRulesTest, CellsByFieldNameAndTheirHiddenSortCells)
