@@ -158,6 +158,16 @@ void ListView::growColumnsToContents()
     refresh();
     layOutNow(); // the viewport's width, hidden or not
     QHeaderView *header = horizontalHeader();
+    const QList<int> needs = columnNeeds();
+    for (int c = 0; c < needs.size(); ++c)
+        if (needs[c] > header->sectionSize(c))
+            header->resizeSection(c, needs[c]);
+    fitColumnsIntoView(needs);
+}
+
+QList<int> ListView::columnNeeds() const
+{
+    const QHeaderView *header = horizontalHeader();
     // A cell's room as the view's own delegate lays it out (text margins,
     // check box, the text's fractional width), so that no text is elided;
     // grid lines take a pixel of each column.
@@ -189,16 +199,20 @@ void ListView::growColumnsToContents()
             needed = std::max(needed, *width);
         }
         needs[c] = needed;
-        if (needed > header->sectionSize(c))
-            header->resizeSection(c, needed);
     }
+    return needs;
+}
+
+void ListView::fitColumnsIntoView(const QList<int> &needs)
+{
     // What the list no longer holds without scrolling comes from the columns
     // wider than they need, the roomiest first.
+    QHeaderView *header = horizontalHeader();
     int excess = header->length() - viewport()->width();
     while (excess > 0) {
         int roomiest = -1;
         int spare = 0;
-        for (int c = 0; c < items->columnCount(); ++c) {
+        for (int c = 0; c < needs.size(); ++c) {
             const int room = header->isSectionHidden(c) ? 0 : header->sectionSize(c) - needs[c];
             if (room > spare) {
                 spare = room;
@@ -231,8 +245,17 @@ void ListView::growColumnToHeader(int column)
     QHeaderView *header = horizontalHeader();
     if (m_model->inColumnBatch() || header->isSectionHidden(c) || header->sectionSize(c) == 0)
         return;
-    if (const int needed = headerNeed(c); needed > header->sectionSize(c))
-        header->resizeSection(c, needed);
+    const int needed = headerNeed(c);
+    if (needed <= header->sectionSize(c))
+        return;
+    refresh();
+    layOutNow(); // the viewport's width, hidden or not
+    // Columns that fitted the list keep fitting it where others have room to
+    // spare; a list already scrolled sideways is left as it was arranged.
+    const bool fitted = header->length() <= viewport()->width();
+    header->resizeSection(c, needed);
+    if (fitted)
+        fitColumnsIntoView(columnNeeds());
 }
 
 ListView::RowBatch::RowBatch(ListView &list) : m_list(list)

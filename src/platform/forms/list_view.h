@@ -73,7 +73,8 @@ public:
     // than they need.
     void growColumnsToContents();
     // Widens a seen column whose header text needs more room than its width
-    // (a caption with a sort mark) to what the text needs.
+    // (a caption with a sort mark) to what the text needs; when the columns
+    // fitted the list, the room comes from those wider than they need.
     void growColumnToHeader(int column);
     void setColumnWidthTwips(int column, int widthTwips);
     Alignment columnAlignment(int column) const;
@@ -173,6 +174,8 @@ private:
     void checkSub(int item, int sub) const;
     void applyWidth(int c, int widthTwips);
     int headerNeed(int c) const; // pixels 0-based column c's header text needs
+    QList<int> columnNeeds() const; // pixels each 0-based column's header and cells need, 0 hidden
+    void fitColumnsIntoView(const QList<int> &needs);
     // The layout that updateGeometries put off while the list was hidden.
     void layOutNow();
     void resort();

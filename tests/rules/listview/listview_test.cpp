@@ -10,6 +10,8 @@
 
 #include "support/layout_check.h"
 
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 
@@ -186,6 +188,37 @@ TEST_F(ListViewRulesTest, ASortMarkTooWideForItsColumnWidensTheColumn)
     ravo.OrdenaLista(*shown, 3, false);
     EXPECT_EQ(shown->columnWidthTwips(3), descricaoWidth);
     EXPECT_EQ(shown->columnWidthTwips(4), 0); // the hidden sort column
+}
+
+// Columns that filled the list keep to it: the room for the mark comes from
+// a column wider than it needs, so the list does not start scrolling sideways.
+TEST_F(ListViewRulesTest, TheRoomForASortMarkComesFromAColumnWithRoomToSpare)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *shown = new ListView(&window);
+    layout->addWidget(shown);
+    ravo.Cria_lvwLISTA(*shown, QStringLiteral("Ano,600,,,Ano/Descrição,3000,,,Descricao/Código,900,,,Codigo/"));
+    addRow(*shown, {"Ano", "Descricao", "Codigo"}, {"2024", "Filme", "F1"});
+    window.resize(600, 200);
+    window.show();
+    QHeaderView *header = shown->horizontalHeader();
+    // The window narrowed until the columns just fit.
+    window.resize(window.width() - (shown->viewport()->width() - header->length()), 200);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(header->length(), shown->viewport()->width());
+    const int ano = header->sectionSize(0);
+    const int descricao = header->sectionSize(1);
+    const int codigo = header->sectionSize(2);
+
+    ravo.OrdenaLista(*shown, 1, false);
+    ASSERT_EQ(shown->columnText(1), QStringLiteral("Ano (Des.)"));
+    const int widened = header->sectionSize(0) - ano;
+    EXPECT_GT(widened, 0);
+    EXPECT_EQ(header->sectionSize(1), descricao - widened);
+    EXPECT_EQ(header->sectionSize(2), codigo);
+    EXPECT_EQ(header->length(), shown->viewport()->width());
+    EXPECT_TRUE(wd::test::layoutProblems(window).isEmpty()) << wd::test::layoutProblems(window).join('\n').toStdString();
 }
 
 TEST_F(ListViewRulesTest, CellsByFieldNameAndTheirHiddenSortCells)
