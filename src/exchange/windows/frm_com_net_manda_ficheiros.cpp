@@ -44,6 +44,11 @@ namespace frm_com_net_manda_ficheiros_cpp {
 const QString kChaveCaminho = QStringLiteral("CaminhoDEF");
 const QString kFiltro = QStringLiteral("Seleccione um ficheiro (*.*)");
 constexpr int kMaximoObservacao = 200;
+// The designed places, in twips, of the partner's name and code boxes; the
+// code's box widens from them over the name's.
+constexpr int kNomeLargura = 4095;
+constexpr int kCodigoEsquerda = 6960;
+constexpr int kCodigoLargura = 735;
 
 // The company's own exchange code, as its settings hold it.
 QString proprioCodigo()
@@ -146,11 +151,11 @@ void frmComNetMandaFicheiros::buildControls()
     // The box keeps the focus: its check runs when the user leaves it, not on the click.
     cmdCliente->setFocusPolicy(Qt::NoFocus);
     lblCliente = etiquetaComBorda(*this, "lblCliente");
-    forms::setGeometryTwips(*lblCliente, x(2880), 720, 4095, 315);
+    forms::setGeometryTwips(*lblCliente, x(2880), 720, kNomeLargura, 315);
     lblID_QueltComNet = etiquetaComBorda(*this, "lblID_QueltComNet");
     lblID_QueltComNet->setAlignment(Qt::AlignCenter);
     lblID_QueltComNet->setToolTip(QStringLiteral("Código QEM"));
-    forms::setGeometryTwips(*lblID_QueltComNet, x(6960), 720, 735, 315);
+    forms::setGeometryTwips(*lblID_QueltComNet, x(kCodigoEsquerda), 720, kCodigoLargura, 315);
 
     titulo(*this, "Label2_3", QStringLiteral("Observações da Mensagem"), 120, 1200, 1215 + m_desvio, 645);
     txtObservacao = new QPlainTextEdit(this);
@@ -279,11 +284,11 @@ void frmComNetMandaFicheiros::txtCliente_LostFocus()
 void frmComNetMandaFicheiros::mostraCodigo(const QString &codigo)
 {
     lblID_QueltComNet->setText(codigo);
-    const int desenho = forms::twipsToPixels(735);
-    const int nomeDesenho = forms::twipsToPixels(4095);
+    const int desenho = forms::twipsToPixels(kCodigoLargura);
+    const int nomeDesenho = forms::twipsToPixels(kNomeLargura);
     const int largura = qBound(desenho, lblID_QueltComNet->sizeHint().width(), desenho + nomeDesenho / 2);
     const int avanco = largura - desenho;
-    lblID_QueltComNet->setGeometry(forms::twipsToPixels(x(6960)) - avanco, lblID_QueltComNet->y(), largura,
+    lblID_QueltComNet->setGeometry(forms::twipsToPixels(x(kCodigoEsquerda)) - avanco, lblID_QueltComNet->y(), largura,
                                    lblID_QueltComNet->height());
     lblCliente->resize(nomeDesenho - avanco, lblCliente->height());
 }
