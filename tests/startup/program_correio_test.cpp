@@ -15,12 +15,23 @@ namespace program_correio_test {
 
 class ProgramCorreio : public wd::test::CompanySessionTest {
 protected:
+    // An earlier test in this process may have installed the program's
+    // services already: start without mail, as the program does.
+    void SetUp() override
+    {
+        wd::test::CompanySessionTest::SetUp();
+        semCorreio();
+    }
     void TearDown() override
+    {
+        semCorreio();
+        wd::test::CompanySessionTest::TearDown();
+    }
+    static void semCorreio()
     {
         wd::printing::setPdfMailSender({});
         wd::printing::setPreviewMailSender({});
         wd::gEDiv().setAddressPicker({});
-        wd::test::CompanySessionTest::TearDown();
     }
 };
 

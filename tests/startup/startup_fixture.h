@@ -9,6 +9,7 @@
 #include "platform/forms/run_time.h"
 #include "platform/forms/scripted_answerer.h"
 #include "core/session/session_state.h"
+#include "startup/access/menu_forms.h"
 #include "startup/main/session_context.h"
 #include "support/company_session.h"
 
@@ -24,6 +25,9 @@ protected:
     void SetUp() override
     {
         CompanySessionTest::SetUp();
+        // As in a process of its own: the menu forms that an earlier test's
+        // installed services registered would add their rights to this one's.
+        startup::RegistoFormulariosMenu::instance().clear();
         auto &s = startup::sessaoPrograma();
         s.terminaPrograma = [this](int code) { endCodes.append(code); };
         s.aposTerminarSessao = [this] { ++logOffs; };

@@ -76,6 +76,11 @@ void RegistoFormulariosMenu::remove(const QString &nomeForm)
     m_formularios.removeIf([&](const FormularioMenu &f) { return f.nomeForm.compare(nomeForm, Qt::CaseInsensitive) == 0; });
 }
 
+void RegistoFormulariosMenu::clear()
+{
+    m_formularios.clear();
+}
+
 const FormularioMenu *RegistoFormulariosMenu::procura(const QString &nomeForm) const
 {
     for (const FormularioMenu &f : m_formularios) {

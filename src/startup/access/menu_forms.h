@@ -41,6 +41,8 @@ public:
     static RegistoFormulariosMenu &instance();
     void regista(FormularioMenu formulario);
     void remove(const QString &nomeForm);
+    // Forgets every form, as before the program's services are installed.
+    void clear();
     const FormularioMenu *procura(const QString &nomeForm) const;
 
 private:
