@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <cups/cups.h>
+
 namespace wd::test {
 
 namespace cups_server_cpp {
@@ -92,6 +94,9 @@ bool PrivateCupsServer::start(const QString &folder, const QStringList &queues)
     m_oldHome = qgetenv("HOME");
     qputenv("CUPS_SERVER", address.toLatin1());
     qputenv("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
+    // libcups keeps the server it first looked up: an earlier print in this
+    // process would hold it to the system's.
+    cupsSetServer(nullptr);
     return true;
 }
 
@@ -165,6 +170,7 @@ PrivateCupsServer::~PrivateCupsServer()
         return;
     qputenv("CUPS_SERVER", m_oldServer);
     qputenv("HOME", m_oldHome);
+    cupsSetServer(nullptr);
     stop();
 }
 

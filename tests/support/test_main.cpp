@@ -11,7 +11,7 @@
 // One main for every test program: a QApplication on the offscreen platform,
 // so widgets can be created, focused and rendered without a display.
 // Every window a test shows is checked for cut texts and controls outside it.
-// Each process gets its own home folders, so settings written by one test
+// Each process gets its own home folders (HOME and XDG's), so settings written by one test
 // program never reach the user's own or another test program's.
 int main(int argc, char **argv)
 {
@@ -25,6 +25,11 @@ int main(int argc, char **argv)
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             qputenv(var, QFile::encodeName(path));
         }
+        // Libraries that read HOME once (libcups keeps the user's default
+        // printer under it) must not reach the user's own.
+        const QString own = home.filePath(QStringLiteral("home"));
+        QDir().mkpath(own);
+        qputenv("HOME", QFile::encodeName(own));
     }
     // Commits need not wait for the disk: the tests' databases are theirs alone
     // and never outlive a power cut (children and the program inherit it).
