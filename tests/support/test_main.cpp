@@ -11,14 +11,19 @@
 // One main for every test program: a QApplication on the offscreen platform,
 // so widgets can be created, focused and rendered without a display.
 // Every window a test shows is checked for cut texts and controls outside it.
-// Each process gets its own home folders (HOME and XDG's), so settings written by one test
-// program never reach the user's own or another test program's.
+// Each process gets its own home folders (HOME and XDG's), so settings
+// written by one test program never reach the user's own or another's.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
+    // A test's second process is sometimes killed and removes nothing: its
+    // homes lie inside its parent's, which the parent removes whole.
+    const QString parentHomes = qEnvironmentVariable("WD_TEST_HOMES");
+    QTemporaryDir home(parentHomes.isEmpty() ? QDir::tempPath() + QStringLiteral("/wd-test-XXXXXX")
+                                             : parentHomes + QStringLiteral("/child-XXXXXX"));
     if (home.isValid()) {
+        qputenv("WD_TEST_HOMES", QFile::encodeName(home.path()));
         for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
             const QString path = home.filePath(QString::fromLatin1(var).toLower());
             QDir().mkpath(path);
